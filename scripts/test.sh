@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, then one under AddressSanitizer and
+# UndefinedBehaviorSanitizer. `scripts/test.sh --quick` runs only the normal build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+jobs=$(nproc)
+run() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+}
+run build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${1:-}" != "--quick" ]; then
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  run build-asan -DCMAKE_BUILD_TYPE=Debug -DVMF_SANITIZE=ON -DVMF_BENCH=OFF
+fi
