@@ -1,0 +1,40 @@
+#include "engine/core/application.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+std::atomic<bool> g_quit{false};
+
+std::string XdgFolder(const char* var, const char* fallback, const std::string& product) {
+  const char* v = std::getenv(var);
+  std::string base;
+  if (v && *v == '/') {
+    base = v;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : "/tmp") + "/" + fallback;
+  }
+  return base + "/" + product;
+}
+}  // namespace
+
+ApplicationFacts& Application::Facts() {
+  static ApplicationFacts facts;
+  return facts;
+}
+
+void Application::Quit() { g_quit = true; }
+bool Application::QuitRequested() { return g_quit; }
+void Application::ClearQuitForTests() { g_quit = false; }
+
+std::string Application::DefaultPersistentPath(const std::string& product) {
+  return XdgFolder("XDG_DATA_HOME", ".local/share", product);
+}
+std::string Application::DefaultCachePath(const std::string& product) {
+  return XdgFolder("XDG_CACHE_HOME", ".cache", product);
+}
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Facts about the running application and device, as the engine reports them. The desktop build
+// reports the phone platform, so the framework takes its on-device branches.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/string.h"
+
+namespace engine {
+
+enum class RuntimePlatform : int32_t {
+  OSXEditor = 0,
+  OSXPlayer = 1,
+  WindowsPlayer = 2,
+  WindowsEditor = 7,
+  IPhonePlayer = 8,
+  Android = 11,
+  LinuxPlayer = 13,
+  LinuxEditor = 16,
+};
+
+struct ApplicationFacts {
+  RuntimePlatform platform = RuntimePlatform::IPhonePlayer;
+  rt::String productName = "vmf";
+  rt::String companyName = "vmf";
+  rt::String identifier = "local.vmf.game";
+  rt::String version = "1.0.0";
+  rt::String engineVersion = "2018.4.36f1";
+  rt::String deviceModel = "Desktop";
+  rt::String deviceName = "desktop";
+  int32_t deviceGeneration = 0;
+  rt::String systemLanguage = "English";
+  rt::String dataPath;            // shipped data (the repository's data/ folder)
+  rt::String persistentDataPath;  // under the XDG data folder
+  rt::String temporaryCachePath;
+  bool isPlaying = true;
+  bool isEditor = false;
+};
+
+class Application {
+ public:
+  static ApplicationFacts& Facts();  // the hosts fill these at start-up; tests may change them
+  static RuntimePlatform Platform() { return Facts().platform; }
+  static int32_t PlatformCode() { return static_cast<int32_t>(Facts().platform); }
+  static rt::String DataPath() { return Facts().dataPath; }
+  static rt::String PersistentDataPath() { return Facts().persistentDataPath; }
+  static rt::String TemporaryCachePath() { return Facts().temporaryCachePath; }
+  static bool IsPlaying() { return Facts().isPlaying; }
+  static bool IsEditor() { return Facts().isEditor; }
+  // Asks the host to end the program after the current frame.
+  static void Quit();
+  static bool QuitRequested();
+  static void ClearQuitForTests();
+
+  // Default folders: persistent data under $XDG_DATA_HOME (or ~/.local/share)/<product>,
+  // cache under $XDG_CACHE_HOME (or ~/.cache)/<product>.
+  static std::string DefaultPersistentPath(const std::string& product);
+  static std::string DefaultCachePath(const std::string& product);
+};
+
+}  // namespace engine
