@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "engine/core/url_opener.h"
+
 namespace engine {
 
 namespace {
@@ -27,6 +29,7 @@ ApplicationFacts& Application::Facts() {
 }
 
 void Application::Quit() { g_quit = true; }
+bool Application::OpenURL(const rt::String& url) { return UrlOpener::Open(url); }
 bool Application::QuitRequested() { return g_quit; }
 void Application::ClearQuitForTests() { g_quit = false; }
 

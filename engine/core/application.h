@@ -52,6 +52,8 @@ class Application {
   static void Quit();
   static bool QuitRequested();
   static void ClearQuitForTests();
+  // Opens the URL with the desktop's handler (see UrlOpener); false when refused or not started.
+  static bool OpenURL(const rt::String& url);
 
   // Default folders: persistent data under $XDG_DATA_HOME (or ~/.local/share)/<product>,
   // cache under $XDG_CACHE_HOME (or ~/.cache)/<product>.
