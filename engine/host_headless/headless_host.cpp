@@ -38,8 +38,15 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
 
   bool paused = false;
   int64_t lastSecond = 0;
+  int64_t carry = 0;  // microsecond fractions, so 60 ticks at 60 per second are exactly one second
   for (int32_t tick = 1; tick <= o.frames; ++tick) {
-    micros += Time::FramePeriodMicros();
+    const int64_t fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+    micros += 1000000 / fps;
+    carry += 1000000 % fps;
+    if (carry >= fps) {
+      micros += 1;
+      carry -= fps;
+    }
     player.BeforeFrame(tick, micros / 1000, feed, paused);
     // What the scripts asked of the screen takes effect before the frame, as on a display.
     Screen::Request req = Screen::HostTakeRequest();
