@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/vector.h"
+#include "engine/gfx/vector.h"
 #include "runtime/array.h"
 
 namespace engine {
