@@ -255,6 +255,7 @@ rt::String Gui::TextField(const Rect& position, const rt::String& text, const Gu
   State& s = S();
   int32_t id = NewControl();
   std::u16string value(Units(text));
+  if (s.keyboard != id && s.cursorOwner == id) s.cursorOwner = 0;
   if (s.keyboard == id && s.cursorOwner != id) {  // focus given by name: the cursor starts at the end
     s.cursorOwner = id;
     s.cursor = static_cast<int32_t>(value.size());
