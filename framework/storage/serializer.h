@@ -23,6 +23,20 @@
 namespace vmf {
 
 class Fixed100;
+class Float3;
+struct IntVec3;
+struct IntTriple;
+struct FloatVec3;
+struct IntQuad;
+struct FloatQuad;
+struct IntQuint;
+struct FloatQuint;
+struct IntRect;
+struct IntBounds;
+struct FloatRect;
+struct FloatBounds;
+struct IntPair;
+struct FloatPair;
 
 class Serializer {
  public:
@@ -72,6 +86,43 @@ class Serializer {
   static void WriteFloat64(const Out& out, double v);
   // int32 ten-thousandths, divided in single precision.
   static float ReadFixed(const In& in);
+
+  // int64 hundredths.
+  static Fixed100 ReadFixed100(const In& in);
+  static void WriteFixed100(const Out& out, const Fixed100& v);
+
+  // Value records: their components in declared order, nothing else. Writers ignore the empty
+  // flag; readers return records whose flag is clear. The int and float forms of the triples,
+  // rectangles and bounds share one layout: pick the record with the template argument.
+  static rt::Ref<Float3> ReadVector3(const In& in);
+  static void WriteVector3(const Out& out, const rt::Ref<Float3>& v);  // v must not be null
+  static rt::Ref<Float3> ReadVector3Fixed(const In& in);
+  template <class R = IntVec3>  // IntVec3 or IntTriple
+  static R ReadInt3(const In& in);
+  static void WriteInt3(const Out& out, const IntVec3& v);
+  static void WriteInt3(const Out& out, const IntTriple& v);
+  static FloatVec3 ReadFloat3(const In& in);
+  static void WriteFloat3(const Out& out, const FloatVec3& v);
+  static IntQuad ReadInt4(const In& in);
+  static void WriteInt4(const Out& out, const IntQuad& v);
+  static FloatQuad ReadFloat4(const In& in);
+  static void WriteFloat4(const Out& out, const FloatQuad& v);
+  static IntQuint ReadInt5(const In& in);
+  static void WriteInt5(const Out& out, const IntQuint& v);
+  static FloatQuint ReadFloat5(const In& in);
+  static void WriteFloat5(const Out& out, const FloatQuint& v);
+  template <class R = IntRect>  // IntRect or IntBounds
+  static R ReadIntRect(const In& in);
+  static void WriteIntRect(const Out& out, const IntRect& v);
+  static void WriteIntRect(const Out& out, const IntBounds& v);
+  template <class R = FloatRect>  // FloatRect or FloatBounds
+  static R ReadFloatRect(const In& in);
+  static void WriteFloatRect(const Out& out, const FloatRect& v);
+  static void WriteFloatRect(const Out& out, const FloatBounds& v);
+  static IntPair ReadInt2(const In& in);
+  static void WriteInt2(const Out& out, const IntPair& v);
+  static FloatPair ReadFloat2(const In& in);
+  static void WriteFloat2(const Out& out, const FloatPair& v);
 
   // Text: a block of UTF-8 bytes; null is the length -1. Reading detects UTF-8 or Shift_JIS.
   static rt::String ReadString(const In& in);
