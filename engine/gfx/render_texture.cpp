@@ -1,0 +1,123 @@
+#include "engine/gfx/render_texture.h"
+
+#include <algorithm>
+
+#include "engine/gfx/screen_target.h"
+#include "runtime/exceptions.h"
+
+namespace engine {
+
+namespace {
+
+struct PoolSlot {
+  rt::Ref<RenderTexture> texture;
+  bool inUse;
+};
+
+std::vector<PoolSlot>& Pool() {
+  static std::vector<PoolSlot> pool;
+  return pool;
+}
+
+rt::Ref<RenderTexture>& ActiveSlot() {
+  static rt::Ref<RenderTexture> active;
+  return active;
+}
+
+}  // namespace
+
+TextureFormat TextureFormatFor(RenderTextureFormat f) {
+  switch (f) {
+    case RenderTextureFormat::RGB565:
+      return TextureFormat::RGB565;
+    case RenderTextureFormat::ARGB4444:
+      return TextureFormat::ARGB4444;
+    default:
+      return TextureFormat::ARGB32;
+  }
+}
+
+RenderTexture::RenderTexture(int32_t width, int32_t height, int32_t depth, RenderTextureFormat format)
+    : format_(format == RenderTextureFormat::Default ? RenderTextureFormat::ARGB32 : format),
+      depthBits_(depth <= 0 ? 0 : (depth < 24 ? 16 : 24)) {
+  CheckSize(width, height);
+  if (format != RenderTextureFormat::ARGB32 && format != RenderTextureFormat::RGB565 &&
+      format != RenderTextureFormat::ARGB4444 && format != RenderTextureFormat::Default)
+    rt::ThrowArgumentOutOfRange("format");
+  filter_ = FilterMode::Bilinear;
+  wrap_ = TextureWrapMode::Clamp;
+  ResizeBuffers(width, height);
+}
+
+void RenderTexture::ResizeBuffers(int32_t width, int32_t height) {
+  CheckSize(width, height);
+  surface_ = Surface(width, height, QuantizeToFormat(0, PixelFormat()));
+  const size_t n = size_t(width) * size_t(height);
+  depthBuf_.assign(HasDepth() ? n : 0, 1.0f);
+  stencilBuf_.assign(HasStencil() ? n : 0, 0);
+}
+
+void RenderTexture::Clear(bool clearDepth, bool clearColor, const engine::Color& color, float depth,
+                          bool clearStencil) {
+  CheckAlive();
+  if (clearColor)
+    std::fill(surface_.pixels.begin(), surface_.pixels.end(),
+              QuantizeToFormat(color.ToColor32().Packed(), PixelFormat()));
+  if (clearDepth) std::fill(depthBuf_.begin(), depthBuf_.end(), depth);
+  if (clearStencil) std::fill(stencilBuf_.begin(), stencilBuf_.end(), uint8_t(0));
+}
+
+void RenderTexture::Release() {
+  // The buffers are rebuilt blank on the next use, as a device recreates a released target.
+  if (IsAlive()) ResizeBuffers(width(), height());
+}
+
+void RenderTexture::Destroy() {
+  if (ActiveSlot().Get() == this) ActiveSlot().Reset();
+  Texture::Destroy();
+  depthBuf_.clear();
+  stencilBuf_.clear();
+}
+
+bool RenderTexture::SupportsStencil(const rt::Ref<RenderTexture>& t) { return Alive(t.Get()) && t->HasStencil(); }
+
+rt::Ref<RenderTexture> RenderTexture::active() {
+  rt::Ref<RenderTexture>& a = ActiveSlot();
+  if (a && !a->IsAlive()) a.Reset();
+  return a;
+}
+
+void RenderTexture::set_active(const rt::Ref<RenderTexture>& t) { ActiveSlot() = Alive(t.Get()) ? t : nullptr; }
+
+RenderTexture& RenderTexture::Current() {
+  rt::Ref<RenderTexture> a = active();
+  return a ? *a : ScreenTarget::Get();
+}
+
+rt::Ref<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height, int32_t depth,
+                                                   RenderTextureFormat format) {
+  CheckSize(width, height);
+  const int32_t bits = depth <= 0 ? 0 : (depth < 24 ? 16 : 24);
+  const RenderTextureFormat f = format == RenderTextureFormat::Default ? RenderTextureFormat::ARGB32 : format;
+  auto& pool = Pool();
+  std::erase_if(pool, [](const PoolSlot& s) { return !s.texture->IsAlive(); });
+  for (PoolSlot& s : pool) {
+    if (!s.inUse && s.texture->width() == width && s.texture->height() == height && s.texture->depth() == bits &&
+        s.texture->format() == f) {
+      s.inUse = true;
+      return s.texture;
+    }
+  }
+  auto t = rt::New<RenderTexture>(width, height, depth, format);
+  pool.push_back({t, true});
+  return t;
+}
+
+void RenderTexture::ReleaseTemporary(const rt::Ref<RenderTexture>& t) {
+  for (PoolSlot& s : Pool())
+    if (s.texture == t) s.inUse = false;
+}
+
+int32_t RenderTexture::TemporaryPoolSizeForTests() { return int32_t(Pool().size()); }
+
+}  // namespace engine

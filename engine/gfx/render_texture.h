@@ -1,0 +1,74 @@
+// Render targets: a RenderTexture is a texture the renderer draws into, with optional depth and
+// stencil buffers. The screen is a render texture of its own; the active target is the texture set
+// with set_active, or the screen when none is.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/gfx/texture.h"
+
+namespace engine {
+
+// Engine render-texture format codes.
+enum class RenderTextureFormat : int32_t {
+  ARGB32 = 0,
+  RGB565 = 4,
+  ARGB4444 = 5,
+  Default = 7,
+};
+
+TextureFormat TextureFormatFor(RenderTextureFormat f);
+
+class RenderTexture : public Texture {
+  RT_CLASS("RenderTexture")
+
+ public:
+  // depth: 0 none, 16 depth only, 24 or more depth and stencil.
+  RenderTexture(int32_t width, int32_t height, int32_t depth,
+                RenderTextureFormat format = RenderTextureFormat::Default);
+
+  RenderTextureFormat format() const { return format_; }
+  int32_t depth() const { return depthBits_; }
+  bool enableRandomWrite = false;
+  bool Create() { return IsAlive(); }
+  bool IsCreated() const { return IsAlive(); }
+  void Release();
+  void Destroy() override;
+  static bool SupportsStencil(const rt::Ref<RenderTexture>& rt);
+
+  // The active target; null means the screen.
+  static rt::Ref<RenderTexture> active();
+  static void set_active(const rt::Ref<RenderTexture>& rt);
+  // The target draws go to: the active texture or the screen.
+  static RenderTexture& Current();
+
+  // Pooled temporaries: a released texture of the same size, depth and format is handed out again.
+  static rt::Ref<RenderTexture> GetTemporary(int32_t width, int32_t height, int32_t depth = 0,
+                                             RenderTextureFormat format = RenderTextureFormat::Default);
+  static void ReleaseTemporary(const rt::Ref<RenderTexture>& rt);
+  static int32_t TemporaryPoolSizeForTests();
+
+  // Buffers the renderer works on.
+  Surface& Color() { return surface_; }
+  const Surface& Color() const { return surface_; }
+  bool HasDepth() const { return depthBits_ > 0; }
+  bool HasStencil() const { return depthBits_ >= 24; }
+  float* DepthBuffer() { return depthBuf_.empty() ? nullptr : depthBuf_.data(); }
+  uint8_t* StencilBuffer() { return stencilBuf_.empty() ? nullptr : stencilBuf_.data(); }
+  TextureFormat PixelFormat() const { return TextureFormatFor(format_); }
+
+  // Clears the chosen buffers of the whole target (the colour rounded to the target's format).
+  void Clear(bool clearDepth, bool clearColor, const engine::Color& color, float depth = 1.0f,
+             bool clearStencil = false);
+  // Resizes the target, clearing its buffers (the screen follows the window this way).
+  void ResizeBuffers(int32_t width, int32_t height);
+
+ private:
+  RenderTextureFormat format_;
+  int32_t depthBits_;
+  std::vector<float> depthBuf_;
+  std::vector<uint8_t> stencilBuf_;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// A block of RGBA8 pixels (Color32 packed) stored bottom row first, as engine textures keep them,
+// and the sampling rules every texture read goes through.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/gfx/color.h"
+
+namespace engine {
+
+enum class FilterMode : int32_t { Point = 0, Bilinear = 1, Trilinear = 2 };
+enum class TextureWrapMode : int32_t { Repeat = 0, Clamp = 1 };
+
+struct Surface {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;  // width * height, row 0 is the bottom row
+
+  Surface() = default;
+  Surface(int32_t w, int32_t h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
+  uint32_t* Row(int32_t y) { return pixels.data() + size_t(y) * size_t(width); }
+  const uint32_t* Row(int32_t y) const { return pixels.data() + size_t(y) * size_t(width); }
+  uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// Texel index along one axis under the wrap mode.
+inline int32_t WrapTexel(int32_t i, int32_t n, TextureWrapMode wrap) {
+  if (wrap == TextureWrapMode::Repeat) {
+    int32_t r = i % n;
+    return r < 0 ? r + n : r;
+  }
+  return i < 0 ? 0 : (i >= n ? n - 1 : i);
+}
+
+// Samples at normalised (u, v), texel centres at (i + 0.5) / size; v = 0 is the bottom edge.
+// Bilinear weights are 8-bit fixed point so results are exact integers.
+uint32_t SampleSurface(const Surface& s, float u, float v, FilterMode filter, TextureWrapMode wrap);
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+#include "engine/gfx/texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/render_texture.h"
+#include "runtime/exceptions.h"
+
+namespace engine {
+
+namespace {
+
+uint32_t Reduce(uint32_t v, uint32_t bits) {
+  const uint32_t max = (1u << bits) - 1;
+  const uint32_t q = (v * max + 127) / 255;
+  return (q * 255 + max / 2) / max;
+}
+
+}  // namespace
+
+uint32_t QuantizeToFormat(uint32_t p, TextureFormat format) {
+  Color32 c = Color32::FromPacked(p);
+  switch (format) {
+    case TextureFormat::Alpha8:
+      c.r = c.g = c.b = 255;
+      break;
+    case TextureFormat::RGB24:
+      c.a = 255;
+      break;
+    case TextureFormat::ARGB4444:
+      c = Color32(uint8_t(Reduce(c.r, 4)), uint8_t(Reduce(c.g, 4)), uint8_t(Reduce(c.b, 4)), uint8_t(Reduce(c.a, 4)));
+      break;
+    case TextureFormat::RGB565:
+      c = Color32(uint8_t(Reduce(c.r, 5)), uint8_t(Reduce(c.g, 6)), uint8_t(Reduce(c.b, 5)), 255);
+      break;
+    default:
+      break;
+  }
+  return c.Packed();
+}
+
+bool FormatHasAlpha(TextureFormat format) { return format != TextureFormat::RGB24 && format != TextureFormat::RGB565; }
+
+// --- Texture
+
+void Texture::Destroy() {
+  alive_ = false;
+  surface_ = Surface();
+}
+
+const Surface& Texture::Sampled() const {
+  CheckAlive();
+  return surface_;
+}
+
+void Texture::CheckAlive() const {
+  if (!alive_) rt::ThrowNullReference();
+}
+
+void Texture::CheckSize(int32_t w, int32_t h) {
+  if (w < 1 || w > kMaxSize) rt::ThrowArgumentOutOfRange("width");
+  if (h < 1 || h > kMaxSize) rt::ThrowArgumentOutOfRange("height");
+}
+
+// --- Texture2D
+
+Texture2D::Texture2D(int32_t width, int32_t height) : Texture2D(width, height, TextureFormat::RGBA32, true) {}
+
+Texture2D::Texture2D(int32_t width, int32_t height, TextureFormat format, bool, bool) : format_(format) {
+  CheckSize(width, height);
+  // A new texture reads as transparent black in the formats with alpha, black otherwise.
+  cpu_ = Surface(width, height, Quantize(0));
+  surface_ = cpu_;
+}
+
+Color Texture2D::GetPixel(int32_t x, int32_t y) const {
+  CheckAlive();
+  return Color(Color32::FromPacked(cpu_.At(WrapTexel(x, cpu_.width, wrap_), WrapTexel(y, cpu_.height, wrap_))));
+}
+
+void Texture2D::SetPixel(int32_t x, int32_t y, const Color& c) {
+  CheckAlive();
+  if (x < 0 || y < 0 || x >= cpu_.width || y >= cpu_.height) return;
+  cpu_.Row(y)[x] = Quantize(c.ToColor32().Packed());
+}
+
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+  CheckAlive();
+  return Color(Color32::FromPacked(SampleSurface(cpu_, u, v, FilterMode::Bilinear, wrap_)));
+}
+
+void Texture2D::CheckBlock(int32_t x, int32_t y, int32_t w, int32_t h) const {
+  CheckAlive();
+  if (w < 0 || h < 0 || x < 0 || y < 0 || int64_t(x) + w > cpu_.width || int64_t(y) + h > cpu_.height)
+    rt::ThrowArgument("the block reaches outside the texture");
+}
+
+rt::Array<Color> Texture2D::GetPixels() const { return GetPixels(0, 0, width(), height()); }
+
+rt::Array<Color> Texture2D::GetPixels(int32_t x, int32_t y, int32_t w, int32_t h) const {
+  CheckBlock(x, y, w, h);
+  rt::Array<Color> out(w * h);
+  Color* o = out.Data();
+  for (int32_t j = 0; j < h; ++j) {
+    const uint32_t* row = cpu_.Row(y + j) + x;
+    for (int32_t i = 0; i < w; ++i) *o++ = Color(Color32::FromPacked(row[i]));
+  }
+  return out;
+}
+
+void Texture2D::SetPixels(const rt::Array<Color>& colors) { SetPixels(0, 0, width(), height(), colors); }
+
+void Texture2D::SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<Color>& colors) {
+  CheckBlock(x, y, w, h);
+  if (colors.Length() < w * h) rt::ThrowArgument("the array is smaller than the block");
+  const Color* c = colors.Data();
+  for (int32_t j = 0; j < h; ++j) {
+    uint32_t* row = cpu_.Row(y + j) + x;
+    for (int32_t i = 0; i < w; ++i) row[i] = Quantize((c++)->ToColor32().Packed());
+  }
+}
+
+rt::Array<Color32> Texture2D::GetPixels32() const {
+  CheckAlive();
+  rt::Array<Color32> out(int32_t(cpu_.pixels.size()));
+  std::transform(cpu_.pixels.begin(), cpu_.pixels.end(), out.Data(), Color32::FromPacked);
+  return out;
+}
+
+void Texture2D::SetPixels32(const rt::Array<Color32>& colors) { SetPixels32(0, 0, width(), height(), colors); }
+
+void Texture2D::SetPixels32(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<Color32>& colors) {
+  CheckBlock(x, y, w, h);
+  if (colors.Length() < w * h) rt::ThrowArgument("the array is smaller than the block");
+  const Color32* c = colors.Data();
+  for (int32_t j = 0; j < h; ++j) {
+    uint32_t* row = cpu_.Row(y + j) + x;
+    for (int32_t i = 0; i < w; ++i) row[i] = Quantize((c++)->Packed());
+  }
+}
+
+void Texture2D::SetPixelData(int32_t width, int32_t height, std::vector<uint32_t> pixels) {
+  CheckAlive();
+  CheckSize(width, height);
+  if (pixels.size() != size_t(width) * size_t(height)) rt::ThrowArgument("pixel count does not match the size");
+  for (uint32_t& p : pixels) p = Quantize(p);
+  cpu_.width = width;
+  cpu_.height = height;
+  cpu_.pixels = std::move(pixels);
+}
+
+const Surface& Texture2D::Pixels() const {
+  CheckAlive();
+  return cpu_;
+}
+
+void Texture2D::Apply(bool, bool) {
+  CheckAlive();
+  surface_ = cpu_;
+}
+
+bool Texture2D::Resize(int32_t width, int32_t height) { return Resize(width, height, format_, false); }
+
+bool Texture2D::Resize(int32_t width, int32_t height, TextureFormat format, bool) {
+  CheckAlive();
+  CheckSize(width, height);
+  format_ = format;
+  cpu_ = Surface(width, height, Quantize(0));
+  return true;
+}
+
+void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY, bool) {
+  CheckAlive();
+  RenderTexture& src = RenderTexture::Current();
+  const int32_t sx = int32_t(std::floor(source.x)), sy = int32_t(std::floor(source.y));
+  const int32_t w = int32_t(std::floor(source.width)), h = int32_t(std::floor(source.height));
+  const Surface& from = src.Color();
+  if (w < 0 || h < 0 || sx < 0 || sy < 0 || int64_t(sx) + w > from.width || int64_t(sy) + h > from.height)
+    rt::ThrowArgument("the block to read reaches outside the render target");
+  CheckBlock(destX, destY, w, h);
+  for (int32_t j = 0; j < h; ++j) {
+    const uint32_t* in = from.Row(sy + j) + sx;
+    uint32_t* out = cpu_.Row(destY + j) + destX;
+    for (int32_t i = 0; i < w; ++i) out[i] = Quantize(in[i]);
+  }
+}
+
+void Texture2D::Destroy() {
+  Texture::Destroy();
+  cpu_ = Surface();
+}
+
+}  // namespace engine
