@@ -1,0 +1,20 @@
+// The engine console: what scripts write with Debug.Log. On the desktop it is standard error.
+#pragma once
+
+#include <functional>
+
+#include "runtime/object.h"
+#include "runtime/string.h"
+
+namespace engine {
+
+class Debug {
+ public:
+  // The object's text form; a null object prints as "Null".
+  static void Log(const rt::Ref<rt::Object>& message);
+  static void Log(const rt::String& message);
+  // Replaces where the lines go (tests); nullptr restores standard error.
+  static void SetSink(std::function<void(const rt::String&)> sink);
+};
+
+}  // namespace engine
