@@ -13,6 +13,10 @@ class PlatformBridge {
   static bool QueryFlagSlot17();
   // The platform's current time in milliseconds since 1970.
   static int64_t GetTimeMillis();
+  // The slot registry's platform calls; they have no native effect on this platform.
+  static void PassThroughA() {}
+  static void PassThroughB() {}
+  static void PassThroughC(int32_t /*index*/) {}
 };
 
 }  // namespace vmf
