@@ -3,8 +3,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "framework/app/config.h"
 #include "framework/storage/huffman_codec.h"
 #include "runtime/exceptions.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vmf::Config::LogEnabled = false;  // the codec's timing lines
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt::ByteArray bytes = rt::ByteArray::FromRange(data, data + size);
