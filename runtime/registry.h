@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -16,13 +16,13 @@
 namespace rt::reflect {
 
 struct TypeInfo {
-  String fullName;                       // e.g. "vmf.SceneStack"; nested types use '+' as the managed runtime does
-  String baseName;                       // full name of the base type, null for none
+  String fullName;  // e.g. "vmf.SceneStack"; nested types use '+' as the managed runtime does
+  String baseName;  // full name of the base type, null for none
   std::function<Ref<Object>()> factory;  // null for abstract or static types
 };
 
 struct FieldInfo {
-  String owner;  // full name of the declaring type
+  String owner;     // full name of the declaring type
   String name;
   String typeName;  // managed name of the value type, e.g. "Int32", "String", "Boolean"
   bool isStatic = true;
