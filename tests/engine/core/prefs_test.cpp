@@ -3,13 +3,24 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/core/player_prefs.h"
 
 using engine::PlayerPrefs;
 
-TEST(EnginePrefs, ValuesSurviveSaveAndReload) {
-  auto dir = std::filesystem::temp_directory_path() / "vmf_prefs_test";
+namespace {
+// A folder of this process's own, so parallel runs never share files.
+std::filesystem::path FreshDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+TEST(EnginePrefs, ValuesSurviveSaveAndReload) {
+  auto dir = FreshDir("vmf_prefs_test");
   std::string path = (dir / "prefs.bin").string();
   PlayerPrefs::SetFilePath(path);
   EXPECT_EQ(PlayerPrefs::GetInt("missing", 7), 7);
@@ -28,9 +39,7 @@ TEST(EnginePrefs, ValuesSurviveSaveAndReload) {
 }
 
 TEST(EnginePrefs, CorruptFileIsKeptAsideAndAFailedSaveKeepsTheOldFile) {
-  auto dir = std::filesystem::temp_directory_path() / "vmf_prefs_corrupt";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  auto dir = FreshDir("vmf_prefs_corrupt");
   std::string path = (dir / "prefs.bin").string();
   { std::ofstream(path) << "garbage"; }
   PlayerPrefs::SetFilePath(path);

@@ -1,0 +1,62 @@
+// The host side of input. A host queues what its devices report, then calls BeginFrame once per
+// frame, which turns the queue into the frame's Input state and returns the frame's GUI events.
+//
+// One change per frame: a finger, key or mouse button changes state at most once in a frame, so a
+// press and release that arrive within one frame are seen as a press in this frame and a release in
+// the next (scripts always see the down frame). Moves of a finger coalesce. Finger 0 also drives
+// mouse button 0, the mouse position and the pointer GUI events.
+//
+// The wheel becomes a two-finger pinch while no finger is down: fingers 0 and 1 go down 500 pixels
+// apart, each wheel step moves finger 1 by 200 pixels (never left of finger 0), and both lift half a
+// second after the last step.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/vector.h"
+
+namespace engine {
+
+class InputFeed {
+ public:
+  // Positions are pixels with the origin at the top left, as window systems report them.
+  void PointerDown(int32_t finger, float x, float y);
+  void PointerMove(int32_t finger, float x, float y);
+  void PointerUp(int32_t finger, float x, float y);
+  void PointerCancel(int32_t finger);
+  void MouseMove(float x, float y);
+  void MouseButton(int32_t button, bool down);  // buttons 1 and 2; button 0 is finger 0
+  void Wheel(float steps, float x, float y, int64_t nowMillis);
+  void Key(int32_t keyCode, bool down, bool repeat = false);
+  void Character(char16_t c);
+
+  // Builds this frame's input and returns its GUI events in arrival order. Also clears what was
+  // only true for the previous frame (key downs, ended touches, the scroll delta).
+  std::vector<Event> BeginFrame(int64_t nowMillis, int32_t screenHeight, float deltaTime);
+  // Forgets queued events, held fingers, keys and buttons (tests, host restarts).
+  void Reset();
+
+ private:
+  enum class Kind { Down, Move, Up, Cancel, MouseMove, Button, Key, Char, Wheel };
+  struct Pending {
+    Kind kind;
+    int32_t id = 0;  // finger, button or key code
+    float x = 0.0f;
+    float y = 0.0f;
+    bool down = false;
+    bool repeat = false;
+    char16_t ch = 0;
+  };
+  void EndPinch();
+
+  std::deque<Pending> queue_;
+  std::vector<int32_t> fingersQueuedDown_;  // fingers down once the queue is applied
+  bool pinch_ = false;
+  Vector2 pinch0_, pinch1_;
+  int64_t lastWheel_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/gfx/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+#include <cstring>
+#include <filesystem>
+
+#include "runtime/exceptions.h"
+
+namespace engine {
+
+namespace {
+
+FT_Library Library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) throw rt::InvalidOperationException("FreeType cannot start");
+    return l;
+  }();
+  return lib;
+}
+
+// Kana and a common kanji: a font that has these is taken to serve Japanese text.
+constexpr FcChar32 kJapaneseProbe[] = {0x3042, 0x30A2, 0x6F22, 0x5B57};
+
+bool CoversJapanese(FcPattern* p) {
+  FcCharSet* cs = nullptr;
+  if (FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
+  for (FcChar32 c : kJapaneseProbe)
+    if (!FcCharSetHasChar(cs, c)) return false;
+  return true;
+}
+
+std::string FilePath(FcPattern* p) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !file) return {};
+  return reinterpret_cast<const char*>(file);
+}
+
+// First font file for the pattern that covers Japanese, or empty.
+std::string FindFile(const char* family) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+  if (family) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &result);
+  std::string found;
+  if (set) {
+    for (int i = 0; i < set->nfont && found.empty(); ++i) {
+      FcPattern* f = set->fonts[i];
+      if (family) {
+        FcChar8* fam = nullptr;
+        if (FcPatternGetString(f, FC_FAMILY, 0, &fam) != FcResultMatch ||
+            std::strcmp(reinterpret_cast<char*>(fam), family) != 0)
+          continue;
+      }
+      if (CoversJapanese(f)) found = FilePath(f);
+    }
+    FcFontSetDestroy(set);
+  }
+  FcPatternDestroy(pat);
+  FcConfigDestroy(config);
+  return found;
+}
+
+}  // namespace
+
+struct Font::Face {
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+Font::Font(std::unique_ptr<Face> face, std::string path) : face_(std::move(face)), path_(std::move(path)) {
+  const char* family = face_->face->family_name;
+  name_ = rt::String::FromUtf8(family ? family : std::filesystem::path(path_).stem().string());
+}
+
+Font::~Font() = default;
+
+rt::Ref<Font> Font::LoadFile(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    throw rt::FileNotFoundException(rt::String::FromUtf8("no font file " + path));
+  auto face = std::make_unique<Face>();
+  if (FT_New_Face(Library(), path.c_str(), 0, &face->face) != 0)
+    throw rt::FormatException(rt::String::FromUtf8("not a readable font: " + path));
+  if (!FT_IS_SCALABLE(face->face)) throw rt::FormatException(rt::String::FromUtf8("not an outline font: " + path));
+  FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
+  return rt::New<Font>(std::move(face), path);
+}
+
+rt::Ref<Font> Font::Japanese() {
+  static rt::Ref<Font> font;
+  if (!font) {
+    std::string path = FindFile("IPAGothic");
+    if (path.empty()) path = FindFile(nullptr);
+    if (path.empty())
+      throw rt::FileNotFoundException(
+          "no installed font has Japanese glyphs; install one, for example the Debian package fonts-ipafont-gothic");
+    font = LoadFile(path);
+  }
+  return font;
+}
+
+bool Font::HasGlyph(char32_t c) const { return FT_Get_Char_Index(face_->face, c) != 0; }
+
+void Font::UseSize(int32_t size) {
+  if (size == currentSize_) return;
+  if (FT_Set_Pixel_Sizes(face_->face, 0, static_cast<FT_UInt>(size)) != 0)
+    throw rt::ArgumentOutOfRangeException("size");
+  currentSize_ = size;
+}
+
+FontMetrics Font::Metrics(int32_t size) {
+  size = EffectiveFontSize(size);
+  auto it = metrics_.find(size);
+  if (it != metrics_.end()) return it->second;
+  UseSize(size);
+  const FT_Size_Metrics& m = face_->face->size->metrics;
+  FontMetrics r;
+  r.ascent = static_cast<int32_t>((m.ascender + 32) >> 6);
+  int32_t descent = static_cast<int32_t>((-m.descender + 32) >> 6);
+  r.lineHeight = r.ascent + descent;
+  metrics_.emplace(size, r);
+  return r;
+}
+
+const Glyph& Font::GetGlyph(char32_t c, int32_t size, FontStyle style) {
+  size = EffectiveFontSize(size);
+  auto key = std::make_tuple(size, static_cast<int32_t>(style), c);
+  auto it = glyphs_.find(key);
+  if (it != glyphs_.end()) return it->second;
+  UseSize(size);
+  FT_Face f = face_->face;
+  Glyph g;
+  FT_UInt index = FT_Get_Char_Index(f, c);
+  // Embedded bitmaps would make some sizes look unlike the rest; always draw the outlines.
+  if (FT_Load_Glyph(f, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) {
+    int s = static_cast<int>(style);
+    if (s & 1) FT_GlyphSlot_Embolden(f->glyph);
+    if (s & 2) FT_GlyphSlot_Oblique(f->glyph);
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+      const FT_Bitmap& bm = f->glyph->bitmap;
+      g.width = static_cast<int32_t>(bm.width);
+      g.height = static_cast<int32_t>(bm.rows);
+      g.left = f->glyph->bitmap_left;
+      g.top = f->glyph->bitmap_top;
+      g.alpha.resize(static_cast<size_t>(g.width) * g.height);
+      for (int32_t y = 0; y < g.height; ++y)
+        std::memcpy(g.alpha.data() + static_cast<size_t>(y) * g.width, bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch,
+                    static_cast<size_t>(g.width));
+    }
+    g.advance = static_cast<int32_t>((f->glyph->advance.x + 32) >> 6);
+  }
+  return glyphs_.emplace(key, std::move(g)).first->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+// Fonts: FreeType faces found through fontconfig, with glyphs rendered once into alpha masks and
+// kept per pixel size and style. Main thread only, like all engine text work.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "runtime/object.h"
+#include "runtime/string.h"
+
+namespace engine {
+
+// Numbered as the framework stores them.
+enum class FontStyle : int32_t { kNormal = 0, kBold = 1, kItalic = 2, kBoldAndItalic = 3 };
+
+// The size a style of size 0 (or less) draws with.
+inline constexpr int32_t kDefaultFontSize = 16;
+
+// One rendered glyph: an 8-bit coverage mask placed relative to the pen on the baseline.
+struct Glyph {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t left = 0;     // mask's left edge, right of the pen
+  int32_t top = 0;      // mask's top row, above the baseline
+  int32_t advance = 0;  // whole pixels
+  std::vector<uint8_t> alpha;
+};
+
+struct FontMetrics {
+  int32_t ascent = 0;      // baseline below the line's top
+  int32_t lineHeight = 0;  // distance between baselines
+};
+
+class Font : public rt::Object {
+  RT_CLASS("Font")
+
+ public:
+  ~Font() override;
+
+  // Raises rt::FileNotFoundException for a missing file and rt::FormatException for a file
+  // FreeType cannot read as a font.
+  static rt::Ref<Font> LoadFile(const std::string& path);
+  // The installed font for Japanese text, looked up once per process. Prefers IPAGothic, then
+  // whatever fontconfig ranks first among fonts that cover kana and kanji. Raises
+  // rt::FileNotFoundException when no installed font has Japanese glyphs.
+  static rt::Ref<Font> Japanese();
+  // The font text uses when a style names none: the Japanese font, since the game's texts are.
+  static rt::Ref<Font> Default() { return Japanese(); }
+
+  const rt::String& Name() const { return name_; }
+  const std::string& Path() const { return path_; }
+  bool HasGlyph(char32_t c) const;
+
+  // Sizes of 0 or less mean kDefaultFontSize. A code point the font lacks gives its missing-glyph box.
+  const Glyph& GetGlyph(char32_t c, int32_t size, FontStyle style);
+  FontMetrics Metrics(int32_t size);
+
+  // Public for rt::New; use LoadFile.
+  struct Face;
+  explicit Font(std::unique_ptr<Face> face, std::string path);
+
+ private:
+  void UseSize(int32_t size);
+
+  std::unique_ptr<Face> face_;
+  std::string path_;
+  rt::String name_;
+  int32_t currentSize_ = -1;
+  std::map<std::tuple<int32_t, int32_t, char32_t>, Glyph> glyphs_;
+  std::map<int32_t, FontMetrics> metrics_;
+};
+
+inline int32_t EffectiveFontSize(int32_t size) { return size > 0 ? size : kDefaultFontSize; }
+
+}  // namespace engine

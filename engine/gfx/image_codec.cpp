@@ -1,0 +1,121 @@
+#include "engine/gfx/image_codec.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "runtime/exceptions.h"
+
+namespace engine {
+
+RgbaImage::RgbaImage(int32_t w, int32_t h) : width(w), height(h) {
+  if (w < 0 || h < 0 || static_cast<int64_t>(w) * h > kMaxDecodedPixels) throw rt::ArgumentOutOfRangeException("size");
+  pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+}
+
+uint32_t RgbaImage::Argb(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) throw rt::IndexOutOfRangeException();
+  const uint8_t* p = At(x, y);
+  return uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+}
+
+ImageFormat DetectImageFormat(std::span<const uint8_t> b) {
+  static const uint8_t kPng[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (b.size() > 7 && std::memcmp(b.data(), kPng, 8) == 0) return ImageFormat::kPng;
+  if (b.size() > 1 && b[0] == 0xFF && b[1] == 0xD8) return ImageFormat::kJpeg;
+  if (b.size() > 2 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') return ImageFormat::kGif;
+  return ImageFormat::kUnknown;
+}
+
+RgbaImage DecodeImage(std::span<const uint8_t> bytes) {
+  switch (DetectImageFormat(bytes)) {
+    case ImageFormat::kPng:
+      return DecodePng(bytes);
+    case ImageFormat::kJpeg:
+      return DecodeJpeg(bytes);
+    case ImageFormat::kGif:
+      return DecodeGif(bytes);
+    case ImageFormat::kUnknown:
+      break;
+  }
+  throw rt::FormatException(bytes.empty() ? "image data is empty" : "image data is not PNG, JPEG or GIF");
+}
+
+namespace {
+
+[[noreturn]] void PngFail(const png_image& image, const char* what) {
+  throw rt::FormatException(rt::String::FromUtf8(std::string("PNG ") + what + ": " + image.message));
+}
+
+}  // namespace
+
+RgbaImage DecodePng(std::span<const uint8_t> bytes) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) PngFail(image, "header is unreadable");
+  if (static_cast<int64_t>(image.width) * image.height > kMaxDecodedPixels) {
+    png_image_free(&image);
+    throw rt::FormatException("PNG image is too large");
+  }
+  image.format = PNG_FORMAT_RGBA;
+  RgbaImage out(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height));
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) PngFail(image, "data is corrupt");
+  return out;
+}
+
+std::vector<uint8_t> EncodePng(const RgbaImage& src) {
+  if (src.Empty()) throw rt::ArgumentException("cannot encode an empty image");
+  if (src.pixels.size() != static_cast<size_t>(src.width) * src.height * 4)
+    throw rt::ArgumentException("pixel buffer does not match the image size");
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(src.width);
+  image.height = static_cast<png_uint_32>(src.height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, src.pixels.data(), 0, nullptr))
+    throw rt::InvalidOperationException(rt::String::FromUtf8(std::string("PNG encoding failed: ") + image.message));
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, src.pixels.data(), 0, nullptr))
+    throw rt::InvalidOperationException(rt::String::FromUtf8(std::string("PNG encoding failed: ") + image.message));
+  out.resize(size);
+  return out;
+}
+
+void WritePngFile(const std::string& path, const RgbaImage& image) {
+  std::vector<uint8_t> bytes = EncodePng(image);
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+    if (f) f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (f) f.flush();
+    if (!f) {
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
+      throw rt::IOException(rt::String::FromUtf8("cannot write " + path));
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    throw rt::IOException(rt::String::FromUtf8("cannot write " + path));
+  }
+}
+
+RgbaImage ReadImageFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw rt::FileNotFoundException(rt::String::FromUtf8("cannot open " + path));
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (f.bad()) throw rt::IOException(rt::String::FromUtf8("cannot read " + path));
+  return DecodeImage(bytes);
+}
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "engine/gfx/image_codec.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+// jpeglib.h needs FILE and size_t first.
+#include <jpeglib.h>
+
+#include "runtime/exceptions.h"
+
+namespace engine {
+namespace {
+
+RgbaImage Gradient(int w, int h) {
+  RgbaImage img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img.At(x, y);
+      p[0] = static_cast<uint8_t>(x * 40);
+      p[1] = static_cast<uint8_t>(y * 50);
+      p[2] = static_cast<uint8_t>(x * y);
+      p[3] = static_cast<uint8_t>(255 - x * 30);
+    }
+  return img;
+}
+
+std::vector<uint8_t> EncodeJpeg(const RgbaImage& img, int quality) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = img.width;
+  c.image_height = img.height;
+  c.input_components = 4;
+  c.in_color_space = JCS_EXT_RGBA;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(img.At(0, static_cast<int>(c.next_scanline)));
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> out(buf, buf + size);
+  free(buf);
+  return out;
+}
+
+int WriteToVector(GifFileType* gif, const GifByteType* data, int n) {
+  auto* v = static_cast<std::vector<uint8_t>*>(gif->UserData);
+  v->insert(v->end(), data, data + n);
+  return n;
+}
+
+// A 4-colour GIF: screen 6 x 5, one frame of 4 x 3 at (1, 1); index 3 is transparent.
+std::vector<uint8_t> MakeGif(bool interlaced) {
+  std::vector<uint8_t> out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&out, WriteToVector, &err);
+  GifColorType colours[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+  ColorMapObject* map = GifMakeMapObject(4, colours);
+  EGifPutScreenDesc(gif, 6, 5, 2, 0, map);
+  GraphicsControlBlock gcb{};
+  gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+  gcb.TransparentColor = 3;
+  GifByteType ext[4];
+  size_t len = EGifGCBToExtension(&gcb, ext);
+  EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
+  EGifPutImageDesc(gif, 1, 1, 4, 3, interlaced, nullptr);
+  GifPixelType rows[3][4] = {{0, 1, 2, 3}, {1, 1, 1, 1}, {2, 3, 0, 0}};
+  if (interlaced) {
+    // Interlaced order for three rows: row 0 (pass 1), then row 2 (pass 3), then row 1 (pass 4).
+    for (int r : {0, 2, 1}) EGifPutLine(gif, rows[r], 4);
+  } else {
+    for (auto& r : rows) EGifPutLine(gif, r, 4);
+  }
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  return out;
+}
+
+TEST(ImageCodec, PngRoundTripKeepsEveryChannelAndIsDeterministic) {
+  RgbaImage img = Gradient(7, 5);
+  std::vector<uint8_t> a = EncodePng(img);
+  EXPECT_EQ(DetectImageFormat(a), ImageFormat::kPng);
+  RgbaImage back = DecodeImage(a);
+  ASSERT_EQ(back.width, 7);
+  ASSERT_EQ(back.height, 5);
+  EXPECT_EQ(back.pixels, img.pixels);
+  EXPECT_EQ(EncodePng(img), a);
+  EXPECT_EQ(back.Argb(1, 2), uint32_t{225} << 24 | 40u << 16 | 100u << 8 | 2u);
+}
+
+TEST(ImageCodec, BrokenDataRaisesAClearError) {
+  std::vector<uint8_t> png = EncodePng(Gradient(16, 16));
+  std::vector<uint8_t> crc = png;
+  crc[png.size() / 2] ^= 0x5A;  // inside the image data: the chunk's checksum no longer matches
+  std::vector<uint8_t> jpeg = EncodeJpeg(Gradient(32, 32), 90);
+  std::vector<uint8_t> gif = MakeGif(false);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"not an image", {'h', 'e', 'l', 'l', 'o'}},
+      {"png signature only", std::vector<uint8_t>(png.begin(), png.begin() + 8)},
+      {"png cut in its data", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size()) - 20)},
+      {"png bad checksum", crc},
+      {"jpeg cut in its data", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size()) / 2)},
+      {"jpeg header only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 4)},
+      {"gif cut in its data", std::vector<uint8_t>(gif.begin(), gif.begin() + static_cast<long>(gif.size()) - 6)},
+      {"gif header only", std::vector<uint8_t>(gif.begin(), gif.begin() + 6)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(DecodeImage(c.bytes), rt::FormatException);
+  }
+}
+
+TEST(ImageCodec, JpegDecodesCloseToTheSource) {
+  RgbaImage src(16, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* p = src.At(x, y);
+      p[0] = x < 8 ? 200 : 20;
+      p[1] = 90;
+      p[2] = x < 8 ? 20 : 220;
+      p[3] = 255;
+    }
+  RgbaImage out = DecodeImage(EncodeJpeg(src, 95));
+  ASSERT_EQ(out.width, 16);
+  ASSERT_EQ(out.height, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x : {1, 14}) {
+      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(out.At(x, y)[ch], src.At(x, y)[ch], 12) << x << "," << y;
+      EXPECT_EQ(out.At(x, y)[3], 255);
+    }
+}
+
+TEST(ImageCodec, GifFirstFrameSitsOnItsScreenWithTransparency) {
+  for (bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "interlaced" : "progressive");
+    RgbaImage out = DecodeImage(MakeGif(interlaced));
+    ASSERT_EQ(out.width, 6);
+    ASSERT_EQ(out.height, 5);
+    EXPECT_EQ(out.Argb(0, 0), 0u);           // outside the frame
+    EXPECT_EQ(out.Argb(1, 1), 0xFFFF0000u);  // index 0
+    EXPECT_EQ(out.Argb(2, 1), 0xFF00FF00u);
+    EXPECT_EQ(out.Argb(3, 1), 0xFF0000FFu);
+    EXPECT_EQ(out.Argb(4, 1), 0u);  // transparent index
+    EXPECT_EQ(out.Argb(1, 2), 0xFF00FF00u);
+    EXPECT_EQ(out.Argb(1, 3), 0xFF0000FFu);
+    EXPECT_EQ(out.Argb(2, 3), 0u);
+    EXPECT_EQ(out.Argb(4, 3), 0xFFFF0000u);
+  }
+}
+
+TEST(ImageCodec, FailedFileWriteLeavesTheOldFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vmf_codec_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string path = (dir / "a.png").string();
+  WritePngFile(path, Gradient(3, 3));
+  RgbaImage first = ReadImageFile(path);
+  EXPECT_EQ(first.pixels, Gradient(3, 3).pixels);
+  EXPECT_THROW(WritePngFile(path, RgbaImage()), rt::ArgumentException);
+  EXPECT_THROW(WritePngFile((dir / "missing" / "b.png").string(), Gradient(2, 2)), rt::IOException);
+  EXPECT_EQ(ReadImageFile(path).pixels, first.pixels);
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_THROW(ReadImageFile((dir / "none.png").string()), rt::FileNotFoundException);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine
