@@ -13,7 +13,7 @@ namespace engine {
 struct Bounds {
   Vector3 min, max;
   Vector3 center() const { return Vector3((min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2); }
-  Vector3 size() const { return max - min; }
+  Vector3 size() const { return Vector3(max.x - min.x, max.y - min.y, max.z - min.z); }
 };
 
 class Mesh : public rt::Object {
