@@ -321,7 +321,9 @@ struct Shading {
   bool OneToOne(int32_t j, int32_t i0, int32_t n, int32_t& tx, int32_t& ty) const {
     if (!tex) return false;
     const double W = tex->width, H = tex->height;
-    if (std::fabs(u.dx * W - 1.0) > 1e-7 || std::fabs(v.dx * H) > 1e-7) return false;
+    // The drift over the span and the offset from a texel centre stay below 1/1024 texel, so
+    // point and bilinear sampling would read exactly these texels.
+    if (std::fabs(u.dx * W - 1.0) * n > 1.0 / 1024 || std::fabs(v.dx * H) * n > 1.0 / 1024) return false;
     const double cx = i0 + 0.5, cy = j + 0.5;
     const double fx = u.At(cx, cy) * W - 0.5, fy = v.At(cx, cy) * H - 0.5;
     const double rx = std::floor(fx + 0.5), ry = std::floor(fy + 0.5);
@@ -445,12 +447,19 @@ void FillTriangle(const Shading& s, const PixelRect& clip, RasterVertex a, Raste
     const int64_t py = int64_t(j) * 256 + 128;
     int64_t lo = ci0, hi = ci1;
     for (int k = 0; k < 3 && lo < hi; ++k) {
-      // E(i) = 256 A i + K >= 0
+      // E(i) = 256 A i + K >= 0; a float estimate of the bound, corrected exactly.
       const int64_t K = 128 * A[k] + B[k] * py + C[k];
-      if (A[k] > 0) {
-        lo = std::max(lo, -FloorDiv(K, 256 * A[k]));
-      } else if (A[k] < 0) {
-        hi = std::min(hi, FloorDiv(K, -256 * A[k]) + 1);
+      const int64_t a = 256 * A[k];
+      if (a > 0) {
+        int64_t i = int64_t(std::ceil(-double(K) / double(a)));
+        while (a * (i - 1) + K >= 0) --i;
+        while (a * i + K < 0) ++i;
+        lo = std::max(lo, i);
+      } else if (a < 0) {
+        int64_t i = int64_t(std::floor(double(K) / double(-a)));
+        while (a * (i + 1) + K >= 0) ++i;
+        while (a * i + K < 0) --i;
+        hi = std::min(hi, i + 1);
       } else if (K < 0) {
         hi = lo;
       }
@@ -481,8 +490,52 @@ void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const Re
   FillTriangle(s, r, a, b, c);
 }
 
+namespace {
+
+// An axis-aligned rectangle whose attributes are affine over it: its two triangles share one set
+// of planes, so its pixels can be shaded row by row without edge tests.
+bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
+  for (int k = 0; k < 4; ++k) {
+    if (!Usable(v[k])) return false;
+    X[k] = std::llround(v[k].x * 256.0);
+    Y[k] = std::llround(v[k].y * 256.0);
+  }
+  const bool a = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
+  const bool b = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
+  if (!a && !b) return false;
+  const Color32 c = v[0].color.ToColor32();
+  for (int k = 1; k < 4; ++k)
+    if (!(v[k].color.ToColor32() == c) || v[k].z != v[0].z) return false;
+  auto affine = [&](float f0, float f1, float f2, float f3) {
+    const double e = double(f0) + double(f2) - double(f1);
+    return std::fabs(double(f3) - e) <= 1e-6 * (1.0 + std::fabs(e));
+  };
+  return affine(v[0].u, v[1].u, v[2].u, v[3].u) && affine(v[0].v, v[1].v, v[2].v, v[3].v);
+}
+
+}  // namespace
+
 void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex* v,
                       const TapList* taps) {
+  int64_t X[4], Y[4];
+  if (pass.desc && IsPlainRect(v, X, Y)) {
+    const PixelRect r = Clamp(clip, target);
+    if (r.width <= 0 || r.height <= 0) return;
+    const int64_t x0 = std::min(X[0], X[2]), x1 = std::max(X[0], X[2]);
+    const int64_t y0 = std::min(Y[0], Y[2]), y1 = std::max(Y[0], Y[2]);
+    if (x0 == x1 || y0 == y1) return;
+    // Pixels whose centre lies in [x0, x1) x [y0, y1): the left and bottom edges own their pixels.
+    const int64_t i0 = std::max<int64_t>(r.x, FloorDiv(x0 - 128 + 255, 256));
+    const int64_t i1 = std::min<int64_t>(r.x + r.width, FloorDiv(x1 - 128 + 255, 256));
+    const int64_t j0 = std::max<int64_t>(r.y, FloorDiv(y0 - 128 + 255, 256));
+    const int64_t j1 = std::min<int64_t>(r.y + r.height, FloorDiv(y1 - 128 + 255, 256));
+    if (i0 >= i1) return;
+    Shading s;
+    s.Setup(target, pass, taps);
+    SetupPlanes(s, v[0], v[1], v[2]);
+    for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
+    return;
+  }
   Triangle(target, clip, pass, v[0], v[1], v[2], taps);
   Triangle(target, clip, pass, v[0], v[2], v[3], taps);
 }

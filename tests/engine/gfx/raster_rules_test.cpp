@@ -106,3 +106,85 @@ TEST_F(Rules, ScreenFrameReadsTopRowFirst) {
 
 }  // namespace
 }  // namespace engine::testing
+
+#include "engine/gfx/screen_presenter.h"
+
+namespace engine::testing {
+namespace {
+
+TEST_F(Rules, PresenterHandsOverTheScreenTopRowFirst) {
+  ScreenTarget::Resize(3, 2);
+  RenderTexture::set_active(nullptr);
+  GL::LoadPixelMatrix();
+  GL::Clear(true, true, Color(0, 0, 1, 1));
+  Mat("shader \"Test/Plain\"\nztest always; zwrite off")->SetPass(0);
+  Quad(0, 1, 3, 1, Color(0, 1, 0, 1));
+  ScreenPresenter::Install();
+  FrameImage f;
+  ASSERT_TRUE(FrameOutput::Presenter()->CurrentFrame(f));
+  EXPECT_EQ(f.width, 3);
+  EXPECT_EQ(f.stride, 12);
+  EXPECT_EQ(f.rgba[1], 255);       // top row green
+  EXPECT_EQ(f.rgba[12 + 2], 255);  // bottom row blue
+  FrameOutput::SetPresenter(nullptr);
+  ScreenTarget::Resize(ScreenTarget::kDefaultWidth, ScreenTarget::kDefaultHeight);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// The row-copy paths for rectangles and one-to-one texels must give the pixels of the general
+// per-fragment path.
+TEST_F(Rules, FastPathsMatchTheGeneralPath) {
+  auto tex = rt::New<Texture2D>(8, 8, TextureFormat::ARGB32, false);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x) tex->SetPixel(x, y, Color(x / 7.0f, y / 7.0f, 0.5f, (x + y) / 14.0f));
+  tex->Apply();
+  auto fast =
+      Mat("shader \"Test/FastOver\"\ntexture _MainTex\nblend srcalpha oneminussrcalpha\nztest always; zwrite off");
+  // An always-passing stencil test leaves the output alone but takes the per-fragment path.
+  auto slow =
+      Mat("shader \"Test/SlowOver\"\ntexture _MainTex\nblend srcalpha oneminussrcalpha\nztest always; zwrite off\n"
+          "stencil ref 0 comp always pass keep");
+  struct Case {
+    FilterMode filter;
+    float x, y, size;
+    Color color;
+  } cases[] = {
+      {FilterMode::Point, 3, 5, 8, Color::White()},
+      {FilterMode::Bilinear, 3, 5, 8, Color::White()},
+      {FilterMode::Bilinear, 2, 1, 20, Color::White()},
+      {FilterMode::Point, 1, 2, 13, Color(1, 0.5f, 0.25f, 0.75f)},
+      {FilterMode::Bilinear, 4, 4, 8, Color(0.2f, 1, 1, 0.5f)},
+  };
+  for (const Case& c : cases) {
+    tex->set_filterMode(c.filter);
+    rt::Ref<RenderTexture> out[2];
+    for (int k = 0; k < 2; ++k) {
+      out[k] = Target(24, 24);
+      auto m = k == 0 ? fast : slow;
+      m->set_mainTexture(tex);
+      m->SetPass(0);
+      if (k == 0) {
+        Quad(c.x, c.y, c.size, c.size, c.color);
+        continue;
+      }
+      const float xs[4] = {c.x, c.x + c.size, c.x + c.size, c.x}, ys[4] = {c.y, c.y, c.y + c.size, c.y + c.size};
+      const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+      GL::Begin(GL::TRIANGLES);
+      GL::Color(c.color);
+      for (int i : {0, 1, 2, 0, 2, 3}) {
+        GL::TexCoord2(us[i], vs[i]);
+        GL::Vertex3(xs[i], ys[i], 0);
+      }
+      GL::End();
+    }
+    EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels) << int(c.filter) << " size " << c.size;
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing
