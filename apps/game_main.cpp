@@ -1,30 +1,88 @@
-// The game program. Until the engine hosts land it runs a headless frame loop on a fake clock.
+// The game program: a window when a display is available, headless with --headless or without one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
-#include "runtime/runtime.h"
+#include "engine/core/run_log.h"
+#include "engine/host_headless/headless_host.h"
+#include "engine/host_sdl/window_host.h"
+
+#ifndef VMF_DATA_DIR
+#define VMF_DATA_DIR "data"
+#endif
+
+namespace {
+
+int Usage(const char* self) {
+  std::fprintf(stderr, "usage: %s [--headless] [--frames N] [--script FILE]\n", self);
+  return 2;
+}
+
+void Print(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 120;
-  int fps = 60;
+  bool headless = false;
+  int frames = -1;
+  std::string scriptPath;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::atoi(argv[++i]);
-    else if (std::strcmp(argv[i], "--fps") == 0 && i + 1 < argc) fps = std::atoi(argv[++i]);
-    else if (std::strcmp(argv[i], "--headless") == 0) {
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      long n = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || n < 1 || n > 100000000) return Usage(argv[0]);
+      frames = static_cast<int>(n);
+    } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+      scriptPath = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--headless] [--frames N] [--fps N]\n", argv[0]);
+      return Usage(argv[0]);
+    }
+  }
+
+  engine::Script script;
+  if (!scriptPath.empty()) {
+    std::ifstream in(scriptPath);
+    if (!in) {
+      std::fprintf(stderr, "cannot read script %s\n", scriptPath.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+      script = engine::Script::Parse(text.str());
+    } catch (const std::invalid_argument& e) {
+      std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), e.what());
       return 2;
     }
   }
-  if (fps < 1) fps = 1;
-  int64_t now = 0;
-  rt::Clock::SetSource([&now] { return now; });
-  for (int f = 1; f <= frames; ++f) {
-    now += 1000 / fps;
-    if (f % fps == 0) std::printf("frame %d, %lld ms\n", f, static_cast<long long>(rt::Clock::NowMillis()));
+  engine::RunLog::SetEcho(true);
+
+  if (!headless && !engine::WindowHost::DisplayAvailable()) {
+    Print("no display: running headless");
+    headless = true;
   }
-  std::printf("done: %d frames\n", frames);
+  if (!headless) {
+    engine::WindowOptions o;
+    o.frames = frames > 0 ? frames : 0;
+    o.script = script;
+    o.dataPath = VMF_DATA_DIR;
+    o.progress = Print;
+    return engine::WindowHost::Run(o) ? 0 : 1;
+  }
+  engine::HeadlessOptions o;
+  o.frames = frames > 0 ? frames : 120;
+  o.script = script;
+  o.dataPath = VMF_DATA_DIR;
+  o.progress = Print;
+  engine::HeadlessHost::Run(o);
   return 0;
 }

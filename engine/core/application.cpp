@@ -3,6 +3,10 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "engine/core/player_prefs.h"
+#include "engine/core/resources.h"
+#include "engine/core/url_opener.h"
+
 namespace engine {
 
 namespace {
@@ -27,8 +31,20 @@ ApplicationFacts& Application::Facts() {
 }
 
 void Application::Quit() { g_quit = true; }
+bool Application::OpenURL(const rt::String& url) { return UrlOpener::Open(url); }
 bool Application::QuitRequested() { return g_quit; }
 void Application::ClearQuitForTests() { g_quit = false; }
+
+void Application::PreparePaths(const std::string& dataPath, const std::string& persistentPath,
+                               const std::string& cachePath) {
+  ApplicationFacts& f = Facts();
+  std::string product = f.productName.ToUtf8();
+  f.dataPath = rt::String::FromUtf8(dataPath);
+  f.persistentDataPath = rt::String::FromUtf8(persistentPath.empty() ? DefaultPersistentPath(product) : persistentPath);
+  f.temporaryCachePath = rt::String::FromUtf8(cachePath.empty() ? DefaultCachePath(product) : cachePath);
+  PlayerPrefs::SetFilePath(f.persistentDataPath.ToUtf8() + "/prefs.bin");
+  Resources::SetFolder(dataPath.empty() ? std::string() : dataPath + "/resources");
+}
 
 std::string Application::DefaultPersistentPath(const std::string& product) {
   return XdgFolder("XDG_DATA_HOME", ".local/share", product);

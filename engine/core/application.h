@@ -52,6 +52,14 @@ class Application {
   static void Quit();
   static bool QuitRequested();
   static void ClearQuitForTests();
+  // Opens the URL with the desktop's handler (see UrlOpener); false when refused or not started.
+  static bool OpenURL(const rt::String& url);
+
+  // Fills the paths (empty persistent and cache paths take the defaults below), points the
+  // preferences at <persistent>/prefs.bin and the resources at <data>/resources. Hosts call it at
+  // start-up.
+  static void PreparePaths(const std::string& dataPath, const std::string& persistentPath,
+                           const std::string& cachePath);
 
   // Default folders: persistent data under $XDG_DATA_HOME (or ~/.local/share)/<product>,
   // cache under $XDG_CACHE_HOME (or ~/.cache)/<product>.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/core/vector.h"
+#include "engine/gfx/vector.h"
 
 namespace engine {
 

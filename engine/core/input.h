@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/vector.h"
+#include "engine/gfx/vector.h"
 #include "runtime/string.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
-#include "engine/core/vector.h"
+#include "engine/gfx/vector.h"
 
 namespace engine {
 

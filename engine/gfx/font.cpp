@@ -99,16 +99,18 @@ rt::Ref<Font> Font::LoadFile(const std::string& path) {
   return rt::New<Font>(std::move(face), path);
 }
 
+rt::Ref<Font> Font::FindJapanese() {
+  std::string path = FindFile("IPAGothic");
+  if (path.empty()) path = FindFile(nullptr);
+  if (path.empty())
+    throw rt::FileNotFoundException(
+        "no installed font has Japanese glyphs; install one, for example the Debian package fonts-ipafont-gothic");
+  return LoadFile(path);
+}
+
 rt::Ref<Font> Font::Japanese() {
   static rt::Ref<Font> font;
-  if (!font) {
-    std::string path = FindFile("IPAGothic");
-    if (path.empty()) path = FindFile(nullptr);
-    if (path.empty())
-      throw rt::FileNotFoundException(
-          "no installed font has Japanese glyphs; install one, for example the Debian package fonts-ipafont-gothic");
-    font = LoadFile(path);
-  }
+  if (!font) font = FindJapanese();
   return font;
 }
 

@@ -48,6 +48,8 @@ class Font : public rt::Object {
   // whatever fontconfig ranks first among fonts that cover kana and kanji. Raises
   // rt::FileNotFoundException when no installed font has Japanese glyphs.
   static rt::Ref<Font> Japanese();
+  // The same search without the cache, for a fontconfig set-up that may have changed.
+  static rt::Ref<Font> FindJapanese();
   // The font text uses when a style names none: the Japanese font, since the game's texts are.
   static rt::Ref<Font> Default() { return Japanese(); }
 

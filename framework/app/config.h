@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/app/server_url_texts.h"
+#include "framework/base/system_calls.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/registry.h"
@@ -37,7 +38,7 @@ class Config : public rt::Object {
   static constexpr const char* kLanguagePrefPrimary = "primary";
   static constexpr const char* kLanguagePrefSecondary = "secondary";
   // System-property key cached by GetDeviceProperty.
-  static constexpr const char* kDevicePropertyKey = "vmf.device.profile";
+  static constexpr const char* kDevicePropertyKey = SystemCalls::kDeviceProfileKey;
   // Local settings file under the user's application-data folder, and the pattern around a name:
   // a line "name = value" gives value.
   static constexpr const char* kLocalSettingsFile = "vmf_local_settings.txt";

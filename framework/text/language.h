@@ -1,7 +1,9 @@
-// Stand-in until the language subsystem lands: only what the configuration needs.
+// Stand-in until the language subsystem lands: only what the configuration and the string utilities need.
 #pragma once
 
 #include <cstdint>
+
+#include "runtime/string.h"
 
 namespace vmf {
 
@@ -12,6 +14,8 @@ class Language {
   static int32_t GetIndex() { return ForcedIndex != -1 ? ForcedIndex : 0; }
   static bool IsPrimary() { return GetIndex() == 0; }
   static bool IsPrimaryBuild() { return IsPrimary(); }
+  // The text in the current language; until language tables exist, the text itself.
+  static rt::String Translate(const rt::String& text, int32_t /*flag*/) { return text; }
 };
 
 }  // namespace vmf

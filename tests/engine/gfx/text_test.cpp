@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/gfx/font.h"
@@ -21,6 +23,29 @@ TEST(Font, JapaneseFontCoversKanaAndKanjiAndBadFilesAreRefused) {
   EXPECT_TRUE(font->HasGlyph(U'A'));
   EXPECT_EQ(Font::Default().Get(), font.Get());
   EXPECT_THROW(Font::LoadFile("/nonexistent/font.ttf"), rt::FileNotFoundException);
+  {
+    // A fontconfig set-up that knows no fonts at all.
+    std::string conf = ::testing::TempDir() + "/vmf_no_fonts.conf";
+    FILE* f = std::fopen(conf.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("<?xml version=\"1.0\"?><fontconfig><cachedir>", f);
+    std::fputs((::testing::TempDir() + "/vmf_fc_cache").c_str(), f);
+    std::fputs("</cachedir></fontconfig>", f);
+    std::fclose(f);
+    const char* old = std::getenv("FONTCONFIG_FILE");
+    std::string saved = old ? old : "";
+    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    try {
+      Font::FindJapanese();
+      ADD_FAILURE() << "a font was found with no fonts configured";
+    } catch (const rt::FileNotFoundException& e) {
+      EXPECT_NE(std::string(e.what()).find("fonts-ipafont-gothic"), std::string::npos);
+    }
+    if (old)
+      setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    else
+      unsetenv("FONTCONFIG_FILE");
+  }
   EXPECT_THROW(Font::LoadFile(std::string(VMF_SOURCE_DIR) + "/CMakeLists.txt"), rt::FormatException);
 }
 

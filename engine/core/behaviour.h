@@ -1,0 +1,52 @@
+// A script component: the engine's messages arrive as these virtual calls. Order within a frame:
+// awake when added, start before the behaviour's first update, then each frame update, coroutine
+// steps, late update, one GUI call per GUI event and one for the repaint. Application messages
+// (pause, focus, quit) arrive between frames.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/coroutine.h"
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+class Behaviour : public Component {
+  RT_CLASS("engine.Behaviour")
+
+ public:
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on) { enabled_ = on; }
+  bool Started() const { return started_; }
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnGUI() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnDestroy() {}
+
+  // Runs the first step now; the rest once a frame. A null coroutine is an argument failure.
+  rt::Ref<CoroutineHandle> StartCoroutine(const rt::Ref<Coroutine>& routine);
+  void StopCoroutine(const rt::Ref<CoroutineHandle>& handle);
+  void StopAllCoroutines();
+
+  // Frame driver side.
+  void RunStart();
+  void StepCoroutines(int32_t frame);
+
+ protected:
+  void Attached() override;
+  void DestroyNow() override;
+
+ private:
+  void Step(CoroutineHandle& h);
+  bool enabled_ = true;
+  bool started_ = false;
+  std::vector<rt::Ref<CoroutineHandle>> routines_;
+};
+
+}  // namespace engine

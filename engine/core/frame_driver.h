@@ -1,0 +1,30 @@
+// Runs the engine's frames for a host. Per frame: time, input, messages posted by name, start for
+// behaviours not yet started, update, coroutine steps, late update, one GUI pass per input event,
+// the repaint pass, and the destroys that have come due between these phases. Exceptions of a
+// behaviour's message are logged and the frame goes on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/input_feed.h"
+
+namespace engine {
+
+class FrameDriver {
+ public:
+  static void RunFrame(int64_t nowMicros, InputFeed& input);
+  // Application messages, sent to every live behaviour between frames.
+  static void SendPause(bool paused);
+  static void SendFocus(bool focused);
+  static void SendQuit();
+  // Destroys every object and forgets queued messages (end of a run).
+  static void Shutdown();
+
+  // The first scene: the game registers a builder that creates its host object and main
+  // behaviour; the host runs it once before the first frame.
+  static void SetFirstScene(std::function<void()> build);
+  static bool LoadFirstScene();
+};
+
+}  // namespace engine

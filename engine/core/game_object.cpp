@@ -1,0 +1,176 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+
+#include "engine/core/behaviour.h"
+#include "runtime/error_log.h"
+#include "runtime/exceptions.h"
+#include "runtime/registry.h"
+#include "runtime/throw.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<rt::Ref<GameObject>>& World() {
+  static std::vector<rt::Ref<GameObject>> w;
+  return w;
+}
+
+// The method registered for `cls` or the nearest of its registered bases.
+const rt::reflect::MethodInfo* FindMethodInChain(rt::String cls, const rt::String& method) {
+  auto& reg = rt::reflect::Registry::Instance();
+  for (int depth = 0; !cls.IsNull() && depth < 64; ++depth) {
+    if (const auto* m = reg.FindMethod(cls, method)) return m;
+    const auto* t = reg.FindType(cls);
+    if (!t) return nullptr;
+    cls = t->baseName;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- Component ----
+
+rt::Ref<GameObject> Component::gameObject() const { return owner_ ? owner_->Self() : nullptr; }
+rt::Ref<Transform> Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
+
+void Component::DestroyNow() {
+  if (owner_) owner_->RemoveComponent(this);
+  owner_ = nullptr;
+}
+
+// ---- Transform ----
+
+rt::Ref<Transform> Transform::Parent() const {
+  if (!parent_) return nullptr;
+  return rt::Ref<Transform>(std::static_pointer_cast<Transform>(parent_->shared_from_this()));
+}
+
+void Transform::SetParent(const rt::Ref<Transform>& parent, bool worldPositionStays) {
+  Transform* p = parent.Get();
+  for (Transform* a = p; a; a = a->parent_)
+    if (a == this) rt::ThrowArgument("a transform cannot become its own ancestor");
+  Vector3 world = Position();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = p;
+  if (p) p->children_.push_back(this);
+  if (worldPositionStays) SetPosition(world);
+}
+
+rt::Ref<Transform> Transform::GetChild(int32_t index) const {
+  if (index < 0 || index >= ChildCount()) rt::ThrowArgumentOutOfRange("index");
+  Transform* c = children_[static_cast<size_t>(index)];
+  return rt::Ref<Transform>(std::static_pointer_cast<Transform>(c->shared_from_this()));
+}
+
+Vector3 Transform::Position() const {
+  Vector3 p = local_;
+  for (Transform* a = parent_; a; a = a->parent_) {
+    p.x += a->local_.x;
+    p.y += a->local_.y;
+    p.z += a->local_.z;
+  }
+  return p;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+  Vector3 base = parent_ ? parent_->Position() : Vector3{};
+  local_ = {p.x - base.x, p.y - base.y, p.z - base.z};
+}
+
+void Transform::DestroyNow() { Component::DestroyNow(); }
+bool Transform::RefusesDestroy() const { return owner_ && !owner_->IsDestroyed(); }
+
+// ---- GameObject ----
+
+rt::Ref<GameObject> GameObject::Create(const rt::String& name) {
+  auto go = rt::New<GameObject>();
+  go->SetName(name.IsNull() ? rt::String::Empty() : name);
+  go->transform_ = rt::New<Transform>();
+  go->transform_->owner_ = go.Get();
+  go->transform_->SetName(go->Name());
+  go->components_.push_back(rt::Ref<Component>(go->transform_));
+  World().push_back(go);
+  return go;
+}
+
+rt::Ref<GameObject> GameObject::Self() const {
+  return rt::Ref<GameObject>(std::static_pointer_cast<GameObject>(const_cast<GameObject*>(this)->shared_from_this()));
+}
+
+rt::Ref<GameObject> GameObject::Find(const rt::String& name) {
+  for (const auto& go : World())
+    if (Alive(go) && go->Name() == name) return go;
+  return nullptr;
+}
+
+std::vector<rt::Ref<GameObject>> GameObject::All() {
+  std::vector<rt::Ref<GameObject>> out;
+  for (const auto& go : World())
+    if (Alive(go)) out.push_back(go);
+  return out;
+}
+
+rt::Ref<Component> GameObject::AddComponent(const rt::Ref<Component>& c) {
+  if (!c) rt::ThrowArgumentNull("component");
+  if (c->owner_ || c->IsDestroyed()) rt::ThrowArgument("the component already belongs to an object");
+  if (IsDestroyed()) rt::ThrowInvalidOperation("the object has been destroyed");
+  c->owner_ = this;
+  c->SetName(Name());
+  components_.push_back(c);
+  c->Attached();
+  return c;
+}
+
+void GameObject::RemoveComponent(Component* c) {
+  std::erase_if(components_, [c](const rt::Ref<Component>& x) { return x.Get() == c; });
+}
+
+bool GameObject::SendMessage(const rt::String& method, const rt::Ref<rt::Object>& arg) {
+  bool delivered = false;
+  auto components = components_;  // receivers may add or remove components
+  for (const auto& c : components) {
+    if (!Alive(c)) continue;
+    const auto* m = FindMethodInChain(c->GetClassName(), method);
+    if (!m || !m->invoke) continue;
+    delivered = true;
+    try {
+      auto args = arg ? rt::Array<rt::Ref<rt::Object>>({arg}) : rt::Array<rt::Ref<rt::Object>>(0);
+      m->invoke(rt::Ref<rt::Object>(c), args);
+    } catch (const std::exception& e) {
+      rt::ErrorLog(rt::String::FromUtf8(std::string("message ") + method.ToUtf8() + " to " + Name().ToUtf8() +
+                                        " failed: " + e.what()));
+    }
+  }
+  return delivered;
+}
+
+void GameObject::DestroyNow() {
+  // Children first, then the components (behaviours hear OnDestroy), then the object leaves the world.
+  while (!transform_->children_.empty()) {
+    Transform* child = transform_->children_.back();
+    transform_->children_.pop_back();
+    child->parent_ = nullptr;
+    if (child->owner_) DestroyImmediate(rt::Ref<Object>(child->owner_->Self()));
+  }
+  if (transform_->parent_) std::erase(transform_->parent_->children_, transform_.Get());
+  transform_->parent_ = nullptr;
+  auto components = components_;
+  for (auto it = components.rbegin(); it != components.rend(); ++it)
+    if ((*it).Get() != transform_.Get()) DestroyImmediate(rt::Ref<Object>(*it));
+  DestroyImmediate(rt::Ref<Object>(transform_));
+  components_.clear();
+  auto& w = World();
+  std::erase_if(w, [this](const rt::Ref<GameObject>& g) { return g.Get() == this; });
+}
+
+void GameObject::DestroyAll() {
+  auto all = World();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) DestroyImmediate(rt::Ref<Object>(*it));
+  World().clear();
+  ClearPendingDestroys();
+}
+
+}  // namespace engine

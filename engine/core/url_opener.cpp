@@ -1,0 +1,66 @@
+#include "engine/core/url_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <mutex>
+#include <thread>
+
+#include "runtime/error_log.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+std::mutex g_mu;
+UrlOpener::Handler& CurrentHandler() {
+  static UrlOpener::Handler h;
+  return h;
+}
+}  // namespace
+
+bool UrlOpener::IsAcceptable(const std::string& url) {
+  if (url.empty() || url.front() == '-') return false;
+  for (unsigned char c : url)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
+bool UrlOpener::Spawn(const std::string& program, const std::string& url) {
+  std::string prog = program, arg = url;
+  char* argv[] = {prog.data(), arg.data(), nullptr};
+  pid_t pid;
+  int rc = posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ);
+  if (rc != 0) {
+    rt::ErrorLog(rt::String::FromUtf8("cannot start " + program));
+    return false;
+  }
+  std::thread([pid] {
+    int status;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+bool UrlOpener::Open(const rt::String& url) {
+  if (url.IsNull()) return false;
+  std::string u = url.ToUtf8();
+  if (!IsAcceptable(u)) {
+    rt::ErrorLog(rt::String::FromUtf8("URL refused: " + u));
+    return false;
+  }
+  Handler h;
+  {
+    std::lock_guard<std::mutex> l(g_mu);
+    h = CurrentHandler();
+  }
+  return h ? h(u) : Spawn("xdg-open", u);
+}
+
+void UrlOpener::SetHandler(Handler handler) {
+  std::lock_guard<std::mutex> l(g_mu);
+  CurrentHandler() = std::move(handler);
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/gfx/screenshot.h"
+
+#include "engine/core/frame_output.h"
+#include "engine/gfx/image_codec_texture.h"
+#include "engine/gfx/screen_target.h"
+#include "runtime/exceptions.h"
+
+namespace engine {
+
+RgbaImage Screenshot::Capture(const RenderTexture& target) { return FromTexturePixels(target.Color()); }
+
+RgbaImage Screenshot::CaptureScreen() { return Capture(ScreenTarget::Get()); }
+
+bool Screenshot::SaveScreen(const std::string& path) {
+  try {
+    WritePngFile(path, CaptureScreen());
+    return true;
+  } catch (const rt::Exception&) {
+    return false;
+  }
+}
+
+void Screenshot::Install() {
+  FrameOutput::SetScreenshotHook([](const std::string& path) { return SaveScreen(path); });
+}
+
+}  // namespace engine

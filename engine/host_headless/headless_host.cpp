@@ -1,0 +1,82 @@
+#include "engine/host_headless/headless_host.h"
+
+#include "engine/core/application.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/input_feed.h"
+#include "engine/core/message_box.h"
+#include "engine/core/run_log.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/core/url_opener.h"
+#include "engine/host_headless/script_player.h"
+#include "runtime/clock.h"
+
+namespace engine {
+
+HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
+  const Script& script = o.script;
+  HeadlessResult result;
+  Application::PreparePaths(o.dataPath, o.persistentPath, o.cachePath);
+  Application::ClearQuitForTests();
+  Screen::HostSetSize(script.screenWidth, script.screenHeight);
+  Screen::HostSetDpi(script.dpi);
+  MessageBox::ClearAnswers();
+  for (int32_t a : script.answers) MessageBox::QueueAnswer(a);
+  UrlOpener::SetHandler([](const std::string& url) {
+    RunLog::Add("open url " + url);
+    return true;
+  });
+
+  int64_t micros = script.startMillis * 1000;
+  rt::Clock::SetSource([&micros] { return micros / 1000; });
+  rt::Stopwatch::SetSource([&micros] { return micros; }, 1000000);
+
+  InputFeed feed;
+  feed.Reset();
+  ScriptPlayer player(script);
+  FrameDriver::LoadFirstScene();
+
+  bool paused = false;
+  int64_t lastSecond = 0;
+  int64_t carry = 0;  // microsecond fractions, so 60 ticks at 60 per second are exactly one second
+  for (int32_t tick = 1; tick <= o.frames; ++tick) {
+    const int64_t fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+    micros += 1000000 / fps;
+    carry += 1000000 % fps;
+    if (carry >= fps) {
+      micros += 1;
+      carry -= fps;
+    }
+    player.BeforeFrame(tick, micros / 1000, feed, paused);
+    // What the scripts asked of the screen takes effect before the frame, as on a display.
+    Screen::Request req = Screen::HostTakeRequest();
+    if (req.resize) Screen::HostSetSize(req.width, req.height);
+    if (req.fullScreenChange) Screen::HostSetFullScreen(req.fullScreen);
+
+    if (!paused) {
+      FrameDriver::RunFrame(micros, feed);
+      ++result.frames;
+    }
+    result.ticks = tick;
+    bool quit = player.AfterFrame(tick) || Application::QuitRequested();
+    int64_t elapsed = micros - script.startMillis * 1000;
+    if (o.progress && elapsed / 1000000 > lastSecond) {
+      lastSecond = elapsed / 1000000;
+      o.progress("frame " + std::to_string(tick) + ", " + std::to_string(elapsed / 1000) + " ms");
+    }
+    if (quit) {
+      result.quit = true;
+      break;
+    }
+  }
+  FrameDriver::SendQuit();
+  FrameDriver::Shutdown();
+  feed.Reset();
+  UrlOpener::SetHandler(nullptr);
+  rt::Clock::SetSource(nullptr);
+  rt::Stopwatch::SetSource(nullptr);
+  if (o.progress) o.progress("done: " + std::to_string(result.ticks) + " frames");
+  return result;
+}
+
+}  // namespace engine

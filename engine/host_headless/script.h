@@ -1,0 +1,54 @@
+// The script of a headless run. One command per line; '#' starts a comment; blank lines are skipped.
+//
+// Settings, in effect from the start of the run wherever they stand:
+//   screen W H [DPI]          device screen in pixels (default 1280 720, dpi 96)
+//   logical W H               touch and wheel coordinates are in a W x H screen stretched over the
+//                             device screen (default: device pixels)
+//   answer CODE               the next native message box answers CODE (in order of the lines)
+//   start MILLIS              the fake clock's start, milliseconds since 1970
+// Frame commands, "N command ...", run at tick N (1 is the first), in the order of the lines:
+//   N down F X Y [px]         finger F presses at X, Y (origin top left); "px": device pixels even
+//   N move F X Y [px]         when a logical screen is set
+//   N up F X Y [px]
+//   N cancel F
+//   N wheel STEPS X Y [px]    mouse wheel at X, Y
+//   N button B down|up        mouse button 1 (right) or 2 (middle)
+//   N key down|up|press CODE  engine key code; press is down at N and up at N+1
+//   N char TEXT               types the characters of TEXT
+//   N pause | N resume        the application pause message; paused ticks run no frame
+//   N focus lost|gained
+//   N resize W H              the device screen changes size
+//   N screenshot PATH         after the frame's repaint
+//   N quit                    after the frame: the quit message, then the run ends
+// All but screenshot and quit apply before the tick's frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ScriptCommand {
+  int32_t tick = 0;
+  std::string verb;               // down, move, up, cancel, wheel, button, key, char, pause, ...
+  std::vector<std::string> args;  // after the verb
+  bool devicePixels = false;      // "px" given
+  int32_t line = 0;
+};
+
+struct Script {
+  int32_t screenWidth = 1280;
+  int32_t screenHeight = 720;
+  float dpi = 96.0f;
+  int32_t logicalWidth = 0;  // 0: coordinates are device pixels
+  int32_t logicalHeight = 0;
+  int64_t startMillis = 1577836800000;  // 2020-01-01 00:00 UTC
+  std::vector<int32_t> answers;
+  std::vector<ScriptCommand> commands;  // in file order
+
+  // Throws std::invalid_argument naming the line for a malformed script.
+  static Script Parse(const std::string& text);
+};
+
+}  // namespace engine

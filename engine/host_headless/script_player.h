@@ -1,0 +1,29 @@
+// Plays a run script's frame commands into a host: input into the feed, application messages to
+// the behaviours, screen changes, and after the frame the screenshots and the quit. Both hosts use
+// it, so a script means the same in a window as headless.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/core/input_feed.h"
+#include "engine/host_headless/script.h"
+
+namespace engine {
+
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(const Script& script);
+  // Applies the tick's commands that come before its frame; `paused` follows pause and resume.
+  void BeforeFrame(int32_t tick, int64_t nowMillis, InputFeed& feed, bool& paused);
+  // Takes the tick's screenshots; true when the script ends the run here.
+  bool AfterFrame(int32_t tick);
+
+ private:
+  const Script& script_;
+  std::multimap<int32_t, const ScriptCommand*> byTick_;
+  std::vector<int32_t> releaseNext_;
+};
+
+}  // namespace engine

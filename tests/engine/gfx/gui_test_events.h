@@ -1,0 +1,13 @@
+// Setting the GUI pass's event from tests that cannot include engine/core/event.h beside the
+// graphics headers.
+#pragma once
+
+#include <cstdint>
+
+namespace engine::testing {
+
+void BeginEvent(int32_t type, float x, float y, int32_t keyCode = 0, char16_t character = 0);
+void EndEvent();
+int32_t CurrentEventType();  // -1 outside a pass
+
+}  // namespace engine::testing

@@ -1,0 +1,200 @@
+#include "engine/host_headless/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/event.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/frame_output.h"
+#include "engine/core/input.h"
+#include "engine/core/key_code.h"
+#include "engine/core/message_box.h"
+#include "engine/core/run_log.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "runtime/clock.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_seen;
+
+// Writes what it sees each frame in a compact form.
+class Probe : public Behaviour {
+  RT_CLASS("test.Probe")
+
+ public:
+  void Awake() override { g_seen.push_back("awake"); }
+  void Start() override { g_seen.push_back("start " + std::to_string(rt::Clock::NowMillis())); }
+  void Update() override {
+    std::string s = "update " + std::to_string(Time::FrameCount());
+    for (const auto& t : Input::Touches())
+      s += " t" + std::to_string(t.fingerId) + ":" + std::to_string(t.PhaseCode()) + "@" +
+           std::to_string(static_cast<int>(t.position.x)) + "," + std::to_string(static_cast<int>(t.position.y));
+    if (Input::GetKeyDown(KeyCode::Return)) s += " return-down";
+    if (Input::GetKeyUp(KeyCode::Return)) s += " return-up";
+    g_seen.push_back(s);
+    if (quitAt && Time::FrameCount() == quitAt) Application::Quit();
+  }
+  void OnGUI() override {
+    Event* e = Event::Current();
+    if (e->type != EventType::Repaint) g_seen.push_back("gui " + std::to_string(e->TypeCode()));
+  }
+  void OnApplicationPause(bool p) override { g_seen.push_back(p ? "pause" : "resume"); }
+  void OnApplicationFocus(bool f) override { g_seen.push_back(f ? "focus" : "blur"); }
+  void OnApplicationQuit() override { g_seen.push_back("quit"); }
+  int32_t quitAt = 0;
+};
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_seen.clear();
+    RunLog::Clear();
+    Time::ResetForTests();
+    Screen::ResetForTests();
+    dir = std::filesystem::temp_directory_path() / "vmf_headless_test";
+    std::filesystem::remove_all(dir);
+    FrameDriver::SetFirstScene([this] {
+      auto probe = GameObject::Create("Main")->AddComponent<Probe>();
+      probe->quitAt = quitAt;
+    });
+  }
+  void TearDown() override {
+    FrameDriver::SetFirstScene(nullptr);
+    FrameOutput::SetScreenshotHook(nullptr);
+    Application::ClearQuitForTests();
+  }
+  HeadlessResult Run(const std::string& script, int frames) {
+    HeadlessOptions o;
+    o.frames = frames;
+    o.script = Script::Parse(script);
+    o.persistentPath = (dir / "data").string();
+    o.cachePath = (dir / "cache").string();
+    return HeadlessHost::Run(o);
+  }
+  std::filesystem::path dir;
+  int32_t quitAt = 0;
+};
+
+}  // namespace
+
+TEST_F(HeadlessTest, ScriptDrivesTouchesKeysAndApplicationMessagesInOrder) {
+  auto r = Run(R"(
+    screen 480 560
+    logical 240 280
+    start 1000000
+    2 down 0 120 140      # centre of the logical screen
+    3 move 0 130 140
+    3 key press 13
+    4 up 0 130 140
+    5 focus lost
+    5 pause
+    7 resume
+    7 focus gained
+    8 quit
+  )",
+               100);
+  EXPECT_TRUE(r.quit);
+  EXPECT_EQ(r.ticks, 8);
+  EXPECT_EQ(r.frames, 6);  // ticks 5 and 6 are paused
+  // Ticks are 1/60 s apart on the fake clock (16666 us), so tick 1 starts at 1000016 ms.
+  std::vector<std::string> want{"awake",
+                                "start 1000016",
+                                "update 1",
+                                "update 2 t0:0@240,280",
+                                "gui 0",
+                                "update 3 t0:1@260,280 return-down",
+                                "gui 3",
+                                "gui 4",
+                                "update 4 t0:3@260,280 return-up",
+                                "gui 5",
+                                "gui 1",  // the release of the press comes first
+                                "blur",
+                                "pause",
+                                "resume",
+                                "focus",
+                                "update 5",
+                                "update 6",
+                                "quit"};
+  EXPECT_EQ(g_seen, want);
+}
+
+TEST_F(HeadlessTest, ScreenshotsGoToTheHookOrTheRunLogAndTheApplicationCanQuit) {
+  Run("2 screenshot shot-a.png\n", 3);
+  ASSERT_EQ(RunLog::Lines().size(), 1u);
+  EXPECT_EQ(RunLog::Lines()[0], "screenshot requested at frame 2: shot-a.png (no renderer)");
+  RunLog::Clear();
+  std::vector<std::string> shots;
+  FrameOutput::SetScreenshotHook([&](const std::string& p) {
+    shots.push_back(p + " " + std::to_string(Time::FrameCount()));
+    return true;
+  });
+  quitAt = 2;
+  g_seen.clear();
+  Time::ResetForTests();
+  auto r = Run("1 screenshot one.png\n2 screenshot two.png\n3 screenshot three.png\n", 10);
+  EXPECT_TRUE(r.quit);
+  EXPECT_EQ(r.ticks, 2);
+  EXPECT_EQ(shots, (std::vector<std::string>{"one.png 1", "two.png 2"}));
+  EXPECT_EQ(g_seen.back(), "quit");
+}
+
+TEST_F(HeadlessTest, ScreenRequestsApplyAtTheNextFrameAndUrlsAndAnswersAreScripted) {
+  FrameDriver::SetFirstScene([] {
+    struct Asker : Behaviour {
+      void Update() override {
+        if (Time::FrameCount() == 1) {
+          Screen::SetResolution(800, 600, true);
+          g_seen.push_back("asked " + std::to_string(Screen::Width()));
+          Application::OpenURL("https://example.invalid/page");
+          int32_t r = MessageBox::Show("t", "m", {{"No", 8}, {"Yes", 4}});
+          g_seen.push_back("answer " + std::to_string(r));
+        }
+        if (Time::FrameCount() == 2)
+          g_seen.push_back("now " + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) +
+                           (Screen::FullScreen() ? " full" : ""));
+      }
+    };
+    GameObject::Create("Main")->AddComponent<Asker>();
+  });
+  Run("answer 4\n", 2);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"asked 1280", "answer 4", "now 800x600 full"}));
+  auto lines = RunLog::Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "open url https://example.invalid/page");
+  EXPECT_EQ(Application::PersistentDataPath(), rt::String::FromUtf8((dir / "data").string()));
+}
+
+TEST(HeadlessScript, MalformedLinesNameTheirLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"1 jump", "line 1: unknown command \"jump\""},
+           {"\n\n2 down 0 1", "line 3: down takes 3 arguments"},
+           {"x down 0 1 2", "line 1: not a whole number: \"x\""},
+           {"0 quit", "line 1: number out of range: 0"},
+           {"1 key hold 13", "line 1: key takes down, up or press"},
+           {"screen 10", "line 1: screen takes a width"},
+           {"1 screenshot", "line 1: screenshot needs text"},
+       }) {
+    try {
+      Script::Parse(c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  Script s = Script::Parse("3 down 1 5 6 px # comment\n3 char héllo wörld\n");
+  ASSERT_EQ(s.commands.size(), 2u);
+  EXPECT_TRUE(s.commands[0].devicePixels);
+  EXPECT_EQ(s.commands[1].args[0], "héllo wörld");
+}
