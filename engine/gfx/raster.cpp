@@ -40,22 +40,24 @@ void OverSpan(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t mod, bool 
     return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
   };
   int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+  const uint32_t* sp = src;
+  uint32_t* dp = dst;
+  for (int32_t blocks = n >> 2; blocks > 0; --blocks, sp += 4, dp += 4) {
+    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
+    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
     __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
     if (useMod) {
       slo = div255(_mm_mullo_epi16(slo, modv));
       shi = div255(_mm_mullo_epi16(shi, modv));
     }
-    // Broadcast each pixel's alpha over its four lanes.
     __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
     __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
     __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
     __m128i rlo = div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
     __m128i rhi = div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(rlo, rhi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(rlo, rhi));
   }
+  i = n & ~3;
   for (; i < n; ++i) dst[i] = Over(useMod ? Modulate(src[i], mod) : src[i], dst[i]);
 }
 
