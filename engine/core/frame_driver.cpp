@@ -14,6 +14,14 @@ namespace engine {
 
 namespace {
 
+struct GuiPassHooks {
+  std::function<void()> begin, end;
+};
+GuiPassHooks& PassHooks() {
+  static GuiPassHooks hooks;
+  return hooks;
+}
+
 std::function<void()>& FirstScene() {
   static std::function<void()> f;
   return f;
@@ -66,10 +74,16 @@ void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
   events.push_back(repaint);
   for (auto& e : events) {
     Event::SetCurrent(&e);
+    if (PassHooks().begin) PassHooks().begin();
     Each("GUI", true, [](Behaviour& b) { b.OnGUI(); });
+    if (PassHooks().end) PassHooks().end();
   }
   Event::SetCurrent(nullptr);
   DueDestroys();
+}
+
+void FrameDriver::SetGuiPassHooks(std::function<void()> begin, std::function<void()> end) {
+  PassHooks() = GuiPassHooks{std::move(begin), std::move(end)};
 }
 
 void FrameDriver::SendPause(bool paused) {

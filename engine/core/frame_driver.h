@@ -21,6 +21,9 @@ class FrameDriver {
   // Destroys every object and forgets queued messages (end of a run).
   static void Shutdown();
 
+  // Called around every GUI pass (the immediate GUI keeps per-pass state); empty by default.
+  static void SetGuiPassHooks(std::function<void()> begin, std::function<void()> end);
+
   // The first scene: the game registers a builder that creates its host object and main
   // behaviour; the host runs it once before the first frame.
   static void SetFirstScene(std::function<void()> build);
