@@ -165,6 +165,11 @@ TEST(SerializerTyped, LyingCountsFailAtTheEndOfData) {
   };
   for (const auto& c : cases)
     EXPECT_THROW(Serializer::ReadArray<int32_t>(Input(c.bytes), {}, c.width), vmf::IOFailure) << c.name;
+  // Inner arrays missing at the end of the data: they would take no bytes, so the count alone
+  // could otherwise make the reader collect nulls without end.
+  EXPECT_THROW(Serializer::ReadArray<rt::Array<bool>>(Input({0x7F, 0xFF, 0xFF, 0xFF})), vmf::IOFailure);
+  EXPECT_THROW(Serializer::ReadArray<rt::Array<rt::Array<bool>>>(Input({1, 0x0E, 0, 0x0E, 0x20}), {}, 1),
+               vmf::IOFailure);
   EXPECT_THROW(Serializer::ReadArray<int32_t>(Input({0xFF, 0xFF, 0xFF, 0xFE})), rt::ArgumentException);
 }
 
