@@ -140,7 +140,9 @@ struct EventSink::Statics {
   std::mutex sinkMu;
   rt::Ref<EventSink> coreSink;
 
-  static rt::Ref<EventId> Next(std::atomic<int32_t>& c) { return rt::New<EventId>(c.fetch_add(1) + 1, "vmf.EventSink"); }
+  static rt::Ref<EventId> Next(std::atomic<int32_t>& c) {
+    return rt::New<EventId>(c.fetch_add(1) + 1, "vmf.EventSink");
+  }
 
   Statics() {
     const rt::String owner = "vmf.EventSink";
@@ -199,7 +201,8 @@ void EventSink::set_CoreSink(const rt::Ref<EventSink>& sink) {
 void EventSink::OnEvent(const rt::Ref<rt::Object>&, const rt::Ref<rt::Object>&, const rt::Ref<EventFields>&) {}
 rt::Ref<rt::Object> EventSink::ResolveId(int32_t, const rt::String&) { return nullptr; }
 int32_t EventSink::GetObjectId(const rt::Ref<rt::Object>&) { return -1; }
-rt::Ref<rt::Object> EventSink::Call(const rt::Ref<rt::Object>&, const rt::String&, const rt::Array<rt::Ref<rt::Object>>&) {
+rt::Ref<rt::Object> EventSink::Call(const rt::Ref<rt::Object>&, const rt::String&,
+                                    const rt::Array<rt::Ref<rt::Object>>&) {
   return nullptr;
 }
 

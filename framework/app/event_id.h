@@ -114,10 +114,10 @@ class EventSink : public rt::Object {
   // The next value (after the five predefined ones) as a new identifier owned by the sink.
   static rt::Ref<EventId> NewId();
   // Pairs with a null key are left out.
-  static void Post(const rt::Ref<rt::Object>& event, const rt::Ref<rt::Object>& detail, const rt::String& key1 = nullptr,
-                   const rt::Ref<rt::Object>& value1 = nullptr, const rt::String& key2 = nullptr,
-                   const rt::Ref<rt::Object>& value2 = nullptr, const rt::String& key3 = nullptr,
-                   const rt::Ref<rt::Object>& value3 = nullptr);
+  static void Post(const rt::Ref<rt::Object>& event, const rt::Ref<rt::Object>& detail,
+                   const rt::String& key1 = nullptr, const rt::Ref<rt::Object>& value1 = nullptr,
+                   const rt::String& key2 = nullptr, const rt::Ref<rt::Object>& value2 = nullptr,
+                   const rt::String& key3 = nullptr, const rt::Ref<rt::Object>& value3 = nullptr);
   // To the handler of the running application core's sink; nothing without a core or sink.
   static void PostDictionary(const rt::Ref<rt::Object>& event, const rt::Ref<rt::Object>& detail,
                              const rt::Ref<EventFields>& fields);

@@ -70,7 +70,8 @@ TEST(EventIdTest, StreamRoundTripGivesPooledTexts) {
   auto out = rt::New<ByteArrayOutput>();
   rt::New<EventId>(5)->Write(out);
   auto bytes = out->ToArray();
-  const std::vector<uint8_t> want{0, 0, 0, 7, 'U', 'n', 'n', 'a', 'm', 'e', 'd', 0, 0, 0, 0, 0, 0, 0, 1, '5', 0, 0, 0, 5};
+  const std::vector<uint8_t> want{0, 0, 0, 7, 'U', 'n', 'n', 'a', 'm', 'e', 'd', 0,
+                                  0, 0, 0, 0, 0,   0,   1,   '5', 0,   0,   0,   5};
   EXPECT_EQ(std::vector<uint8_t>(bytes.Data(), bytes.Data() + bytes.Length()), want);
 
   out = rt::New<ByteArrayOutput>();
