@@ -23,7 +23,7 @@ void Debug::Log(const rt::String& message) {
     Sink()(message);
     return;
   }
-  std::fprintf(stderr, "%s\n", message.IsNull() ? "Null" : message.ToUtf8().c_str());
+  std::fprintf(stderr, "[console] %s\n", message.IsNull() ? "Null" : message.ToUtf8().c_str());
 }
 
 void Debug::SetSink(std::function<void(const rt::String&)> sink) {

@@ -1,4 +1,5 @@
-// The engine console: what scripts write with Debug.Log. On the desktop it is standard error.
+// The engine console: what scripts write with Debug.Log. On the desktop: standard error, each line
+// marked "[console]" so that it can be told from the native log's "[native]" lines.
 #pragma once
 
 #include <functional>

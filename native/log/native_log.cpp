@@ -22,7 +22,7 @@ void NativeLog(const char* utf8) {
     Sink()(utf8);
     return;
   }
-  std::fprintf(stderr, "%s\n", utf8);
+  std::fprintf(stderr, "[native] %s\n", utf8);
 }
 
 void SetNativeLogSink(std::function<void(const std::string&)> sink) {
