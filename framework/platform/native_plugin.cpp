@@ -1,0 +1,25 @@
+#include "framework/platform/native_plugin.h"
+
+#include <mutex>
+
+namespace vmf {
+
+namespace {
+std::mutex g_mu;
+std::shared_ptr<NativePlugin>& Slot() {
+  static std::shared_ptr<NativePlugin> plugin = std::make_shared<NativePlugin>();
+  return plugin;
+}
+}  // namespace
+
+std::shared_ptr<NativePlugin> NativePlugin::Current() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return Slot();
+}
+
+void NativePlugin::Install(std::shared_ptr<NativePlugin> plugin) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  Slot() = plugin ? std::move(plugin) : std::make_shared<NativePlugin>();
+}
+
+}  // namespace vmf
