@@ -1,5 +1,6 @@
 #include "framework/platform/native_plugin.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace vmf {
@@ -11,6 +12,8 @@ std::shared_ptr<NativePlugin>& Slot() {
   return plugin;
 }
 }  // namespace
+
+void NativePlugin::Log(const rt::String& text) { std::fprintf(stderr, "[native] %s\n", text.ToUtf8().c_str()); }
 
 std::shared_ptr<NativePlugin> NativePlugin::Current() {
   std::lock_guard<std::mutex> lock(g_mu);

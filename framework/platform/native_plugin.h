@@ -29,7 +29,8 @@ class NativePlugin {
   // {non-null when the first button was pressed, the entered text}.
   virtual rt::Array<rt::String> GetTextPanelResult() { return {rt::String::Empty(), panelText_}; }
 
-  virtual void Log(const rt::String& /*text*/) {}
+  // The device log: standard error here.
+  virtual void Log(const rt::String& text);
   virtual bool IsSocialAuthenticated() { return false; }
   virtual bool IsSplashClosed() { return true; }
   virtual void ShowSplash() {}

@@ -39,12 +39,20 @@ int64_t PlatformBridge::GetTimeMillis() {
 }
 
 void PlatformBridge::Log(const rt::String& text) {
-  auto core = AppCore::get_Instance();
-  auto write = [text] { NativePlugin::Current()->Log(text); };
-  if (!core)
-    write();
+  if (LogSink)
+    LogSink(text);
   else
-    core->RunOnMainThread(write, true);
+    NativePlugin::Current()->Log(text);
+}
+
+bool PlatformBridge::QueryRectA(const rt::String& name, const rt::Array<uint8_t>& bytes, rt::String& answer) {
+  answer = ImageHandler ? ImageHandler(0, name, bytes) : rt::String();
+  return true;
+}
+
+bool PlatformBridge::QueryRectB(const rt::String& name, const rt::Array<uint8_t>& bytes, rt::String& answer) {
+  answer = ImageHandler ? ImageHandler(1, name, bytes) : rt::String();
+  return true;
 }
 
 void PlatformBridge::ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "framework/base/native_receiver.h"
@@ -25,8 +26,17 @@ class PlatformBridge {
   // The platform's current time in milliseconds since 1970.
   static int64_t GetTimeMillis();
 
-  // Writes the text to the native log (posted to the main thread).
+  // Writes the text to the native log; the sink (tests, harnesses) sees every line instead.
+  // Called directly: a poster waiting on the main thread could block a worker that logs.
   static void Log(const rt::String& text);
+  static inline std::function<void(const rt::String&)> LogSink;
+  // The engine version's digits as a number.
+  static int32_t GetEngineVersionNumber() { return EngineVersionNumber; }
+  static inline int32_t EngineVersionNumber = 20213;
+  // Hand an encoded image and its name to the platform; the out text is its answer (null: none).
+  static bool QueryRectA(const rt::String& name, const rt::Array<uint8_t>& bytes, rt::String& answer);
+  static bool QueryRectB(const rt::String& name, const rt::Array<uint8_t>& bytes, rt::String& answer);
+  static inline std::function<rt::String(int32_t mode, const rt::String&, const rt::Array<uint8_t>&)> ImageHandler;
 
   // The native text-entry panel. Results are {non-null for the first button, entered text}.
   static void ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode, const rt::String& first,
