@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/base/random_source.h"
 #include "framework/base/system_calls.h"
 #include "framework/containers/default_comparer.h"
 #include "framework/containers/list_access.h"
@@ -149,6 +150,16 @@ class ArrayHelpers {
     auto x = A::Get(list, a);
     A::Set(list, a, A::Get(list, b));
     A::Set(list, b, x);
+  }
+
+  // Exchanges every position, in order, with one drawn from a clock-seeded source (not a uniform
+  // permutation).
+  template <class L>
+  static void Shuffle(L&& list) {
+    using A = ListAccess<std::remove_cvref_t<L>>;
+    RandomSource random;
+    const int32_t n = A::Count(list);
+    for (int32_t i = 0; i < n; ++i) Swap(list, i, random.Next() % n);
   }
 
   // Same length and pairwise equal by the elements of a (which must be present).
