@@ -124,7 +124,8 @@ TEST(EventSinkTest, PredefinedIdsThenNewIdsAndPostsReachTheCoreSink) {
   EventSink::Post(next, nullptr, "a", rt::BoxValue(1));
   EXPECT_TRUE(sink->events.empty());  // no running core
 
-  AppCore::SetInstance(rt::New<AppCore>());
+  auto core = rt::New<AppCore>();
+  AppCore::SetInstance(core);
   EventSink::Post(next, nullptr);
   EventSink::Post(next, nullptr, nullptr, rt::BoxValue(1), "b", rt::BoxValue(2), "c", nullptr);
   EXPECT_THROW(EventSink::Post(next, nullptr, "x", nullptr, "x", nullptr), rt::ArgumentException);
