@@ -2,7 +2,7 @@
 
 #include "engine/core/debug.h"
 #include "framework/app/config.h"
-#include "native/log/native_log.h"
+#include "framework/platform/native_plugin.h"
 #include "runtime/md5.h"
 
 namespace vmf {
@@ -88,7 +88,7 @@ void Log::PrintNativeAlt(const rt::String& text) { PrintNative(text); }
 
 void Log::WriteNative(const rt::String& text) {
   if (text.IsNull()) return;
-  NativeLog(text.ToUtf8().c_str());
+  NativePlugin::Current()->Log(text);
 }
 
 void Log::SetListener(LogListener* listener) { g_listener.store(listener); }

@@ -8,7 +8,7 @@
 #include "engine/core/debug.h"
 #include "framework/app/config.h"
 #include "framework/app/storage_exception.h"
-#include "native/log/native_log.h"
+#include "tests/framework/app/native_log_capture.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -36,18 +36,18 @@ class LogTest : public ::testing::Test, public LogListener {
  protected:
   void SetUp() override {
     saved_ = Config::LogEnabled;
-    SetNativeLogSink([this](const std::string& s) { native.push_back(s); });
     engine::Debug::SetSink([this](const rt::String& s) { console.push_back(s.ToUtf8()); });
   }
   void TearDown() override {
     Config::LogEnabled = saved_;
-    SetNativeLogSink(nullptr);
     engine::Debug::SetSink(nullptr);
     Log::SetListener(nullptr);
   }
   void OnLog(const rt::String& text) override { heard.push_back(text.ToUtf8()); }
 
-  std::vector<std::string> native, console, heard;
+  testing::NativeLogCapture capture;
+  std::vector<std::string>& native = capture.Lines();
+  std::vector<std::string> console, heard;
   bool saved_ = false;
 };
 

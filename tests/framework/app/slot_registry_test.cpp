@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/app/config.h"
-#include "native/log/native_log.h"
+#include "tests/framework/app/native_log_capture.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
 
@@ -19,16 +19,15 @@ class SlotRegistryTest : public ::testing::Test {
     SlotRegistry::ResetForTests();
     saved_ = Config::LogEnabled;
     Config::LogEnabled = true;
-    SetNativeLogSink([this](const std::string& s) { lines.push_back(s); });
     rt::Clock::SetSource([this] { return now; });
   }
   void TearDown() override {
     Config::LogEnabled = saved_;
-    SetNativeLogSink(nullptr);
     rt::Clock::SetSource(nullptr);
     SlotRegistry::ResetForTests();
   }
-  std::vector<std::string> lines;
+  testing::NativeLogCapture capture;
+  std::vector<std::string>& lines = capture.Lines();
   int64_t now = 5000;
   bool saved_ = false;
 };
