@@ -25,6 +25,10 @@ class PlatformBridge {
   static bool QueryFlagSlot17();
   // The platform's current time in milliseconds since 1970.
   static int64_t GetTimeMillis();
+  // The slot registry's platform calls; they have no native effect on this platform.
+  static void PassThroughA() {}
+  static void PassThroughB() {}
+  static void PassThroughC(int32_t /*index*/) {}
 
   // Writes the text to the native log; the sink (tests, harnesses) sees every line instead.
   // Called directly: a poster waiting on the main thread could block a worker that logs.
