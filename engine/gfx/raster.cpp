@@ -42,10 +42,9 @@ void OverSpanT(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uin
   const __m128i modv = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(mod)), zero);
   // With modulation an opaque texel stays opaque only under an opaque modulating colour.
   const bool opaqueKept = !kMod || (mod >> 24) == 255;
-  auto div255 = [&](__m128i x) {
-    x = _mm_add_epi16(x, c128);
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-  };
+  // (t + (t >> 8)) >> 8 with t = x + 128 is exactly the high half of t * 257.
+  const __m128i c257 = _mm_set1_epi16(257);
+  auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, c128), c257); };
   const uint32_t* sp = src;
   uint32_t* dp = dst;
   for (int32_t blocks = n >> 2; blocks > 0; --blocks, sp += 4, dp += 4) {
@@ -229,6 +228,10 @@ struct Shading {
   uint32_t flatColor = 0;
   Plane r, g, b, a, u, v, z;
   bool useDepth = false, useStencil = false, simple = false, over = false;
+  // Set when every row of a rectangle reads texels one to one: row j starts at texel
+  // (mapX, mapY + (j - mapJ) * mapStep).
+  bool mapped = false;
+  int32_t mapX = 0, mapY = 0, mapJ = 0, mapStep = 0;
 
   void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
     target = &t;
@@ -345,7 +348,8 @@ struct Shading {
   }
 
   // Whether the span's texels are exactly the texture's texels one by one; gives the first texel.
-  bool OneToOne(int32_t j, int32_t i0, int32_t n, int32_t& tx, int32_t& ty) const {
+  // `offset` bounds the distance of the first sample from a texel centre.
+  bool OneToOne(int32_t j, int32_t i0, int32_t n, int32_t& tx, int32_t& ty, double offset = 1.0 / 1024) const {
     if (!tex) return false;
     const double W = tex->width, H = tex->height;
     // The drift over the span and the offset from a texel centre stay below 1/1024 texel, so
@@ -354,7 +358,7 @@ struct Shading {
     const double cx = i0 + 0.5, cy = j + 0.5;
     const double fx = u.At(cx, cy) * W - 0.5, fy = v.At(cx, cy) * H - 0.5;
     const double rx = std::floor(fx + 0.5), ry = std::floor(fy + 0.5);
-    if (std::fabs(fx - rx) > 1.0 / 1024 || std::fabs(fy - ry) > 1.0 / 1024) return false;
+    if (std::fabs(fx - rx) > offset || std::fabs(fy - ry) > offset) return false;
     if (rx < 0 || ry < 0 || rx + n > W || ry >= H) return false;
     tx = int32_t(rx);
     ty = int32_t(ry);
@@ -374,8 +378,8 @@ struct Shading {
           std::fill(row, row + n, base);
         return;
       }
-      int32_t tx, ty;
-      if (OneToOne(j, i0, n, tx, ty)) {
+      int32_t tx = mapX, ty = mapY + (j - mapJ) * mapStep;
+      if (mapped || OneToOne(j, i0, n, tx, ty)) {
         const uint32_t* src = tex->Row(ty) + tx;
         const bool white = base == 0xFFFFFFFFu;
         if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
@@ -434,16 +438,38 @@ void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const
     p.a0 = f0 - p.dx * x0 - p.dy * y0;
     return p;
   };
-  s.r = plane(a.color.r, b.color.r, c.color.r);
-  s.g = plane(a.color.g, b.color.g, c.color.g);
-  s.b = plane(a.color.b, b.color.b, c.color.b);
-  s.a = plane(a.color.a, b.color.a, c.color.a);
-  s.u = plane(a.u, b.u, c.u);
-  s.v = plane(a.v, b.v, c.v);
-  s.z = plane(a.z, b.z, c.z);
   const Color32 ca = a.color.ToColor32();
   s.flat = ca == b.color.ToColor32() && ca == c.color.ToColor32();
   s.flatColor = ca.Packed();
+  // Planes the spans will not read are left out.
+  if (!s.flat) {
+    s.r = plane(a.color.r, b.color.r, c.color.r);
+    s.g = plane(a.color.g, b.color.g, c.color.g);
+    s.b = plane(a.color.b, b.color.b, c.color.b);
+    s.a = plane(a.color.a, b.color.a, c.color.a);
+  }
+  if (s.tex) {
+    s.u = plane(a.u, b.u, c.u);
+    s.v = plane(a.v, b.v, c.v);
+  }
+  if (s.useDepth) s.z = plane(a.z, b.z, c.z);
+}
+
+// Decides once for a rectangle's rows [j0, j1) whether each would read its texels one to one,
+// from its first and last rows: with half the per-row margin at both ends, the rows between
+// (whose offsets lie between the ends') pass the per-row test with the same texels.
+void MapRows(Shading& s, int32_t j0, int32_t j1, int32_t i0, int32_t i1) {
+  if (!s.simple || !s.flat || !s.tex || j1 <= j0 || i1 <= i0) return;
+  int32_t xa, ya, xb, yb;
+  const double half = 1.0 / 2048;
+  if (!s.OneToOne(j0, i0, i1 - i0, xa, ya, half) || !s.OneToOne(j1 - 1, i0, i1 - i0, xb, yb, half) || xa != xb) return;
+  const int32_t rows = j1 - 1 - j0, dy = yb - ya;
+  if (rows != 0 && dy != rows && dy != -rows) return;
+  s.mapped = true;
+  s.mapX = xa;
+  s.mapY = ya;
+  s.mapJ = j0;
+  s.mapStep = rows == 0 ? 0 : dy / rows;
 }
 
 bool Usable(const RasterVertex& v) {
@@ -565,6 +591,7 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     Shading s;
     s.Setup(target, pass, taps);
     SetupPlanes(s, v[0], v[1], v[2]);
+    MapRows(s, int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1));
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
   }
