@@ -1,6 +1,6 @@
 #include "engine/gfx/raster.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,62 +29,162 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
   return out;
 }
 
-// dst[i] = f(src[i]) blended over dst[i] with its alpha, four at a time, where
-// f(t) = Modulate((t & keep) | add, mod) (no modulation without kMod). Blocks of four fully
-// transparent or fully opaque fragments skip the arithmetic, whose result they already know.
+// The source rows of a blend: texels t become f(t) = Modulate((t & keep) | add, mod) before they
+// go over the destination with their alpha (mod all ones: no modulation).
+struct OverRows {
+  uint32_t* dst;
+  ptrdiff_t dstStride;  // in pixels
+  const uint32_t* src;
+  ptrdiff_t srcStride;  // in pixels; negative for rows read downwards
+  int32_t n, rows;
+  uint32_t keep, add, mod;
+};
+
+// Four at a time with SSE2. Blocks of fully transparent or fully opaque fragments skip the
+// arithmetic, whose result they already know.
 template <bool kMod>
-void OverSpanT(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uint32_t add, uint32_t mod) {
+void OverRowsSse2(const OverRows& r) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i c128 = _mm_set1_epi16(128);
   const __m128i c255 = _mm_set1_epi16(255);
-  const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
-  const __m128i keepv = _mm_set1_epi32(int32_t(keep)), addv = _mm_set1_epi32(int32_t(add));
-  const __m128i modv = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(mod)), zero);
-  // With modulation an opaque texel stays opaque only under an opaque modulating colour.
-  const bool opaqueKept = !kMod || (mod >> 24) == 255;
-  // (t + (t >> 8)) >> 8 with t = x + 128 is exactly the high half of t * 257.
   const __m128i c257 = _mm_set1_epi16(257);
+  const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
+  const __m128i keepv = _mm_set1_epi32(int32_t(r.keep)), addv = _mm_set1_epi32(int32_t(r.add));
+  const __m128i modv = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(r.mod)), zero);
+  // With modulation an opaque texel stays opaque only under an opaque modulating colour.
+  const bool opaqueKept = !kMod || (r.mod >> 24) == 255;
+  // (t + (t >> 8)) >> 8 with t = x + 128 is exactly the high half of t * 257.
   auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, c128), c257); };
-  const uint32_t* sp = src;
-  uint32_t* dp = dst;
-  for (int32_t blocks = n >> 2; blocks > 0; --blocks, sp += 4, dp += 4) {
-    __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), keepv), addv);
-    const __m128i sa = _mm_and_si128(s, alphaBits);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
-    const bool opaque = opaqueKept && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF;
-    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    if (kMod) {
-      slo = div255(_mm_mullo_epi16(slo, modv));
-      shi = div255(_mm_mullo_epi16(shi, modv));
-      if (opaque) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(slo, shi));
+  for (int32_t row = 0; row < r.rows; ++row) {
+    const uint32_t* sp = r.src + row * r.srcStride;
+    uint32_t* dp = r.dst + row * r.dstStride;
+    int32_t i = 0;
+    for (; i + 4 <= r.n; i += 4) {
+      __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), keepv), addv);
+      const __m128i sa = _mm_and_si128(s, alphaBits);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+      const bool opaque = opaqueKept && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF;
+      __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+      if (kMod) {
+        slo = div255(_mm_mullo_epi16(slo, modv));
+        shi = div255(_mm_mullo_epi16(shi, modv));
+        if (opaque) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(slo, shi));
+          continue;
+        }
+      } else if (opaque) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), s);
         continue;
       }
-    } else if (opaque) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), s);
-      continue;
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+      const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+      const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+      const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+      const __m128i rlo =
+          div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+      const __m128i rhi =
+          div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(rlo, rhi));
     }
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-    const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
-    const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
-    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    const __m128i rlo =
-        div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
-    const __m128i rhi =
-        div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(rlo, rhi));
-  }
-  for (int32_t i = n & ~3; i < n; ++i) {
-    const uint32_t f = (src[i] & keep) | add;
-    dst[i] = Over(kMod ? Modulate(f, mod) : f, dst[i]);
+    for (; i < r.n; ++i) {
+      const uint32_t f = (sp[i] & r.keep) | r.add;
+      dp[i] = Over(kMod ? Modulate(f, r.mod) : f, dp[i]);
+    }
   }
 }
 
-void OverSpan(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uint32_t add, uint32_t mod) {
-  if (mod == 0xFFFFFFFFu)
-    OverSpanT<false>(dst, src, n, keep, add, mod);
+// The same eight at a time on processors with AVX2; the arithmetic, and so every pixel, is the
+// same. The lanes unpack and pack within their own halves, so pixels keep their places. A row's
+// last few pixels go through masked loads and stores (masked-off lanes have no alpha).
+struct Avx2Consts {
+  __m256i zero, c128, c255, c257, alphaBits, keep, add, mod;
+};
+
+template <bool kMod, bool kPartial>
+__attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
+                                                                         const uint32_t* sp, __m256i mask,
+                                                                         bool opaqueKept) {
+  __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
+                       : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+  s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
+  const __m256i sa = _mm256_and_si256(s, k.alphaBits);
+  if (_mm256_testz_si256(sa, sa)) return;
+  const bool opaque = opaqueKept && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, k.alphaBits)) == -1;
+  __m256i slo = _mm256_unpacklo_epi8(s, k.zero), shi = _mm256_unpackhi_epi8(s, k.zero);
+  if (kMod) {
+    slo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(slo, k.mod), k.c128), k.c257);
+    shi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(shi, k.mod), k.c128), k.c257);
+  }
+  __m256i out;
+  if (opaque) {
+    out = kMod ? _mm256_packus_epi16(slo, shi) : s;
+  } else {
+    const __m256i d = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dp), mask)
+                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
+    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
+    const __m256i dlo = _mm256_unpacklo_epi8(d, k.zero), dhi = _mm256_unpackhi_epi8(d, k.zero);
+    const __m256i rlo =
+        _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo)));
+    const __m256i rhi =
+        _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi)));
+    out = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257),
+                              _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257));
+  }
+  if (kPartial)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), mask, out);
   else
-    OverSpanT<true>(dst, src, n, keep, add, mod);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+}
+
+template <bool kMod>
+__attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
+  Avx2Consts k;
+  k.zero = _mm256_setzero_si256();
+  k.c128 = _mm256_set1_epi16(128);
+  k.c255 = _mm256_set1_epi16(255);
+  k.c257 = _mm256_set1_epi16(257);
+  k.alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+  k.keep = _mm256_set1_epi32(int32_t(r.keep));
+  k.add = _mm256_set1_epi32(int32_t(r.add));
+  k.mod = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(r.mod)), k.zero);
+  const bool opaqueKept = !kMod || (r.mod >> 24) == 255;
+  // Locals, so the stores through the rows cannot be taken to change them.
+  const int32_t n = r.n, rows = r.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t dstStride = r.dstStride, srcStride = r.srcStride;
+  uint32_t* dst = r.dst;
+  const uint32_t* src = r.src;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
+    for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false>(k, dst + i, src + i, all, opaqueKept);
+    if (tail) OverBlockAvx2<kMod, true>(k, dst + full, src + full, tailMask, opaqueKept);
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+bool& Avx2Allowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
+void BlendRows(const OverRows& r) {
+  const bool avx2 = Avx2Allowed() && HasAvx2();
+  const bool useMod = r.mod != 0xFFFFFFFFu;
+  if (avx2) {
+    if (useMod)
+      OverRowsAvx2<true>(r);
+    else
+      OverRowsAvx2<false>(r);
+  } else if (useMod) {
+    OverRowsSse2<true>(r);
+  } else {
+    OverRowsSse2<false>(r);
+  }
 }
 
 void OverConstSpan(uint32_t* dst, uint32_t s, int32_t n) {
@@ -365,43 +465,62 @@ struct Shading {
     return true;
   }
 
+  // Rows j0.. of n pixels from i0 for a simple pass and a flat colour, without per-fragment
+  // work: untextured, or reading texels one to one from `src`, `srcStride` texels per row on.
+  void FlatRows(int32_t j0, int32_t rows, int32_t i0, int32_t n, const uint32_t* src, ptrdiff_t srcStride) const {
+    if (rows <= 0 || n <= 0) return;
+    const uint32_t base = BaseColor(flatColor);
+    uint32_t* dst = color->Row(j0) + i0;
+    const ptrdiff_t stride = color->width;
+    if (d->texture == TextureMode::None) {
+      for (int32_t k = 0; k < rows; ++k, dst += stride) {
+        if (over)
+          OverConstSpan(dst, base, n);
+        else
+          std::fill(dst, dst + n, base);
+      }
+      return;
+    }
+    const bool white = base == 0xFFFFFFFFu;
+    if (over) {
+      if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
+        BlendRows({dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu});
+        return;
+      }
+      if (d->texture == TextureMode::Modulate) {
+        BlendRows({dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, base});
+        return;
+      }
+      // The texel's alpha times the base alpha, under the base colour.
+      if (d->texture == TextureMode::Alpha) {
+        BlendRows(
+            {dst, stride, src, srcStride, n, rows, 0xFF000000u, base & 0xFFFFFFu, 0x00FFFFFFu | (base & 0xFF000000u)});
+        return;
+      }
+    }
+    for (int32_t k = 0; k < rows; ++k, dst += stride, src += srcStride) {
+      if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
+        std::copy(src, src + n, dst);
+        continue;
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        const uint32_t f = Combine(base, src[i]);
+        dst[i] = over ? Over(f, dst[i]) : f;
+      }
+    }
+  }
+
   void Span(int32_t j, int32_t i0, int32_t i1) const {
     if (i1 <= i0) return;
     const int32_t n = i1 - i0;
-    uint32_t* row = color->Row(j) + i0;
     if (simple && flat) {
-      const uint32_t base = BaseColor(flatColor);
       if (d->texture == TextureMode::None) {
-        if (over)
-          OverConstSpan(row, base, n);
-        else
-          std::fill(row, row + n, base);
+        FlatRows(j, 1, i0, n, nullptr, 0);
         return;
       }
       int32_t tx = mapX, ty = mapY + (j - mapJ) * mapStep;
       if (mapped || OneToOne(j, i0, n, tx, ty)) {
-        const uint32_t* src = tex->Row(ty) + tx;
-        const bool white = base == 0xFFFFFFFFu;
-        if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
-          if (over)
-            OverSpan(row, src, n, 0xFFFFFFFFu, 0, 0xFFFFFFFFu);
-          else
-            std::copy(src, src + n, row);
-          return;
-        }
-        if (d->texture == TextureMode::Modulate && over) {
-          OverSpan(row, src, n, 0xFFFFFFFFu, 0, base);
-          return;
-        }
-        // The texel's alpha times the base alpha, under the base colour.
-        if (d->texture == TextureMode::Alpha && over) {
-          OverSpan(row, src, n, 0xFF000000u, base & 0xFFFFFFu, 0x00FFFFFFu | (base & 0xFF000000u));
-          return;
-        }
-        for (int32_t k = 0; k < n; ++k) {
-          const uint32_t f = Combine(base, src[k]);
-          row[k] = over ? Over(f, row[k]) : f;
-        }
+        FlatRows(j, 1, i0, n, tex->Row(ty) + tx, 0);
         return;
       }
     }
@@ -537,6 +656,8 @@ PixelRect Clamp(const PixelRect& clip, const RenderTexture& t) {
 
 }  // namespace
 
+void Rasterizer::UseWideBlendsForTests(bool on) { Avx2Allowed() = on; }
+
 void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
                           const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
   if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c)) return;
@@ -592,6 +713,12 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     s.Setup(target, pass, taps);
     SetupPlanes(s, v[0], v[1], v[2]);
     MapRows(s, int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1));
+    if (s.simple && s.flat && (pass.desc->texture == TextureMode::None || s.mapped)) {
+      const uint32_t* src = s.mapped ? s.tex->Row(s.mapY) + s.mapX : nullptr;
+      const ptrdiff_t srcStride = s.mapped ? ptrdiff_t(s.mapStep) * s.tex->width : 0;
+      s.FlatRows(int32_t(j0), int32_t(j1 - j0), int32_t(i0), int32_t(i1 - i0), src, srcStride);
+      return;
+    }
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
   }
