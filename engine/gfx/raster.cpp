@@ -591,13 +591,16 @@ void MapRows(Shading& s, int32_t j0, int32_t j1, int32_t i0, int32_t i1) {
   s.mapStep = rows == 0 ? 0 : dy / rows;
 }
 
+// std::llround for the values Usable lets through (well inside the int64 range), inline.
+inline int64_t RoundFixed(double x) { return int64_t(x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5)); }
+
 bool Usable(const RasterVertex& v) {
   return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;  // also false for NaN
 }
 
 void FillTriangle(const Shading& s, const PixelRect& clip, RasterVertex a, RasterVertex b, RasterVertex c) {
-  int64_t X[3] = {std::llround(a.x * 256.0), std::llround(b.x * 256.0), std::llround(c.x * 256.0)};
-  int64_t Y[3] = {std::llround(a.y * 256.0), std::llround(b.y * 256.0), std::llround(c.y * 256.0)};
+  int64_t X[3] = {RoundFixed(a.x * 256.0), RoundFixed(b.x * 256.0), RoundFixed(c.x * 256.0)};
+  int64_t Y[3] = {RoundFixed(a.y * 256.0), RoundFixed(b.y * 256.0), RoundFixed(c.y * 256.0)};
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
   if (area == 0) return;
   if (area < 0) {
@@ -676,8 +679,8 @@ namespace {
 bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
   for (int k = 0; k < 4; ++k) {
     if (!Usable(v[k])) return false;
-    X[k] = std::llround(v[k].x * 256.0);
-    Y[k] = std::llround(v[k].y * 256.0);
+    X[k] = RoundFixed(v[k].x * 256.0);
+    Y[k] = RoundFixed(v[k].y * 256.0);
   }
   const bool a = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
   const bool b = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];

@@ -94,7 +94,8 @@ void RenderTexture::set_active(const rt::Ref<RenderTexture>& t) {
 }
 
 RenderTexture& RenderTexture::Current() {
-  rt::Ref<RenderTexture> a = active();
+  rt::Ref<RenderTexture>& a = ActiveSlot();  // no copy: every vertex asks
+  if (a && !a->IsAlive()) a.Reset();
   return a ? *a : ScreenTarget::Get();
 }
 
