@@ -129,7 +129,7 @@ TEST_F(GuiTest, TextFieldEditsAtTheCursorAndTakesFocusByClickOrName) {
   };
   Pass(kKey, 0, 0, ui, 0, u'x');
   EXPECT_EQ(text, "ab");  // no focus yet
-  Pass(kDown, 5, 5, ui);
+  Pass(kDown, 58, 5, ui);  // right of the text: the cursor goes to its end
   EXPECT_EQ(Gui::GetNameOfFocusedControl(), "name");
   struct Key {
     int32_t code;
@@ -163,10 +163,11 @@ TEST_F(GuiTest, ScrollViewKeepsItsPositionInsideTheViewAndShiftsContent) {
   Vector2 at;
   Pass(kRepaint, 0, 0, [&] {
     at = Gui::BeginScrollView(Rect(10, 10, 20, 20), Vector2(5, 100), Rect(0, 0, 40, 30));
-    Gui::DrawTextureWithTexCoords(Rect(5, 10, 1, 1), *white, Rect(0, 0, 1, 1));
+    Gui::DrawTextureWithTexCoords(Rect(5, 20, 1, 1), *white, Rect(0, 0, 1, 1));
     Gui::EndScrollView();
   });
-  EXPECT_EQ(at, Vector2(5, 10));
+  // Both bars show, leaving 10 x 10 of the view visible.
+  EXPECT_EQ(at, Vector2(5, 20));
   EXPECT_EQ(At(10, 10), Color32(255, 255, 255, 255));
   EXPECT_THROW(Gui::EndScrollView(), rt::InvalidOperationException);
 }
