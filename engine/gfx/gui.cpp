@@ -9,6 +9,7 @@
 #include "engine/core/key_code.h"
 #include "engine/gfx/gui_canvas.h"
 #include "engine/gfx/gui_event.h"
+#include "engine/gfx/gui_layout.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -274,6 +275,7 @@ void Gui::BeginPass() {
   s.nextName = rt::String();
   s.wheelNow.swap(s.wheelNext);
   s.wheelNext.clear();
+  GuiLayout::BeginPass();
 }
 
 void Gui::EndPass() {
@@ -553,6 +555,9 @@ void Gui::DrawTextureWithTexCoords(const Rect& position, const Texture& texture,
 int32_t Gui::hotControl() { return S().hot; }
 int32_t Gui::keyboardControl() { return S().keyboard; }
 
-void Gui::ResetForTests() { S() = State(); }
+void Gui::ResetForTests() {
+  S() = State();
+  GuiLayout::ResetForTests();
+}
 
 }  // namespace engine
