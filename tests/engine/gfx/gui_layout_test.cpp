@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/key_code.h"
 #include "engine/gfx/gui.h"
 #include "engine/gfx/render_texture.h"
@@ -38,7 +40,7 @@ class GuiLayoutTest : public ::testing::Test {
   }
   bool Lit(int32_t x, int32_t y) const {
     const Surface& s = target_->Color();
-    return Color32::FromPacked(s.At(x, s.height - 1 - y)).r > 0;
+    return Color32::FromPacked(s.At(x, s.height - 1 - y)).r > 200;  // white, not a scroll bar
   }
   // The first run of an area places its entries one after another; the picture is taken from the
   // run after it.
@@ -86,6 +88,153 @@ TEST_F(GuiLayoutTest, VerticalStackHonoursSpacesFixedSizesAndStretch) {
   EXPECT_FALSE(Lit(13, 22));
   EXPECT_TRUE(Lit(13, 23));
   EXPECT_EQ(RunAt(13, 25), std::make_pair(12, 42));
+}
+
+TEST_F(GuiLayoutTest, SpareRoomGoesToFlexibleSpacesThenToStretchingEntries) {
+  GuiStyle stretchy = white_;
+  stretchy.stretchWidth = true;
+  struct Case {
+    const char* name;
+    std::function<void()> row;
+    int32_t probe;
+    std::pair<int32_t, int32_t> run;
+  } cases[] = {
+      {"centred between flexible spaces",
+       [&] {
+         GuiLayout::FlexibleSpace();
+         GuiLayout::Box("", white_, {GuiLayout::Width(20), GuiLayout::Height(10)});
+         GuiLayout::FlexibleSpace();
+       },
+       50,
+       {40, 60}},
+      {"pushed to the end",
+       [&] {
+         GuiLayout::FlexibleSpace();
+         GuiLayout::Box("", white_, {GuiLayout::Width(20), GuiLayout::Height(10)});
+       },
+       90,
+       {80, 100}},
+      {"a flexible space outweighs a stretching box",
+       [&] {
+         GuiLayout::Box("", stretchy, {GuiLayout::Height(10)});
+         GuiLayout::FlexibleSpace();
+       },
+       0,
+       {0, 0}},
+      {"a capped stretcher hands the rest on",
+       [&] {
+         GuiLayout::Box("", stretchy, {GuiLayout::MaxWidth(30), GuiLayout::Height(10)});
+         GuiLayout::Space(10);
+         GuiLayout::Box("", stretchy, {GuiLayout::Height(10)});
+       },
+       5,
+       {0, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Paint([&] {
+      GuiLayout::BeginArea(Rect(0, 0, 100, 60));
+      GuiLayout::BeginHorizontal();
+      c.row();
+      GuiLayout::EndHorizontal();
+      GuiLayout::EndArea();
+    });
+    EXPECT_EQ(RunAt(c.probe, 5), c.run);
+  }
+  EXPECT_EQ(RunAt(45, 5), std::make_pair(40, 100));  // the last case's second box
+}
+
+TEST_F(GuiLayoutTest, ClicksLandOnTheButtonAsShown) {
+  bool clicked = false;
+  auto ui = [&] {
+    GuiLayout::BeginArea(Rect(0, 10, 100, 40));
+    GuiLayout::BeginHorizontal();
+    GuiLayout::FlexibleSpace();
+    clicked |= GuiLayout::Button("OK", {GuiLayout::Width(20), GuiLayout::Height(12)});
+    GuiLayout::FlexibleSpace();
+    GuiLayout::EndHorizontal();
+    GuiLayout::EndArea();
+  };
+  Pass(kRepaint, 0, 0, ui);
+  Pass(kDown, 8, 15, ui);  // where a first, unlaid pass would have put it
+  Pass(kUp, 8, 15, ui);
+  EXPECT_FALSE(clicked);
+  Pass(kDown, 55, 15, ui);
+  Pass(kUp, 55, 15, ui);
+  EXPECT_TRUE(clicked);
+}
+
+TEST_F(GuiLayoutTest, WrappedLabelGrowsTallerInANarrowArea) {
+  GuiStyle label;
+  label.wordWrap = true;
+  label.stretchWidth = true;
+  label.fontSize = 8;
+  const char* text = "one two three four";
+  int32_t tops[2];
+  float widths[2] = {100, 40};
+  for (int i = 0; i < 2; ++i) {
+    Paint([&] {
+      GuiLayout::BeginArea(Rect(0, 0, widths[i], 60));
+      GuiLayout::Label(text, label);
+      GuiLayout::Box("", white_, {GuiLayout::Width(4), GuiLayout::Height(2)});
+      GuiLayout::EndArea();
+    });
+    tops[i] = 0;
+    while (tops[i] < 60 && !Lit(1, tops[i])) ++tops[i];
+  }
+  float line = label.CalcHeight(GuiContent("x"), 100);
+  EXPECT_EQ(tops[0], static_cast<int32_t>(label.CalcHeight(GuiContent(text), 100)));
+  EXPECT_GT(tops[1], tops[0]);
+  EXPECT_GE(tops[1], static_cast<int32_t>(2 * line));
+}
+
+TEST_F(GuiLayoutTest, ScrollViewShowsABarForTallContentAndTakesTheWheel) {
+  GuiStyle row = white_;
+  row.stretchWidth = true;
+  Vector2 scroll;
+  auto ui = [&] {
+    GuiLayout::BeginArea(Rect(0, 0, 100, 60));
+    scroll = GuiLayout::BeginScrollView(scroll, {GuiLayout::MaxHeight(40)});
+    GuiLayout::Box("", row, {GuiLayout::Height(30)});
+    GuiLayout::Box("", grey_, {GuiLayout::Width(10), GuiLayout::Height(30)});
+    GuiLayout::EndScrollView();
+    GuiLayout::Box("", white_, {GuiLayout::Width(10), GuiLayout::Height(5)});
+    GuiLayout::EndArea();
+  };
+  Paint(ui);
+  float bar = Gui::skin()->verticalScrollbar->fixedWidth;
+  EXPECT_EQ(RunAt(10, 5).second, 100 - static_cast<int32_t>(bar));  // the content narrows for the bar
+  EXPECT_TRUE(Lit(5, 41));                                          // the box after the view, at 40
+  Pass(kWheel, 20, 20, ui, 1);                                      // one step: applied from the next pass
+  EXPECT_EQ(scroll, Vector2(0, 0));
+  Pass(kRepaint, 0, 0, ui);
+  EXPECT_EQ(scroll, Vector2(0, Gui::kWheelStep));
+  Pass(kWheel, 20, 20, ui, 5);  // kept inside the content: 60 tall through 40
+  Pass(kRepaint, 0, 0, ui);
+  EXPECT_EQ(scroll, Vector2(0, 20));
+  Pass(kWheel, 20, 50, ui, -1);  // below the view: not taken
+  Pass(kRepaint, 0, 0, ui);
+  EXPECT_EQ(scroll, Vector2(0, 20));
+}
+
+TEST_F(GuiLayoutTest, UnbalancedCallsAreRefused) {
+  Gui::BeginPass();
+  EXPECT_THROW(GuiLayout::Label("x"), rt::InvalidOperationException);
+  EXPECT_THROW(GuiLayout::EndArea(), rt::InvalidOperationException);
+  GuiLayout::BeginArea(Rect(0, 0, 50, 50));
+  EXPECT_THROW(GuiLayout::EndHorizontal(), rt::InvalidOperationException);
+  GuiLayout::BeginVertical();
+  EXPECT_THROW(GuiLayout::EndHorizontal(), rt::InvalidOperationException);
+  EXPECT_THROW(GuiLayout::EndScrollView(), rt::InvalidOperationException);
+  EXPECT_THROW(GuiLayout::EndArea(), rt::InvalidOperationException);
+  GuiLayout::EndVertical();
+  GuiLayout::EndArea();
+  EXPECT_EQ(Gui::GroupDepth(), 0);
+  GuiLayout::BeginArea(Rect(0, 0, 50, 50));
+  Gui::EndPass();
+  Gui::BeginPass();  // a pass that left an area open starts clean
+  EXPECT_THROW(GuiLayout::Label("x"), rt::InvalidOperationException);
+  Gui::EndPass();
 }
 
 }  // namespace
