@@ -237,5 +237,58 @@ TEST_F(GuiLayoutTest, UnbalancedCallsAreRefused) {
   Gui::EndPass();
 }
 
+// A text entry and a choice panel as the application's dialogs lay them out.
+TEST_F(GuiLayoutTest, DialogPanelsMatchTheirReference) {
+  if (!testing::ReferenceFontPresent()) GTEST_SKIP() << "references were drawn with IPAGothic";
+  target_ = rt::New<RenderTexture>(260, 300, 0);
+  RenderTexture::set_active(target_);
+  rt::Ref<GuiSkin> skin = Gui::skin();
+  GuiStyle title = *skin->label, field = *skin->textField, button = *skin->button, small = *skin->label;
+  title.fontSize = field.fontSize = button.fontSize = 20;
+  title.alignment = TextAnchor::kMiddleCenter;
+  small.fontSize = 12;
+  GuiStyle panel = grey_;
+  panel.normal.background = Flat(Color(0.1f, 0.1f, 0.12f, 1));
+  rt::String name = "港 harbour";
+  Vector2 scroll;
+  auto ui = [&] {
+    Gui::Box(Rect(10, 10, 240, 110), "", panel);
+    GuiLayout::BeginArea(Rect(10, 10, 240, 110));
+    GuiLayout::Label("Name the ship", title, {GuiLayout::Height(28)});
+    GuiLayout::Space(12);
+    Gui::SetNextControlName("text");
+    name = GuiLayout::TextField(name, field, {GuiLayout::Width(200)});
+    GuiLayout::BeginHorizontal();
+    GuiLayout::Button("Cancel", button);
+    GuiLayout::Button("OK", button);
+    GuiLayout::EndHorizontal();
+    GuiLayout::EndArea();
+
+    Gui::Box(Rect(8, 130, 244, 160), "", panel);
+    GuiLayout::BeginArea(Rect(8, 130, 244, 160));
+    GuiLayout::Label("Sail now?", title, {GuiLayout::Height(28)});
+    GuiLayout::Space(1);
+    scroll = GuiLayout::BeginScrollView(Vector2(0, 0), {GuiLayout::MaxWidth(200), GuiLayout::MaxHeight(244)});
+    GuiLayout::Label(
+        "The tide turns within the hour. Ships that leave now reach the outer islands before the wind rises; "
+        "those that wait stay in port until morning. 潮が変わります。 The harbour master keeps the log.",
+        small);
+    GuiLayout::EndScrollView();
+    GuiLayout::Space(4);
+    GuiLayout::BeginHorizontal();
+    GuiLayout::Button("Yes", button, {GuiLayout::Width(80), GuiLayout::MaxWidth(120)});
+    GuiLayout::Button("No", button, {GuiLayout::Width(80), GuiLayout::MaxWidth(120)});
+    GuiLayout::EndHorizontal();
+    GuiLayout::Space(4);
+    GuiLayout::EndArea();
+  };
+  Gui::FocusControl("text");
+  for (int i = 0; i < 2; ++i) {
+    target_->Clear(false, true, Color(0.2f, 0.3f, 0.35f, 1));
+    Pass(kRepaint, 200, 272, ui);
+  }
+  EXPECT_TRUE(testing::MatchesGolden(Screenshot::Capture(*target_), "gui_layout_dialogs.png"));
+}
+
 }  // namespace
 }  // namespace engine
