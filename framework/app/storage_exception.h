@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <utility>
 
 #include "framework/text/language.h"
 #include "runtime/exceptions.h"
@@ -12,12 +13,13 @@ namespace vmf {
 
 class StorageException : public rt::Exception {
  public:
-  StorageException(int32_t code, const rt::String& message, const rt::String& extra, std::exception_ptr inner)
-      : rt::Exception(message, inner), Extra(extra), code_(code) {}
-  // The translated form: Extra = the user text for the code, the separator, then the detail.
-  StorageException(int32_t code, const rt::String& detail, std::exception_ptr inner)
-      : rt::Exception(detail, inner), code_(code) {
-    Extra = rt::String(code != 0 ? "storage.error.coded" : "storage.error.access") + ": " + detail;
+  StorageException(int32_t code, rt::String message, rt::String extra, std::exception_ptr inner = nullptr)
+      : rt::Exception(std::move(message), std::move(inner)), Extra(std::move(extra)), code_(code) {}
+  // Extra = the player's text for the code, a separator and the detail.
+  static StorageException Translated(int32_t code, const rt::String& detail, std::exception_ptr inner = nullptr) {
+    const rt::String key = code != 0 ? "storage.error.refused" : "storage.error.failed";
+    return StorageException(code, detail, Language::TranslateFormat(key, rt::String::Empty()) + "\n" + detail,
+                            std::move(inner));
   }
   rt::String ClassName() const override { return "vmf.StorageException"; }
   int32_t get_Code() const { return code_; }

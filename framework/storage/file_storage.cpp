@@ -45,7 +45,7 @@ auto Guarded(F f) -> decltype(f()) {
   try {
     return f();
   } catch (const rt::UnauthorizedAccessException& e) {
-    throw StorageException(0, e.Message(), std::current_exception());
+    throw StorageException::Translated(0, e.Message(), std::current_exception());
   }
 }
 
@@ -156,11 +156,16 @@ bool FileStorage::UsesTestStore() const { return kind_ == 2 && Config::AllowMemo
 rt::String FileStorage::PrepareName(const rt::String& name) {
   if (name.IsNull()) rt::ThrowNullReference();
   rt::String local = Config::LocalizePlatformText(name);
-  if (local.Contains(":")) return local;
-  if (local.StartsWith("/") || local.StartsWith("\\")) rt::ThrowArgument("The name must be relative to the store.");
-  for (const rt::String& part : local.Replace(u'\\', u'/').Split(u'/'))
-    if (part == "..") rt::ThrowArgument("The name must not leave the store.");
+  RequireInsideRoot(local);
   return local;
+}
+
+void FileStorage::RequireInsideRoot(const rt::String& name) {
+  if (name.IsNull()) rt::ThrowNullReference();
+  if (name.Contains(":")) return;
+  if (name.StartsWith("/") || name.StartsWith("\\")) rt::ThrowArgument("The name must be relative to the store.");
+  for (const rt::String& part : name.Replace(u'\\', u'/').Split(u'/'))
+    if (part == "..") rt::ThrowArgument("The name must not leave the store.");
 }
 
 std::string FileStorage::FullPath(const rt::String& name) const {

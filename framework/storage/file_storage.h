@@ -38,6 +38,8 @@ class FileStorage : public rt::Object {
   static void SetTestStore(int32_t a, int32_t b, const rt::String& name);
   static bool IsShortFileName(const rt::String& name);
   static int32_t FindTestEntry(const rt::String& name);
+  // Raises the argument failure for a relative name with a ".." segment or a leading separator.
+  static void RequireInsideRoot(const rt::String& name);
   // Empties the test store and its parameters.
   static void InitStatics();
 
