@@ -14,11 +14,15 @@ namespace engine {
 
 namespace {
 
-struct GuiPassHooks {
-  std::function<void()> begin, end;
+struct HookPair {
+  std::function<void()> first, second;
 };
-GuiPassHooks& PassHooks() {
-  static GuiPassHooks hooks;
+HookPair& PassHooks() {
+  static HookPair hooks;
+  return hooks;
+}
+HookPair& RenderHooks() {
+  static HookPair hooks;
   return hooks;
 }
 
@@ -53,6 +57,7 @@ void DueDestroys() { Object::RunDueDestroys(Time::TimeSinceStart()); }
 }  // namespace
 
 void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
+  if (RenderHooks().first) RenderHooks().first();
   Time::BeginFrame(nowMicros);
   std::vector<Event> events = input.BeginFrame(nowMicros / 1000, Screen::Height(), Time::DeltaTime());
   MessageQueue::DeliverPending();
@@ -66,6 +71,7 @@ void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
   DueDestroys();
   Each("late update", true, [](Behaviour& b) { b.LateUpdate(); });
   DueDestroys();
+  if (RenderHooks().second) RenderHooks().second();
 
   Event repaint;
   repaint.type = EventType::Repaint;
@@ -74,16 +80,20 @@ void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
   events.push_back(repaint);
   for (auto& e : events) {
     Event::SetCurrent(&e);
-    if (PassHooks().begin) PassHooks().begin();
+    if (PassHooks().first) PassHooks().first();
     Each("GUI", true, [](Behaviour& b) { b.OnGUI(); });
-    if (PassHooks().end) PassHooks().end();
+    if (PassHooks().second) PassHooks().second();
   }
   Event::SetCurrent(nullptr);
   DueDestroys();
 }
 
 void FrameDriver::SetGuiPassHooks(std::function<void()> begin, std::function<void()> end) {
-  PassHooks() = GuiPassHooks{std::move(begin), std::move(end)};
+  PassHooks() = HookPair{std::move(begin), std::move(end)};
+}
+
+void FrameDriver::SetRenderHooks(std::function<void()> begin, std::function<void()> render) {
+  RenderHooks() = HookPair{std::move(begin), std::move(render)};
 }
 
 void FrameDriver::SendPause(bool paused) {

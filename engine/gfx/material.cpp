@@ -1,5 +1,7 @@
 #include "engine/gfx/material.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -35,38 +37,49 @@ void Material::set_shader(const rt::Ref<Shader>& s) {
 void Material::SetInt(const rt::String& name, int32_t v) { SetFloat(name, static_cast<float>(v)); }
 
 void Material::SetFloat(const rt::String& name, float v) {
-  Value& x = values_[std::u16string(name.View())];
+  Value& x = Slot(name);
   x.type = PropertyType::Float;
   x.v = Vector4(v, v, v, v);
 }
 
 void Material::SetColor(const rt::String& name, const Color& c) {
-  Value& x = values_[std::u16string(name.View())];
+  Value& x = Slot(name);
   x.type = PropertyType::Color;
   x.v = Vector4(c.r, c.g, c.b, c.a);
 }
 
 void Material::SetVector(const rt::String& name, const Vector4& v) {
-  Value& x = values_[std::u16string(name.View())];
+  Value& x = Slot(name);
   x.type = PropertyType::Vector;
   x.v = v;
 }
 
 void Material::SetMatrix(const rt::String& name, const Matrix4x4& m) {
-  Value& x = values_[std::u16string(name.View())];
+  Value& x = Slot(name);
   x.type = PropertyType::Matrix;
   x.m = m;
 }
 
 void Material::SetTexture(const rt::String& name, const rt::Ref<Texture>& t) {
-  Value& x = values_[std::u16string(name.View())];
+  Value& x = Slot(name);
   x.type = PropertyType::Texture;
   x.texture = t;
 }
 
 const Material::Value* Material::Find(const rt::String& name) const {
-  auto it = values_.find(std::u16string(name.View()));
+  auto it = values_.find(name.View());
   return it == values_.end() ? nullptr : &it->second;
+}
+
+Material::Value& Material::Slot(const rt::String& name) {
+  auto it = values_.find(name.View());
+  if (it != values_.end()) return it->second;
+  return values_.emplace(std::u16string(name.View()), Value()).first->second;
+}
+
+const rt::String& Material::MainTexName() {
+  static const rt::String name = "_MainTex";
+  return name;
 }
 
 bool Material::HasProperty(const rt::String& name) const { return Find(name) || shader_->Desc().FindProperty(name); }
@@ -115,36 +128,42 @@ ResolvedPass Material::Resolve() const {
     const float ref = Number(d.stencilRef);
     p.stencilRef = ref <= 0 ? 0 : (ref >= 255 ? 255 : static_cast<uint8_t>(ref));
   }
-  const float alphaRef = Number(d.alphaRef);
-  for (int a = 0; a < 256; ++a) {
-    const float x = a / 255.0f;
-    bool ok = true;
-    switch (d.alphaTest) {
-      case CompareFunc::Never:
-        ok = false;
-        break;
-      case CompareFunc::Less:
-        ok = x < alphaRef;
-        break;
-      case CompareFunc::Equal:
-        ok = x == alphaRef;
-        break;
-      case CompareFunc::LEqual:
-        ok = x <= alphaRef;
-        break;
-      case CompareFunc::Greater:
-        ok = x > alphaRef;
-        break;
-      case CompareFunc::NotEqual:
-        ok = x != alphaRef;
-        break;
-      case CompareFunc::GEqual:
-        ok = x >= alphaRef;
-        break;
-      case CompareFunc::Always:
-        break;
+  p.alphaAll = d.alphaTest == CompareFunc::Always;
+  if (p.alphaAll) {
+    p.alphaPass.fill(true);
+  } else {
+    const float alphaRef = Number(d.alphaRef);
+    for (int a = 0; a < 256; ++a) {
+      const float x = a / 255.0f;
+      bool ok = true;
+      switch (d.alphaTest) {
+        case CompareFunc::Never:
+          ok = false;
+          break;
+        case CompareFunc::Less:
+          ok = x < alphaRef;
+          break;
+        case CompareFunc::Equal:
+          ok = x == alphaRef;
+          break;
+        case CompareFunc::LEqual:
+          ok = x <= alphaRef;
+          break;
+        case CompareFunc::Greater:
+          ok = x > alphaRef;
+          break;
+        case CompareFunc::NotEqual:
+          ok = x != alphaRef;
+          break;
+        case CompareFunc::GEqual:
+          ok = x >= alphaRef;
+          break;
+        case CompareFunc::Always:
+          break;
+      }
+      p.alphaPass[a] = ok;
     }
-    p.alphaPass[a] = ok;
+    p.alphaAll = std::all_of(p.alphaPass.begin(), p.alphaPass.end(), [](bool ok) { return ok; });
   }
   return p;
 }

@@ -36,8 +36,8 @@ class Material : public rt::Object {
   void SetVector(const rt::String& name, const Vector4& v);
   void SetMatrix(const rt::String& name, const Matrix4x4& m);
   void SetTexture(const rt::String& name, const rt::Ref<Texture>& t);
-  rt::Ref<Texture> mainTexture() const { return GetTexture("_MainTex"); }
-  void set_mainTexture(const rt::Ref<Texture>& t) { SetTexture("_MainTex", t); }
+  rt::Ref<Texture> mainTexture() const { return GetTexture(MainTexName()); }
+  void set_mainTexture(const rt::Ref<Texture>& t) { SetTexture(MainTexName(), t); }
 
   bool HasProperty(const rt::String& name) const;
   int32_t GetInt(const rt::String& name) const { return static_cast<int32_t>(GetFloat(name)); }
@@ -64,10 +64,12 @@ class Material : public rt::Object {
     rt::Ref<Texture> texture;
   };
   const Value* Find(const rt::String& name) const;
+  Value& Slot(const rt::String& name);
   float Number(const NumberRef& r) const;
+  static const rt::String& MainTexName();
 
   rt::Ref<Shader> shader_;
-  std::map<std::u16string, Value> values_;
+  std::map<std::u16string, Value, std::less<>> values_;  // looked up by view, without a copy
   int32_t queue_ = -1;
   bool alive_ = true;
 };

@@ -29,36 +29,63 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
   return out;
 }
 
-// dst[i] = src[i] (optionally times `mod`) blended over dst[i] with source alpha, four at a time.
-void OverSpan(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t mod, bool useMod) {
+// dst[i] = f(src[i]) blended over dst[i] with its alpha, four at a time, where
+// f(t) = Modulate((t & keep) | add, mod) (no modulation without kMod). Blocks of four fully
+// transparent or fully opaque fragments skip the arithmetic, whose result they already know.
+template <bool kMod>
+void OverSpanT(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uint32_t add, uint32_t mod) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i c128 = _mm_set1_epi16(128);
   const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
+  const __m128i keepv = _mm_set1_epi32(int32_t(keep)), addv = _mm_set1_epi32(int32_t(add));
   const __m128i modv = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(mod)), zero);
+  // With modulation an opaque texel stays opaque only under an opaque modulating colour.
+  const bool opaqueKept = !kMod || (mod >> 24) == 255;
   auto div255 = [&](__m128i x) {
     x = _mm_add_epi16(x, c128);
     return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
   };
-  int32_t i = 0;
   const uint32_t* sp = src;
   uint32_t* dp = dst;
   for (int32_t blocks = n >> 2; blocks > 0; --blocks, sp += 4, dp += 4) {
-    __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp));
-    __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+    __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), keepv), addv);
+    const __m128i sa = _mm_and_si128(s, alphaBits);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    const bool opaque = opaqueKept && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF;
     __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    if (useMod) {
+    if (kMod) {
       slo = div255(_mm_mullo_epi16(slo, modv));
       shi = div255(_mm_mullo_epi16(shi, modv));
+      if (opaque) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(slo, shi));
+        continue;
+      }
+    } else if (opaque) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), s);
+      continue;
     }
-    __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
-    __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
-    __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    __m128i rlo = div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
-    __m128i rhi = div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+    const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    const __m128i rlo =
+        div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+    const __m128i rhi =
+        div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(rlo, rhi));
   }
-  i = n & ~3;
-  for (; i < n; ++i) dst[i] = Over(useMod ? Modulate(src[i], mod) : src[i], dst[i]);
+  for (int32_t i = n & ~3; i < n; ++i) {
+    const uint32_t f = (src[i] & keep) | add;
+    dst[i] = Over(kMod ? Modulate(f, mod) : f, dst[i]);
+  }
+}
+
+void OverSpan(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uint32_t add, uint32_t mod) {
+  if (mod == 0xFFFFFFFFu)
+    OverSpanT<false>(dst, src, n, keep, add, mod);
+  else
+    OverSpanT<true>(dst, src, n, keep, add, mod);
 }
 
 void OverConstSpan(uint32_t* dst, uint32_t s, int32_t n) {
@@ -221,9 +248,7 @@ struct Shading {
     useDepth = depth && (d->ztest != CompareFunc::Always || d->zwrite);
     useStencil = stencil && d->stencil;
     over = IsOver(*d);
-    bool allAlpha = true;
-    for (bool ok : p.alphaPass) allAlpha = allAlpha && ok;
-    simple = !useDepth && !useStencil && allAlpha && !d->tint && d->colorMask == 0xF &&
+    simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
              format == TextureFormat::ARGB32 && (!d->blend || over) && !taps;
   }
 
@@ -355,13 +380,18 @@ struct Shading {
         const bool white = base == 0xFFFFFFFFu;
         if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
           if (over)
-            OverSpan(row, src, n, 0, false);
+            OverSpan(row, src, n, 0xFFFFFFFFu, 0, 0xFFFFFFFFu);
           else
             std::copy(src, src + n, row);
           return;
         }
         if (d->texture == TextureMode::Modulate && over) {
-          OverSpan(row, src, n, base, true);
+          OverSpan(row, src, n, 0xFFFFFFFFu, 0, base);
+          return;
+        }
+        // The texel's alpha times the base alpha, under the base colour.
+        if (d->texture == TextureMode::Alpha && over) {
+          OverSpan(row, src, n, 0xFF000000u, base & 0xFFFFFFu, 0x00FFFFFFu | (base & 0xFF000000u));
           return;
         }
         for (int32_t k = 0; k < n; ++k) {

@@ -28,6 +28,7 @@ struct ResolvedPass {
   uint8_t tintAmount = 0;
   uint8_t stencilRef = 0;
   std::array<bool, 256> alphaPass{};  // alpha test result by alpha byte
+  bool alphaAll = false;              // every alpha passes (no alpha test)
 };
 
 struct RasterVertex {

@@ -1,4 +1,4 @@
-// A text-drawing adjustment parsed from a short specification "size,opX,opY,anchor": an optional
+// A text-drawing adjustment parsed from a short text "size,opX,opY,anchor": an optional
 // font size, one operation for x, one for y ('+', '-', '*', '/' or a plain number to set) and an
 // anchor override. Empty tokens keep their place.
 #pragma once

@@ -19,6 +19,8 @@ class Language {
   static rt::String Translate(const rt::String& text, int32_t /*flag*/) { return text; }
   // The current language's code; until language packs exist, the primary language's.
   static rt::String GetCode() { return "en"; }
+  // The active language pack's entry for the text; until packs exist, the text itself.
+  static rt::String ApplyPackText(const rt::String& text) { return text; }
   // The translated template with the argument text in its placeholders.
   static rt::String TranslateFormat(const rt::String& templateText, const rt::String& argument);
   static rt::String TranslateFormatInt(const rt::String& templateText, int32_t number);

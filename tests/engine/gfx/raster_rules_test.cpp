@@ -139,28 +139,34 @@ namespace {
 // The row-copy paths for rectangles and one-to-one texels must give the pixels of the general
 // per-fragment path.
 TEST_F(Rules, FastPathsMatchTheGeneralPath) {
+  // Rows of clear and of opaque texels (whole blocks of four skip the blend), then a ramp.
   auto tex = rt::New<Texture2D>(8, 8, TextureFormat::ARGB32, false);
   for (int32_t y = 0; y < 8; ++y)
-    for (int32_t x = 0; x < 8; ++x) tex->SetPixel(x, y, Color(x / 7.0f, y / 7.0f, 0.5f, (x + y) / 14.0f));
+    for (int32_t x = 0; x < 8; ++x)
+      tex->SetPixel(x, y, Color(x / 7.0f, y / 7.0f, 0.5f, y < 2 ? 0.0f : (y < 4 ? 1.0f : (x + y) / 14.0f)));
   tex->Apply();
-  auto fast =
-      Mat("shader \"Test/FastOver\"\ntexture _MainTex\nblend srcalpha oneminussrcalpha\nztest always; zwrite off");
-  // An always-passing stencil test leaves the output alone but takes the per-fragment path.
-  auto slow =
-      Mat("shader \"Test/SlowOver\"\ntexture _MainTex\nblend srcalpha oneminussrcalpha\nztest always; zwrite off\n"
-          "stencil ref 0 comp always pass keep");
   struct Case {
+    const char* mode;
     FilterMode filter;
     float x, y, size;
     Color color;
   } cases[] = {
-      {FilterMode::Point, 3, 5, 8, Color::White()},
-      {FilterMode::Bilinear, 3, 5, 8, Color::White()},
-      {FilterMode::Bilinear, 2, 1, 20, Color::White()},
-      {FilterMode::Point, 1, 2, 13, Color(1, 0.5f, 0.25f, 0.75f)},
-      {FilterMode::Bilinear, 4, 4, 8, Color(0.2f, 1, 1, 0.5f)},
+      {"modulate", FilterMode::Point, 3, 5, 8, Color::White()},
+      {"modulate", FilterMode::Bilinear, 3, 5, 8, Color::White()},
+      {"modulate", FilterMode::Bilinear, 2, 1, 20, Color::White()},
+      {"modulate", FilterMode::Point, 1, 2, 13, Color(1, 0.5f, 0.25f, 0.75f)},
+      {"modulate", FilterMode::Bilinear, 4, 4, 8, Color(0.2f, 1, 1, 0.5f)},
+      {"modulate", FilterMode::Point, 0, 0, 8, Color(0.5f, 0.5f, 1, 1)},
+      {"alpha", FilterMode::Point, 3, 5, 8, Color(1, 1, 0.6f, 1)},
+      {"alpha", FilterMode::Point, 9, 2, 8, Color(0.3f, 0.9f, 0.1f, 0.6f)},
+      {"replace", FilterMode::Point, 5, 3, 8, Color(0.3f, 0.9f, 0.1f, 0.6f)},
   };
   for (const Case& c : cases) {
+    const std::string head =
+        std::string("shader \"Test/Over\"\ntexture _MainTex ") + c.mode + "\nblend srcalpha oneminussrcalpha\n";
+    auto fast = Mat((head + "ztest always; zwrite off").c_str());
+    // An always-passing stencil test leaves the output alone but takes the per-fragment path.
+    auto slow = Mat((head + "ztest always; zwrite off\nstencil ref 0 comp always pass keep").c_str());
     tex->set_filterMode(c.filter);
     rt::Ref<RenderTexture> out[2];
     for (int k = 0; k < 2; ++k) {
@@ -182,7 +188,8 @@ TEST_F(Rules, FastPathsMatchTheGeneralPath) {
       }
       GL::End();
     }
-    EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels) << int(c.filter) << " size " << c.size;
+    EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels)
+        << c.mode << " filter " << int(c.filter) << " at " << c.x << "," << c.y << " size " << c.size;
   }
 }
 
