@@ -49,6 +49,7 @@ class InputFeed {
     bool down = false;
     bool repeat = false;
     char16_t ch = 0;
+    float steps = 0.0f;  // wheel
   };
   void EndPinch();
 
