@@ -155,8 +155,21 @@ TEST_F(GuiLayoutTest, ClicksLandOnTheButtonAsShown) {
     GuiLayout::EndHorizontal();
     GuiLayout::EndArea();
   };
+  auto shown = [&] {
+    const Surface& c = target_->Color();
+    return Color32::FromPacked(c.At(50, c.height - 1 - 15)) != Color32(0, 0, 0, 255);
+  };
+  target_->Clear(false, true, Color::Black());
   Pass(kRepaint, 0, 0, ui);
-  Pass(kDown, 8, 15, ui);  // where a first, unlaid pass would have put it
+  EXPECT_FALSE(shown());  // not laid out yet: out of sight
+  Pass(kRepaint, 0, 0, ui);
+  EXPECT_TRUE(shown());
+
+  Gui::ResetForTests();
+  Pass(kDown, 55, 15, ui);  // and out of reach
+  Pass(kUp, 55, 15, ui);
+  EXPECT_FALSE(clicked);
+  Pass(kDown, 8, 15, ui);  // where one after another would have put it
   Pass(kUp, 8, 15, ui);
   EXPECT_FALSE(clicked);
   Pass(kDown, 55, 15, ui);
