@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -72,9 +73,9 @@ struct Cached {
 };
 
 struct State {
-  std::vector<AreaRun> areas;  // open areas, innermost last
-  int32_t ordinal = 0;         // areas begun in this pass
-  std::vector<std::optional<Cached>> cache;
+  std::vector<AreaRun> areas;               // open areas, innermost last
+  int32_t ordinal = 0;                      // areas begun in this pass
+  std::deque<std::optional<Cached>> cache;  // grows without moving what open areas look at
 };
 
 State& S() {

@@ -303,5 +303,27 @@ TEST_F(GuiLayoutTest, DialogPanelsMatchTheirReference) {
   EXPECT_TRUE(testing::MatchesGolden(Screenshot::Capture(*target_), "gui_layout_dialogs.png"));
 }
 
+TEST_F(GuiLayoutTest, NestedAreasKeepTheirOwnLayouts) {
+  for (int round = 0; round < 2; ++round) {  // the inner area is first seen in the outer's second pass
+    Paint([&] {
+      GuiLayout::BeginArea(Rect(0, 0, 100, 60));
+      GuiLayout::Box("", white_, {GuiLayout::Width(10), GuiLayout::Height(10)});
+      if (round == 1) {
+        GuiLayout::BeginArea(Rect(50, 0, 50, 20));
+        GuiLayout::BeginHorizontal();
+        GuiLayout::FlexibleSpace();
+        GuiLayout::Box("", white_, {GuiLayout::Width(10), GuiLayout::Height(10)});
+        GuiLayout::EndHorizontal();
+        GuiLayout::EndArea();
+      }
+      GuiLayout::Box("", white_, {GuiLayout::Width(20), GuiLayout::Height(10)});
+      GuiLayout::EndArea();
+    });
+  }
+  EXPECT_EQ(RunAt(5, 5), std::make_pair(0, 10));
+  EXPECT_EQ(RunAt(95, 5), std::make_pair(90, 100));
+  EXPECT_EQ(RunAt(5, 15), std::make_pair(0, 20));
+}
+
 }  // namespace
 }  // namespace engine
