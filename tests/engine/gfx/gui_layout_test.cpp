@@ -325,5 +325,26 @@ TEST_F(GuiLayoutTest, NestedAreasKeepTheirOwnLayouts) {
   EXPECT_EQ(RunAt(5, 15), std::make_pair(0, 20));
 }
 
+TEST_F(GuiLayoutTest, ChangedEntriesSettleInTheNextPass) {
+  bool spaced = false;
+  auto ui = [&] {
+    GuiLayout::BeginArea(Rect(0, 0, 100, 60));
+    if (spaced) GuiLayout::Space(20);
+    GuiLayout::BeginHorizontal();
+    GuiLayout::Box("", white_, {GuiLayout::Width(10), GuiLayout::Height(10)});
+    GuiLayout::EndHorizontal();
+    GuiLayout::EndArea();
+  };
+  Paint(ui);
+  EXPECT_TRUE(Lit(5, 5));
+  spaced = true;
+  target_->Clear(false, true, Color::Black());
+  Pass(kRepaint, 0, 0, ui);  // from the change on, one after another
+  EXPECT_TRUE(Lit(5, 25));
+  Paint(ui);
+  EXPECT_FALSE(Lit(5, 5));
+  EXPECT_EQ(RunAt(5, 25), std::make_pair(0, 10));
+}
+
 }  // namespace
 }  // namespace engine
