@@ -53,7 +53,8 @@ AppCore::AppCore()
       frameEvent_(std::make_shared<const FrameHandlers>()),
       baseScale_(std::numeric_limits<float>::quiet_NaN()),
       scaleCap_(std::numeric_limits<float>::quiet_NaN()) {
-  EventSink::set_CoreSink(rt::New<EventSink>());
+  // The sink slot is the process's: a plain sink unless one was installed before the core.
+  if (!EventSink::get_CoreSink()) EventSink::set_CoreSink(rt::New<EventSink>());
   // The dialog's style step goes through the core, so a subclass's EnsureGuiStyles takes part.
   guiDialog_.StyleHook = [this](float scale) { EnsureGuiStyles(scale); };
 }
