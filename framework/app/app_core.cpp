@@ -1,6 +1,8 @@
 #include "framework/app/app_core.h"
 
 #include "framework/app/log.h"
+#include "framework/app/scene_stack.h"
+#include "framework/media/system_images.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
 
@@ -94,6 +96,28 @@ int32_t AppCore::DrainTasks() {
     }
     task->done.store(true, std::memory_order_release);
   }
+}
+
+SceneStack* AppCore::GetSceneStack() { return SceneStack::get_Current(); }
+
+SceneStack* AppCore::TakeSceneStack() {
+  SceneStack* stack = GetSceneStack();
+  if (stack) stack->ForgetTop();
+  return stack;
+}
+
+void AppCore::IdleFor(int32_t ms) {
+  while (ms > 0) {
+    const int32_t slice = ms < 50 ? ms : 50;
+    rt::SleepMillis(slice);
+    ms -= slice;
+  }
+}
+
+rt::Ref<SpritePack> AppCore::GetSystemImages() const { return SystemImages::get_Pack(); }
+
+void AppCore::RequestNamed(bool, const rt::String&, int32_t, std::function<void(bool)> callback) {
+  if (callback) callback(GateOpen);
 }
 
 }  // namespace vmf
