@@ -15,7 +15,8 @@ class OnlineServiceBase : public rt::Object {
   static rt::Ref<OnlineServiceBase> get_Instance() { return instance_; }
   static void SetInstance(const rt::Ref<OnlineServiceBase>& s) { instance_ = s; }
 
-  bool get_LoopHooksEnabled() const { return loopHooksEnabled; }
+  // Asked once at the end of every scene-loop pass.
+  virtual bool get_LoopHooksEnabled() const { return loopHooksEnabled; }
   bool IsReady() const { return ready; }
   void SetNotifyEnabled(bool on) { notifyEnabled = on; }
   bool get_NotifyEnabled() const { return notifyEnabled; }
