@@ -162,12 +162,12 @@ void SceneStack::ReleaseLoop() { switchRequest.store(false); }
 bool SceneStack::PushOnMainThread(const rt::Ref<Scene>& predecessor, const rt::Ref<Scene>& scene) {
   if (stopped) return true;
   if (!scene) rt::ThrowArgumentNull("scene");
-  OnMainThreadWaiting([&] { PushSteps(predecessor, scene); });
+  OnMainThreadWaiting([&] { PushSteps(predecessor, scene, true); });
   return true;
 }
 
-void SceneStack::PushSteps(const rt::Ref<Scene>& predecessor, const rt::Ref<Scene>& scene) {
-  LoopHold hold(this, LoopThreadIsOther());
+void SceneStack::PushSteps(const rt::Ref<Scene>& predecessor, const rt::Ref<Scene>& scene, bool holdLoop) {
+  LoopHold hold(this, holdLoop && LoopThreadIsOther());
   rt::Ref<Scene> top, bottom;
   size_t count;
   {
@@ -246,7 +246,7 @@ bool SceneStack::SwitchTo(const rt::Ref<Scene>& scene, bool asynchronous) {
     // While this thread holds the loop the list is ours: posting the push to the held main
     // thread would wait for it forever.
     if (mustWait)
-      PushSteps(nullptr, scene);
+      PushSteps(nullptr, scene, false);
     else
       PushOnMainThread(nullptr, scene);
   } else {

@@ -243,7 +243,8 @@ class SceneStack : public rt::Object {
  private:
   friend class ScreenshotTask;
 
-  void PushSteps(const rt::Ref<Scene>& predecessor, const rt::Ref<Scene>& scene);
+  // holdLoop: hold the loop when it runs on another thread (false when the caller holds it).
+  void PushSteps(const rt::Ref<Scene>& predecessor, const rt::Ref<Scene>& scene, bool holdLoop);
   void FinishSteps(const rt::Ref<Scene>& scene);
   bool LoopThreadIsOther() const;
   void SetActiveScene(const rt::Ref<Scene>& scene);
