@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/run_log.h"
+#include "engine/gfx/install_graphics.h"
 #include "engine/host_headless/headless_host.h"
 #include "engine/host_sdl/window_host.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     }
   }
   engine::RunLog::SetEcho(true);
+  engine::InstallGraphics();
 
   if (!headless && !engine::WindowHost::DisplayAvailable()) {
     Print("no display: running headless");

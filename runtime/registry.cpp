@@ -26,7 +26,7 @@ void Registry::AddField(FieldInfo f) {
 void Registry::AddMethod(MethodInfo m) {
   std::lock_guard<std::mutex> lock(mu_);
   for (auto& e : methods_)
-    if (e.owner == m.owner && e.name == m.name) {
+    if (e.owner == m.owner && e.name == m.name && e.isStatic == m.isStatic && e.parameterTypes == m.parameterTypes) {
       e = std::move(m);
       return;
     }
@@ -65,6 +65,14 @@ const MethodInfo* Registry::FindMethod(const String& owner, const String& name) 
   for (auto& m : methods_)
     if (m.owner == owner && m.name == name) return &m;
   return nullptr;
+}
+
+std::vector<const MethodInfo*> Registry::MethodsOf(const String& owner) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  std::vector<const MethodInfo*> r;
+  for (auto& m : methods_)
+    if (m.owner == owner) r.push_back(&m);
+  return r;
 }
 
 const EnumInfo* Registry::FindEnum(const String& fullName) const {

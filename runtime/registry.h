@@ -38,6 +38,8 @@ struct MethodInfo {
   String name;
   bool isStatic = true;
   std::function<Ref<Object>(const Ref<Object>& self, const Array<Ref<Object>>& args)> invoke;
+  // Class names of the parameters, for lookups by argument types; overloads differ in them.
+  std::vector<String> parameterTypes = {};
 };
 
 struct EnumInfo {
@@ -59,6 +61,8 @@ class Registry {
   std::vector<const FieldInfo*> FieldsOf(const String& owner) const;
   const FieldInfo* FindField(const String& owner, const String& name) const;
   const MethodInfo* FindMethod(const String& owner, const String& name) const;
+  // Methods declared by `owner`, overloads included, in registration order.
+  std::vector<const MethodInfo*> MethodsOf(const String& owner) const;
   const EnumInfo* FindEnum(const String& fullName) const;
   std::vector<const TypeInfo*> Types() const;
   // True when `type` is `base` or derives from it through registered base names.

@@ -293,13 +293,19 @@ class Harness : public Shell {
   Harness() {
     g_shell = this;
     core_ = rt::New<vmf::AppCore>();
-    core_->Awake();
     vmf::AppCore::SetInstance(core_);
+    core_->Awake();
+    core_->OnApplicationFocus(true);
     stack_ = std::make_unique<ShellStack>();
     stack_->SetDefaultFrameRate(20);
     screen_ = vmf::DeviceScreen::get_Instance();
     context_ = rt::New<vmf::DrawContext>(480, 320);
-    context_->Recorder = [](const std::string& line) { Out("  draw " + line); };
+    context_->Recorder = [](const std::string& line) {
+      // State changes are left out of the log; what is drawn stays in.
+      for (const char* state : {"SetColor", "SetFontSize", "PopStyle", "Translate", "SetStyle"})
+        if (line.rfind(state, 0) == 0) return;
+      Out("  draw " + line);
+    };
     screen_->SetDrawContext(context_);
     touch_ = rt::New<vmf::TouchManager>();
     layer_ = rt::New<SceneLayer>(stack_.get(), 480, 320);
@@ -307,7 +313,7 @@ class Harness : public Shell {
     screen_->set_TouchManager(touch_);
     vmf::TouchManager::set_CurrentLayer(layer_);
     online_ = rt::New<CountingOnline>();
-    vmf::OnlineServiceBase::SetInstance(online_);
+    vmf::OnlineServiceBase::Register(online_);
     vmf::PlatformBridge::LogSink = [](const rt::String& t) { Out("  native log: " + t.ToUtf8()); };
     vmf::MessageDialog::OnShown = [](const vmf::MessageDialog& d) {
       Out("  dialog type " + std::to_string(d.Type) + " \"" + d.Title.ToUtf8() + "\": " + d.Text.ToUtf8());
@@ -319,7 +325,7 @@ class Harness : public Shell {
       if (auto t = s.As<TestScene>()) t->Unblock();
     stack_.reset();
     vmf::AppCore::SetInstance(nullptr);
-    vmf::OnlineServiceBase::SetInstance(nullptr);
+    vmf::OnlineServiceBase::Register(nullptr);
     vmf::TouchManager::set_CurrentLayer(nullptr);
     vmf::DeviceScreen::ResetInstance();
     g_shell = nullptr;
@@ -501,24 +507,23 @@ class Harness : public Shell {
       vmf::MessageDialog::PendingInGameResult = std::stoi(arg(1));
     } else if (c == "app-pause") {
       Out("app paused");
-      vmf::SceneStack::PostAppEvent(vmf::AppEvent::kPaused, rt::Array<rt::Ref<rt::Object>>(0));
-      auto list = stack_->Snapshot();
-      for (size_t i = list.size(); i-- > 0;) stack_->InvokeLifecycle(list[i], vmf::SceneStack::kPhasePause, nullptr);
+      core_->OnApplicationPause(true);
       stack_->OnPause();
     } else if (c == "app-resume") {
       Out("app resumed");
-      vmf::SceneStack::PostAppEvent(vmf::AppEvent::kResumed, rt::Array<rt::Ref<rt::Object>>(0));
-      auto list = stack_->Snapshot();
-      for (size_t i = list.size(); i-- > 0;) stack_->InvokeLifecycle(list[i], vmf::SceneStack::kPhaseResume, nullptr);
+      core_->OnApplicationPause(false);
     } else if (c == "post-event") {
       Out("post event " + arg(1));
       vmf::SceneStack::PostAppEvent(std::stoi(arg(1)), rt::Array<rt::Ref<rt::Object>>(0));
     } else if (c == "app-inactive") {
-      core_->SetActive(false);
+      Out("app loses focus");
+      core_->OnApplicationFocus(false);
     } else if (c == "app-active") {
-      core_->SetActive(true);
+      Out("app gains focus");
+      core_->OnApplicationFocus(true);
     } else if (c == "shutdown") {
-      core_->SetShutDown();
+      Out("app shuts down");
+      core_->ShutdownOnce();
     } else if (c == "await") {
       auto t = TestNamed(arg(1));
       // The worker may need the main thread meanwhile (reset callbacks).
@@ -568,7 +573,6 @@ class Harness : public Shell {
     ++frame_;
     g_now += frameMs_;
     Out("== tick " + std::to_string(frame_) + " at " + std::to_string(g_now - 1000000) + " ms");
-    core_->AdvanceFrame();
     core_->DrainTasks();
     stack_->updates.clear();
     online_->passes = 0;

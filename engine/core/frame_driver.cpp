@@ -14,6 +14,18 @@ namespace engine {
 
 namespace {
 
+struct HookPair {
+  std::function<void()> first, second;
+};
+HookPair& PassHooks() {
+  static HookPair hooks;
+  return hooks;
+}
+HookPair& RenderHooks() {
+  static HookPair hooks;
+  return hooks;
+}
+
 std::function<void()>& FirstScene() {
   static std::function<void()> f;
   return f;
@@ -45,6 +57,7 @@ void DueDestroys() { Object::RunDueDestroys(Time::TimeSinceStart()); }
 }  // namespace
 
 void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
+  if (RenderHooks().first) RenderHooks().first();
   Time::BeginFrame(nowMicros);
   std::vector<Event> events = input.BeginFrame(nowMicros / 1000, Screen::Height(), Time::DeltaTime());
   MessageQueue::DeliverPending();
@@ -58,6 +71,7 @@ void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
   DueDestroys();
   Each("late update", true, [](Behaviour& b) { b.LateUpdate(); });
   DueDestroys();
+  if (RenderHooks().second) RenderHooks().second();
 
   Event repaint;
   repaint.type = EventType::Repaint;
@@ -66,10 +80,20 @@ void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
   events.push_back(repaint);
   for (auto& e : events) {
     Event::SetCurrent(&e);
+    if (PassHooks().first) PassHooks().first();
     Each("GUI", true, [](Behaviour& b) { b.OnGUI(); });
+    if (PassHooks().second) PassHooks().second();
   }
   Event::SetCurrent(nullptr);
   DueDestroys();
+}
+
+void FrameDriver::SetGuiPassHooks(std::function<void()> begin, std::function<void()> end) {
+  PassHooks() = HookPair{std::move(begin), std::move(end)};
+}
+
+void FrameDriver::SetRenderHooks(std::function<void()> begin, std::function<void()> render) {
+  RenderHooks() = HookPair{std::move(begin), std::move(render)};
 }
 
 void FrameDriver::SendPause(bool paused) {

@@ -1,6 +1,6 @@
 // Runs the engine's frames for a host. Per frame: time, input, messages posted by name, start for
-// behaviours not yet started, update, coroutine steps, late update, one GUI pass per input event,
-// the repaint pass, and the destroys that have come due between these phases. Exceptions of a
+// behaviours not yet started, update, coroutine steps, late update, the renderer's cameras, one GUI
+// pass per input event, the repaint pass, and the destroys that have come due between these phases. Exceptions of a
 // behaviour's message are logged and the frame goes on.
 #pragma once
 
@@ -20,6 +20,12 @@ class FrameDriver {
   static void SendQuit();
   // Destroys every object and forgets queued messages (end of a run).
   static void Shutdown();
+
+  // Called around every GUI pass (the immediate GUI keeps per-pass state); empty by default.
+  static void SetGuiPassHooks(std::function<void()> begin, std::function<void()> end);
+  // The renderer's part of a frame: `begin` before any message of the frame, `render` after late
+  // update and before the GUI passes (the cameras draw there). Empty by default.
+  static void SetRenderHooks(std::function<void()> begin, std::function<void()> render);
 
   // The first scene: the game registers a builder that creates its host object and main
   // behaviour; the host runs it once before the first frame.

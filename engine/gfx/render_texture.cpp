@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/gfx/gl.h"
 #include "engine/gfx/screen_target.h"
 #include "runtime/exceptions.h"
 
@@ -87,7 +88,10 @@ rt::Ref<RenderTexture> RenderTexture::active() {
   return a;
 }
 
-void RenderTexture::set_active(const rt::Ref<RenderTexture>& t) { ActiveSlot() = Alive(t.Get()) ? t : nullptr; }
+void RenderTexture::set_active(const rt::Ref<RenderTexture>& t) {
+  ActiveSlot() = Alive(t.Get()) ? t : nullptr;
+  GL::OnTargetChanged();
+}
 
 RenderTexture& RenderTexture::Current() {
   rt::Ref<RenderTexture> a = active();

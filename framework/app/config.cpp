@@ -7,6 +7,7 @@
 
 #include "engine/core/player_prefs.h"
 #include "framework/app/class_registry.h"
+#include "framework/base/string_util.h"
 #include "framework/input/input_recorder.h"
 #include "framework/text/language.h"
 #include "runtime/environment.h"
@@ -186,8 +187,13 @@ void Config::SetupServerUrls(const rt::String& baseUrl, const ServerUrlTexts& t)
 
 rt::String Config::LocalizePlatformText(const rt::String& text) {
   if (PlatformCode != 2 && PlatformCode != 3) return text;
-  if (text.IsNull()) return text;
-  return text.Replace("/p0/", "/p2/").Replace("_low.", "_high.");
+  return StringUtil::ReplaceAll(StringUtil::ReplaceAll(text, "/p0/", "/p2/"), "_low.", "_high.");
+}
+
+rt::String Config::GetDeviceProperty() {
+  // A null answer is not cached, so the next call asks again.
+  if (DevicePropertyCache.IsNull()) DevicePropertyCache = SystemCalls::GetProperty(kDevicePropertyKey);
+  return DevicePropertyCache;
 }
 
 rt::String Config::ReadLocalSetting(const rt::String& name) {

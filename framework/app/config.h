@@ -57,6 +57,8 @@ class Config : public rt::Object {
   static void SetupServerUrls(const rt::String& baseUrl, const ServerUrlTexts& texts = ServerUrlTexts::Development());
   static bool IsFeatureOn() { return true; }
   static rt::String LocalizePlatformText(const rt::String& text);
+  // The device property, cached in DevicePropertyCache once known.
+  static rt::String GetDeviceProperty();
   // The value of `name` in the local settings file, or null.
   static rt::String ReadLocalSetting(const rt::String& name);
 

@@ -24,6 +24,10 @@ VMF_CONFIG_FIELD(rt::String, BannerUnitId, "dev-banner-unit")
 VMF_CONFIG_FIELD(int32_t, BannerMode, 0)
 VMF_CONFIG_FIELD(bool, NoBatteryMonitor, false)
 VMF_CONFIG_FIELD(bool, AltDataFolder, false)
+// Storage folder on the phone: -1 resolves it through the marker file (0: the product folder as
+// it is); FolderSuffix marks the folder to keep when it is the only one.
+VMF_CONFIG_FIELD(int32_t, PathMarker, 0)
+VMF_CONFIG_FIELD(rt::String, FolderSuffix, "")
 VMF_CONFIG_FIELD(bool, NotifyFileWrites, false)
 VMF_CONFIG_FIELD(bool, LanguageLineHeight, true)
 VMF_CONFIG_FIELD(bool, InputOption, false)
@@ -56,6 +60,7 @@ VMF_CONFIG_FIELD(bool, LanguageOn13, true)
 
 // Screen, touch and logging
 VMF_CONFIG_FIELD(bool, PostStartNotice, false)
+VMF_CONFIG_FIELD(bool, UpdateNotice, false)
 VMF_CONFIG_FIELD(bool, LanguageCodeCheck, false)
 VMF_CONFIG_FIELD(int32_t, TouchMarkers, 0)
 VMF_CONFIG_FIELD(int32_t, SafeAreaMode, 0)

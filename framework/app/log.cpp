@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "framework/app/config.h"
+
 namespace vmf {
 
 namespace {
@@ -11,7 +13,7 @@ namespace {
 std::atomic<LogListener*> g_listener{nullptr};
 std::mutex g_writeMu;
 
-bool LoggingOn() { return true; }
+bool LoggingOn() { return Config::LogEnabled; }
 
 void WriteLine(const char* channel, const rt::String& text) {
   std::lock_guard<std::mutex> lock(g_writeMu);

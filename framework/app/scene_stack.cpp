@@ -256,7 +256,7 @@ bool SceneStack::SwitchTo(const rt::Ref<Scene>& scene, bool asynchronous) {
     }
     ShowSoftKeysOf(scene);
   }
-  rt::Ref<OnlineServiceBase> online = OnlineServiceBase::get_Instance();
+  rt::Ref<OnlineServiceBase> online = OnlineServiceBase::Instance();
   auto found = onlineFlagByScene.find(scene.Get());
   if (found != onlineFlagByScene.end()) {
     if (online) online->SetNotifyEnabled(found->second);

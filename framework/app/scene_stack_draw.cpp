@@ -31,10 +31,7 @@ class OnExit {
   F f_;
 };
 
-rt::Ref<SpritePack> SystemPack() {
-  if (auto core = AppCore::get_Instance()) return core->GetSystemImages();
-  return SystemImages::get_Pack();
-}
+rt::Ref<SpritePack> SystemPack() { return SystemImages::get_Pack(); }
 
 // The built-in busy display; the inline form of DrawScenes keeps the caller's translation.
 void BusyDisplay(const rt::Ref<DrawContext>& g, int32_t alpha, int32_t colour, const rt::String& text,

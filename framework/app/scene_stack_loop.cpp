@@ -56,7 +56,7 @@ bool SceneStack::Tick() {
 bool SceneStack::Run() {
   bool result;
   auto refresh = [] {
-    rt::Ref<OnlineServiceBase> online = OnlineServiceBase::get_Instance();
+    rt::Ref<OnlineServiceBase> online = OnlineServiceBase::Instance();
     if (!online || !online->get_LoopHooksEnabled()) return;
     const int32_t code = online->TakePendingRefresh();
     if (code == 2)
@@ -75,7 +75,7 @@ bool SceneStack::Run() {
 }
 
 bool SceneStack::RunPass() {
-  rt::Ref<OnlineServiceBase> online = OnlineServiceBase::get_Instance();
+  rt::Ref<OnlineServiceBase> online = OnlineServiceBase::Instance();
   {
     rt::Ref<WorkerThread> current = WorkerThread::Current();
     std::lock_guard<std::mutex> l(listLock_);
@@ -93,7 +93,7 @@ bool SceneStack::RunPass() {
   appActive = app ? app->IsActive() : true;
   if (!appActive) {
     rememberedTop = nullptr;
-    AppCore::IdleFor(100);
+    AppCore::ModalPump(100);
     return true;
   }
   rt::Ref<TouchManager> touch = screen->get_TouchManager();

@@ -219,8 +219,9 @@ void SceneStack::PostNamedRequest(SceneStack* stack, const rt::Ref<TouchLayer>& 
                                   int32_t fullScreen) {
   rt::Ref<AppCore> core = AppCore::get_Instance();
   if (!core || !stack) return;
-  core->RequestNamed(false, rt::String(), 0, [=](bool open) {
+  core->RequestNamed(false, rt::String(), false, [=](bool open) {
     if (open) stack->RunTask(cropLayer, lines, onDone, mode != 0 ? 1 : 0, fullScreen != 0);
+    return true;
   });
 }
 

@@ -3,7 +3,9 @@
 #include <bit>
 #include <string_view>
 
+#include "framework/app/config.h"
 #include "framework/base/input_stream_adapter.h"
+#include "framework/storage/serializer.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {

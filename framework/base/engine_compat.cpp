@@ -1,6 +1,8 @@
 #include "framework/base/engine_compat.h"
 
 #include "engine/core/application.h"
+#include "engine/gfx/image_codec_texture.h"
+#include "engine/gfx/screenshot.h"
 #include "runtime/number.h"
 #include "runtime/regex.h"
 
@@ -26,6 +28,21 @@ bool EngineCompat::VersionAtLeast(const rt::String& version) {
     if (a < b) return false;
   }
   return true;
+}
+
+void EngineCompat::InvokeVersioned(const rt::Ref<rt::Object>& fileName) {
+  engine::Screenshot::SaveScreen(rt::Unbox<rt::String>(fileName).ToUtf8());
+}
+
+rt::Ref<rt::Object> EngineCompat::GetVersioned(const rt::Ref<rt::Object>& texture) {
+  const std::vector<uint8_t> png = engine::EncodeToPng(*texture.Cast<engine::Texture2D>());
+  return rt::BoxValue(rt::ByteArray::FromVector(png));
+}
+
+bool EngineCompat::TestVersioned(const rt::Ref<rt::Object>& texture, const rt::Ref<rt::Object>& bytes) {
+  const rt::ByteArray data = rt::Unbox<rt::ByteArray>(bytes);
+  return engine::LoadImage(*texture.Cast<engine::Texture2D>(),
+                           std::span<const uint8_t>(data.Data(), static_cast<size_t>(data.Length())));
 }
 
 }  // namespace vmf

@@ -2,12 +2,12 @@
 
 #include <bit>
 
-#include "runtime/clock.h"
+#include "framework/base/system_calls.h"
 #include "runtime/intmath.h"
 
 namespace vmf {
 
-RandomSource::RandomSource() { SetSeed(static_cast<int32_t>(rt::Clock::NowMillis())); }
+RandomSource::RandomSource() { SetSeed(static_cast<int32_t>(SystemCalls::NowMillis())); }
 
 void RandomSource::SetSeed(int32_t seed) {
   if (FixedSeed) seed = 0;

@@ -6,6 +6,7 @@
 #include "framework/app/config.h"
 #include "framework/base/boxed_int.h"
 #include "framework/base/string_factory.h"
+#include "framework/storage/serializer.h"
 #include "framework/text/language.h"
 #include "runtime/exceptions.h"
 #include "runtime/number.h"
@@ -170,6 +171,18 @@ rt::String StringUtil::Join(const rt::String& separator, const rt::Array<rt::Ref
   rt::StringBuilder sb;
   JoinInto(sb, separator, items);
   return sb.ToString();
+}
+
+rt::Array<rt::String> StringUtil::ReadLinesFromStream(const rt::Ref<InputStreamBase>& stream, bool skipEmpty) {
+  rt::ByteArray bytes;
+  try {
+    bytes = Serializer::ReadToEnd(stream);
+  } catch (...) {
+    stream->Close();
+    throw;
+  }
+  stream->Close();
+  return SplitEx(StringFactory::FromUtf8(bytes), kLineSeparator, false, skipEmpty, false);
 }
 
 rt::String StringUtil::DetectCharset(const rt::ByteArray& bytes) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/gfx/color.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
@@ -22,6 +23,7 @@ struct ArgbColor {
   ArgbColor(int32_t r, int32_t g, int32_t b, int32_t a) { Set(r, g, b, a); }
   // Float channels: truncation of x * 255 + 0.001, clamped (NaN gives 0).
   ArgbColor(float r, float g, float b, float a);
+  explicit ArgbColor(const engine::Color& c) : ArgbColor(c.r, c.g, c.b, c.a) {}
 
   void Set(int32_t r, int32_t g, int32_t b) { Set(r, g, b, 255); }
   void Set(int32_t r, int32_t g, int32_t b, int32_t a);
@@ -35,6 +37,9 @@ struct ArgbColor {
   void SetG(uint8_t v) { SetByte(8, v); }
   void SetB(uint8_t v) { SetByte(0, v); }
 
+  // Each byte / 255 as the engine's four-float colour.
+  engine::Color ToColor() const;
+  explicit operator engine::Color() const { return ToColor(); }
   explicit operator uint32_t() const { return Value; }
   explicit operator int32_t() const { return static_cast<int32_t>(Value); }
 

@@ -5,6 +5,9 @@
 
 namespace vmf {
 
+class StreamOutput;
+class InputStreamBase;
+
 class Float3 : public rt::Object {
   RT_CLASS("vmf.Float3")
 
@@ -40,6 +43,10 @@ class Float3 : public rt::Object {
   static rt::Ref<Float3> Add(const rt::Ref<Float3>& a, const rt::Ref<Float3>& b);
   static rt::Ref<Float3> Sub(const rt::Ref<Float3>& a, const rt::Ref<Float3>& b);
   static rt::Ref<Float3> Mul(const rt::Ref<Float3>& v, float s);
+  // X, Y, Z as big-endian float32.
+  void Write(const rt::Ref<StreamOutput>& s) const;
+  void Read(const rt::Ref<InputStreamBase>& s);
+
   static rt::Ref<Float3> Div(const rt::Ref<Float3>& v, float s);
 };
 

@@ -1,16 +1,18 @@
 #include "framework/containers/float_math.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "framework/base/math_ops.h"
+#include "framework/base/string_factory.h"
 #include "runtime/exceptions.h"
 #include "runtime/intmath.h"
-#include "runtime/number.h"
 
 namespace vmf {
 
-double FloatMath::ToRadians(double deg) { return (deg * std::numbers::pi) / 180.0; }
-double FloatMath::ToDegrees(double rad) { return (rad * 180.0) / std::numbers::pi; }
+namespace {
+double ToRadians(double deg) { return MathOps::ToRadians(deg); }
+double ToDegrees(double rad) { return MathOps::ToDegrees(rad); }
+}  // namespace
 
 float FloatMath::SinDeg(float x) { return static_cast<float>(std::sin(ToRadians(x))); }
 float FloatMath::CosDeg(float x) { return static_cast<float>(std::cos(ToRadians(x))); }
@@ -22,7 +24,8 @@ float FloatMath::TanDeg(float x) {
 
 float FloatMath::AsinDeg(float x) {
   if (x < -1.0f || x > 1.0f)
-    throw rt::ArithmeticException("Arc sine argument " + rt::ToText(x) + " lies outside the range -1 to 1.");
+    throw rt::ArithmeticException("Arc sine argument " + StringFactory::FromFloat(x) +
+                                  " lies outside the range -1 to 1.");
   if (std::isnan(x)) throw rt::ArgumentException("Arc sine of NaN.");
   return static_cast<float>(ToDegrees(std::asin(static_cast<double>(x))));
 }

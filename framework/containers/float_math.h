@@ -28,10 +28,6 @@ class FloatMath {
   // x * 4096 truncated; argument failure beyond the int32 range and for infinities, NaN gives 0.
   static int32_t ToFixed4096(float x);
   static float FromFixed4096(int32_t n) { return static_cast<float>(n) * 0.00024414063f; }
-
-  // Degree and radian conversions in double, as the maths helpers of the base layer define them.
-  static double ToRadians(double deg);
-  static double ToDegrees(double rad);
 };
 
 }  // namespace vmf

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/base/math_ops.h"
 #include "framework/containers/float_math.h"
 #include "runtime/intmath.h"
 
@@ -96,7 +97,7 @@ Sides SidesOf(float x1, float y1, float x2, float y2, float x3, float y3) {
   s.la = Geometry2D::Distance(x2, y2, x3, y3);
   s.lb = Geometry2D::Distance(x3, y3, x1, y1);
   s.lc = Geometry2D::Distance(x1, y1, x2, y2);
-  s.k = std::fabs((x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1));
+  s.k = MathOps::AbsFloat((x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1));
   return s;
 }
 
@@ -348,12 +349,12 @@ int32_t Geometry2D::Orientation(float x1, float y1, float x2, float y2, float x3
 }
 
 float Geometry2D::TriangleArea(float x1, float y1, float x2, float y2, float x3, float y3) {
-  return std::fabs((x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1)) * 0.5f;
+  return MathOps::AbsFloat((x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1)) * 0.5f;
 }
 
 float Geometry2D::AngleDeg(float dy, float dx) {
   if (dy == 0 && dx == 0) return 0;
-  float a = static_cast<float>(FloatMath::ToDegrees(std::atan2(static_cast<double>(dy), static_cast<double>(dx))));
+  float a = static_cast<float>(MathOps::ToDegrees(std::atan2(static_cast<double>(dy), static_cast<double>(dx))));
   if (dy < 0) a = std::fmod(a + 180.0f + 180.0f, 360.0f);
   if (dy == 0 && dx < 0) return 180;
   return a;
@@ -376,7 +377,7 @@ float Geometry2D::AngleBetween(float ax, float ay, float bx, float by) {
   if (std::isnan(c)) return c;
   if (c < -1) c = -1;
   if (c > 1) c = 1;
-  float angle = static_cast<float>(FloatMath::ToDegrees(std::acos(static_cast<double>(c))));
+  float angle = static_cast<float>(MathOps::ToDegrees(std::acos(static_cast<double>(c))));
   if (ay * bx - ax * by > 0) return 360 - angle;
   return angle;
 }

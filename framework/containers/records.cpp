@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "framework/base/string_factory.h"
 #include "framework/containers/quad_records.h"
 #include "framework/containers/rect_records.h"
 #include "runtime/number.h"
@@ -26,11 +27,11 @@ const char* const T13 = ", w=";
 const char* const T14 = ", h=";
 
 rt::String Num(int32_t v) { return rt::ToText(v); }
-rt::String Num(float v) { return rt::ToText(v); }
+rt::String Num(float v) { return StringFactory::FromFloat(v); }
 
 }  // namespace
 
-rt::String RecordNullText() { return "null"; }
+rt::String RecordNullText() { return StringFactory::FromObject(nullptr); }
 
 rt::String IntPair::ValueText() const { return T7 + Num(X) + T5 + Num(Y) + T0; }
 rt::String FloatPair::ValueText() const { return T7 + Num(X) + T5 + Num(Y) + T0; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/base/math_ops.h"
 #include "framework/containers/float_math.h"
 #include "runtime/exceptions.h"
 
@@ -80,7 +81,7 @@ void TransformMatrix::Rotate(float x, float y, float z, float angle) {
   Float3 axis(x, y, z);
   axis.Normalize();
   float a = axis.X, b = axis.Y, c = axis.Z;
-  double rad = FloatMath::ToRadians(angle);
+  double rad = MathOps::ToRadians(angle);
   float s = static_cast<float>(std::sin(rad));
   float co = static_cast<float>(std::cos(rad));
   float t = 1 - co;

@@ -1,5 +1,5 @@
-// Stand-in of the drawing layer's text style: a size with a scale and a fixed-pitch width rule,
-// enough for layout code and recorded drawing until the text renderer lands.
+// Stand-in for the drawing layer's text style until that layer lands: the size value and a fixed
+// measure (units x size), enough for layout code and recorded drawing.
 #pragma once
 
 #include <cstdint>
@@ -13,27 +13,24 @@ class TextStyle : public rt::Object {
   RT_CLASS("vmf.TextStyle")
 
  public:
-  static constexpr int32_t kDefaultSize = 16;
+  int32_t Size = 0;
+  bool SizeIsClass = true;
 
   TextStyle() = default;
+  explicit TextStyle(const rt::Ref<TextStyle>& other) : Size(other->Size), SizeIsClass(other->SizeIsClass) {}
 
-  void Set(int32_t size, int32_t /*flag*/) { size_ = size; }
-  int32_t GetStyle() const { return size_; }
-  float get_Scale() const { return scale_; }
-  void set_Scale(float s) { scale_ = s; }
-  // Half the size per text unit, scaled and truncated.
-  int32_t StringWidth(const rt::String& text) const {
-    if (text.IsNull()) return 0;
-    return static_cast<int32_t>(static_cast<float>(text.Length() * size_ / 2) * scale_);
+  void Set(int32_t size, bool isClass) {
+    Size = size;
+    SizeIsClass = isClass;
   }
-  void CopyFrom(const TextStyle& o) {
-    size_ = o.size_;
-    scale_ = o.scale_;
+  int32_t GetRequestedSize() const { return Size; }
+  // The size value last stored by Set.
+  int32_t GetStyle() const { return Size; }
+  void CopyFrom(const rt::Ref<TextStyle>& other) {
+    Size = other->Size;
+    SizeIsClass = other->SizeIsClass;
   }
-
- private:
-  int32_t size_ = kDefaultSize;
-  float scale_ = 1.0f;
+  int32_t StringWidth(const rt::String& text) const { return text.IsNull() ? 0 : text.Length() * Size; }
 };
 
 }  // namespace vmf

@@ -1,4 +1,4 @@
-// Stand-in until the online services land: the hooks the scene loop calls.
+// The online service's base: the calls the base layer and the scene loop need so far.
 #pragma once
 
 #include <cstdint>
@@ -7,19 +7,32 @@
 
 namespace vmf {
 
+// A session bound to the service; the caller disposes it.
+class ServiceSession : public rt::Object {
+  RT_CLASS("vmf.ServiceSession")
+
+ public:
+  virtual void Dispose() {}
+};
+
 class OnlineServiceBase : public rt::Object {
   RT_CLASS("vmf.OnlineServiceBase")
 
  public:
-  // The registered service; null until one is set.
-  static rt::Ref<OnlineServiceBase> get_Instance() { return instance_; }
-  static void SetInstance(const rt::Ref<OnlineServiceBase>& s) { instance_ = s; }
+  // The registered service, created with the default class on first use.
+  static rt::Ref<OnlineServiceBase> Instance();
+  static void Register(const rt::Ref<OnlineServiceBase>& service);
 
-  // Asked once at the end of every scene-loop pass.
+  virtual rt::Ref<ServiceSession> NewSession();
+  // Asks the server for its time and starts the server clock on it; a failed request raises.
+  virtual void SyncClock();
+
+  // Scene-loop hooks. Asked once at the end of every pass.
   virtual bool get_LoopHooksEnabled() const { return loopHooksEnabled; }
   bool IsReady() const { return ready; }
   void SetNotifyEnabled(bool on) { notifyEnabled = on; }
   bool get_NotifyEnabled() const { return notifyEnabled; }
+  // Pending refresh code = max(code, full ? 2 : 1).
   void RequestRefresh(bool full) {
     const int32_t code = full ? 2 : 1;
     if (code > pendingRefresh) pendingRefresh = code;
@@ -30,7 +43,7 @@ class OnlineServiceBase : public rt::Object {
     pendingRefresh = 0;
     return c;
   }
-
+  // Once per scene-loop tick before the top scene's updates; it may switch scenes.
   virtual void OnFrame() {}
   virtual void OnRefresh() {}
   virtual void OnFullRefresh() {}
@@ -39,9 +52,6 @@ class OnlineServiceBase : public rt::Object {
   bool ready = false;
   bool notifyEnabled = false;
   int32_t pendingRefresh = 0;
-
- private:
-  static inline rt::Ref<OnlineServiceBase> instance_;
 };
 
 }  // namespace vmf

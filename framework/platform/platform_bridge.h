@@ -1,9 +1,12 @@
-// Stand-in until the platform bridge lands: the calls the scene stack makes.
+// The framework's facade over the native plugin: the calls the framework needs so far. Native
+// answers come from NativePlugin (the desktop's inert plugin unless a test installs another).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "framework/base/native_receiver.h"
 #include "runtime/array.h"
 #include "runtime/string.h"
 
@@ -11,7 +14,20 @@ namespace vmf {
 
 class PlatformBridge {
  public:
-  // Writes the text to the native log; the sink (tests, harnesses) sees every line.
+  static constexpr const char* kReceiverPrefix = "vmf.data.";
+  static constexpr const char* kChannelPrefix = "vmf.channel.";
+  static constexpr const char* kBundleIdentifier = "com.vemra.game";
+  static constexpr const char* kNativeFlagQuestion = "keeps-files:";
+
+  // The bridge's start-up; marks the device locale ready.
+  static void Initialize();
+  // Whether the platform keeps the server time itself (asked on the main thread); never here.
+  static bool QueryFlagSlot17();
+  // The platform's current time in milliseconds since 1970.
+  static int64_t GetTimeMillis();
+
+  // Writes the text to the native log; the sink (tests, harnesses) sees every line instead.
+  // Called directly: a poster waiting on the main thread could block a worker that logs.
   static void Log(const rt::String& text);
   static inline std::function<void(const rt::String&)> LogSink;
   // The engine version's digits as a number.
@@ -21,6 +37,34 @@ class PlatformBridge {
   static bool QueryRectA(const rt::String& name, const rt::Array<uint8_t>& bytes, rt::String& answer);
   static bool QueryRectB(const rt::String& name, const rt::Array<uint8_t>& bytes, rt::String& answer);
   static inline std::function<rt::String(int32_t mode, const rt::String&, const rt::Array<uint8_t>&)> ImageHandler;
+
+  // The native text-entry panel. Results are {non-null for the first button, entered text}.
+  static void ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode, const rt::String& first,
+                            const rt::String& second, int32_t maxLength);
+  static bool IsTextPanelDone();
+  static rt::Array<rt::String> GetTextPanelResult();
+  // Waiting query carrying the default text; the title is not used.
+  static rt::Array<rt::String> QueryTextPanel(const rt::String& title, const rt::String& defaultText);
+
+  static bool IsSocialAuthenticated();
+  static bool IsSplashClosed();
+  static void ShowSplash();
+  // A yes/no question about the bundle; logged with its answer.
+  static bool QueryNativeFlag();
+
+  // Native-data receivers: registered by name, filled by OnNativeData, written out by
+  // FlushReceivers to files in ReceiverFolder (named after the receiver, prefix removed).
+  static void RegisterReceiver(const rt::String& name);
+  static void OnNativeData(const rt::String& name, const uint8_t* data, int32_t length);
+  static int32_t CountPendingReceivers();
+  static void FlushReceivers();
+  static std::vector<rt::Ref<NativeReceiver>> ReceiversForTests();
+  // Folder (with its trailing separator) that FlushReceivers writes to; null writes nothing.
+  static inline rt::String ReceiverFolder;
+
+ private:
+  template <class T, class F>
+  static T OnMain(F f);
 };
 
 }  // namespace vmf

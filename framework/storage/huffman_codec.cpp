@@ -5,8 +5,12 @@
 #include <limits>
 #include <vector>
 
+#include "framework/app/config.h"
+#include "framework/app/log.h"
+#include "runtime/clock.h"
 #include "runtime/exceptions.h"
 #include "runtime/intmath.h"
+#include "runtime/number.h"
 
 namespace vmf {
 
@@ -146,10 +150,17 @@ int32_t ReadTree(std::vector<Node>& nodes, BitReader& r) {
   return root;
 }
 
+bool TimingOn() { return Config::LogEnabled && Config::LogCodecTimes; }
+
+void LogTiming(const char* step, int64_t since) {
+  Log::Print(rt::String(step) + rt::ToText(rt::Clock::NowMillis() - since) + " ms");
+}
+
 }  // namespace
 
 rt::ByteArray HuffmanCodec::Compress(const rt::ByteArray& bytes) {
   if (bytes.IsNull() || bytes.Length() == 0) return bytes;
+  int64_t started = rt::Clock::NowMillis();
   const int32_t length = bytes.Length();
   const uint8_t* in = bytes.Data();
 
@@ -200,6 +211,10 @@ rt::ByteArray HuffmanCodec::Compress(const rt::ByteArray& bytes) {
     }
   }
   const int32_t root = list[0];
+  if (TimingOn()) {
+    LogTiming("Huffman tree built in ", started);
+    started = rt::Clock::NowMillis();
+  }
 
   BitWriter w;
   WriteTree(nodes, root, w);
@@ -218,6 +233,8 @@ rt::ByteArray HuffmanCodec::Compress(const rt::ByteArray& bytes) {
   for (int32_t i = 0; i < length; ++i)
     for (uint8_t bit : codes[in[i]]) w.Bit(bit);
 
+  if (TimingOn()) LogTiming("Huffman encoded in ", started);
+
   const int64_t bits = w.Position();
   if (bits > std::numeric_limits<int32_t>::max()) throw rt::ArgumentException("Input too large to compress.");
   const int32_t n = static_cast<int32_t>(bits);
@@ -234,6 +251,7 @@ rt::ByteArray HuffmanCodec::Compress(const rt::ByteArray& bytes) {
 
 rt::ByteArray HuffmanCodec::Decompress(const rt::ByteArray& bytes) {
   if (bytes.IsNull() || bytes.Length() == 0) return bytes;
+  const int64_t started = rt::Clock::NowMillis();
   if (bytes.Length() < 4) rt::ThrowIndexOutOfRange();
   const uint8_t* in = bytes.Data();
   const int32_t n = static_cast<int32_t>((static_cast<uint32_t>(in[0]) << 24) | (static_cast<uint32_t>(in[1]) << 16) |
@@ -255,6 +273,7 @@ rt::ByteArray HuffmanCodec::Decompress(const rt::ByteArray& bytes) {
     }
     out.push_back(static_cast<uint8_t>(nodes[node].value));
   }
+  if (TimingOn()) LogTiming("Huffman decoded in ", started);
   return rt::ByteArray::FromVector(out);
 }
 

@@ -208,9 +208,11 @@ rt::Array<E> Serializer::ReadArray(const In& in, const rt::Array<E>& existing, i
   std::vector<E> items;
   items.reserve(static_cast<size_t>(std::min<int32_t>(n, 1024)));
   for (int32_t i = 0; i < n; ++i) {
-    if constexpr (ArrayOf<E>::value)
+    if constexpr (ArrayOf<E>::value) {
+      // An inner array at the end of data would read nothing; every stored one has its count.
+      if (in->Available() <= 0) ThrowEndOfData(n, i);
       items.push_back(ReadArray<typename ArrayOf<E>::Element>(in, E(), 4));
-    else if constexpr (kIsPlain<E>)
+    } else if constexpr (kIsPlain<E>)
       items.push_back(ReadPlain<E>(in));
   }
   if (existing.IsNull()) return rt::Array<E>::FromVector(items);

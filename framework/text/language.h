@@ -1,4 +1,5 @@
-// Stand-in until the language subsystem lands: only what the configuration and the string utilities need.
+// Stand-in until the language subsystem lands: only what the configuration, the string utilities
+// and the time texts need.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,11 @@ class Language {
   static bool IsPrimaryBuild() { return IsPrimary(); }
   // The text in the current language; until language tables exist, the text itself.
   static rt::String Translate(const rt::String& text, int32_t /*flag*/) { return text; }
+  // The active language pack's entry for the text; until packs exist, the text itself.
+  static rt::String ApplyPackText(const rt::String& text) { return text; }
+  // The translated template with the argument text in its placeholders.
+  static rt::String TranslateFormat(const rt::String& templateText, const rt::String& argument);
+  static rt::String TranslateFormatInt(const rt::String& templateText, int32_t number);
 };
 
 }  // namespace vmf

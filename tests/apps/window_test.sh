@@ -1,13 +1,21 @@
 #!/bin/sh
 # Runs the game in a window for a few frames: on the display there is, else under xvfb-run, else
-# skipped (exit 77).
+# skipped (exit 77). The script's screenshot must then be a PNG file.
 game="$1"
 script="$2"
+shot="$3"
+rm -f "$shot"
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
-  exec "$game" --frames 5 --script "$script"
+  "$game" --frames 5 --script "$script" || exit 1
+elif command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a "$game" --frames 5 --script "$script" || exit 1
+else
+  echo "no display and no xvfb-run: skipped"
+  exit 77
 fi
-if command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a "$game" --frames 5 --script "$script"
+if [ "$(head -c 8 "$shot" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]; then
+  echo "screenshot written: $shot"
+else
+  echo "cannot find the PNG $shot"
+  exit 1
 fi
-echo "no display and no xvfb-run: skipped"
-exit 77

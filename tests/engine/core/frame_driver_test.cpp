@@ -129,6 +129,20 @@ TEST_F(FrameDriverTest, MessagesArriveInEngineOrder) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"a:pause", "b:pause", "a:blur", "b:blur", "a:quit", "b:quit"}));
 }
 
+TEST_F(FrameDriverTest, RendererHooksBracketTheFrameAndThePasses) {
+  auto go = GameObject::Create("Main");
+  go->AddComponent<Recorder>("a");
+  FrameDriver::SetRenderHooks([] { g_log.push_back("begin"); }, [] { g_log.push_back("render"); });
+  FrameDriver::SetGuiPassHooks([] { g_log.push_back("pass<"); }, [] { g_log.push_back("pass>"); });
+  g_log.clear();
+  feed.PointerDown(0, 5, 5);
+  Frame();
+  FrameDriver::SetRenderHooks(nullptr, nullptr);
+  FrameDriver::SetGuiPassHooks(nullptr, nullptr);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"begin", "a:start", "a:update", "a:late", "render", "pass<", "a:gui0",
+                                             "pass>", "pass<", "a:gui7", "pass>"}));
+}
+
 TEST_F(FrameDriverTest, AFailingBehaviourIsLoggedAndTheFrameGoesOn) {
   std::vector<rt::String> errors;
   rt::SetErrorLogSink([&](const rt::String& s) { errors.push_back(s); });

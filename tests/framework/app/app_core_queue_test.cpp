@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "framework/app/app_core.h"
 #include "runtime/exceptions.h"
@@ -66,6 +67,49 @@ TEST(AppCoreQueue, FailingTaskDoesNotStopTheDrain) {
   worker.join();
   EXPECT_EQ(2, core->DrainTasks());
   EXPECT_EQ(1, ran);
+}
+
+TEST(AppCoreQueue, TasksPostedDuringTheDrainRunInTheSameDrain) {
+  auto core = rt::New<AppCore>();
+  core->Awake();
+  std::vector<int> order;
+  std::thread worker([&] {
+    core->RunOnMainThread(
+        [&] {
+          order.push_back(1);
+          core->RunOnMainThread([&] { order.push_back(2); }, true);  // main thread: runs at once
+          std::thread([&] { core->RunOnMainThread([&] { order.push_back(3); }, false); }).join();
+        },
+        false);
+  });
+  worker.join();
+  EXPECT_EQ(2, core->DrainTasks());
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), order);
+}
+
+TEST(AppCoreQueue, DrainCountsOnlyTasksThatSucceeded) {
+  auto core = rt::New<AppCore>();
+  core->Awake();
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i) core->RunOnMainThread([] { throw rt::InvalidOperationException("x"); }, false);
+    core->RunOnMainThread(nullptr, false);  // a missing action fails like any other
+  });
+  worker.join();
+  EXPECT_EQ(0, core->DrainTasks());
+}
+
+TEST(AppCoreQueue, InFrameTasksOutsideTheHookWaitAndAFailureKeepsTheRest) {
+  auto core = rt::New<AppCore>();
+  core->Awake();
+  std::vector<int> ran;
+  EXPECT_FALSE(core->RunInFrame([&] { ran.push_back(1); }));
+  EXPECT_FALSE(core->RunInFrame([] { throw rt::InvalidOperationException("in frame"); }));
+  EXPECT_FALSE(core->RunInFrame([&] { ran.push_back(3); }));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_THROW(core->DrainFrameTasks(), rt::InvalidOperationException);
+  EXPECT_EQ((std::vector<int>{1}), ran);
+  EXPECT_EQ(1, core->DrainFrameTasks());
+  EXPECT_EQ((std::vector<int>{1, 3}), ran);
 }
 
 }  // namespace

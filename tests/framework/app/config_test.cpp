@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/application.h"
 #include "engine/core/player_prefs.h"
 #include "framework/app/class_registry.h"
 #include "framework/input/input_recorder.h"
@@ -307,6 +308,19 @@ TEST_F(ConfigTest, ReadLocalSettingMatchesTheNameLiterally) {
   else
     unsetenv("XDG_CONFIG_HOME");
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(ConfigTest, DevicePropertyIsCachedOnceKnown) {
+  engine::ApplicationFacts saved = engine::Application::Facts();
+  engine::Application::Facts().platform = engine::RuntimePlatform::Android;
+  engine::Application::Facts().deviceModel = nullptr;
+  EXPECT_TRUE(Config::GetDeviceProperty().IsNull());
+  engine::Application::Facts().deviceModel = "Model-7";
+  EXPECT_EQ(Config::GetDeviceProperty(), rt::String("Model-7"));
+  engine::Application::Facts().deviceModel = "Model-8";
+  EXPECT_EQ(Config::GetDeviceProperty(), rt::String("Model-7"));
+  EXPECT_EQ(Config::DevicePropertyCache, rt::String("Model-7"));
+  engine::Application::Facts() = saved;
 }
 
 TEST_F(ConfigTest, DefaultsOfTheTable) {

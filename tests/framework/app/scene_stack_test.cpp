@@ -53,8 +53,9 @@ class StackTest : public ::testing::Test {
  protected:
   void SetUp() override {
     core = rt::New<AppCore>();
-    core->Awake();
     AppCore::SetInstance(core);
+    core->Awake();
+    core->OnApplicationFocus(true);
     DeviceScreen::ResetInstance();
     stack = std::make_unique<SceneStack>();
   }
@@ -244,10 +245,10 @@ TEST_F(StackTest, WaitForNextPassGivesUpInAModalWait) {
   EXPECT_TRUE(stack->WaitForNextPass());  // main thread: at once
   std::atomic<int> answer{-1};
   std::thread worker([&] { answer = stack->WaitForNextPass() ? 1 : 0; });
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  core->SetInModalWait(true);
+  // The main thread waits modally: no pass can complete meanwhile.
+  core->WaitUntil([&] { return answer.load() != -1; }, 1, 0);
   worker.join();
-  core->SetInModalWait(false);
+  EXPECT_FALSE(core->get_InModalWait());
   EXPECT_EQ(0, answer);
   auto a = rt::New<CountingScene>();
   stack->Push(a);
@@ -298,7 +299,7 @@ class FlagService : public OnlineServiceBase {};
 
 TEST_F(StackTest, OnlineFlagIsTheOneOfTheFirstSwitch) {
   auto service = rt::New<FlagService>();
-  OnlineServiceBase::SetInstance(service);
+  OnlineServiceBase::Register(service);
   auto a = rt::New<CountingScene>();
   auto b = rt::New<CountingScene>();
   service->ready = true;
@@ -310,7 +311,7 @@ TEST_F(StackTest, OnlineFlagIsTheOneOfTheFirstSwitch) {
   EXPECT_TRUE(service->get_NotifyEnabled());
   stack->SwitchTo(b, false);
   EXPECT_FALSE(service->get_NotifyEnabled());
-  OnlineServiceBase::SetInstance(nullptr);
+  OnlineServiceBase::Register(nullptr);
 }
 
 // Switching asynchronously from a worker while the main thread ticks and paints; run under the

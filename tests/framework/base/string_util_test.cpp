@@ -101,3 +101,38 @@ TEST(StringUtilTest, JoinFlattensNestedArraysAndKeepsNullSlots) {
   EXPECT_EQ(StringUtil::Join(",", items), rt::String("a,b,,3"));
   EXPECT_EQ(StringUtil::Join(",", Items(0)), rt::String(""));
 }
+
+namespace {
+
+// Hands out its bytes, then fails instead of reporting the end; records whether it was closed.
+class FailingInput : public InputStreamBase {
+ public:
+  explicit FailingInput(bool fail) : fail_(fail) {}
+  using InputStreamBase::Read;
+  int32_t Read(const rt::ByteArray& buffer, int32_t offset, int32_t) override {
+    if (!given_) {
+      given_ = true;
+      for (int i = 0; i < 3; i++) buffer[offset + i] = static_cast<uint8_t>("a\nb"[i]);
+      return 3;
+    }
+    if (fail_) throw rt::IOException(rt::String("device gone"));
+    return -1;
+  }
+  void Close() override { closed = true; }
+  bool closed = false;
+
+ private:
+  bool fail_;
+  bool given_ = false;
+};
+
+}  // namespace
+
+TEST(StringUtilTest, ReadLinesClosesItsStream) {
+  auto ok = rt::New<FailingInput>(false);
+  EXPECT_EQ(Texts(StringUtil::ReadLinesFromStream(ok)), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(ok->closed);
+  auto failing = rt::New<FailingInput>(true);
+  EXPECT_THROW(StringUtil::ReadLinesFromStream(failing), rt::IOException);
+  EXPECT_TRUE(failing->closed);
+}

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/application.h"
+#include "engine/gfx/texture.h"
 #include "framework/base/coded_failure.h"
 #include "framework/base/engine_compat.h"
 #include "framework/base/math_ops.h"
@@ -125,6 +126,19 @@ TEST(EngineCompat, VersionAtLeast) {
   engine::Application::Facts() = saved;
   EXPECT_TRUE(EngineCompat::VersionAtLeast(EngineCompat::VersionA));
   EXPECT_TRUE(EngineCompat::VersionAtLeast(EngineCompat::VersionB));
+}
+
+TEST(EngineCompat, TextureBytesRoundTrip) {
+  auto src = rt::New<engine::Texture2D>(2, 1);
+  src->SetPixel(0, 0, engine::Color(1, 0, 0, 1));
+  src->SetPixel(1, 0, engine::Color(0, 0, 1, 1));
+  rt::Ref<rt::Object> png = EngineCompat::GetVersioned(src);
+  auto dst = rt::New<engine::Texture2D>(1, 1);
+  ASSERT_TRUE(EngineCompat::TestVersioned(dst, png));
+  EXPECT_EQ(dst->width(), 2);
+  EXPECT_EQ(dst->GetPixel(1, 0).b, 1.0f);
+  EXPECT_FALSE(EngineCompat::TestVersioned(dst, rt::BoxValue(rt::ByteArray{1, 2, 3})));
+  EXPECT_THROW(EngineCompat::GetVersioned(rt::BoxValue(1)), rt::InvalidCastException);
 }
 
 }  // namespace

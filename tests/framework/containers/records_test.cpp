@@ -243,3 +243,17 @@ TEST(GeometryHit, TruthTests) {
   EXPECT_TRUE(!GeometryHit());
   EXPECT_TRUE(GeometryHit(1, 2, 3, 0.5f).IsHit());
 }
+
+TEST(ArgbColor, FloatChannelsAndEngineColour) {
+  ArgbColor c(1.0f, 0.5f, 0.0f, 1.0f);
+  EXPECT_EQ(c.A(), 255);
+  EXPECT_EQ(c.R(), 255);
+  EXPECT_EQ(c.G(), 127);  // 0.5 * 255 + 0.001 truncates
+  EXPECT_EQ(c.B(), 0);
+  EXPECT_EQ(ArgbColor(std::numeric_limits<float>::quiet_NaN(), 2.0f, -1.0f, 0.2f).Value, 0x3300FF00u);
+  engine::Color e = ArgbColor(255, 0, 0, 128).ToColor();
+  EXPECT_EQ(e.r, 1);
+  EXPECT_EQ(e.g, 0);
+  EXPECT_FLOAT_EQ(e.a, 128 / 255.0f);
+  EXPECT_EQ(ArgbColor(e).Value, 0x80FF0000u);
+}

@@ -171,3 +171,29 @@ TEST(Serializer, CallerErrors) {
   EXPECT_THROW(Serializer::ReadInt32(Serializer::In()), rt::NullReferenceException);
   EXPECT_THROW(Written([](const Out& o) { Serializer::WriteBytes(o, rt::ByteArray(), false); }), rt::ArgumentException);
 }
+
+TEST(Serializer, Texts) {
+  EXPECT_EQ(Written([](const Out& o) { Serializer::WriteString(o, rt::String()); }), Bytes(4, 0xFF));
+  EXPECT_EQ(Written([](const Out& o) { Serializer::WriteString(o, ""); }), Bytes(4, 0));
+  EXPECT_EQ(Written([](const Out& o) { Serializer::WriteString(o, "é"); }), (Bytes{0, 0, 0, 2, 0xC3, 0xA9}));
+  EXPECT_EQ(Written([](const Out& o) { Serializer::WriteObjectString(o, rt::BoxValue(12)); }),
+            (Bytes{0, 0, 0, 2, '1', '2'}));
+  EXPECT_THROW(Written([](const Out& o) { Serializer::WriteObjectString(o, nullptr); }), rt::NullReferenceException);
+  EXPECT_TRUE(Serializer::ReadString(Input(Bytes(4, 0xFF))).IsNull());
+  rt::String empty = Serializer::ReadString(Input(Bytes(4, 0)));
+  EXPECT_TRUE(empty.IsEmpty());
+  // Shift_JIS blocks decode as Shift_JIS; valid UTF-8 is never taken for it.
+  EXPECT_EQ(Serializer::ReadString(Input({0, 0, 0, 4, 0x8a, 0xbf, 0x8e, 0x9a})), rt::String("漢字"));
+  for (const char* text :
+       {"ascii", "日本語のテキスト", "ｶﾀｶﾅ", "mix あ \xF0\x9F\x8E\xB2 \xF0\xA0\x80\x8B end", "\xC3\xA9t\xC3\xA9"}) {
+    Bytes b = Written([&](const Out& o) { Serializer::WriteString(o, text); });
+    EXPECT_EQ(Serializer::ReadString(Input(b)), rt::String(text)) << text;
+  }
+  rt::Array<rt::String> arr{"a", rt::String(), "日本"};
+  Bytes b = Written([&](const Out& o) { Serializer::WriteArray(o, arr, 2); });
+  auto back = Serializer::ReadArray<rt::String>(Input(b), {}, 2);
+  ASSERT_EQ(back.Length(), 3);
+  EXPECT_EQ(back[0], rt::String("a"));
+  EXPECT_TRUE(back[1].IsNull());
+  EXPECT_EQ(back[2], rt::String("日本"));
+}

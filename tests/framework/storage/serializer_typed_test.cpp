@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
+#include <typeinfo>
+
 #include "framework/containers/fixed100.h"
 #include "stream_fixture.h"
 
@@ -165,6 +169,11 @@ TEST(SerializerTyped, LyingCountsFailAtTheEndOfData) {
   };
   for (const auto& c : cases)
     EXPECT_THROW(Serializer::ReadArray<int32_t>(Input(c.bytes), {}, c.width), vmf::IOFailure) << c.name;
+  // Inner arrays missing at the end of the data: they would take no bytes, so the count alone
+  // could otherwise make the reader collect nulls without end.
+  EXPECT_THROW(Serializer::ReadArray<rt::Array<bool>>(Input({0x7F, 0xFF, 0xFF, 0xFF})), vmf::IOFailure);
+  EXPECT_THROW(Serializer::ReadArray<rt::Array<rt::Array<bool>>>(Input({1, 0x0E, 0, 0x0E, 0x20}), {}, 1),
+               vmf::IOFailure);
   EXPECT_THROW(Serializer::ReadArray<int32_t>(Input({0xFF, 0xFF, 0xFF, 0xFE})), rt::ArgumentException);
 }
 
@@ -193,4 +202,48 @@ TEST(SerializerTyped, DeferredScopes) {
   Serializer::ClearDeferred();
   Serializer::RunDeferred();
   EXPECT_EQ(ran.size(), 4u);
+}
+
+namespace {
+
+template <class E, class Gen>
+void RoundTrip(Gen make) {
+  std::mt19937 gen(static_cast<uint32_t>(sizeof(E)) * 31u);
+  for (int32_t width : {1, 2, 4, 8}) {
+    rt::Array<E> a(static_cast<int32_t>(gen() % 40));
+    for (auto& e : a) e = make(gen);
+    auto back = Serializer::ReadArray<E>(Input(ArrayBytes(a, width)), {}, width);
+    ASSERT_EQ(back.Length(), a.Length());
+    // Compared through their bytes, which also covers NaN payloads and nested arrays.
+    EXPECT_EQ(ArrayBytes(back, width), ArrayBytes(a, width)) << typeid(E).name() << " width " << width;
+  }
+}
+
+}  // namespace
+
+TEST(SerializerTyped, GeneratedRoundTripsOfEveryKind) {
+  auto bits = [](std::mt19937& g) { return static_cast<uint64_t>(g()) << 32 | g(); };
+  RoundTrip<bool>([](std::mt19937& g) { return g() % 2 == 1; });
+  RoundTrip<uint8_t>([&](std::mt19937& g) { return static_cast<uint8_t>(g()); });
+  RoundTrip<int8_t>([&](std::mt19937& g) { return static_cast<int8_t>(g()); });
+  RoundTrip<int16_t>([&](std::mt19937& g) { return static_cast<int16_t>(g()); });
+  RoundTrip<uint16_t>([&](std::mt19937& g) { return static_cast<uint16_t>(g()); });
+  RoundTrip<int32_t>([&](std::mt19937& g) { return static_cast<int32_t>(g()); });
+  RoundTrip<uint32_t>([&](std::mt19937& g) { return static_cast<uint32_t>(g()); });
+  RoundTrip<int64_t>([&](std::mt19937& g) { return static_cast<int64_t>(bits(g)); });
+  RoundTrip<uint64_t>([&](std::mt19937& g) { return bits(g); });
+  RoundTrip<float>([&](std::mt19937& g) { return std::bit_cast<float>(static_cast<uint32_t>(g())); });
+  RoundTrip<double>([&](std::mt19937& g) { return std::bit_cast<double>(bits(g)); });
+  const char* texts[] = {"", "abc", "日本語", "\xF0\x9F\x8E\xB2", "ｶﾀｶﾅ mix"};
+  RoundTrip<rt::String>([&](std::mt19937& g) { return g() % 6 == 0 ? rt::String() : rt::String(texts[g() % 5]); });
+  RoundTrip<vmf::Fixed100>([&](std::mt19937& g) { return vmf::Fixed100::FromRaw(static_cast<int64_t>(bits(g))); });
+  RoundTrip<Colour>([](std::mt19937& g) { return g() % 2 ? Colour::Red : Colour::Blue; });
+  RoundTrip<rt::Ref<Tagged>>(
+      [](std::mt19937& g) { return g() % 3 == 0 ? rt::Ref<Tagged>() : rt::New<Tagged>(static_cast<int32_t>(g())); });
+  RoundTrip<rt::Array<int16_t>>([](std::mt19937& g) {
+    if (g() % 4 == 0) return rt::Array<int16_t>();
+    rt::Array<int16_t> inner(static_cast<int32_t>(g() % 5));
+    for (auto& v : inner) v = static_cast<int16_t>(g());
+    return inner;
+  });
 }

@@ -1,0 +1,116 @@
+#include "engine/gfx/camera.h"
+
+#include <algorithm>
+
+#include "engine/gfx/gl.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/screen_target.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<rt::WeakRef<Camera>>& Registry() {
+  static std::vector<rt::WeakRef<Camera>> cameras;
+  return cameras;
+}
+
+int64_t& NextOrder() {
+  static int64_t n = 0;
+  return n;
+}
+
+}  // namespace
+
+Camera::Camera() : order_(NextOrder()++) {}
+
+rt::Ref<Camera> Camera::Create() {
+  auto c = rt::New<Camera>();
+  Registry().push_back(c);
+  return c;
+}
+
+std::vector<rt::Ref<Camera>> Camera::All() {
+  auto& reg = Registry();
+  std::vector<rt::Ref<Camera>> out;
+  std::erase_if(reg, [](const rt::WeakRef<Camera>& w) {
+    auto c = w.Lock();
+    return !c || !c->IsAlive();
+  });
+  for (auto& w : reg) out.push_back(w.Lock());
+  std::stable_sort(out.begin(), out.end(), [](const rt::Ref<Camera>& a, const rt::Ref<Camera>& b) {
+    return a->depth < b->depth || (a->depth == b->depth && a->order_ < b->order_);
+  });
+  return out;
+}
+
+rt::Ref<Camera> Camera::main() {
+  for (auto& w : Registry()) {
+    auto c = w.Lock();
+    if (c && c->IsAlive() && c->isMain_) return c;
+  }
+  return nullptr;
+}
+
+void Camera::RenderAll() {
+  for (auto& c : All())
+    if (c->enabled) c->Render();
+}
+
+RenderTexture& Camera::Target() const {
+  return Texture::Alive(targetTexture.Get()) ? *targetTexture : ScreenTarget::Get();
+}
+
+int32_t Camera::pixelWidth() const { return Target().width(); }
+int32_t Camera::pixelHeight() const { return Target().height(); }
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+  return Matrix4x4::Scale(Vector3(1, 1, -1)) * Matrix4x4::Translate(Vector3(-position.x, -position.y, -position.z));
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+  const float h = orthographicSize, w = orthographicSize * aspect();
+  return Matrix4x4::Ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+}
+
+void Camera::Render() {
+  if (!alive_) return;
+  const rt::Ref<RenderTexture> previous = RenderTexture::active();
+  const rt::Ref<RenderTexture> final = Texture::Alive(targetTexture.Get()) ? targetTexture : nullptr;
+  RenderTexture& out = Target();
+  rt::Ref<RenderTexture> picture = final;
+  if (!effects_.empty()) picture = RenderTexture::GetTemporary(out.width(), out.height(), 24);
+  RenderTexture::set_active(picture);
+  GL::PushMatrix();
+  GL::LoadProjectionMatrix(projectionMatrix());
+  GL::set_modelview(worldToCameraMatrix());
+  switch (clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      GL::Clear(true, true, backgroundColor);
+      break;
+    case CameraClearFlags::Depth:
+      GL::Clear(true, false, backgroundColor);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+  for (auto& hook : std::vector<RenderHook>(hooks_)) {
+    RenderTexture::set_active(picture);
+    hook(*this);
+  }
+  if (!effects_.empty()) {
+    const auto effects = effects_;
+    for (size_t i = 0; i < effects.size(); ++i) {
+      const bool last = i + 1 == effects.size();
+      rt::Ref<RenderTexture> next = last ? final : RenderTexture::GetTemporary(out.width(), out.height(), 24);
+      effects[i](picture, next);
+      RenderTexture::ReleaseTemporary(picture);
+      picture = next;
+    }
+  }
+  GL::PopMatrix();
+  RenderTexture::set_active(previous);
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// Orthographic cameras. Rendering a camera makes its target (a render texture, or the screen)
+// active with the camera's view and projection, clears it as the clear flags say, runs the render
+// hooks (which draw), then passes the picture through the image effects, each reading the previous
+// picture and writing the next, the last one writing the target.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/gfx/color.h"
+#include "engine/gfx/matrix4x4.h"
+#include "engine/gfx/render_texture.h"
+
+namespace engine {
+
+enum class CameraClearFlags : int32_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
+class Camera : public rt::Object {
+  RT_CLASS("Camera")
+
+ public:
+  using RenderHook = std::function<void(Camera&)>;
+  using ImageEffect =
+      std::function<void(const rt::Ref<RenderTexture>& source, const rt::Ref<RenderTexture>& destination)>;
+
+  Camera();
+  static rt::Ref<Camera> Create();  // a camera known to All and main
+  // The camera marked main (the first alive one), or null.
+  static rt::Ref<Camera> main();
+  void SetMain(bool isMain) { isMain_ = isMain; }
+  // Alive cameras in ascending depth (creation order among equal depths).
+  static std::vector<rt::Ref<Camera>> All();
+  // Renders every enabled camera in depth order.
+  static void RenderAll();
+
+  bool enabled = true;
+  float orthographicSize = 5.0f;
+  Vector3 position{0, 0, -10};
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  float depth = 0.0f;
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  Color backgroundColor = Color(0.19f, 0.3f, 0.47f, 0);
+  rt::Ref<RenderTexture> targetTexture;
+
+  // The target's size (the screen's without a target texture).
+  int32_t pixelWidth() const;
+  int32_t pixelHeight() const;
+  float aspect() const { return float(pixelWidth()) / float(pixelHeight()); }
+  // World to camera: the camera looks along +z; camera space looks along -z.
+  Matrix4x4 worldToCameraMatrix() const;
+  Matrix4x4 projectionMatrix() const;
+
+  void AddRenderHook(RenderHook hook) { hooks_.push_back(std::move(hook)); }
+  // Effects run in the order added; an effect may be switched off by returning without drawing
+  // only if it still writes its destination (Graphics::Blit(source, destination) does).
+  void AddImageEffect(ImageEffect effect) { effects_.push_back(std::move(effect)); }
+  void ClearImageEffects() { effects_.clear(); }
+
+  void Render();
+
+  void Destroy() { alive_ = false; }
+  bool IsAlive() const { return alive_; }
+
+ private:
+  RenderTexture& Target() const;
+  std::vector<RenderHook> hooks_;
+  std::vector<ImageEffect> effects_;
+  bool isMain_ = false;
+  bool alive_ = true;
+  int64_t order_ = 0;
+};
+
+}  // namespace engine

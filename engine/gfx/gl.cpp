@@ -1,0 +1,147 @@
+#include "engine/gfx/gl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/gfx/material.h"
+#include "engine/gfx/render_texture.h"
+#include "runtime/exceptions.h"
+
+namespace engine {
+
+namespace {
+
+struct State {
+  Matrix4x4 modelview = Matrix4x4::identity();
+  Matrix4x4 projection = Matrix4x4::identity();
+  std::vector<std::pair<Matrix4x4, Matrix4x4>> stack;
+  bool viewportSet = false;
+  PixelRect viewport;
+  int32_t mode = -1;
+  engine::Color color = engine::Color::White();
+  float u = 0, v = 0;
+  std::vector<RasterVertex> pending;
+  Matrix4x4 mvp;
+  ResolvedPass pass;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+void GL::PushMatrix() { S().stack.emplace_back(S().modelview, S().projection); }
+
+void GL::PopMatrix() {
+  State& s = S();
+  if (s.stack.empty()) return;
+  s.modelview = s.stack.back().first;
+  s.projection = s.stack.back().second;
+  s.stack.pop_back();
+}
+
+void GL::LoadPixelMatrix() {
+  const RenderTexture& t = RenderTexture::Current();
+  LoadPixelMatrix(0, float(t.width()), 0, float(t.height()));
+}
+
+void GL::LoadPixelMatrix(float left, float right, float bottom, float top) {
+  S().projection = Matrix4x4::Ortho(left, right, bottom, top, -1, 100);
+  S().modelview = Matrix4x4::identity();
+}
+
+void GL::LoadIdentityProjection() { S().projection = Matrix4x4::identity(); }
+void GL::LoadIdentity() { S().modelview = Matrix4x4::identity(); }
+void GL::LoadProjectionMatrix(const Matrix4x4& m) { S().projection = m; }
+void GL::MultMatrix(const Matrix4x4& m) { S().modelview = S().modelview * m; }
+Matrix4x4 GL::modelview() { return S().modelview; }
+void GL::set_modelview(const Matrix4x4& m) { S().modelview = m; }
+Matrix4x4 GL::projection() { return S().projection; }
+
+void GL::Viewport(const Rect& r) {
+  State& s = S();
+  s.viewportSet = true;
+  s.viewport.x = int32_t(std::floor(r.x));
+  s.viewport.y = int32_t(std::floor(r.y));
+  s.viewport.width = int32_t(std::floor(r.width));
+  s.viewport.height = int32_t(std::floor(r.height));
+}
+
+PixelRect GL::CurrentViewport() {
+  const RenderTexture& t = RenderTexture::Current();
+  if (!S().viewportSet) return PixelRect{0, 0, t.width(), t.height()};
+  return S().viewport;
+}
+
+void GL::OnTargetChanged() { S().viewportSet = false; }
+
+RasterVertex GL::ToWindow(const Matrix4x4& mvp, const Vector3& p) {
+  const PixelRect vp = CurrentViewport();
+  Vector4 c = mvp.Multiply(Vector4(p.x, p.y, p.z, 1));
+  RasterVertex out;
+  if (!(c.w > 0)) {
+    out.x = out.y = NAN;  // behind the eye: not drawn
+    return out;
+  }
+  const float iw = 1.0f / c.w;
+  out.x = vp.x + (c.x * iw + 1.0f) * 0.5f * vp.width;
+  out.y = vp.y + (c.y * iw + 1.0f) * 0.5f * vp.height;
+  out.z = (c.z * iw + 1.0f) * 0.5f;
+  return out;
+}
+
+void GL::Begin(int32_t mode) {
+  if (mode != LINES && mode != TRIANGLES && mode != QUADS) rt::ThrowArgumentOutOfRange("mode");
+  State& s = S();
+  s.mode = mode;
+  s.pending.clear();
+  s.mvp = s.projection * s.modelview;
+  s.pass = RenderState::CurrentPass();
+}
+
+void GL::End() {
+  S().mode = -1;
+  S().pending.clear();
+}
+
+void GL::Color(const engine::Color& c) { S().color = c; }
+
+void GL::TexCoord2(float u, float v) {
+  S().u = u;
+  S().v = v;
+}
+
+void GL::Vertex3(float x, float y, float z) {
+  State& s = S();
+  if (s.mode < 0) return;  // outside Begin/End nothing is drawn
+  RasterVertex w = ToWindow(s.mvp, Vector3(x, y, z));
+  w.u = s.u;
+  w.v = s.v;
+  w.color = s.color;
+  s.pending.push_back(w);
+  const size_t need = s.mode == LINES ? 2 : (s.mode == TRIANGLES ? 3 : 4);
+  if (s.pending.size() < need) return;
+  RenderTexture& target = RenderTexture::Current();
+  const PixelRect vp = CurrentViewport();
+  if (s.mode == LINES)
+    Rasterizer::Line(target, vp, s.pass, s.pending[0], s.pending[1]);
+  else if (s.mode == TRIANGLES)
+    Rasterizer::Triangle(target, vp, s.pass, s.pending[0], s.pending[1], s.pending[2]);
+  else
+    Rasterizer::Quad(target, vp, s.pass, s.pending.data());
+  s.pending.clear();
+}
+
+void GL::Clear(bool clearDepth, bool clearColor, const engine::Color& backgroundColor, float depth) {
+  RenderTexture::Current().Clear(clearDepth, clearColor, backgroundColor, depth, clearDepth);
+}
+
+void GL::ResetForTests() {
+  S() = State();
+  RenderState::ResetForTests();
+}
+
+}  // namespace engine

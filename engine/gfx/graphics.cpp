@@ -1,0 +1,78 @@
+#include "engine/gfx/graphics.h"
+
+#include "engine/gfx/gl.h"
+#include "runtime/exceptions.h"
+
+namespace engine {
+
+namespace {
+
+void DrawFullTarget(const ResolvedPass& pass, const TapList* taps) {
+  RenderTexture& target = RenderTexture::Current();
+  const float w = float(target.width()), h = float(target.height());
+  RasterVertex v[4];
+  const float xs[4] = {0, w, w, 0}, ys[4] = {0, 0, h, h}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) {
+    v[i].x = xs[i];
+    v[i].y = ys[i];
+    v[i].u = us[i];
+    v[i].v = vs[i];
+  }
+  Rasterizer::Quad(target, PixelRect{0, 0, target.width(), target.height()}, pass, v, taps);
+}
+
+rt::Ref<Material>& CopyMaterial() {
+  static rt::Ref<Material> m = rt::New<Material>(Shader::Find(kBlitCopyShader));
+  return m;
+}
+
+void BlitWith(const rt::Ref<Texture>& source, const rt::Ref<RenderTexture>& dest, const rt::Ref<Material>& mat,
+              const TapList* taps) {
+  if (!Texture::Alive(source.Get())) rt::ThrowNullReference();
+  if (!Material::Alive(mat.Get())) rt::ThrowNullReference();
+  mat->set_mainTexture(source);
+  RenderTexture::set_active(dest);
+  DrawFullTarget(mat->Resolve(), taps);
+}
+
+}  // namespace
+
+void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
+  if (!Mesh::Alive(mesh.Get())) rt::ThrowNullReference();
+  const Matrix4x4 mvp = GL::projection() * GL::modelview() * matrix;
+  const ResolvedPass& pass = RenderState::CurrentPass();
+  RenderTexture& target = RenderTexture::Current();
+  const PixelRect vp = GL::CurrentViewport();
+  const auto& pos = mesh->Vertices();
+  const auto& uv = mesh->Uvs();
+  const auto& col = mesh->Colors();
+  std::vector<RasterVertex> w(pos.size());
+  for (size_t i = 0; i < pos.size(); ++i) {
+    w[i] = GL::ToWindow(mvp, pos[i]);
+    if (!uv.empty()) {
+      w[i].u = uv[i].x;
+      w[i].v = uv[i].y;
+    }
+    if (!col.empty()) w[i].color = col[i];
+  }
+  const auto& tri = mesh->Triangles();
+  for (size_t i = 0; i + 2 < tri.size(); i += 3)
+    Rasterizer::Triangle(target, vp, pass, w[size_t(tri[i])], w[size_t(tri[i + 1])], w[size_t(tri[i + 2])]);
+}
+
+void Graphics::Blit(const rt::Ref<Texture>& source, const rt::Ref<RenderTexture>& dest) {
+  BlitWith(source, dest, CopyMaterial(), nullptr);
+}
+
+void Graphics::Blit(const rt::Ref<Texture>& source, const rt::Ref<RenderTexture>& dest, const rt::Ref<Material>& mat,
+                    int32_t) {
+  BlitWith(source, dest, mat, nullptr);
+}
+
+void Graphics::BlitMultiTap(const rt::Ref<Texture>& source, const rt::Ref<RenderTexture>& dest,
+                            const rt::Ref<Material>& mat, const std::vector<Vector2>& offsets) {
+  TapList taps(offsets.begin(), offsets.end());
+  BlitWith(source, dest, mat, &taps);
+}
+
+}  // namespace engine

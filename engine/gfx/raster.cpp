@@ -1,0 +1,627 @@
+#include "engine/gfx/raster.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+inline uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+inline uint32_t Channel(uint32_t p, int i) { return (p >> (8 * i)) & 255; }
+
+inline uint32_t Modulate(uint32_t a, uint32_t b) {
+  uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) out |= Div255(Channel(a, i) * Channel(b, i)) << (8 * i);
+  return out;
+}
+
+inline uint32_t Over(uint32_t s, uint32_t d) {
+  const uint32_t a = s >> 24, ia = 255 - a;
+  uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) out |= Div255(Channel(s, i) * a + Channel(d, i) * ia) << (8 * i);
+  return out;
+}
+
+// dst[i] = f(src[i]) blended over dst[i] with its alpha, four at a time, where
+// f(t) = Modulate((t & keep) | add, mod) (no modulation without kMod). Blocks of four fully
+// transparent or fully opaque fragments skip the arithmetic, whose result they already know.
+template <bool kMod>
+void OverSpanT(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uint32_t add, uint32_t mod) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c128 = _mm_set1_epi16(128);
+  const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
+  const __m128i keepv = _mm_set1_epi32(int32_t(keep)), addv = _mm_set1_epi32(int32_t(add));
+  const __m128i modv = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(mod)), zero);
+  // With modulation an opaque texel stays opaque only under an opaque modulating colour.
+  const bool opaqueKept = !kMod || (mod >> 24) == 255;
+  auto div255 = [&](__m128i x) {
+    x = _mm_add_epi16(x, c128);
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  };
+  const uint32_t* sp = src;
+  uint32_t* dp = dst;
+  for (int32_t blocks = n >> 2; blocks > 0; --blocks, sp += 4, dp += 4) {
+    __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), keepv), addv);
+    const __m128i sa = _mm_and_si128(s, alphaBits);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    const bool opaque = opaqueKept && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF;
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    if (kMod) {
+      slo = div255(_mm_mullo_epi16(slo, modv));
+      shi = div255(_mm_mullo_epi16(shi, modv));
+      if (opaque) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(slo, shi));
+        continue;
+      }
+    } else if (opaque) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), s);
+      continue;
+    }
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+    const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+    const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    const __m128i rlo =
+        div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+    const __m128i rhi =
+        div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(rlo, rhi));
+  }
+  for (int32_t i = n & ~3; i < n; ++i) {
+    const uint32_t f = (src[i] & keep) | add;
+    dst[i] = Over(kMod ? Modulate(f, mod) : f, dst[i]);
+  }
+}
+
+void OverSpan(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uint32_t add, uint32_t mod) {
+  if (mod == 0xFFFFFFFFu)
+    OverSpanT<false>(dst, src, n, keep, add, mod);
+  else
+    OverSpanT<true>(dst, src, n, keep, add, mod);
+}
+
+void OverConstSpan(uint32_t* dst, uint32_t s, int32_t n) {
+  const uint32_t a = s >> 24;
+  if (a == 255) {
+    std::fill(dst, dst + n, s);
+    return;
+  }
+  if (a == 0) {
+    // Blending with zero alpha still moves the destination alpha: d * 255 / 255 keeps it, so
+    // nothing changes.
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) dst[i] = Over(s, dst[i]);
+}
+
+struct Plane {
+  double a0 = 0, dx = 0, dy = 0;
+  double At(double x, double y) const { return a0 + dx * x + dy * y; }
+};
+
+bool Compare(CompareFunc f, float a, float b) {
+  switch (f) {
+    case CompareFunc::Never:
+      return false;
+    case CompareFunc::Less:
+      return a < b;
+    case CompareFunc::Equal:
+      return a == b;
+    case CompareFunc::LEqual:
+      return a <= b;
+    case CompareFunc::Greater:
+      return a > b;
+    case CompareFunc::NotEqual:
+      return a != b;
+    case CompareFunc::GEqual:
+      return a >= b;
+    case CompareFunc::Always:
+      return true;
+  }
+  return true;
+}
+
+uint8_t ApplyStencilOp(StencilOp op, uint8_t s, uint8_t ref) {
+  switch (op) {
+    case StencilOp::Keep:
+      return s;
+    case StencilOp::Zero:
+      return 0;
+    case StencilOp::Replace:
+      return ref;
+    case StencilOp::IncrSat:
+      return s == 255 ? 255 : uint8_t(s + 1);
+    case StencilOp::DecrSat:
+      return s == 0 ? 0 : uint8_t(s - 1);
+    case StencilOp::Invert:
+      return uint8_t(~s);
+    case StencilOp::IncrWrap:
+      return uint8_t(s + 1);
+    case StencilOp::DecrWrap:
+      return uint8_t(s - 1);
+  }
+  return s;
+}
+
+uint32_t Factor(BlendFactor f, uint32_t s, uint32_t d, uint32_t sa, uint32_t da) {
+  switch (f) {
+    case BlendFactor::Zero:
+      return 0;
+    case BlendFactor::One:
+      return 255;
+    case BlendFactor::SrcColor:
+      return s;
+    case BlendFactor::OneMinusSrcColor:
+      return 255 - s;
+    case BlendFactor::SrcAlpha:
+      return sa;
+    case BlendFactor::OneMinusSrcAlpha:
+      return 255 - sa;
+    case BlendFactor::DstColor:
+      return d;
+    case BlendFactor::OneMinusDstColor:
+      return 255 - d;
+    case BlendFactor::DstAlpha:
+      return da;
+    case BlendFactor::OneMinusDstAlpha:
+      return 255 - da;
+  }
+  return 0;
+}
+
+uint32_t Blend(const PipelineDesc& p, uint32_t src, uint32_t dst) {
+  const uint32_t sa = src >> 24, da = dst >> 24;
+  uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t s = Channel(src, i), d = Channel(dst, i);
+    const BlendFactor fs = i == 3 ? p.srcAlpha : p.src, fd = i == 3 ? p.dstAlpha : p.dst;
+    int32_t x = 0;
+    switch (p.op) {
+      case BlendOp::Add:
+        x = int32_t(s * Factor(fs, s, d, sa, da) + d * Factor(fd, s, d, sa, da));
+        break;
+      case BlendOp::Sub:
+        x = int32_t(s * Factor(fs, s, d, sa, da)) - int32_t(d * Factor(fd, s, d, sa, da));
+        break;
+      case BlendOp::RevSub:
+        x = int32_t(d * Factor(fd, s, d, sa, da)) - int32_t(s * Factor(fs, s, d, sa, da));
+        break;
+      case BlendOp::Min:
+        x = int32_t(std::min(s, d) * 255);
+        break;
+      case BlendOp::Max:
+        x = int32_t(std::max(s, d) * 255);
+        break;
+    }
+    x = std::clamp(x, 0, 255 * 255);
+    out |= Div255(uint32_t(x)) << (8 * i);
+  }
+  return out;
+}
+
+bool IsOver(const PipelineDesc& p) {
+  return p.blend && p.op == BlendOp::Add && p.src == BlendFactor::SrcAlpha && p.dst == BlendFactor::OneMinusSrcAlpha &&
+         p.srcAlpha == BlendFactor::SrcAlpha && p.dstAlpha == BlendFactor::OneMinusSrcAlpha;
+}
+
+// Everything one primitive needs to shade its spans.
+struct Shading {
+  RenderTexture* target = nullptr;
+  Surface* color = nullptr;
+  float* depth = nullptr;
+  uint8_t* stencil = nullptr;
+  const ResolvedPass* pass = nullptr;
+  const PipelineDesc* d = nullptr;
+  TextureFormat format = TextureFormat::ARGB32;
+  const Surface* tex = nullptr;
+  FilterMode filter = FilterMode::Point;
+  TextureWrapMode wrap = TextureWrapMode::Clamp;
+  const TapList* taps = nullptr;
+  bool flat = false;
+  uint32_t flatColor = 0;
+  Plane r, g, b, a, u, v, z;
+  bool useDepth = false, useStencil = false, simple = false, over = false;
+
+  void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
+    target = &t;
+    color = &t.Color();
+    depth = t.DepthBuffer();
+    stencil = t.StencilBuffer();
+    pass = &p;
+    d = p.desc;
+    format = t.PixelFormat();
+    if (d->texture != TextureMode::None && Texture::Alive(p.texture.Get())) {
+      tex = &p.texture->Sampled();
+      filter = p.texture->filterMode() == FilterMode::Point ? FilterMode::Point : FilterMode::Bilinear;
+      wrap = p.texture->wrapMode();
+      if (tex->Empty()) tex = nullptr;
+    }
+    taps = tapList && !tapList->empty() ? tapList : nullptr;
+    useDepth = depth && (d->ztest != CompareFunc::Always || d->zwrite);
+    useStencil = stencil && d->stencil;
+    over = IsOver(*d);
+    simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
+             format == TextureFormat::ARGB32 && (!d->blend || over) && !taps;
+  }
+
+  uint32_t VertexColor(double x, double y) const {
+    if (flat) return flatColor;
+    return Color32(ChannelToByte(float(r.At(x, y))), ChannelToByte(float(g.At(x, y))), ChannelToByte(float(b.At(x, y))),
+                   ChannelToByte(float(a.At(x, y))))
+        .Packed();
+  }
+
+  uint32_t BaseColor(uint32_t vc) const {
+    switch (d->colorSource) {
+      case ColorSource::Vertex:
+        return vc;
+      case ColorSource::Property:
+        return pass->color.Packed();
+      case ColorSource::VertexTimesProperty:
+        return Modulate(vc, pass->color.Packed());
+    }
+    return vc;
+  }
+
+  uint32_t Texel(float tu, float tv) const {
+    if (!tex) return 0xFFFFFFFFu;
+    if (!taps) return SampleSurface(*tex, tu, tv, filter, wrap);
+    uint32_t sum[4] = {0, 0, 0, 0};
+    for (const Vector2& t : *taps) {
+      uint32_t p = SampleSurface(*tex, tu + t.x / float(tex->width), tv + t.y / float(tex->height), filter, wrap);
+      for (int i = 0; i < 4; ++i) sum[i] += Channel(p, i);
+    }
+    const uint32_t n = uint32_t(taps->size());
+    uint32_t out = 0;
+    for (int i = 0; i < 4; ++i) out |= ((sum[i] + n / 2) / n) << (8 * i);
+    return out;
+  }
+
+  uint32_t Combine(uint32_t base, uint32_t t) const {
+    switch (d->texture) {
+      case TextureMode::None:
+        return base;
+      case TextureMode::Modulate:
+        return Modulate(t, base);
+      case TextureMode::Alpha:
+        return (base & 0xFFFFFFu) | (Div255((t >> 24) * (base >> 24)) << 24);
+      case TextureMode::Replace:
+        return t;
+    }
+    return base;
+  }
+
+  uint32_t Tint(uint32_t c) const {
+    if (!d->tint || pass->tintAmount == 0) return c;
+    const uint32_t k = pass->tintAmount, t = pass->tint.Packed();
+    uint32_t out = c & 0xFF000000u;
+    for (int i = 0; i < 3; ++i) out |= Div255(Channel(c, i) * (255 - k) + Channel(t, i) * k) << (8 * i);
+    return out;
+  }
+
+  // Writes one fragment at (i, j) after the tests; `frag` is the shaded colour.
+  void Output(int32_t i, int32_t j, uint32_t frag, float fz) const {
+    if (!pass->alphaPass[frag >> 24]) return;
+    const size_t idx = size_t(j) * size_t(color->width) + size_t(i);
+    if (useStencil) {
+      const uint8_t s = stencil[idx];
+      const uint8_t ref = pass->stencilRef;
+      const bool ok = Compare(d->stencilComp, float(ref & d->readMask), float(s & d->readMask));
+      if (!ok) {
+        WriteStencil(idx, ApplyStencilOp(d->stencilFail, s, ref));
+        return;
+      }
+    }
+    if (useDepth) {
+      if (!Compare(d->ztest, fz, depth[idx])) {
+        if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilZFail, stencil[idx], pass->stencilRef));
+        return;
+      }
+      if (d->zwrite) depth[idx] = fz;
+    }
+    if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilPass, stencil[idx], pass->stencilRef));
+    if (d->colorMask == 0) return;
+    uint32_t& px = color->pixels[idx];
+    uint32_t out = d->blend ? (over ? Over(frag, px) : Blend(*d, frag, px)) : frag;
+    if (d->colorMask != 0xF) {
+      uint32_t keep = 0;
+      for (int c = 0; c < 4; ++c)
+        if (!(d->colorMask & (1 << c))) keep |= 0xFFu << (8 * c);
+      out = (out & ~keep) | (px & keep);
+    }
+    px = format == TextureFormat::ARGB32 ? out : QuantizeToFormat(out, format);
+  }
+
+  void WriteStencil(size_t idx, uint8_t value) const {
+    stencil[idx] = uint8_t((stencil[idx] & ~d->writeMask) | (value & d->writeMask));
+  }
+
+  // Whether the span's texels are exactly the texture's texels one by one; gives the first texel.
+  bool OneToOne(int32_t j, int32_t i0, int32_t n, int32_t& tx, int32_t& ty) const {
+    if (!tex) return false;
+    const double W = tex->width, H = tex->height;
+    // The drift over the span and the offset from a texel centre stay below 1/1024 texel, so
+    // point and bilinear sampling would read exactly these texels.
+    if (std::fabs(u.dx * W - 1.0) * n > 1.0 / 1024 || std::fabs(v.dx * H) * n > 1.0 / 1024) return false;
+    const double cx = i0 + 0.5, cy = j + 0.5;
+    const double fx = u.At(cx, cy) * W - 0.5, fy = v.At(cx, cy) * H - 0.5;
+    const double rx = std::floor(fx + 0.5), ry = std::floor(fy + 0.5);
+    if (std::fabs(fx - rx) > 1.0 / 1024 || std::fabs(fy - ry) > 1.0 / 1024) return false;
+    if (rx < 0 || ry < 0 || rx + n > W || ry >= H) return false;
+    tx = int32_t(rx);
+    ty = int32_t(ry);
+    return true;
+  }
+
+  void Span(int32_t j, int32_t i0, int32_t i1) const {
+    if (i1 <= i0) return;
+    const int32_t n = i1 - i0;
+    uint32_t* row = color->Row(j) + i0;
+    if (simple && flat) {
+      const uint32_t base = BaseColor(flatColor);
+      if (d->texture == TextureMode::None) {
+        if (over)
+          OverConstSpan(row, base, n);
+        else
+          std::fill(row, row + n, base);
+        return;
+      }
+      int32_t tx, ty;
+      if (OneToOne(j, i0, n, tx, ty)) {
+        const uint32_t* src = tex->Row(ty) + tx;
+        const bool white = base == 0xFFFFFFFFu;
+        if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
+          if (over)
+            OverSpan(row, src, n, 0xFFFFFFFFu, 0, 0xFFFFFFFFu);
+          else
+            std::copy(src, src + n, row);
+          return;
+        }
+        if (d->texture == TextureMode::Modulate && over) {
+          OverSpan(row, src, n, 0xFFFFFFFFu, 0, base);
+          return;
+        }
+        // The texel's alpha times the base alpha, under the base colour.
+        if (d->texture == TextureMode::Alpha && over) {
+          OverSpan(row, src, n, 0xFF000000u, base & 0xFFFFFFu, 0x00FFFFFFu | (base & 0xFF000000u));
+          return;
+        }
+        for (int32_t k = 0; k < n; ++k) {
+          const uint32_t f = Combine(base, src[k]);
+          row[k] = over ? Over(f, row[k]) : f;
+        }
+        return;
+      }
+    }
+    const double cy = j + 0.5;
+    for (int32_t i = i0; i < i1; ++i) {
+      const double cx = i + 0.5;
+      uint32_t c = BaseColor(VertexColor(cx, cy));
+      if (d->texture != TextureMode::None) c = Combine(c, Texel(float(u.At(cx, cy)), float(v.At(cx, cy))));
+      c = Tint(c);
+      Output(i, j, c, useDepth ? float(z.At(cx, cy)) : 0.0f);
+    }
+  }
+};
+
+// Fixed point with 8 fraction bits; coordinates beyond this many pixels are not drawn.
+constexpr double kMaxCoord = 1 << 21;
+
+inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  int64_t q = a / b;
+  return (a % b != 0 && (a < 0)) ? q - 1 : q;
+}
+
+void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+  const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
+  const double det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+  auto plane = [&](double f0, double f1, double f2) {
+    Plane p;
+    if (det == 0) {
+      p.a0 = f0;
+      return p;
+    }
+    p.dx = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / det;
+    p.dy = ((f2 - f0) * (x1 - x0) - (f1 - f0) * (x2 - x0)) / det;
+    p.a0 = f0 - p.dx * x0 - p.dy * y0;
+    return p;
+  };
+  s.r = plane(a.color.r, b.color.r, c.color.r);
+  s.g = plane(a.color.g, b.color.g, c.color.g);
+  s.b = plane(a.color.b, b.color.b, c.color.b);
+  s.a = plane(a.color.a, b.color.a, c.color.a);
+  s.u = plane(a.u, b.u, c.u);
+  s.v = plane(a.v, b.v, c.v);
+  s.z = plane(a.z, b.z, c.z);
+  const Color32 ca = a.color.ToColor32();
+  s.flat = ca == b.color.ToColor32() && ca == c.color.ToColor32();
+  s.flatColor = ca.Packed();
+}
+
+bool Usable(const RasterVertex& v) {
+  return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;  // also false for NaN
+}
+
+void FillTriangle(const Shading& s, const PixelRect& clip, RasterVertex a, RasterVertex b, RasterVertex c) {
+  int64_t X[3] = {std::llround(a.x * 256.0), std::llround(b.x * 256.0), std::llround(c.x * 256.0)};
+  int64_t Y[3] = {std::llround(a.y * 256.0), std::llround(b.y * 256.0), std::llround(c.y * 256.0)};
+  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(X[1], X[2]);
+    std::swap(Y[1], Y[2]);
+  }
+  // Edge k runs from vertex k to k + 1; inside is where A x + B y + C > 0 (>= 0 on owned edges).
+  int64_t A[3], B[3], C[3];
+  for (int k = 0; k < 3; ++k) {
+    const int k1 = (k + 1) % 3;
+    A[k] = Y[k] - Y[k1];
+    B[k] = X[k1] - X[k];
+    C[k] = -(A[k] * X[k] + B[k] * Y[k]);
+    const bool owned = A[k] > 0 || (A[k] == 0 && B[k] > 0);
+    if (!owned) C[k] -= 1;
+  }
+  const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  int32_t j0 = int32_t(std::max<int64_t>(clip.y, FloorDiv(minY - 128, 256)));
+  int32_t j1 = int32_t(std::min<int64_t>(clip.y + clip.height, FloorDiv(maxY - 128, 256) + 2));
+  const int32_t ci0 = int32_t(std::max<int64_t>(clip.x, FloorDiv(minX - 128, 256)));
+  const int32_t ci1 = int32_t(std::min<int64_t>(clip.x + clip.width, FloorDiv(maxX - 128, 256) + 2));
+  for (int32_t j = j0; j < j1; ++j) {
+    const int64_t py = int64_t(j) * 256 + 128;
+    int64_t lo = ci0, hi = ci1;
+    for (int k = 0; k < 3 && lo < hi; ++k) {
+      // E(i) = 256 A i + K >= 0; a float estimate of the bound, corrected exactly.
+      const int64_t K = 128 * A[k] + B[k] * py + C[k];
+      const int64_t a = 256 * A[k];
+      if (a > 0) {
+        int64_t i = int64_t(std::ceil(-double(K) / double(a)));
+        while (a * (i - 1) + K >= 0) --i;
+        while (a * i + K < 0) ++i;
+        lo = std::max(lo, i);
+      } else if (a < 0) {
+        int64_t i = int64_t(std::floor(double(K) / double(-a)));
+        while (a * (i + 1) + K >= 0) ++i;
+        while (a * i + K < 0) --i;
+        hi = std::min(hi, i + 1);
+      } else if (K < 0) {
+        hi = lo;
+      }
+    }
+    if (lo < hi) s.Span(j, int32_t(lo), int32_t(hi));
+  }
+}
+
+PixelRect Clamp(const PixelRect& clip, const RenderTexture& t) {
+  PixelRect r;
+  r.x = std::max(0, clip.x);
+  r.y = std::max(0, clip.y);
+  r.width = std::min(t.width(), clip.x + clip.width) - r.x;
+  r.height = std::min(t.height(), clip.y + clip.height) - r.y;
+  return r;
+}
+
+}  // namespace
+
+void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
+                          const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
+  if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c)) return;
+  const PixelRect r = Clamp(clip, target);
+  if (r.width <= 0 || r.height <= 0) return;
+  Shading s;
+  s.Setup(target, pass, taps);
+  SetupPlanes(s, a, b, c);
+  FillTriangle(s, r, a, b, c);
+}
+
+namespace {
+
+// An axis-aligned rectangle whose attributes are affine over it: its two triangles share one set
+// of planes, so its pixels can be shaded row by row without edge tests.
+bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
+  for (int k = 0; k < 4; ++k) {
+    if (!Usable(v[k])) return false;
+    X[k] = std::llround(v[k].x * 256.0);
+    Y[k] = std::llround(v[k].y * 256.0);
+  }
+  const bool a = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
+  const bool b = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
+  if (!a && !b) return false;
+  const Color32 c = v[0].color.ToColor32();
+  for (int k = 1; k < 4; ++k)
+    if (!(v[k].color.ToColor32() == c) || v[k].z != v[0].z) return false;
+  auto affine = [&](float f0, float f1, float f2, float f3) {
+    const double e = double(f0) + double(f2) - double(f1);
+    return std::fabs(double(f3) - e) <= 1e-6 * (1.0 + std::fabs(e));
+  };
+  return affine(v[0].u, v[1].u, v[2].u, v[3].u) && affine(v[0].v, v[1].v, v[2].v, v[3].v);
+}
+
+}  // namespace
+
+void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex* v,
+                      const TapList* taps) {
+  int64_t X[4], Y[4];
+  if (pass.desc && IsPlainRect(v, X, Y)) {
+    const PixelRect r = Clamp(clip, target);
+    if (r.width <= 0 || r.height <= 0) return;
+    const int64_t x0 = std::min(X[0], X[2]), x1 = std::max(X[0], X[2]);
+    const int64_t y0 = std::min(Y[0], Y[2]), y1 = std::max(Y[0], Y[2]);
+    if (x0 == x1 || y0 == y1) return;
+    // Pixels whose centre lies in [x0, x1) x [y0, y1): the left and bottom edges own their pixels.
+    const int64_t i0 = std::max<int64_t>(r.x, FloorDiv(x0 - 128 + 255, 256));
+    const int64_t i1 = std::min<int64_t>(r.x + r.width, FloorDiv(x1 - 128 + 255, 256));
+    const int64_t j0 = std::max<int64_t>(r.y, FloorDiv(y0 - 128 + 255, 256));
+    const int64_t j1 = std::min<int64_t>(r.y + r.height, FloorDiv(y1 - 128 + 255, 256));
+    if (i0 >= i1) return;
+    Shading s;
+    s.Setup(target, pass, taps);
+    SetupPlanes(s, v[0], v[1], v[2]);
+    for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
+    return;
+  }
+  Triangle(target, clip, pass, v[0], v[1], v[2], taps);
+  Triangle(target, clip, pass, v[0], v[2], v[3], taps);
+}
+
+void Rasterizer::Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
+                      const RasterVertex& b) {
+  if (!pass.desc || !Usable(a) || !Usable(b)) return;
+  const PixelRect r = Clamp(clip, target);
+  if (r.width <= 0 || r.height <= 0) return;
+  Shading s;
+  s.Setup(target, pass, nullptr);
+  // Attributes along the line as planes in the major axis only.
+  const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+  const double len = xMajor ? dx : dy;
+  if (len == 0) return;
+  auto plane = [&](double f0, double f1) {
+    Plane p;
+    const double k = (f1 - f0) / len;
+    if (xMajor) {
+      p.dx = k;
+      p.a0 = f0 - k * a.x;
+    } else {
+      p.dy = k;
+      p.a0 = f0 - k * a.y;
+    }
+    return p;
+  };
+  s.r = plane(a.color.r, b.color.r);
+  s.g = plane(a.color.g, b.color.g);
+  s.b = plane(a.color.b, b.color.b);
+  s.a = plane(a.color.a, b.color.a);
+  s.u = plane(a.u, b.u);
+  s.v = plane(a.v, b.v);
+  s.z = plane(a.z, b.z);
+  s.flat = a.color.ToColor32() == b.color.ToColor32();
+  s.flatColor = a.color.ToColor32().Packed();
+  s.simple = false;  // per-pixel path: a line is short
+  const double lo = std::min<double>(xMajor ? a.x : a.y, xMajor ? b.x : b.y);
+  const double hi = std::max<double>(xMajor ? a.x : a.y, xMajor ? b.x : b.y);
+  const double start = xMajor ? a.x : a.y, other0 = xMajor ? a.y : a.x, slope = (xMajor ? dy : dx) / len;
+  for (int64_t k = int64_t(std::ceil(lo - 0.5)); double(k) + 0.5 < hi; ++k) {
+    const double c = double(k) + 0.5;
+    const int64_t m = int64_t(std::floor(other0 + (c - start) * slope));
+    const int64_t i = xMajor ? k : m, j = xMajor ? m : k;
+    if (i < r.x || j < r.y || i >= r.x + r.width || j >= r.y + r.height) continue;
+    // Attributes at the pixel's position along the line.
+    const double px = xMajor ? c : a.x + (c - a.y) * dx / dy, py = xMajor ? a.y + (c - a.x) * dy / dx : c;
+    uint32_t col = s.BaseColor(s.VertexColor(px, py));
+    if (pass.desc->texture != TextureMode::None)
+      col = s.Combine(col, s.Texel(float(s.u.At(px, py)), float(s.v.At(px, py))));
+    col = s.Tint(col);
+    s.Output(int32_t(i), int32_t(j), col, float(s.z.At(px, py)));
+  }
+}
+
+}  // namespace engine

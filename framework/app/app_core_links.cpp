@@ -1,0 +1,136 @@
+#include "framework/app/app_core_links.h"
+
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/message_box.h"
+#include "engine/core/screen.h"
+#include "framework/app/config.h"
+#include "framework/app/scene_stack.h"
+#include "framework/input/input_recorder.h"
+#include "framework/platform/platform_bridge.h"
+#include "framework/text/language.h"
+
+// Neighbours that have not been built yet answer here as their descriptions do on this platform:
+// the facade's queries give 0 or the empty text, missing stacks and services count as absent.
+
+namespace vmf::core_links {
+
+SceneStack* CurrentStack() { return SceneStack::get_Current(); }
+int32_t StackCount(SceneStack* stack) { return stack ? stack->get_Count() : 0; }
+void StackFinishAll(SceneStack* stack) {
+  if (stack) stack->FinishAll();
+}
+void StackForgetTop(SceneStack* stack) {
+  if (stack) stack->ForgetTop();
+}
+void StackLifecycle(SceneStack* stack, int32_t index, int32_t phase) {
+  if (stack) stack->InvokeLifecycle(stack->GetScene(index), phase);
+}
+void PostAppEvent(int32_t code) { SceneStack::PostAppEvent(code, rt::Array<rt::Ref<rt::Object>>(0)); }
+int32_t StackFrameRate(SceneStack* stack) { return stack ? stack->GetFrameRate() : 0; }
+bool StackTaskState(SceneStack* stack) { return stack && stack->get_TaskState(); }
+void StackCancelTaskWait(SceneStack* /*stack*/) {}
+void PushResumeSequence(SceneStack* /*stack*/) {}
+
+void BridgeInitialize(int32_t /*languageIndex*/, bool /*logging*/, const rt::String& /*text*/) {
+  PlatformBridge::Initialize();
+}
+void BridgeShowPanel(int32_t /*kind*/, bool /*flag*/) {}
+void BridgePostSlot41(int32_t /*a*/, int32_t /*b*/) {}
+void BridgePostSlot1() {}
+void BridgePostSlot52() {}
+void BridgePostSlot57() {}
+int32_t BridgeQueryIntSlot53() { return 0; }
+rt::String BridgeQueryTextSlot54() { return rt::String::Empty(); }
+void BridgeSetBatteryMonitoring(bool /*on*/) {}
+rt::Array<int32_t> BridgeGetBatteryInfo() { return rt::Array<int32_t>({0, 100}); }
+int32_t BridgeQueryFlagSlot7() { return 0; }
+int32_t BridgeQueryNativeIntA() { return 0; }
+rt::String BridgeGetBundleIdentifier() { return engine::Application::Facts().identifier; }
+int32_t BridgeGetZero() { return 0; }
+int32_t BridgePendingNoticeCount() { return 0; }
+int32_t BridgeDisplayWidth() { return engine::Screen::Width(); }
+int32_t BridgeDisplayHeight() { return engine::Screen::Height(); }
+float BridgeScalePercent(int32_t baseWidth, int32_t baseHeight) {
+  const int32_t w = engine::Screen::Width();
+  const int32_t h = engine::Screen::Height();
+  if (baseWidth <= 0 || baseHeight <= 0) return 100.0f;
+  const float sx = static_cast<float>(w) * 100.0f / static_cast<float>(baseWidth);
+  const float sy = static_cast<float>(h) * 100.0f / static_cast<float>(baseHeight);
+  return sx < sy ? sx : sy;
+}
+void BridgeGetScreenSize() {}
+void BridgeBeforeCameraSetup() {}
+bool BridgeIsTextEmpty(const rt::String& name) { return name.IsNull() || name.Length() == 0; }
+int32_t BridgeGetTextLength(const rt::String& /*name*/) { return 0; }
+void BridgeAskNamedRequest(const rt::String& /*name*/) {}
+
+int32_t LanguageIndex() { return Language::GetIndex(); }
+void LanguageLoadPacks() {}
+namespace {
+bool g_textMode = false;
+}
+bool LanguageGetTextMode() { return g_textMode; }
+void LanguageSetTextMode(bool on) { g_textMode = on; }
+rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
+
+void DeviceScreenAttach(AppCore* /*core*/) {}
+int32_t DeviceScreenEventFrame() { return -1; }
+void DeviceScreenClearTouchHeldWhenNoTouch() {}
+void DeviceScreenTrackTouches() {}
+void TouchManagerPoll() {}
+bool RecorderHasPlaybackPackage() { return false; }
+void RecorderInit() {}
+bool RecorderIsRecording() { return InputRecorder::GetMode() == 1; }
+rt::Array<uint8_t> RecorderSavePackage() { return rt::Array<uint8_t>(0); }
+void RecorderFinish() {}
+
+void ClearImageFrameStatic() {}
+void SpriteFrameSteps() {}
+void DrawFrameBegin() {}
+void DrawFrameEnd() {}
+void LoadSpritePackHolders(const rt::String& /*assembly*/) {}
+void LoadSystemImages() {}
+
+void ProfilerFrameStart() {}
+void ProfilerBegin(const rt::String& /*section*/) {}
+void ProfilerEnd() {}
+void LogSummaries() {}
+
+int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& text,
+                   std::function<void(int32_t)> done) {
+  std::vector<engine::MessageBoxButton> buttons;
+  if (type == 3) {
+    buttons = {{Translate("core.button.no"), 8}, {Translate("core.button.yes"), 4}};
+  } else if (type == 4) {
+    buttons = {
+        {Translate("core.button.no"), 8}, {Translate("core.button.cancel"), 2}, {Translate("core.button.yes"), 4}};
+  } else {
+    buttons = {{Translate("core.button.ok"), 1}};
+  }
+  const int32_t result = engine::MessageBox::Show(Translate(titleKey), text, buttons);
+  if (done) done(result);
+  return result;
+}
+
+void SoundUpdateFade() {}
+void SoundRequestReinit() {}
+bool EntryFormShowing() { return false; }
+void AccountReadyCheck() {}
+void AccountPanelCall() {}
+
+bool OnlineServiceExists() { return false; }
+void OnlineStop() {}
+bool OnlineNeedsInit() { return false; }
+void OnlineInitBody() {}
+void OnlineInitComplete() {}
+void OnlineResumeIfWanted() {}
+void UsageLogEnsureInit() {}
+void UsageLogFlush() {}
+
+void SnapshotOrRestoreStatics() {}
+
+void PlaceCamera(int32_t /*screenWidth*/, int32_t /*screenHeight*/) {}
+
+}  // namespace vmf::core_links

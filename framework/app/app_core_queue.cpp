@@ -1,0 +1,134 @@
+// The two main-thread queues: the locked cross-thread queue and the main thread's in-frame queue.
+#include "engine/core/application.h"
+#include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/app/log.h"
+#include "framework/base/worker_thread.h"
+#include "runtime/clock.h"
+#include "runtime/exceptions.h"
+
+namespace vmf {
+
+namespace {
+
+constexpr const char* kNotReadyNotice = "main thread asked before the core's paths were set";
+constexpr const char* kCallFailed = "main-thread call failed: ";
+constexpr const char* kTaskFailed = "main-thread task failed: ";
+constexpr const char* kFrameTaskFailed = "in-frame task failed: ";
+constexpr const char* kBetween = " <- ";
+
+rt::String Describe(const MainThreadTask& task) { return task.func ? rt::String("function") : rt::String("action"); }
+
+void RunTask(MainThreadTask& task) {
+  if (task.func)
+    task.result = task.func();
+  else if (task.action)
+    task.action();
+  else
+    rt::ThrowNullReference();
+}
+
+}  // namespace
+
+bool AppCore::IsMainThread() const {
+  if (!hasMainThread_.load(std::memory_order_acquire)) {
+    if (!engine::Application::IsPlaying()) return true;
+  }
+  if (!pathsReady_.load(std::memory_order_acquire) && Config::LogEnabled) Log::Print(kNotReadyNotice);
+  return hasMainThread_.load(std::memory_order_acquire) && mainThread_->IsCurrent();
+}
+
+void AppCore::Enqueue(const std::shared_ptr<MainThreadTask>& task) {
+  std::lock_guard<std::mutex> lock(queueLock_);
+  taskQueue_.push_back(task);
+}
+
+void AppCore::AwaitDone(const MainThreadTask& task) {
+  while (!task.done.load(std::memory_order_acquire)) rt::SleepMillis(1);
+}
+
+void AppCore::RunOnMainThread(std::function<void()> action, bool wait) {
+  if (IsMainThread()) {
+    if (!action) rt::ThrowNullReference();
+    action();
+    return;
+  }
+  auto task = std::make_shared<MainThreadTask>();
+  task->action = std::move(action);
+  Enqueue(task);
+  if (!wait) return;
+  AwaitDone(*task);
+  if (task->exception) std::rethrow_exception(task->exception);
+}
+
+rt::Ref<rt::Object> AppCore::InvokeOnMainThread(const MainThreadFunc& func, bool wait) {
+  if (IsMainThread()) return func();
+  auto task = std::make_shared<MainThreadTask>();
+  task->func = func;
+  Enqueue(task);
+  if (!wait) return nullptr;
+  AwaitDone(*task);
+  if (task->exception) {
+    if (Config::LogEnabled)
+      Log::Print(kCallFailed + Describe(*task) + kBetween + rt::DescribeException(task->exception));
+    std::rethrow_exception(task->exception);
+  }
+  return task->result;
+}
+
+int32_t AppCore::DrainTasks() {
+  int32_t count = 0;
+  for (;;) {
+    std::shared_ptr<MainThreadTask> task;
+    {
+      std::lock_guard<std::mutex> lock(queueLock_);
+      if (taskQueue_.empty()) return count;
+      task = taskQueue_.front();
+      taskQueue_.erase(taskQueue_.begin());
+    }
+    try {
+      RunTask(*task);
+      ++count;
+    } catch (...) {
+      task->exception = std::current_exception();
+      if (Config::LogEnabled)
+        Log::Print(kTaskFailed + Describe(*task) + kBetween + rt::DescribeException(task->exception));
+    }
+    task->done.store(true, std::memory_order_release);
+  }
+}
+
+int32_t AppCore::DrainFrameTasks() {
+  int32_t count = 0;
+  while (!frameTaskQueue_.empty()) {
+    auto task = frameTaskQueue_.front();
+    frameTaskQueue_.erase(frameTaskQueue_.begin());
+    if (!task) continue;
+    try {
+      RunTask(*task);
+    } catch (...) {
+      task->exception = std::current_exception();
+      if (Config::LogEnabled)
+        Log::Print(kFrameTaskFailed + Describe(*task) + kBetween + rt::DescribeException(task->exception));
+      task->done.store(true, std::memory_order_release);
+      throw;
+    }
+    ++count;
+    task->done.store(true, std::memory_order_release);
+  }
+  return count;
+}
+
+bool AppCore::RunInFrame(std::function<void()> action) {
+  if (inFrame_) {
+    if (!action) rt::ThrowNullReference();
+    action();
+    return true;
+  }
+  auto task = std::make_shared<MainThreadTask>();
+  task->action = std::move(action);
+  frameTaskQueue_.push_back(task);
+  return false;
+}
+
+}  // namespace vmf

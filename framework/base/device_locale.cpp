@@ -1,0 +1,84 @@
+#include "framework/base/device_locale.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/base/locale_id.h"
+#include "framework/platform/native_calls.h"
+
+namespace vmf {
+
+namespace {
+
+std::atomic<bool> g_ready{false};
+
+void MarkReadyIfNeeded() {
+  if (!g_ready.load()) DeviceLocale::MarkReady();
+}
+
+rt::Ref<rt::Object> AskOnMainThread(const MainThreadFunc& body) {
+  return AppCore::get_Instance()->InvokeOnMainThread(body, true);
+}
+
+// The two fixed queries keep one function object each; the offset query carries its id.
+const MainThreadFunc& LanguageQuery() {
+  static const MainThreadFunc query([]() -> rt::Ref<rt::Object> {
+    MarkReadyIfNeeded();
+    auto japan = LocaleId::Predefined(LocaleId::kJapan);
+    rt::String language = japan->Language();
+    rt::String country = japan->Country();
+    if (!Config::OffDevice) {
+      language = NativeGetPreferredLanguage();
+      country = NativeGetCountryCode();
+    }
+    if (language.IsNull()) rt::ThrowNullReference();
+    if (language.Contains(DeviceLocale::kSimplifiedMarker)) {
+      auto china = LocaleId::Predefined(LocaleId::kChina);
+      language = china->Language();
+      country = china->Country();
+    } else if (language.Contains(DeviceLocale::kTraditionalMarker)) {
+      auto taiwan = LocaleId::Predefined(LocaleId::kTaiwan);
+      language = taiwan->Language();
+      country = taiwan->Country();
+    }
+    auto pair = rt::Array<rt::String>::New(2);
+    pair[0] = language;
+    pair[1] = country;
+    return rt::BoxValue(pair);
+  });
+  return query;
+}
+
+const MainThreadFunc& ZoneIdQuery() {
+  static const MainThreadFunc query([]() -> rt::Ref<rt::Object> {
+    MarkReadyIfNeeded();
+    if (Config::OffDevice) return rt::BoxValue(rt::String(DeviceLocale::kOffDeviceZoneId));
+    return rt::BoxValue(NativeGetTimeZoneName());
+  });
+  return query;
+}
+
+}  // namespace
+
+rt::Array<rt::String> DeviceLocale::LanguageAndCountry() {
+  return rt::Unbox<rt::Array<rt::String>>(AskOnMainThread(LanguageQuery()));
+}
+
+rt::String DeviceLocale::ZoneId() { return rt::Unbox<rt::String>(AskOnMainThread(ZoneIdQuery())); }
+
+int32_t DeviceLocale::ZoneOffsetMs(const rt::String& id) {
+  MainThreadFunc query([id]() -> rt::Ref<rt::Object> {
+    MarkReadyIfNeeded();
+    if (Config::OffDevice) return rt::BoxValue(id == kOffDeviceZoneId ? kOffDeviceZoneOffsetMs : int32_t{0});
+    return rt::BoxValue(NativeGetTimeZoneOffsetMs(id));
+  });
+  return rt::Unbox<int32_t>(AskOnMainThread(query));
+}
+
+void DeviceLocale::MarkReady() { g_ready.store(true); }
+
+bool DeviceLocale::Ready() { return g_ready.load(); }
+
+}  // namespace vmf

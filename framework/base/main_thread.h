@@ -1,0 +1,24 @@
+// Runs a function on the main thread with the storage redirected to the root data folder, waits,
+// and returns its result; a failure of the function is passed on to the caller.
+#pragma once
+
+#include <functional>
+
+#include "framework/app/app_core.h"
+#include "framework/base/result_conversion.h"
+#include "framework/containers/storage_root_call.h"
+
+namespace vmf {
+
+class MainThread {
+ public:
+  template <class T>
+  static T Call(StorageRootCall::Func func) {
+    auto call = std::make_shared<StorageRootCall>(std::move(func));
+    rt::Ref<rt::Object> result =
+        AppCore::get_Instance()->InvokeOnMainThread(MainThreadFunc([call] { return call->Run(); }), true);
+    return ResultAs<T>::From(result);
+  }
+};
+
+}  // namespace vmf

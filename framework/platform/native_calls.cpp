@@ -1,0 +1,162 @@
+#include "framework/platform/native_calls.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace vmf {
+
+namespace {
+
+// The first of the desktop's locale settings that is set, e.g. "en_GB.UTF-8" or "zh-Hant-TW".
+std::string DesktopLocaleText() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string s(v);
+    if (std::string(name) == "LANGUAGE") s = s.substr(0, s.find(':'));
+    if (!s.empty()) return s;
+  }
+  return std::string();
+}
+
+// "en_GB.UTF-8@euro" -> "en-GB"; the C locale counts as English.
+std::string LanguageIdentifier() {
+  std::string s = DesktopLocaleText();
+  s = s.substr(0, s.find_first_of(".@"));
+  if (s.empty() || s == "C" || s == "POSIX") return "en";
+  for (char& c : s)
+    if (c == '_') c = '-';
+  return s;
+}
+
+std::string CountryFromLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) continue;
+    std::string s(v);
+    s = s.substr(0, s.find_first_of(".@"));
+    const size_t us = s.find('_');
+    return us == std::string::npos ? std::string() : s.substr(us + 1);
+  }
+  return std::string();
+}
+
+std::string ZoneInfoDir() {
+  const char* dir = std::getenv("TZDIR");
+  return dir && *dir ? std::string(dir) : std::string("/usr/share/zoneinfo");
+}
+
+// Zone names are looked up under the zone folder only: no absolute paths, no "..", plain characters.
+bool IsSafeZoneName(const std::string& name) {
+  if (name.empty() || name.size() > 255 || name[0] == '/') return false;
+  for (char c : name) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '+' || c == '/';
+    if (!ok) return false;
+  }
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = name.find('/', start);
+    const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+int64_t ReadBig(const std::vector<unsigned char>& b, size_t at, int bytes) {
+  uint64_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + i];
+  if (bytes == 4) return static_cast<int32_t>(static_cast<uint32_t>(v));
+  return static_cast<int64_t>(v);
+}
+
+// The UTC offset in seconds at `now` from a compiled zone file; false when the data is not one.
+bool OffsetFromZoneFile(const std::vector<unsigned char>& b, int64_t now, int32_t& offset) {
+  auto header = [&](size_t at, size_t counts[6]) {
+    if (b.size() < at + 44 || b[at] != 'T' || b[at + 1] != 'Z' || b[at + 2] != 'i' || b[at + 3] != 'f') return false;
+    for (int i = 0; i < 6; ++i) counts[i] = static_cast<size_t>(ReadBig(b, at + 20 + 4 * i, 4));
+    return true;
+  };
+  size_t c[6];  // isut, isstd, leap, time, type, char
+  if (!header(0, c)) return false;
+  size_t at = 44;
+  int timeBytes = 4;
+  if (b[4] >= '2') {  // skip the 32-bit block and use the 64-bit one
+    at += c[3] * 5 + c[4] * 6 + c[5] + c[2] * 8 + c[1] + c[0];
+    if (!header(at, c)) return false;
+    at += 44;
+    timeBytes = 8;
+  }
+  const size_t timeCount = c[3], typeCount = c[4];
+  if (typeCount == 0 || b.size() < at + timeCount * (timeBytes + 1) + typeCount * 6) return false;
+  const size_t idxAt = at + timeCount * timeBytes;
+  const size_t typesAt = idxAt + timeCount;
+  size_t type = 0;
+  for (size_t i = 0; i < typeCount; ++i)  // before the first transition: the first standard type
+    if (b[typesAt + i * 6 + 4] == 0) {
+      type = i;
+      break;
+    }
+  for (size_t i = 0; i < timeCount; ++i) {
+    if (ReadBig(b, at + i * timeBytes, timeBytes) > now) break;
+    type = b[idxAt + i];
+  }
+  if (type >= typeCount) return false;
+  offset = static_cast<int32_t>(ReadBig(b, typesAt + type * 6, 4));
+  return true;
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+rt::String NativeGetPreferredLanguage() {
+  const std::string id = LanguageIdentifier();
+  if (id == "ja" || id.rfind("ja-", 0) == 0) return "ja";
+  if (id == "en" || id.rfind("en-", 0) == 0) return "en";
+  return rt::String::FromUtf8(id);
+}
+
+rt::String NativeGetCountryCode() { return rt::String::FromUtf8(CountryFromLocale()); }
+
+rt::String NativeGetTimeZoneName() {
+  if (const char* tz = std::getenv("TZ"); tz && *tz) {
+    std::string s(tz);
+    if (s[0] == ':') s = s.substr(1);
+    if (IsSafeZoneName(s)) return rt::String::FromUtf8(s);
+  }
+  std::ifstream f("/etc/timezone");
+  std::string line;
+  if (f && std::getline(f, line) && IsSafeZoneName(Trimmed(line))) return rt::String::FromUtf8(Trimmed(line));
+  std::error_code ec;
+  const std::string target = std::filesystem::read_symlink("/etc/localtime", ec).string();
+  const size_t at = target.find("zoneinfo/");
+  if (!ec && at != std::string::npos && IsSafeZoneName(target.substr(at + 9)))
+    return rt::String::FromUtf8(target.substr(at + 9));
+  return "UTC";
+}
+
+int32_t NativeGetTimeZoneOffsetMs(const rt::String& zoneName) {
+  if (zoneName.IsNull()) return 0;
+  const std::string name = zoneName.ToUtf8();
+  if (!IsSafeZoneName(name)) return 0;
+  std::ifstream f(ZoneInfoDir() + "/" + name, std::ios::binary);
+  if (!f) return 0;
+  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  int32_t seconds = 0;
+  if (!OffsetFromZoneFile(bytes, static_cast<int64_t>(std::time(nullptr)), seconds)) return 0;
+  return static_cast<int32_t>(static_cast<uint32_t>(seconds) * 1000u);
+}
+
+}  // namespace vmf

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Renders the test card headless and in a window (on the display there is, else under xvfb-run) and
+# checks that the two PNG files are the same; exit 77 (skipped) when no window can be had.
+card="$1"
+dir="$2"
+mkdir -p "$dir" || exit 1
+headless="$dir/test_card_headless.png"
+window="$dir/test_card_window.png"
+rm -f "$headless" "$window"
+"$card" --headless --out "$headless" || exit 1
+[ -s "$headless" ] || { echo "cannot find $headless"; exit 1; }
+if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
+  "$card" --out "$window" || exit 1
+elif command -v xvfb-run >/dev/null 2>&1; then
+  xvfb-run -a -s "-screen 0 1024x768x24" "$card" --out "$window" || exit 1
+else
+  echo "no display and no xvfb-run: skipped"
+  exit 77
+fi
+[ -s "$window" ] || { echo "cannot find $window"; exit 1; }
+if cmp "$headless" "$window"; then
+  echo "test card: same picture"
+else
+  echo "test card: the window's picture differs from the headless one"
+  exit 1
+fi

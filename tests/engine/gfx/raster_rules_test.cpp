@@ -1,0 +1,197 @@
+// Coverage and per-fragment rules of the rasteriser.
+#include <gtest/gtest.h>
+
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/screen_target.h"
+#include "tests/engine/gfx/raster_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using Rules = RasterTest;
+
+const char* kAdd = "shader \"Test/Add\"\nblend one one\nztest always; zwrite off";
+
+// Triangles sharing edges (a fan with odd angles) must draw every covered pixel exactly once.
+TEST_F(Rules, SharedEdgesAreDrawnOnce) {
+  auto target = Target(40, 40, 0);
+  GL::Clear(false, true, Color(0, 0, 0, 1));
+  Mat(kAdd)->SetPass(0);
+  const float cx = 19.3f, cy = 20.7f;
+  const float pts[][2] = {{1.2f, 1.7f}, {38.1f, 3.3f}, {37.5f, 36.9f}, {2.6f, 38.2f}, {0.5f, 17.25f}};
+  GL::Begin(GL::TRIANGLES);
+  GL::Color(Color(0, 0, 64 / 255.0f, 1));
+  for (int i = 0; i < 5; ++i) {
+    const auto& a = pts[i];
+    const auto& b = pts[(i + 1) % 5];
+    GL::Vertex3(cx, cy, 0);
+    GL::Vertex3(a[0], a[1], 0);
+    GL::Vertex3(b[0], b[1], 0);
+  }
+  GL::End();
+  int drawn = 0;
+  for (uint32_t p : target->Color().pixels) {
+    const uint32_t blue = (p >> 16) & 255;
+    EXPECT_TRUE(blue == 0 || blue == 64) << blue;
+    drawn += blue == 64;
+  }
+  EXPECT_GT(drawn, 1000);
+}
+
+TEST_F(Rules, DepthTestKeepsTheNearerFragment) {
+  auto target = Target(8, 8);
+  Mat("shader \"Test/Depth\"\nztest lequal; zwrite on")->SetPass(0);
+  Quad(0, 0, 8, 8, Color(1, 0, 0, 1), -50);  // farther
+  Quad(2, 2, 4, 4, Color(0, 1, 0, 1), 0);    // nearer: drawn
+  Quad(0, 0, 8, 8, Color(0, 0, 1, 1), -60);  // farthest: hidden everywhere
+  EXPECT_EQ(Pixel(*target, 0, 0), Color32(255, 0, 0, 255).Packed());
+  EXPECT_EQ(Pixel(*target, 3, 3), Color32(0, 255, 0, 255).Packed());
+}
+
+TEST_F(Rules, TargetFormatRoundsWrites) {
+  auto t = rt::New<RenderTexture>(2, 2, 0, RenderTextureFormat::RGB565);
+  RenderTexture::set_active(t);
+  GL::LoadPixelMatrix();
+  Mat("shader \"Test/Plain\"\nztest always; zwrite off")->SetPass(0);
+  Quad(0, 0, 2, 2, Color(0.5f, 0.5f, 0.5f, 0.25f));
+  EXPECT_EQ(Color32::FromPacked(Pixel(*t, 0, 0)), Color32(132, 130, 132, 255));
+}
+
+TEST_F(Rules, ImmediateModeRejectsOtherModesAndUnmatchedPops) {
+  EXPECT_THROW(GL::Begin(5), rt::ArgumentOutOfRangeException);
+  GL::PopMatrix();  // nothing saved: no effect
+  GL::PushMatrix();
+  GL::LoadPixelMatrix(0, 10, 0, 10);
+  GL::PopMatrix();
+  EXPECT_TRUE(GL::projection().isIdentity());
+}
+
+TEST_F(Rules, MeshesRejectInconsistentData) {
+  auto mesh = rt::New<Mesh>();
+  mesh->set_vertices(rt::Array<Vector3>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  EXPECT_THROW(mesh->SetTriangles({0, 1, 3}, 0), rt::ArgumentException);
+  EXPECT_THROW(mesh->SetTriangles({0, 1}, 0), rt::ArgumentException);
+  EXPECT_THROW(mesh->set_uv(rt::Array<Vector2>(2)), rt::ArgumentException);
+  mesh->SetTriangles({0, 1, 2}, 0);
+  EXPECT_THROW(mesh->set_vertices(rt::Array<Vector3>(2)), rt::ArgumentException);
+  EXPECT_EQ(mesh->vertexCount(), 3);
+  mesh->Destroy();
+  EXPECT_THROW(Graphics::DrawMeshNow(mesh, Matrix4x4::identity()), rt::NullReferenceException);
+}
+
+TEST_F(Rules, MatrixHelpers) {
+  Matrix4x4 m = Matrix4x4::TRS(Vector3{10, 20, 0}, Quaternion::AngleAxis(90, Vector3{0, 0, 1}), Vector3{2, 2, 1});
+  Vector3 p = m.MultiplyPoint(Vector3{1, 0, 0});
+  EXPECT_NEAR(p.x, 10, 1e-5);
+  EXPECT_NEAR(p.y, 22, 1e-5);
+  Vector3 back = m.inverse().MultiplyPoint3x4(p);
+  EXPECT_NEAR(back.x, 1, 1e-5);
+  EXPECT_NEAR(back.y, 0, 1e-5);
+  EXPECT_TRUE((Matrix4x4::identity() * m) == m);
+}
+
+TEST_F(Rules, ScreenFrameReadsTopRowFirst) {
+  ScreenTarget::Resize(4, 2);
+  RenderTexture::set_active(nullptr);
+  GL::LoadPixelMatrix();
+  GL::Clear(true, true, Color(0, 0, 0, 1));
+  Mat("shader \"Test/Plain\"\nztest always; zwrite off")->SetPass(0);
+  Quad(0, 1, 4, 1, Color(1, 0, 0, 1));  // the top row
+  std::vector<uint8_t> frame = ScreenTarget::ReadTopDown();
+  ASSERT_EQ(frame.size(), 32u);
+  EXPECT_EQ(frame[0], 255);
+  EXPECT_EQ(frame[16], 0);
+  ScreenTarget::Resize(ScreenTarget::kDefaultWidth, ScreenTarget::kDefaultHeight);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+#include "engine/gfx/screen_presenter.h"
+
+namespace engine::testing {
+namespace {
+
+TEST_F(Rules, PresenterHandsOverTheScreenTopRowFirst) {
+  ScreenTarget::Resize(3, 2);
+  RenderTexture::set_active(nullptr);
+  GL::LoadPixelMatrix();
+  GL::Clear(true, true, Color(0, 0, 1, 1));
+  Mat("shader \"Test/Plain\"\nztest always; zwrite off")->SetPass(0);
+  Quad(0, 1, 3, 1, Color(0, 1, 0, 1));
+  ScreenPresenter::Install();
+  FrameImage f;
+  ASSERT_TRUE(FrameOutput::Presenter()->CurrentFrame(f));
+  EXPECT_EQ(f.width, 3);
+  EXPECT_EQ(f.stride, 12);
+  EXPECT_EQ(f.rgba[1], 255);       // top row green
+  EXPECT_EQ(f.rgba[12 + 2], 255);  // bottom row blue
+  FrameOutput::SetPresenter(nullptr);
+  ScreenTarget::Resize(ScreenTarget::kDefaultWidth, ScreenTarget::kDefaultHeight);
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// The row-copy paths for rectangles and one-to-one texels must give the pixels of the general
+// per-fragment path.
+TEST_F(Rules, FastPathsMatchTheGeneralPath) {
+  // Rows of clear and of opaque texels (whole blocks of four skip the blend), then a ramp.
+  auto tex = rt::New<Texture2D>(8, 8, TextureFormat::ARGB32, false);
+  for (int32_t y = 0; y < 8; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+      tex->SetPixel(x, y, Color(x / 7.0f, y / 7.0f, 0.5f, y < 2 ? 0.0f : (y < 4 ? 1.0f : (x + y) / 14.0f)));
+  tex->Apply();
+  struct Case {
+    const char* mode;
+    FilterMode filter;
+    float x, y, size;
+    Color color;
+  } cases[] = {
+      {"modulate", FilterMode::Point, 3, 5, 8, Color::White()},
+      {"modulate", FilterMode::Bilinear, 3, 5, 8, Color::White()},
+      {"modulate", FilterMode::Bilinear, 2, 1, 20, Color::White()},
+      {"modulate", FilterMode::Point, 1, 2, 13, Color(1, 0.5f, 0.25f, 0.75f)},
+      {"modulate", FilterMode::Bilinear, 4, 4, 8, Color(0.2f, 1, 1, 0.5f)},
+      {"modulate", FilterMode::Point, 0, 0, 8, Color(0.5f, 0.5f, 1, 1)},
+      {"alpha", FilterMode::Point, 3, 5, 8, Color(1, 1, 0.6f, 1)},
+      {"alpha", FilterMode::Point, 9, 2, 8, Color(0.3f, 0.9f, 0.1f, 0.6f)},
+      {"replace", FilterMode::Point, 5, 3, 8, Color(0.3f, 0.9f, 0.1f, 0.6f)},
+  };
+  for (const Case& c : cases) {
+    const std::string head =
+        std::string("shader \"Test/Over\"\ntexture _MainTex ") + c.mode + "\nblend srcalpha oneminussrcalpha\n";
+    auto fast = Mat((head + "ztest always; zwrite off").c_str());
+    // An always-passing stencil test leaves the output alone but takes the per-fragment path.
+    auto slow = Mat((head + "ztest always; zwrite off\nstencil ref 0 comp always pass keep").c_str());
+    tex->set_filterMode(c.filter);
+    rt::Ref<RenderTexture> out[2];
+    for (int k = 0; k < 2; ++k) {
+      out[k] = Target(24, 24);
+      auto m = k == 0 ? fast : slow;
+      m->set_mainTexture(tex);
+      m->SetPass(0);
+      if (k == 0) {
+        Quad(c.x, c.y, c.size, c.size, c.color);
+        continue;
+      }
+      const float xs[4] = {c.x, c.x + c.size, c.x + c.size, c.x}, ys[4] = {c.y, c.y, c.y + c.size, c.y + c.size};
+      const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+      GL::Begin(GL::TRIANGLES);
+      GL::Color(c.color);
+      for (int i : {0, 1, 2, 0, 2, 3}) {
+        GL::TexCoord2(us[i], vs[i]);
+        GL::Vertex3(xs[i], ys[i], 0);
+      }
+      GL::End();
+    }
+    EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels)
+        << c.mode << " filter " << int(c.filter) << " at " << c.x << "," << c.y << " size " << c.size;
+  }
+}
+
+}  // namespace
+}  // namespace engine::testing

@@ -1,0 +1,108 @@
+// Prints the sections of a record table stored as bytes, or as a packer text holding one.
+//   vmf_record_dump [--packed] [--data DIR] FILE
+// --packed: FILE holds a packer text; its key table is read from DIR/settings (default: data).
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/application.h"
+#include "framework/storage/packer.h"
+#include "framework/storage/record_table.h"
+#include "runtime/exceptions.h"
+
+namespace {
+
+void Hex(std::ostream& os, const rt::ByteArray& b, int32_t limit) {
+  static const char* digits = "0123456789abcdef";
+  for (int32_t i = 0; i < b.Length() && i < limit; ++i) os << ' ' << digits[b[i] >> 4] << digits[b[i] & 15];
+  if (b.Length() > limit) os << " ...";
+}
+
+void Dump(std::ostream& os, const rt::Ref<vmf::RecordTable>& r, const std::string& indent) {
+  for (int32_t type = 0; type < vmf::RecordTable::SectionCount; ++type) {
+    const int32_t n = r->SectionLength(type);
+    os << indent << "section " << type << " " << vmf::RecordTable::SectionName(type).ToUtf8() << ": " << n << "\n";
+    for (int32_t i = 0; i < n; ++i) {
+      os << indent << "  [" << i << "]";
+      switch (type) {
+        case 0:
+          os << " record\n";
+          Dump(os, r->Records[i], indent + "    ");
+          continue;
+        case 1:
+          os << ' ' << r->Ints[i];
+          break;
+        case 2:
+          os << ' ' << r->Longs[i];
+          break;
+        case 3:
+          os << " \"" << r->Strings[i].ToUtf8() << '"';
+          break;
+        case 4:
+          if (r->Blobs[i].IsNull()) {
+            os << " null";
+          } else {
+            os << ' ' << r->Blobs[i].Length() << " bytes:";
+            Hex(os, r->Blobs[i], 32);
+          }
+          break;
+      }
+      os << "\n";
+    }
+  }
+}
+
+int Usage() {
+  std::cerr << "usage: vmf_record_dump [--packed] [--data DIR] FILE\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool packed = false;
+  std::string data = "data";
+  std::string file;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--packed") {
+      packed = true;
+    } else if (a == "--data" && i + 1 < argc) {
+      data = argv[++i];
+    } else if (!a.empty() && a[0] != '-' && file.empty()) {
+      file = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (file.empty()) return Usage();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "cannot read " << file << "\n";
+    return 1;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  const std::string raw = content.str();
+  try {
+    rt::ByteArray bytes;
+    if (packed) {
+      engine::Application::Facts().dataPath = rt::String::FromUtf8(data);
+      rt::String text = rt::String::FromUtf8(raw).Trim();
+      bytes = vmf::Packer::Unpack(text);
+    } else {
+      bytes = rt::ByteArray::FromRange(raw.begin(), raw.end());
+    }
+    auto record = rt::New<vmf::RecordTable>();
+    record->Load(bytes);
+    std::cout << "record table, " << bytes.Length() << " bytes\n";
+    Dump(std::cout, record, "");
+  } catch (const rt::Exception& e) {
+    std::cerr << "not a record table: " << e.ToString().ToUtf8() << "\n";
+    return 1;
+  }
+  return 0;
+}
