@@ -7,18 +7,6 @@
 
 namespace vmf {
 
-namespace {
-// Until the full application core lands, a core without a user scale counts as 100 %.
-template <class C>
-auto UserScaleOf(const C& core, int) -> decltype(core.get_UserScalePercent()) {
-  return core.get_UserScalePercent();
-}
-template <class C>
-float UserScaleOf(const C&, long) {
-  return 100.0f;
-}
-}  // namespace
-
 BannerAd::BannerAd() { Log::Print(kCreatedText, nullptr); }
 
 void BannerAd::Start() { AdBridge::StartBanner(); }
@@ -33,7 +21,7 @@ int32_t BannerAd::ScaleSize(float userScalePercent, int32_t size) {
 int32_t BannerAd::GetScaledSize() {
   if (Config::BannerMode == 4 || CachedSize == -1) CachedSize = AdBridge::GetBannerSize();
   auto core = AppCore::get_Instance();
-  return ScaleSize(core ? UserScaleOf(*core, 0) : 100.0f, CachedSize);
+  return ScaleSize(core ? core->get_UserScalePercent() : 100.0f, CachedSize);
 }
 
 }  // namespace vmf

@@ -13,6 +13,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
+#include "framework/storage/account_settings.h"
 #include "framework/storage/background_runner.h"
 #include "runtime/intmath.h"
 
@@ -102,6 +103,7 @@ bool SceneStack::RunPass() {
     touch->Refresh();
     touchStarted = true;
   }
+  if (rt::Ref<AccountSettings> account = AccountSettings::Instance) account->Refresh();
   while (paused.load(std::memory_order_acquire)) {
     {
       std::lock_guard<std::mutex> l(lock);
