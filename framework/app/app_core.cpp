@@ -22,6 +22,7 @@
 #include "framework/base/server_clock.h"
 #include "framework/base/system_calls.h"
 #include "framework/base/worker_thread.h"
+#include "framework/media/system_images.h"
 #include "runtime/exceptions.h"
 #include "runtime/intmath.h"
 #include "runtime/registry.h"
@@ -57,6 +58,7 @@ AppCore::AppCore()
   if (!EventSink::get_CoreSink()) EventSink::set_CoreSink(rt::New<EventSink>());
   // The dialog's style step goes through the core, so a subclass's EnsureGuiStyles takes part.
   guiDialog_.StyleHook = [this](float scale) { EnsureGuiStyles(scale); };
+  guiDialog_.KeyPressed = [](int32_t mask) { return core_links::DeviceScreenKeyPressed(mask); };
 }
 
 AppCore::~AppCore() {
@@ -578,6 +580,8 @@ void AppCore::CopyDirectory(const rt::String& from, const rt::String& to) {
 // Queries
 
 SceneStack* AppCore::GetSceneStack() { return core_links::CurrentStack(); }
+
+rt::Ref<SpritePack> AppCore::GetSystemImages() { return SystemImages::get_Pack(); }
 
 SceneStack* AppCore::TakeSceneStack() {
   SceneStack* stack = GetSceneStack();

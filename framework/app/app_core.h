@@ -31,6 +31,7 @@ namespace vmf {
 
 class EventSink;
 class SceneStack;
+class SpritePack;
 class WorkerThread;
 
 // The per-frame event: (sender, arguments); the core raises it with itself and no arguments.
@@ -110,6 +111,7 @@ class AppCore : public engine::Behaviour {
   SceneStack* TakeSceneStack();
   rt::String GetSystemProperty(const rt::String& key);
   rt::String GetBundleId();
+  rt::Ref<SpritePack> GetSystemImages();
   static rt::String GetClassAssembly();
   static void SetDeviceScreenSwitch(bool on) { deviceScreenSwitch_ = on; }
   static bool GetDeviceScreenSwitch() { return deviceScreenSwitch_; }

@@ -8,6 +8,7 @@
 #include "framework/app/frame_profiler.h"
 #include "framework/app/message_dialog.h"
 #include "framework/app/scene_stack.h"
+#include "framework/input/device_screen.h"
 #include "framework/input/input_recorder.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/text/language.h"
@@ -78,11 +79,14 @@ void LanguageSetTextMode(bool on) { g_textMode = on; }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
 
 void DeviceScreenAttach(AppCore* /*core*/) {}
-int32_t DeviceScreenEventFrame() { return -1; }
+int32_t DeviceScreenEventFrame() { return DeviceScreen::EventFrame.load(); }
 void DeviceScreenClearTouchHeldWhenNoTouch() {}
 void DeviceScreenTrackTouches() {}
-void TouchManagerPoll() {}
-bool RecorderHasPlaybackPackage() { return false; }
+void TouchManagerPoll() {
+  if (auto touch = DeviceScreen::get_Instance()->get_TouchManager()) touch->Refresh();
+}
+bool DeviceScreenKeyPressed(int32_t mask) { return DeviceScreen::get_Instance()->IsKeyPressed(mask); }
+bool RecorderHasPlaybackPackage() { return InputRecorder::HasPlaybackPackage(); }
 void RecorderInit() {}
 bool RecorderIsRecording() { return InputRecorder::GetMode() == 1; }
 rt::Array<uint8_t> RecorderSavePackage() { return rt::Array<uint8_t>(0); }

@@ -68,6 +68,7 @@ int32_t DeviceScreenEventFrame();
 void DeviceScreenClearTouchHeldWhenNoTouch();
 void DeviceScreenTrackTouches();
 void TouchManagerPoll();
+bool DeviceScreenKeyPressed(int32_t mask);
 bool RecorderHasPlaybackPackage();
 void RecorderInit();
 bool RecorderIsRecording();
