@@ -2,6 +2,7 @@
 #pragma once
 
 #include "runtime/object.h"
+#include "runtime/string.h"
 
 namespace vmf {
 
@@ -22,6 +23,13 @@ class OnlineServiceBase : public rt::Object {
   static void Register(const rt::Ref<OnlineServiceBase>& service);
 
   virtual rt::Ref<ServiceSession> NewSession();
+  // The first byte of the service's status: ready to talk to the server.
+  virtual bool IsReady() { return false; }
+  // Posts a message to the server; the value text may be null.
+  virtual bool PostText(const rt::String& target, const rt::String& message, const rt::String& value);
+  // Around every main-thread step of the background runner.
+  virtual void PreStepHook() {}
+  virtual void PostStepHook() {}
   // Asks the server for its time and starts the server clock on it; a failed request raises.
   virtual void SyncClock();
 };
