@@ -311,5 +311,16 @@ TEST_F(AppCoreFrameTest, RecordingIsSavedAtQuitAndItsFolderOpenedOnYes) {
   EXPECT_EQ((std::vector<std::string>{folder.string()}), opened);  // the path as one argument
 }
 
+TEST_F(AppCoreFrameTest, PacingWithoutAFrameRateDoesNotWait) {
+  Config::IdleTaskDrain = true;
+  auto core = Host();
+  core->stack->SetDefaultFrameRate(0);  // 1000 / 0 has no end to wait for
+  core->Update();
+  const int64_t start = clock.now;
+  clock.stepPerRead = 1;
+  core->PumpEvents();
+  EXPECT_LT(clock.now - start, 10);
+}
+
 }  // namespace
 }  // namespace vmf
