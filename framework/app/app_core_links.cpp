@@ -6,6 +6,7 @@
 #include "engine/core/message_box.h"
 #include "engine/core/screen.h"
 #include "framework/app/config.h"
+#include "framework/app/scene_stack.h"
 #include "framework/input/input_recorder.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/text/language.h"
@@ -15,14 +16,20 @@
 
 namespace vmf::core_links {
 
-SceneStack* CurrentStack() { return nullptr; }
-int32_t StackCount(SceneStack* /*stack*/) { return 0; }
-void StackFinishAll(SceneStack* /*stack*/) {}
-void StackForgetTop(SceneStack* /*stack*/) {}
-void StackLifecycle(SceneStack* /*stack*/, int32_t /*index*/, int32_t /*phase*/) {}
-void PostAppEvent(int32_t /*code*/) {}
-int32_t StackFrameRate(SceneStack* /*stack*/) { return 0; }
-bool StackTaskState(SceneStack* /*stack*/) { return false; }
+SceneStack* CurrentStack() { return SceneStack::get_Current(); }
+int32_t StackCount(SceneStack* stack) { return stack ? stack->get_Count() : 0; }
+void StackFinishAll(SceneStack* stack) {
+  if (stack) stack->FinishAll();
+}
+void StackForgetTop(SceneStack* stack) {
+  if (stack) stack->ForgetTop();
+}
+void StackLifecycle(SceneStack* stack, int32_t index, int32_t phase) {
+  if (stack) stack->InvokeLifecycle(stack->GetScene(index), phase);
+}
+void PostAppEvent(int32_t code) { SceneStack::PostAppEvent(code, rt::Array<rt::Ref<rt::Object>>(0)); }
+int32_t StackFrameRate(SceneStack* stack) { return stack ? stack->GetFrameRate() : 0; }
+bool StackTaskState(SceneStack* stack) { return stack && stack->get_TaskState(); }
 void StackCancelTaskWait(SceneStack* /*stack*/) {}
 void PushResumeSequence(SceneStack* /*stack*/) {}
 
