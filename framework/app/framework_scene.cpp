@@ -64,17 +64,18 @@ bool FrameworkScene::Init() {
 }
 
 void FrameworkScene::RegisterWith(const rt::Ref<TouchLayer>& layer) {
-  auto self = std::static_pointer_cast<FrameworkScene>(shared_from_this());
-  // Weak, so the layer's listener list does not keep a finished scene alive.
-  std::weak_ptr<FrameworkScene> weak = self;
-  layer->AddListener(self, [weak](const rt::Ref<rt::Object>& touch) {
+  // The layer keeps the token, not the scene: a scene that holds the screen (and so the layer)
+  // must not be kept alive by the layer in turn.
+  if (!listenerToken_) listenerToken_ = rt::New<rt::Object>();
+  std::weak_ptr<FrameworkScene> weak = std::static_pointer_cast<FrameworkScene>(shared_from_this());
+  layer->AddListener(listenerToken_, [weak](const rt::Ref<rt::Object>& touch) {
     auto scene = weak.lock();
     return scene ? scene->OnTouch(touch) : true;
   });
 }
 
 void FrameworkScene::RemoveTouchRegistration() {
-  if (touchLayer) touchLayer->RemoveListener(std::static_pointer_cast<rt::Object>(shared_from_this()));
+  if (touchLayer && listenerToken_) touchLayer->RemoveListener(listenerToken_);
 }
 
 bool FrameworkScene::Update() {

@@ -102,6 +102,7 @@ class FrameworkScene : public Scene {
 
  private:
   void RegisterWith(const rt::Ref<TouchLayer>& layer);
+  rt::Ref<rt::Object> listenerToken_;
 };
 
 }  // namespace vmf

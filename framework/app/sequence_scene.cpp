@@ -113,8 +113,10 @@ bool TextListScene::Update() {
           if (!leaderboards.IsNull()) {
             SocialServices::CallStub();
             SetMode(3);
-            auto self = std::static_pointer_cast<TextListScene>(shared_from_this());
-            auto w = rt::New<WorkerThread>([self] { self->FetchBody(); });
+            std::weak_ptr<TextListScene> weak = std::static_pointer_cast<TextListScene>(shared_from_this());
+            auto w = rt::New<WorkerThread>([weak] {
+              if (auto self = weak.lock()) self->FetchBody();
+            });
             worker.Set(w);
             w->Start();
           }
@@ -288,8 +290,10 @@ bool SequenceScene::Start() {
   SetSoftKeys(nullptr, nullptr, nullptr, nullptr);
   if (step == 14) {
     SetSoftKeys(rt::String::Empty(), kStopLabel, nullptr, nullptr);
-    auto self = std::static_pointer_cast<SequenceScene>(shared_from_this());
-    auto w = rt::New<WorkerThread>([self] { self->WorkerBody(); });
+    std::weak_ptr<SequenceScene> weak = std::static_pointer_cast<SequenceScene>(shared_from_this());
+    auto w = rt::New<WorkerThread>([weak] {
+      if (auto self = weak.lock()) self->WorkerBody();
+    });
     worker.Set(w);
     w->Start();
   }

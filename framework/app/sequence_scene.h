@@ -55,7 +55,7 @@ class TextListScene : public FrameworkScene {
   static constexpr const char* kDetailOpen = " [";
   static constexpr const char* kDetailClose = "]";
   static constexpr const char* kFetchKey = "Score request ended";
-  static constexpr const char* kFetchStateText = ": state ";
+  static constexpr const char* kFetchStateText = " (state ";
   static constexpr const char* kFetchFailedKeys[3] = {"The score request failed.", "The score request timed out.",
                                                       "The score request was refused."};  // -5, -4, -3
   static constexpr const char* kTextPrefix = "TextListScene mode ";

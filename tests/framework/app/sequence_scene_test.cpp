@@ -98,7 +98,7 @@ TEST_F(SceneFlowTest, ScoreFetchPollsThenShowsItsResult) {
   EXPECT_EQ(social, std::vector<std::string>{"request scores"});
   EXPECT_EQ(t->mode, 3);
   TickUntil([&] { return TopDialog() != nullptr; });
-  EXPECT_NE(TopDialog()->message.ToUtf8().find("state -2"), std::string::npos);
+  EXPECT_NE(TopDialog()->message.ToUtf8().find("(state -2)"), std::string::npos);
   EXPECT_GE(now - 1000000, 100);  // two polls of 50 ms
   Tick(DeviceScreen::kKeySelect);
   TickUntil([&] { return t->mode == 0; });
