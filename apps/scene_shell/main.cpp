@@ -10,8 +10,10 @@
 #include <thread>
 
 #include "apps/scene_shell/shell.h"
+#include "engine/core/message_box.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
+#include "framework/app/dialog_scene.h"
 #include "framework/app/message_dialog.h"
 #include "framework/app/overlay_object.h"
 #include "framework/app/ui_node.h"
@@ -315,9 +317,11 @@ class Harness : public Shell {
     online_ = rt::New<CountingOnline>();
     vmf::OnlineServiceBase::Register(online_);
     vmf::PlatformBridge::LogSink = [](const rt::String& t) { Out("  native log: " + t.ToUtf8()); };
-    vmf::MessageDialog::OnShown = [](const vmf::MessageDialog& d) {
-      Out("  dialog type " + std::to_string(d.Type) + " \"" + d.Title.ToUtf8() + "\": " + d.Text.ToUtf8());
-    };
+    engine::MessageBox::SetHandler(
+        [this](const rt::String& title, const rt::String& text, const std::vector<engine::MessageBoxButton>&) {
+          Out("  native dialog \"" + title.ToUtf8() + "\": " + text.ToUtf8() + " -> " + std::to_string(nativeAnswer_));
+          return nativeAnswer_;
+        });
     vmf::Config::LogEnabled = false;
   }
   ~Harness() override {
@@ -328,6 +332,7 @@ class Harness : public Shell {
     vmf::OnlineServiceBase::Register(nullptr);
     vmf::TouchManager::set_CurrentLayer(nullptr);
     vmf::DeviceScreen::ResetInstance();
+    engine::MessageBox::SetHandler(nullptr);
     g_shell = nullptr;
   }
 
@@ -502,9 +507,16 @@ class Harness : public Shell {
       SceneNamed(arg(1))->AddNode(n, IntOption(o, "group", 0), IntOption(o, "order", 0));
       nodes_.push_back(n);
     } else if (c == "native-answer") {
-      vmf::MessageDialog::NativeAnswer = std::stoi(arg(1));
+      nativeAnswer_ = std::stoi(arg(1));
     } else if (c == "dialog-result") {
-      vmf::MessageDialog::PendingInGameResult = std::stoi(arg(1));
+      // The in-game dialog scene on top chooses that result; it finishes at its next update.
+      if (auto d = stack_->GetTop().As<vmf::DialogScene>()) {
+        d->result = std::stoi(arg(1));
+        vmf::DialogScene::Result = d->result;
+        d->closed = true;
+      } else {
+        throw ScriptError("dialog-result: no dialog scene on top");
+      }
     } else if (c == "app-pause") {
       Out("app paused");
       core_->OnApplicationPause(true);
@@ -589,6 +601,8 @@ class Harness : public Shell {
     if (stack_->IsWorkerActive()) s += ", worker";
     if (stack_->get_IsHeld()) s += ", held";
     if (stack_->get_Stopped()) s += ", stopped";
+    if (auto d = vmf::MessageDialog::get_Current())
+      s += ", in-game dialog \"" + d->get_Title().ToUtf8() + "\": " + d->get_Message().ToUtf8();
     Out(s);
     std::string scenes = "  -> scenes";
     auto list = stack_->Snapshot();
@@ -611,6 +625,7 @@ class Harness : public Shell {
   std::map<std::string, rt::Ref<vmf::Scene>> scenes_;
   std::vector<rt::Ref<vmf::UiNode>> nodes_;
   int32_t frameMs_ = 50;
+  int32_t nativeAnswer_ = 8;
   int32_t frame_ = 0;
 };
 

@@ -1,5 +1,5 @@
 // The GUI event of the current pass. Each frame the driver runs one GUI pass per input event
-// (pointer down, drag, up, key down, key up, in arrival order) and then one repaint pass; outside a
+// (pointer down, drag, up, key down, key up, wheel, in arrival order) and then one repaint pass; outside a
 // pass there is no current event.
 #pragma once
 
@@ -15,6 +15,7 @@ enum class EventType : int32_t {
   MouseDrag = 3,
   KeyDown = 4,
   KeyUp = 5,
+  ScrollWheel = 6,  // delta.y: wheel steps, positive towards the end of the content
   Repaint = 7,
   Used = 12,  // an event a handler has consumed
 };
@@ -22,7 +23,7 @@ enum class EventType : int32_t {
 struct Event {
   EventType type = EventType::Repaint;
   Vector2 mousePosition;   // pixels, origin at the top left
-  Vector2 delta;           // pointer motion since the previous pointer event (drag)
+  Vector2 delta;           // pointer motion since the previous pointer event (drag), or wheel steps
   int32_t button = 0;      // pointer button; the first finger and the left button are 0
   int32_t keyCode = 0;     // engine key code (key events; 0 for a pure character)
   char16_t character = 0;  // typed character (key down), 0 when none

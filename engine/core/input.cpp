@@ -150,7 +150,9 @@ void InputFeed::Character(char16_t c) {
 }
 
 void InputFeed::Wheel(float steps, float x, float y, int64_t nowMillis) {
-  queue_.push_back({Kind::Wheel, 0, 0, steps});
+  Pending w{Kind::Wheel, 0, x, y};
+  w.steps = steps;
+  queue_.push_back(w);
   if (steps == 0.0f) return;
   if (!pinch_) {
     if (!fingersQueuedDown_.empty()) return;  // a finger is down: the wheel only scrolls
@@ -321,9 +323,17 @@ std::vector<Event> InputFeed::BeginFrame(int64_t nowMillis, int32_t screenHeight
         events.push_back(e);
         break;
       }
-      case Kind::Wheel:
-        s.scroll.y += p.y;
+      case Kind::Wheel: {
+        s.scroll.y += p.steps;
+        if (p.steps == 0.0f) break;
+        Event e;
+        e.type = EventType::ScrollWheel;
+        e.mousePosition = {p.x, p.y};
+        e.delta = {0.0f, -p.steps};  // a step away from the user scrolls back towards the start
+        modifiers(e);
+        events.push_back(e);
         break;
+      }
     }
   }
   queue_ = std::move(later);

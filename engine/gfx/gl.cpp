@@ -78,8 +78,9 @@ PixelRect GL::CurrentViewport() {
 
 void GL::OnTargetChanged() { S().viewportSet = false; }
 
-RasterVertex GL::ToWindow(const Matrix4x4& mvp, const Vector3& p) {
-  const PixelRect vp = CurrentViewport();
+RasterVertex GL::ToWindow(const Matrix4x4& mvp, const Vector3& p) { return ToViewport(mvp, CurrentViewport(), p); }
+
+RasterVertex GL::ToViewport(const Matrix4x4& mvp, const PixelRect& vp, const Vector3& p) {
   Vector4 c = mvp.Multiply(Vector4(p.x, p.y, p.z, 1));
   RasterVertex out;
   if (!(c.w > 0)) {
@@ -117,15 +118,15 @@ void GL::TexCoord2(float u, float v) {
 void GL::Vertex3(float x, float y, float z) {
   State& s = S();
   if (s.mode < 0) return;  // outside Begin/End nothing is drawn
-  RasterVertex w = ToWindow(s.mvp, Vector3(x, y, z));
+  RenderTexture& target = RenderTexture::Current();
+  const PixelRect vp = s.viewportSet ? s.viewport : PixelRect{0, 0, target.width(), target.height()};
+  RasterVertex w = ToViewport(s.mvp, vp, Vector3(x, y, z));
   w.u = s.u;
   w.v = s.v;
   w.color = s.color;
   s.pending.push_back(w);
   const size_t need = s.mode == LINES ? 2 : (s.mode == TRIANGLES ? 3 : 4);
   if (s.pending.size() < need) return;
-  RenderTexture& target = RenderTexture::Current();
-  const PixelRect vp = CurrentViewport();
   if (s.mode == LINES)
     Rasterizer::Line(target, vp, s.pass, s.pending[0], s.pending[1]);
   else if (s.mode == TRIANGLES)

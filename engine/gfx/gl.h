@@ -51,6 +51,7 @@ class GL {
 
   // Maps a point through projection x modelview x `model` and the viewport.
   static RasterVertex ToWindow(const Matrix4x4& mvp, const Vector3& p);
+  static RasterVertex ToViewport(const Matrix4x4& mvp, const PixelRect& viewport, const Vector3& p);
   static void OnTargetChanged();
   static void ResetForTests();
 };

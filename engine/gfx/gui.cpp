@@ -9,6 +9,7 @@
 #include "engine/core/key_code.h"
 #include "engine/gfx/gui_canvas.h"
 #include "engine/gfx/gui_event.h"
+#include "engine/gfx/gui_layout.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -21,6 +22,16 @@ struct Group {
   PixelBox clip;
   float ox, oy;  // origin in target pixels
   bool scroll;
+  // Scroll views: the control, where the whole view lies on the target (bars included), the
+  // position in use and its largest value.
+  int32_t id = 0;
+  PixelBox frame;
+  Vector2 at, range;
+};
+
+struct WheelMove {
+  int32_t id;
+  Vector2 to;
 };
 
 struct Name {
@@ -40,6 +51,8 @@ struct State {
   std::vector<Name> names, lastNames;
   int32_t cursor = 0;
   int32_t cursorOwner = 0;
+  float grab = 0;  // where the dragged scroll thumb was taken, from its start
+  std::vector<WheelMove> wheelNow, wheelNext;
 };
 
 State& S() {
@@ -48,7 +61,7 @@ State& S() {
 }
 
 const Group& Top() {
-  static const Group root{{-kFar, -kFar, kFar, kFar}, 0, 0, false};
+  static const Group root{{-kFar, -kFar, kFar, kFar}, 0, 0, false, 0, {}, {}, {}};
   State& s = S();
   return s.groups.empty() ? root : s.groups.back();
 }
@@ -104,34 +117,85 @@ std::u16string_view Units(const rt::String& t) {
   return t.IsNull() ? std::u16string_view() : std::u16string_view(t.Data(), t.Length());
 }
 
-// Draws text inside the control rectangle (target pixels) by the style's padding and alignment.
-// Answers the x of the cursor after `cursorAt` units when asked.
-int32_t DrawStyledText(const Rect& r, const rt::String& text, const GuiStyle& style, const Color& colour,
-                       int32_t cursorAt = -1) {
-  GuiCanvas canvas = GuiCanvas::Current();
-  PixelBox clip = Top().clip;
-  if (style.clipToRect) clip = clip.Intersect(BoxOf(r));
+// Where a text goes inside a control rectangle (target pixels) by the style's padding and alignment.
+struct TextPlace {
+  rt::Ref<Font> font;
+  TextLayout layout;
+  int32_t ox, oy;     // the layout's top-left corner
+  int32_t lineStart;  // x of a one-line text's start, from ox
+};
+
+TextPlace PlaceText(const Rect& r, const rt::String& text, const GuiStyle& style) {
   float cx = r.x + static_cast<float>(style.padding.left), cy = r.y + static_cast<float>(style.padding.top);
   float cw = r.width - static_cast<float>(style.padding.horizontal());
   float ch = r.height - static_cast<float>(style.padding.vertical());
-  rt::Ref<Font> font = style.ResolvedFont();
-  TextLayout layout =
-      LayoutText(*font, style.fontSize, style.fontStyle, Units(text), style.alignment, cw, style.wordWrap ? cw : 0);
+  TextPlace p;
+  p.font = style.ResolvedFont();
+  p.layout =
+      LayoutText(*p.font, style.fontSize, style.fontStyle, Units(text), style.alignment, cw, style.wordWrap ? cw : 0);
   int row = static_cast<int>(style.alignment) / 3;
   float top = cy;
-  if (row == 1) top = cy + (ch - layout.height) * 0.5f;
-  if (row == 2) top = cy + ch - layout.height;
-  int32_t ox = static_cast<int32_t>(std::floor(cx)), oy = static_cast<int32_t>(std::floor(top));
-  for (const PlacedGlyph& p : layout.glyphs) canvas.DrawGlyph(clip, *p.glyph, ox + p.x, oy + p.y, colour);
-  if (cursorAt < 0) return 0;
-  TextLayout before = MeasureText(*font, style.fontSize, style.fontStyle, Units(text).substr(0, size_t(cursorAt)));
+  if (row == 1) top = cy + (ch - p.layout.height) * 0.5f;
+  if (row == 2) top = cy + ch - p.layout.height;
+  p.ox = static_cast<int32_t>(std::floor(cx));
+  p.oy = static_cast<int32_t>(std::floor(top));
   int column = static_cast<int>(style.alignment) % 3;
-  float slack = cw - layout.width;
-  int32_t lineStart = column == 1 ? static_cast<int32_t>(slack * 0.5f) : column == 2 ? static_cast<int32_t>(slack) : 0;
-  int32_t x = ox + lineStart + static_cast<int32_t>(before.width);
-  canvas.FillRect(clip, static_cast<float>(x), static_cast<float>(oy), 1.0f,
-                  static_cast<float>(layout.metrics.lineHeight), colour);
-  return x;
+  float slack = cw - p.layout.width;
+  p.lineStart = column == 1 ? static_cast<int32_t>(slack * 0.5f) : column == 2 ? static_cast<int32_t>(slack) : 0;
+  return p;
+}
+
+// x of the cursor after `units` code units of a one-line text.
+int32_t CursorX(const TextPlace& p, const GuiStyle& style, std::u16string_view text, size_t units) {
+  TextLayout before = MeasureText(*p.font, style.fontSize, style.fontStyle, text.substr(0, units));
+  return p.ox + p.lineStart + static_cast<int32_t>(before.width);
+}
+
+bool Trailing(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool Leading(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// Cursor positions never split a surrogate pair.
+size_t StepBack(std::u16string_view t, size_t c) {
+  if (c == 0) return 0;
+  --c;
+  if (c > 0 && Trailing(t[c]) && Leading(t[c - 1])) --c;
+  return c;
+}
+size_t StepForward(std::u16string_view t, size_t c) {
+  if (c >= t.size()) return t.size();
+  ++c;
+  if (c < t.size() && Trailing(t[c]) && Leading(t[c - 1])) ++c;
+  return c;
+}
+
+// The character boundary nearest to the target x.
+size_t CursorAtX(const TextPlace& p, const GuiStyle& style, std::u16string_view text, float x) {
+  size_t best = 0;
+  float bestDistance = std::numeric_limits<float>::infinity();
+  for (size_t c = 0;; c = StepForward(text, c)) {
+    float d = std::fabs(static_cast<float>(CursorX(p, style, text, c)) - x);
+    if (d < bestDistance) {
+      best = c;
+      bestDistance = d;
+    }
+    if (c >= text.size()) break;
+  }
+  return best;
+}
+
+// Draws text inside the control rectangle (target pixels), with a cursor after `cursorAt` units
+// when asked.
+void DrawStyledText(const Rect& r, const rt::String& text, const GuiStyle& style, const Color& colour,
+                    int32_t cursorAt = -1) {
+  GuiCanvas canvas = GuiCanvas::Current();
+  PixelBox clip = Top().clip;
+  if (style.clipToRect) clip = clip.Intersect(BoxOf(r));
+  TextPlace p = PlaceText(r, text, style);
+  for (const PlacedGlyph& g : p.layout.glyphs) canvas.DrawGlyph(clip, *g.glyph, p.ox + g.x, p.oy + g.y, colour);
+  if (cursorAt < 0) return;
+  int32_t x = CursorX(p, style, Units(text), static_cast<size_t>(cursorAt));
+  canvas.FillRect(clip, static_cast<float>(x), static_cast<float>(p.oy), 1.0f,
+                  static_cast<float>(p.layout.metrics.lineHeight), colour);
 }
 
 void DrawBackground(const Rect& r, const GuiStyleState& state) {
@@ -145,6 +209,61 @@ const GuiStyle& SkinStyle(rt::Ref<GuiStyle> GuiSkin::*member) {
   return *((*skin).*member);
 }
 
+float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+// One scroll bar of a scroll view; `r` in the innermost group's coordinates. Answers the
+// position after this pass's pointer event.
+float Scrollbar(int32_t id, const Rect& r, float value, float visible, float total, bool vertical) {
+  State& s = S();
+  rt::Ref<GuiSkin> skin = Gui::skin();
+  const GuiStyle& track = vertical ? *skin->verticalScrollbar : *skin->horizontalScrollbar;
+  const GuiStyle& thumb = vertical ? *skin->verticalScrollbarThumb : *skin->horizontalScrollbarThumb;
+  float length = vertical ? r.height : r.width, thickness = vertical ? r.width : r.height;
+  float range = std::max(0.0f, total - visible);
+  float thumbLength = std::min(length, std::max(thickness, length * visible / total));
+  float travel = length - thumbLength;
+  auto thumbAt = [&](float v) { return range > 0 ? travel * v / range : 0.0f; };
+  auto thumbRect = [&](float v) {
+    float at = thumbAt(v);
+    return vertical ? Rect(r.x, r.y + at, r.width, thumbLength) : Rect(r.x + at, r.y, thumbLength, r.height);
+  };
+  View e = gui_event::Current();
+  const Group& g = Top();
+  float along = vertical ? e.mouseY - g.oy - r.y : e.mouseX - g.ox - r.x;
+  switch (e.type) {
+    case gui_event::kMouseDown:
+      if (!PointerIn(r, e)) break;
+      if (PointerIn(thumbRect(value), e)) {
+        s.hot = id;
+        s.grab = along - thumbAt(value);
+      } else {
+        value += along < thumbAt(value) ? -visible : visible;  // a page towards the press
+      }
+      gui_event::Use();
+      break;
+    case gui_event::kMouseDrag:
+      if (s.hot != id) break;
+      value = travel > 0 ? (along - s.grab) / travel * range : 0.0f;
+      gui_event::Use();
+      break;
+    case gui_event::kMouseUp:
+      if (s.hot != id) break;
+      s.hot = 0;
+      gui_event::Use();
+      break;
+    default:
+      break;
+  }
+  value = std::clamp(Finite(value), 0.0f, range);
+  if (Repainting()) {
+    DrawBackground(ToTarget(r), track.normal);
+    bool over = e.type != gui_event::kNone && PointerIn(thumbRect(value), e);
+    const GuiStyleState& state = s.hot == id ? thumb.active : over && s.hot == 0 ? thumb.hover : thumb.normal;
+    DrawBackground(ToTarget(thumbRect(value)), state);
+  }
+  return value;
+}
+
 }  // namespace
 
 void Gui::BeginPass() {
@@ -154,6 +273,9 @@ void Gui::BeginPass() {
   s.lastNames.swap(s.names);
   s.names.clear();
   s.nextName = rt::String();
+  s.wheelNow.swap(s.wheelNext);
+  s.wheelNext.clear();
+  GuiLayout::BeginPass();
 }
 
 void Gui::EndPass() {
@@ -175,7 +297,7 @@ void Gui::set_backgroundColor(const Color& c) { S().background = c; }
 
 void Gui::BeginGroup(const Rect& position) {
   Rect t = ToTarget(position);
-  S().groups.push_back({Top().clip.Intersect(BoxOf(t)), t.x, t.y, false});
+  S().groups.push_back({Top().clip.Intersect(BoxOf(t)), t.x, t.y, false, 0, {}, {}, {}});
 }
 
 void Gui::EndGroup() {
@@ -227,6 +349,12 @@ bool Gui::Button(const Rect& position, const rt::String& text, const GuiStyle& s
         s.hot = 0;
         gui_event::Use();
         return PointerIn(position, e);
+      case gui_event::kKeyDown:
+        if (s.keyboard != id ||
+            !(e.keyCode == KeyCode::Return || e.keyCode == KeyCode::KeypadEnter || e.keyCode == KeyCode::Space))
+          return false;
+        gui_event::Use();
+        return true;
       case gui_event::kRepaint:
         break;
       default:
@@ -269,7 +397,8 @@ rt::String Gui::TextField(const Rect& position, const rt::String& text, const Gu
           s.hot = id;
           s.keyboard = id;
           s.cursorOwner = id;
-          s.cursor = static_cast<int32_t>(value.size());
+          TextPlace p = PlaceText(ToTarget(position), text, style);
+          s.cursor = static_cast<int32_t>(CursorAtX(p, style, value, e.mouseX));
           gui_event::Use();
         }
         return text;
@@ -287,17 +416,20 @@ rt::String Gui::TextField(const Rect& position, const rt::String& text, const Gu
         bool handled = true;
         size_t c = static_cast<size_t>(s.cursor);
         switch (e.keyCode) {
-          case KeyCode::Backspace:
-            if (c > 0) value.erase(--c, 1);
+          case KeyCode::Backspace: {
+            size_t b = StepBack(value, c);
+            value.erase(b, c - b);
+            c = b;
             break;
+          }
           case KeyCode::Delete:
-            if (c < value.size()) value.erase(c, 1);
+            value.erase(c, StepForward(value, c) - c);
             break;
           case KeyCode::LeftArrow:
-            if (c > 0) --c;
+            c = StepBack(value, c);
             break;
           case KeyCode::RightArrow:
-            if (c < value.size()) ++c;
+            c = StepForward(value, c);
             break;
           case KeyCode::Home:
             c = 0;
@@ -359,12 +491,37 @@ rt::String Gui::GetNameOfFocusedControl() {
 }
 
 Vector2 Gui::BeginScrollView(const Rect& position, const Vector2& scroll, const Rect& view) {
-  Vector2 at = scroll;
-  at.x = std::clamp(at.x, 0.0f, std::max(0.0f, view.width - position.width));
-  at.y = std::clamp(at.y, 0.0f, std::max(0.0f, view.height - position.height));
-  NewControl();
-  Rect t = ToTarget(position);
-  S().groups.push_back({Top().clip.Intersect(BoxOf(t)), t.x + view.x - at.x, t.y + view.y - at.y, true});
+  State& s = S();
+  int32_t id = NewControl();
+  int32_t verticalId = NewControl(), horizontalId = NewControl();  // both always, so that ids stay put
+  rt::Ref<GuiSkin> skin = Gui::skin();
+  float barWidth = skin->verticalScrollbar->fixedWidth, barHeight = skin->horizontalScrollbar->fixedHeight;
+  bool vertical = view.height > position.height;
+  bool horizontal = view.width > position.width - (vertical ? barWidth : 0.0f);
+  if (horizontal && !vertical) vertical = view.height > position.height - barHeight;
+  float w = std::max(0.0f, position.width - (vertical ? barWidth : 0.0f));
+  float h = std::max(0.0f, position.height - (horizontal ? barHeight : 0.0f));
+  Vector2 range(std::max(0.0f, view.width - w), std::max(0.0f, view.height - h));
+
+  Vector2 at(Finite(scroll.x), Finite(scroll.y));
+  for (const WheelMove& m : s.wheelNow)
+    if (m.id == id) at = m.to;
+  at.x = std::clamp(at.x, 0.0f, range.x);
+  at.y = std::clamp(at.y, 0.0f, range.y);
+  if (vertical) at.y = Scrollbar(verticalId, Rect(position.x + w, position.y, barWidth, h), at.y, h, view.height, true);
+  if (horizontal)
+    at.x = Scrollbar(horizontalId, Rect(position.x, position.y + h, w, barHeight), at.x, w, view.width, false);
+
+  Rect t = ToTarget(Rect(position.x, position.y, w, h));
+  Group g{Top().clip.Intersect(BoxOf(t)),
+          t.x + view.x - at.x,
+          t.y + view.y - at.y,
+          true,
+          id,
+          Top().clip.Intersect(BoxOf(ToTarget(position))),
+          at,
+          range};
+  s.groups.push_back(g);
   return at;
 }
 
@@ -372,7 +529,19 @@ void Gui::EndScrollView() {
   State& s = S();
   if (s.groups.empty() || !s.groups.back().scroll)
     throw rt::InvalidOperationException("scroll view ended without one open");
+  Group g = s.groups.back();
   s.groups.pop_back();
+  // The wheel is taken here, after the views inside this one have had their turn.
+  View e = gui_event::Current();
+  if (e.type != gui_event::kScrollWheel) return;
+  if (e.mouseX < static_cast<float>(g.frame.left) || e.mouseX >= static_cast<float>(g.frame.right) ||
+      e.mouseY < static_cast<float>(g.frame.top) || e.mouseY >= static_cast<float>(g.frame.bottom))
+    return;
+  Vector2 to(std::clamp(g.at.x + Finite(e.deltaX) * kWheelStep, 0.0f, g.range.x),
+             std::clamp(g.at.y + Finite(e.deltaY) * kWheelStep, 0.0f, g.range.y));
+  if (to == g.at) return;  // at its end: an outer view may take the step
+  s.wheelNext.push_back({g.id, to});
+  gui_event::Use();
 }
 
 void Gui::DrawTextureWithTexCoords(const Rect& position, const Texture& texture, const Rect& texCoords,
@@ -386,6 +555,9 @@ void Gui::DrawTextureWithTexCoords(const Rect& position, const Texture& texture,
 int32_t Gui::hotControl() { return S().hot; }
 int32_t Gui::keyboardControl() { return S().keyboard; }
 
-void Gui::ResetForTests() { S() = State(); }
+void Gui::ResetForTests() {
+  S() = State();
+  GuiLayout::ResetForTests();
+}
 
 }  // namespace engine

@@ -37,11 +37,14 @@ class Gui {
   static void Label(const Rect& position, const rt::String& text, const GuiStyle& style);
   static void Box(const Rect& position, const rt::String& text);
   static void Box(const Rect& position, const rt::String& text, const GuiStyle& style);
-  // True in the pass where a press that began on the button is released on it.
+  // True in the pass where a press that began on the button is released on it, or where Return,
+  // keypad Enter or Space is pressed while the button has the keyboard focus.
   static bool Button(const Rect& position, const rt::String& text);
   static bool Button(const Rect& position, const rt::String& text, const GuiStyle& style);
-  // A one-line editable text: a press gives it the keyboard focus; typed characters go in at the
-  // cursor, Backspace and Delete remove, the arrows, Home and End move. Answers the edited text.
+  // A one-line editable text: a press gives it the keyboard focus and puts the cursor at the
+  // character boundary nearest the press; typed characters go in at the cursor, Backspace and
+  // Delete remove, the arrows, Home and End move (a surrogate pair counts as one character).
+  // Answers the edited text.
   static rt::String TextField(const Rect& position, const rt::String& text);
   static rt::String TextField(const Rect& position, const rt::String& text, const GuiStyle& style);
 
@@ -53,9 +56,13 @@ class Gui {
   static rt::String GetNameOfFocusedControl();  // empty when the focus is on no named control
 
   // A view of `view` through `position`, scrolled by the position given (kept inside the view's
-  // extent); answers the scroll position in use. Scroll bars are not drawn.
+  // extent); answers the scroll position in use. A scroll bar (the skin's) takes room at the right
+  // or bottom when the view is taller or wider than what is left of `position`; dragging its thumb
+  // or pressing its track (a page) scrolls at once. A wheel step over the view scrolls it by
+  // kWheelStep in the next pass, so the caller must keep the answered position.
   static Vector2 BeginScrollView(const Rect& position, const Vector2& scroll, const Rect& view);
   static void EndScrollView();
+  static constexpr float kWheelStep = 20;
 
   // texCoords: normalised (x, y, width, height) of the texture block, v growing upwards.
   static void DrawTextureWithTexCoords(const Rect& position, const Texture& texture, const Rect& texCoords,

@@ -11,6 +11,8 @@ View Current() {
   v.type = e->TypeCode();
   v.mouseX = e->mousePosition.x;
   v.mouseY = e->mousePosition.y;
+  v.deltaX = e->delta.x;
+  v.deltaY = e->delta.y;
   v.button = e->button;
   v.keyCode = e->keyCode;
   v.character = e->character;

@@ -47,10 +47,16 @@ class GuiStyle : public rt::Object {
   bool wordWrap = false;
   bool clipToRect = false;  // text outside the control is cut off (it overflows by default)
   RectOffset padding;
+  RectOffset margin;                                 // space kept around the control by the layout forms
+  float fixedWidth = 0, fixedHeight = 0;             // 0: sized by the content
+  bool stretchWidth = false, stretchHeight = false;  // the layout forms give spare room to it
   GuiStyleState normal, hover, active, focused;
 
   // Width and height the content takes in this style, padding included, without wrapping.
   Vector2 CalcSize(const GuiContent& content) const;
+  // Height the content takes when drawn `width` wide, wrapping when the style wraps; at least one
+  // line.
+  float CalcHeight(const GuiContent& content, float width) const;
   // The font this style draws with.
   rt::Ref<Font> ResolvedFont() const;
 };
@@ -64,6 +70,8 @@ class GuiSkin : public rt::Object {
 
   rt::Ref<Font> font;  // used by every style that names no font; null: the default font
   rt::Ref<GuiStyle> label, box, button, textField, scrollView;
+  // Scroll bars: the track's fixed width (vertical) or height (horizontal) is the bar's thickness.
+  rt::Ref<GuiStyle> verticalScrollbar, verticalScrollbarThumb, horizontalScrollbar, horizontalScrollbarThumb;
 };
 
 }  // namespace engine

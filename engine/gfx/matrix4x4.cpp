@@ -82,11 +82,6 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
   return m;
 }
 
-Vector4 Matrix4x4::Multiply(const Vector4& v) const {
-  return Vector4(m00 * v.x + m01 * v.y + m02 * v.z + m03 * v.w, m10 * v.x + m11 * v.y + m12 * v.z + m13 * v.w,
-                 m20 * v.x + m21 * v.y + m22 * v.z + m23 * v.w, m30 * v.x + m31 * v.y + m32 * v.z + m33 * v.w);
-}
-
 Vector3 Matrix4x4::MultiplyPoint(const Vector3& p) const {
   Vector4 r = Multiply(Vector4(p.x, p.y, p.z, 1));
   const float w = r.w == 0.0f ? 1.0f : 1.0f / r.w;

@@ -39,7 +39,11 @@ struct Matrix4x4 {
   // Affine transform (the last row is taken as 0 0 0 1).
   Vector3 MultiplyPoint3x4(const Vector3& p) const;
   Vector3 MultiplyVector(const Vector3& v) const;
-  Vector4 Multiply(const Vector4& v) const;
+  // Inline: every immediate-mode vertex goes through it.
+  Vector4 Multiply(const Vector4& v) const {
+    return Vector4(m00 * v.x + m01 * v.y + m02 * v.z + m03 * v.w, m10 * v.x + m11 * v.y + m12 * v.z + m13 * v.w,
+                   m20 * v.x + m21 * v.y + m22 * v.z + m23 * v.w, m30 * v.x + m31 * v.y + m32 * v.z + m33 * v.w);
+  }
   bool isIdentity() const;
   // The inverse of an affine matrix; a singular matrix gives the zero matrix.
   Matrix4x4 inverse() const;

@@ -1,6 +1,6 @@
 #include "engine/gfx/raster.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,63 +29,162 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
   return out;
 }
 
-// dst[i] = f(src[i]) blended over dst[i] with its alpha, four at a time, where
-// f(t) = Modulate((t & keep) | add, mod) (no modulation without kMod). Blocks of four fully
-// transparent or fully opaque fragments skip the arithmetic, whose result they already know.
+// The source rows of a blend: texels t become f(t) = Modulate((t & keep) | add, mod) before they
+// go over the destination with their alpha (mod all ones: no modulation).
+struct OverRows {
+  uint32_t* dst;
+  ptrdiff_t dstStride;  // in pixels
+  const uint32_t* src;
+  ptrdiff_t srcStride;  // in pixels; negative for rows read downwards
+  int32_t n, rows;
+  uint32_t keep, add, mod;
+};
+
+// Four at a time with SSE2. Blocks of fully transparent or fully opaque fragments skip the
+// arithmetic, whose result they already know.
 template <bool kMod>
-void OverSpanT(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uint32_t add, uint32_t mod) {
+void OverRowsSse2(const OverRows& r) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i c128 = _mm_set1_epi16(128);
   const __m128i c255 = _mm_set1_epi16(255);
+  const __m128i c257 = _mm_set1_epi16(257);
   const __m128i alphaBits = _mm_set1_epi32(int32_t(0xFF000000u));
-  const __m128i keepv = _mm_set1_epi32(int32_t(keep)), addv = _mm_set1_epi32(int32_t(add));
-  const __m128i modv = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(mod)), zero);
+  const __m128i keepv = _mm_set1_epi32(int32_t(r.keep)), addv = _mm_set1_epi32(int32_t(r.add));
+  const __m128i modv = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(r.mod)), zero);
   // With modulation an opaque texel stays opaque only under an opaque modulating colour.
-  const bool opaqueKept = !kMod || (mod >> 24) == 255;
-  auto div255 = [&](__m128i x) {
-    x = _mm_add_epi16(x, c128);
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-  };
-  const uint32_t* sp = src;
-  uint32_t* dp = dst;
-  for (int32_t blocks = n >> 2; blocks > 0; --blocks, sp += 4, dp += 4) {
-    __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp)), keepv), addv);
-    const __m128i sa = _mm_and_si128(s, alphaBits);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
-    const bool opaque = opaqueKept && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF;
-    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    if (kMod) {
-      slo = div255(_mm_mullo_epi16(slo, modv));
-      shi = div255(_mm_mullo_epi16(shi, modv));
-      if (opaque) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(slo, shi));
+  const bool opaqueKept = !kMod || (r.mod >> 24) == 255;
+  // (t + (t >> 8)) >> 8 with t = x + 128 is exactly the high half of t * 257.
+  auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, c128), c257); };
+  for (int32_t row = 0; row < r.rows; ++row) {
+    const uint32_t* sp = r.src + row * r.srcStride;
+    uint32_t* dp = r.dst + row * r.dstStride;
+    int32_t i = 0;
+    for (; i + 4 <= r.n; i += 4) {
+      __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), keepv), addv);
+      const __m128i sa = _mm_and_si128(s, alphaBits);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+      const bool opaque = opaqueKept && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF;
+      __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+      if (kMod) {
+        slo = div255(_mm_mullo_epi16(slo, modv));
+        shi = div255(_mm_mullo_epi16(shi, modv));
+        if (opaque) {
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(slo, shi));
+          continue;
+        }
+      } else if (opaque) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), s);
         continue;
       }
-    } else if (opaque) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), s);
-      continue;
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + i));
+      const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+      const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+      const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+      const __m128i rlo =
+          div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+      const __m128i rhi =
+          div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(rlo, rhi));
     }
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-    const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
-    const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
-    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    const __m128i rlo =
-        div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
-    const __m128i rhi =
-        div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm_packus_epi16(rlo, rhi));
-  }
-  for (int32_t i = n & ~3; i < n; ++i) {
-    const uint32_t f = (src[i] & keep) | add;
-    dst[i] = Over(kMod ? Modulate(f, mod) : f, dst[i]);
+    for (; i < r.n; ++i) {
+      const uint32_t f = (sp[i] & r.keep) | r.add;
+      dp[i] = Over(kMod ? Modulate(f, r.mod) : f, dp[i]);
+    }
   }
 }
 
-void OverSpan(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t keep, uint32_t add, uint32_t mod) {
-  if (mod == 0xFFFFFFFFu)
-    OverSpanT<false>(dst, src, n, keep, add, mod);
+// The same eight at a time on processors with AVX2; the arithmetic, and so every pixel, is the
+// same. The lanes unpack and pack within their own halves, so pixels keep their places. A row's
+// last few pixels go through masked loads and stores (masked-off lanes have no alpha).
+struct Avx2Consts {
+  __m256i zero, c128, c255, c257, alphaBits, keep, add, mod;
+};
+
+template <bool kMod, bool kPartial>
+__attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
+                                                                         const uint32_t* sp, __m256i mask,
+                                                                         bool opaqueKept) {
+  __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
+                       : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+  s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
+  const __m256i sa = _mm256_and_si256(s, k.alphaBits);
+  if (_mm256_testz_si256(sa, sa)) return;
+  const bool opaque = opaqueKept && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, k.alphaBits)) == -1;
+  __m256i slo = _mm256_unpacklo_epi8(s, k.zero), shi = _mm256_unpackhi_epi8(s, k.zero);
+  if (kMod) {
+    slo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(slo, k.mod), k.c128), k.c257);
+    shi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(shi, k.mod), k.c128), k.c257);
+  }
+  __m256i out;
+  if (opaque) {
+    out = kMod ? _mm256_packus_epi16(slo, shi) : s;
+  } else {
+    const __m256i d = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dp), mask)
+                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
+    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
+    const __m256i dlo = _mm256_unpacklo_epi8(d, k.zero), dhi = _mm256_unpackhi_epi8(d, k.zero);
+    const __m256i rlo =
+        _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo)));
+    const __m256i rhi =
+        _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi)));
+    out = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257),
+                              _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257));
+  }
+  if (kPartial)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), mask, out);
   else
-    OverSpanT<true>(dst, src, n, keep, add, mod);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+}
+
+template <bool kMod>
+__attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
+  Avx2Consts k;
+  k.zero = _mm256_setzero_si256();
+  k.c128 = _mm256_set1_epi16(128);
+  k.c255 = _mm256_set1_epi16(255);
+  k.c257 = _mm256_set1_epi16(257);
+  k.alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+  k.keep = _mm256_set1_epi32(int32_t(r.keep));
+  k.add = _mm256_set1_epi32(int32_t(r.add));
+  k.mod = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(r.mod)), k.zero);
+  const bool opaqueKept = !kMod || (r.mod >> 24) == 255;
+  // Locals, so the stores through the rows cannot be taken to change them.
+  const int32_t n = r.n, rows = r.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t dstStride = r.dstStride, srcStride = r.srcStride;
+  uint32_t* dst = r.dst;
+  const uint32_t* src = r.src;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
+    for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false>(k, dst + i, src + i, all, opaqueKept);
+    if (tail) OverBlockAvx2<kMod, true>(k, dst + full, src + full, tailMask, opaqueKept);
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+bool& Avx2Allowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
+void BlendRows(const OverRows& r) {
+  const bool avx2 = Avx2Allowed() && HasAvx2();
+  const bool useMod = r.mod != 0xFFFFFFFFu;
+  if (avx2) {
+    if (useMod)
+      OverRowsAvx2<true>(r);
+    else
+      OverRowsAvx2<false>(r);
+  } else if (useMod) {
+    OverRowsSse2<true>(r);
+  } else {
+    OverRowsSse2<false>(r);
+  }
 }
 
 void OverConstSpan(uint32_t* dst, uint32_t s, int32_t n) {
@@ -229,6 +328,10 @@ struct Shading {
   uint32_t flatColor = 0;
   Plane r, g, b, a, u, v, z;
   bool useDepth = false, useStencil = false, simple = false, over = false;
+  // Set when every row of a rectangle reads texels one to one: row j starts at texel
+  // (mapX, mapY + (j - mapJ) * mapStep).
+  bool mapped = false;
+  int32_t mapX = 0, mapY = 0, mapJ = 0, mapStep = 0;
 
   void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
     target = &t;
@@ -345,7 +448,8 @@ struct Shading {
   }
 
   // Whether the span's texels are exactly the texture's texels one by one; gives the first texel.
-  bool OneToOne(int32_t j, int32_t i0, int32_t n, int32_t& tx, int32_t& ty) const {
+  // `offset` bounds the distance of the first sample from a texel centre.
+  bool OneToOne(int32_t j, int32_t i0, int32_t n, int32_t& tx, int32_t& ty, double offset = 1.0 / 1024) const {
     if (!tex) return false;
     const double W = tex->width, H = tex->height;
     // The drift over the span and the offset from a texel centre stay below 1/1024 texel, so
@@ -354,50 +458,69 @@ struct Shading {
     const double cx = i0 + 0.5, cy = j + 0.5;
     const double fx = u.At(cx, cy) * W - 0.5, fy = v.At(cx, cy) * H - 0.5;
     const double rx = std::floor(fx + 0.5), ry = std::floor(fy + 0.5);
-    if (std::fabs(fx - rx) > 1.0 / 1024 || std::fabs(fy - ry) > 1.0 / 1024) return false;
+    if (std::fabs(fx - rx) > offset || std::fabs(fy - ry) > offset) return false;
     if (rx < 0 || ry < 0 || rx + n > W || ry >= H) return false;
     tx = int32_t(rx);
     ty = int32_t(ry);
     return true;
   }
 
+  // Rows j0.. of n pixels from i0 for a simple pass and a flat colour, without per-fragment
+  // work: untextured, or reading texels one to one from `src`, `srcStride` texels per row on.
+  void FlatRows(int32_t j0, int32_t rows, int32_t i0, int32_t n, const uint32_t* src, ptrdiff_t srcStride) const {
+    if (rows <= 0 || n <= 0) return;
+    const uint32_t base = BaseColor(flatColor);
+    uint32_t* dst = color->Row(j0) + i0;
+    const ptrdiff_t stride = color->width;
+    if (d->texture == TextureMode::None) {
+      for (int32_t k = 0; k < rows; ++k, dst += stride) {
+        if (over)
+          OverConstSpan(dst, base, n);
+        else
+          std::fill(dst, dst + n, base);
+      }
+      return;
+    }
+    const bool white = base == 0xFFFFFFFFu;
+    if (over) {
+      if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
+        BlendRows({dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu});
+        return;
+      }
+      if (d->texture == TextureMode::Modulate) {
+        BlendRows({dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, base});
+        return;
+      }
+      // The texel's alpha times the base alpha, under the base colour.
+      if (d->texture == TextureMode::Alpha) {
+        BlendRows(
+            {dst, stride, src, srcStride, n, rows, 0xFF000000u, base & 0xFFFFFFu, 0x00FFFFFFu | (base & 0xFF000000u)});
+        return;
+      }
+    }
+    for (int32_t k = 0; k < rows; ++k, dst += stride, src += srcStride) {
+      if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
+        std::copy(src, src + n, dst);
+        continue;
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        const uint32_t f = Combine(base, src[i]);
+        dst[i] = over ? Over(f, dst[i]) : f;
+      }
+    }
+  }
+
   void Span(int32_t j, int32_t i0, int32_t i1) const {
     if (i1 <= i0) return;
     const int32_t n = i1 - i0;
-    uint32_t* row = color->Row(j) + i0;
     if (simple && flat) {
-      const uint32_t base = BaseColor(flatColor);
       if (d->texture == TextureMode::None) {
-        if (over)
-          OverConstSpan(row, base, n);
-        else
-          std::fill(row, row + n, base);
+        FlatRows(j, 1, i0, n, nullptr, 0);
         return;
       }
-      int32_t tx, ty;
-      if (OneToOne(j, i0, n, tx, ty)) {
-        const uint32_t* src = tex->Row(ty) + tx;
-        const bool white = base == 0xFFFFFFFFu;
-        if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
-          if (over)
-            OverSpan(row, src, n, 0xFFFFFFFFu, 0, 0xFFFFFFFFu);
-          else
-            std::copy(src, src + n, row);
-          return;
-        }
-        if (d->texture == TextureMode::Modulate && over) {
-          OverSpan(row, src, n, 0xFFFFFFFFu, 0, base);
-          return;
-        }
-        // The texel's alpha times the base alpha, under the base colour.
-        if (d->texture == TextureMode::Alpha && over) {
-          OverSpan(row, src, n, 0xFF000000u, base & 0xFFFFFFu, 0x00FFFFFFu | (base & 0xFF000000u));
-          return;
-        }
-        for (int32_t k = 0; k < n; ++k) {
-          const uint32_t f = Combine(base, src[k]);
-          row[k] = over ? Over(f, row[k]) : f;
-        }
+      int32_t tx = mapX, ty = mapY + (j - mapJ) * mapStep;
+      if (mapped || OneToOne(j, i0, n, tx, ty)) {
+        FlatRows(j, 1, i0, n, tex->Row(ty) + tx, 0);
         return;
       }
     }
@@ -420,6 +543,11 @@ inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return (a % b != 0 && (a < 0)) ? q - 1 : q;
 }
 
+// Whether two colours write the same bytes; equal floats answer without converting.
+inline bool SameBytes(const Color& a, const Color& b) {
+  return (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) || a.ToColor32() == b.ToColor32();
+}
+
 void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
   const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
   const double det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
@@ -434,25 +562,49 @@ void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const
     p.a0 = f0 - p.dx * x0 - p.dy * y0;
     return p;
   };
-  s.r = plane(a.color.r, b.color.r, c.color.r);
-  s.g = plane(a.color.g, b.color.g, c.color.g);
-  s.b = plane(a.color.b, b.color.b, c.color.b);
-  s.a = plane(a.color.a, b.color.a, c.color.a);
-  s.u = plane(a.u, b.u, c.u);
-  s.v = plane(a.v, b.v, c.v);
-  s.z = plane(a.z, b.z, c.z);
-  const Color32 ca = a.color.ToColor32();
-  s.flat = ca == b.color.ToColor32() && ca == c.color.ToColor32();
-  s.flatColor = ca.Packed();
+  s.flat = SameBytes(a.color, b.color) && SameBytes(a.color, c.color);
+  s.flatColor = a.color.ToColor32().Packed();
+  // Planes the spans will not read are left out.
+  if (!s.flat) {
+    s.r = plane(a.color.r, b.color.r, c.color.r);
+    s.g = plane(a.color.g, b.color.g, c.color.g);
+    s.b = plane(a.color.b, b.color.b, c.color.b);
+    s.a = plane(a.color.a, b.color.a, c.color.a);
+  }
+  if (s.tex) {
+    s.u = plane(a.u, b.u, c.u);
+    s.v = plane(a.v, b.v, c.v);
+  }
+  if (s.useDepth) s.z = plane(a.z, b.z, c.z);
 }
+
+// Decides once for a rectangle's rows [j0, j1) whether each would read its texels one to one,
+// from its first and last rows: with half the per-row margin at both ends, the rows between
+// (whose offsets lie between the ends') pass the per-row test with the same texels.
+void MapRows(Shading& s, int32_t j0, int32_t j1, int32_t i0, int32_t i1) {
+  if (!s.simple || !s.flat || !s.tex || j1 <= j0 || i1 <= i0) return;
+  int32_t xa, ya, xb, yb;
+  const double half = 1.0 / 2048;
+  if (!s.OneToOne(j0, i0, i1 - i0, xa, ya, half) || !s.OneToOne(j1 - 1, i0, i1 - i0, xb, yb, half) || xa != xb) return;
+  const int32_t rows = j1 - 1 - j0, dy = yb - ya;
+  if (rows != 0 && dy != rows && dy != -rows) return;
+  s.mapped = true;
+  s.mapX = xa;
+  s.mapY = ya;
+  s.mapJ = j0;
+  s.mapStep = rows == 0 ? 0 : dy / rows;
+}
+
+// std::llround for the values Usable lets through (well inside the int64 range), inline.
+inline int64_t RoundFixed(double x) { return int64_t(x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5)); }
 
 bool Usable(const RasterVertex& v) {
   return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;  // also false for NaN
 }
 
 void FillTriangle(const Shading& s, const PixelRect& clip, RasterVertex a, RasterVertex b, RasterVertex c) {
-  int64_t X[3] = {std::llround(a.x * 256.0), std::llround(b.x * 256.0), std::llround(c.x * 256.0)};
-  int64_t Y[3] = {std::llround(a.y * 256.0), std::llround(b.y * 256.0), std::llround(c.y * 256.0)};
+  int64_t X[3] = {RoundFixed(a.x * 256.0), RoundFixed(b.x * 256.0), RoundFixed(c.x * 256.0)};
+  int64_t Y[3] = {RoundFixed(a.y * 256.0), RoundFixed(b.y * 256.0), RoundFixed(c.y * 256.0)};
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
   if (area == 0) return;
   if (area < 0) {
@@ -511,6 +663,8 @@ PixelRect Clamp(const PixelRect& clip, const RenderTexture& t) {
 
 }  // namespace
 
+void Rasterizer::UseWideBlendsForTests(bool on) { Avx2Allowed() = on; }
+
 void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
                           const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
   if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c)) return;
@@ -529,15 +683,14 @@ namespace {
 bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
   for (int k = 0; k < 4; ++k) {
     if (!Usable(v[k])) return false;
-    X[k] = std::llround(v[k].x * 256.0);
-    Y[k] = std::llround(v[k].y * 256.0);
+    X[k] = RoundFixed(v[k].x * 256.0);
+    Y[k] = RoundFixed(v[k].y * 256.0);
   }
   const bool a = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
   const bool b = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
   if (!a && !b) return false;
-  const Color32 c = v[0].color.ToColor32();
   for (int k = 1; k < 4; ++k)
-    if (!(v[k].color.ToColor32() == c) || v[k].z != v[0].z) return false;
+    if (!SameBytes(v[k].color, v[0].color) || v[k].z != v[0].z) return false;
   auto affine = [&](float f0, float f1, float f2, float f3) {
     const double e = double(f0) + double(f2) - double(f1);
     return std::fabs(double(f3) - e) <= 1e-6 * (1.0 + std::fabs(e));
@@ -565,6 +718,13 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     Shading s;
     s.Setup(target, pass, taps);
     SetupPlanes(s, v[0], v[1], v[2]);
+    MapRows(s, int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1));
+    if (s.simple && s.flat && (pass.desc->texture == TextureMode::None || s.mapped)) {
+      const uint32_t* src = s.mapped ? s.tex->Row(s.mapY) + s.mapX : nullptr;
+      const ptrdiff_t srcStride = s.mapped ? ptrdiff_t(s.mapStep) * s.tex->width : 0;
+      s.FlatRows(int32_t(j0), int32_t(j1 - j0), int32_t(i0), int32_t(i1 - i0), src, srcStride);
+      return;
+    }
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
   }

@@ -57,6 +57,9 @@ class Rasterizer {
   // One-pixel line; pixels whose centre along the major axis lies in [start, end) are drawn.
   static void Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
                    const RasterVertex& b);
+  // Blends run eight pixels at a time where the processor can; off, four at a time (the results
+  // are the same, which tests check).
+  static void UseWideBlendsForTests(bool on);
 };
 
 }  // namespace engine

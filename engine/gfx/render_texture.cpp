@@ -1,6 +1,9 @@
 #include "engine/gfx/render_texture.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "engine/gfx/gl.h"
 #include "engine/gfx/screen_target.h"
@@ -9,6 +12,16 @@
 namespace engine {
 
 namespace {
+
+// Clearing a frame is mostly stores; sixteen bytes at a time keeps it at memory speed.
+// Fills n four-byte words (pixels or depth values) with `value`'s bytes.
+void FillWords(void* words, size_t n, uint32_t value) {
+  auto* p = static_cast<unsigned char*>(words);
+  const __m128i v = _mm_set1_epi32(int32_t(value));
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 * i), v);
+  for (; i < n; ++i) std::memcpy(p + 4 * i, &value, 4);
+}
 
 struct PoolSlot {
   rt::Ref<RenderTexture> texture;
@@ -62,9 +75,14 @@ void RenderTexture::Clear(bool clearDepth, bool clearColor, const engine::Color&
                           bool clearStencil) {
   CheckAlive();
   if (clearColor)
-    std::fill(surface_.pixels.begin(), surface_.pixels.end(),
+    FillWords(surface_.pixels.data(), surface_.pixels.size(),
               QuantizeToFormat(color.ToColor32().Packed(), PixelFormat()));
-  if (clearDepth) std::fill(depthBuf_.begin(), depthBuf_.end(), depth);
+  if (clearDepth) {
+    uint32_t bits;
+    std::memcpy(&bits, &depth, sizeof bits);
+    static_assert(sizeof(float) == sizeof(uint32_t));
+    FillWords(depthBuf_.data(), depthBuf_.size(), bits);
+  }
   if (clearStencil) std::fill(stencilBuf_.begin(), stencilBuf_.end(), uint8_t(0));
 }
 
@@ -94,7 +112,8 @@ void RenderTexture::set_active(const rt::Ref<RenderTexture>& t) {
 }
 
 RenderTexture& RenderTexture::Current() {
-  rt::Ref<RenderTexture> a = active();
+  rt::Ref<RenderTexture>& a = ActiveSlot();  // no copy: every vertex asks
+  if (a && !a->IsAlive()) a.Reset();
   return a ? *a : ScreenTarget::Get();
 }
 

@@ -47,7 +47,7 @@ void BridgeSetBatteryMonitoring(bool /*on*/) {}
 rt::Array<int32_t> BridgeGetBatteryInfo() { return rt::Array<int32_t>({0, 100}); }
 int32_t BridgeQueryFlagSlot7() { return 0; }
 int32_t BridgeQueryNativeIntA() { return 0; }
-rt::String BridgeGetBundleIdentifier() { return engine::Application::Facts().identifier; }
+rt::String BridgeGetBundleIdentifier() { return PlatformBridge::kBundleIdentifier; }
 int32_t BridgeGetZero() { return 0; }
 int32_t BridgePendingNoticeCount() { return 0; }
 int32_t BridgeDisplayWidth() { return engine::Screen::Width(); }

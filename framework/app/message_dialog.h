@@ -1,47 +1,75 @@
-// Stand-in until the message dialog lands: the exit confirmation's calls. Tests and harnesses
-// give the native answer and resolve the in-game dialog.
+// A modal message to the player: title, message, one to three buttons and an optional link opened
+// on a positive answer. Natively (the platform's alert) Show returns the pressed button; in game
+// (Config::InGameDialogs) the dialog scene is pushed, Show returns -1 and the scene stack polls
+// the dialog until the scene has left the top, then the result goes to the handler.
+//
+// Results: 1 OK, 2 Cancel, 4 Yes, 8 No; -1 while shown in game.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "framework/draw/text_style.h"
+#include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
 namespace vmf {
 
+using DialogResultHandler = std::function<void(int32_t result)>;
+
 class MessageDialog : public rt::Object {
   RT_CLASS("vmf.MessageDialog")
 
  public:
-  MessageDialog(int32_t type, rt::String title) : Type(type), Title(std::move(title)) {}
+  static constexpr int32_t kOk = 1, kCancel = 2, kYes = 4, kNo = 8, kPending = -1;
 
-  void SetText(const rt::String& text) { Text = text; }
-  // The pressed button's result: 1 OK, 4 affirmative, 8 negative.
+  // The title is translated.
+  MessageDialog(int32_t type, const rt::String& titleKey);
+
+  // "key" or "key|link": the message is the translated key with its line markers made line breaks;
+  // the link is kept for a positive answer. Returns the message.
+  rt::String SetText(const rt::String& text);
+  // Null: the presentation's own labels.
+  void SetButtons(const rt::Array<rt::String>& labels) { buttons_ = labels; }
+  void SetStyle(const rt::Ref<TextStyle>& style) { style_ = style; }
+  void SetTextColor(int32_t argb) { textColor_ = argb; }
+
+  // Any thread for the native alert; the in-game presentation is main thread only.
   int32_t Show();
-  // Shows the dialog in-game; the callback gets the result later. Returns -1.
-  int32_t ShowAsync(std::function<void(int32_t)> callback);
+  void ShowInGame();
+  // In game only: the handler gets the result once the scene has closed. Returns -1.
+  int32_t ShowAsync(DialogResultHandler handler);
+  // Called by the scene stack every frame while a dialog is current; true once it has closed.
+  bool Poll();
   static rt::Ref<MessageDialog> get_Current() { return current_; }
-  // When the in-game dialog has a result: clears the current dialog and calls its callback.
-  void Poll();
 
-  // Stand-in controls.
-  static inline int32_t NativeAnswer = 8;
-  static inline int32_t PendingInGameResult = -1;
-  static inline std::function<void(const MessageDialog&)> OnShown;
-  static void ResetForTests() {
-    current_ = nullptr;
-    PendingInGameResult = -1;
-    NativeAnswer = 8;
-    OnShown = nullptr;
-  }
+  // The labels with the shared separator between them; null without labels.
+  rt::String JoinedLabels() const;
 
-  int32_t Type;
-  rt::String Title;
-  rt::String Text;
+  const rt::String& get_Title() const { return title_; }
+  const rt::String& get_Message() const { return message_; }
+  const rt::String& get_Url() const { return url_; }
+  int32_t get_Type() const { return type_; }
+  int32_t get_Result() const { return result_; }
+  int32_t get_TextColor() const { return textColor_; }
+  const rt::Ref<TextStyle>& get_Style() const { return style_; }
+
+  static void ResetForTests() { current_ = nullptr; }
 
  private:
-  std::function<void(int32_t)> callback_;
+  void OpenLinkFor(int32_t result) const;
+
+  rt::Ref<TextStyle> style_;
+  rt::String title_;
+  rt::String message_ = rt::String::Empty();
+  rt::Array<rt::String> buttons_;
+  int32_t textColor_ = static_cast<int32_t>(0xFF000000u);
+  int32_t type_;
+  rt::String url_;
+  int32_t result_ = kPending;
+  DialogResultHandler handler_;
+
   static inline rt::Ref<MessageDialog> current_;
 };
 

@@ -459,14 +459,14 @@ bool SceneStack::HasPendingLifecycle() const {
 }
 
 namespace {
-class ProfilerSection {
+class LifecycleSection {
  public:
-  ProfilerSection(const rt::Ref<Scene>& scene, const char* suffix) {
+  LifecycleSection(const rt::Ref<Scene>& scene, const char* suffix) {
     if (FrameProfiler::get_Enabled()) FrameProfiler::Begin(scene->GetClassName() + suffix);
   }
-  ~ProfilerSection() { FrameProfiler::End(); }
-  ProfilerSection(const ProfilerSection&) = delete;
-  ProfilerSection& operator=(const ProfilerSection&) = delete;
+  ~LifecycleSection() { FrameProfiler::End(); }
+  LifecycleSection(const LifecycleSection&) = delete;
+  LifecycleSection& operator=(const LifecycleSection&) = delete;
 };
 }  // namespace
 
@@ -476,11 +476,11 @@ bool SceneStack::InvokeLifecycle(const rt::Ref<Scene>& scene, int32_t phase, con
       return scene->Start();
     case kPhaseUpdate: {
       if (!scene->updated) scene->updated = true;
-      ProfilerSection section(scene, kUpdateSectionSuffix);
+      LifecycleSection section(scene, kUpdateSectionSuffix);
       return scene->Update();
     }
     case kPhaseDraw: {
-      ProfilerSection section(scene, kDrawSectionSuffix);
+      LifecycleSection section(scene, kDrawSectionSuffix);
       scene->Draw(g);
       return true;
     }

@@ -7,11 +7,13 @@
 #include "framework/app/message_dialog.h"
 #include "framework/app/overlay_object.h"
 #include "framework/app/scene_stack.h"
+#include "framework/base/entry_form.h"
 #include "framework/base/system_calls.h"
 #include "framework/base/worker_thread.h"
 #include "framework/input/device_screen.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
+#include "framework/storage/account_settings.h"
 #include "framework/storage/background_runner.h"
 #include "runtime/intmath.h"
 
@@ -101,6 +103,7 @@ bool SceneStack::RunPass() {
     touch->Refresh();
     touchStarted = true;
   }
+  if (rt::Ref<AccountSettings> account = AccountSettings::Instance) account->Refresh();
   while (paused.load(std::memory_order_acquire)) {
     {
       std::lock_guard<std::mutex> l(lock);
@@ -182,6 +185,13 @@ bool SceneStack::RunPass() {
       for (size_t i = 0; i + 1 < list.size(); ++i) list[i]->topTicks = 0;
     }
     bool blocked = false;
+    if (rt::Ref<EntryForm> form = EntryForm::get_Current()) {
+      if (form->Poll()) ProcessPending();
+      if (Config::InAppTextEntry) {
+        RequestFrameSync();
+        blocked = true;
+      }
+    }
     if (Config::InGameDialogs) {
       if (rt::Ref<MessageDialog> d = MessageDialog::get_Current()) d->Poll();
     }
@@ -269,7 +279,7 @@ void SceneStack::UpdateTop(bool& endsPass, bool& passResult) {
       });
       for (int32_t i = 0; i < n; ++i) {
         if (i > 0) repeatUpdate = true;
-        if (InvokeLifecycle(top, kPhaseUpdate)) {
+        if (EntryForm::get_Current() || InvokeLifecycle(top, kPhaseUpdate)) {
           int32_t expected = Scene::kUpdating;
           top->state.compare_exchange_strong(expected, Scene::kUpdated);
         }

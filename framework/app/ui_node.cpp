@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/game_object.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/scene.h"
@@ -93,6 +94,11 @@ void UiNode::Draw(const rt::Ref<DrawContext>& dc) {
     dc->PushBlend(1, Alpha, 255 - Alpha);
     OnExit popBlend([&] { dc->PopBlend(); });
     Layout(Position.X(), Position.Y(), Size.X, Size.Y);
+  }
+  if (Config::OffDevice) {
+    rt::Ref<engine::GameObject> go = EditorObject.As<engine::GameObject>();
+    if (engine::Object::Alive(go))
+      go->transform()->SetPosition(engine::Vector3(Position.X(), Position.Y(), Position.Z()));
   }
 }
 
@@ -188,12 +194,12 @@ void UiNode::Dispose() {
   if (SceneOwner) {
     SceneOwner->components->Remove(self);
     SceneOwner = nullptr;
-    EditorObject = nullptr;
+    DestroyEditorObject();
   }
   if (Parent) {
     Parent->Children->Remove(self);
     Parent = nullptr;
-    EditorObject = nullptr;
+    DestroyEditorObject();
   }
   auto children = Children->ToArray();  // disposing a child edits the list
   for (int32_t i = children.Length(); i-- > 0;)
@@ -273,8 +279,46 @@ void UiNode::SetLayerShown(bool flag) {
   OffscreenLayer::SetShown(l, flag);
 }
 
+namespace {
+
+// The inspection component: names the node an inspection object stands for.
+class UiNodeInspector : public engine::Component {
+  RT_CLASS("vmf.UiNodeInspector")
+
+ public:
+  rt::String NodeName;
+  rt::String NodeClass;
+};
+
+void OnMainThreadWaiting(const std::function<void()>& f) {
+  if (auto core = AppCore::get_Instance())
+    core->RunOnMainThread(f, true);
+  else
+    f();
+}
+
+}  // namespace
+
 void UiNode::CreateEditorObject() {
-  // Inspection objects come with the engine's editor support; nothing to create on the device.
+  if (!Config::OffDevice) return;
+  OnMainThreadWaiting([this] {
+    rt::Ref<engine::GameObject> root = engine::GameObject::Find(kInspectionRoot);
+    if (!engine::Object::Alive(root)) root = engine::GameObject::Create(kInspectionRoot);
+    const rt::String type = GetClassName().Replace(kInspectionTypeFragment, "");
+    auto go = engine::GameObject::Create(rt::String(kInspectionPrefix) + type + kInspectionSeparator + Name);
+    auto inspector = go->AddComponent<UiNodeInspector>();
+    inspector->NodeName = Name;
+    inspector->NodeClass = GetClassName();
+    go->transform()->SetParent(root->transform(), false);
+    EditorObject = go;
+  });
+}
+
+void UiNode::DestroyEditorObject() {
+  rt::Ref<engine::GameObject> go = EditorObject.As<engine::GameObject>();
+  EditorObject = nullptr;
+  if (!Config::OffDevice || !engine::Object::Alive(go)) return;
+  OnMainThreadWaiting([go] { engine::Object::DestroyImmediate(go); });
 }
 
 void UiNode::LayerBinding::set_ParamA(int32_t v) {

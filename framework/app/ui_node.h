@@ -58,6 +58,12 @@ class UiNode : public rt::Object {
     rt::Ref<OffscreenLayer> layer_;
   };
 
+  // Inspection objects (off the device): the root's name and the parts of each object's name.
+  static constexpr const char* kInspectionRoot = "VmfUiNodes";
+  static constexpr const char* kInspectionPrefix = "ui ";
+  static constexpr const char* kInspectionTypeFragment = "vmf.";
+  static constexpr const char* kInspectionSeparator = " : ";
+
   explicit UiNode(rt::String name);
   ~UiNode() override;
 
@@ -205,6 +211,7 @@ class UiNode : public rt::Object {
  private:
   friend class Scene;
   void AddChildUntyped(const rt::Ref<UiNode>& child, int32_t group, int32_t order);
+  void DestroyEditorObject();
   rt::Ref<DrawContext> layoutContext_;  // the context of the draw that runs the layout
 };
 

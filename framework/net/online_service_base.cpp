@@ -24,6 +24,8 @@ void OnlineServiceBase::Register(const rt::Ref<OnlineServiceBase>& service) {
 
 rt::Ref<ServiceSession> OnlineServiceBase::NewSession() { return rt::New<ServiceSession>(); }
 
+bool OnlineServiceBase::PostText(const rt::String&, const rt::String&, const rt::String&) { return false; }
+
 void OnlineServiceBase::SyncClock() { throw rt::IOException("No server is configured."); }
 
 }  // namespace vmf

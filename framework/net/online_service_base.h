@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runtime/object.h"
+#include "runtime/string.h"
 
 namespace vmf {
 
@@ -24,12 +25,18 @@ class OnlineServiceBase : public rt::Object {
   static void Register(const rt::Ref<OnlineServiceBase>& service);
 
   virtual rt::Ref<ServiceSession> NewSession();
+  // The first byte of the service's status: ready to talk to the server.
+  virtual bool IsReady() { return ready; }
+  // Posts a message to the server; the value text may be null.
+  virtual bool PostText(const rt::String& target, const rt::String& message, const rt::String& value);
+  // Around every main-thread step of the background runner.
+  virtual void PreStepHook() {}
+  virtual void PostStepHook() {}
   // Asks the server for its time and starts the server clock on it; a failed request raises.
   virtual void SyncClock();
 
   // Scene-loop hooks. Asked once at the end of every pass.
   virtual bool get_LoopHooksEnabled() const { return loopHooksEnabled; }
-  bool IsReady() const { return ready; }
   void SetNotifyEnabled(bool on) { notifyEnabled = on; }
   bool get_NotifyEnabled() const { return notifyEnabled; }
   // Pending refresh code = max(code, full ? 2 : 1).
@@ -49,7 +56,7 @@ class OnlineServiceBase : public rt::Object {
   virtual void OnFullRefresh() {}
 
   bool loopHooksEnabled = true;
-  bool ready = false;
+  bool ready = false;  // the status byte of IsReady
   bool notifyEnabled = false;
   int32_t pendingRefresh = 0;
 };

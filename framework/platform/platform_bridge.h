@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "framework/base/native_receiver.h"
@@ -25,6 +27,45 @@ class PlatformBridge {
   static bool QueryFlagSlot17();
   // The platform's current time in milliseconds since 1970.
   static int64_t GetTimeMillis();
+
+  // --- native file store, account texts and panels (the desktop has no native side: the file
+  // store starts empty, queries give their constant answers, posts only record themselves) ---
+  static void NotifyFileWritten(const rt::String& name, const rt::ByteArray& bytes);
+  static void WriteNativeFile(const rt::String& name, const rt::ByteArray& bytes);
+  static rt::ByteArray ReadNativeFile(const rt::String& name);  // null when absent
+  static void DeleteNativeFile(const rt::String& name);
+  static rt::Array<rt::String> ListNativeFiles();
+  static int32_t QueryIntSlot40();
+  static rt::String QueryTextSlot33();  // the device value; null here
+  static void PostSlot39(int32_t value);
+  static void PostTextClosure(int32_t a, int32_t b, const rt::String& text);
+  static void ShowPanel(int32_t kind, bool flag);
+  static rt::Array<rt::String> TakePendingTextA();
+  static void ClearPendingText();
+
+  // What the desktop's native side holds and what was posted to it; tests fill and read it.
+  struct NativeSide {
+    std::mutex lock;
+    std::map<rt::String, rt::ByteArray> files;
+    int32_t intSlot40 = 0;
+    rt::String deviceValue;
+    rt::String pendingText;  // texts joined by the pending-text separator; null = none
+    std::vector<rt::String> posts;
+    std::vector<int32_t> panels;
+    std::vector<int32_t> states;
+  };
+  static constexpr char16_t kPendingTextSeparator = u'\x1e';
+  static NativeSide& Native();
+  static void ResetNativeForTests();
+  // The slot registry's platform calls; they have no native effect on this platform.
+  static void PassThroughA() {}
+  static void PassThroughB() {}
+  static void PassThroughC(int32_t /*index*/) {}
+  // The blocking alert, shown from the main thread: 1 OK, 2 Cancel, 4 Yes, 8 No. Its buttons follow
+  // the type (0-2 OK; 3 No, Yes; 4 No, Cancel, Yes); the labels are not shown. -1 without showing
+  // anything while in-game dialogs are configured, or for a type without buttons.
+  static int32_t ShowNativeAlert(int32_t type, const rt::String& title, const rt::String& message,
+                                 const rt::String& labels);
 
   // Writes the text to the native log; the sink (tests, harnesses) sees every line instead.
   // Called directly: a poster waiting on the main thread could block a worker that logs.

@@ -4,6 +4,7 @@
 // format and its bytes must not change.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -129,8 +130,22 @@ class Serializer {
   static void WriteString(const Out& out, const rt::String& text);
   // The text form of a non-null object.
   static void WriteObjectString(const Out& out, const rt::Ref<rt::Object>& obj);
-  // The stored-text substitution applied to texts read while Config::CheckStreamTexts is set.
+  // The stored-text substitution applied to texts read while Config::CheckStreamTexts is set:
+  // an eligible text found in the shipped table comes back as the table's text.
   static rt::String SubstituteText(const rt::String& text);
+  // Loads the table once (a failed load leaves it empty for the run); runs on the main thread.
+  static void LoadSubstitutionTable();
+  // Whether the table was loaded; texts read before that load it on first use.
+  static bool SubstitutionTableLoaded();
+  // The table's text for a stored text's key, or null; the reverse table by shown text.
+  static rt::String LookupSubstitution(const rt::String& key);
+  static rt::String LookupReverseSubstitution(const rt::String& shown);
+  // The stored text as a table key (escapes applied), and the test of eligibility.
+  static rt::String SubstitutionKey(const rt::String& text);
+  static bool IsSubstitutionEligible(const rt::String& text);
+  // Forgets the loaded table (tests).
+  static void ResetSubstitutionForTests();
+  static std::atomic<bool> TextSubstitutionEnabled;
 
   // Version header: the marker, then an int32 version 0..1000. Reading without a header (or with
   // a version out of range) consumes nothing and pushes 0.

@@ -92,7 +92,12 @@ TEST_F(InputFeedTest, KeysAndButtonsSeeDownThenUp) {
 
 TEST_F(InputFeedTest, WheelBecomesAPinchThatEndsHalfASecondAfterTheLastStep) {
   feed.Wheel(1, 20, 40, 1000);
-  Frame(1000);
+  auto ev = Frame(1000);
+  // The GUI sees the step first, at the pointer, pointing back towards the start of a view.
+  ASSERT_FALSE(ev.empty());
+  EXPECT_EQ(ev[0].type, EventType::ScrollWheel);
+  EXPECT_EQ(ev[0].mousePosition, (Vector2{20, 40}));
+  EXPECT_EQ(ev[0].delta, (Vector2{0, -1}));
   EXPECT_FLOAT_EQ(Input::MouseScrollDelta().y, 1.0f);
   EXPECT_FLOAT_EQ(Input::GetAxis(Input::kScrollAxis), 1.0f);
   ASSERT_EQ(Input::TouchCount(), 2);

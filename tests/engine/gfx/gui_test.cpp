@@ -128,8 +128,8 @@ TEST_F(GuiTest, TextFieldEditsAtTheCursorAndTakesFocusByClickOrName) {
     Gui::Button(Rect(0, 20, 30, 16), "OK");
   };
   Pass(kKey, 0, 0, ui, 0, u'x');
-  EXPECT_EQ(text, "ab");  // no focus yet
-  Pass(kDown, 5, 5, ui);
+  EXPECT_EQ(text, "ab");   // no focus yet
+  Pass(kDown, 58, 5, ui);  // right of the text: the cursor goes to its end
   EXPECT_EQ(Gui::GetNameOfFocusedControl(), "name");
   struct Key {
     int32_t code;
@@ -163,10 +163,11 @@ TEST_F(GuiTest, ScrollViewKeepsItsPositionInsideTheViewAndShiftsContent) {
   Vector2 at;
   Pass(kRepaint, 0, 0, [&] {
     at = Gui::BeginScrollView(Rect(10, 10, 20, 20), Vector2(5, 100), Rect(0, 0, 40, 30));
-    Gui::DrawTextureWithTexCoords(Rect(5, 10, 1, 1), *white, Rect(0, 0, 1, 1));
+    Gui::DrawTextureWithTexCoords(Rect(5, 20, 1, 1), *white, Rect(0, 0, 1, 1));
     Gui::EndScrollView();
   });
-  EXPECT_EQ(at, Vector2(5, 10));
+  // Both bars show, leaving 10 x 10 of the view visible.
+  EXPECT_EQ(at, Vector2(5, 20));
   EXPECT_EQ(At(10, 10), Color32(255, 255, 255, 255));
   EXPECT_THROW(Gui::EndScrollView(), rt::InvalidOperationException);
 }
@@ -229,6 +230,80 @@ TEST_F(GuiTest, PanelMatchesItsReference) {
   Gui::FocusControl("field");
   Pass(kRepaint, 170, 110, ui);
   EXPECT_TRUE(testing::MatchesGolden(Screenshot::Capture(*target_), "gui_panel.png"));
+}
+
+TEST_F(GuiTest, PressPlacesTheCursorAndEditsKeepSurrogatePairsWhole) {
+  rt::String text = "abcd";
+  Rect r(0, 0, 60, 16);
+  auto ui = [&] { text = Gui::TextField(r, text); };
+  const GuiStyle& style = *Gui::skin()->textField;
+  float ab = MeasureText(*style.ResolvedFont(), style.fontSize, style.fontStyle, u"ab").width;
+  Pass(kDown, static_cast<float>(style.padding.left) + ab + 1, 8, ui);
+  Pass(kKey, 0, 0, ui, 0, u'X');
+  EXPECT_EQ(text, "abXcd");
+
+  text = u"a\U0001F600b";
+  Pass(kDown, 59, 8, ui);  // the end
+  struct Step {
+    int32_t key;
+    const char16_t* after;
+  } steps[] = {{KeyCode::Backspace, u"a\U0001F600"}, {KeyCode::Backspace, u"a"}};
+  for (const Step& st : steps) {
+    Pass(kKey, 0, 0, ui, st.key);
+    EXPECT_EQ(text, st.after);
+  }
+  text = u"\U0001F600z";
+  Pass(kDown, 59, 8, ui);
+  for (int32_t key : {KeyCode::LeftArrow, KeyCode::LeftArrow}) Pass(kKey, 0, 0, ui, key);
+  Pass(kKey, 0, 0, ui, KeyCode::Delete);  // from the start: the whole pair goes
+  EXPECT_EQ(text, "z");
+}
+
+TEST_F(GuiTest, FocusedButtonIsPressedByReturnEnterOrSpace) {
+  auto press = [&](int32_t key, char16_t ch, bool focused) {
+    bool clicked = false;
+    auto ui = [&] {
+      Gui::SetNextControlName("ok");
+      clicked |= Gui::Button(Rect(0, 0, 30, 16), "OK");
+    };
+    if (focused) Gui::FocusControl("ok");
+    Pass(kRepaint, 0, 0, ui);
+    Pass(kKey, 0, 0, ui, key, ch);
+    Gui::ResetForTests();
+    return clicked;
+  };
+  EXPECT_TRUE(press(KeyCode::Return, 0, true));
+  EXPECT_TRUE(press(KeyCode::KeypadEnter, 0, true));
+  EXPECT_TRUE(press(KeyCode::Space, 0, true));
+  EXPECT_FALSE(press(KeyCode::Return, 0, false));
+  EXPECT_FALSE(press(0, u' ', true));  // the typed space that follows the key press
+  EXPECT_FALSE(press(KeyCode::A, u'a', true));
+}
+
+TEST_F(GuiTest, ScrollBarThumbDragsAndTrackPages) {
+  Vector2 scroll;
+  auto ui = [&] {
+    scroll = Gui::BeginScrollView(Rect(0, 0, 40, 40), scroll, Rect(0, 0, 30, 140));
+    Gui::EndScrollView();
+  };
+  // A vertical bar only (the content is as wide as what is left); 40 of 140 shows.
+  float thumb = 40.0f * 40.0f / 140.0f, travel = 40.0f - thumb;
+  Pass(kDown, 35, 30, ui);  // below the thumb: a page down
+  Pass(kUp, 35, 30, ui);
+  EXPECT_EQ(scroll, Vector2(0, 40));
+  float top = travel * 40 / 100;
+  Pass(kDown, 35, top + 2, ui);
+  EXPECT_EQ(Gui::hotControl(), 2);  // the bar's own control, after the view's
+  Pass(kDrag, 35, top + 2 + travel / 4, ui);
+  EXPECT_NEAR(scroll.y, 65, 0.01);
+  Pass(kDrag, 20, 500, ui);  // far past the end, and off the bar: still dragging
+  EXPECT_EQ(scroll, Vector2(0, 100));
+  Pass(kUp, 20, 500, ui);
+  EXPECT_EQ(Gui::hotControl(), 0);
+  Pass(kDown, 35, 2, ui);  // above the thumb: a page up
+  EXPECT_EQ(scroll, Vector2(0, 60));
+  Pass(kDown, 15, 20, ui);  // on the content: not the bar's
+  EXPECT_EQ(scroll, Vector2(0, 60));
 }
 
 }  // namespace

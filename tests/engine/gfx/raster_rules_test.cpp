@@ -160,37 +160,45 @@ TEST_F(Rules, FastPathsMatchTheGeneralPath) {
       {"alpha", FilterMode::Point, 3, 5, 8, Color(1, 1, 0.6f, 1)},
       {"alpha", FilterMode::Point, 9, 2, 8, Color(0.3f, 0.9f, 0.1f, 0.6f)},
       {"replace", FilterMode::Point, 5, 3, 8, Color(0.3f, 0.9f, 0.1f, 0.6f)},
+      // Cut by the target's left edge: rows shorter than a block.
+      {"modulate", FilterMode::Point, -1, 4, 8, Color(1, 0.5f, 0.25f, 0.75f)},
+      {"modulate", FilterMode::Point, -3, 5, 8, Color::White()},
+      {"alpha", FilterMode::Point, -5, 2, 8, Color(0.3f, 0.9f, 0.1f, 0.6f)},
   };
-  for (const Case& c : cases) {
-    const std::string head =
-        std::string("shader \"Test/Over\"\ntexture _MainTex ") + c.mode + "\nblend srcalpha oneminussrcalpha\n";
-    auto fast = Mat((head + "ztest always; zwrite off").c_str());
-    // An always-passing stencil test leaves the output alone but takes the per-fragment path.
-    auto slow = Mat((head + "ztest always; zwrite off\nstencil ref 0 comp always pass keep").c_str());
-    tex->set_filterMode(c.filter);
-    rt::Ref<RenderTexture> out[2];
-    for (int k = 0; k < 2; ++k) {
-      out[k] = Target(24, 24);
-      auto m = k == 0 ? fast : slow;
-      m->set_mainTexture(tex);
-      m->SetPass(0);
-      if (k == 0) {
-        Quad(c.x, c.y, c.size, c.size, c.color);
-        continue;
+  for (bool wide : {true, false})
+    for (const Case& c : cases) {
+      Rasterizer::UseWideBlendsForTests(wide);
+      const std::string head =
+          std::string("shader \"Test/Over\"\ntexture _MainTex ") + c.mode + "\nblend srcalpha oneminussrcalpha\n";
+      auto fast = Mat((head + "ztest always; zwrite off").c_str());
+      // An always-passing stencil test leaves the output alone but takes the per-fragment path.
+      auto slow = Mat((head + "ztest always; zwrite off\nstencil ref 0 comp always pass keep").c_str());
+      tex->set_filterMode(c.filter);
+      rt::Ref<RenderTexture> out[2];
+      for (int k = 0; k < 2; ++k) {
+        out[k] = Target(24, 24);
+        auto m = k == 0 ? fast : slow;
+        m->set_mainTexture(tex);
+        m->SetPass(0);
+        if (k == 0) {
+          Quad(c.x, c.y, c.size, c.size, c.color);
+          continue;
+        }
+        const float xs[4] = {c.x, c.x + c.size, c.x + c.size, c.x}, ys[4] = {c.y, c.y, c.y + c.size, c.y + c.size};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        GL::Begin(GL::TRIANGLES);
+        GL::Color(c.color);
+        for (int i : {0, 1, 2, 0, 2, 3}) {
+          GL::TexCoord2(us[i], vs[i]);
+          GL::Vertex3(xs[i], ys[i], 0);
+        }
+        GL::End();
       }
-      const float xs[4] = {c.x, c.x + c.size, c.x + c.size, c.x}, ys[4] = {c.y, c.y, c.y + c.size, c.y + c.size};
-      const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-      GL::Begin(GL::TRIANGLES);
-      GL::Color(c.color);
-      for (int i : {0, 1, 2, 0, 2, 3}) {
-        GL::TexCoord2(us[i], vs[i]);
-        GL::Vertex3(xs[i], ys[i], 0);
-      }
-      GL::End();
+      EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels)
+          << c.mode << " filter " << int(c.filter) << " at " << c.x << "," << c.y << " size " << c.size
+          << (wide ? "" : " four at a time");
     }
-    EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels)
-        << c.mode << " filter " << int(c.filter) << " at " << c.x << "," << c.y << " size " << c.size;
-  }
+  Rasterizer::UseWideBlendsForTests(true);
 }
 
 }  // namespace

@@ -260,15 +260,16 @@ TEST_F(StackTest, WaitForNextPassGivesUpInAModalWait) {
 }
 
 TEST_F(StackTest, ProfilerSectionEndsWhenTheUpdateThrows) {
-  FrameProfiler::Enabled = true;
-  FrameProfiler::OpenSections = 0;
+  FrameProfiler::set_Enabled(true);
+  FrameProfiler::set_Active(true);
   auto a = rt::New<CountingScene>();
   a->throwInUpdate = true;
   stack->Push(a);
   EXPECT_THROW(stack->Tick(), rt::InvalidOperationException);
-  EXPECT_EQ(0, FrameProfiler::OpenSections);
+  EXPECT_EQ(0, FrameProfiler::OpenCount());
   EXPECT_FALSE(stack->get_IsRepeatUpdate());
-  FrameProfiler::Enabled = false;
+  FrameProfiler::set_Active(false);
+  FrameProfiler::set_Enabled(false);
 }
 
 TEST_F(StackTest, SceneDrawFailureIsCaughtAndTheFlagsRestored) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/game_object.h"
+#include "framework/app/config.h"
 #include "framework/app/scene.h"
 #include "framework/app/scene_stack.h"
 #include "framework/draw/draw_context.h"
@@ -235,6 +237,31 @@ TEST(SceneNodes, FindSearchesOwnListThenGroupOneOfOtherScenes) {
   auto none = b->FindNodes(typeid(UiNode));
   EXPECT_FALSE(none.IsNull());
   EXPECT_EQ(0, none.Length());
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST(UiNodeInspection, OffDeviceObjectFollowsTheNodeAndGoesWithIt) {
+  ASSERT_TRUE(Config::OffDevice);
+  auto scene = rt::New<Scene>(1);
+  auto n = scene->AddNode(rt::New<UiNode>("box"), 0, 0);
+  auto go = n->EditorObject.As<engine::GameObject>();
+  ASSERT_TRUE(engine::Object::Alive(go));
+  EXPECT_EQ(rt::String("ui UiNode : box"), go->Name());
+  EXPECT_EQ(rt::String(UiNode::kInspectionRoot), go->transform()->Parent()->gameObject()->Name());
+  n->Position = FloatQuad(3, 4, 0, 0);
+  n->Draw(rt::New<DrawContext>(10, 10));
+  EXPECT_EQ(3.0f, go->transform()->Position().x);
+  scene->RemoveNode(n);
+  EXPECT_FALSE(engine::Object::Alive(go));
+  Config::OffDevice = false;
+  auto onDevice = scene->AddNode(rt::New<UiNode>("plain"), 0, 0);
+  EXPECT_EQ(nullptr, onDevice->EditorObject);
+  Config::OffDevice = true;
 }
 
 }  // namespace

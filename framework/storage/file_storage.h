@@ -1,0 +1,70 @@
+// The single door to named files. A store is opened for a storage kind: 1 and 4 are folders under
+// the application's storage path, 2 an in-memory table for tests, 3 the read-only data shipped with
+// the application. Names are relative paths below the store's root; a name with a colon is a
+// complete path the program built itself. Relative names must stay below the root: a ".." segment
+// or a leading "/" raises the argument failure.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/array.h"
+#include "runtime/object.h"
+#include "runtime/string.h"
+
+namespace vmf {
+
+class FileStorage : public rt::Object {
+  RT_CLASS("vmf.FileStorage")
+
+ public:
+  static constexpr const char* kFolderKind1 = "files";
+  static constexpr const char* kFolderKind4 = "saves";
+  static constexpr const char* kTestStoreRefused = "The in-memory test store is not allowed.";
+
+  // (folder, kind, mode, store name); an empty store name takes Config::DataFolderName.
+  FileStorage(const rt::String& folder, int32_t kind, bool mode, const rt::String& storeName);
+  FileStorage(const rt::String& folder, int32_t kind, bool mode);
+  // Root left unset.
+  FileStorage(std::nullptr_t, int32_t kind, bool mode);
+
+  // Null for a kind outside 1..4; kind 2 raises rt::IOException unless Config::AllowMemoryStore.
+  static rt::Ref<FileStorage> Open(int32_t kind, bool mode, const rt::String& storeName);
+  // Storage path, "/" when missing, the kind's folder; null for kinds other than 1 and 4.
+  static rt::String GetFolderPath(int32_t kind);
+  static rt::ByteArray ReadFile(int32_t kind, bool mode, const rt::String& name);
+  static void WriteFile(int32_t kind, bool mode, const rt::String& name, const rt::ByteArray& bytes);
+  static bool FileExists(int32_t kind, const rt::String& name);
+  static void DeleteFile(int32_t kind, const rt::String& name);
+  static void SetTestStore(int32_t a, int32_t b, const rt::String& name);
+  static bool IsShortFileName(const rt::String& name);
+  static int32_t FindTestEntry(const rt::String& name);
+  // Raises the argument failure for a relative name with a ".." segment or a leading separator.
+  static void RequireInsideRoot(const rt::String& name);
+  // Empties the test store and its parameters.
+  static void InitStatics();
+
+  void WriteAllBytes(const rt::String& name, const rt::ByteArray& bytes);
+  rt::ByteArray ReadAllBytes(const rt::String& name);
+  bool Exists(const rt::String& name);
+  // A name ending in "/" deletes that folder with everything in it.
+  void Delete(const rt::String& name);
+  int32_t GetSize(const rt::String& name);
+  rt::Array<rt::String> ListFiles();
+  void Close();
+
+  rt::String get_Root() const { return root_; }
+  int32_t get_Kind() const { return kind_; }
+  bool get_Mode() const { return mode_; }
+
+ private:
+  bool UsesTestStore() const;
+  // The name as the operation uses it: localised and checked.
+  static rt::String PrepareName(const rt::String& name);
+  std::string FullPath(const rt::String& name) const;
+
+  rt::String root_;
+  int32_t kind_;
+  bool mode_;
+};
+
+}  // namespace vmf

@@ -1,0 +1,114 @@
+// A one-connection-at-a-time HTTP server on 127.0.0.1 with an ephemeral port, for tests. It
+// records each request's body and answers with the status and body set before the request; a
+// held server answers only once released.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vmf::testing {
+
+class LoopbackHttpServer {
+ public:
+  LoopbackHttpServer() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listen_, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~LoopbackHttpServer() {
+    Release();
+    stop_ = true;
+    thread_.join();
+    ::close(listen_);
+  }
+
+  std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  void Answer(int status, std::string body) {
+    std::lock_guard<std::mutex> lock(mu_);
+    status_ = status;
+    body_ = std::move(body);
+  }
+  void Hold() {
+    std::lock_guard<std::mutex> lock(mu_);
+    held_ = true;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mu_);
+    held_ = false;
+    cv_.notify_all();
+  }
+  std::vector<std::string> Bodies() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return bodies_;
+  }
+  int Requests() const { return requests_; }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd p{listen_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      int c = ::accept(listen_, nullptr, nullptr);
+      if (c < 0) continue;
+      Handle(c);
+      ::close(c);
+    }
+  }
+  void Handle(int c) {
+    std::string in;
+    char buf[4096];
+    size_t headerEnd = std::string::npos, want = 0;
+    while (true) {
+      pollfd p{c, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) return;
+      ssize_t n = ::recv(c, buf, sizeof buf, 0);
+      if (n <= 0) return;
+      in.append(buf, static_cast<size_t>(n));
+      if (headerEnd == std::string::npos && (headerEnd = in.find("\r\n\r\n")) != std::string::npos) {
+        size_t cl = in.find("Content-Length: ");
+        want = cl == std::string::npos || cl > headerEnd ? 0 : std::stoul(in.substr(cl + 16));
+      }
+      if (headerEnd != std::string::npos && in.size() >= headerEnd + 4 + want) break;
+    }
+    std::unique_lock<std::mutex> lock(mu_);
+    bodies_.push_back(in.substr(headerEnd + 4, want));
+    ++requests_;
+    cv_.wait(lock, [this] { return !held_; });
+    std::string reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/plain; charset=utf-8\r\n" +
+                        "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+    lock.unlock();
+    ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+  }
+
+  int listen_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool held_ = false;
+  int status_ = 200;
+  std::string body_;
+  std::vector<std::string> bodies_;
+};
+
+}  // namespace vmf::testing
