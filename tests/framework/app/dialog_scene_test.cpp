@@ -147,6 +147,7 @@ TEST_F(FrameworkSceneTest, TouchKindsAndExtraSettings) {
 }
 
 TEST_F(FrameworkSceneTest, BusySceneIsShownOnce) {
+  BusyScene::Shown = false;  // once per process; the test may run again
   BusyScene::Show();
   BusyScene::Show();
   EXPECT_EQ(stack->get_Count(), 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ class SceneTouchLayer : public TouchLayer {
 class FrameworkSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::Clock::SetSource([this] { return now; });
+    rt::Clock::SetSource([this] { return now.load(); });
     rt::SetSleepHook([this](int32_t ms) { now += ms > 0 ? ms : 0; });
     engine::Screen::HostSetSize(360, 240);  // scale 100 %: the layout is 360 x 240
     core = rt::New<AppCore>();
@@ -98,7 +99,7 @@ class FrameworkSceneTest : public ::testing::Test {
            std::to_string(r->Width) + "x" + std::to_string(r->Height) + " " + std::to_string(r->Value);
   }
 
-  int64_t now = 1000000;
+  std::atomic<int64_t> now{1000000};  // the fake clock; workers sleep on it too
   rt::Ref<AppCore> core;
   rt::Ref<DeviceScreen> screen;
   rt::Ref<TouchManager> touch;

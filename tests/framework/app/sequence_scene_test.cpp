@@ -1,6 +1,7 @@
 #include "framework/app/sequence_scene.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "framework/app/dialog_scene.h"
@@ -49,9 +50,10 @@ class SceneFlowTest : public FrameworkSceneTest {
   // Ticks until the condition holds (workers run on their own threads).
   template <class Pred>
   void TickUntil(Pred done) {
-    for (int i = 0; i < 2000 && !done(); ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until) {
       Tick();
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(done());
   }
@@ -99,10 +101,9 @@ TEST_F(SceneFlowTest, ScoreFetchPollsThenShowsItsResult) {
   EXPECT_EQ(t->mode, 3);
   TickUntil([&] { return TopDialog() != nullptr; });
   EXPECT_NE(TopDialog()->message.ToUtf8().find("(state -2)"), std::string::npos);
-  EXPECT_GE(now - 1000000, 100);  // two polls of 50 ms
+  EXPECT_GE(now.load() - 1000000, 100);  // two polls of 50 ms
   Tick(DeviceScreen::kKeySelect);
-  TickUntil([&] { return t->mode == 0; });
-  EXPECT_EQ(t->worker.Get(), nullptr);
+  TickUntil([&] { return t->mode == 0 && !t->worker.Get(); });
 }
 
 TEST_F(SceneFlowTest, SequenceWaitsLeaveOnTheirCountedUpdate) {
