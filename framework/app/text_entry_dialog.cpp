@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/gfx/gui.h"
+#include "engine/gfx/gui_layout.h"
 #include "framework/app/message_dialog_texts.h"
 #include "framework/base/string_util.h"
 #include "framework/text/language.h"
@@ -15,8 +16,6 @@ namespace {
 const engine::Color kPanelColor(0.1f, 0.1f, 0.12f, 1.0f);
 
 rt::String Tr(const char* key) { return Language::Translate(key, 1); }
-
-float LineHeight(const engine::GuiStyle& style) { return style.CalcSize(engine::GuiContent("Ag")).y; }
 
 // Dims the whole screen with the box style tinted half-transparent black.
 void Dim(const engine::GuiStyle& box, int32_t sw, int32_t sh) {
@@ -216,28 +215,23 @@ void GuiDialog::EnsureGuiStyles(float s) {
 
 void GuiDialog::DrawTextEntry(float s, int32_t sw, int32_t sh) {
   using engine::Gui;
-  using engine::Rect;
+  using engine::GuiLayout;
   Dim(*boxStyle_, sw, sh);
-  const Rect panel = CentredPanel(*boxStyle_, s, kEntryWidth * s, kEntryHeight * s, sw, sh);
+  const engine::Rect panel = CentredPanel(*boxStyle_, s, kEntryWidth * s, kEntryHeight * s, sw, sh);
   PanelBox(*boxStyle_, panel);
 
-  Gui::BeginGroup(panel);
-  Gui::Label(Rect(0, 0, panel.width, kTitleHeight * s), title_, *titleStyle_);
-  const float fieldW = kFieldWidth * s;
-  const float left = (panel.width - fieldW) / 2;
-  const float fieldY = (kTitleHeight + kEntryGap) * s;
-  const float fieldH = LineHeight(*textFieldStyle_);
+  GuiLayout::BeginArea(panel);
+  GuiLayout::Label(title_, *titleStyle_, {GuiLayout::Height(kTitleHeight * s)});
+  GuiLayout::Space(kEntryGap * s);
   Gui::SetNextControlName(kFieldControl);
-  text_ = Gui::TextField(Rect(left, fieldY, fieldW, fieldH), text_, *textFieldStyle_);
-  const float gap = 4 * s;
-  const float buttonW = (fieldW - gap) / 2;
-  const float buttonY = fieldY + fieldH + gap * 2;
-  const float buttonH = std::min(LineHeight(*buttonStyle_), panel.height - buttonY - gap);
+  text_ = GuiLayout::TextField(text_, *textFieldStyle_, {GuiLayout::Width(kFieldWidth * s)});
+  GuiLayout::BeginHorizontal();
   Gui::SetNextControlName(kCancelControl);
-  if (Gui::Button(Rect(left, buttonY, buttonW, buttonH), cancelLabel_, *buttonStyle_)) CloseGuiDialog(2);
+  if (GuiLayout::Button(cancelLabel_, *buttonStyle_)) CloseGuiDialog(2);
   Gui::SetNextControlName(kOkControl);
-  if (Gui::Button(Rect(left + buttonW + gap, buttonY, buttonW, buttonH), okLabel_, *buttonStyle_)) CloseGuiDialog(1);
-  Gui::EndGroup();
+  if (GuiLayout::Button(okLabel_, *buttonStyle_)) CloseGuiDialog(1);
+  GuiLayout::EndHorizontal();
+  GuiLayout::EndArea();
 
   if (focusDirty_) {
     Gui::FocusControl(focus_ == 0 ? kFieldControl : focus_ == 1 ? kCancelControl : kOkControl);
@@ -247,6 +241,7 @@ void GuiDialog::DrawTextEntry(float s, int32_t sw, int32_t sh) {
 
 void GuiDialog::DrawChoice(float s, int32_t sw, int32_t sh) {
   using engine::Gui;
+  using engine::GuiLayout;
   using engine::Rect;
   Dim(*boxStyle_, sw, sh);
   const Rect panel = CentredPanel(*boxStyle_, s, kChoiceWidth * s, kChoiceHeight * s, sw, sh);
@@ -254,38 +249,28 @@ void GuiDialog::DrawChoice(float s, int32_t sw, int32_t sh) {
   PanelBox(*boxStyle_, Rect(panel.x, panel.y, panel.width, titleH));
   PanelBox(*boxStyle_, Rect(panel.x, panel.y + titleH + s, panel.width, panel.height - titleH - s));
 
-  Gui::BeginGroup(panel);
-  Gui::Label(Rect(0, 0, panel.width, titleH), title_, *titleStyle_);
-  const float gap = 4 * s;
+  GuiLayout::BeginArea(panel);
+  GuiLayout::Label(title_, *titleStyle_, {GuiLayout::Height(titleH)});
+  GuiLayout::Space(s);
+  // Kept at the top: the message is short enough in practice, and the keys move between buttons.
+  GuiLayout::BeginScrollView(engine::Vector2(0, 0),
+                             {GuiLayout::MaxWidth(kFieldWidth * s), GuiLayout::MaxHeight(kChoiceWidth * s)});
+  GuiLayout::Label(text_, *smallLabelStyle_);
+  GuiLayout::EndScrollView();
+  GuiLayout::Space(4 * s);
+  GuiLayout::BeginHorizontal();
   const int32_t n = ChoiceCount();
-  const float buttonH = LineHeight(*buttonStyle_);
-  const float buttonY = panel.height - gap - buttonH;
-  // The message scrolls inside the space between the title and the buttons, kept at the top.
-  const float messageW = kFieldWidth * s;
-  const float messageY = titleH + s;
-  const float messageH = std::min(static_cast<float>(kChoiceWidth) * s, buttonY - gap - messageY);
-  const float left = (panel.width - messageW) / 2;
-  const engine::Vector2 content = smallLabelStyle_->CalcSize(engine::GuiContent(text_));
-  Gui::BeginScrollView(Rect(left, messageY, messageW, messageH), engine::Vector2(0, 0),
-                       Rect(0, 0, messageW, std::max(messageH, content.y)));
-  Gui::Label(Rect(0, 0, messageW, std::max(messageH, content.y)), text_, *smallLabelStyle_);
-  Gui::EndScrollView();
-
-  const float buttonW =
-      std::min(static_cast<float>(kChoiceButtonMaxWidth) * s,
-               std::max(static_cast<float>(kChoiceButtonWidth) * s,
-                        n > 0 ? (panel.width - gap * static_cast<float>(n + 1)) / static_cast<float>(n) : 0));
-  const float rowW = buttonW * static_cast<float>(n) + gap * static_cast<float>(n > 0 ? n - 1 : 0);
-  float x = (panel.width - rowW) / 2;
   for (int32_t i = 0; i < n; ++i) {
     Gui::SetNextControlName(rt::String(kChoiceControl) + rt::ToText(i));
-    if (Gui::Button(Rect(x, buttonY, buttonW, buttonH), choiceLabels_[i], *buttonStyle_)) {
+    if (GuiLayout::Button(choiceLabels_[i], *buttonStyle_,
+                          {GuiLayout::Width(kChoiceButtonWidth * s), GuiLayout::MaxWidth(kChoiceButtonMaxWidth * s)})) {
       focus_ = i;
       CloseGuiDialog(choiceValues_[i]);
     }
-    x += buttonW + gap;
   }
-  Gui::EndGroup();
+  GuiLayout::EndHorizontal();
+  GuiLayout::Space(4 * s);
+  GuiLayout::EndArea();
   if (focusDirty_ && n > 0) Gui::FocusControl(rt::String(kChoiceControl) + rt::ToText(focus_));
   focusDirty_ = false;
 }

@@ -61,6 +61,11 @@ class PlatformBridge {
   static void PassThroughA() {}
   static void PassThroughB() {}
   static void PassThroughC(int32_t /*index*/) {}
+  // The blocking alert, shown from the main thread: 1 OK, 2 Cancel, 4 Yes, 8 No. Its buttons follow
+  // the type (0-2 OK; 3 No, Yes; 4 No, Cancel, Yes); the labels are not shown. -1 without showing
+  // anything while in-game dialogs are configured, or for a type without buttons.
+  static int32_t ShowNativeAlert(int32_t type, const rt::String& title, const rt::String& message,
+                                 const rt::String& labels);
 
   // Writes the text to the native log; the sink (tests, harnesses) sees every line instead.
   // Called directly: a poster waiting on the main thread could block a worker that logs.

@@ -92,11 +92,12 @@ TEST_F(GuiDialogRender, ChoiceIsDrawnAndClicked) {
   EXPECT_EQ(shot.Argb(120, 82), 0xFF1A1A1Fu);
   EXPECT_EQ(shot.Argb(120, 108), 0xFFFFFFFFu);  // the one-unit gap under the title row shows the border box
   EXPECT_EQ(shot.Argb(120, 200), 0xFF1A1A1Fu);
-  // Two buttons side by side at the bottom; a click on the second answers "no".
-  EXPECT_NE(shot.Argb(240 - 42, 225), 0xFF1A1A1Fu);
-  EXPECT_NE(shot.Argb(240 + 42, 225), 0xFF1A1A1Fu);
+  // Two buttons of 80 units side by side at the bottom; a click on the second answers "no".
+  EXPECT_NE(shot.Argb(162, 219), 0xFF1A1A1Fu);
+  EXPECT_NE(shot.Argb(245, 219), 0xFF1A1A1Fu);
+  EXPECT_EQ(shot.Argb(330, 219), 0xFF1A1A1Fu);
   dialog.OpenChoice(3, "Save", "Keep the changes?", nullptr);
-  Run("2 down 0 282 225\n3 up 0 282 225\n", "choice_clicked.png");
+  Run("2 down 0 245 219\n3 up 0 245 219\n", "choice_clicked.png");
   EXPECT_EQ(dialog.get_Mode(), 0);
   EXPECT_EQ(dialog.get_TextEntryState(), 8);
 }

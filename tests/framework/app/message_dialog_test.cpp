@@ -1,0 +1,117 @@
+#include "framework/app/message_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/message_box.h"
+#include "engine/core/url_opener.h"
+#include "framework/app/config.h"
+#include "framework/app/dialog_scene.h"
+#include "runtime/exceptions.h"
+
+namespace vmf {
+namespace {
+
+// Scripts the native alert's answer and records the alerts and the links opened.
+class MessageDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedInGame_ = Config::InGameDialogs;
+    Config::InGameDialogs = false;
+    MessageDialog::ResetForTests();
+    engine::MessageBox::SetHandler([this](const rt::String& title, const rt::String& message,
+                                          const std::vector<engine::MessageBoxButton>& buttons) {
+      std::string line = title.ToUtf8() + "/" + message.ToUtf8() + ":";
+      for (const auto& b : buttons) line += " " + b.label.ToUtf8() + "=" + std::to_string(b.result);
+      alerts.push_back(line);
+      return answer;
+    });
+    engine::UrlOpener::SetHandler([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override {
+    Config::InGameDialogs = savedInGame_;
+    engine::MessageBox::SetHandler(nullptr);
+    engine::UrlOpener::SetHandler(nullptr);
+    MessageDialog::ResetForTests();
+    DialogScene::OnTop = false;
+  }
+  std::vector<std::string> alerts, opened;
+  int32_t answer = 1;
+  bool savedInGame_ = false;
+};
+
+TEST_F(MessageDialogTest, TextLinkAndLineMarkers) {
+  auto d = rt::New<MessageDialog>(0, "Notice");
+  EXPECT_EQ(d->get_Title().ToUtf8(), "Notice");
+  EXPECT_EQ(d->get_Message().ToUtf8(), "");
+  EXPECT_EQ(d->get_TextColor(), static_cast<int32_t>(0xFF000000u));
+  EXPECT_FALSE(d->get_Style().IsNull());
+  EXPECT_EQ(d->SetText("first line<br>second | https://example.invalid/page | ignored").ToUtf8(), "first line\nsecond");
+  EXPECT_EQ(d->get_Url().ToUtf8(), "https://example.invalid/page");
+  d->SetText("no link");
+  EXPECT_TRUE(d->get_Url().IsNull());
+  EXPECT_THROW(d->SetText(""), rt::IndexOutOfRangeException);
+}
+
+TEST_F(MessageDialogTest, NativeAlertFollowsTheTypeAndOpensTheLinkOnPositiveAnswers) {
+  struct Case {
+    int32_t type, answer;
+    const char* buttons;
+    bool opened;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {0, 1, " OK=1", true},
+           {3, 4, " No=8 Yes=4", true},
+           {3, 8, " No=8 Yes=4", false},
+           {4, 2, " No=8 Cancel=2 Yes=4", false},
+       }) {
+    alerts.clear();
+    opened.clear();
+    answer = c.answer;
+    auto d = rt::New<MessageDialog>(c.type, "Title");
+    d->SetText("Go?|https://example.invalid/go");
+    d->SetButtons(rt::Array<rt::String>{"Sure", "Never"});  // not shown natively
+    EXPECT_EQ(d->Show(), c.answer);
+    EXPECT_EQ(alerts, (std::vector<std::string>{std::string("Title/Go?:") + c.buttons}));
+    EXPECT_EQ(opened, c.opened ? std::vector<std::string>{"https://example.invalid/go"} : std::vector<std::string>{});
+  }
+  EXPECT_TRUE(MessageDialog::get_Current().IsNull());
+}
+
+TEST_F(MessageDialogTest, InGameResultArrivesThroughPollAfterTheSceneLeftTheTop) {
+  Config::InGameDialogs = true;
+  auto d = rt::New<MessageDialog>(3, "Save");
+  d->SetText("Keep?|https://example.invalid/keep");
+  EXPECT_EQ(d->Show(), -1);
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(MessageDialog::get_Current().Get(), d.Get());
+  EXPECT_TRUE(DialogScene::LastLabels.IsNull());  // no labels: the scene's own
+  EXPECT_FALSE(d->Poll());
+  EXPECT_EQ(d->get_Result(), -1);
+
+  DialogScene::Result = 4;
+  DialogScene::OnTop = false;
+  EXPECT_TRUE(d->Poll());
+  EXPECT_TRUE(MessageDialog::get_Current().IsNull());
+  EXPECT_EQ(d->get_Result(), 4);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/keep"}));
+
+  std::vector<int32_t> handled;
+  auto e = rt::New<MessageDialog>(99, "Pick");
+  e->SetText("Which?");
+  e->SetButtons(rt::Array<rt::String>{"Red", "Green", "Blue"});
+  EXPECT_EQ(e->ShowAsync([&](int32_t r) { handled.push_back(r); }), -1);
+  EXPECT_EQ(DialogScene::LastLabels.ToUtf8(), "Red,Green,Blue");
+  DialogScene::Result = 2;
+  DialogScene::OnTop = false;
+  EXPECT_TRUE(e->Poll());
+  EXPECT_EQ(handled, (std::vector<int32_t>{2}));
+}
+
+}  // namespace
+}  // namespace vmf
