@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -72,9 +73,9 @@ struct Cached {
 };
 
 struct State {
-  std::vector<AreaRun> areas;  // open areas, innermost last
-  int32_t ordinal = 0;         // areas begun in this pass
-  std::vector<std::optional<Cached>> cache;
+  std::vector<AreaRun> areas;               // open areas, innermost last
+  int32_t ordinal = 0;                      // areas begun in this pass
+  std::deque<std::optional<Cached>> cache;  // grows without moving what open areas look at
 };
 
 State& S() {
@@ -473,7 +474,6 @@ const GuiStyle& Skin(rt::Ref<GuiStyle> GuiSkin::*member) {
 
 void GuiLayout::BeginArea(const Rect& position) {
   State& s = S();
-  Gui::BeginGroup(position);
   size_t ordinal = static_cast<size_t>(s.ordinal++);
   AreaRun run{ordinal, position.width, position.height, {}, {}, nullptr, false};
   if (ordinal < s.cache.size() && s.cache[ordinal] && s.cache[ordinal]->width == position.width &&
@@ -481,6 +481,8 @@ void GuiLayout::BeginArea(const Rect& position) {
     run.cache = &s.cache[ordinal]->tree;
     run.matched = true;
   }
+  // Without a layout to go by, the area is kept out of sight and out of reach for this pass.
+  Gui::BeginGroup(run.matched ? position : Rect(position.x, position.y, 0, 0));
   Entry root = NewEntry(Kind::kVertical, {});
   root.size[0] = position.width;
   root.size[1] = position.height;

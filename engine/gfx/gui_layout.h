@@ -4,9 +4,11 @@
 // entries; a flexible space takes nearly all of it, so that spaces centre or push things aside.
 //
 // A control's rectangle comes from the layout of the same area worked out at the end of the pass
-// before, so a click lands on what was shown. The first time an area is seen (or after its
-// controls or size change) its entries are placed one after another by their own sizes for that
-// one pass. Areas are told apart by their order in the pass. Main thread only.
+// before, so a click lands on what was shown. The first time an area is seen, or when its size
+// changes, that layout is unknown: the area shows nothing and takes no pointer input for that one
+// pass (names, focus and typing still work). When its entries change, those from the first change
+// on are placed one after another by their own sizes for one pass. Areas are told apart by their
+// order in the pass. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -543,6 +543,11 @@ inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return (a % b != 0 && (a < 0)) ? q - 1 : q;
 }
 
+// Whether two colours write the same bytes; equal floats answer without converting.
+inline bool SameBytes(const Color& a, const Color& b) {
+  return (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) || a.ToColor32() == b.ToColor32();
+}
+
 void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
   const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
   const double det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
@@ -557,9 +562,8 @@ void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const
     p.a0 = f0 - p.dx * x0 - p.dy * y0;
     return p;
   };
-  const Color32 ca = a.color.ToColor32();
-  s.flat = ca == b.color.ToColor32() && ca == c.color.ToColor32();
-  s.flatColor = ca.Packed();
+  s.flat = SameBytes(a.color, b.color) && SameBytes(a.color, c.color);
+  s.flatColor = a.color.ToColor32().Packed();
   // Planes the spans will not read are left out.
   if (!s.flat) {
     s.r = plane(a.color.r, b.color.r, c.color.r);
@@ -685,9 +689,8 @@ bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
   const bool a = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
   const bool b = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
   if (!a && !b) return false;
-  const Color32 c = v[0].color.ToColor32();
   for (int k = 1; k < 4; ++k)
-    if (!(v[k].color.ToColor32() == c) || v[k].z != v[0].z) return false;
+    if (!SameBytes(v[k].color, v[0].color) || v[k].z != v[0].z) return false;
   auto affine = [&](float f0, float f1, float f2, float f3) {
     const double e = double(f0) + double(f2) - double(f1);
     return std::fabs(double(f3) - e) <= 1e-6 * (1.0 + std::fabs(e));

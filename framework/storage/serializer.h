@@ -201,9 +201,19 @@ class Serializer {
   // Presence flag, then a new C that reads itself.
   template <class C>
   static rt::Ref<C> ReadOptional(const In& in);
+  // An int32 id that the application core's event sink resolves; -1 is null.
+  template <class T>
+  static rt::Ref<T> ReadReference(const In& in);
+  // The event sink's id of the value, or -1 for null, as int32.
+  template <class T>
+  static void WriteReference(const Out& out, const rt::Ref<T>& value);
 
   // One byte 1 for null; else 0, the row count and every row as length and values (int32).
   static void WriteJaggedInts(const Out& out, const rt::Array<rt::Array<int32_t>>& table);
+
+  // The sink's side of references: a resolved object (null without a sink) and an object's id.
+  static rt::Ref<rt::Object> ResolveReference(int32_t id, const rt::String& typeName);
+  static int32_t ReferenceId(const rt::Ref<rt::Object>& value);
 
   static void AddDeferred(const DeferredAction& action);
   static void RunDeferred();

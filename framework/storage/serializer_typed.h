@@ -236,4 +236,18 @@ rt::Ref<C> Serializer::ReadOptional(const In& in) {
   return obj;
 }
 
+template <class T>
+rt::Ref<T> Serializer::ReadReference(const In& in) {
+  const int32_t id = ReadInt32(in);
+  if (id == -1) return rt::Ref<T>();
+  rt::String typeName;
+  if constexpr (requires { T::StaticClassName(); }) typeName = T::StaticClassName();
+  return ResolveReference(id, typeName).template Cast<T>();
+}
+
+template <class T>
+void Serializer::WriteReference(const Out& out, const rt::Ref<T>& value) {
+  WriteInt32(out, value ? ReferenceId(rt::Ref<rt::Object>(value)) : -1);
+}
+
 }  // namespace vmf

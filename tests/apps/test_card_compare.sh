@@ -9,10 +9,13 @@ window="$dir/test_card_window.png"
 rm -f "$headless" "$window"
 "$card" --headless --out "$headless" || exit 1
 [ -s "$headless" ] || { echo "cannot find $headless"; exit 1; }
+# The display libraries SDL loads keep allocations to the end of the process; a sanitizer build
+# would count those as leaks of the window run.
+windowAsan="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
-  "$card" --out "$window" || exit 1
+  ASAN_OPTIONS="$windowAsan" "$card" --out "$window" || exit 1
 elif command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 1024x768x24" "$card" --out "$window" || exit 1
+  ASAN_OPTIONS="$windowAsan" xvfb-run -a -s "-screen 0 1024x768x24" "$card" --out "$window" || exit 1
 else
   echo "no display and no xvfb-run: skipped"
   exit 77

@@ -5,6 +5,10 @@ game="$1"
 script="$2"
 shot="$3"
 rm -f "$shot"
+# The display libraries SDL loads keep allocations to the end of the process; a sanitizer build
+# would count those as leaks of the window run.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+export ASAN_OPTIONS
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
   "$game" --frames 5 --script "$script" || exit 1
 elif command -v xvfb-run >/dev/null 2>&1; then

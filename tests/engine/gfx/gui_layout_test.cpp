@@ -155,8 +155,21 @@ TEST_F(GuiLayoutTest, ClicksLandOnTheButtonAsShown) {
     GuiLayout::EndHorizontal();
     GuiLayout::EndArea();
   };
+  auto shown = [&] {
+    const Surface& c = target_->Color();
+    return Color32::FromPacked(c.At(50, c.height - 1 - 15)) != Color32(0, 0, 0, 255);
+  };
+  target_->Clear(false, true, Color::Black());
   Pass(kRepaint, 0, 0, ui);
-  Pass(kDown, 8, 15, ui);  // where a first, unlaid pass would have put it
+  EXPECT_FALSE(shown());  // not laid out yet: out of sight
+  Pass(kRepaint, 0, 0, ui);
+  EXPECT_TRUE(shown());
+
+  Gui::ResetForTests();
+  Pass(kDown, 55, 15, ui);  // and out of reach
+  Pass(kUp, 55, 15, ui);
+  EXPECT_FALSE(clicked);
+  Pass(kDown, 8, 15, ui);  // where one after another would have put it
   Pass(kUp, 8, 15, ui);
   EXPECT_FALSE(clicked);
   Pass(kDown, 55, 15, ui);
@@ -288,6 +301,49 @@ TEST_F(GuiLayoutTest, DialogPanelsMatchTheirReference) {
     Pass(kRepaint, 200, 272, ui);
   }
   EXPECT_TRUE(testing::MatchesGolden(Screenshot::Capture(*target_), "gui_layout_dialogs.png"));
+}
+
+TEST_F(GuiLayoutTest, NestedAreasKeepTheirOwnLayouts) {
+  for (int round = 0; round < 2; ++round) {  // the inner area is first seen in the outer's second pass
+    Paint([&] {
+      GuiLayout::BeginArea(Rect(0, 0, 100, 60));
+      GuiLayout::Box("", white_, {GuiLayout::Width(10), GuiLayout::Height(10)});
+      if (round == 1) {
+        GuiLayout::BeginArea(Rect(50, 0, 50, 20));
+        GuiLayout::BeginHorizontal();
+        GuiLayout::FlexibleSpace();
+        GuiLayout::Box("", white_, {GuiLayout::Width(10), GuiLayout::Height(10)});
+        GuiLayout::EndHorizontal();
+        GuiLayout::EndArea();
+      }
+      GuiLayout::Box("", white_, {GuiLayout::Width(20), GuiLayout::Height(10)});
+      GuiLayout::EndArea();
+    });
+  }
+  EXPECT_EQ(RunAt(5, 5), std::make_pair(0, 10));
+  EXPECT_EQ(RunAt(95, 5), std::make_pair(90, 100));
+  EXPECT_EQ(RunAt(5, 15), std::make_pair(0, 20));
+}
+
+TEST_F(GuiLayoutTest, ChangedEntriesSettleInTheNextPass) {
+  bool spaced = false;
+  auto ui = [&] {
+    GuiLayout::BeginArea(Rect(0, 0, 100, 60));
+    if (spaced) GuiLayout::Space(20);
+    GuiLayout::BeginHorizontal();
+    GuiLayout::Box("", white_, {GuiLayout::Width(10), GuiLayout::Height(10)});
+    GuiLayout::EndHorizontal();
+    GuiLayout::EndArea();
+  };
+  Paint(ui);
+  EXPECT_TRUE(Lit(5, 5));
+  spaced = true;
+  target_->Clear(false, true, Color::Black());
+  Pass(kRepaint, 0, 0, ui);  // from the change on, one after another
+  EXPECT_TRUE(Lit(5, 25));
+  Paint(ui);
+  EXPECT_FALSE(Lit(5, 5));
+  EXPECT_EQ(RunAt(5, 25), std::make_pair(0, 10));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,8 +61,7 @@ class HeadlessTest : public ::testing::Test {
     RunLog::Clear();
     Time::ResetForTests();
     Screen::ResetForTests();
-    dir = std::filesystem::temp_directory_path() / "vmf_headless_test";
-    std::filesystem::remove_all(dir);
+    dir = tmp.path();
     FrameDriver::SetFirstScene([this] {
       auto probe = GameObject::Create("Main")->AddComponent<Probe>();
       probe->quitAt = quitAt;
@@ -79,6 +80,7 @@ class HeadlessTest : public ::testing::Test {
     o.cachePath = (dir / "cache").string();
     return HeadlessHost::Run(o);
   }
+  vmf_test::TempFolder tmp{"vmf_headless"};
   std::filesystem::path dir;
   int32_t quitAt = 0;
 };

@@ -2,6 +2,8 @@
 // the screen, preferences, clock, sleep and dialogs reset, and every Config field restored.
 #pragma once
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -84,22 +86,6 @@ class AppCoreTest : public ::testing::Test {
   engine::ApplicationFacts facts_;
 };
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("vmf_core_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-  rt::String Text() const { return rt::String::FromUtf8(path_.string()); }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = vmf_test::TempFolder;
 
 }  // namespace vmf::testing

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "framework/containers/fixed100.h"
+#include "framework/app/event_id.h"
 #include "stream_fixture.h"
 
 using namespace storage_test;
@@ -246,4 +247,33 @@ TEST(SerializerTyped, GeneratedRoundTripsOfEveryKind) {
     for (auto& v : inner) v = static_cast<int16_t>(g());
     return inner;
   });
+}
+
+namespace {
+// A sink that knows one object by id 7.
+class OneObjectSink : public vmf::EventSink {
+ public:
+  rt::Ref<Tagged> known = rt::New<Tagged>(5);
+  rt::String askedType;
+  rt::Ref<rt::Object> ResolveId(int32_t id, const rt::String& typeName) override {
+    askedType = typeName;
+    return id == 7 ? rt::Ref<rt::Object>(known) : rt::Ref<rt::Object>(rt::BoxValue<int32_t>(id));
+  }
+  int32_t GetObjectId(const rt::Ref<rt::Object>& o) override { return o.Get() == known.Get() ? 7 : 99; }
+};
+}  // namespace
+
+TEST(SerializerTyped, ReferencesGoThroughTheCoreSink) {
+  auto previous = vmf::EventSink::get_CoreSink();
+  auto sink = rt::New<OneObjectSink>();
+  vmf::EventSink::set_CoreSink(sink);
+  EXPECT_EQ(Written([&](const Out& o) { Serializer::WriteReference(o, sink->known); }), (Bytes{0, 0, 0, 7}));
+  EXPECT_EQ(Written([&](const Out& o) { Serializer::WriteReference(o, rt::Ref<Tagged>()); }),
+            (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(Serializer::ReadReference<Tagged>(Input({0, 0, 0, 7})).Get(), sink->known.Get());
+  EXPECT_EQ(sink->askedType, rt::String("test.Tagged"));
+  EXPECT_TRUE(Serializer::ReadReference<Tagged>(Input({0xFF, 0xFF, 0xFF, 0xFF})).IsNull());
+  // An id that resolves to another type is an invalid cast.
+  EXPECT_THROW(Serializer::ReadReference<Tagged>(Input({0, 0, 0, 8})), rt::InvalidCastException);
+  vmf::EventSink::set_CoreSink(previous);
 }
