@@ -10,6 +10,7 @@
 #include "framework/storage/save_slot_store.h"
 #include "framework/storage/xor_scrambler.h"
 #include "tests/framework/app/app_core_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vmf {
 namespace {
@@ -49,9 +50,7 @@ class ClassRegistryTest : public testing::AppCoreTest {
  protected:
   void SetUp() override {
     AppCoreTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("vmf_registry_" + std::to_string(::getpid()) + "_" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = temp_.path();
     engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(dir_.string());
     ClassRegistry::ResetForTests();
     XorScrambler::ResetForTests();
@@ -90,7 +89,6 @@ class ClassRegistryTest : public testing::AppCoreTest {
     ClassRegistry::ResetForTests();
     SaveSlotStore::ResetStatics();
     XorScrambler::ResetForTests();
-    std::filesystem::remove_all(dir_);
     AppCoreTest::TearDown();
   }
   rt::String MainType() {
@@ -99,6 +97,7 @@ class ClassRegistryTest : public testing::AppCoreTest {
     return main ? main->GetClassName() : rt::String("none");
   }
 
+  vmf_test::TempFolder temp_{"vmf_registry"};
   std::filesystem::path dir_;
   rt::Ref<ApplicationInfo> guest;
   rt::Ref<engine::GameObject> host;
