@@ -5,6 +5,8 @@
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
+#include "framework/app/scene.h"
+#include "framework/app/scene_stack.h"
 #include "framework/base/system_calls.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
@@ -58,7 +60,39 @@ BackgroundRunner::~BackgroundRunner() {
   if (worker && !worker->IsCurrent()) worker->Join();
 }
 
-RunnerSceneLoop* BackgroundRunner::Loop() const { return LoopSource ? LoopSource() : nullptr; }
+namespace {
+
+// The application's scene stack, looked up afresh at every call.
+class AppSceneLoop : public RunnerSceneLoop {
+ public:
+  bool WaitForNextPass() override { return Stack()->WaitForNextPass(); }
+  void BeginPause() override { Stack()->BeginPause(); }
+  int64_t EndPause() override { return Stack()->EndPause(); }
+  int64_t get_PassStamp() override { return Stack()->get_PassStamp(); }
+  rt::Ref<rt::Object> GetTop() override { return Stack()->GetTop(); }
+  rt::Ref<rt::Object> GetScene(int32_t index) override { return Stack()->GetScene(index); }
+  int32_t get_Count() override { return Stack()->get_Count(); }
+  int32_t SceneState(const rt::Ref<rt::Object>& scene) override {
+    if (!scene) rt::ThrowNullReference();
+    return scene.As<Scene>()->get_State();
+  }
+
+ private:
+  static SceneStack* Stack() {
+    auto core = AppCore::get_Instance();
+    SceneStack* stack = core ? core->GetSceneStack() : nullptr;
+    if (!stack) rt::ThrowNullReference();
+    return stack;
+  }
+};
+
+}  // namespace
+
+RunnerSceneLoop* BackgroundRunner::Loop() const {
+  if (LoopSource) return LoopSource();
+  static AppSceneLoop appLoop;
+  return &appLoop;
+}
 
 void BackgroundRunner::Lock() {
   const rt::Ref<WorkerThread> caller = WorkerThread::Current();

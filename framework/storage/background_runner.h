@@ -69,7 +69,7 @@ class BackgroundRunner : public BackgroundRunnerBase {
                                                   ", unstable ",       ", held ", " ms of "};
   static constexpr const char* kTimingSeparator = ",";
 
-  // Where the runner finds the scene loop: the application's scene stack.
+  // Where the runner finds the scene loop; unset: the application's scene stack.
   static inline std::function<RunnerSceneLoop*()> LoopSource;
 
   struct Statistics {
