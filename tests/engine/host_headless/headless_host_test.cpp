@@ -174,6 +174,24 @@ TEST_F(HeadlessTest, ScreenRequestsApplyAtTheNextFrameAndUrlsAndAnswersAreScript
   EXPECT_EQ(Application::PersistentDataPath(), rt::String::FromUtf8((dir / "data").string()));
 }
 
+TEST_F(HeadlessTest, FakeClockStepsByTheTargetFrameRateTheGameSets) {
+  FrameDriver::SetFirstScene([] {
+    struct Pacer : Behaviour {
+      void Update() override {
+        const int32_t f = Time::FrameCount();
+        if (f == 1 || f == 30 || f == 31 || f == 40)
+          g_seen.push_back(std::to_string(f) + " @" + std::to_string(rt::Clock::NowMillis()));
+        if (f == 30) Time::SetTargetFrameRate(10);  // from the next tick on
+      }
+    };
+    Time::SetTargetFrameRate(30);
+    GameObject::Create("Main")->AddComponent<Pacer>();
+  });
+  Run("start 5000\n", 40);
+  // 30 ticks of 1/30 s are exactly one second; then 1/10 s per tick.
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"1 @5033", "30 @6000", "31 @6100", "40 @7000"}));
+}
+
 TEST(HeadlessScript, MalformedLinesNameTheirLine) {
   struct Case {
     const char* text;
