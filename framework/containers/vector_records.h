@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/containers/float3.h"
+#include "framework/containers/record_arith.h"
 #include "framework/containers/record_ops.h"
 #include "runtime/intmath.h"
 
@@ -17,38 +18,38 @@ struct IntTriple;
 template <class D, class C>
 struct VectorOps : RecordOps<D> {
   friend D operator+(const D& a, const D& b) {
-    return D::Combine(a, b, [](C x, C y) { return Add(x, y); });
+    return D::Combine(a, b, [](C x, C y) { return record_arith::Add(x, y); });
   }
   friend D operator-(const D& a, const D& b) {
-    return D::Combine(a, b, [](C x, C y) { return Sub(x, y); });
+    return D::Combine(a, b, [](C x, C y) { return record_arith::Sub(x, y); });
   }
   friend D operator*(const D& a, const D& b) {
-    return D::Combine(a, b, [](C x, C y) { return Mul(x, y); });
+    return D::Combine(a, b, [](C x, C y) { return record_arith::Mul(x, y); });
   }
   friend D operator/(const D& a, const D& b) {
-    return D::Combine(a, b, [](C x, C y) { return Quot(x, y); });
+    return D::Combine(a, b, [](C x, C y) { return record_arith::Quot(x, y); });
   }
   friend D operator+(const D& a, C n) {
-    return D::Combine(a, D(n, n, n), [](C x, C y) { return Add(x, y); });
+    return D::Combine(a, D(n, n, n), [](C x, C y) { return record_arith::Add(x, y); });
   }
   friend D operator-(const D& a, C n) {
-    return D::Combine(a, D(n, n, n), [](C x, C y) { return Sub(x, y); });
+    return D::Combine(a, D(n, n, n), [](C x, C y) { return record_arith::Sub(x, y); });
   }
   friend D operator*(const D& a, C n) {
-    return D::Combine(a, D(n, n, n), [](C x, C y) { return Mul(x, y); });
+    return D::Combine(a, D(n, n, n), [](C x, C y) { return record_arith::Mul(x, y); });
   }
   friend D operator/(const D& a, C n) {
-    return D::Combine(a, D(n, n, n), [](C x, C y) { return Quot(x, y); });
+    return D::Combine(a, D(n, n, n), [](C x, C y) { return record_arith::Quot(x, y); });
   }
   friend D operator+(const D& a) {
     return D::Combine(a, a, [](C x, C) { return x; });
   }
   friend D operator-(const D& a) {
-    return D::Combine(a, a, [](C x, C) { return Neg(x); });
+    return D::Combine(a, a, [](C x, C) { return record_arith::Neg(x); });
   }
   // Increment and decrement keep the empty flag.
-  friend D& operator++(D& a) { return a = D::Step(a, C(1)); }
-  friend D& operator--(D& a) { return a = D::Step(a, C(-1)); }
+  friend D& operator++(D& a) { return a = VectorOps::Step(a, C(1)); }
+  friend D& operator--(D& a) { return a = VectorOps::Step(a, C(-1)); }
   friend D operator++(D& a, int) {
     D old = a;
     ++a;
@@ -61,35 +62,10 @@ struct VectorOps : RecordOps<D> {
   }
 
  private:
-  static C Add(C x, C y) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::AddWrap(x, y);
-    else
-      return x + y;
-  }
-  static C Sub(C x, C y) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::SubWrap(x, y);
-    else
-      return x - y;
-  }
-  static C Mul(C x, C y) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::MulWrap(x, y);
-    else
-      return x * y;
-  }
-  static C Quot(C x, C y) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::DivOrZero(x, y);
-    else
-      return x / y;
-  }
-  static C Neg(C x) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::NegWrap(x);
-    else
-      return -x;
+  static D Step(const D& a, C d) {
+    D r = D::Combine(a, a, [d](C x, C) { return record_arith::Add(x, d); });
+    r.IsEmpty = a.IsEmpty;
+    return r;
   }
 };
 
@@ -126,9 +102,6 @@ struct IntVec3 : VectorOps<IntVec3, int32_t> {
   static IntVec3 Combine(const IntVec3& a, const IntVec3& b, F f) {
     return IntVec3(f(a.X, b.X), f(a.Y, b.Y), f(a.Z, b.Z));
   }
-  static IntVec3 Step(const IntVec3& a, int32_t d) {
-    return IntVec3(rt::AddWrap(a.X, d), rt::AddWrap(a.Y, d), rt::AddWrap(a.Z, d), a.IsEmpty);
-  }
 };
 inline constexpr IntVec3 IntVec3::Empty{0, 0, 0, true};
 
@@ -156,9 +129,6 @@ struct IntTriple : VectorOps<IntTriple, int32_t> {
   template <class F>
   static IntTriple Combine(const IntTriple& a, const IntTriple& b, F f) {
     return IntTriple(f(a.A, b.A), f(a.B, b.B), f(a.C, b.C));
-  }
-  static IntTriple Step(const IntTriple& a, int32_t d) {
-    return IntTriple(rt::AddWrap(a.A, d), rt::AddWrap(a.B, d), rt::AddWrap(a.C, d), a.IsEmpty);
   }
 };
 inline constexpr IntTriple IntTriple::Empty{0, 0, 0, true};
@@ -199,7 +169,6 @@ struct FloatVec3 : VectorOps<FloatVec3, float> {
   static FloatVec3 Combine(const FloatVec3& a, const FloatVec3& b, F f) {
     return FloatVec3(f(a.X, b.X), f(a.Y, b.Y), f(a.Z, b.Z));
   }
-  static FloatVec3 Step(const FloatVec3& a, float d) { return FloatVec3(a.X + d, a.Y + d, a.Z + d, a.IsEmpty); }
 };
 inline constexpr FloatVec3 FloatVec3::Empty{0, 0, 0, true};
 
