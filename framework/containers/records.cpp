@@ -54,7 +54,7 @@ rt::String FloatBounds::ValueText() const { return T11 + Num(X) + T12 + Num(Y) +
 // Float to int conversions truncate and saturate; NaN gives 0.
 static int32_t Trunc(float v) { return rt::SatCast<int32_t>(v); }
 
-IntVec3::IntVec3(const FloatVec3& v) : X(Trunc(v.X)), Y(Trunc(v.Y)), Z(Trunc(v.Z)) {}
+IntVec3::IntVec3(const FloatVec3& v) : Vec3Record(Trunc(v.X), Trunc(v.Y), Trunc(v.Z)) {}
 
 float IntVec3::LengthSquared() const { return static_cast<float>(rt::AddWrap(rt::MulWrap(X, X), rt::MulWrap(Y, Y))); }
 float IntVec3::Length() const { return std::sqrt(LengthSquared()); }

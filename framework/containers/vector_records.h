@@ -69,21 +69,36 @@ struct VectorOps : RecordOps<D> {
   }
 };
 
-struct IntVec3 : VectorOps<IntVec3, int32_t> {
-  int32_t X = 0, Y = 0, Z = 0;
+// The shared body of IntVec3 and FloatVec3.
+template <class D, class C>
+struct Vec3Record : VectorOps<D, C> {
+  C X = 0, Y = 0, Z = 0;
   bool IsEmpty = false;
 
-  static const IntVec3 Empty;
-
-  constexpr IntVec3() = default;
-  constexpr IntVec3(int32_t x, int32_t y, int32_t z, bool empty = false) : X(x), Y(y), Z(z), IsEmpty(empty) {}
-  explicit IntVec3(const FloatVec3& v);  // truncated; never empty
-  explicit IntVec3(const IntTriple& t);  // flag copied
-  void Set(int32_t x, int32_t y, int32_t z) {
+  constexpr Vec3Record() = default;
+  constexpr Vec3Record(C x, C y, C z, bool empty = false) : X(x), Y(y), Z(z), IsEmpty(empty) {}
+  void Set(C x, C y, C z) {
     X = x;
     Y = y;
     Z = z;
   }
+
+  auto Components() const { return std::tie(X, Y, Z); }
+  auto Components() { return std::tie(X, Y, Z); }
+
+  template <class F>
+  static D Combine(const D& a, const D& b, F f) {
+    return D(f(a.X, b.X), f(a.Y, b.Y), f(a.Z, b.Z));
+  }
+};
+
+struct IntVec3 : Vec3Record<IntVec3, int32_t> {
+  using Vec3Record::Vec3Record;
+  static const IntVec3 Empty;
+
+  constexpr IntVec3() = default;
+  explicit IntVec3(const FloatVec3& v);  // truncated; never empty
+  explicit IntVec3(const IntTriple& t);  // flag copied
 
   // Planar measures: Z takes no part. Sums are int32 with wrap.
   float Length() const;
@@ -92,16 +107,9 @@ struct IntVec3 : VectorOps<IntVec3, int32_t> {
   int32_t Cross(const IntVec3& o) const;
   FloatVec3 Normalized() const;
 
-  auto Components() const { return std::tie(X, Y, Z); }
-  auto Components() { return std::tie(X, Y, Z); }
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);
-
-  template <class F>
-  static IntVec3 Combine(const IntVec3& a, const IntVec3& b, F f) {
-    return IntVec3(f(a.X, b.X), f(a.Y, b.Y), f(a.Z, b.Z));
-  }
 };
 inline constexpr IntVec3 IntVec3::Empty{0, 0, 0, true};
 
@@ -133,25 +141,17 @@ struct IntTriple : VectorOps<IntTriple, int32_t> {
 };
 inline constexpr IntTriple IntTriple::Empty{0, 0, 0, true};
 
-inline IntVec3::IntVec3(const IntTriple& t) : X(t.A), Y(t.B), Z(t.C), IsEmpty(t.IsEmpty) {}
+inline IntVec3::IntVec3(const IntTriple& t) : Vec3Record(t.A, t.B, t.C, t.IsEmpty) {}
 
-struct FloatVec3 : VectorOps<FloatVec3, float> {
-  float X = 0, Y = 0, Z = 0;
-  bool IsEmpty = false;
-
+struct FloatVec3 : Vec3Record<FloatVec3, float> {
+  using Vec3Record::Vec3Record;
   static const FloatVec3 Empty;
 
   constexpr FloatVec3() = default;
-  constexpr FloatVec3(float x, float y, float z, bool empty = false) : X(x), Y(y), Z(z), IsEmpty(empty) {}
   explicit FloatVec3(const IntVec3& v)
-      : X(static_cast<float>(v.X)), Y(static_cast<float>(v.Y)), Z(static_cast<float>(v.Z)), IsEmpty(v.IsEmpty) {}
+      : Vec3Record(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z), v.IsEmpty) {}
   // The ground plane (X, Z) of the reference vector becomes (X, Y); null gives an empty record.
   explicit FloatVec3(const rt::Ref<Float3>& v);
-  void Set(float x, float y, float z) {
-    X = x;
-    Y = y;
-    Z = z;
-  }
 
   float Length() const;
   float LengthSquared() const { return X * X + Y * Y; }
@@ -159,16 +159,9 @@ struct FloatVec3 : VectorOps<FloatVec3, float> {
   float Cross(const FloatVec3& o) const { return X * o.Y - Y * o.X; }
   FloatVec3 Normalized() const;
 
-  auto Components() const { return std::tie(X, Y, Z); }
-  auto Components() { return std::tie(X, Y, Z); }
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);
-
-  template <class F>
-  static FloatVec3 Combine(const FloatVec3& a, const FloatVec3& b, F f) {
-    return FloatVec3(f(a.X, b.X), f(a.Y, b.Y), f(a.Z, b.Z));
-  }
 };
 inline constexpr FloatVec3 FloatVec3::Empty{0, 0, 0, true};
 
