@@ -1,5 +1,5 @@
-// Stand-in for the drawing layer's text style until that layer lands: only the size value and a
-// fixed measure (units x size), enough for the code that shrinks labels to fit.
+// Stand-in for the drawing layer's text style until that layer lands: the size value and a fixed
+// measure (units x size), enough for layout code and recorded drawing.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ class TextStyle : public rt::Object {
     SizeIsClass = isClass;
   }
   int32_t GetRequestedSize() const { return Size; }
+  // The size value last stored by Set.
+  int32_t GetStyle() const { return Size; }
   void CopyFrom(const rt::Ref<TextStyle>& other) {
     Size = other->Size;
     SizeIsClass = other->SizeIsClass;

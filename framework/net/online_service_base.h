@@ -1,5 +1,7 @@
-// The online service's base: only the calls the base layer needs so far.
+// The online service's base: the calls the base layer and the scene loop need so far.
 #pragma once
+
+#include <cstdint>
 
 #include "runtime/object.h"
 #include "runtime/string.h"
@@ -24,7 +26,7 @@ class OnlineServiceBase : public rt::Object {
 
   virtual rt::Ref<ServiceSession> NewSession();
   // The first byte of the service's status: ready to talk to the server.
-  virtual bool IsReady() { return false; }
+  virtual bool IsReady() { return ready; }
   // Posts a message to the server; the value text may be null.
   virtual bool PostText(const rt::String& target, const rt::String& message, const rt::String& value);
   // Around every main-thread step of the background runner.
@@ -32,6 +34,31 @@ class OnlineServiceBase : public rt::Object {
   virtual void PostStepHook() {}
   // Asks the server for its time and starts the server clock on it; a failed request raises.
   virtual void SyncClock();
+
+  // Scene-loop hooks. Asked once at the end of every pass.
+  virtual bool get_LoopHooksEnabled() const { return loopHooksEnabled; }
+  void SetNotifyEnabled(bool on) { notifyEnabled = on; }
+  bool get_NotifyEnabled() const { return notifyEnabled; }
+  // Pending refresh code = max(code, full ? 2 : 1).
+  void RequestRefresh(bool full) {
+    const int32_t code = full ? 2 : 1;
+    if (code > pendingRefresh) pendingRefresh = code;
+  }
+  // Takes the pending refresh code (0 none, 1 refresh, 2 full refresh).
+  int32_t TakePendingRefresh() {
+    const int32_t c = pendingRefresh;
+    pendingRefresh = 0;
+    return c;
+  }
+  // Once per scene-loop tick before the top scene's updates; it may switch scenes.
+  virtual void OnFrame() {}
+  virtual void OnRefresh() {}
+  virtual void OnFullRefresh() {}
+
+  bool loopHooksEnabled = true;
+  bool ready = false;  // the status byte of IsReady
+  bool notifyEnabled = false;
+  int32_t pendingRefresh = 0;
 };
 
 }  // namespace vmf

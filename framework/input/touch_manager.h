@@ -1,0 +1,46 @@
+// Stand-in of the input layer's touch manager: its layers in order, the per-frame dispatch and
+// the paint hooks that run the layers around the overlay. Counters let tests see the calls.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/input/touch_layer.h"
+#include "runtime/object.h"
+
+namespace vmf {
+
+class DrawContext;
+
+class TouchManager : public rt::Object {
+  RT_CLASS("vmf.TouchManager")
+
+ public:
+  // Flush drawing around each scene.
+  static inline bool SeparateSceneBatches = false;
+  static bool get_SeparateSceneBatches() { return SeparateSceneBatches; }
+  // The layer framework widgets register their regions with.
+  static rt::Ref<TouchLayer> get_CurrentLayer();
+  static void set_CurrentLayer(const rt::Ref<TouchLayer>& layer);
+
+  std::vector<rt::Ref<TouchLayer>>& get_Layers() { return layers_; }
+  void AddLayer(const rt::Ref<TouchLayer>& layer) { layers_.push_back(layer); }
+
+  virtual void Refresh() { ++RefreshCount; }
+  void ClearAll();
+  void DispatchFrame() { ++DispatchCount; }
+  void Idle() {}
+  void PreDraw(const rt::Ref<DrawContext>& g);
+  void PostDraw(const rt::Ref<DrawContext>& g);
+  virtual void PaintLayers(const rt::Ref<DrawContext>& /*g*/) {}
+  virtual void PaintLayersLate(const rt::Ref<DrawContext>& /*g*/) {}
+
+  int32_t RefreshCount = 0;
+  int32_t DispatchCount = 0;
+  int32_t ClearAllCount = 0;
+
+ private:
+  std::vector<rt::Ref<TouchLayer>> layers_;
+};
+
+}  // namespace vmf
