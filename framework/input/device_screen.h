@@ -61,6 +61,8 @@ class DeviceScreen : public rt::Object {
   void SetDrawContext(const rt::Ref<DrawContext>& g) { context_ = g; }
   void FlushAllRenderTargets() {}
   void DrawTouchTrails(const rt::Ref<DrawContext>& /*g*/) {}
+  // The application core's frame count when the screen last posted its system event 2 (-1: never).
+  static inline std::atomic<int32_t> EventFrame{-1};
   static void RequestPulse(int32_t ms) { LastPulseMs = ms; }
   static inline int32_t LastPulseMs = 0;
 
