@@ -45,6 +45,12 @@ class DeviceScreen : public rt::Object {
 
   bool IsKeyHeld(int32_t mask) const { return (HeldKeys & mask) != 0; }
   bool IsKeyPressed(int32_t mask);
+  // On the press frame and, once held for the repeat delay, every frame; consumes nothing.
+  bool IsKeyRepeat(int32_t mask) const { return ((PressedKeys | RepeatKeys) & mask) != 0; }
+  // The second entry of the screen's two-entry mode table.
+  bool IsAltMode() const { return ModeIndex == 1; }
+  int32_t RepeatKeys = 0;
+  int32_t ModeIndex = 0;
   void TapKey(int32_t mask);
 
   // Run the callbacks on the main thread and wait.
