@@ -2,7 +2,11 @@
 
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/key_code.h"
+#include "framework/app/config.h"
 #include "framework/app/scene.h"
+#include "framework/input/device_screen.h"
 
 namespace vmf_apps {
 
@@ -24,7 +28,30 @@ void GameShell::OnStart() {
   stack_->Push(rt::New<IdleScene>());
 }
 
-void GameShell::OnFrame() { stack_->Tick(); }
+void GameShell::OnFrame() {
+  namespace key = engine::KeyCode;
+  if (entryOpen_) {
+    // The desktop's keys as the device's: arrows, select and back.
+    static constexpr struct {
+      int32_t code, mask;
+    } kKeys[] = {{key::LeftArrow, vmf::DeviceScreen::kKeyLeft},   {key::UpArrow, vmf::DeviceScreen::kKeyUp},
+                 {key::RightArrow, vmf::DeviceScreen::kKeyRight}, {key::DownArrow, vmf::DeviceScreen::kKeyDown},
+                 {key::Return, vmf::DeviceScreen::kKeySelect},    {key::Escape, vmf::GuiDialog::kKeyBack}};
+    for (const auto& k : kKeys)
+      if (engine::Input::GetKeyDown(k.code)) vmf::DeviceScreen::get_Instance()->TapKey(k.mask);
+  }
+  if (entryOpen_ && get_GuiDialog().get_Mode() == 0) {
+    entryOpen_ = false;
+    if (Output)
+      Output("text entry: " + std::to_string(get_TextEntryState()) + " \"" + get_TextEntryTarget().ToUtf8() + "\"");
+  }
+  if (!entryOpen_ && engine::Input::GetKeyDown(key::F1 + 1)) {
+    vmf::Config::InAppTextEntry = true;
+    OpenTextEntry("Name", "", nullptr, "OK", "Cancel");
+    entryOpen_ = true;
+  }
+  stack_->Tick();
+}
 
 void GameShell::OnDraw() { ++draws_; }
 

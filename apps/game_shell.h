@@ -1,5 +1,6 @@
 // The game program's main behaviour until the game's own lands: the application core with a
-// scene stack of one idle scene, so a run goes through every frame, repaint and quit step.
+// scene stack of one idle scene, so a run goes through every frame, repaint and quit step. F2
+// opens the in-game text-entry dialog; arrows, Return and Escape drive it as the device's keys.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,7 @@ class GameShell : public vmf::AppCore {
  private:
   rt::Ref<vmf::SceneStack> stack_;
   int32_t draws_ = 0;
+  bool entryOpen_ = false;
 };
 
 }  // namespace vmf_apps

@@ -8,6 +8,7 @@
 #include "framework/app/frame_profiler.h"
 #include "framework/app/message_dialog.h"
 #include "framework/app/scene_stack.h"
+#include "framework/base/entry_form.h"
 #include "framework/input/device_screen.h"
 #include "framework/input/input_recorder.h"
 #include "framework/platform/platform_bridge.h"
@@ -115,7 +116,7 @@ int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& t
 
 void SoundUpdateFade() {}
 void SoundRequestReinit() {}
-bool EntryFormShowing() { return false; }
+bool EntryFormShowing() { return !EntryForm::get_Current().IsNull(); }
 void AccountReadyCheck() {}
 void AccountPanelCall() {}
 

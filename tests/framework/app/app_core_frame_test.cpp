@@ -9,9 +9,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input_feed.h"
 #include "engine/core/time.h"
+#include "engine/core/url_opener.h"
 #include "framework/app/scene.h"
 #include "framework/app/scene_stack.h"
 #include "framework/input/device_screen.h"
+#include "framework/input/input_recorder.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -270,6 +272,54 @@ TEST_F(AppCoreFrameTest, PacingRunsQueuedTasksUntilThePeriodOrAnIdleHalf) {
     clock.Install();
     engine::FrameDriver::Shutdown();
   }
+}
+
+TEST_F(AppCoreFrameTest, ResolutionChangeSkipsTenGuiPasses) {
+  engine::Screen::HostSetSize(2048, 1536);
+  auto core = Host();
+  Frames(1);
+  core->ApplyScaleCap(50.0f);
+  core->log.clear();
+  core->PumpEvents();  // the engine has not applied the size: the pass returns at once
+  EXPECT_TRUE(core->log.empty());
+  auto r = engine::Screen::HostTakeRequest();
+  engine::Screen::HostSetSize(r.width, r.height);
+  for (int i = 0; i < 10; ++i) core->PumpEvents();
+  EXPECT_TRUE(core->log.empty());
+  core->PumpEvents();
+  EXPECT_EQ(Log{"draw"}, core->log);
+}
+
+TEST_F(AppCoreFrameTest, RecordingIsSavedAtQuitAndItsFolderOpenedOnYes) {
+  testing::TempFolder tmp;
+  engine::Application::Facts().persistentDataPath = tmp.Text();
+  std::vector<std::string> opened;
+  engine::UrlOpener::SetHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  auto core = Host();
+  InputRecorder::ActiveMode = 1;
+  answers = {4};
+  engine::FrameDriver::SendQuit();
+  InputRecorder::ActiveMode = 0;
+  engine::UrlOpener::SetHandler(nullptr);
+  const auto folder = tmp.path() / AppCore::kRecordingFolder;
+  EXPECT_TRUE(std::filesystem::exists(folder / AppCore::kRecordingFile));
+  ASSERT_EQ(1u, dialogs.size());
+  EXPECT_EQ(AppCore::kRecordingTitle, dialogs[0].title);
+  EXPECT_EQ((std::vector<std::string>{folder.string()}), opened);  // the path as one argument
+}
+
+TEST_F(AppCoreFrameTest, PacingWithoutAFrameRateDoesNotWait) {
+  Config::IdleTaskDrain = true;
+  auto core = Host();
+  core->stack->SetDefaultFrameRate(0);  // 1000 / 0 has no end to wait for
+  core->Update();
+  const int64_t start = clock.now;
+  clock.stepPerRead = 1;
+  core->PumpEvents();
+  EXPECT_LT(clock.now - start, 10);
 }
 
 }  // namespace
