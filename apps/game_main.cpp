@@ -1,4 +1,5 @@
 // The game program: a window when a display is available, headless with --headless or without one.
+// The application core runs as the first scene's main behaviour.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "apps/game_shell.h"
 #include "engine/core/run_log.h"
 #include "engine/gfx/install_graphics.h"
 #include "engine/host_headless/headless_host.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
     }
   }
   engine::RunLog::SetEcho(true);
+  vmf_apps::GameShell::Output = Print;
+  vmf_apps::GameShell::RegisterFirstScene();
   engine::InstallGraphics();
 
   if (!headless && !engine::WindowHost::DisplayAvailable()) {

@@ -509,9 +509,14 @@ class Harness : public Shell {
     } else if (c == "native-answer") {
       nativeAnswer_ = std::stoi(arg(1));
     } else if (c == "dialog-result") {
-      // Closes the in-game dialog scene with that result.
-      vmf::DialogScene::Result = std::stoi(arg(1));
-      vmf::DialogScene::OnTop = false;
+      // The in-game dialog scene on top chooses that result; it finishes at its next update.
+      if (auto d = stack_->GetTop().As<vmf::DialogScene>()) {
+        d->result = std::stoi(arg(1));
+        vmf::DialogScene::Result = d->result;
+        d->closed = true;
+      } else {
+        throw ScriptError("dialog-result: no dialog scene on top");
+      }
     } else if (c == "app-pause") {
       Out("app paused");
       core_->OnApplicationPause(true);

@@ -16,11 +16,13 @@
 #include "engine/core/url_opener.h"
 #include "framework/app/app_core_links.h"
 #include "framework/app/config.h"
+#include "framework/app/event_id.h"
 #include "framework/app/log.h"
 #include "framework/base/random_source.h"
 #include "framework/base/server_clock.h"
 #include "framework/base/system_calls.h"
 #include "framework/base/worker_thread.h"
+#include "framework/media/system_images.h"
 #include "runtime/exceptions.h"
 #include "runtime/intmath.h"
 #include "runtime/registry.h"
@@ -51,7 +53,13 @@ AppCore::AppCore()
     : taskTimer_(rt::New<TaskTimer>()),
       frameEvent_(std::make_shared<const FrameHandlers>()),
       baseScale_(std::numeric_limits<float>::quiet_NaN()),
-      scaleCap_(std::numeric_limits<float>::quiet_NaN()) {}
+      scaleCap_(std::numeric_limits<float>::quiet_NaN()) {
+  // The sink slot is the process's: a plain sink unless one was installed before the core.
+  if (!EventSink::get_CoreSink()) EventSink::set_CoreSink(rt::New<EventSink>());
+  // The dialog's style step goes through the core, so a subclass's EnsureGuiStyles takes part.
+  guiDialog_.StyleHook = [this](float scale) { EnsureGuiStyles(scale); };
+  guiDialog_.KeyPressed = [](int32_t mask) { return core_links::DeviceScreenKeyPressed(mask); };
+}
 
 AppCore::~AppCore() {
   std::lock_guard<std::mutex> lock(g_instanceMu);
@@ -197,8 +205,8 @@ void AppCore::Start() {
 
 void AppCore::Update() {
   core_links::ProfilerFrameStart();
-  core_links::ProfilerBegin(kUpdateSection);
-  ScopeExit endSection{[] { core_links::ProfilerEnd(); }};
+  bool section = core_links::ProfilerBegin(kUpdateSection);
+  ScopeExit endSection{[&section] { core_links::ProfilerEnd(section); }};
 
   frameStart_ = Now();
 
@@ -281,14 +289,18 @@ void AppCore::PumpEvents() {
   inGui_ = true;
   DrainTasks();
 
-  bool drew = false;
-  engine::Event* e = engine::Event::Current();
-  const int32_t type = e ? e->TypeCode() : static_cast<int32_t>(engine::EventType::Repaint);
-  core_links::DeviceScreenClearTouchHeldWhenNoTouch();
-  if (type == 0 || type == 3 || type == 1) core_links::DeviceScreenTrackTouches();
-  if (type == static_cast<int32_t>(engine::EventType::Repaint) && !get_IsShutDown()) {
-    drew = true;
-    core_links::ProfilerBegin(kDrawSection);
+  bool draw = false;
+  if (guiDialog_.get_Mode() != 0 && !HandleGuiKeys()) {
+    draw = true;  // an open dialog keeps the input from the device screen and is drawn every pass
+  } else {
+    engine::Event* e = engine::Event::Current();
+    const int32_t type = e ? e->TypeCode() : static_cast<int32_t>(engine::EventType::Repaint);
+    core_links::DeviceScreenClearTouchHeldWhenNoTouch();
+    if (type == 0 || type == 3 || type == 1) core_links::DeviceScreenTrackTouches();
+    draw = type == static_cast<int32_t>(engine::EventType::Repaint) && !get_IsShutDown();
+  }
+  if (draw) {
+    bool section = core_links::ProfilerBegin(kDrawSection);
     core_links::SpriteFrameSteps();
     core_links::DrawFrameBegin();
     std::exception_ptr error;
@@ -297,7 +309,7 @@ void AppCore::PumpEvents() {
     } catch (...) {
       error = std::current_exception();
     }
-    core_links::ProfilerEnd();
+    core_links::ProfilerEnd(section);
     core_links::DrawFrameEnd();
     if (error) {
       if (!get_IsShutDown()) ShowErrorAndExit(error);
@@ -306,7 +318,8 @@ void AppCore::PumpEvents() {
   }
   inGui_ = false;
 
-  if (!drew) return;
+  if (!draw) return;
+  if (Config::InAppTextEntry) DrawGuiDialog();
   guiDuration_ = Now() - guiMarkTime_;
   core_links::LogSummaries();
   if (Config::IdleTaskDrain) PaceFrame();
@@ -568,6 +581,8 @@ void AppCore::CopyDirectory(const rt::String& from, const rt::String& to) {
 
 SceneStack* AppCore::GetSceneStack() { return core_links::CurrentStack(); }
 
+rt::Ref<SpritePack> AppCore::GetSystemImages() { return SystemImages::get_Pack(); }
+
 SceneStack* AppCore::TakeSceneStack() {
   SceneStack* stack = GetSceneStack();
   if (stack) core_links::StackForgetTop(stack);
@@ -616,5 +631,25 @@ int32_t AppCore::GetNativeIntA() {
   if (cachedNativeInt_.load() == -1) cachedNativeInt_.store(core_links::BridgeQueryNativeIntA());
   return cachedNativeInt_.load();
 }
+
+void AppCore::DrawGuiDialog() { guiDialog_.DrawGuiDialog(GetScreenWidth(), GetScreenHeight()); }
+
+rt::Ref<WebFetch> AppCore::CreateWebFetch(const rt::String& url, const rt::Array<rt::String>& values) {
+  return rt::New<WebFetch>(url, values, webFetchResult_);
+}
+
+rt::String AppCore::GetWebFetchResult() {
+  auto core = get_Instance();
+  if (!core) rt::ThrowNullReference();
+  return core->webFetchResult_->Text;
+}
+
+rt::Array<rt::String> AppCore::GetNativeArgs() {
+  if (nativeArgs_.IsNull()) nativeArgs_ = NativeArgs::Split(core_links::BridgeQueryTextSlot56());
+  return nativeArgs_;
+}
+
+rt::Ref<EventSink> AppCore::get_EventSink() const { return EventSink::get_CoreSink(); }
+void AppCore::set_EventSink(const rt::Ref<EventSink>& sink) { EventSink::set_CoreSink(sink); }
 
 }  // namespace vmf

@@ -20,6 +20,8 @@
 #include "framework/app/named_request.h"
 #include "framework/app/screen_density.h"
 #include "framework/app/task_timer.h"
+#include "framework/app/text_entry_dialog.h"
+#include "framework/app/web_fetch.h"
 #include "runtime/array.h"
 #include "runtime/delegate.h"
 #include "runtime/object.h"
@@ -27,7 +29,9 @@
 
 namespace vmf {
 
+class EventSink;
 class SceneStack;
+class SpritePack;
 class WorkerThread;
 
 // The per-frame event: (sender, arguments); the core raises it with itself and no arguments.
@@ -74,7 +78,8 @@ class AppCore : public engine::Behaviour {
   virtual void RestoreOrientation();
   // The stack the core drives (null: none, and the application ends at the next quit check).
   virtual SceneStack* GetSceneStack();
-  virtual void EnsureGuiStyles(float /*scale*/) {}
+  // Creates and scales the GUI dialog's text styles before it is laid out.
+  virtual void EnsureGuiStyles(float scale) { guiDialog_.EnsureGuiStyles(scale); }
 
   // ---- queries ----
   bool get_IsShutDown() const { return shutDown_.load(std::memory_order_acquire); }
@@ -106,6 +111,7 @@ class AppCore : public engine::Behaviour {
   SceneStack* TakeSceneStack();
   rt::String GetSystemProperty(const rt::String& key);
   rt::String GetBundleId();
+  rt::Ref<SpritePack> GetSystemImages();
   static rt::String GetClassAssembly();
   static void SetDeviceScreenSwitch(bool on) { deviceScreenSwitch_ = on; }
   static bool GetDeviceScreenSwitch() { return deviceScreenSwitch_; }
@@ -169,6 +175,34 @@ class AppCore : public engine::Behaviour {
   float get_ScaleCap() const { return scaleCap_; }
   int32_t get_GuiSkipFrames() const { return guiSkipFrames_; }
   bool get_ResizePending() const { return resizePending_; }
+
+  // ---- GUI dialogs, web fetch and native arguments ----
+  void OpenTextEntry(const rt::String& title, const rt::String& text, const rt::String& unused,
+                     const rt::String& okLabel, const rt::String& cancelLabel) {
+    guiDialog_.OpenTextEntry(title, text, unused, okLabel, cancelLabel);
+  }
+  void OpenChoice(int32_t type, const rt::String& title, const rt::String& message, const rt::String& items) {
+    guiDialog_.OpenChoice(type, title, message, items);
+  }
+  bool CloseTextEntryIfOpen() { return guiDialog_.CloseTextEntryIfOpen(); }
+  rt::String get_TextEntryTarget() const { return guiDialog_.get_TextEntryTarget(); }
+  int32_t get_TextEntryState() const { return guiDialog_.get_TextEntryState(); }
+  void CloseGuiDialog(int32_t result) { guiDialog_.CloseGuiDialog(result); }
+  void CloseGuiDialogOk() { guiDialog_.CloseGuiDialogOk(); }
+  void CloseGuiDialogCancel() { guiDialog_.CloseGuiDialogCancel(); }
+  bool HandleGuiKeys() { return guiDialog_.HandleGuiKeys(); }
+  // At the end of the repaint pass, for the display's size.
+  void DrawGuiDialog();
+  GuiDialog& get_GuiDialog() { return guiDialog_; }
+  // A coroutine for the caller to start on the core; its reply lands in the core's result.
+  rt::Ref<WebFetch> CreateWebFetch(const rt::String& url, const rt::Array<rt::String>& values);
+  static rt::String GetWebFetchResult();
+  // The platform's argument text in words, split on the first call.
+  rt::Array<rt::String> GetNativeArgs();
+
+  // The receiver of posted events (a plain sink from the constructor on).
+  rt::Ref<EventSink> get_EventSink() const;
+  void set_EventSink(const rt::Ref<EventSink>& sink);
 
   // ---- named platform requests ----
   using RequestCallback = NamedRequest::Callback;
@@ -299,7 +333,9 @@ class AppCore : public engine::Behaviour {
   bool editorPause_ = false;
   bool resumeNotice_ = false;
   std::atomic<bool> onlineInitRunning_{false};
-  bool drewThisPass_ = false;
+  rt::Array<rt::String> nativeArgs_;
+  rt::Ref<WebFetchResult> webFetchResult_ = rt::New<WebFetchResult>();
+  GuiDialog guiDialog_;
 
   static inline rt::String deviceModel_;
   static inline rt::String classAssembly_;

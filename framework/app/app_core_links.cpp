@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "engine/core/application.h"
-#include "engine/core/message_box.h"
 #include "engine/core/screen.h"
 #include "framework/app/config.h"
+#include "framework/app/frame_profiler.h"
+#include "framework/app/message_dialog.h"
 #include "framework/app/scene_stack.h"
+#include "framework/base/entry_form.h"
+#include "framework/input/device_screen.h"
 #include "framework/input/input_recorder.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/text/language.h"
@@ -43,6 +46,7 @@ void BridgePostSlot52() {}
 void BridgePostSlot57() {}
 int32_t BridgeQueryIntSlot53() { return 0; }
 rt::String BridgeQueryTextSlot54() { return rt::String::Empty(); }
+rt::String BridgeQueryTextSlot56() { return rt::String::Empty(); }
 void BridgeSetBatteryMonitoring(bool /*on*/) {}
 rt::Array<int32_t> BridgeGetBatteryInfo() { return rt::Array<int32_t>({0, 100}); }
 int32_t BridgeQueryFlagSlot7() { return 0; }
@@ -76,11 +80,14 @@ void LanguageSetTextMode(bool on) { g_textMode = on; }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
 
 void DeviceScreenAttach(AppCore* /*core*/) {}
-int32_t DeviceScreenEventFrame() { return -1; }
+int32_t DeviceScreenEventFrame() { return DeviceScreen::EventFrame.load(); }
 void DeviceScreenClearTouchHeldWhenNoTouch() {}
 void DeviceScreenTrackTouches() {}
-void TouchManagerPoll() {}
-bool RecorderHasPlaybackPackage() { return false; }
+void TouchManagerPoll() {
+  if (auto touch = DeviceScreen::get_Instance()->get_TouchManager()) touch->Refresh();
+}
+bool DeviceScreenKeyPressed(int32_t mask) { return DeviceScreen::get_Instance()->IsKeyPressed(mask); }
+bool RecorderHasPlaybackPackage() { return InputRecorder::HasPlaybackPackage(); }
 void RecorderInit() {}
 bool RecorderIsRecording() { return InputRecorder::GetMode() == 1; }
 rt::Array<uint8_t> RecorderSavePackage() { return rt::Array<uint8_t>(0); }
@@ -93,30 +100,23 @@ void DrawFrameEnd() {}
 void LoadSpritePackHolders(const rt::String& /*assembly*/) {}
 void LoadSystemImages() {}
 
-void ProfilerFrameStart() {}
-void ProfilerBegin(const rt::String& /*section*/) {}
-void ProfilerEnd() {}
-void LogSummaries() {}
+void ProfilerFrameStart() { FrameProfiler::Flush(); }
+bool ProfilerBegin(const rt::String& section) { return FrameProfiler::Begin(section); }
+void ProfilerEnd(bool& open) { FrameProfiler::EndIfOpen(open); }
 
 int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& text,
                    std::function<void(int32_t)> done) {
-  std::vector<engine::MessageBoxButton> buttons;
-  if (type == 3) {
-    buttons = {{Translate("core.button.no"), 8}, {Translate("core.button.yes"), 4}};
-  } else if (type == 4) {
-    buttons = {
-        {Translate("core.button.no"), 8}, {Translate("core.button.cancel"), 2}, {Translate("core.button.yes"), 4}};
-  } else {
-    buttons = {{Translate("core.button.ok"), 1}};
-  }
-  const int32_t result = engine::MessageBox::Show(Translate(titleKey), text, buttons);
+  auto dialog = rt::New<MessageDialog>(type, titleKey);
+  dialog->SetText(text);
+  if (Config::InGameDialogs) return dialog->ShowAsync(std::move(done));
+  const int32_t result = dialog->Show();
   if (done) done(result);
   return result;
 }
 
 void SoundUpdateFade() {}
 void SoundRequestReinit() {}
-bool EntryFormShowing() { return false; }
+bool EntryFormShowing() { return !EntryForm::get_Current().IsNull(); }
 void AccountReadyCheck() {}
 void AccountPanelCall() {}
 

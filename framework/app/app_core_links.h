@@ -38,6 +38,7 @@ void BridgePostSlot52();
 void BridgePostSlot57();
 int32_t BridgeQueryIntSlot53();
 rt::String BridgeQueryTextSlot54();
+rt::String BridgeQueryTextSlot56();
 void BridgeSetBatteryMonitoring(bool on);
 rt::Array<int32_t> BridgeGetBatteryInfo();
 int32_t BridgeQueryFlagSlot7();
@@ -67,6 +68,7 @@ int32_t DeviceScreenEventFrame();
 void DeviceScreenClearTouchHeldWhenNoTouch();
 void DeviceScreenTrackTouches();
 void TouchManagerPoll();
+bool DeviceScreenKeyPressed(int32_t mask);
 bool RecorderHasPlaybackPackage();
 void RecorderInit();
 bool RecorderIsRecording();
@@ -83,8 +85,10 @@ void LoadSystemImages();
 
 // Profiler and log.
 void ProfilerFrameStart();
-void ProfilerBegin(const rt::String& section);
-void ProfilerEnd();
+// True when the section opened; ProfilerEnd closes it only then.
+bool ProfilerBegin(const rt::String& section);
+void ProfilerEnd(bool& open);
+// The log's counter and trace summaries after a repaint, each while its trace is on.
 void LogSummaries();
 
 // Dialogs: the result of a native dialog; in game (when configured) -1 and `done` later.

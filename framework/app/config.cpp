@@ -113,7 +113,7 @@ void Config::Register() {
 
 void Config::ApplySettings(const rt::reflect::TypeInfo* source) {
   if (!source) return;
-  const bool hosted = !ClassRegistry::IsStandalone();
+  const bool hosted = !ClassRegistry::IsHomeApplication();
   for (const rt::reflect::FieldInfo* f : rt::reflect::Registry::Instance().FieldsOf(source->fullName)) {
     if (!f->isStatic || f->isProperty) continue;
     if (f->name == kSkippedField) continue;

@@ -6,6 +6,8 @@
 #include "framework/app/log.h"
 #include "framework/base/system_calls.h"
 #include "framework/base/worker_thread.h"
+#include "framework/draw/draw_context.h"
+#include "framework/media/system_images.h"
 #include "framework/platform/ad_bridge.h"
 #include "framework/text/language.h"
 #include "runtime/exceptions.h"
@@ -65,6 +67,22 @@ int32_t InterstitialAd::Show() {
     state = GetState();
   }
   return state;
+}
+
+void InterstitialAd::DrawIndicator(const rt::Ref<DrawContext>& g) {
+  if (!g) return;
+  const int32_t w = g->get_Width(), h = g->get_Height();
+  if (Pausing && PauseEnabled) {
+    // A bar filling over the pause, at the bottom of the screen.
+    const int64_t elapsed = std::clamp<int64_t>(SystemCalls::NowMillis() - PauseStart, 0, kPauseMs);
+    const int32_t full = w / 2;
+    g->SetColorArgb(0, 0, 0, 160);
+    g->FillRect(w / 4 - 2, h - 18, full + 4, 10);
+    g->SetColorRgb(250, 250, 225);
+    g->FillRect(w / 4, h - 16, static_cast<int32_t>(full * elapsed / kPauseMs), 6);
+  } else if (Loading) {
+    SystemImages::DrawSpinner(g, w / 2, h / 2, true);
+  }
 }
 
 }  // namespace vmf

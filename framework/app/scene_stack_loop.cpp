@@ -91,7 +91,7 @@ bool SceneStack::RunPass() {
     ClearList();
     return true;
   }
-  rt::Ref<BackgroundRunner> runner = BackgroundRunner::get_Instance();
+  rt::Ref<BackgroundRunnerBase> runner = BackgroundRunner::get_Instance();
   appActive = app ? app->IsActive() : true;
   if (!appActive) {
     rememberedTop = nullptr;

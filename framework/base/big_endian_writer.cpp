@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/base/input_stream_adapter.h"
+#include "framework/storage/serializer.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -47,6 +48,7 @@ void BigEndianWriter::WriteDouble(double v) { WriteBigEndian(std::bit_cast<uint6
 
 void BigEndianWriter::WriteText(const rt::String& text) {
   if (text.IsNull()) rt::ThrowArgumentNull("text");
+  Serializer::CollectEditorText(text);
   std::string utf8 = text.ToUtf8();
   if (utf8.size() > static_cast<size_t>(kMaxTextBytes)) rt::ThrowArgument("The text is longer than 65535 UTF-8 bytes.");
   int32_t n = static_cast<int32_t>(utf8.size());

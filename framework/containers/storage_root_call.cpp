@@ -21,7 +21,7 @@ rt::Ref<rt::Object> StorageRootCall::Run() const {
     if (!func) rt::ThrowArgumentNull("func");
     Config::DataFolderName = rt::String::Empty();
     SaveSlotStore::InitDefaultStorage();
-    result = func(ClassRegistry::GetService());
+    result = func(ClassRegistry::GetDefaultEntry());
   } catch (...) {
     restore();
     throw;

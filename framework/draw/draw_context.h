@@ -99,6 +99,16 @@ class DrawContext : public rt::Object {
     Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
            " " + Num(y) + " " + Hex(color_));
   }
+  // The process-wide outline width of outlined text.
+  static void SetOutlineWidth(float width) { outlineWidth_ = width; }
+  static float GetOutlineWidth() { return outlineWidth_; }
+  void DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
+    Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
+  }
+  void DrawRegion(const rt::Ref<rt::Object>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x, float y) {
+    Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
+           " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
+  }
   void FillRect(float x, float y, float w, float h) {
     Record("FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(color_));
   }
@@ -215,6 +225,7 @@ class DrawContext : public rt::Object {
   std::vector<Matrix3> matrices_;
   rt::Ref<TextStyle> style_;
   std::vector<rt::Ref<TextStyle>> stack_;
+  static inline float outlineWidth_ = 0;
 };
 
 }  // namespace vmf

@@ -45,6 +45,12 @@ class DeviceScreen : public rt::Object {
 
   bool IsKeyHeld(int32_t mask) const { return (HeldKeys & mask) != 0; }
   bool IsKeyPressed(int32_t mask);
+  // On the press frame and, once held for the repeat delay, every frame; consumes nothing.
+  bool IsKeyRepeat(int32_t mask) const { return ((PressedKeys | RepeatKeys) & mask) != 0; }
+  // The second entry of the screen's two-entry mode table.
+  bool IsAltMode() const { return ModeIndex == 1; }
+  int32_t RepeatKeys = 0;
+  int32_t ModeIndex = 0;
   void TapKey(int32_t mask);
 
   // Run the callbacks on the main thread and wait.
@@ -61,6 +67,8 @@ class DeviceScreen : public rt::Object {
   void SetDrawContext(const rt::Ref<DrawContext>& g) { context_ = g; }
   void FlushAllRenderTargets() {}
   void DrawTouchTrails(const rt::Ref<DrawContext>& /*g*/) {}
+  // The application core's frame count when the screen last posted its system event 2 (-1: never).
+  static inline std::atomic<int32_t> EventFrame{-1};
   static void RequestPulse(int32_t ms) { LastPulseMs = ms; }
   static inline int32_t LastPulseMs = 0;
 

@@ -15,9 +15,14 @@ namespace vmf {
 
 namespace {
 
-// The core's native text and bundle identifier; empty until the core provides them.
-rt::String NativeText() { return rt::String::Empty(); }
-rt::String BundleId() { return rt::String::Empty(); }
+rt::String NativeText() {
+  auto core = AppCore::get_Instance();
+  return core ? core->get_NativeText() : rt::String::Empty();
+}
+rt::String BundleId() {
+  auto core = AppCore::get_Instance();
+  return core ? core->GetBundleId() : rt::String::Empty();
+}
 
 }  // namespace
 

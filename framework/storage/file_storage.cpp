@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/resources.h"
+#include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/storage_exception.h"
 #include "framework/input/input_recorder.h"
@@ -30,7 +31,12 @@ TestStore& Tests() {
   return store;
 }
 
-rt::String StoragePath() { return engine::Application::PersistentDataPath(); }
+// The core's storage path; without a core (tools, tests) the engine's persistent folder.
+rt::String StoragePath() {
+  auto core = AppCore::get_Instance();
+  if (core && !rt::String::IsNullOrEmpty(core->get_StoragePath())) return core->get_StoragePath();
+  return engine::Application::PersistentDataPath();
+}
 
 // Folder part (before the last separator, empty when none) and file part of a path.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {

@@ -213,13 +213,22 @@ rt::ByteArray SaveSlotStore::LoadIndex(int32_t index) {
   const rt::String name = FileName(slot_, index);
   rt::ByteArray data = NativeStoreMode ? PlatformBridge::ReadNativeFile(name) : storage_->ReadAllBytes(name);
   if (data.IsNull()) data = rt::ByteArray(0);
-  if (data.Length() == 0) return data;
-  Scramble(data);
-  if (data.Length() < 8) rt::ThrowArgument("The save file is shorter than its header.");
+  return DecodeSlotFile(data, key_);
+}
+
+rt::ByteArray SaveSlotStore::DecodeSlotFile(const rt::ByteArray& file, const rt::ByteArray& key) {
+  if (file.IsNull()) rt::ThrowNullReference();
+  if (file.Length() == 0) return file;
+  if (key.IsNull()) {
+    XorScrambler::Scramble(file);
+  } else {
+    XorScrambler::XorWithKey(file, key);
+  }
+  if (file.Length() < 8) rt::ThrowArgument("The save file is shorter than its header.");
   uint64_t stored = 0;
-  for (int i = 0; i < 8; ++i) stored = (stored << 8) | data[i];
-  rt::ByteArray payload(data.Length() - 8);
-  std::copy(data.begin() + 8, data.end(), payload.begin());
+  for (int i = 0; i < 8; ++i) stored = (stored << 8) | file[i];
+  rt::ByteArray payload(file.Length() - 8);
+  std::copy(file.begin() + 8, file.end(), payload.begin());
   if (static_cast<int64_t>(stored) != Crc32::Compute(payload)) throw CorruptDataException();
   return payload;
 }

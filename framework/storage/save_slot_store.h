@@ -80,6 +80,9 @@ class SaveSlotStore : public rt::Object {
   int32_t get_Slot() const { return slot_; }
   rt::Ref<FileStorage> get_Storage() const { return storage_; }
 
+  // The payload of a stored generation file, descrambled in place with the key (null: the current
+  // key). An empty file is an empty payload; a damaged one raises CorruptDataException.
+  static rt::ByteArray DecodeSlotFile(const rt::ByteArray& file, const rt::ByteArray& key);
   // Whether the name is a generation file of the slot: its digit, then digits, an optional
   // extension, no folder part.
   static bool IsGenerationName(const rt::String& name, int32_t slot);

@@ -139,6 +139,7 @@ void Serializer::WriteString(const Out& out, const rt::String& text) {
     WriteInt32(out, -1);
     return;
   }
+  CollectEditorText(text);
   const std::string utf8 = text.ToUtf8();
   WriteBytes(out, rt::ByteArray::FromRange(utf8.begin(), utf8.end()), true);
 }

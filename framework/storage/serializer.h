@@ -143,6 +143,10 @@ class Serializer {
   // The stored text as a table key (escapes applied), and the test of eligibility.
   static rt::String SubstitutionKey(const rt::String& text);
   static bool IsSubstitutionEligible(const rt::String& text);
+  // Off the device, with the text switch set: an eligible written text whose key is in neither
+  // table joins both as mapping to itself and the table file is written anew. Never changes what
+  // is written.
+  static void CollectEditorText(const rt::String& text);
   // Forgets the loaded table (tests).
   static void ResetSubstitutionForTests();
   static std::atomic<bool> TextSubstitutionEnabled;

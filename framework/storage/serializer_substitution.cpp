@@ -2,11 +2,16 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/core/files.h"
+#include "engine/core/resources.h"
 #include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/app/log.h"
 #include "framework/base/string_util.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/serializer.h"
 #include "runtime/encoding.h"
+#include "runtime/exceptions.h"
 #include "runtime/regex.h"
 
 namespace vmf {
@@ -120,6 +125,36 @@ rt::String Serializer::SubstituteText(const rt::String& text) {
   const rt::String value = LookupSubstitution(SubstitutionKey(text));
   if (value.IsNull()) return text;
   return StringUtil::ReplaceAll(StringUtil::ReplaceAll(value, kEscapeE1, "\n"), kEscapeE2, "\t");
+}
+
+void Serializer::CollectEditorText(const rt::String& text) {
+  if (!Config::CheckStreamTexts || !Config::OffDevice) return;
+  if (!IsSubstitutionEligible(text)) return;
+  if (!SubstitutionTableLoaded()) LoadSubstitutionTable();
+  const rt::String key = SubstitutionKey(text);
+  std::string file;
+  {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_tables || g_tables->forward.count(key) || g_tables->reverse.count(key)) return;
+    auto grown = std::make_shared<Tables>(*g_tables);
+    grown->forward[key] = key;
+    grown->reverse[key] = key;
+    g_tables = grown;
+    bool first = true;
+    for (const auto& [k, v] : grown->forward) {
+      if (!first) file += "\n";
+      first = false;
+      file += k.ToUtf8() + "\t" + v.ToUtf8();
+    }
+  }
+  Log::Print("New stored text: " + key);
+  try {
+    const std::string path = engine::Resources::Folder() + "/" + kTableFile;
+    engine::Files::CreateDirectories(path.substr(0, path.find_last_of('/')));
+    engine::Files::WriteAllBytes(path, rt::ByteArray::FromRange(file.begin(), file.end()));
+  } catch (const rt::Exception&) {
+    Log::PrintObject(rt::BoxValue(rt::DescribeException(std::current_exception())));
+  }
 }
 
 void Serializer::ResetSubstitutionForTests() {

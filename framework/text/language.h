@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/string.h"
 
@@ -21,6 +22,14 @@ class Language {
   static rt::String GetCode() { return "en"; }
   // The active language pack's entry for the text; until packs exist, the text itself.
   static rt::String ApplyPackText(const rt::String& text) { return text; }
+  // Builds a language pack for the key: its file name and up to two texts. Until language packs
+  // exist: a name made from the key and empty texts.
+  static void RunPackJob(bool flag, int32_t key, rt::String& name, rt::String& first, rt::String& second,
+                         bool /*wait*/) {
+    name = rt::String(flag ? "pack_{0}_f.txt" : "pack_{0}.txt").Replace("{0}", std::to_string(key).c_str());
+    first = rt::String::Empty();
+    second = nullptr;
+  }
   // The translated template with the argument text in its placeholders.
   static rt::String TranslateFormat(const rt::String& templateText, const rt::String& argument);
   static rt::String TranslateFormatInt(const rt::String& templateText, int32_t number);

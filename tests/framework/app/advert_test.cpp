@@ -6,6 +6,7 @@
 #include "framework/app/banner_ad.h"
 #include "framework/app/config.h"
 #include "framework/app/interstitial_ad.h"
+#include "framework/draw/draw_context.h"
 #include "framework/platform/ad_bridge.h"
 #include "framework/platform/native_plugin.h"
 #include "framework/text/language.h"
@@ -169,6 +170,32 @@ TEST_F(AdvertTest, OffTheDeviceNothingReachesTheNativeSide) {
   EXPECT_EQ(AdBridge::CreateBanner(0, "x"), nullptr);
   AdBridge::SetDisabled(false);
   EXPECT_NE(AdBridge::CreateBanner(0, "x"), nullptr);
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST_F(AdvertTest, IndicatorShowsThePauseThenTheLoading) {
+  auto g = rt::New<DrawContext>(360, 240);
+  std::vector<std::string> drawn;
+  g->Recorder = [&](const std::string& line) { drawn.push_back(line); };
+  InterstitialAd::DrawIndicator(g);
+  EXPECT_TRUE(drawn.empty());
+  InterstitialAd::PauseEnabled = true;
+  InterstitialAd::Pausing = true;
+  InterstitialAd::PauseStart = now - 2000;
+  InterstitialAd::DrawIndicator(g);
+  EXPECT_EQ(drawn.back(), "FillRect 90 224 90 6 FFFAFAE1");  // half of the bar after half the pause
+  InterstitialAd::Pausing = false;
+  InterstitialAd::Loading = true;
+  drawn.clear();
+  InterstitialAd::DrawIndicator(g);
+  InterstitialAd::Loading = false;
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_NE(drawn[0].find("sprite 2"), std::string::npos);
 }
 
 }  // namespace

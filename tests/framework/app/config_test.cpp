@@ -29,7 +29,7 @@ class ConfigTest : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& [field, value] : saved_) field->set(value);
-    ClassRegistry::LoadedAssemblyName = nullptr;
+    ClassRegistry::SetLoadedAssemblyForTests(nullptr);
     Language::ForcedIndex = -1;
     InputRecorder::ActiveMode = 0;
     engine::PlayerPrefs::ResetForTests();
@@ -113,13 +113,13 @@ TEST_F(ConfigTest, HostedStartKeepsTheListedFields) {
       {"DataFolderName", rt::BoxValue(rt::String("shipped/"))},
       {"AppId", rt::BoxValue(int32_t{5})},
   });
-  ClassRegistry::LoadedAssemblyName = "GameCode";
+  ClassRegistry::SetLoadedAssemblyForTests(rt::New<ApplicationInfo>("GameCode"));
   Config::DataFolderName = "GameCode/";
   Config::ApplySettings(settings);
   EXPECT_EQ(Config::DataFolderName, rt::String("GameCode/"));
   EXPECT_EQ(Config::AppId, 5);
 
-  ClassRegistry::LoadedAssemblyName = nullptr;  // a standalone start copies it
+  ClassRegistry::SetLoadedAssemblyForTests(nullptr);  // a standalone start copies it
   Config::ApplySettings(settings);
   EXPECT_EQ(Config::DataFolderName, rt::String("shipped/"));
 }

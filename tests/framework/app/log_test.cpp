@@ -8,8 +8,8 @@
 #include "engine/core/debug.h"
 #include "framework/app/config.h"
 #include "framework/app/storage_exception.h"
-#include "tests/framework/app/native_log_capture.h"
 #include "runtime/exceptions.h"
+#include "tests/framework/app/native_log_capture.h"
 
 namespace vmf {
 namespace {

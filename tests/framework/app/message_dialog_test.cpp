@@ -7,8 +7,10 @@
 
 #include "engine/core/message_box.h"
 #include "engine/core/url_opener.h"
+#include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/dialog_scene.h"
+#include "framework/app/scene_stack.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -38,7 +40,6 @@ class MessageDialogTest : public ::testing::Test {
     engine::MessageBox::SetHandler(nullptr);
     engine::UrlOpener::SetHandler(nullptr);
     MessageDialog::ResetForTests();
-    DialogScene::OnTop = false;
   }
   std::vector<std::string> alerts, opened;
   int32_t answer = 1;
@@ -84,18 +85,37 @@ TEST_F(MessageDialogTest, NativeAlertFollowsTheTypeAndOpensTheLinkOnPositiveAnsw
 }
 
 TEST_F(MessageDialogTest, InGameResultArrivesThroughPollAfterTheSceneLeftTheTop) {
+  auto core = rt::New<AppCore>();
+  core->Awake();
+  AppCore::SetInstance(core);
+  SceneStack stack;
+  // The dialog scene on top chooses a result and leaves the stack.
+  auto choose = [&](int32_t result) {
+    auto top = stack.GetTop().As<DialogScene>();
+    ASSERT_NE(top, nullptr);
+    top->result = result;
+    DialogScene::Result = result;
+    stack.FinishOnMainThread(top);
+    stack.ProcessLifecycle();
+  };
+  auto topLabels = [&] {
+    std::string joined;
+    auto top = stack.GetTop().As<DialogScene>();
+    for (int32_t i = 0; top && i < top->labels.Length(); ++i) joined += (i ? "," : "") + top->labels[i].ToUtf8();
+    return joined;
+  };
+
   Config::InGameDialogs = true;
   auto d = rt::New<MessageDialog>(3, "Save");
   d->SetText("Keep?|https://example.invalid/keep");
   EXPECT_EQ(d->Show(), -1);
   EXPECT_TRUE(alerts.empty());
   EXPECT_EQ(MessageDialog::get_Current().Get(), d.Get());
-  EXPECT_TRUE(DialogScene::LastLabels.IsNull());  // no labels: the scene's own
+  EXPECT_EQ(topLabels(), "Yes,No");  // no labels: the scene's own
   EXPECT_FALSE(d->Poll());
   EXPECT_EQ(d->get_Result(), -1);
 
-  DialogScene::Result = 4;
-  DialogScene::OnTop = false;
+  choose(4);
   EXPECT_TRUE(d->Poll());
   EXPECT_TRUE(MessageDialog::get_Current().IsNull());
   EXPECT_EQ(d->get_Result(), 4);
@@ -106,11 +126,11 @@ TEST_F(MessageDialogTest, InGameResultArrivesThroughPollAfterTheSceneLeftTheTop)
   e->SetText("Which?");
   e->SetButtons(rt::Array<rt::String>{"Red", "Green", "Blue"});
   EXPECT_EQ(e->ShowAsync([&](int32_t r) { handled.push_back(r); }), -1);
-  EXPECT_EQ(DialogScene::LastLabels.ToUtf8(), "Red,Green,Blue");
-  DialogScene::Result = 2;
-  DialogScene::OnTop = false;
+  EXPECT_EQ(topLabels(), "Red,Green,Blue");
+  choose(2);
   EXPECT_TRUE(e->Poll());
   EXPECT_EQ(handled, (std::vector<int32_t>{2}));
+  AppCore::SetInstance(nullptr);
 }
 
 }  // namespace

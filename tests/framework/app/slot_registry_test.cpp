@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "framework/app/config.h"
-#include "tests/framework/app/native_log_capture.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
+#include "tests/framework/app/native_log_capture.h"
 
 namespace vmf {
 namespace {

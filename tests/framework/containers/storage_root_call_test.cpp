@@ -22,21 +22,24 @@ class StorageRootCallTest : public ::testing::Test {
   }
   void TearDown() override {
     Config::DataFolderName = savedFolder_;
-    ClassRegistry::Service = nullptr;
+    ClassRegistry::ResetForTests();
     XorScrambler::ResetForTests();
   }
   rt::String savedFolder_;
 };
 
 TEST_F(StorageRootCallTest, RunsAtTheRootAndRestoresAfterSuccessAndFailure) {
-  ClassRegistry::Service = rt::BoxValue(rt::String("service"));
+  auto home = rt::New<ApplicationInfo>(ClassRegistry::kHomeAssemblyName);
+  auto entry = rt::New<HostEntry>();
+  home->HostEntryFactory = [entry] { return rt::Ref<rt::Object>(entry); };
+  ClassRegistry::RegisterApplication(home);
   rt::String folderDuring;
   StorageRootCall ok([&](const rt::Ref<rt::Object>& service) {
     folderDuring = Config::DataFolderName;
     XorScrambler::SetKeyCopy(rt::ByteArray{9});
     return service;
   });
-  EXPECT_EQ(rt::Unbox<rt::String>(ok.Run()), rt::String("service"));
+  EXPECT_EQ(ok.Run().Get(), entry.Get());
   EXPECT_TRUE(folderDuring.IsEmpty());
   EXPECT_EQ(Config::DataFolderName, rt::String("Game/"));
   EXPECT_EQ(XorScrambler::CurrentKey().ToVector(), (std::vector<uint8_t>{1, 2, 3}));

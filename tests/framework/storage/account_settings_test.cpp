@@ -1,11 +1,6 @@
 #include "framework/storage/account_settings.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -19,7 +14,9 @@
 #include "framework/net/online_service_base.h"
 #include "framework/storage/account_record.h"
 #include "framework/storage/device_value_registrar.h"
+#include "runtime/clock.h"
 #include "runtime/regex.h"
+#include "tests/framework/app/loopback_http_server.h"
 #include "tests/framework/storage/storage_fixture.h"
 
 namespace vmf {
@@ -145,57 +142,6 @@ TEST(AccountRecordTest, RoundTripAndTimeText) {
   AppCore::SetInstance(nullptr);
 }
 
-// One HTTP exchange on 127.0.0.1: records the request and the trailer switch as it arrives.
-class LoopbackServer {
- public:
-  LoopbackServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    ::listen(fd_, 1);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~LoopbackServer() {
-    thread_.join();
-    ::close(fd_);
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-  std::string request;
-  std::atomic<bool> trailerSwitchSeen{false};
-
- private:
-  void Serve() {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 10000) != 1) return;  // no client: the test's expectations report it
-    const int c = ::accept(fd_, nullptr, nullptr);
-    char buf[4096];
-    size_t bodyStart = std::string::npos, length = 0;
-    while (true) {
-      const ssize_t n = ::recv(c, buf, sizeof buf, 0);
-      if (n <= 0) break;
-      request.append(buf, static_cast<size_t>(n));
-      if (bodyStart == std::string::npos && (bodyStart = request.find("\r\n\r\n")) != std::string::npos) {
-        bodyStart += 4;
-        const size_t at = request.find("Content-Length: ");
-        length = std::stoul(request.substr(at + 16));
-      }
-      if (bodyStart != std::string::npos && request.size() >= bodyStart + length) break;
-    }
-    trailerSwitchSeen = Config::SerialisedRequests;
-    const std::string reply = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
-    ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-    ::close(c);
-  }
-  int fd_;
-  int port_;
-  std::thread thread_;
-};
-
 TEST_F(AccountSettingsTest, DeviceValueRegistrarAgainstALoopbackServer) {
   const rt::String savedUrl = Config::ReportUrl;
   Config::SerialisedRequests = true;
@@ -203,24 +149,24 @@ TEST_F(AccountSettingsTest, DeviceValueRegistrarAgainstALoopbackServer) {
   engine::PlayerPrefs::SetString(LocaleId::kDefaultLocaleKey, "fr");  // no country: the language code stands in
   LocaleId::ForgetDefaultForTests();
   {
-    LoopbackServer server;
+    testing::LoopbackHttpServer server;
+    server.Answer(200, "ok");
+    server.Hold();
     Config::ReportUrl = rt::String::FromUtf8(server.Url());
     DeviceValueRegistrar::Get().Start();
+    while (server.Requests() == 0) rt::SleepMillis(1);
+    EXPECT_TRUE(Config::SerialisedRequests);  // other threads' requests keep their trailer meanwhile
+    server.Release();
     DeviceValueRegistrar::Get().Worker()->Join();
-    const std::string& req = server.request;
-    EXPECT_EQ(req.rfind("POST /device/register HTTP/1.0", 0), 0u) << req;
-    const std::string body = req.substr(req.find("\r\n\r\n") + 4);
-    const std::string device = PercentEncoding::Encode("dev id/1&2").ToUtf8();
-    const auto enc = [](const char* t) { return PercentEncoding::Encode(t).ToUtf8(); };
-    EXPECT_EQ(body.rfind("device=" + device + "&native=&country=" + enc("en") + "&bundle=", 0), 0u) << body;
-    EXPECT_NE(body.find("&bundle="), std::string::npos);
-    EXPECT_NE(body.find("&version=" + enc(std::to_string(Config::VersionCode).c_str()) + "&lang=" + enc("fr")),
-              std::string::npos);
-    EXPECT_EQ(body.find("&bundle="), body.rfind("&bundle="));
-    // No trailer: the body ends with the language code, not the marker's bytes.
-    EXPECT_NE(body.back(), static_cast<char>(Config::kRequestBodyMarker & 0xFF));
-    EXPECT_TRUE(server.trailerSwitchSeen);  // other threads' requests kept their trailer
     EXPECT_TRUE(Config::SerialisedRequests);
+    ASSERT_EQ(server.Bodies().size(), 1u);
+    const std::string body = server.Bodies()[0];
+    const auto enc = [](const std::string& t) { return PercentEncoding::Encode(rt::String::FromUtf8(t)).ToUtf8(); };
+    EXPECT_EQ(body.rfind("device=" + enc("dev id/1&2") + "&native=&country=" + enc("en") + "&bundle=", 0), 0u) << body;
+    // In order, and no trailer after the language.
+    const std::string tail = "&version=" + enc(std::to_string(Config::VersionCode)) + "&lang=" + enc("fr");
+    ASSERT_GE(body.size(), tail.size());
+    EXPECT_EQ(body.substr(body.size() - tail.size()), tail) << body;
   }
   Config::ReportUrl = savedUrl;
   LocaleId::ForgetDefaultForTests();

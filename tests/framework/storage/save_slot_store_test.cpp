@@ -9,6 +9,7 @@
 #include "framework/base/byte_array_output.h"
 #include "framework/storage/corrupt_data_exception.h"
 #include "framework/storage/crc32.h"
+#include "framework/storage/scramble_key_file.h"
 #include "framework/storage/serializer.h"
 #include "tests/framework/storage/storage_fixture.h"
 
@@ -216,6 +217,21 @@ TEST_F(SaveSlotTest, SlotZeroBlockRoundTrip) {
   Serializer::WriteInt32(out, 5000);
   Serializer::WriteBytes(out, Bytes({1}), true);
   EXPECT_THROW(SaveSlotStore::Open(0)->ImportSlot0(out->ToArray()), rt::FormatException);
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST(ScrambleKeyFileTest, ParsesHexPairsAndRefusesTheRest) {
+  EXPECT_EQ(ScrambleKeyFile::Parse("# comment\n5c 9E\r\n21\n").ToVector(), (std::vector<uint8_t>{0x5c, 0x9e, 0x21}));
+  for (const char* bad : {"", "5", "5g", "# only a comment\n"})
+    EXPECT_THROW(ScrambleKeyFile::Parse(bad), rt::FormatException) << bad;
+  const rt::ByteArray shipped =
+      ScrambleKeyFile::Read(std::string(VMF_SOURCE_DIR) + "/data/" + ScrambleKeyFile::kSaveKeyFile);
+  EXPECT_EQ(shipped.Length(), 8);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
+#include <memory>
 #include <string>
 
 #include "engine/core/application.h"
@@ -16,15 +16,15 @@
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/xor_scrambler.h"
+#include "tests/support/temp_folder.h"
 
 namespace vmf::testing {
 
 class StorageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device rd;
-    dir_ = std::filesystem::temp_directory_path() / ("vmf_storage_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir_);
+    temp_ = std::make_unique<vmf_test::TempFolder>("vmf_storage");
+    dir_ = temp_->path();
     savedPath_ = engine::Application::Facts().persistentDataPath;
     engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(dir_.string());
     savedBase_ = Config::DataFolderName;
@@ -55,8 +55,7 @@ class StorageFixture : public ::testing::Test {
     PlatformBridge::ResetNativeForTests();
     XorScrambler::ResetForTests();
     engine::PlayerPrefs::ResetForTests();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    temp_.reset();
   }
   std::string Kind4(const std::string& rel = "") const { return (dir_ / "saves" / rel).string(); }
   static rt::ByteArray Bytes(std::initializer_list<uint8_t> b) { return rt::ByteArray(b); }
@@ -64,6 +63,7 @@ class StorageFixture : public ::testing::Test {
   std::filesystem::path dir_;
 
  private:
+  std::unique_ptr<vmf_test::TempFolder> temp_;
   rt::String savedPath_, savedBase_;
   bool savedAllow_ = true, savedShared_ = false, savedDebug_ = true, savedOff_ = true;
   int32_t savedPlatform_ = 3;

@@ -106,3 +106,28 @@ TEST_F(SubstitutionTest, AWorkersFirstLookupWaitsForTheMainThreadLoad) {
 
 }  // namespace
 }  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST_F(SubstitutionTest, OffDeviceWritesCollectNewTextsIntoTheTable) {
+  WriteTable("x\ty\n");
+  const bool savedOff = Config::OffDevice;
+  Config::OffDevice = true;
+  auto out = rt::New<ByteArrayOutput>();
+  Serializer::WriteString(out, "new\ttext");
+  Serializer::WriteString(out, "x");  // known: nothing added
+  Config::OffDevice = savedOff;
+  EXPECT_EQ(Serializer::LookupSubstitution("new\\ttext"), "new\\ttext");
+  const rt::ByteArray file = engine::Files::ReadAllBytes((dir_ / "res" / "texts" / "substitutions.tsv").string());
+  const std::string text(file.begin(), file.end());
+  EXPECT_NE(text.find("new\\ttext\tnew\\ttext"), std::string::npos) << text;
+  EXPECT_NE(text.find("x\ty"), std::string::npos) << text;
+  // What was written is the text itself.
+  auto in = rt::New<ByteArrayInput>(out->ToArray());
+  Config::CheckStreamTexts = false;
+  EXPECT_EQ(Serializer::ReadString(in), "new\ttext");
+}
+
+}  // namespace
+}  // namespace vmf

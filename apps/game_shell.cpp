@@ -1,0 +1,71 @@
+#include "apps/game_shell.h"
+
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/key_code.h"
+#include "framework/app/config.h"
+#include "framework/app/scene.h"
+#include "framework/input/device_screen.h"
+
+namespace vmf_apps {
+
+namespace {
+
+// A scene that asks for nothing: the run's frames pass through the stack's loop.
+class IdleScene : public vmf::Scene {
+ public:
+  IdleScene() : vmf::Scene(0) {}
+};
+
+}  // namespace
+
+GameShell::GameShell() : stack_(rt::New<vmf::SceneStack>()) { SetInstance(this); }
+
+void GameShell::OnStart() {
+  vmf::AppCore::OnStart();
+  SetLogicalSize(240, 280);
+  stack_->Push(rt::New<IdleScene>());
+}
+
+void GameShell::OnFrame() {
+  namespace key = engine::KeyCode;
+  if (entryOpen_) {
+    // The desktop's keys as the device's: arrows, select and back.
+    static constexpr struct {
+      int32_t code, mask;
+    } kKeys[] = {{key::LeftArrow, vmf::DeviceScreen::kKeyLeft},   {key::UpArrow, vmf::DeviceScreen::kKeyUp},
+                 {key::RightArrow, vmf::DeviceScreen::kKeyRight}, {key::DownArrow, vmf::DeviceScreen::kKeyDown},
+                 {key::Return, vmf::DeviceScreen::kKeySelect},    {key::Escape, vmf::GuiDialog::kKeyBack}};
+    for (const auto& k : kKeys)
+      if (engine::Input::GetKeyDown(k.code)) vmf::DeviceScreen::get_Instance()->TapKey(k.mask);
+  }
+  if (entryOpen_ && get_GuiDialog().get_Mode() == 0) {
+    entryOpen_ = false;
+    if (Output)
+      Output("text entry: " + std::to_string(get_TextEntryState()) + " \"" + get_TextEntryTarget().ToUtf8() + "\"");
+  }
+  if (!entryOpen_ && engine::Input::GetKeyDown(key::F1 + 1)) {
+    vmf::Config::InAppTextEntry = true;
+    OpenTextEntry("Name", "", nullptr, "OK", "Cancel");
+    entryOpen_ = true;
+  }
+  stack_->Tick();
+}
+
+void GameShell::OnDraw() { ++draws_; }
+
+void GameShell::OnApplicationQuit() {
+  vmf::AppCore::OnApplicationQuit();
+  if (Output)
+    Output("shutdown: " + std::to_string(get_FrameCount()) + " updates, " + std::to_string(draws_) + " repaints");
+}
+
+void GameShell::RegisterFirstScene() {
+  engine::FrameDriver::SetFirstScene([] {
+    auto host = engine::GameObject::Create("GameHost");
+    host->AddComponent<GameShell>();
+  });
+}
+
+}  // namespace vmf_apps

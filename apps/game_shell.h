@@ -1,0 +1,37 @@
+// The game program's main behaviour until the game's own lands: the application core with a
+// scene stack of one idle scene, so a run goes through every frame, repaint and quit step. F2
+// opens the in-game text-entry dialog; arrows, Return and Escape drive it as the device's keys.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "framework/app/app_core.h"
+#include "framework/app/scene_stack.h"
+
+namespace vmf_apps {
+
+class GameShell : public vmf::AppCore {
+  RT_CLASS("game.GameShell")
+
+ public:
+  GameShell();
+  vmf::SceneStack* GetSceneStack() override { return stack_.Get(); }
+  void OnStart() override;
+  void OnFrame() override;
+  void OnDraw() override;
+  void OnApplicationQuit() override;
+
+  // Where the shutdown line goes.
+  static inline std::function<void(const std::string&)> Output;
+
+  // Builds the host object with the shell as the engine's first scene.
+  static void RegisterFirstScene();
+
+ private:
+  rt::Ref<vmf::SceneStack> stack_;
+  int32_t draws_ = 0;
+  bool entryOpen_ = false;
+};
+
+}  // namespace vmf_apps

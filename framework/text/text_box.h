@@ -1,0 +1,45 @@
+// Stand-in of the text layer's text box until it lands: a laid-out box of text with a colour and
+// line spacing, and the cached one-call text drawing. Drawing is recorded on the context.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/object.h"
+#include "runtime/string.h"
+
+namespace vmf {
+
+class DrawContext;
+
+class TextBox : public rt::Object {
+  RT_CLASS("vmf.TextBox")
+
+ public:
+  TextBox(bool wrap, bool scroll) : wrap_(wrap), scroll_(scroll) {}
+
+  void SetBoxSize(int32_t width, int32_t height) {
+    width_ = width;
+    height_ = height;
+  }
+  void SetLineSpacing(int32_t pixels) { lineSpacing_ = pixels; }
+  void SetColor(int32_t argb) { colour_ = argb; }
+  void SetText(const rt::String& text) { text_ = text; }
+  void StartScroll() { scrolling_ = true; }
+  void Draw(const rt::Ref<DrawContext>& g, int32_t flag, int32_t x, int32_t y);
+
+  const rt::String& get_Text() const { return text_; }
+  bool get_Scrolling() const { return scrolling_; }
+
+  static void DrawText(const rt::Ref<DrawContext>& g, const rt::String& text, int32_t colour, int32_t lineSpacing,
+                       int32_t anchor, int32_t flag, int32_t x, int32_t y, int32_t width, int32_t height);
+  static void DrawTextDefault(const rt::Ref<DrawContext>& g, const rt::String& text, int32_t colour, int32_t anchor,
+                              int32_t x, int32_t y);
+
+ private:
+  bool wrap_, scroll_;
+  int32_t width_ = 0, height_ = 0, lineSpacing_ = 0, colour_ = static_cast<int32_t>(0xFF000000u);
+  rt::String text_;
+  bool scrolling_ = false;
+};
+
+}  // namespace vmf
