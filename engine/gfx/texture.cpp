@@ -166,6 +166,8 @@ bool Texture2D::Resize(int32_t width, int32_t height, TextureFormat format, bool
   CheckSize(width, height);
   format_ = format;
   cpu_ = Surface(width, height, Quantize(0));
+  // The sampled copy goes too, so width and height report the new size at once.
+  surface_ = cpu_;
   return true;
 }
 

@@ -45,3 +45,20 @@ TEST(EnginePrefs, CorruptFileIsKeptAsideAndAFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(PlayerPrefs::GetInt("x"), 2);
   PlayerPrefs::SetFilePath("");
 }
+
+TEST(EnginePrefs, DeleteAllEmptiesTheStoreAndTheSavedFile) {
+  auto dir = FreshDir("vmf_prefs_delete_all");
+  std::string path = (dir / "prefs.bin").string();
+  PlayerPrefs::SetFilePath(path);
+  PlayerPrefs::SetInt("a", 1);
+  PlayerPrefs::SetString("b", "x");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  EXPECT_EQ(PlayerPrefs::GetString("b", "gone"), rt::String("gone"));
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::SetFilePath(path);
+  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+  PlayerPrefs::SetFilePath("");
+}

@@ -69,6 +69,20 @@ TEST(Texture2D, DestroyedTextureIsNotAlive) {
   EXPECT_THROW(t->GetPixel(0, 0), rt::NullReferenceException);
 }
 
+TEST(Texture2D, ResizeClearsToTheNewSizeAndRefusesBadSizesUnchanged) {
+  Texture2D t(2, 2, TextureFormat::ARGB32, false);
+  t.SetPixel(1, 1, Color(1, 0, 0, 1));
+  EXPECT_TRUE(t.Resize(3, 1, TextureFormat::RGB24, false));
+  EXPECT_EQ(t.width(), 3);
+  EXPECT_EQ(t.height(), 1);
+  EXPECT_EQ(t.format(), TextureFormat::RGB24);
+  EXPECT_EQ(t.GetPixel(1, 0).ToColor32(), Color32(0, 0, 0, 255));  // blank, opaque in a format without alpha
+  EXPECT_THROW(t.Resize(0, 4), rt::ArgumentOutOfRangeException);
+  EXPECT_EQ(t.width(), 3);
+  t.Destroy();
+  EXPECT_THROW(t.Resize(2, 2), rt::NullReferenceException);
+}
+
 TEST(Texture2D, ReadPixelsCopiesFromTheActiveTarget) {
   auto target = rt::New<RenderTexture>(8, 8, 0);
   target->Clear(false, true, Color(0, 1, 0, 1));

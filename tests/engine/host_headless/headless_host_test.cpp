@@ -174,6 +174,45 @@ TEST_F(HeadlessTest, ScreenRequestsApplyAtTheNextFrameAndUrlsAndAnswersAreScript
   EXPECT_EQ(Application::PersistentDataPath(), rt::String::FromUtf8((dir / "data").string()));
 }
 
+TEST_F(HeadlessTest, FakeClockStepsByTheTargetFrameRateTheGameSets) {
+  FrameDriver::SetFirstScene([] {
+    struct Pacer : Behaviour {
+      void Update() override {
+        const int32_t f = Time::FrameCount();
+        if (f == 1 || f == 30 || f == 31 || f == 40)
+          g_seen.push_back(std::to_string(f) + " @" + std::to_string(rt::Clock::NowMillis()));
+        if (f == 30) Time::SetTargetFrameRate(10);  // from the next tick on
+      }
+    };
+    Time::SetTargetFrameRate(30);
+    GameObject::Create("Main")->AddComponent<Pacer>();
+  });
+  Run("start 5000\n", 40);
+  // 30 ticks of 1/30 s are exactly one second; then 1/10 s per tick.
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"1 @5033", "30 @6000", "31 @6100", "40 @7000"}));
+}
+
+TEST_F(HeadlessTest, ScreenMetricsFollowTheScriptedScreenAndResizes) {
+  FrameDriver::SetFirstScene([] {
+    struct Metrics : Behaviour {
+      void Update() override {
+        const Rect safe = Screen::SafeArea();
+        g_seen.push_back(std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) + " dpi " +
+                         std::to_string(static_cast<int>(Screen::Dpi())) + " o" +
+                         std::to_string(static_cast<int>(Screen::Orientation())) + " safe " +
+                         std::to_string(static_cast<int>(safe.x)) + "," + std::to_string(static_cast<int>(safe.y)) +
+                         "," + std::to_string(static_cast<int>(safe.width)) + "," +
+                         std::to_string(static_cast<int>(safe.height)) + (Screen::FullScreen() ? " full" : ""));
+      }
+    };
+    GameObject::Create("Main")->AddComponent<Metrics>();
+  });
+  Run("screen 480 560 160\n2 resize 900 400\n", 2);
+  // The safe area is the whole screen (no insets on the desktop); a wide screen is landscape.
+  EXPECT_EQ(g_seen,
+            (std::vector<std::string>{"480x560 dpi 160 o1 safe 0,0,480,560", "900x400 dpi 160 o3 safe 0,0,900,400"}));
+}
+
 TEST(HeadlessScript, MalformedLinesNameTheirLine) {
   struct Case {
     const char* text;

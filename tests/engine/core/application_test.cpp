@@ -1,0 +1,56 @@
+#include "engine/core/application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+using engine::Application;
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~EnvScope() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(ApplicationPaths, DefaultFoldersFollowTheXdgVariablesOrTheHomeFolder) {
+  struct Case {
+    const char* data;
+    const char* cache;
+    const char* home;
+    const char* wantData;
+    const char* wantCache;
+  } cases[] = {
+      {"/x/data", "/x/cache", "/h", "/x/data/Game", "/x/cache/Game"},
+      {nullptr, nullptr, "/h", "/h/.local/share/Game", "/h/.cache/Game"},
+      {"", "", "/h", "/h/.local/share/Game", "/h/.cache/Game"},
+      // Relative values are not valid XDG folders and fall back as if unset.
+      {"rel/data", "rel/cache", "/h", "/h/.local/share/Game", "/h/.cache/Game"},
+  };
+  for (const Case& c : cases) {
+    EnvScope d("XDG_DATA_HOME", c.data), k("XDG_CACHE_HOME", c.cache), h("HOME", c.home);
+    EXPECT_EQ(Application::DefaultPersistentPath("Game"), c.wantData) << (c.data ? c.data : "(unset)");
+    EXPECT_EQ(Application::DefaultCachePath("Game"), c.wantCache) << (c.cache ? c.cache : "(unset)");
+  }
+}
+
+}  // namespace
