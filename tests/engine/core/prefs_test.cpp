@@ -47,8 +47,8 @@ TEST(EnginePrefs, CorruptFileIsKeptAsideAndAFailedSaveKeepsTheOldFile) {
 }
 
 TEST(EnginePrefs, DeleteAllEmptiesTheStoreAndTheSavedFile) {
-  auto dir = FreshDir("vmf_prefs_delete_all");
-  std::string path = (dir / "prefs.bin").string();
+  vmf_test::TempFolder dir("vmf_prefs_delete_all");
+  std::string path = (dir.path() / "prefs.bin").string();
   PlayerPrefs::SetFilePath(path);
   PlayerPrefs::SetInt("a", 1);
   PlayerPrefs::SetString("b", "x");
