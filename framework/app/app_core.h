@@ -120,15 +120,6 @@ class AppCore : public engine::Behaviour {
   bool GetQueryFlag();
   int32_t GetNativeIntA();
 
-  // Harnesses and tests that run a core without the engine's messages set these facts directly.
-  void SetActive(bool on) {
-    active_.store(on, std::memory_order_release);
-    focused_.store(on, std::memory_order_release);
-  }
-  void SetShutDown() { shutDown_.store(true, std::memory_order_release); }
-  void SetInModalWait(bool on) { inModalWait_.store(on, std::memory_order_release); }
-  void AdvanceFrame() { frameCount_.fetch_add(1, std::memory_order_acq_rel); }
-
   // ---- ending ----
   void ShutdownOnce();
   bool CheckQuit();
@@ -139,8 +130,6 @@ class AppCore : public engine::Behaviour {
 
   // Blocks for ms while keeping the touch manager polled (scene loop, text input).
   static void ModalPump(int32_t ms);
-  // The scene loop's name for ModalPump.
-  static void IdleFor(int32_t ms) { ModalPump(ms); }
   // Polls the condition; on the main thread it keeps the queue and input moving meanwhile.
   bool WaitUntil(const rt::Delegate<bool()>& condition, int32_t sleepMs, int32_t timeoutMs);
   static void CopyDirectory(const rt::String& from, const rt::String& to);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/app/framework_scene.h"
+#include "framework/app/message_dialog_texts.h"
 #include "runtime/array.h"
 #include "runtime/string.h"
 
@@ -19,7 +20,7 @@ class DialogScene : public FrameworkScene {
   static constexpr int32_t kId = 203;
   static constexpr int32_t kOpen = -99;
   // The same separator the message dialog joins its button labels with.
-  static constexpr const char* kLabelSeparator = ",";
+  static constexpr const char* kLabelSeparator = dialog_texts::kLabelSeparator;
   static constexpr const char* kOkKey = "OK";
   static constexpr const char* kYesKey = "Yes";
   static constexpr const char* kNoKey = "No";

@@ -6,6 +6,7 @@
 #include "framework/app/dialog_scene.h"
 #include "framework/app/message_dialog_texts.h"
 #include "framework/base/string_util.h"
+#include "framework/input/device_screen.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/text/language.h"
 
@@ -13,7 +14,7 @@ namespace vmf {
 
 namespace {
 
-// The engine's opener, on the main thread.
+// The engine's opener, on the main thread (the device screen has no link opener of its own yet).
 void OpenLink(const rt::String& url) {
   auto core = AppCore::get_Instance();
   if (core && !core->IsMainThread())
@@ -22,8 +23,8 @@ void OpenLink(const rt::String& url) {
     engine::Application::OpenURL(url);
 }
 
-// The device screen's input reset after a native alert, once the device screen is there.
-void ResetInput() {}
+// Touches and keys held when the alert came up must not carry on past it.
+void ResetInput() { DeviceScreen::get_Instance()->PostResetSync(); }
 
 }  // namespace
 

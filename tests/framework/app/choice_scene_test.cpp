@@ -110,3 +110,18 @@ TEST_F(FrameworkSceneTest, NoticeStaysWithoutRegions) {
 
 }  // namespace
 }  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST_F(FrameworkSceneTest, AnEmptyListDoesNotDivideByZero) {
+  auto c = rt::New<ChoiceScene>(rt::Array<rt::String>(0), 0, nullptr);
+  stack->PushOnMainThread(nullptr, c);
+  Tick();
+  Tick(DeviceScreen::kKeyUp | DeviceScreen::kKeyRight);
+  EXPECT_EQ(c->value, 0);
+  EXPECT_TRUE(layer->get_Regions().empty());
+}
+
+}  // namespace
+}  // namespace vmf

@@ -11,6 +11,7 @@
 #include "framework/app/config.h"
 #include "framework/app/dialog_scene.h"
 #include "framework/app/scene_stack.h"
+#include "framework/input/device_screen.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -74,12 +75,14 @@ TEST_F(MessageDialogTest, NativeAlertFollowsTheTypeAndOpensTheLinkOnPositiveAnsw
     alerts.clear();
     opened.clear();
     answer = c.answer;
+    const int32_t resets = DeviceScreen::get_Instance()->ResetCount;
     auto d = rt::New<MessageDialog>(c.type, "Title");
     d->SetText("Go?|https://example.invalid/go");
     d->SetButtons(rt::Array<rt::String>{"Sure", "Never"});  // not shown natively
     EXPECT_EQ(d->Show(), c.answer);
     EXPECT_EQ(alerts, (std::vector<std::string>{std::string("Title/Go?:") + c.buttons}));
     EXPECT_EQ(opened, c.opened ? std::vector<std::string>{"https://example.invalid/go"} : std::vector<std::string>{});
+    EXPECT_EQ(DeviceScreen::get_Instance()->ResetCount, resets + 1);  // the input reset ran
   }
   EXPECT_TRUE(MessageDialog::get_Current().IsNull());
 }
@@ -108,8 +111,10 @@ TEST_F(MessageDialogTest, InGameResultArrivesThroughPollAfterTheSceneLeftTheTop)
   Config::InGameDialogs = true;
   auto d = rt::New<MessageDialog>(3, "Save");
   d->SetText("Keep?|https://example.invalid/keep");
+  const int32_t resets = DeviceScreen::get_Instance()->ResetCount;
   EXPECT_EQ(d->Show(), -1);
   EXPECT_TRUE(alerts.empty());
+  EXPECT_EQ(DeviceScreen::get_Instance()->ResetCount, resets);
   EXPECT_EQ(MessageDialog::get_Current().Get(), d.Get());
   EXPECT_EQ(topLabels(), "Yes,No");  // no labels: the scene's own
   EXPECT_FALSE(d->Poll());

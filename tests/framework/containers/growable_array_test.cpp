@@ -112,6 +112,18 @@ TEST(GrowableArray, CopyIntoAndEnumerate) {
   EXPECT_FALSE(empty.Enumerate().MoveNext());
 }
 
+TEST(GrowableArray, RemoveAllElementsEmptiesLikeClearNotRelease) {
+  GrowableArray<int32_t> a(4);
+  for (int i = 1; i <= 3; ++i) a.Add(i);
+  a.RemoveAllElements();
+  EXPECT_EQ(a.Count(), 0);
+  EXPECT_EQ(a.Capacity(), 4);  // the storage stays, as with Clear
+  EXPECT_EQ(a.ElementAt(2), 3);
+  a.Add(9);
+  EXPECT_EQ(a.ElementAt(0), 9);
+  EXPECT_EQ(a.Capacity(), 4);
+}
+
 TEST(JaggedArrays, AllocatesEveryLevel) {
   auto grid = JaggedArrays::Create<rt::Array<rt::Array<int32_t>>>({2, 3});
   ASSERT_EQ(grid.Length(), 2);
