@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "framework/app/app_core.h"
@@ -332,17 +335,30 @@ TEST_F(StackTest, AsynchronousSwitchStress) {
     }
     done = true;
   });
+  // A deadlock in the handshake holds the test thread inside Tick, where no check of its own
+  // runs: end the process with a message rather than stall the whole run.
+  std::mutex finishedMu;
+  std::condition_variable finishedCv;
+  bool finished = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> l(finishedMu);
+    if (!finishedCv.wait_for(l, std::chrono::seconds(60), [&] { return finished; })) {
+      std::fprintf(stderr, "AsynchronousSwitchStress: the loop and the switching thread wait on each other\n");
+      std::abort();
+    }
+  });
   TickUntil([&] { return done.load(); });
-  // On a failure keep the loop turning so the worker can leave its current wait and be joined;
-  // a worker stuck for good aborts here instead of stalling the whole run.
+  // On a failed wait keep the loop turning so the worker can leave its current switch.
   stop = true;
   if (!done.load()) TickUntil([&] { return done.load(); });
-  if (!done.load()) {
-    ADD_FAILURE() << "worker stuck in a switch";
-    std::abort();
-  }
   worker.join();
   TickUntil([&] { return !stack->IsWorkerActive() && !stack->HasPendingLifecycle(); });
+  {
+    std::lock_guard<std::mutex> l(finishedMu);
+    finished = true;
+  }
+  finishedCv.notify_one();
+  watchdog.join();
   EXPECT_GE(stack->get_Count(), 1);
   for (auto& s : stack->Snapshot()) EXPECT_TRUE(s->IsRunning());
 }
