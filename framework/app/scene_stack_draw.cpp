@@ -1,6 +1,7 @@
 // The paint: touch layers' hooks, the visible scenes, global nodes, the overlay and the busy display.
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
+#include "framework/app/interstitial_ad.h"
 #include "framework/app/log.h"
 #include "framework/app/scene_stack.h"
 #include "framework/app/ui_node.h"
@@ -99,6 +100,7 @@ void SceneStack::Draw() {
         touch->PostDraw(g);
         touch->PaintLayersLate(g);
       }
+      InterstitialAd::DrawIndicator(g);
       screen->DrawTouchTrails(g);
       screen->FlushAllRenderTargets();
       PixelImage::ReleaseStale();
