@@ -3,6 +3,7 @@
 
 #include "runtime/scope_exit.h"
 #include "framework/app/config.h"
+#include "framework/app/interstitial_ad.h"
 #include "framework/app/log.h"
 #include "framework/app/scene_stack.h"
 #include "framework/app/ui_node.h"
@@ -91,6 +92,7 @@ void SceneStack::Draw() {
         touch->PostDraw(g);
         touch->PaintLayersLate(g);
       }
+      InterstitialAd::DrawIndicator(g);
       screen->DrawTouchTrails(g);
       screen->FlushAllRenderTargets();
       PixelImage::ReleaseStale();
