@@ -1,5 +1,7 @@
 // The paint: touch layers' hooks, the visible scenes, global nodes, the overlay and the busy display.
 #include "framework/app/app_core.h"
+
+#include "runtime/scope_exit.h"
 #include "framework/app/config.h"
 #include "framework/app/interstitial_ad.h"
 #include "framework/app/log.h"
@@ -20,17 +22,7 @@ namespace {
 
 int64_t Now() { return SystemCalls::NowMillis(); }
 
-template <class F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  ~OnExit() { f_(); }
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-
- private:
-  F f_;
-};
+using rt::OnExit;
 
 rt::Ref<SpritePack> SystemPack() { return SystemImages::get_Pack(); }
 

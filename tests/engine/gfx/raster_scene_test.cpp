@@ -269,5 +269,30 @@ TEST_F(Scene, CameraRendersMeshesIntoItsTarget) {
   cam->Destroy();
 }
 
+TEST_F(Scene, CamerasRenderInDepthOrderSkippingDisabledAndDestroyedOnes) {
+  auto target = rt::New<RenderTexture>(4, 4, 0);
+  std::string order;
+  auto make = [&](const char* name, float depth) {
+    auto c = Camera::Create();
+    c->depth = depth;
+    c->clearFlags = CameraClearFlags::Nothing;
+    c->targetTexture = target;
+    c->AddRenderHook([&order, name](Camera&) { order += name; });
+    return c;
+  };
+  auto a = make("a", 2), b = make("b", -1), c = make("c", 2), off = make("x", 0), gone = make("y", 1);
+  off->enabled = false;
+  gone->Destroy();
+  Camera::RenderAll();
+  EXPECT_EQ(order, "bac");  // ascending depth, creation order among equal depths
+  EXPECT_EQ(Camera::main(), nullptr);
+  c->SetMain(true);
+  EXPECT_EQ(Camera::main().Get(), c.Get());
+  for (auto& cam : {a, b, c, off}) cam->Destroy();
+  order.clear();
+  Camera::RenderAll();
+  EXPECT_EQ(order, "");
+}
+
 }  // namespace
 }  // namespace engine::testing
