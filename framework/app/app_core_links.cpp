@@ -50,6 +50,7 @@ void BridgeInitialize(int32_t /*languageIndex*/, bool /*logging*/, const rt::Str
   PlatformBridge::Initialize();
 }
 void BridgeShowPanel(int32_t kind, bool flag) { PlatformBridge::ShowPanel(kind, flag); }
+// The calls below wait for the platform bridge to offer them; these are its desktop answers.
 void BridgePostSlot41(int32_t /*a*/, int32_t /*b*/) {}
 void BridgePostSlot1() {}
 void BridgePostSlot52() {}
@@ -81,14 +82,16 @@ int32_t BridgeGetTextLength(const rt::String& /*name*/) { return 0; }
 void BridgeAskNamedRequest(const rt::String& /*name*/) {}
 
 int32_t LanguageIndex() { return Language::GetIndex(); }
-void LanguageLoadPacks() {}
+void LanguageLoadPacks() {}  // waits for the language packs
 namespace {
 bool g_textMode = false;
 }
+// Kept here until the language layer holds its text mode.
 bool LanguageGetTextMode() { return g_textMode; }
 void LanguageSetTextMode(bool on) { g_textMode = on; }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
 
+// Attach and touch tracking wait for the device screen's touch handling.
 void DeviceScreenAttach(AppCore* /*core*/) {}
 int32_t DeviceScreenEventFrame() { return DeviceScreen::EventFrame.load(); }
 void DeviceScreenClearTouchHeldWhenNoTouch() {}
@@ -98,11 +101,13 @@ void TouchManagerPoll() {
 }
 bool DeviceScreenKeyPressed(int32_t mask) { return DeviceScreen::get_Instance()->IsKeyPressed(mask); }
 bool RecorderHasPlaybackPackage() { return InputRecorder::HasPlaybackPackage(); }
+// Init, package and finish wait for the input recorder.
 void RecorderInit() {}
 bool RecorderIsRecording() { return InputRecorder::GetMode() == 1; }
 rt::Array<uint8_t> RecorderSavePackage() { return rt::Array<uint8_t>(0); }
 void RecorderFinish() {}
 
+// Wait for the image, sprite and drawing layers.
 void ClearImageFrameStatic() {}
 void SpriteFrameSteps() {}
 void DrawFrameBegin() {}
@@ -124,6 +129,7 @@ int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& t
   return result;
 }
 
+// Wait for the sound manager.
 void SoundUpdateFade() {}
 void SoundRequestReinit() {}
 bool EntryFormShowing() { return !EntryForm::get_Current().IsNull(); }
@@ -134,6 +140,7 @@ void AccountPanelCall() {
   if (auto settings = AccountSettings::Instance) settings->Resume();
 }
 
+// Wait for the online service's start-up steps and the usage log.
 bool OnlineServiceExists() { return false; }
 void OnlineStop() {}
 bool OnlineNeedsInit() { return false; }
@@ -145,6 +152,7 @@ void UsageLogFlush() {}
 
 void SnapshotOrRestoreStatics() { ClassRegistry::SnapshotOrRestore(); }
 
+// Waits for the engine's main camera.
 void PlaceCamera(int32_t /*screenWidth*/, int32_t /*screenHeight*/) {}
 
 }  // namespace vmf::core_links
