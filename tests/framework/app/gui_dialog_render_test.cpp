@@ -53,7 +53,6 @@ class GuiDialogRender : public ::testing::Test {
     engine::ScreenTarget::Resize(engine::ScreenTarget::kDefaultWidth, engine::ScreenTarget::kDefaultHeight);
     engine::Gui::ResetForTests();
     g_dialog = nullptr;
-    fs::copy(dir, "/tmp/shots", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::remove_all(dir);
   }
   engine::RgbaImage Run(const std::string& script, const std::string& name) {

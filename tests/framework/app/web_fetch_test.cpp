@@ -94,9 +94,16 @@ TEST_F(WebFetchTest, AReplySlowerThanTheTimeoutLeavesTheEmptyText) {
   server.Release();
 }
 
+// Waits for the event itself; the bound only keeps a lost event from hanging the suite.
+template <class Pred>
+void WaitUntil(Pred done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST(WwwRequest, OnlyWebAddressesAreFetched) {
   auto req = rt::New<engine::Www>("file:///etc/hostname", nullptr);
-  for (int i = 0; i < 2000 && !req->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  WaitUntil([&] { return req->isDone(); });
   ASSERT_TRUE(req->isDone());
   EXPECT_FALSE(req->error().IsEmpty());
   EXPECT_TRUE(req->text().IsEmpty());
@@ -107,7 +114,7 @@ TEST(WwwRequest, DestroyingARunningRequestEndsItPromptly) {
   server.Hold();
   {
     auto req = rt::New<engine::Www>(rt::String::FromUtf8(server.Url()), rt::New<engine::WwwForm>());
-    for (int i = 0; i < 2000 && server.Requests() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntil([&] { return server.Requests() != 0; });
     EXPECT_FALSE(req->isDone());
   }  // joins without waiting for the server
   server.Release();
