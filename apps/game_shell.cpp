@@ -1,5 +1,6 @@
 #include "apps/game_shell.h"
 
+#include "apps/game_settings.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -24,6 +25,7 @@ GameShell::GameShell() : stack_(rt::New<vmf::SceneStack>()) { SetInstance(this);
 
 void GameShell::OnStart() {
   vmf::AppCore::OnStart();
+  if (Output) Output(vmf::Config::OffDevice ? "settings: off device" : "settings: on device");
   SetLogicalSize(240, 280);
   stack_->Push(rt::New<IdleScene>());
 }
@@ -62,6 +64,7 @@ void GameShell::OnApplicationQuit() {
 }
 
 void GameShell::RegisterFirstScene() {
+  GameSettings::Register();
   engine::FrameDriver::SetFirstScene([] {
     auto host = engine::GameObject::Create("GameHost");
     host->AddComponent<GameShell>();

@@ -25,7 +25,8 @@ class GameShell : public vmf::AppCore {
   // Where the shutdown line goes.
   static inline std::function<void(const std::string&)> Output;
 
-  // Builds the host object with the shell as the engine's first scene.
+  // Registers the game's settings class and builds the host object with the shell as the
+  // engine's first scene.
   static void RegisterFirstScene();
 
  private:

@@ -221,6 +221,16 @@ std::vector<Event> InputFeed::BeginFrame(int64_t nowMillis, int32_t screenHeight
     modifiers(e);
     return e;
   };
+  // Keys and typed characters carry the pointer's place at the time.
+  auto keyEvent = [&](EventType type, int32_t keyCode, char16_t character) {
+    Event e;
+    e.type = type;
+    e.keyCode = keyCode;
+    e.character = character;
+    e.mousePosition = {s.mouse.x, h - s.mouse.y};
+    modifiers(e);
+    return e;
+  };
 
   std::vector<Event> events;
   std::set<int32_t> fingersDone, keysDone, buttonsDone;
@@ -306,23 +316,12 @@ std::vector<Event> InputFeed::BeginFrame(int64_t nowMillis, int32_t screenHeight
           s.held[k] = p.down;
           (p.down ? s.down : s.up)[k] = true;
         }
-        Event e;
-        e.type = p.down ? EventType::KeyDown : EventType::KeyUp;
-        e.keyCode = p.id;
-        e.mousePosition = {s.mouse.x, h - s.mouse.y};
-        modifiers(e);
-        events.push_back(e);
+        events.push_back(keyEvent(p.down ? EventType::KeyDown : EventType::KeyUp, p.id, 0));
         break;
       }
-      case Kind::Char: {
-        Event e;
-        e.type = EventType::KeyDown;
-        e.character = p.ch;
-        e.mousePosition = {s.mouse.x, h - s.mouse.y};
-        modifiers(e);
-        events.push_back(e);
+      case Kind::Char:
+        events.push_back(keyEvent(EventType::KeyDown, 0, p.ch));
         break;
-      }
       case Kind::Wheel: {
         s.scroll.y += p.steps;
         if (p.steps == 0.0f) break;

@@ -4,14 +4,17 @@
 
 #include "engine/core/application.h"
 #include "engine/core/screen.h"
+#include "framework/app/class_registry.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
 #include "framework/app/message_dialog.h"
 #include "framework/app/scene_stack.h"
+#include "framework/app/sequence_scene.h"
 #include "framework/base/entry_form.h"
 #include "framework/input/device_screen.h"
 #include "framework/input/input_recorder.h"
 #include "framework/platform/platform_bridge.h"
+#include "framework/storage/account_settings.h"
 #include "framework/text/language.h"
 
 // Neighbours that have not been built yet answer here as their descriptions do on this platform:
@@ -33,13 +36,20 @@ void StackLifecycle(SceneStack* stack, int32_t index, int32_t phase) {
 void PostAppEvent(int32_t code) { SceneStack::PostAppEvent(code, rt::Array<rt::Ref<rt::Object>>(0)); }
 int32_t StackFrameRate(SceneStack* stack) { return stack ? stack->GetFrameRate() : 0; }
 bool StackTaskState(SceneStack* stack) { return stack && stack->get_TaskState(); }
+// Waits for the stack's cancellation of a running background task.
 void StackCancelTaskWait(SceneStack* /*stack*/) {}
-void PushResumeSequence(SceneStack* /*stack*/) {}
+void PushResumeSequence(SceneStack* stack) {
+  if (!stack) return;
+  auto sequence = rt::New<SequenceScene>();
+  sequence->SetStep(14);
+  sequence->SetBackground(static_cast<int32_t>(0x80000000u));  // black at half alpha
+  stack->Push(sequence);
+}
 
 void BridgeInitialize(int32_t /*languageIndex*/, bool /*logging*/, const rt::String& /*text*/) {
   PlatformBridge::Initialize();
 }
-void BridgeShowPanel(int32_t /*kind*/, bool /*flag*/) {}
+void BridgeShowPanel(int32_t kind, bool flag) { PlatformBridge::ShowPanel(kind, flag); }
 void BridgePostSlot41(int32_t /*a*/, int32_t /*b*/) {}
 void BridgePostSlot1() {}
 void BridgePostSlot52() {}
@@ -117,8 +127,12 @@ int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& t
 void SoundUpdateFade() {}
 void SoundRequestReinit() {}
 bool EntryFormShowing() { return !EntryForm::get_Current().IsNull(); }
-void AccountReadyCheck() {}
-void AccountPanelCall() {}
+void AccountReadyCheck() {
+  if (auto settings = AccountSettings::Instance) settings->Suspend();
+}
+void AccountPanelCall() {
+  if (auto settings = AccountSettings::Instance) settings->Resume();
+}
 
 bool OnlineServiceExists() { return false; }
 void OnlineStop() {}
@@ -129,7 +143,7 @@ void OnlineResumeIfWanted() {}
 void UsageLogEnsureInit() {}
 void UsageLogFlush() {}
 
-void SnapshotOrRestoreStatics() {}
+void SnapshotOrRestoreStatics() { ClassRegistry::SnapshotOrRestore(); }
 
 void PlaceCamera(int32_t /*screenWidth*/, int32_t /*screenHeight*/) {}
 

@@ -151,7 +151,10 @@ void SceneStack::WaitForLoopIdle() {
     bool expected = false;
     if (switchRequest.compare_exchange_strong(expected, true)) break;
   }
-  loopAck.store(false);
+  // The acknowledge is only ever cleared by the loop. Clearing it here raced with the loop's
+  // answer to this very request and left both sides waiting for each other. An acknowledge still
+  // set from the previous holder is safe to take: the loop clears it only inside its hold, and
+  // leaves the hold only after it sees no request.
   while (!loopAck.load()) SleepQuietly(1);
 }
 

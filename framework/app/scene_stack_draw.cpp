@@ -1,6 +1,9 @@
 // The paint: touch layers' hooks, the visible scenes, global nodes, the overlay and the busy display.
 #include "framework/app/app_core.h"
+
+#include "runtime/scope_exit.h"
 #include "framework/app/config.h"
+#include "framework/app/interstitial_ad.h"
 #include "framework/app/log.h"
 #include "framework/app/scene_stack.h"
 #include "framework/app/ui_node.h"
@@ -19,17 +22,7 @@ namespace {
 
 int64_t Now() { return SystemCalls::NowMillis(); }
 
-template <class F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  ~OnExit() { f_(); }
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-
- private:
-  F f_;
-};
+using rt::OnExit;
 
 rt::Ref<SpritePack> SystemPack() { return SystemImages::get_Pack(); }
 
@@ -99,6 +92,7 @@ void SceneStack::Draw() {
         touch->PostDraw(g);
         touch->PaintLayersLate(g);
       }
+      InterstitialAd::DrawIndicator(g);
       screen->DrawTouchTrails(g);
       screen->FlushAllRenderTargets();
       PixelImage::ReleaseStale();

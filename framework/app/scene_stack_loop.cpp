@@ -1,6 +1,8 @@
 // The frame loop: passes, update counts and catch-up, pacing, back key, exit, pause and hold.
 #include <algorithm>
 
+#include "runtime/scope_exit.h"
+
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
@@ -30,17 +32,7 @@ void SleepQuietly(int32_t ms) {
   }
 }
 
-template <class F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  ~OnExit() { f_(); }
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-
- private:
-  F f_;
-};
+using rt::OnExit;
 
 }  // namespace
 

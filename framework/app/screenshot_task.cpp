@@ -221,7 +221,7 @@ void SceneStack::PostNamedRequest(SceneStack* stack, const rt::Ref<TouchLayer>& 
   if (!core || !stack) return;
   core->RequestNamed(false, rt::String(), false, [=](bool open) {
     if (open) stack->RunTask(cropLayer, lines, onDone, mode != 0 ? 1 : 0, fullScreen != 0);
-    return true;
+    return false;  // a refusal ends the request quietly
   });
 }
 

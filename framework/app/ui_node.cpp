@@ -1,5 +1,7 @@
 #include "framework/app/ui_node.h"
 
+#include "runtime/scope_exit.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -33,17 +35,7 @@ class CurrentScope {
   UiNode* saved_;
 };
 
-template <class F>
-class OnExit {
- public:
-  explicit OnExit(F f) : f_(std::move(f)) {}
-  ~OnExit() { f_(); }
-  OnExit(const OnExit&) = delete;
-  OnExit& operator=(const OnExit&) = delete;
-
- private:
-  F f_;
-};
+using rt::OnExit;
 
 }  // namespace
 

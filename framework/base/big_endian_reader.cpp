@@ -62,21 +62,9 @@ int32_t BigEndianReader::ReadIntLittleEndian() {
 
 int64_t BigEndianReader::ReadLong() { return static_cast<int64_t>(ReadBigEndian(8)); }
 
-float BigEndianReader::ReadFloat() {
-  rt::ByteArray bytes(4);
-  ReadExact(bytes, 4);
-  uint32_t bits = 0;
-  for (int32_t i = 0; i < 4; i++) bits = (bits << 8) | bytes[i];
-  return std::bit_cast<float>(bits);
-}
+float BigEndianReader::ReadFloat() { return std::bit_cast<float>(static_cast<uint32_t>(ReadBigEndian(4))); }
 
-double BigEndianReader::ReadDouble() {
-  rt::ByteArray bytes(8);
-  ReadExact(bytes, 8);
-  uint64_t bits = 0;
-  for (int32_t i = 0; i < 8; i++) bits = (bits << 8) | bytes[i];
-  return std::bit_cast<double>(bits);
-}
+double BigEndianReader::ReadDouble() { return std::bit_cast<double>(ReadBigEndian(8)); }
 
 rt::String BigEndianReader::ReadText() {
   int32_t count = ReadUnsignedShort();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/base/boxed_equality.h"
 #include "runtime/exceptions.h"
 #include "runtime/number.h"
 
@@ -55,13 +56,6 @@ rt::String InBase(uint32_t v, int shift) {
   return rt::String::FromUtf8(out);
 }
 
-template <class Boxed, class V>
-bool SameValue(const Boxed* self, const rt::Ref<rt::Object>& other, V value) {
-  if (!other) return false;
-  if (auto* b = dynamic_cast<const Boxed*>(other.Get())) return b->Value() == value;
-  return other.Get() == self;
-}
-
 }  // namespace
 
 int8_t BoxedByte::Parse(const rt::String& text) { return static_cast<int8_t>(ParseDecimal(text, INT8_MIN, INT8_MAX)); }
@@ -72,7 +66,7 @@ int8_t BoxedByte::ParseRadix(const rt::String& text, int32_t radix) {
 
 rt::String BoxedByte::ToString() const { return rt::ToText(static_cast<int32_t>(value_)); }
 
-bool BoxedByte::Equals(const rt::Ref<rt::Object>& other) const { return SameValue(this, other, value_); }
+bool BoxedByte::Equals(const rt::Ref<rt::Object>& other) const { return BoxedSameValue(this, other, value_); }
 
 int16_t BoxedShort::Parse(const rt::String& text) {
   return static_cast<int16_t>(ParseDecimal(text, INT16_MIN, INT16_MAX));
@@ -84,7 +78,7 @@ int16_t BoxedShort::ParseRadix(const rt::String& text, int32_t radix) {
 
 rt::String BoxedShort::ToString() const { return rt::ToText(static_cast<int32_t>(value_)); }
 
-bool BoxedShort::Equals(const rt::Ref<rt::Object>& other) const { return SameValue(this, other, value_); }
+bool BoxedShort::Equals(const rt::Ref<rt::Object>& other) const { return BoxedSameValue(this, other, value_); }
 
 int32_t BoxedInt::Parse(const rt::String& text) {
   if (text.IsNull()) rt::ThrowArgumentNull("s");
@@ -113,7 +107,7 @@ rt::String BoxedInt::ToFormattedText(int32_t v) {
   return v >= 0 ? Grouped(false, static_cast<uint32_t>(v)) : Grouped(true, 0u - static_cast<uint32_t>(v));
 }
 
-bool BoxedInt::Equals(const rt::Ref<rt::Object>& other) const { return SameValue(this, other, value_); }
+bool BoxedInt::Equals(const rt::Ref<rt::Object>& other) const { return BoxedSameValue(this, other, value_); }
 
 int64_t BoxedLong::Parse(const rt::String& text) {
   if (text.IsNull()) rt::ThrowArgumentNull("s");
@@ -130,6 +124,6 @@ rt::String BoxedLong::ToFormattedText(int64_t v) {
   return v >= 0 ? Grouped(false, static_cast<uint64_t>(v)) : Grouped(true, 0ull - static_cast<uint64_t>(v));
 }
 
-bool BoxedLong::Equals(const rt::Ref<rt::Object>& other) const { return SameValue(this, other, value_); }
+bool BoxedLong::Equals(const rt::Ref<rt::Object>& other) const { return BoxedSameValue(this, other, value_); }
 
 }  // namespace vmf

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "framework/base/boxed_char.h"
+#include "framework/base/boxed_equality.h"
 #include "framework/base/boxed_float.h"
 #include "framework/base/string_factory.h"
 #include "runtime/char.h"
@@ -11,13 +12,6 @@
 namespace vmf {
 
 namespace {
-
-template <class Boxed, class V>
-bool SameValue(const Boxed* self, const rt::Ref<rt::Object>& other, V value) {
-  if (!other) return false;
-  if (auto* b = dynamic_cast<const Boxed*>(other.Get())) return b->Value() == value;
-  return other.Get() == self;
-}
 
 // Drops the group separators of the integer digits ("1,000.5" -> "1000.5"); a separator must
 // follow a digit.
@@ -36,14 +30,14 @@ rt::String WithoutGroups(const rt::String& text) {
 
 }  // namespace
 
-bool BoxedBool::Equals(const rt::Ref<rt::Object>& other) const { return SameValue(this, other, value_); }
+bool BoxedBool::Equals(const rt::Ref<rt::Object>& other) const { return BoxedSameValue(this, other, value_); }
 
 bool BoxedChar::IsDigit(char16_t c) { return rt::IsDigit(c); }
 bool BoxedChar::IsLowerCase(char16_t c) { return rt::IsLower(c); }
 bool BoxedChar::IsUpperCase(char16_t c) { return rt::IsUpper(c); }
 char16_t BoxedChar::ToLowerCase(char16_t c) { return rt::ToLowerInvariant(c); }
 char16_t BoxedChar::ToUpperCase(char16_t c) { return rt::ToUpperInvariant(c); }
-bool BoxedChar::Equals(const rt::Ref<rt::Object>& other) const { return SameValue(this, other, value_); }
+bool BoxedChar::Equals(const rt::Ref<rt::Object>& other) const { return BoxedSameValue(this, other, value_); }
 
 double BoxedDouble::Parse(const rt::String& text) {
   if (text.IsNull()) rt::ThrowArgumentNull("s");
@@ -52,7 +46,7 @@ double BoxedDouble::Parse(const rt::String& text) {
 
 rt::String BoxedDouble::ToText(double v) { return StringFactory::FromDouble(v); }
 
-bool BoxedDouble::Equals(const rt::Ref<rt::Object>& other) const { return SameValue(this, other, value_); }
+bool BoxedDouble::Equals(const rt::Ref<rt::Object>& other) const { return BoxedSameValue(this, other, value_); }
 
 float BoxedFloat::Parse(const rt::String& text) {
   double d = BoxedDouble::Parse(text);
@@ -63,6 +57,6 @@ float BoxedFloat::Parse(const rt::String& text) {
 
 rt::String BoxedFloat::ToText(float v) { return StringFactory::FromFloat(v); }
 
-bool BoxedFloat::Equals(const rt::Ref<rt::Object>& other) const { return SameValue(this, other, value_); }
+bool BoxedFloat::Equals(const rt::Ref<rt::Object>& other) const { return BoxedSameValue(this, other, value_); }
 
 }  // namespace vmf

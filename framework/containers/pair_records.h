@@ -7,41 +7,39 @@
 
 namespace vmf {
 
-struct IntPair : RecordOps<IntPair> {
-  int32_t X = 0, Y = 0;
+// The shared body of IntPair and FloatPair.
+template <class D, class C>
+struct PairRecord : RecordOps<D> {
+  C X = 0, Y = 0;
   bool IsEmpty = false;
 
-  static const IntPair Empty;
-
-  constexpr IntPair() = default;
-  constexpr IntPair(int32_t x, int32_t y, bool empty = false) : X(x), Y(y), IsEmpty(empty) {}
-  void Set(int32_t x, int32_t y) {
+  constexpr PairRecord() = default;
+  constexpr PairRecord(C x, C y, bool empty = false) : X(x), Y(y), IsEmpty(empty) {}
+  void Set(C x, C y) {
     X = x;
     Y = y;
   }
 
   auto Components() const { return std::tie(X, Y); }
   auto Components() { return std::tie(X, Y); }
+};
+
+struct IntPair : PairRecord<IntPair, int32_t> {
+  using PairRecord::PairRecord;
+  static const IntPair Empty;
+
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);
 };
 inline constexpr IntPair IntPair::Empty{0, 0, true};
 
-struct FloatPair : RecordOps<FloatPair> {
-  float X = 0, Y = 0;
-  bool IsEmpty = false;
+struct FloatPair : PairRecord<FloatPair, float> {
+  using PairRecord::PairRecord;
 
   constexpr FloatPair() = default;
-  constexpr FloatPair(float x, float y, bool empty = false) : X(x), Y(y), IsEmpty(empty) {}
-  explicit FloatPair(const IntPair& p) : X(static_cast<float>(p.X)), Y(static_cast<float>(p.Y)), IsEmpty(p.IsEmpty) {}
-  void Set(float x, float y) {
-    X = x;
-    Y = y;
-  }
+  explicit FloatPair(const IntPair& p) : PairRecord(static_cast<float>(p.X), static_cast<float>(p.Y), p.IsEmpty) {}
 
-  auto Components() const { return std::tie(X, Y); }
-  auto Components() { return std::tie(X, Y); }
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);

@@ -54,7 +54,7 @@ rt::String FloatBounds::ValueText() const { return T11 + Num(X) + T12 + Num(Y) +
 // Float to int conversions truncate and saturate; NaN gives 0.
 static int32_t Trunc(float v) { return rt::SatCast<int32_t>(v); }
 
-IntVec3::IntVec3(const FloatVec3& v) : X(Trunc(v.X)), Y(Trunc(v.Y)), Z(Trunc(v.Z)) {}
+IntVec3::IntVec3(const FloatVec3& v) : Vec3Record(Trunc(v.X), Trunc(v.Y), Trunc(v.Z)) {}
 
 float IntVec3::LengthSquared() const { return static_cast<float>(rt::AddWrap(rt::MulWrap(X, X), rt::MulWrap(Y, Y))); }
 float IntVec3::Length() const { return std::sqrt(LengthSquared()); }
@@ -80,22 +80,17 @@ FloatVec3 FloatVec3::Normalized() const {
   return *this;
 }
 
-IntQuad::IntQuad(const FloatQuad& q)
-    : Xyz(Trunc(q.X()), Trunc(q.Y()), Trunc(q.Z())), W(Trunc(q.W)), IsEmpty(q.IsEmpty) {}
+IntQuad::IntQuad(const FloatQuad& q) : QuadRecord(Trunc(q.X()), Trunc(q.Y()), Trunc(q.Z()), Trunc(q.W), q.IsEmpty) {}
 FloatQuad::FloatQuad(const IntQuad& q)
-    : Xyz(static_cast<float>(q.X()), static_cast<float>(q.Y()), static_cast<float>(q.Z())),
-      W(static_cast<float>(q.W)),
-      IsEmpty(q.IsEmpty) {}
+    : QuadRecord(static_cast<float>(q.X()), static_cast<float>(q.Y()), static_cast<float>(q.Z()),
+                 static_cast<float>(q.W), q.IsEmpty) {}
 IntQuint::IntQuint(const FloatQuint& q)
-    : Quad(Trunc(q.X()), Trunc(q.Y()), Trunc(q.Z()), Trunc(q.W())), V(Trunc(q.V)), IsEmpty(q.IsEmpty) {}
+    : QuintRecord(Trunc(q.X()), Trunc(q.Y()), Trunc(q.Z()), Trunc(q.W()), Trunc(q.V), q.IsEmpty) {}
 FloatQuint::FloatQuint(const IntQuint& q)
-    : Quad(static_cast<float>(q.X()), static_cast<float>(q.Y()), static_cast<float>(q.Z()), static_cast<float>(q.W())),
-      V(static_cast<float>(q.V)),
-      IsEmpty(q.IsEmpty) {}
+    : QuintRecord(static_cast<float>(q.X()), static_cast<float>(q.Y()), static_cast<float>(q.Z()),
+                  static_cast<float>(q.W()), static_cast<float>(q.V), q.IsEmpty) {}
 
-IntRect::IntRect(const FloatRect& r)
-    : X(Trunc(r.X)), Y(Trunc(r.Y)), Width(Trunc(r.Width)), Height(Trunc(r.Height)), IsEmpty(r.IsEmpty) {}
-IntBounds::IntBounds(const FloatBounds& b)
-    : X(Trunc(b.X)), Y(Trunc(b.Y)), W(Trunc(b.W)), H(Trunc(b.H)), IsEmpty(b.IsEmpty) {}
+IntRect::IntRect(const FloatRect& r) : RectRecord(Trunc(r.X), Trunc(r.Y), Trunc(r.Width), Trunc(r.Height), r.IsEmpty) {}
+IntBounds::IntBounds(const FloatBounds& b) : BoundsRecord(Trunc(b.X), Trunc(b.Y), Trunc(b.W), Trunc(b.H), b.IsEmpty) {}
 
 }  // namespace vmf

@@ -2,96 +2,98 @@
 #pragma once
 
 #include "framework/containers/pair_records.h"
-#include "runtime/intmath.h"
+#include "framework/containers/record_arith.h"
 
 namespace vmf {
 
-struct FloatRect;
-
-struct IntRect : RecordOps<IntRect> {
-  int32_t X = 0, Y = 0, Width = 0, Height = 0;
+// The shared body of IntRect and FloatRect; P is the pair record of component type C.
+template <class D, class C, class P>
+struct RectRecord : RecordOps<D> {
+  C X = 0, Y = 0, Width = 0, Height = 0;
   bool IsEmpty = false;
 
-  static const IntRect Empty;
-
-  constexpr IntRect() = default;
-  constexpr IntRect(int32_t x, int32_t y, int32_t w, int32_t h, bool empty = false)
-      : X(x), Y(y), Width(w), Height(h), IsEmpty(empty) {}
-  explicit IntRect(const FloatRect& r);  // truncated, flag copied
-  void Set(int32_t x, int32_t y, int32_t w, int32_t h) {
+  constexpr RectRecord() = default;
+  constexpr RectRecord(C x, C y, C w, C h, bool empty = false) : X(x), Y(y), Width(w), Height(h), IsEmpty(empty) {}
+  void Set(C x, C y, C w, C h) {
     X = x;
     Y = y;
     Width = w;
     Height = h;
   }
 
-  int32_t Right() const { return rt::AddWrap(X, Width); }
-  void SetRight(int32_t v) { Width = rt::SubWrap(v, X); }
-  int32_t Bottom() const { return rt::AddWrap(Y, Height); }
-  void SetBottom(int32_t v) { Height = rt::SubWrap(v, Y); }
-  IntPair Center() const { return IntPair(rt::AddWrap(X, Width / 2), rt::AddWrap(Y, Height / 2)); }
+  C Right() const { return record_arith::Add(X, Width); }
+  void SetRight(C v) { Width = record_arith::Sub(v, X); }
+  C Bottom() const { return record_arith::Add(Y, Height); }
+  void SetBottom(C v) { Height = record_arith::Sub(v, Y); }
+  P Center() const { return P(record_arith::Add(X, Width / C(2)), record_arith::Add(Y, Height / C(2))); }
   // Right and bottom edges lie outside; an empty rectangle contains nothing.
-  bool Contains(int32_t px, int32_t py) const {
-    return !IsEmpty && X <= px && px < Right() && Y <= py && py < Bottom();
-  }
+  bool Contains(C px, C py) const { return !IsEmpty && X <= px && px < Right() && Y <= py && py < Bottom(); }
 
-  friend IntRect operator*(const IntRect& r, int32_t n) {
-    return IntRect(rt::MulWrap(r.X, n), rt::MulWrap(r.Y, n), rt::MulWrap(r.Width, n), rt::MulWrap(r.Height, n));
+  friend D operator*(const D& r, C n) {
+    using record_arith::Mul;
+    return D(Mul(r.X, n), Mul(r.Y, n), Mul(r.Width, n), Mul(r.Height, n));
   }
-  friend IntRect operator/(const IntRect& r, int32_t n) {
-    return IntRect(rt::DivOrZero(r.X, n), rt::DivOrZero(r.Y, n), rt::DivOrZero(r.Width, n), rt::DivOrZero(r.Height, n));
+  friend D operator/(const D& r, C n) {
+    using record_arith::Quot;
+    return D(Quot(r.X, n), Quot(r.Y, n), Quot(r.Width, n), Quot(r.Height, n));
   }
-  friend FloatRect operator*(const IntRect& r, float f);
-  friend FloatRect operator/(const IntRect& r, float f);
 
   auto Components() const { return std::tie(X, Y, Width, Height); }
   auto Components() { return std::tie(X, Y, Width, Height); }
+};
+
+// The shared body of IntBounds and FloatBounds; P is the pair record of component type C.
+template <class D, class C, class P>
+struct BoundsRecord : RecordOps<D> {
+  C X = 0, Y = 0, W = 0, H = 0;
+  bool IsEmpty = false;
+
+  constexpr BoundsRecord() = default;
+  constexpr BoundsRecord(C x, C y, C w, C h, bool empty = false) : X(x), Y(y), W(w), H(h), IsEmpty(empty) {}
+  constexpr explicit BoundsRecord(C n) : X(n), Y(n), W(n), H(n) {}
+  void Set(C x, C y, C w, C h) {
+    X = x;
+    Y = y;
+    W = w;
+    H = h;
+  }
+  void Set(C n) { Set(n, n, n, n); }
+  P End() const { return P(record_arith::Add(X, W), record_arith::Add(Y, H)); }
+
+  auto Components() const { return std::tie(X, Y, W, H); }
+  auto Components() { return std::tie(X, Y, W, H); }
+};
+
+struct FloatRect;
+
+struct IntRect : RectRecord<IntRect, int32_t, IntPair> {
+  using RectRecord::RectRecord;
+  static const IntRect Empty;
+
+  constexpr IntRect() = default;
+  explicit IntRect(const FloatRect& r);  // truncated, flag copied
+
+  friend FloatRect operator*(const IntRect& r, float f);
+  friend FloatRect operator/(const IntRect& r, float f);
+
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);
 };
 inline constexpr IntRect IntRect::Empty{0, 0, 0, 0, true};
 
-struct FloatRect : RecordOps<FloatRect> {
-  float X = 0, Y = 0, Width = 0, Height = 0;
-  bool IsEmpty = false;
-
+struct FloatRect : RectRecord<FloatRect, float, FloatPair> {
+  using RectRecord::RectRecord;
   static const FloatRect Empty;
 
   constexpr FloatRect() = default;
-  constexpr FloatRect(float x, float y, float w, float h, bool empty = false)
-      : X(x), Y(y), Width(w), Height(h), IsEmpty(empty) {}
   explicit FloatRect(const IntRect& r)
-      : X(static_cast<float>(r.X)),
-        Y(static_cast<float>(r.Y)),
-        Width(static_cast<float>(r.Width)),
-        Height(static_cast<float>(r.Height)),
-        IsEmpty(r.IsEmpty) {}
-  void Set(float x, float y, float w, float h) {
-    X = x;
-    Y = y;
-    Width = w;
-    Height = h;
-  }
+      : RectRecord(static_cast<float>(r.X), static_cast<float>(r.Y), static_cast<float>(r.Width),
+                   static_cast<float>(r.Height), r.IsEmpty) {}
 
-  float Right() const { return X + Width; }
-  void SetRight(float v) { Width = v - X; }
-  float Bottom() const { return Y + Height; }
-  void SetBottom(float v) { Height = v - Y; }
-  FloatPair Center() const { return FloatPair(X + Width * 0.5f, Y + Height * 0.5f); }
-  bool Contains(float px, float py) const { return !IsEmpty && X <= px && px < Right() && Y <= py && py < Bottom(); }
-
-  friend FloatRect operator*(const FloatRect& r, float f) {
-    return FloatRect(r.X * f, r.Y * f, r.Width * f, r.Height * f);
-  }
-  friend FloatRect operator/(const FloatRect& r, float f) {
-    return FloatRect(r.X / f, r.Y / f, r.Width / f, r.Height / f);
-  }
   friend FloatRect operator*(const FloatRect& r, int32_t n) { return r * static_cast<float>(n); }
   friend FloatRect operator/(const FloatRect& r, int32_t n) { return r / static_cast<float>(n); }
 
-  auto Components() const { return std::tie(X, Y, Width, Height); }
-  auto Components() { return std::tie(X, Y, Width, Height); }
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);
@@ -103,61 +105,28 @@ inline FloatRect operator/(const IntRect& r, float f) { return FloatRect(r) / f;
 
 struct FloatBounds;
 
-struct IntBounds : RecordOps<IntBounds> {
-  int32_t X = 0, Y = 0, W = 0, H = 0;
-  bool IsEmpty = false;
-
+struct IntBounds : BoundsRecord<IntBounds, int32_t, IntPair> {
+  using BoundsRecord::BoundsRecord;
   static const IntBounds Empty;
 
   constexpr IntBounds() = default;
-  constexpr IntBounds(int32_t x, int32_t y, int32_t w, int32_t h, bool empty = false)
-      : X(x), Y(y), W(w), H(h), IsEmpty(empty) {}
-  constexpr explicit IntBounds(int32_t n) : X(n), Y(n), W(n), H(n) {}
   explicit IntBounds(const FloatBounds& b);  // truncated, flag copied
-  void Set(int32_t x, int32_t y, int32_t w, int32_t h) {
-    X = x;
-    Y = y;
-    W = w;
-    H = h;
-  }
-  void Set(int32_t n) { Set(n, n, n, n); }
-  IntPair End() const { return IntPair(rt::AddWrap(X, W), rt::AddWrap(Y, H)); }
 
-  auto Components() const { return std::tie(X, Y, W, H); }
-  auto Components() { return std::tie(X, Y, W, H); }
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);
 };
 inline constexpr IntBounds IntBounds::Empty{0, 0, 0, 0, true};
 
-struct FloatBounds : RecordOps<FloatBounds> {
-  float X = 0, Y = 0, W = 0, H = 0;
-  bool IsEmpty = false;
-
+struct FloatBounds : BoundsRecord<FloatBounds, float, FloatPair> {
+  using BoundsRecord::BoundsRecord;
   static const FloatBounds Empty;
 
   constexpr FloatBounds() = default;
-  constexpr FloatBounds(float x, float y, float w, float h, bool empty = false)
-      : X(x), Y(y), W(w), H(h), IsEmpty(empty) {}
-  constexpr explicit FloatBounds(float n) : X(n), Y(n), W(n), H(n) {}
   explicit FloatBounds(const IntBounds& b)
-      : X(static_cast<float>(b.X)),
-        Y(static_cast<float>(b.Y)),
-        W(static_cast<float>(b.W)),
-        H(static_cast<float>(b.H)),
-        IsEmpty(b.IsEmpty) {}
-  void Set(float x, float y, float w, float h) {
-    X = x;
-    Y = y;
-    W = w;
-    H = h;
-  }
-  void Set(float n) { Set(n, n, n, n); }
-  FloatPair End() const { return FloatPair(X + W, Y + H); }
+      : BoundsRecord(static_cast<float>(b.X), static_cast<float>(b.Y), static_cast<float>(b.W), static_cast<float>(b.H),
+                     b.IsEmpty) {}
 
-  auto Components() const { return std::tie(X, Y, W, H); }
-  auto Components() { return std::tie(X, Y, W, H); }
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);

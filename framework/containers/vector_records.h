@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/containers/float3.h"
+#include "framework/containers/record_arith.h"
 #include "framework/containers/record_ops.h"
 #include "runtime/intmath.h"
 
@@ -17,38 +18,38 @@ struct IntTriple;
 template <class D, class C>
 struct VectorOps : RecordOps<D> {
   friend D operator+(const D& a, const D& b) {
-    return D::Combine(a, b, [](C x, C y) { return Add(x, y); });
+    return D::Combine(a, b, [](C x, C y) { return record_arith::Add(x, y); });
   }
   friend D operator-(const D& a, const D& b) {
-    return D::Combine(a, b, [](C x, C y) { return Sub(x, y); });
+    return D::Combine(a, b, [](C x, C y) { return record_arith::Sub(x, y); });
   }
   friend D operator*(const D& a, const D& b) {
-    return D::Combine(a, b, [](C x, C y) { return Mul(x, y); });
+    return D::Combine(a, b, [](C x, C y) { return record_arith::Mul(x, y); });
   }
   friend D operator/(const D& a, const D& b) {
-    return D::Combine(a, b, [](C x, C y) { return Quot(x, y); });
+    return D::Combine(a, b, [](C x, C y) { return record_arith::Quot(x, y); });
   }
   friend D operator+(const D& a, C n) {
-    return D::Combine(a, D(n, n, n), [](C x, C y) { return Add(x, y); });
+    return D::Combine(a, D(n, n, n), [](C x, C y) { return record_arith::Add(x, y); });
   }
   friend D operator-(const D& a, C n) {
-    return D::Combine(a, D(n, n, n), [](C x, C y) { return Sub(x, y); });
+    return D::Combine(a, D(n, n, n), [](C x, C y) { return record_arith::Sub(x, y); });
   }
   friend D operator*(const D& a, C n) {
-    return D::Combine(a, D(n, n, n), [](C x, C y) { return Mul(x, y); });
+    return D::Combine(a, D(n, n, n), [](C x, C y) { return record_arith::Mul(x, y); });
   }
   friend D operator/(const D& a, C n) {
-    return D::Combine(a, D(n, n, n), [](C x, C y) { return Quot(x, y); });
+    return D::Combine(a, D(n, n, n), [](C x, C y) { return record_arith::Quot(x, y); });
   }
   friend D operator+(const D& a) {
     return D::Combine(a, a, [](C x, C) { return x; });
   }
   friend D operator-(const D& a) {
-    return D::Combine(a, a, [](C x, C) { return Neg(x); });
+    return D::Combine(a, a, [](C x, C) { return record_arith::Neg(x); });
   }
   // Increment and decrement keep the empty flag.
-  friend D& operator++(D& a) { return a = D::Step(a, C(1)); }
-  friend D& operator--(D& a) { return a = D::Step(a, C(-1)); }
+  friend D& operator++(D& a) { return a = VectorOps::Step(a, C(1)); }
+  friend D& operator--(D& a) { return a = VectorOps::Step(a, C(-1)); }
   friend D operator++(D& a, int) {
     D old = a;
     ++a;
@@ -61,53 +62,43 @@ struct VectorOps : RecordOps<D> {
   }
 
  private:
-  static C Add(C x, C y) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::AddWrap(x, y);
-    else
-      return x + y;
-  }
-  static C Sub(C x, C y) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::SubWrap(x, y);
-    else
-      return x - y;
-  }
-  static C Mul(C x, C y) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::MulWrap(x, y);
-    else
-      return x * y;
-  }
-  static C Quot(C x, C y) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::DivOrZero(x, y);
-    else
-      return x / y;
-  }
-  static C Neg(C x) {
-    if constexpr (std::is_integral_v<C>)
-      return rt::NegWrap(x);
-    else
-      return -x;
+  static D Step(const D& a, C d) {
+    D r = D::Combine(a, a, [d](C x, C) { return record_arith::Add(x, d); });
+    r.IsEmpty = a.IsEmpty;
+    return r;
   }
 };
 
-struct IntVec3 : VectorOps<IntVec3, int32_t> {
-  int32_t X = 0, Y = 0, Z = 0;
+// The shared body of IntVec3 and FloatVec3.
+template <class D, class C>
+struct Vec3Record : VectorOps<D, C> {
+  C X = 0, Y = 0, Z = 0;
   bool IsEmpty = false;
 
-  static const IntVec3 Empty;
-
-  constexpr IntVec3() = default;
-  constexpr IntVec3(int32_t x, int32_t y, int32_t z, bool empty = false) : X(x), Y(y), Z(z), IsEmpty(empty) {}
-  explicit IntVec3(const FloatVec3& v);  // truncated; never empty
-  explicit IntVec3(const IntTriple& t);  // flag copied
-  void Set(int32_t x, int32_t y, int32_t z) {
+  constexpr Vec3Record() = default;
+  constexpr Vec3Record(C x, C y, C z, bool empty = false) : X(x), Y(y), Z(z), IsEmpty(empty) {}
+  void Set(C x, C y, C z) {
     X = x;
     Y = y;
     Z = z;
   }
+
+  auto Components() const { return std::tie(X, Y, Z); }
+  auto Components() { return std::tie(X, Y, Z); }
+
+  template <class F>
+  static D Combine(const D& a, const D& b, F f) {
+    return D(f(a.X, b.X), f(a.Y, b.Y), f(a.Z, b.Z));
+  }
+};
+
+struct IntVec3 : Vec3Record<IntVec3, int32_t> {
+  using Vec3Record::Vec3Record;
+  static const IntVec3 Empty;
+
+  constexpr IntVec3() = default;
+  explicit IntVec3(const FloatVec3& v);  // truncated; never empty
+  explicit IntVec3(const IntTriple& t);  // flag copied
 
   // Planar measures: Z takes no part. Sums are int32 with wrap.
   float Length() const;
@@ -116,19 +107,9 @@ struct IntVec3 : VectorOps<IntVec3, int32_t> {
   int32_t Cross(const IntVec3& o) const;
   FloatVec3 Normalized() const;
 
-  auto Components() const { return std::tie(X, Y, Z); }
-  auto Components() { return std::tie(X, Y, Z); }
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);
-
-  template <class F>
-  static IntVec3 Combine(const IntVec3& a, const IntVec3& b, F f) {
-    return IntVec3(f(a.X, b.X), f(a.Y, b.Y), f(a.Z, b.Z));
-  }
-  static IntVec3 Step(const IntVec3& a, int32_t d) {
-    return IntVec3(rt::AddWrap(a.X, d), rt::AddWrap(a.Y, d), rt::AddWrap(a.Z, d), a.IsEmpty);
-  }
 };
 inline constexpr IntVec3 IntVec3::Empty{0, 0, 0, true};
 
@@ -157,31 +138,20 @@ struct IntTriple : VectorOps<IntTriple, int32_t> {
   static IntTriple Combine(const IntTriple& a, const IntTriple& b, F f) {
     return IntTriple(f(a.A, b.A), f(a.B, b.B), f(a.C, b.C));
   }
-  static IntTriple Step(const IntTriple& a, int32_t d) {
-    return IntTriple(rt::AddWrap(a.A, d), rt::AddWrap(a.B, d), rt::AddWrap(a.C, d), a.IsEmpty);
-  }
 };
 inline constexpr IntTriple IntTriple::Empty{0, 0, 0, true};
 
-inline IntVec3::IntVec3(const IntTriple& t) : X(t.A), Y(t.B), Z(t.C), IsEmpty(t.IsEmpty) {}
+inline IntVec3::IntVec3(const IntTriple& t) : Vec3Record(t.A, t.B, t.C, t.IsEmpty) {}
 
-struct FloatVec3 : VectorOps<FloatVec3, float> {
-  float X = 0, Y = 0, Z = 0;
-  bool IsEmpty = false;
-
+struct FloatVec3 : Vec3Record<FloatVec3, float> {
+  using Vec3Record::Vec3Record;
   static const FloatVec3 Empty;
 
   constexpr FloatVec3() = default;
-  constexpr FloatVec3(float x, float y, float z, bool empty = false) : X(x), Y(y), Z(z), IsEmpty(empty) {}
   explicit FloatVec3(const IntVec3& v)
-      : X(static_cast<float>(v.X)), Y(static_cast<float>(v.Y)), Z(static_cast<float>(v.Z)), IsEmpty(v.IsEmpty) {}
+      : Vec3Record(static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z), v.IsEmpty) {}
   // The ground plane (X, Z) of the reference vector becomes (X, Y); null gives an empty record.
   explicit FloatVec3(const rt::Ref<Float3>& v);
-  void Set(float x, float y, float z) {
-    X = x;
-    Y = y;
-    Z = z;
-  }
 
   float Length() const;
   float LengthSquared() const { return X * X + Y * Y; }
@@ -189,17 +159,9 @@ struct FloatVec3 : VectorOps<FloatVec3, float> {
   float Cross(const FloatVec3& o) const { return X * o.Y - Y * o.X; }
   FloatVec3 Normalized() const;
 
-  auto Components() const { return std::tie(X, Y, Z); }
-  auto Components() { return std::tie(X, Y, Z); }
   rt::String ValueText() const;
   void Write(const rt::Ref<StreamOutput>& s) const;
   void Read(const rt::Ref<InputStreamBase>& s);
-
-  template <class F>
-  static FloatVec3 Combine(const FloatVec3& a, const FloatVec3& b, F f) {
-    return FloatVec3(f(a.X, b.X), f(a.Y, b.Y), f(a.Z, b.Z));
-  }
-  static FloatVec3 Step(const FloatVec3& a, float d) { return FloatVec3(a.X + d, a.Y + d, a.Z + d, a.IsEmpty); }
 };
 inline constexpr FloatVec3 FloatVec3::Empty{0, 0, 0, true};
 

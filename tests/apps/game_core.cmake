@@ -4,3 +4,6 @@ add_test(NAME app_game_core_shutdown COMMAND vmf_game --headless --frames 90)
 set_tests_properties(app_game_core_shutdown PROPERTIES PASS_REGULAR_EXPRESSION "frame 60, 1000 ms\nshutdown: 90 updates, 90 repaints\ndone: 90 frames\n")
 add_test(NAME app_game_core_text_entry COMMAND vmf_game --headless --frames 16 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/text_entry_keys.txt)
 set_tests_properties(app_game_core_text_entry PROPERTIES PASS_REGULAR_EXPRESSION "text entry: 1 \"ab\"\ntext entry: 2 \"\"\nshutdown: 16 updates")
+# The game's settings class clears the off-device switch at awake: the program takes the device's branches.
+add_test(NAME app_game_core_on_device COMMAND vmf_game --headless --frames 3)
+set_tests_properties(app_game_core_on_device PROPERTIES PASS_REGULAR_EXPRESSION "settings: on device\n")

@@ -3,25 +3,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "engine/core/player_prefs.h"
+#include "tests/support/temp_folder.h"
 
 using engine::PlayerPrefs;
 
-namespace {
-// A folder of this process's own, so parallel runs never share files.
-std::filesystem::path FreshDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-}  // namespace
-
 TEST(EnginePrefs, ValuesSurviveSaveAndReload) {
-  auto dir = FreshDir("vmf_prefs_test");
-  std::string path = (dir / "prefs.bin").string();
+  vmf_test::TempFolder dir("vmf_prefs_test");
+  std::string path = (dir.path() / "prefs.bin").string();
   PlayerPrefs::SetFilePath(path);
   EXPECT_EQ(PlayerPrefs::GetInt("missing", 7), 7);
   PlayerPrefs::SetInt("n", -5);
@@ -39,8 +28,8 @@ TEST(EnginePrefs, ValuesSurviveSaveAndReload) {
 }
 
 TEST(EnginePrefs, CorruptFileIsKeptAsideAndAFailedSaveKeepsTheOldFile) {
-  auto dir = FreshDir("vmf_prefs_corrupt");
-  std::string path = (dir / "prefs.bin").string();
+  vmf_test::TempFolder dir("vmf_prefs_corrupt");
+  std::string path = (dir.path() / "prefs.bin").string();
   { std::ofstream(path) << "garbage"; }
   PlayerPrefs::SetFilePath(path);
   EXPECT_EQ(PlayerPrefs::GetInt("x", 1), 1);
@@ -58,8 +47,8 @@ TEST(EnginePrefs, CorruptFileIsKeptAsideAndAFailedSaveKeepsTheOldFile) {
 }
 
 TEST(EnginePrefs, DeleteAllEmptiesTheStoreAndTheSavedFile) {
-  auto dir = FreshDir("vmf_prefs_delete_all");
-  std::string path = (dir / "prefs.bin").string();
+  vmf_test::TempFolder dir("vmf_prefs_delete_all");
+  std::string path = (dir.path() / "prefs.bin").string();
   PlayerPrefs::SetFilePath(path);
   PlayerPrefs::SetInt("a", 1);
   PlayerPrefs::SetString("b", "x");

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "runtime/exceptions.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -165,8 +166,8 @@ TEST(ImageCodec, GifFirstFrameSitsOnItsScreenWithTransparency) {
 
 TEST(ImageCodec, FailedFileWriteLeavesTheOldFile) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("vmf_codec_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  vmf_test::TempFolder tmp("vmf_codec");
+  const fs::path& dir = tmp.path();
   std::string path = (dir / "a.png").string();
   WritePngFile(path, Gradient(3, 3));
   RgbaImage first = ReadImageFile(path);
@@ -176,7 +177,6 @@ TEST(ImageCodec, FailedFileWriteLeavesTheOldFile) {
   EXPECT_EQ(ReadImageFile(path).pixels, first.pixels);
   EXPECT_FALSE(fs::exists(path + ".tmp"));
   EXPECT_THROW(ReadImageFile((dir / "none.png").string()), rt::FileNotFoundException);
-  fs::remove_all(dir);
 }
 
 }  // namespace

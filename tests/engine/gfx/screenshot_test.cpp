@@ -1,13 +1,13 @@
 #include "engine/gfx/screenshot.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/core/frame_output.h"
 #include "engine/gfx/image_codec_texture.h"
 #include "engine/gfx/screen_target.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -34,8 +34,8 @@ TEST(TextureImages, LoadReplacesSizeAndPixelsOrLeavesTheTextureAlone) {
 
 TEST(Screenshot, HostRequestWritesTheScreenAsPng) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("vmf_shot_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  vmf_test::TempFolder tmp("vmf_shot");
+  const fs::path& dir = tmp.path();
   ScreenTarget::Resize(8, 4);
   ScreenTarget::Get().Clear(false, true, Color(0, 1, 0, 1));
   ScreenTarget::Get().Color().Row(0)[0] = Color32(255, 0, 0, 255).Packed();  // bottom-left pixel
@@ -53,7 +53,6 @@ TEST(Screenshot, HostRequestWritesTheScreenAsPng) {
   EXPECT_FALSE(Screenshot::SaveScreen((dir / "missing" / "x.png").string()));
   FrameOutput::SetScreenshotHook(nullptr);
   ScreenTarget::Resize(ScreenTarget::kDefaultWidth, ScreenTarget::kDefaultHeight);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Both GUI dialogs drawn by the engine's GUI in a headless run and saved by the host as PNG files.
 #include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -36,8 +38,7 @@ class DialogHost : public engine::Behaviour {
 class GuiDialogRender : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("vmf_gui_dialog_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    dir = tmp.path();
     engine::Time::ResetForTests();
     engine::Gui::ResetForTests();
     engine::ScreenTarget::Resize(480, 320);
@@ -53,7 +54,6 @@ class GuiDialogRender : public ::testing::Test {
     engine::ScreenTarget::Resize(engine::ScreenTarget::kDefaultWidth, engine::ScreenTarget::kDefaultHeight);
     engine::Gui::ResetForTests();
     g_dialog = nullptr;
-    fs::remove_all(dir);
   }
   engine::RgbaImage Run(const std::string& script, const std::string& name) {
     engine::HeadlessOptions o;
@@ -67,6 +67,7 @@ class GuiDialogRender : public ::testing::Test {
   static int32_t Channel(uint32_t argb, int shift) { return static_cast<int32_t>((argb >> shift) & 0xFF); }
 
   GuiDialog dialog;
+  vmf_test::TempFolder tmp{"vmf_gui_dialog"};
   fs::path dir;
 };
 

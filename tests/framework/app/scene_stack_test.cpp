@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "framework/app/app_core.h"
@@ -323,15 +324,23 @@ TEST_F(StackTest, AsynchronousSwitchStress) {
   for (int i = 0; i < 4; ++i) scenes.push_back(rt::New<CountingScene>(i));
   stack->SwitchTo(scenes[0], false);
   stack->Tick();
-  std::atomic<bool> done{false};
+  std::atomic<bool> done{false}, stop{false};
   std::thread worker([&] {
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 40 && !stop.load(); ++round) {
       stack->SwitchTo(scenes[static_cast<size_t>(round % 4)], round % 2 == 0);
       if (round % 3 == 0) stack->Push(rt::New<CountingScene>(9));
     }
     done = true;
   });
   TickUntil([&] { return done.load(); });
+  // On a failure keep the loop turning so the worker can leave its current wait and be joined;
+  // a worker stuck for good aborts here instead of stalling the whole run.
+  stop = true;
+  if (!done.load()) TickUntil([&] { return done.load(); });
+  if (!done.load()) {
+    ADD_FAILURE() << "worker stuck in a switch";
+    std::abort();
+  }
   worker.join();
   TickUntil([&] { return !stack->IsWorkerActive() && !stack->HasPendingLifecycle(); });
   EXPECT_GE(stack->get_Count(), 1);

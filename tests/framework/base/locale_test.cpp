@@ -13,6 +13,7 @@
 #include "framework/base/zone_table.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/base/time_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace vmf {
 namespace {
@@ -91,7 +92,8 @@ void WriteZoneFile(const std::filesystem::path& path, int32_t offsetSeconds) {
 }
 
 TEST_F(TimeTest, ZoneRefusals) {
-  const auto dir = std::filesystem::temp_directory_path() / ("vmf_zones_" + std::to_string(::getpid()));
+  vmf_test::TempFolder tmp("vmf_zones");
+  const auto& dir = tmp.path();
   WriteZoneFile(dir / "Test/Seconds", 3 * 3600 + 7 * 60 + 30);
   WriteZoneFile(dir / "Test/Minutes", 3 * 3600 + 7 * 60);
   WriteZoneFile(dir / "Test/Far", 15 * 3600);
@@ -106,7 +108,6 @@ TEST_F(TimeTest, ZoneRefusals) {
   EXPECT_THROW(rt::New<CalendarZone>("Test/Far"), rt::ArgumentOutOfRangeException);
   for (const char* id : {"", "Test/Seconds", "Test/Far"}) EXPECT_FALSE(CalendarZone::Find(id)) << id;
   EXPECT_FALSE(CalendarZone::Find(rt::String()));
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(TimeTest, FindIsNullWhenTheQueryFails) {
