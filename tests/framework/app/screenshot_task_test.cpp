@@ -61,6 +61,7 @@ class ScreenshotTaskTest : public testing::AppCoreTest {
   void SetCaptureSize(int32_t w, int32_t h) {
     ScreenshotTask::Capture = [this, w, h](const std::string& path) {
       ++captures;
+      NoteFlags();
       engine::RgbaImage img(w, h);
       for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
@@ -78,13 +79,14 @@ class ScreenshotTaskTest : public testing::AppCoreTest {
     stack->RunTask(
         crop, lines,
         [&](const rt::Array<rt::String>& r) {
+          NoteFlags();
           results = r;
           done = true;
         },
         mode, false);
-    EXPECT_TRUE(stack->get_IsBusy());
-    EXPECT_TRUE(stack->get_TaskState());
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // The flags are looked at from inside the task (capture, callback), not here: a task that fails
+    // at once may already have restored them before this thread runs again.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a safety net only
     for (;;) {
       core->Update();
       bool logEntry;
@@ -97,6 +99,11 @@ class ScreenshotTaskTest : public testing::AppCoreTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     taskDone = done;
+    EXPECT_FALSE(flagsDown) << "a step of the task ran without the busy and task flags set";
+  }
+  // Called from inside the task while it runs.
+  void NoteFlags() {
+    if (!stack->get_IsBusy() || !stack->get_TaskState()) flagsDown = true;
   }
   void ExpectRestored() {
     EXPECT_FALSE(stack->get_IsBusy());
@@ -112,6 +119,7 @@ class ScreenshotTaskTest : public testing::AppCoreTest {
   std::vector<Handed> handed;
   rt::Array<rt::String> results;
   std::atomic<int32_t> captures{0};
+  std::atomic<bool> flagsDown{false};
   bool taskDone = false;
 };
 

@@ -50,7 +50,7 @@ class SceneFlowTest : public FrameworkSceneTest {
   // Ticks until the condition holds (workers run on their own threads).
   template <class Pred>
   void TickUntil(Pred done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a safety net only
     while (!done() && std::chrono::steady_clock::now() < until) {
       Tick();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -16,6 +16,13 @@
 namespace vmf {
 namespace {
 
+// Waits for the event itself; the bound only keeps a lost event from hanging the suite.
+template <class Pred>
+void WaitUntil(Pred done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class Runner : public engine::Behaviour {
   RT_CLASS("test.FetchRunner")
 };
@@ -49,6 +56,12 @@ class WebFetchTest : public ::testing::Test {
     }
     return frames;
   }
+  // For a server that answers: the frame clock stands still until the reply is in, so a slow
+  // machine cannot turn it into a timeout.
+  int DriveAfterReply(const rt::Ref<engine::CoroutineHandle>& h, int maxFrames) {
+    WaitUntil([&] { return !fetch->get_Request().IsNull() && fetch->get_Request()->isDone(); });
+    return Drive(h, maxFrames);
+  }
   rt::Ref<engine::CoroutineHandle> Start(const std::string& url, rt::Array<rt::String> values) {
     fetch = rt::New<WebFetch>(rt::String::FromUtf8(url), values, result);
     return runner->StartCoroutine(fetch);
@@ -65,7 +78,7 @@ class WebFetchTest : public ::testing::Test {
 TEST_F(WebFetchTest, ReplyTextAndNumberedFormFields) {
   server.Answer(200, "welcome, ünïcode");
   auto h = Start(server.Url("/hello"), rt::Array<rt::String>{"a b", "c&d=é", ""});
-  Drive(h, 3000);
+  DriveAfterReply(h, 3000);
   EXPECT_FALSE(h->Running());
   EXPECT_EQ(result->Text.ToUtf8(), "welcome, ünïcode");
   EXPECT_EQ(server.Bodies(), (std::vector<std::string>{"arg1=a+b&arg2=c%26d%3D%C3%A9&arg3="}));
@@ -75,7 +88,7 @@ TEST_F(WebFetchTest, ReplyTextAndNumberedFormFields) {
 TEST_F(WebFetchTest, AnErrorReplyLeavesTheEmptyText) {
   server.Answer(500, "server trouble");
   auto h = Start(server.Url(), rt::Array<rt::String>(0));
-  Drive(h, 3000);
+  DriveAfterReply(h, 3000);
   EXPECT_FALSE(h->Running());
   EXPECT_EQ(result->Text.ToUtf8(), "");
   EXPECT_EQ(server.Requests(), 1);
@@ -96,7 +109,7 @@ TEST_F(WebFetchTest, AReplySlowerThanTheTimeoutLeavesTheEmptyText) {
 
 TEST(WwwRequest, OnlyWebAddressesAreFetched) {
   auto req = rt::New<engine::Www>("file:///etc/hostname", nullptr);
-  for (int i = 0; i < 2000 && !req->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  WaitUntil([&] { return req->isDone(); });
   ASSERT_TRUE(req->isDone());
   EXPECT_FALSE(req->error().IsEmpty());
   EXPECT_TRUE(req->text().IsEmpty());
@@ -107,7 +120,7 @@ TEST(WwwRequest, DestroyingARunningRequestEndsItPromptly) {
   server.Hold();
   {
     auto req = rt::New<engine::Www>(rt::String::FromUtf8(server.Url()), rt::New<engine::WwwForm>());
-    for (int i = 0; i < 2000 && server.Requests() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitUntil([&] { return server.Requests() != 0; });
     EXPECT_FALSE(req->isDone());
   }  // joins without waiting for the server
   server.Release();

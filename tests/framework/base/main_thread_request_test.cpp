@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "framework/app/config.h"
 #include "runtime/registry.h"
+#include "tests/support/temp_folder.h"
 
 namespace vmf {
 namespace {
@@ -34,20 +37,36 @@ void RegisterWindow() {
   reg.AddField(field(MainThreadRequest::kPositionY, &g_y));
 }
 
-// The tool lives beside the test program, as it does beside the game.
-void WriteTool(const std::string& script) {
-  std::string dir = rt::ChildProcess::ExecutableFolder() + "tools";
-  mkdir(dir.c_str(), 0755);
-  std::string path = rt::ChildProcess::ExecutableFolder() + MainThreadRequest::kToolPath;
-  std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
-  chmod(path.c_str(), 0755);
+// The tool lives beside the test program, as it does beside the game. Test processes run at once
+// and share that path, so the tool there is the same for all of them: it runs the script named by
+// an environment variable, and each test points that at a script in its own folder. The tool is put
+// in place by a rename, so no process ever runs a half-written one.
+void InstallTool() {
+  const std::string exe = rt::ChildProcess::ExecutableFolder();
+  std::filesystem::create_directories(exe + "tools");
+  const std::string path = exe + MainThreadRequest::kToolPath;
+  const std::string staged = path + "." + std::to_string(::getpid());
+  std::ofstream(staged) << "#!/bin/sh\nexec /bin/sh \"$VMF_TEST_TOOL_SCRIPT\" \"$@\"\n";
+  chmod(staged.c_str(), 0755);
+  std::filesystem::rename(staged, path);
 }
 
 class MainThreadRequestTest : public ::testing::Test {
  protected:
   void SetUp() override { saved = Config::OffDevice; }
-  void TearDown() override { Config::OffDevice = saved; }
+  void TearDown() override {
+    Config::OffDevice = saved;
+    unsetenv("VMF_TEST_TOOL_SCRIPT");
+  }
+  void WriteTool(const std::string& script) {
+    InstallTool();
+    const std::string path = (folder.path() / ("tool_" + std::to_string(scripts++) + ".sh")).string();
+    std::ofstream(path) << script << "\n";
+    setenv("VMF_TEST_TOOL_SCRIPT", path.c_str(), 1);
+  }
   bool saved = false;
+  vmf_test::TempFolder folder{"vmf_request"};
+  int scripts = 0;
 };
 
 TEST_F(MainThreadRequestTest, OnTheDeviceNothingStarts) {
@@ -81,14 +100,16 @@ TEST_F(MainThreadRequestTest, CancelAndNoWait) {
   EXPECT_TRUE(MainThreadRequest::Run(Args{rt::BoxValue("ask")}).IsNull());
 
   std::atomic<int> exits{0};
+  std::promise<void> exited;
   auto result = MainThreadRequest::Run(ExitCallback([&](const rt::Ref<rt::Object>& arg) {
                                          EXPECT_EQ(arg, nullptr);
-                                         ++exits;
+                                         if (++exits == 1) exited.set_value();
                                        }),
                                        Args{rt::BoxValue(MainThreadRequest::kNoWaitCommand)});
   EXPECT_TRUE(result.IsNull());
   EXPECT_NE(MainThreadRequest::get_Current(), nullptr);  // a no-wait request leaves it set
-  for (int i = 0; i < 5000 && exits == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Waits for the exit notice itself; the bound only keeps a lost notice from hanging the suite.
+  ASSERT_EQ(exited.get_future().wait_for(std::chrono::seconds(120)), std::future_status::ready);
   EXPECT_EQ(exits, 1);
   MainThreadRequest::SetCurrent(nullptr);
 }

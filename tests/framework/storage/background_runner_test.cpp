@@ -320,11 +320,16 @@ TEST_F(BackgroundRunnerTest, LockIsReentrantAndPendingStepsRunInKindOrder) {
 }
 
 TEST_F(BackgroundRunnerTest, AFirstKindStepCancelsTheJobASecondKindDoesNot) {
+  std::atomic<bool> entered{false};
   auto blocking = [&](int32_t) {
+    entered = true;
     while (!runner->IsCancelled()) rt::SleepMillis(1);
     return rt::ByteArray{1};
   };
   runner->Start(true, Record(1), blocking, nullptr, nullptr, nullptr, nullptr, false);
+  // The steps hold the runner's lock, which the fake loop's own thread needs for a pass: a job still
+  // waiting for its pass would never see the cancel. In the game the pass runs on the stepping thread.
+  while (!entered) rt::SleepMillis(1);
   runner->PostStep(true, true);
   EXPECT_FALSE(runner->IsIdle());
   runner->PostStep(false, true);
