@@ -8,13 +8,13 @@
 
 namespace vmf {
 
-void DrawAdjust::SetSpec(const rt::String& spec) {
+void DrawAdjust::SetSpec(const rt::String& text) {
   Value = -1;
   OpX = nullptr;
   OpY = nullptr;
   Anchor = -1;
-  if (spec.IsNull()) return;
-  auto tokens = StringUtil::Split(spec, kSeparator);
+  if (text.IsNull()) return;
+  auto tokens = StringUtil::Split(text, kSeparator);
   for (int32_t i = 0; i < tokens.Length() && i <= 3; ++i) {
     rt::String token = tokens[i].Trim();
     if (StringOps::Length(token) == 0) continue;
@@ -33,9 +33,9 @@ void DrawAdjust::SetSpec(const rt::String& spec) {
   }
 }
 
-rt::Ref<DrawAdjust> DrawAdjust::Parse(const rt::String& spec) {
+rt::Ref<DrawAdjust> DrawAdjust::Parse(const rt::String& text) {
   static const rt::Ref<DrawAdjust> shared = rt::New<DrawAdjust>();
-  shared->SetSpec(spec);
+  shared->SetSpec(text);
   return shared;
 }
 

@@ -25,12 +25,12 @@ class DrawAdjust : public rt::Object {
   int32_t Anchor = -1;
 
   DrawAdjust() = default;
-  explicit DrawAdjust(const rt::String& spec) { SetSpec(spec); }
+  explicit DrawAdjust(const rt::String& text) { SetSpec(text); }
 
   // Parse failures of a malformed number pass on; fields parsed before it keep their values.
-  void SetSpec(const rt::String& spec);
+  void SetSpec(const rt::String& text);
   // One shared instance, overwritten by every call.
-  static rt::Ref<DrawAdjust> Parse(const rt::String& spec);
+  static rt::Ref<DrawAdjust> Parse(const rt::String& text);
 
   int32_t GetValue() const { return Value; }
   float AdjustX(float x) const { return ApplyOperation(OpX, x); }

@@ -190,24 +190,24 @@ int32_t FrameworkScene::GetRegionKey(const rt::Ref<TouchRegion>& region, int32_t
 }
 
 rt::Ref<TouchRegion> FrameworkScene::AddRegion(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                                               int32_t v, const rt::Ref<TouchRegionSpec>& spec) {
+                                               int32_t v, const rt::Ref<TouchRegionSpec>& regionSpec) {
   SceneStack* s = CoreStack();
   if (!s) return nullptr;
   auto processed = s->GetActiveScene();
   auto top = s->GetTop();
   if (!processed || processed != top) return nullptr;
   auto layer = TouchManager::get_CurrentLayer();
-  return layer ? layer->AddRegion(kind, x, y, width, height, v, spec) : nullptr;
+  return layer ? layer->AddRegion(kind, x, y, width, height, v, regionSpec) : nullptr;
 }
 
 rt::Ref<TouchRegion> FrameworkScene::AddRegionAt(const rt::Ref<DrawContext>& g, int32_t kind, int32_t x, int32_t y,
                                                  int32_t width, int32_t height, int32_t v,
-                                                 const rt::Ref<TouchRegionSpec>& spec) {
-  return AddRegion(kind, x + g->GetTranslateX(), y + g->GetTranslateY(), width, height, v, spec);
+                                                 const rt::Ref<TouchRegionSpec>& regionSpec) {
+  return AddRegion(kind, x + g->GetTranslateX(), y + g->GetTranslateY(), width, height, v, regionSpec);
 }
 
-rt::Ref<TouchRegion> FrameworkScene::AddScreenRegion(int32_t kind, const rt::Ref<TouchRegionSpec>& spec) {
-  return AddRegion(kind, 0, 0, static_cast<int32_t>(LayoutWidth()), static_cast<int32_t>(LayoutHeight()), 0, spec);
+rt::Ref<TouchRegion> FrameworkScene::AddScreenRegion(int32_t kind, const rt::Ref<TouchRegionSpec>& regionSpec) {
+  return AddRegion(kind, 0, 0, static_cast<int32_t>(LayoutWidth()), static_cast<int32_t>(LayoutHeight()), 0, regionSpec);
 }
 
 void FrameworkScene::FinishSelf() {

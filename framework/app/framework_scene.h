@@ -67,19 +67,19 @@ class FrameworkScene : public Scene {
 
   // Registered only while the scene being processed is the top scene.
   static rt::Ref<TouchRegion> AddRegion(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height, int32_t v,
-                                        const rt::Ref<TouchRegionSpec>& spec);
+                                        const rt::Ref<TouchRegionSpec>& regionSpec);
   static rt::Ref<TouchRegion> AddRegion(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height,
-                                        const rt::Ref<TouchRegionSpec>& spec) {
-    return AddRegion(kind, x, y, width, height, 0, spec);
+                                        const rt::Ref<TouchRegionSpec>& regionSpec) {
+    return AddRegion(kind, x, y, width, height, 0, regionSpec);
   }
   static rt::Ref<TouchRegion> AddRegionAt(const rt::Ref<DrawContext>& g, int32_t kind, int32_t x, int32_t y,
                                           int32_t width, int32_t height, int32_t v,
-                                          const rt::Ref<TouchRegionSpec>& spec);
+                                          const rt::Ref<TouchRegionSpec>& regionSpec);
   static rt::Ref<TouchRegion> AddRegionAt(const rt::Ref<DrawContext>& g, int32_t kind, int32_t x, int32_t y,
-                                          int32_t width, int32_t height, const rt::Ref<TouchRegionSpec>& spec) {
-    return AddRegionAt(g, kind, x, y, width, height, 0, spec);
+                                          int32_t width, int32_t height, const rt::Ref<TouchRegionSpec>& regionSpec) {
+    return AddRegionAt(g, kind, x, y, width, height, 0, regionSpec);
   }
-  static rt::Ref<TouchRegion> AddScreenRegion(int32_t kind, const rt::Ref<TouchRegionSpec>& spec);
+  static rt::Ref<TouchRegion> AddScreenRegion(int32_t kind, const rt::Ref<TouchRegionSpec>& regionSpec);
 
   // The layout size: screen size x 100 / scale percent, in floating point.
   static float LayoutWidth();

@@ -5,7 +5,7 @@
 namespace vmf {
 
 rt::Ref<TouchRegion> TouchLayer::AddRegion(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t value,
-                                           const rt::Ref<TouchRegionSpec>& spec) {
+                                           const rt::Ref<TouchRegionSpec>& regionSpec) {
   if (!IsActive()) return nullptr;
   auto r = rt::New<TouchRegion>();
   r->Kind = kind;
@@ -14,7 +14,7 @@ rt::Ref<TouchRegion> TouchLayer::AddRegion(int32_t kind, int32_t x, int32_t y, i
   r->Width = w;
   r->Height = h;
   r->Value = value;
-  r->Spec = spec;
+  r->Spec = regionSpec;
   r->Node = UiNode::get_Current();
   regions_.push_back(r);
   return r;

@@ -35,7 +35,7 @@ class TouchLayer : public rt::Object {
 
   // Null while the layer is not active; otherwise a region tagged with UiNode::get_Current.
   rt::Ref<TouchRegion> AddRegion(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t value,
-                                 const rt::Ref<TouchRegionSpec>& spec);
+                                 const rt::Ref<TouchRegionSpec>& regionSpec);
   const std::vector<rt::Ref<TouchRegion>>& get_Regions() const { return regions_; }
   void ClearRegions() { regions_.clear(); }
 

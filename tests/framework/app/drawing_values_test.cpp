@@ -27,10 +27,10 @@ TEST(DrawAdjust, ParsesTokensByPosition) {
   EXPECT_FLOAT_EQ(b.AdjustY(4), 8);
 
   struct Op {
-    const char* spec;
+    const char* text;
     float in, out;
   } ops[] = {{",7", 100, 7}, {",+2.55", 1, 3.5f}, {",/4", 10, 2.5f}, {",-1", 1, 0}, {",/0", 1, INFINITY}};
-  for (auto o : ops) EXPECT_FLOAT_EQ(DrawAdjust(o.spec).AdjustX(o.in), o.out) << o.spec;
+  for (auto o : ops) EXPECT_FLOAT_EQ(DrawAdjust(o.text).AdjustX(o.in), o.out) << o.text;
 
   for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
     DrawAdjust e(rt::String{empty});
