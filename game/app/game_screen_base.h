@@ -1,0 +1,57 @@
+// Stand-in of the game's screen base until the application flow lands: a scene with an id, the
+// base start and update steps, the host view's size, and the text helpers every screen uses
+// (money in its normal display mode).
+#pragma once
+
+#include <cstdint>
+
+#include "framework/app/scene.h"
+#include "framework/input/device_screen.h"
+#include "game/app/app_manager.h"
+#include "runtime/string.h"
+
+namespace game {
+
+class ScreenManager;
+
+class GameScreenBase : public vmf::Scene {
+  RT_CLASS("game.GameScreenBase")
+
+ public:
+  explicit GameScreenBase(int32_t sceneId) : vmf::Scene(sceneId) {}
+
+  // Caches the application object, the device screen and the scene stack in the scene.
+  bool Start() override;
+  // Adds 1 to the update counter, wrapping to 0 after 2147483646.
+  void UpdateTick();
+
+  static bool DefaultTrue() { return true; }
+  static bool DefaultFalse() { return false; }
+
+  // The screen area of the host view, in pixels.
+  int32_t get_HostWidth() const { return HostWidth; }
+  int32_t get_HostHeight() const { return HostHeight; }
+
+  // The translated text of the key in the current language.
+  static rt::String GetText(const rt::String& key);
+  // The text of the key with its placeholders filled from the '|'-separated argument text.
+  static rt::String GetTextWith(const rt::String& key, const rt::String& arguments);
+  static rt::String GetTextNumber(const rt::String& key, int64_t number);
+  // Decimal text, grouped by three with commas when grouping is set.
+  static rt::String FormatIntGrouped(int64_t value, bool grouping);
+  static rt::String FormatGrouped(int64_t value) { return FormatIntGrouped(value, true); }
+  // The grouped amount followed by the unit.
+  static rt::String FormatMoney(const rt::String& unit, int64_t amount);
+  // True while the current language is the first of the language table.
+  static bool IsBaseLanguage();
+
+  int32_t UpdateFrame = 0;
+  int32_t HostWidth = 240;
+  int32_t HostHeight = 320;
+  int32_t StartCount = 0;
+  rt::Ref<AppManager> App;
+  rt::Ref<vmf::DeviceScreen> Screen;
+  ScreenManager* Manager = nullptr;
+};
+
+}  // namespace game
