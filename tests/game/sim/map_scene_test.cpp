@@ -84,8 +84,7 @@ TEST_F(MapScene, TicksPerUpdateFollowSpeedMenusDebugKeysAndTheSingleTickTouch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameMain::InitializeRecord();
-    GameMain::AppRef = AppManager::Instance();
+    Reset();
     App().Game[1] = c.speed;
     GameMain::MenuState = c.menu;
     GameMain::InputBlocked = c.blocked;
@@ -127,7 +126,7 @@ TEST_F(MapScene, AFailingStepIsDroppedAndCountedAndTheTickGoesOn) {
   EXPECT_EQ(GameMain::SoftKeyLeftText, Text(texts::SoftKeyTextF));
   EXPECT_EQ(vmf::DeviceScreen::get_Instance()->get_RequestedLeft(), Text(texts::SoftKeyTextF));
   EXPECT_EQ(vmf::DeviceScreen::get_Instance()->get_RequestedRight(), Text(texts::SoftKeyTextG));
-  EXPECT_EQ(MapInputScript::Calls, 1);  // only the rows after the failure are skipped: none ran
+  EXPECT_EQ(MapInputScript::Calls, 1);  // the map input after the failing row did not run this time
 }
 
 TEST_F(MapScene, TheSceneTickCountWrapsBelowTheLargestInt) {

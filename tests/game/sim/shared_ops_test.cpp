@@ -66,7 +66,7 @@ TEST_F(FreshRecord, MoneyIsBookedIntoAllThreePeriods) {
       {-0xFFFFFFFBLL, 0, -5, 3005},
   };
   for (const Case& c : cases) {
-    GameMain::InitializeRecord();
+    Reset();
     GameMain::AddMoney(c.amount, 2);
     for (int32_t p = 0; p < 3; ++p) {
       EXPECT_EQ(GameMain::Ledger[2][0][p], c.income) << c.amount;

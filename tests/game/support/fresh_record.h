@@ -37,9 +37,7 @@ class FreshRecord : public ::testing::Test {
     vmf::DeviceScreen::ResetInstance();
     game::AppManager::ResetInstance();
     InstallFixtureTables();
-    game::GameMain::InitializeRecord();
-    game::GameMain::Rng = rt::New<vmf::RandomSource>(12345);
-    game::GameMain::AppRef = game::AppManager::Instance();
+    Reset();
     game::PendingSections::FreedEvents.clear();
     game::PendingSections::Trace = &trace;
     game::MapInputScript::Calls = 0;
@@ -52,6 +50,12 @@ class FreshRecord : public ::testing::Test {
     game::GameMain::DefaultDrawContext = nullptr;
     vmf::Language::ForcedIndex = -1;
     vmf::DeviceScreen::ResetInstance();
+  }
+  // A fresh record again, with the random source and the application object a game has.
+  void Reset() {
+    game::GameMain::InitializeRecord();
+    game::GameMain::Rng = rt::New<vmf::RandomSource>(12345);
+    game::GameMain::AppRef = game::AppManager::Instance();
   }
   game::AppManager& App() { return *game::GameMain::AppRef; }
   // The sections the step entered since the last call.
