@@ -23,7 +23,7 @@ void GameMain::CheckSelectedRowDeadline() { PendingSections::Note("CheckSelected
 void GameMain::RecountCategories() { PendingSections::Note("RecountCategories"); }
 void GameMain::CheckBonusFlag() { PendingSections::Note("CheckBonusFlag"); }
 void GameMain::UpdateFlyers() { PendingSections::Note("UpdateFlyers"); }
-void GameMain::UpdateWalkers(GameMain&) { PendingSections::Note("UpdateWalkers"); }
+void GameMain::UpdateWalkers() { PendingSections::Note("UpdateWalkers"); }
 void GameMain::RunGroupPass() { PendingSections::Note("RunGroupPass"); }
 void GameMain::RunConstructionPass() { PendingSections::Note("RunConstructionPass"); }
 void GameMain::RunReplacement() { PendingSections::Note("RunReplacement"); }

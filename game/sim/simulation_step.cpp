@@ -56,7 +56,7 @@ void RunSimulatedRows(GameMain& scene) {
   Mark(13000);
   G::UpdateFlyers();
   Mark(14000);
-  G::UpdateWalkers(scene);
+  G::UpdateWalkers();
   Mark(71);
   G::RunGroupPass();
   G::RunConstructionPass();

@@ -118,7 +118,8 @@ class GameMain : public GameScreenBase {
   static void RecountCategories();
   static void CheckBonusFlag();
   static void UpdateFlyers();
-  static void UpdateWalkers(GameMain& scene);
+  // The role-row events, the walkers' own update (UpdateActors) and the group member counts.
+  static void UpdateWalkers();
   static void RunGroupPass();
   static void RunConstructionPass();
   static void RunReplacement();
