@@ -1,6 +1,7 @@
 #include "game/app/game_screen_base.h"
 
 #include "framework/base/string_util.h"
+#include "framework/draw/draw_context.h"
 #include "framework/text/language.h"
 #include "game/app/screen_manager.h"
 #include "runtime/intmath.h"
@@ -41,10 +42,54 @@ rt::String GameScreenBase::FormatIntGrouped(int64_t value, bool grouping) {
   return rt::String(out.c_str());
 }
 
-rt::String GameScreenBase::FormatMoney(const rt::String& unit, int64_t amount) {
-  if (unit.IsNull()) rt::ThrowNullReference();
-  return FormatGrouped(amount) + unit;
+rt::String GameScreenBase::FormatText(const rt::String& templ, const rt::String& arguments) {
+  return vmf::StringUtil::Format(templ, arguments);
 }
+
+rt::String GameScreenBase::ReplaceAll(const rt::String& text, const rt::String& from, const rt::String& to) {
+  return vmf::StringUtil::ReplaceAll(text, from, to);
+}
+
+rt::String GameScreenBase::PadText(const rt::String& text, int32_t width) {
+  return vmf::StringUtil::PadLeftSpaces(text, width);
+}
+
+rt::String GameScreenBase::PadTextWith(const rt::String& text, int32_t width, char16_t character) {
+  return vmf::StringUtil::PadLeft(text, width, character);
+}
+
+rt::String GameScreenBase::PadLong(int64_t value, int32_t width) { return PadLongWith(value, width, u' '); }
+
+rt::String GameScreenBase::PadLongWith(int64_t value, int32_t width, char16_t character) {
+  return vmf::StringUtil::PadLeft(FormatIntGrouped(value, false), width, character);
+}
+
+rt::String GameScreenBase::FormatMoneyCore(const rt::String& unit, int64_t amount, bool grouping) {
+  if (unit.IsNull()) rt::ThrowNullReference();
+  return FormatIntGrouped(amount, grouping) + unit;
+}
+
+rt::String GameScreenBase::FormatAmountWithTextCore(const rt::String& text, int64_t amount, bool grouping) {
+  return FormatIntGrouped(amount, grouping) + text;
+}
+
+void GameScreenBase::DrawShadowTextAnchored(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t x,
+                                            int32_t y, int32_t anchor) {
+  const int32_t colour = g->GetColor();
+  g->SetColorRgb(0, 0, 0);
+  g->DrawStringAnchored(text, anchor, static_cast<float>(rt::AddWrap(x, 1)), static_cast<float>(rt::AddWrap(y, 1)));
+  g->SetColor(colour);
+  g->DrawStringAnchored(text, anchor, static_cast<float>(x), static_cast<float>(y));
+}
+
+void GameScreenBase::PushFontSize(const rt::Ref<vmf::DrawContext>& g, int32_t size) {
+  const rt::Ref<vmf::TextStyle> style = g->GetStyle(nullptr);
+  SavedFontSize = style->GetRequestedSize();
+  style->Set(size, true);
+  g->SetStyle(style);
+}
+
+void GameScreenBase::PopFontSize(const rt::Ref<vmf::DrawContext>& g) { PushFontSize(g, SavedFontSize); }
 
 bool GameScreenBase::IsBaseLanguage() { return vmf::Language::GetIndex() == 0; }
 

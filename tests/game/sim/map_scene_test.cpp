@@ -11,6 +11,7 @@
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
+#include "tests/framework/app/native_log_capture.h"
 #include "tests/game/support/fresh_record.h"
 
 namespace game {
@@ -127,6 +128,20 @@ TEST_F(MapScene, AFailingStepIsDroppedAndCountedAndTheTickGoesOn) {
   EXPECT_EQ(vmf::DeviceScreen::get_Instance()->get_RequestedLeft(), Text(texts::SoftKeyTextF));
   EXPECT_EQ(vmf::DeviceScreen::get_Instance()->get_RequestedRight(), Text(texts::SoftKeyTextG));
   EXPECT_EQ(MapInputScript::Calls, 1);  // the map input after the failing row did not run this time
+}
+
+TEST_F(MapScene, ADroppedFailureIsLoggedWithItsSectionWhileLoggingIsOn) {
+  vmf::testing::NativeLogCapture log;
+  GameMain::GameRunning = 1;
+  GameMain::EventShorts30 = nullptr;
+  vmf::Config::LogEnabled = false;
+  scene->Tick(0);
+  EXPECT_TRUE(log.Lines().empty());
+  vmf::Config::LogEnabled = true;
+  scene->Tick(0);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("section 12000"), std::string::npos) << log.Lines()[0];
+  EXPECT_EQ(scene->DroppedStepFailures, 2);
 }
 
 TEST_F(MapScene, TheSceneTickCountWrapsBelowTheLargestInt) {
