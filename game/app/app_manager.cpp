@@ -6,6 +6,7 @@ namespace game {
 namespace {
 rt::Ref<AppManager> g_instance;
 constexpr int32_t kTextCount = 16;
+constexpr size_t kKeptCalls = 4096;
 }  // namespace
 
 rt::Ref<AppManager> AppManager::Instance() {
@@ -31,6 +32,8 @@ void AppManager::SaveGame(int32_t autosave) { Record("SaveGame " + std::to_strin
 
 void AppManager::Record(std::string call) {
   ++counts_[call];
+  // A long run keeps its counts but only its recent calls.
+  if (Calls.size() >= kKeptCalls) Calls.erase(Calls.begin(), Calls.begin() + kKeptCalls / 2);
   Calls.push_back(std::move(call));
 }
 

@@ -1,6 +1,7 @@
 // Stand-in of the application object until the application flow lands: the text table, the game
 // settings record, the three swap packs, and the sound and save calls, each recorded in Calls
-// ("PlayMusic 3", "PlaySound 13", "PlayJingle 9", "SaveGame 1") so callers can be checked.
+// ("PlayMusic 3", "PlaySound 13", "PlayJingle 9", "SaveGame 1", the most recent few thousand) and
+// counted, so callers can be checked.
 #pragma once
 
 #include <cstdint>
