@@ -15,6 +15,22 @@ StateData g_installed;
   throw rt::FormatException(rt::String(("state tables, line " + std::to_string(line) + ": " + what).c_str()));
 }
 
+// The smallest dimensions the game's code indexes: ledger categories 0 to 6, income and expense,
+// three periods; value grid plane 0 rows 0 to 4, columns 0 to 3.
+const std::map<std::string, std::vector<int32_t>>& SmallestDimensions() {
+  static const std::map<std::string, std::vector<int32_t>> smallest = {{"LedgerDimensions", {7, 2, 3}},
+                                                                       {"ValueGridDimensions", {1, 5, 4}}};
+  return smallest;
+}
+
+bool Fits(const std::string& name, const std::vector<int32_t>& values) {
+  auto it = SmallestDimensions().find(name);
+  if (it == SmallestDimensions().end()) return true;
+  for (size_t i = 0; i < it->second.size(); ++i)
+    if (i >= values.size() || values[i] < it->second[i]) return false;
+  return true;
+}
+
 const StateTable* FindTable(const std::string& name) {
   for (const StateTable& t : StateTables())
     if (name == t.Name) return &t;
@@ -63,6 +79,7 @@ StateData ParseStateData(const std::string& text) {
     if (static_cast<int32_t>(values.size()) != table->Length)
       Fail(lineNo, "table '" + name + "' needs " + std::to_string(table->Length) + " values, has " +
                        std::to_string(values.size()));
+    if (!Fits(name, values)) Fail(lineNo, "table '" + name + "' is smaller than the game indexes");
     data[name] = std::move(values);
   }
   return data;
@@ -76,7 +93,8 @@ std::vector<std::string> CheckStateData() {
   std::vector<std::string> missing;
   for (const StateTable& t : StateTables()) {
     auto it = g_installed.find(t.Name);
-    if (it == g_installed.end() || static_cast<int32_t>(it->second.size()) != t.Length) missing.push_back(t.Name);
+    if (it == g_installed.end() || static_cast<int32_t>(it->second.size()) != t.Length || !Fits(t.Name, it->second))
+      missing.push_back(t.Name);
   }
   return missing;
 }

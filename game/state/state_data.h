@@ -23,14 +23,16 @@ using StateData = std::map<std::string, std::vector<int32_t>>;
 
 // Parses the table text: one table per line, its name then its values, separated by blanks;
 // '#' starts a comment line. Raises rt::FormatException naming the line for a bad number, an
-// unknown name, a repeated name or a wrong count of values; nothing is installed then.
+// unknown name, a repeated name, a wrong count of values or dimensions smaller than the game
+// indexes (the ledger at least 7 x 2 x 3, the value grid at least 1 x 5 x 4); nothing is
+// installed then.
 StateData ParseStateData(const std::string& text);
 
 // Installs the tables the next record initialisation copies (replacing any installed before).
 void InstallStateData(const StateData& data);
 const StateData& InstalledStateData();
 
-// The names of the tables missing from the installed data, in table order.
+// The names of the tables missing from the installed data (or not fitting it), in table order.
 std::vector<std::string> CheckStateData();
 
 // The small built-in set of the run program and tests: the direction tables computed, the other

@@ -199,6 +199,8 @@ TEST(StateData, BadTableTextRaisesAFormatErrorNamingTheLine) {
       {"LedgerDimensions 7 2 x", "line 1: 'x' is not a 32-bit number"},
       {"LedgerDimensions 7 2 4294967296", "line 1: '4294967296' is not a 32-bit number"},
       {"LedgerDimensions 7 2 3\nLedgerDimensions 7 2 3", "line 2: table 'LedgerDimensions' given twice"},
+      {"LedgerDimensions 6 2 3", "line 1: table 'LedgerDimensions' is smaller than the game indexes"},
+      {"ValueGridDimensions 1 5 3", "line 1: table 'ValueGridDimensions' is smaller than the game indexes"},
   };
   game_test::InstallFixtureTables();
   for (const auto& [text, message] : cases) {
@@ -211,6 +213,11 @@ TEST(StateData, BadTableTextRaisesAFormatErrorNamingTheLine) {
   }
   // A failed parse installs nothing.
   EXPECT_TRUE(CheckStateData().empty());
+  // Installed tables that do not fit are named too.
+  StateData small = ParseStateData(game_test::ReadFixture("state_tables.txt"));
+  small["LedgerDimensions"] = {7, 2, 2};
+  InstallStateData(small);
+  EXPECT_EQ(CheckStateData(), std::vector<std::string>{"LedgerDimensions"});
 }
 
 }  // namespace
