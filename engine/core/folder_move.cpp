@@ -1,0 +1,117 @@
+#include "engine/core/folder_move.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "runtime/exceptions.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) { throw rt::IOException(rt::String::FromUtf8(what)); }
+
+std::string Stage(const std::string& target) { return target + ".incoming"; }
+std::string Journal(const std::string& target) { return target + ".incoming.done"; }
+
+bool ReadAll(const fs::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b) {
+  std::string x, y;
+  return ReadAll(a, x) && ReadAll(b, y) && x == y;
+}
+
+// Copies `from` into the new folder `to`, checking every file against its copy.
+void CopyChecked(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const fs::path dst = to / entry.path().filename();
+    if (entry.is_directory()) {
+      CopyChecked(entry.path(), dst);
+    } else {
+      fs::copy_file(entry.path(), dst);
+      if (!SameBytes(entry.path(), dst)) Fail("the copy of " + entry.path().string() + " differs from the original");
+    }
+  }
+}
+
+void WriteJournal(const std::string& path, const std::string& source) {
+  const std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << source;
+    out.flush();
+    if (!out) Fail("cannot write " + temp);
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) Fail("cannot write " + path + ": " + ec.message());
+}
+
+// The second half: the checked copies into the target, then the source away.
+void Finish(const std::string& target, const std::string& source) {
+  const fs::path stage(Stage(target));
+  fs::create_directories(target);
+  if (fs::is_directory(stage)) {
+    for (const auto& entry : fs::directory_iterator(stage)) fs::rename(entry.path(), fs::path(target) / entry.path().filename());
+    fs::remove_all(stage);
+  }
+  if (!source.empty()) fs::remove_all(source);
+  fs::remove(Journal(target));
+}
+
+}  // namespace
+
+bool FolderMove::Resume(const std::string& target) {
+  try {
+    std::string source;
+    if (fs::exists(Journal(target))) {
+      if (!ReadAll(Journal(target), source)) Fail("cannot read " + Journal(target));
+      Finish(target, source);
+      return true;
+    }
+    fs::remove(Journal(target) + ".tmp");
+    if (fs::exists(Stage(target))) {
+      fs::remove_all(Stage(target));
+      return true;
+    }
+    return false;
+  } catch (const fs::filesystem_error& e) {
+    Fail("cannot finish the move into " + target + ": " + e.code().message());
+  }
+}
+
+void FolderMove::Move(const std::string& source, const std::string& target) {
+  const fs::path stage(Stage(target));
+  try {
+    Resume(target);
+    if (fs::is_directory(target))
+      for (const auto& entry : fs::directory_iterator(source))
+        if (fs::exists(fs::path(target) / entry.path().filename()))
+          Fail("cannot move " + source + " to " + target + ": both hold " + entry.path().filename().string());
+    try {
+      CopyChecked(source, stage);
+    } catch (...) {
+      std::error_code ec;
+      fs::remove_all(stage, ec);
+      throw;
+    }
+    WriteJournal(Journal(target), source);
+    Finish(target, source);
+  } catch (const fs::filesystem_error& e) {
+    std::error_code ec;
+    if (!fs::exists(Journal(target), ec)) fs::remove_all(stage, ec);
+    Fail("cannot move " + source + " to " + target + ": " + e.code().message());
+  }
+}
+
+}  // namespace engine
