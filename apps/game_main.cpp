@@ -75,7 +75,7 @@ void Print(const std::string& line) {
 // A failure the program reports: one line on standard error, exit 1.
 int Failed(const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
-  engine::LogFile::Write("failed: " + what);
+  engine::LogFile::Record("failed: " + what);
   return 1;
 }
 
@@ -169,11 +169,14 @@ int main(int argc, char** argv) {
   Options opt;
   if (int code = ParseCommandLine(argc, argv, opt); code >= 0) return code;
 
+  const std::string shipped = ShippedDataFolder();
+  std::error_code ec;
+  if (!fs::is_directory(fs::path(shipped) / "settings", ec)) return Failed("cannot find the game's data in " + shipped);
+
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.
   const bool ownFolder = !opt.dataDir.empty();
   const vmf_apps::DesktopFolders folders =
       ownFolder ? vmf_apps::DesktopFolders::Under(opt.dataDir) : vmf_apps::DesktopFolders::Xdg("vmf");
-  std::error_code ec;
   fs::create_directories(folders.data, ec);
   if (ec) return Failed("cannot create the data folder " + folders.data + ": " + ec.message());
   engine::InstanceLock lock;
@@ -234,7 +237,7 @@ int main(int argc, char** argv) {
     o.frames = opt.frames;
     o.script = script;
     o.screenshotDir = opt.screenshotDir;
-    o.dataPath = ShippedDataFolder();
+    o.dataPath = shipped;
     o.persistentPath = folders.data;
     o.cachePath = folders.cache;
     o.configPath = folders.config;
@@ -250,7 +253,7 @@ int main(int argc, char** argv) {
     o.frames = opt.frames;
     o.script = script;
     o.screenshotDir = opt.screenshotDir;
-    o.dataPath = ShippedDataFolder();
+    o.dataPath = shipped;
     o.persistentPath = folders.data;
     o.cachePath = folders.cache;
     o.configPath = folders.config;

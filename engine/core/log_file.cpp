@@ -71,6 +71,14 @@ void LogFile::Write(const std::string& line) {
   if (!s.file || s.echo) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+void LogFile::Record(const std::string& line) {
+  State& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  if (!s.file) return;
+  std::fprintf(s.file, "%s\n", line.c_str());
+  std::fflush(s.file);
+}
+
 std::string LogFile::Path() {
   State& s = S();
   std::lock_guard<std::mutex> lock(s.mu);

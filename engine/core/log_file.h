@@ -16,6 +16,8 @@ class LogFile {
   // With a file open, also copies every line to standard error.
   static void SetEcho(bool on);
   static void Write(const std::string& line);
+  // Into the open file only (what was already shown to the person); nothing when none is open.
+  static void Record(const std::string& line);
   // The open log's path; empty when none.
   static std::string Path();
 };

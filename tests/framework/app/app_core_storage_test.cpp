@@ -21,7 +21,7 @@ class StoragePathTest : public testing::AppCoreTest {
   }
   rt::String Resolve() {
     return AppCore::ResolveDeviceStoragePath(
-        {rt::String::FromUtf8(persistent.string()), rt::String::FromUtf8(cache.string()), "product"});
+        {rt::String::FromUtf8(persistent.string()), rt::String::FromUtf8(cache.string()), "product", nullptr});
   }
   static void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
