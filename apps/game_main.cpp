@@ -45,7 +45,7 @@ constexpr const char* kUsage =
     "\n"
     "  --headless            run without a window\n"
     "  --frames N            end after N frames (headless default: after the script's last frame)\n"
-    "  --script FILE         play the run script FILE (its format is in the README)\n"
+    "  --script FILE         play the run script FILE (see the README)\n"
     "  --screenshot-dir DIR  write the script's screenshots below DIR\n"
     "  --scale N             show the picture at N times its size (window)\n"
     "  --fullscreen          start in full screen (window; F11 or Alt+Enter switches)\n"
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
   const bool progress = opt.headless || opt.verbose;
   engine::RunLog::SetEcho(progress);
   vmf_apps::GameShell::Output = [progress](const std::string& line) {
-    engine::LogFile::Write(line);
+    engine::LogFile::Record(line);
     if (progress) Print(line);
   };
   vmf_apps::GameShell::RegisterFirstScene();
