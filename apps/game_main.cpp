@@ -176,7 +176,8 @@ int main(int argc, char** argv) {
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.
   const bool ownFolder = !opt.dataDir.empty();
   const vmf_apps::DesktopFolders folders =
-      ownFolder ? vmf_apps::DesktopFolders::Under(opt.dataDir) : vmf_apps::DesktopFolders::Xdg("vmf");
+      ownFolder ? vmf_apps::DesktopFolders::Under(fs::absolute(opt.dataDir, ec).string())
+                : vmf_apps::DesktopFolders::Xdg("vmf");
   fs::create_directories(folders.data, ec);
   if (ec) return Failed("cannot create the data folder " + folders.data + ": " + ec.message());
   engine::InstanceLock lock;

@@ -19,6 +19,8 @@ std::string Stage(const std::string& target) { return target + ".incoming"; }
 std::string Journal(const std::string& target) { return target + ".incoming.done"; }
 
 bool ReadAll(const fs::path& p, std::string& out) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return false;
   std::ifstream in(p, std::ios::binary);
   if (!in) return false;
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -38,7 +38,7 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
   feed.Reset();
   ScriptPlayer player(script, o.screenshotDir);
   FrameDriver::LoadFirstScene();
-  result.failure = Behaviour::TakeAwakeFailure();
+  if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty()) result.failure = "start-up failed: " + awake;
   // A start-up that failed runs no frame: the run ends at once as a failure.
   const int32_t lastTick = !result.failure.empty() ? 0 : o.frames > 0 ? o.frames : std::max(script.LastTick(), 1);
 

@@ -286,7 +286,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       feed.Reset();
       ScriptPlayer player(script, o.screenshotDir);
       FrameDriver::LoadFirstScene();
-      result.failure = Behaviour::TakeAwakeFailure();
+      if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty()) result.failure = "start-up failed: " + awake;
       bool paused = false;
       bool leftDown = false;
       int32_t tick = 0;

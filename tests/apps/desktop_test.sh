@@ -55,6 +55,11 @@ case "$case_name" in
     expect 1 "$game" --headless --data-dir "$tmp/file"
     has err "cannot create the data folder"
     lines err 1
+    # A storage move that cannot be finished at start-up (its journal is unreadable).
+    mkdir -p "$tmp/broken/data.incoming.done"
+    expect 1 "$game" --headless --data-dir "$tmp/broken"
+    has err "^vmf_game: start-up failed: .*cannot read $tmp/broken/data.incoming.done"
+    lines err 1
     echo "failures ok"
     ;;
   frames)
