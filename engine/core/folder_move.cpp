@@ -1,9 +1,13 @@
 #include "engine/core/folder_move.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "runtime/exceptions.h"
 
@@ -46,6 +50,21 @@ void CopyChecked(const fs::path& from, const fs::path& to) {
   }
 }
 
+// Puts a file's or folder's contents on the disk, so a power loss after the source is gone
+// cannot take the copies with it.
+void Sync(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Fail("cannot open " + p.string() + " to flush it");
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) Fail("cannot flush " + p.string() + " to the disk");
+}
+
+void SyncTree(const fs::path& root) {
+  for (const auto& entry : fs::recursive_directory_iterator(root)) Sync(entry.path());
+  Sync(root);
+}
+
 void WriteJournal(const std::string& path, const std::string& source) {
   const std::string temp = path + ".tmp";
   {
@@ -54,9 +73,12 @@ void WriteJournal(const std::string& path, const std::string& source) {
     out.flush();
     if (!out) Fail("cannot write " + temp);
   }
+  Sync(temp);
   std::error_code ec;
   fs::rename(temp, path, ec);
   if (ec) Fail("cannot write " + path + ": " + ec.message());
+  const fs::path folder = fs::path(path).parent_path();
+  Sync(folder.empty() ? fs::path(".") : folder);
 }
 
 // The second half: the checked copies into the target, then the source away.
@@ -64,7 +86,15 @@ void Finish(const std::string& target, const std::string& source) {
   const fs::path stage(Stage(target));
   fs::create_directories(target);
   if (fs::is_directory(stage)) {
-    for (const auto& entry : fs::directory_iterator(stage)) fs::rename(entry.path(), fs::path(target) / entry.path().filename());
+    std::vector<fs::path> entries;  // listed first: the folder changes under the renames
+    for (const auto& entry : fs::directory_iterator(stage)) entries.push_back(entry.path());
+    for (const fs::path& from : entries) {
+      const fs::path to = fs::path(target) / from.filename();
+      // Something that arrived since the check is never replaced; the next start tries again.
+      if (fs::exists(to)) Fail("cannot finish the move into " + target + ": it now holds " + to.filename().string());
+      fs::rename(from, to);
+    }
+    Sync(target);
     fs::remove_all(stage);
   }
   if (!source.empty()) fs::remove_all(source);
@@ -107,6 +137,7 @@ void FolderMove::Move(const std::string& source, const std::string& target) {
       fs::remove_all(stage, ec);
       throw;
     }
+    SyncTree(stage);
     WriteJournal(Journal(target), source);
     Finish(target, source);
   } catch (const fs::filesystem_error& e) {
