@@ -165,7 +165,7 @@ std::string ShippedDataFolder() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Main(int argc, char** argv) {
   Options opt;
   if (int code = ParseCommandLine(argc, argv, opt); code >= 0) return code;
 
@@ -264,4 +264,13 @@ int main(int argc, char** argv) {
   if (!failure.empty()) return Failed(failure);
   engine::LogFile::Write("quit");
   return 0;
+}
+
+int main(int argc, char** argv) {
+  // Whatever escapes is still one line and exit 1, never an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    return Failed(e.what());
+  }
 }
