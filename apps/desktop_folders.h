@@ -11,7 +11,7 @@ struct DesktopFolders {
   std::string data;    // saves and the game's durable data
   std::string config;  // preferences
   std::string cache;
-  std::string state;   // logs
+  std::string state;  // logs
 
   // $XDG_DATA_HOME/<product>, $XDG_CONFIG_HOME/<product>, ... with their usual defaults.
   static DesktopFolders Xdg(const std::string& product);

@@ -145,11 +145,13 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
     } else {
       return UsageError("unknown option " + std::string(argv[i]));
     }
-    if (!ok) return UsageError("option " + arg + " needs " + (arg == "--frames" ? "a whole number from 1"
-                                                              : arg == "--scale" ? "a whole number from 1 to 16"
-                                                              : arg == "--lang"  ? "ja or en"
-                                                              : hasValue || i + 1 < argc ? "no value"
-                                                                                         : "a value"));
+    if (!ok)
+      return UsageError("option " + arg + " needs " +
+                        (arg == "--frames"          ? "a whole number from 1"
+                         : arg == "--scale"         ? "a whole number from 1 to 16"
+                         : arg == "--lang"          ? "ja or en"
+                         : hasValue || i + 1 < argc ? "no value"
+                                                    : "a value"));
   }
   return -1;
 }
@@ -175,9 +177,9 @@ static int Main(int argc, char** argv) {
 
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.
   const bool ownFolder = !opt.dataDir.empty();
-  const vmf_apps::DesktopFolders folders =
-      ownFolder ? vmf_apps::DesktopFolders::Under(fs::absolute(opt.dataDir, ec).string())
-                : vmf_apps::DesktopFolders::Xdg("vmf");
+  const vmf_apps::DesktopFolders folders = ownFolder
+                                               ? vmf_apps::DesktopFolders::Under(fs::absolute(opt.dataDir, ec).string())
+                                               : vmf_apps::DesktopFolders::Xdg("vmf");
   fs::create_directories(folders.data, ec);
   if (ec) return Failed("cannot create the data folder " + folders.data + ": " + ec.message());
   engine::InstanceLock lock;

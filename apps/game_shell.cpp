@@ -56,8 +56,10 @@ void GameShell::OnFrame() {
     // The desktop's arrows and Escape as the device's arrows and back key.
     static constexpr struct {
       int32_t code, mask;
-    } kKeys[] = {{key::LeftArrow, vmf::DeviceScreen::kKeyLeft},   {key::UpArrow, vmf::DeviceScreen::kKeyUp},
-                 {key::RightArrow, vmf::DeviceScreen::kKeyRight}, {key::DownArrow, vmf::DeviceScreen::kKeyDown},
+    } kKeys[] = {{key::LeftArrow, vmf::DeviceScreen::kKeyLeft},
+                 {key::UpArrow, vmf::DeviceScreen::kKeyUp},
+                 {key::RightArrow, vmf::DeviceScreen::kKeyRight},
+                 {key::DownArrow, vmf::DeviceScreen::kKeyDown},
                  {key::Escape, vmf::GuiDialog::kKeyBack}};
     for (const auto& k : kKeys)
       if (engine::Input::GetKeyDown(k.code)) tap(k.mask);

@@ -44,8 +44,9 @@ void Application::PreparePaths(const std::string& dataPath, const std::string& p
   f.temporaryCachePath = rt::String::FromUtf8(cachePath.empty() ? DefaultCachePath(product) : cachePath);
   // Saves belong with the durable data, never in a cache a cleaner may empty.
   f.durableDataPath = f.persistentDataPath;
-  const std::string config =
-      !configPath.empty() ? configPath : !persistentPath.empty() ? persistentPath : DefaultConfigPath(product);
+  const std::string config = !configPath.empty()       ? configPath
+                             : !persistentPath.empty() ? persistentPath
+                                                       : DefaultConfigPath(product);
   PlayerPrefs::SetFilePath(config + "/" + kPrefsFileName);
   Resources::SetFolder(dataPath.empty() ? std::string() : dataPath + "/resources");
 }

@@ -61,8 +61,8 @@ class Application {
   // Fills the paths (empty persistent and cache paths take the defaults below), points the
   // preferences at <config>/prefs.json and the resources at <data>/resources. An empty config
   // path is the persistent path when that was given, else the default. Hosts call it at start-up.
-  static void PreparePaths(const std::string& dataPath, const std::string& persistentPath,
-                           const std::string& cachePath, const std::string& configPath = std::string());
+  static void PreparePaths(const std::string& dataPath, const std::string& persistentPath, const std::string& cachePath,
+                           const std::string& configPath = std::string());
   static constexpr const char* kPrefsFileName = "prefs.json";
 
   // Default folders: persistent data under $XDG_DATA_HOME (or ~/.local/share)/<product>,

@@ -47,7 +47,6 @@ class Behaviour : public Component {
   void Attached() override;
   void DestroyNow() override;
 
-
  private:
   void Step(CoroutineHandle& h);
   bool enabled_ = true;

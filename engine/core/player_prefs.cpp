@@ -191,10 +191,14 @@ class JsonReader {
     for (int i = 0; i < 4; ++i) {
       const char c = in_[pos_++];
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= static_cast<uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= static_cast<uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= static_cast<uint32_t>(c - 'A' + 10);
-      else return false;
+      if (c >= '0' && c <= '9')
+        v |= static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v |= static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        v |= static_cast<uint32_t>(c - 'A' + 10);
+      else
+        return false;
     }
     return true;
   }
@@ -248,10 +252,14 @@ class JsonReader {
     if (section == 1 && Peek('"')) {
       rt::String t;
       if (!Text(t)) return false;
-      if (t == "NaN") out[key] = std::numeric_limits<float>::quiet_NaN();
-      else if (t == "Infinity") out[key] = std::numeric_limits<float>::infinity();
-      else if (t == "-Infinity") out[key] = -std::numeric_limits<float>::infinity();
-      else return false;
+      if (t == "NaN")
+        out[key] = std::numeric_limits<float>::quiet_NaN();
+      else if (t == "Infinity")
+        out[key] = std::numeric_limits<float>::infinity();
+      else if (t == "-Infinity")
+        out[key] = -std::numeric_limits<float>::infinity();
+      else
+        return false;
       return true;
     }
     const size_t from = pos_;

@@ -26,9 +26,9 @@ struct HeadlessOptions {
 };
 
 struct HeadlessResult {
-  int32_t ticks = 0;   // ticks run
-  int32_t frames = 0;  // engine frames run (paused ticks run none)
-  bool quit = false;   // ended by the script or the application
+  int32_t ticks = 0;    // ticks run
+  int32_t frames = 0;   // engine frames run (paused ticks run none)
+  bool quit = false;    // ended by the script or the application
   std::string failure;  // what failed during the run (a screenshot); empty when nothing did
 };
 

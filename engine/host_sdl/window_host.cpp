@@ -227,7 +227,8 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
     if (picture && !script.screenGiven) {
       SDL_Rect usable{0, 0, 1280, 720};
       SDL_GetDisplayUsableBounds(0, &usable);
-      const int32_t s = o.scale > 0 ? o.scale : FitScale(o.pictureWidth, o.pictureHeight, usable.w * 9 / 10, usable.h * 9 / 10);
+      const int32_t s =
+          o.scale > 0 ? o.scale : FitScale(o.pictureWidth, o.pictureHeight, usable.w * 9 / 10, usable.h * 9 / 10);
       width = o.pictureWidth * s;
       height = o.pictureHeight * s;
       if (remembered && o.scale == 0) {
@@ -244,9 +245,9 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       if (!o.fullScreen) fullScreen = PlayerPrefs::GetInt(kPrefFullScreen, 0) != 0;
     }
     std::string title = Application::Facts().productName.ToUtf8();
-    win.window = SDL_CreateWindow(title.c_str(), x, y, width, height,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                      (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    win.window = SDL_CreateWindow(
+        title.c_str(), x, y, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win.window) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
     if (!win.window || !win.renderer) {
       result.failure = std::string("cannot open a window: ") + SDL_GetError();
@@ -286,7 +287,8 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       feed.Reset();
       ScriptPlayer player(script, o.screenshotDir);
       FrameDriver::LoadFirstScene();
-      if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty()) result.failure = "start-up failed: " + awake;
+      if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty())
+        result.failure = "start-up failed: " + awake;
       bool paused = false;
       bool leftDown = false;
       int32_t tick = 0;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_folder.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "runtime/clock.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
