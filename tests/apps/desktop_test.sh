@@ -127,6 +127,29 @@ case "$case_name" in
     has err "cannot find the game's data in $tmp/bare/share/vmf"
     echo "install ok"
     ;;
+  window)
+    # The window's size is kept in the preferences and the next start opens at it; the picture
+    # takes the largest whole scale that fits.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    export ASAN_OPTIONS
+    if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
+      show() { "$@"; }
+    elif command -v xvfb-run >/dev/null 2>&1; then
+      show() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+    else
+      echo "no display and no xvfb-run: skipped"
+      exit 77
+    fi
+    expect 0 show "$game" --data-dir "$tmp/home" --frames 3 --scale 3 --verbose
+    has out "^window 720x840$"
+    grep -q '"window.width": 720' "$tmp/home/config/prefs.json" || fail "the window's width was not kept"
+    grep -q '"window.fullscreen": 0' "$tmp/home/config/prefs.json" || fail "full screen was not kept"
+    expect 0 show "$game" --data-dir "$tmp/home" --frames 3 --verbose
+    has out "^window 720x840$"
+    expect 0 show "$game" --data-dir "$tmp/home" --frames 3
+    [ -s "$tmp/out" ] && { cat "$tmp/out"; fail "a quiet window run wrote to standard output"; }
+    echo "window ok"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;

@@ -8,5 +8,5 @@ set_tests_properties(app_game_bad_script PROPERTIES WILL_FAIL TRUE)
 add_test(NAME app_game_no_display COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY $<TARGET_FILE:vmf_game> --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_no_display_home --frames 3)
 set_tests_properties(app_game_no_display PROPERTIES PASS_REGULAR_EXPRESSION "no display: running headless.*done: 3 frames")
 add_test(NAME app_game_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/window_run.txt window_test_shot.png)
-set_tests_properties(app_game_window PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
+set_tests_properties(app_game_window PROPERTIES RESOURCE_LOCK display SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
                       PASS_REGULAR_EXPRESSION "window 480x560.*screenshot at frame 4: window_test_shot.png.*done: 5 frames.*screenshot written|skipped")
