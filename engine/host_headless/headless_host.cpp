@@ -37,6 +37,7 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
   InputFeed feed;
   feed.Reset();
   ScriptPlayer player(script, o.screenshotDir);
+  Behaviour::TakeAwakeFailure();  // only the first scene's own count
   FrameDriver::LoadFirstScene();
   if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty()) result.failure = "start-up failed: " + awake;
   // A start-up that failed runs no frame: the run ends at once as a failure.

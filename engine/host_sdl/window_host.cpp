@@ -286,6 +286,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       InputFeed feed;
       feed.Reset();
       ScriptPlayer player(script, o.screenshotDir);
+      Behaviour::TakeAwakeFailure();  // only the first scene's own count
       FrameDriver::LoadFirstScene();
       if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty())
         result.failure = "start-up failed: " + awake;
