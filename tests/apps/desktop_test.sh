@@ -34,6 +34,8 @@ case "$case_name" in
       has err "^usage: vmf_game"
       [ -s "$tmp/out" ] && fail "$bad wrote to standard output"
     done
+    expect 0 "$game" --headless --data-dir="$tmp/home" --frames=4 --lang ja
+    has out "done: 4 frames"
     echo "command line ok"
     ;;
   failures)
