@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-jobs=$(nproc)
+jobs=${VMF_JOBS:-$(nproc)}
 summary_lines=()
 total_passed=0
 total_failed=0
