@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "apps/game_shell.h"
+#include "engine/core/files.h"
 #include "engine/core/run_log.h"
 #include "engine/gfx/install_graphics.h"
 #include "engine/host_headless/headless_host.h"
@@ -53,15 +52,16 @@ int main(int argc, char** argv) {
 
   engine::Script script;
   if (!scriptPath.empty()) {
-    std::ifstream in(scriptPath);
-    if (!in) {
-      std::fprintf(stderr, "cannot read script %s\n", scriptPath.c_str());
+    std::string text;
+    try {
+      const rt::ByteArray bytes = engine::Files::ReadNamedFile(scriptPath);
+      text.assign(bytes.begin(), bytes.end());
+    } catch (const rt::Exception& e) {
+      std::fprintf(stderr, "cannot read script %s: %s\n", scriptPath.c_str(), e.Message().ToUtf8().c_str());
       return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-      script = engine::Script::Parse(text.str());
+      script = engine::Script::Parse(text);
     } catch (const std::invalid_argument& e) {
       std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), e.what());
       return 2;
