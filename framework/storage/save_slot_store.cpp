@@ -189,21 +189,10 @@ int32_t SaveSlotStore::NextName() {
 
 int32_t SaveSlotStore::SaveNext(const rt::ByteArray& bytes) {
   if (IsFixedSlot()) return -1;
-  const int32_t n = NextName();
-  try {
-    SaveBytes(n, bytes);
-  } catch (...) {
-    // An empty reservation left as the newest generation would hide the last complete save.
-    try {
-      const rt::String name = FileName(slot_, n);
-      if (NativeStoreMode)
-        PlatformBridge::DeleteNativeFile(name);
-      else
-        storage_->Delete(name);
-    } catch (...) {
-    }
-    throw;
-  }
+  // The generation is written in one replacing write instead of an empty reservation first: a
+  // failed write or a killed program then never leaves an empty newest generation behind.
+  const int32_t n = NextGeneration();
+  SaveBytes(n, bytes);
   return n;
 }
 

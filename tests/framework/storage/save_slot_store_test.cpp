@@ -85,11 +85,12 @@ TEST_F(SaveSlotTest, AFailedSaveLeavesTheLastCompleteSaveNewest) {
   s->SaveNext(Bytes({1, 2}));
   int writes = 0;
   engine::Files::SetWriteHookForTests([&](const std::string&) {
-    if (++writes == 2) throw rt::IOException("disk full");  // the reservation passes, the save fails
+    ++writes;
+    throw rt::IOException("disk full");
   });
   EXPECT_THROW(s->SaveNext(Bytes({3, 4})), rt::IOException);
   engine::Files::SetWriteHookForTests(nullptr);
-  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(writes, 1);
   EXPECT_FALSE(fs::exists(Kind4("0001")));
   EXPECT_EQ(s->NextGeneration(), 1);
   EXPECT_EQ(Vec(s->LoadIndex(s->NextGeneration() - 1)), (std::vector<uint8_t>{1, 2}));
