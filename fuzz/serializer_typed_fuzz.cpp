@@ -5,6 +5,8 @@
 
 #include "framework/base/byte_array_input.h"
 #include "framework/containers/fixed100.h"
+#include "framework/containers/quad_records.h"
+#include "framework/containers/rect_records.h"
 #include "framework/storage/serializer.h"
 #include "framework/storage/stream_serializable.h"
 #include "runtime/exceptions.h"

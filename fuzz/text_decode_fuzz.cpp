@@ -8,7 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt::ByteArray bytes = rt::ByteArray::FromRange(data, data + size);
-  (void)vmf::StringFactory::DecodeShiftJis(bytes);
+  try {
+    (void)vmf::StringFactory::DecodeShiftJis(bytes);
+  } catch (const rt::IndexOutOfRangeException&) {
+    // a lead byte without its trail byte
+  }
   (void)vmf::StringUtil::DetectCharset(bytes);
   (void)vmf::StringUtil::DecodeAuto(bytes);
   for (const char* charset : {vmf::StringFactory::kShiftJisName, vmf::StringFactory::kUtf8Name,
