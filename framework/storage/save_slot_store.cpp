@@ -8,7 +8,6 @@
 #include "engine/core/message_box.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
-#include "framework/base/boxed_int.h"
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
 #include "framework/platform/platform_bridge.h"
