@@ -93,7 +93,8 @@ void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) {
   const std::string temp = (target.parent_path() / ("." + target.filename().string() + ".tmp" +
                                                     std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter)))
                                .string();
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0644);
+  // A file of this name can only be left by a killed program that had the same process id.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) Raise(LastError(), "cannot create", temp);
   const size_t length = bytes.IsNull() ? 0 : static_cast<size_t>(bytes.Length());
   const uint8_t* data = bytes.IsNull() ? nullptr : bytes.Data();
