@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "framework/app/storage_exception.h"
 #include "tests/framework/storage/storage_fixture.h"
@@ -144,10 +145,16 @@ TEST_F(FileStorageTest, TemporaryFilesAreNamedPerProcess) {
   engine::Files::SetWriteHookForTests([&](const std::string& temp) { temps.push_back(temp); });
   auto s = FileStorage::Open(4, true, nullptr);
   s->WriteAllBytes("0000", Bytes({1, 2}));
+  ASSERT_EQ(temps.size(), 1u);
+  EXPECT_NE(fs::path(temps[0]).filename().string().find(std::to_string(::getpid())), std::string::npos) << temps[0];
+  // The next name, left behind by a killed program that had this process id, is no obstacle.
+  const size_t dash = temps[0].rfind('-');
+  const std::string next = temps[0].substr(0, dash + 1) + std::to_string(std::stoll(temps[0].substr(dash + 1)) + 1);
+  std::ofstream(next) << "stale and longer than the new bytes";
   s->WriteAllBytes("0000", Bytes({3, 4}));
   ASSERT_EQ(temps.size(), 2u);
-  EXPECT_NE(temps[0], temps[1]);
-  EXPECT_NE(fs::path(temps[0]).filename().string().find(std::to_string(::getpid())), std::string::npos) << temps[0];
+  EXPECT_EQ(temps[1], next);
+  EXPECT_EQ(Vec(s->ReadAllBytes("0000")), (std::vector<uint8_t>{3, 4}));
   EXPECT_EQ(s->ListFiles().Length(), 1);
 }
 
