@@ -8,15 +8,15 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "apps/desktop_folders.h"
 #include "apps/game_shell.h"
 #include "engine/core/application.h"
+#include "engine/core/files.h"
 #include "engine/core/instance_lock.h"
 #include "engine/core/log_file.h"
 #include "engine/core/run_log.h"
@@ -175,6 +175,23 @@ static int Main(int argc, char** argv) {
   std::error_code ec;
   if (!fs::is_directory(fs::path(shipped) / "settings", ec)) return Failed("cannot find the game's data in " + shipped);
 
+  // The script first: a bad one fails before any data folder is touched.
+  engine::Script script;
+  if (!opt.script.empty()) {
+    std::string text;
+    try {
+      const rt::ByteArray bytes = engine::Files::ReadNamedFile(opt.script);
+      text.assign(bytes.begin(), bytes.end());
+    } catch (const rt::Exception& e) {
+      return Failed("cannot read the script " + opt.script + ": " + e.Message().ToUtf8());
+    }
+    try {
+      script = engine::Script::Parse(text);
+    } catch (const std::invalid_argument& e) {
+      return Failed(opt.script + ": " + e.what());
+    }
+  }
+
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.
   const bool ownFolder = !opt.dataDir.empty();
   const vmf_apps::DesktopFolders folders = ownFolder
@@ -199,18 +216,6 @@ static int Main(int argc, char** argv) {
     }
   }
 
-  engine::Script script;
-  if (!opt.script.empty()) {
-    std::ifstream in(opt.script, std::ios::binary);
-    if (!in || fs::is_directory(opt.script, ec)) return Failed("cannot read the script " + opt.script);
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-      script = engine::Script::Parse(text.str());
-    } catch (const std::invalid_argument& e) {
-      return Failed(opt.script + ": " + e.what());
-    }
-  }
   if (opt.frames > 0 && opt.frames < script.LastTick())
     std::fprintf(stderr, "%s: warning: --frames %d ends the run before the script's last frame (%d)\n", kProgram,
                  opt.frames, script.LastTick());
