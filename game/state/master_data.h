@@ -122,5 +122,10 @@ void InstallMasterData(const MasterDataSet* set);
 const MasterDataSet& InstalledMasterData();
 // The game's compiled-in set, or null while the data build provides none.
 const MasterDataSet* BuiltInMasterData();
+// A small set for tests and `vmf_sim --fixture`: a dozen kinds of every class and footprint, a few
+// roles and characters, and one 12 x 12 map with roads as the sixth map text.
+const MasterDataSet& FixtureMasterData();
+// The map text of a grid per layer (rows x cols, [row][col]), cells in column order.
+std::string EncodeMapText(const std::vector<std::vector<std::vector<int32_t>>>& layers);
 
 }  // namespace game
