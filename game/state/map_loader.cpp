@@ -190,6 +190,14 @@ void GameMain::LoadMap(int32_t mapId) {
   ProfileField17 = 3;
 }
 
+std::vector<std::array<int32_t, 3>> StartBuildings(int32_t mapId) {
+  std::vector<std::array<int32_t, 3>> out;
+  if (mapId < 0 || mapId > 5) return out;
+  for (const StartBuilding& b : StartTable()[static_cast<size_t>(mapId)].buildings) out.push_back({b.kind, b.row, b.col});
+  return out;
+}
+
+// The data build provides none yet: runs and checks use the fixture set.
 const MasterDataSet* BuiltInMasterData() { return nullptr; }
 
 }  // namespace game

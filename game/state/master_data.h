@@ -114,6 +114,8 @@ struct MasterDataSet {
   std::array<int32_t, 4> weightsA, weightsB;
   // Map texts: ids 0 to 4, then the one every other id uses.
   std::array<std::string, 6> maps;
+  // The map ids the set's maps are played with (the data check loads each).
+  std::vector<int32_t> mapIds;
 };
 
 // The set InitMasterData and LoadMap read; the game's own set unless a fixture set is installed.
@@ -122,6 +124,9 @@ void InstallMasterData(const MasterDataSet* set);
 const MasterDataSet& InstalledMasterData();
 // The game's compiled-in set, or null while the data build provides none.
 const MasterDataSet* BuiltInMasterData();
+// The starting buildings LoadMap places for a map id, in order: kind id, row, column.
+std::vector<std::array<int32_t, 3>> StartBuildings(int32_t mapId);
+
 // A small set for tests and `vmf_sim --fixture`: a dozen kinds of every class and footprint, a few
 // roles and characters, and one 12 x 12 map with roads as the sixth map text.
 const MasterDataSet& FixtureMasterData();

@@ -110,6 +110,7 @@ MasterDataSet MakeFixture() {
   set.weightsA = {25, 50, 75, 100};
   set.weightsB = {20, 45, 70, 100};
   set.maps[5] = FixtureMap();
+  set.mapIds = {7};
   return set;
 }
 
