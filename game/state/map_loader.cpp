@@ -6,6 +6,7 @@
 #include "game/state/master_data.h"
 #include "game/state/state_text.h"
 #include "runtime/exceptions.h"
+#include "runtime/intmath.h"
 
 namespace game {
 namespace {
@@ -122,11 +123,14 @@ void ReadLayer(int32_t mapId, int32_t layer, const rt::String& text, const rt::S
     const int32_t count = number(index++);
     for (int32_t i = 0; i < count; ++i, ++cell) {
       try {
-        store(cell % rows, cell / rows, value);
+        store(rt::Rem(cell, rows), rt::Div(cell, rows), value);
       } catch (const rt::IndexOutOfRangeException& e) {
         throw rt::IndexOutOfRangeException(
             rt::String::FromUtf8(where(valuePiece) + ": cell " + std::to_string(cell) + " lies outside the grids: ") +
             e.Message());
+      } catch (const rt::DivideByZeroException& e) {
+        throw rt::DivideByZeroException(rt::String::FromUtf8(where(valuePiece) + ": a layer of 0 rows: ") +
+                                        e.Message());
       }
     }
   }

@@ -133,6 +133,13 @@ TEST_F(Placement, NamesCountPerKindAndAreNotReused) {
   EXPECT_EQ(GameMain::BuildingName[other], GameScreenBase::GetTextNumber(Text(texts::BuildingNameTemplate), 1));
 }
 
+TEST_F(Placement, SpriteHighWaterIsRecomputedFromTheSpritesInUse) {
+  GameMain::MapSpriteHighWater = 50;  // sprites freed since
+  GameMain::MapSpriteInUse[7] = 1;
+  GameMain::PlaceBuilding(3, 4, 4, 0, 0, 0);  // takes sprites 0 and 1
+  EXPECT_EQ(GameMain::MapSpriteHighWater, 8);
+}
+
 TEST_F(Placement, BuildingPoolFillsToItsLastSlot) {
   for (int32_t b = 0; b < 399; ++b) GameMain::BuildingInUse[b] = 1;
   EXPECT_EQ(GameMain::PlaceBuilding(14, 4, 4, 0, 0, 0), 399);

@@ -69,6 +69,8 @@ TEST_F(MapLoad, FailuresStopTheLoadAndNameMapAndPiece) {
       {"4,5,7,2 / 4,5,3 / 4,5", "map 7, layer 1, piece 3", 7},
       {"4,5,7,2 / 4,5 / 33,1,1,40", "map 7, layer 2, piece 2: cell 32", 7},
       {"4,5,7,2 / 4,5", "has 2 layers", 7},
+      {"4,5,7,2 / 0,5,1,1 / 4,5", "map 7, layer 1, piece 2: a layer of 0 rows", 7},
+      {"4,5,7,2 / 4,5 / 4,99999999999", "map 7, layer 2, piece 1 '99999999999'", 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
