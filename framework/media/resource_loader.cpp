@@ -149,7 +149,8 @@ void ResourceLoader::Init() {
 rt::Array<rt::String> ResourceLoader::GetCandidateNames(const rt::String& name) {
   EnsureInit();
   const rt::Array<rt::String> parts = StringUtil::Split(Config::LocalizePlatformText(name), "/");
-  const rt::String file = parts[parts.Length() - 1];
+  // An empty name splits into no parts at all: the file name is then empty.
+  const rt::String file = parts.Length() == 0 ? rt::String::Empty() : parts[parts.Length() - 1];
   rt::String dir = rt::String::Empty();
   for (int32_t i = 0; i + 1 < parts.Length(); ++i) dir = dir + parts[i] + "/";
 
