@@ -25,6 +25,13 @@ inline std::string Text(const rt::ByteArray& b) {
   return b.IsNull() ? std::string("<null>") : std::string(b.Data(), b.Data() + b.Length());
 }
 
+inline std::string ReadAll(const rt::Ref<InputStreamBase>& s) {
+  if (!s) return "<null>";
+  std::string out;
+  for (int32_t c; (c = s->Read()) != -1;) out += static_cast<char>(c);
+  return out;
+}
+
 class ResourceTest : public AppCoreTest {
  protected:
   void SetUp() override {
