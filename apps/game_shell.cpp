@@ -8,6 +8,7 @@
 #include "framework/app/config.h"
 #include "framework/app/scene.h"
 #include "framework/input/device_screen.h"
+#include "framework/media/resource_loader.h"
 
 namespace vmf_apps {
 
@@ -65,6 +66,7 @@ void GameShell::OnApplicationQuit() {
 
 void GameShell::RegisterFirstScene() {
   GameSettings::Register();
+  vmf::ResourceLoader::Register();
   engine::FrameDriver::SetFirstScene([] {
     auto host = engine::GameObject::Create("GameHost");
     host->AddComponent<GameShell>();

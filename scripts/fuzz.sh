@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in their own tree and runs each for a few seconds.
 #   scripts/fuzz.sh [--build-only] [--dir DIR] [--seconds N] [target...]
-# Targets: record_table serializer_array huffman packer (all by default).
+# Targets: record_table serializer_array huffman packer archive class_name_table (all by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ ${#targets[@]} -eq 0 ] && targets=(record_table serializer_array huffman packer)
+[ ${#targets[@]} -eq 0 ] && targets=(record_table serializer_array huffman packer archive class_name_table)
 if [ $build_only -eq 1 ] || [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMF_FUZZ=ON \
     -DVMF_TESTS=OFF -DVMF_BENCH=OFF >/dev/null

@@ -143,7 +143,7 @@ void ClassNameTable::ReadDynamic(const rt::Ref<InputStreamBase>& in) {
     rt::String group = Serializer::ReadString(in);
     rt::String name = Serializer::ReadString(in);
     // A slot number from damaged data must not grow the table without bound.
-    if (number < 0 || number >= kDynamicBase) throw IOFailure("class-name record number out of range");
+    if (number < 0 || number >= kDynamicBase) throw IOFailure(media_texts::kClassRecordOutOfRange);
     Put(S().dynamic, number, NameRecord{number, group, name});
   }
 }

@@ -10,6 +10,7 @@ inline constexpr const char* kUnsupportedEntry = "The archive entry is stored in
 inline constexpr const char* kEmbeddedMissingA = "The archive \"";
 inline constexpr const char* kEmbeddedMissingB = "\" is neither built in nor shipped.";
 inline constexpr const char* kMissingEntry = "Archive entry missing: ";
+inline constexpr const char* kNegativeLength = "The archive holds a negative length.";
 // Path archives read a table named with extension A or B from its file with extension C; C also
 // marks the text tables a language pack patches.
 inline constexpr const char* kExtensionA = ".tsv";
@@ -45,9 +46,11 @@ inline constexpr const char* kNodeClose = ")";
 inline constexpr const char* kTreeLineOpen = "[";
 inline constexpr const char* kTreeLineMiddle = "] ";
 inline constexpr const char* kTreeLineSeparator = "\n";
+inline constexpr const char* kUnknownPayload = "The task node's payload class is not known: ";
 
 // Class-name table: its archive entry, and the escape of the line separator inside its fields.
 inline constexpr const char* kClassTableEntry = "class_names.txt";
 inline constexpr const char* kClassTableEscapedSeparator = "\\n";
+inline constexpr const char* kClassRecordOutOfRange = "A class-name record's number is out of range.";
 
 }  // namespace vmf::media_texts

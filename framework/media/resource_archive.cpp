@@ -21,8 +21,6 @@ namespace mt = media_texts;
 
 namespace {
 
-inline constexpr const char* kNegativeLength = "The archive holds a negative length.";
-
 void CloseQuietly(const rt::Ref<InputStreamBase>& s) {
   if (!s) return;
   try {
@@ -55,13 +53,13 @@ void ResourceArchive::ReadHeader(const rt::Ref<InputStreamBase>& in) {
   const int32_t dataLength = Serializer::ReadInt32(in);
   const int32_t count = Serializer::ReadInt32(in);
   if (count < 0) throw rt::Exception(mt::kNegativeCount);
-  if (dataLength < 0) throw IOFailure(kNegativeLength);
+  if (dataLength < 0) throw IOFailure(mt::kNegativeLength);
   // Nothing is reserved from the counts: a count larger than the data ends in IOFailure once the
   // data runs out, after allocating only for what arrived.
   std::vector<rt::String> names;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t length = Serializer::ReadInt32(in);
-    if (length < 0) throw IOFailure(kNegativeLength);
+    if (length < 0) throw IOFailure(mt::kNegativeLength);
     names.push_back(StringFactory::FromUtf8(Serializer::ReadExactly(in, length)));
   }
   std::vector<int32_t> offsets, sizes;

@@ -21,8 +21,6 @@ std::set<rt::String>& PayloadClasses() {
   return names;
 }
 
-inline constexpr const char* kUnknownPayload = "The task node's payload class is not known: ";
-
 rt::String Text(int32_t v) { return rt::String::FromUtf8(std::to_string(v)); }
 
 // A registered serialisable payload class by name; any other name fails the read.
@@ -34,7 +32,7 @@ rt::Ref<rt::Object> CreatePayload(const rt::String& name) {
   }
   const rt::reflect::TypeInfo* type = allowed ? rt::reflect::Registry::Instance().FindType(name) : nullptr;
   if (!type || !type->factory)
-    throw rt::Exception(rt::String(kUnknownPayload) + (name.IsNull() ? rt::String("null") : name));
+    throw rt::Exception(rt::String(mt::kUnknownPayload) + (name.IsNull() ? rt::String("null") : name));
   return type->factory();
 }
 
@@ -147,7 +145,7 @@ void TaskNode::Read(const rt::Ref<InputStreamBase>& in) {
   if (Serializer::ReadBoolean(in)) {
     rt::Ref<rt::Object> value = CreatePayload(ClassNameTable::GetName(Serializer::ReadInt32(in)));
     auto* serialisable = dynamic_cast<IStreamSerializable*>(value.Get());
-    if (!serialisable) throw rt::Exception(rt::String(kUnknownPayload) + value->GetClassName());
+    if (!serialisable) throw rt::Exception(rt::String(mt::kUnknownPayload) + value->GetClassName());
     if (Serializer::ReadBoolean(in)) {
       serialisable->Read(in);
       payload = value;
