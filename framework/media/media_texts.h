@@ -34,7 +34,9 @@ inline constexpr const char* kVersionNewerC = ").";
 
 // Resource loader.
 inline constexpr const char* kDensityFolders[4] = {"ldpi", "mdpi", "hdpi", "xhdpi"};
-inline constexpr const char* kResourcePrefix = "assets/";
+// Empty: shipped resources sit at the root of the engine's resource folder, where the storage
+// layer has always read them.
+inline constexpr const char* kResourcePrefix = "";
 inline constexpr const char* kIndexName = "resource_index";
 inline constexpr const char* kIndexSeparator = "\n";
 inline constexpr const char* kDebugFileName = "debug.vpk";

@@ -141,9 +141,14 @@ void ResourceLoader::Init() {
   } else if (dpi >= 250) {
     S().bucket = 3;
   }  // 180..189: the bucket stays as it was
+  // The device locale is asked on the main thread through the application core; tools and
+  // tests that run without one read shipped data with the codes left empty.
+  S().language = rt::String::Empty();
+  S().country = rt::String::Empty();
+  if (!AppCore::get_Instance()) return;
   rt::Ref<LocaleId> locale = LocaleId::Default();
-  S().language = locale->Language().IsNull() ? rt::String::Empty() : locale->Language().ToLowerInvariant();
-  S().country = locale->Country().IsNull() ? rt::String::Empty() : locale->Country().ToLowerInvariant();
+  if (!locale->Language().IsNull()) S().language = locale->Language().ToLowerInvariant();
+  if (!locale->Country().IsNull()) S().country = locale->Country().ToLowerInvariant();
 }
 
 rt::Array<rt::String> ResourceLoader::GetCandidateNames(const rt::String& name) {

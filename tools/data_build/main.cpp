@@ -1,8 +1,8 @@
 // Builds the shipped resource tree.
 //   vmf_data_build DATA_DIR OUT_DIR
-// DATA_DIR/archives/<name>/ becomes OUT_DIR/assets/<name>.vpk (entries named by their paths in
-// the folder); DATA_DIR/assets/ is copied to OUT_DIR/assets/; OUT_DIR/assets/resource_index.txt
-// lists every file below OUT_DIR/assets, one path a line. Everything is sorted, so the output is
+// DATA_DIR/archives/<name>/ becomes OUT_DIR/<name>.vpk (entries named by their paths in the
+// folder); DATA_DIR/assets/ is copied to OUT_DIR/; OUT_DIR/resource_index.txt lists every file
+// below OUT_DIR, one path a line. Everything is sorted, so the output is
 // the same on every run.
 #include <algorithm>
 #include <cstdio>

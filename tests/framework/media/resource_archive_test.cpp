@@ -277,7 +277,8 @@ TEST_F(PathArchiveTest, EntriesFallBackToShippedFilesWithTheExtensionRewrite) {
   Ship("secret.dat", "secret");
   EXPECT_FALSE(a->Exists("../secret.dat"));
   EXPECT_TRUE(a->ReadAllBytes("../secret.dat").IsNull());
-  EXPECT_FALSE(ResourceArchive::FromPath("../assets")->Exists("secret.dat"));
+  EXPECT_FALSE(ResourceArchive::FromPath("../x")->Exists("secret.dat"));
+  EXPECT_FALSE(ResourceArchive::FromPath("/abs")->Exists("secret.dat"));
 }
 
 using EmbeddedArchiveTest = ResourceTest;

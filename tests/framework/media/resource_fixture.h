@@ -1,5 +1,5 @@
 // Shared set-up of the resource tests: a core whose main thread is the test's thread, a temporary
-// resource folder (shipped files go under its "assets/"), the loader uninitialised with no name
+// resource folder, the loader uninitialised with no name
 // index, no language pack, density 1.0 (bucket 1), and the scramble key and embedded table reset.
 #pragma once
 
@@ -65,13 +65,13 @@ class ResourceTest : public AppCoreTest {
     Language::SetThreadSwitch(true);
   }
 
-  // A shipped file under the resource prefix.
+  // A shipped file.
   void Ship(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(vmf_tools::WriteFileBytes((folder_.path() / "assets" / name).string(),
+    ASSERT_TRUE(vmf_tools::WriteFileBytes((folder_.path() / name).string(),
                                           std::vector<uint8_t>(bytes.begin(), bytes.end())));
   }
   void Ship(const std::string& name, const vmf_tools::ArchiveWriter& w) {
-    ASSERT_TRUE(vmf_tools::WriteFileBytes((folder_.path() / "assets" / name).string(), w.Build()));
+    ASSERT_TRUE(vmf_tools::WriteFileBytes((folder_.path() / name).string(), w.Build()));
   }
 
   rt::Ref<AppCore> core;

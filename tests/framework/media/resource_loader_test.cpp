@@ -92,7 +92,7 @@ TEST_F(ResourceLoaderTest, WithoutIndexExistenceLoadsAndAnEmptyInstalledIndexDoe
   EXPECT_TRUE(ResourceLoader::Exists("present.dat"));
   EXPECT_TRUE(ResourceLoader::Exists("present"));
   EXPECT_FALSE(ResourceLoader::Exists("absent.dat"));
-  EXPECT_FALSE(ResourceLoader::Exists("../assets/present.dat"));
+  EXPECT_FALSE(ResourceLoader::Exists("../present.dat"));
 
   ResourceLoader::ResetForTests();
   Ship("resource_index.txt", "ghost\n");
@@ -126,7 +126,7 @@ TEST_F(ResourceLoaderTest, LoadBytesTakesTheFirstVariantAndLoadBytesInJoinsTheFo
   Ship("over/icons/xhdpi/b.dat", "override");
   EXPECT_EQ("override", Text(ResourceLoader::LoadBytesIn("over", "icons/b.dat")));
   EXPECT_EQ("override", Text(ResourceLoader::LoadBytesIn("over\\icons", "b.dat")));
-  EXPECT_TRUE(ResourceLoader::LoadBytesIn("..", "assets/icons/b.dat").IsNull());
+  EXPECT_TRUE(ResourceLoader::LoadBytesIn("..", "icons/b.dat").IsNull());
   EXPECT_EQ("mdpi", ReadAll(ResourceLoader::OpenStream("icons/b.dat")));
   EXPECT_EQ("plain", ReadAll(ResourceLoader::OpenRawStream("icons/b.dat")));
   EXPECT_FALSE(ResourceLoader::OpenStreamIfExists("icons/none.dat"));
@@ -156,6 +156,7 @@ TEST_F(ResourceLoaderTest, DescramblesOnlyTopLevelArchiveNamesWhileSwitchedOn) {
 
 TEST_F(ResourceLoaderTest, WorkerCallsRunOnTheMainThreadAndTheirFailuresComeBack) {
   Ship("w.dat", "from the main thread");
+  ResourceLoader::Init();  // the device locale is asked on the main thread once
   std::atomic<bool> done{false};
   std::string bytes;
   std::exception_ptr failure;
