@@ -6,6 +6,7 @@
 
 #include "framework/containers/float_math.h"
 #include "framework/media/key_event_record.h"
+#include "framework/media/library_exception.h"
 
 namespace vmf {
 namespace {
@@ -85,6 +86,13 @@ TEST(KeyEventRecordTest, KindsAndNeverConsumed) {
   EXPECT_EQ(13, up.GetKeyCode());
   EXPECT_FALSE(down.IsConsumed());
   EXPECT_FALSE(up.IsConsumed());
+}
+
+TEST(LibraryExceptionTest, ExtraWithTheDefaultMessage) {
+  const LibraryException e(rt::String("detail"));
+  EXPECT_EQ("detail", e.Extra.ToUtf8());
+  EXPECT_EQ("Exception of type 'vmf.LibraryException' was thrown.", e.Message().ToUtf8());
+  EXPECT_FALSE(e.Inner());
 }
 
 }  // namespace

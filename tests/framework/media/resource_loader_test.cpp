@@ -127,6 +127,11 @@ TEST_F(ResourceLoaderTest, LoadBytesTakesTheFirstVariantAndLoadBytesInJoinsTheFo
   EXPECT_EQ("override", Text(ResourceLoader::LoadBytesIn("over", "icons/b.dat")));
   EXPECT_EQ("override", Text(ResourceLoader::LoadBytesIn("over\\icons", "b.dat")));
   EXPECT_TRUE(ResourceLoader::LoadBytesIn("..", "icons/b.dat").IsNull());
+  // A pack folder name from outside cannot lead out of the name's folder.
+  Ship("icons/secret/b.dat", "escaped");
+  Language::PackFolders = rt::Array<rt::String>{"../secret"};
+  EXPECT_EQ("mdpi", Text(ResourceLoader::LoadBytes("icons/b.dat")));
+  Language::PackFolders = nullptr;
   EXPECT_EQ("mdpi", ReadAll(ResourceLoader::OpenStream("icons/b.dat")));
   EXPECT_EQ("plain", ReadAll(ResourceLoader::OpenRawStream("icons/b.dat")));
   EXPECT_FALSE(ResourceLoader::OpenStreamIfExists("icons/none.dat"));
