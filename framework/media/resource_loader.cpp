@@ -1,5 +1,6 @@
 #include "framework/media/resource_loader.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -28,11 +29,13 @@ namespace mt = media_texts;
 using NameSet = std::set<rt::String>;
 
 struct State {
+  // Init may run on several threads at once (it is repeatable); its values change under a lock.
+  std::mutex deviceMu;
   rt::String country;
   rt::String language;
   int32_t bucket = 0;
   rt::Array<int32_t> scrambleTable;
-  bool descramble = false;
+  std::atomic<bool> descramble{false};
 
   std::mutex indexMu;
   std::condition_variable indexReady;
@@ -60,7 +63,17 @@ T OnMainThread(F&& work) {
 }
 
 void EnsureInit() {
-  if (S().country.IsNull()) ResourceLoader::Init();
+  bool initialised;
+  {
+    std::lock_guard<std::mutex> lock(S().deviceMu);
+    initialised = !S().country.IsNull();
+  }
+  if (!initialised) ResourceLoader::Init();
+}
+
+int32_t Bucket() {
+  std::lock_guard<std::mutex> lock(S().deviceMu);
+  return S().bucket;
 }
 
 rt::String WithoutExtension(const rt::String& name) {
@@ -132,23 +145,29 @@ std::shared_ptr<const NameSet> AcquireIndex() {
 
 void ResourceLoader::Init() {
   const int32_t dpi = rt::SatToInt32(ScreenDensity::get_Density() * 160.0f + 0.5f);
+  int32_t bucket = -1;  // 180..189: the bucket stays as it was
   if (dpi <= 139) {
-    S().bucket = 0;
+    bucket = 0;
   } else if (dpi <= 179) {
-    S().bucket = 1;
+    bucket = 1;
   } else if (dpi >= 190 && dpi <= 249) {
-    S().bucket = 2;
+    bucket = 2;
   } else if (dpi >= 250) {
-    S().bucket = 3;
-  }  // 180..189: the bucket stays as it was
+    bucket = 3;
+  }
   // The device locale is asked on the main thread through the application core; tools and
   // tests that run without one read shipped data with the codes left empty.
-  S().language = rt::String::Empty();
-  S().country = rt::String::Empty();
-  if (!AppCore::get_Instance()) return;
-  rt::Ref<LocaleId> locale = LocaleId::Default();
-  if (!locale->Language().IsNull()) S().language = locale->Language().ToLowerInvariant();
-  if (!locale->Country().IsNull()) S().country = locale->Country().ToLowerInvariant();
+  rt::String language = rt::String::Empty();
+  rt::String country = rt::String::Empty();
+  if (AppCore::get_Instance()) {
+    rt::Ref<LocaleId> locale = LocaleId::Default();
+    if (!locale->Language().IsNull()) language = locale->Language().ToLowerInvariant();
+    if (!locale->Country().IsNull()) country = locale->Country().ToLowerInvariant();
+  }
+  std::lock_guard<std::mutex> lock(S().deviceMu);
+  if (bucket >= 0) S().bucket = bucket;
+  S().language = language;
+  S().country = country;
 }
 
 rt::Array<rt::String> ResourceLoader::GetCandidateNames(const rt::String& name) {
@@ -170,8 +189,9 @@ rt::Array<rt::String> ResourceLoader::GetCandidateNames(const rt::String& name) 
   auto density = [&](int32_t d) {
     for (const rt::String& p : prefixes) out.push_back(dir + mt::kDensityFolders[d] + "/" + p + file);
   };
-  for (int32_t d = S().bucket; d <= 3; ++d) density(d);
-  for (int32_t d = S().bucket - 1; d >= 0; --d) density(d);
+  const int32_t bucket = Bucket();
+  for (int32_t d = bucket; d <= 3; ++d) density(d);
+  for (int32_t d = bucket - 1; d >= 0; --d) density(d);
   for (const rt::String& p : prefixes) out.push_back(dir + p + file);
   return rt::Array<rt::String>::FromVector(out);
 }
@@ -285,17 +305,26 @@ void ResourceLoader::InstallEmptyIndex() {
 
 void ResourceLoader::Register() { ClassRegistry::Hooks().resetResourceIndex = [] { InstallEmptyIndex(); }; }
 
-rt::String ResourceLoader::get_DeviceCountry() { return S().country; }
-rt::String ResourceLoader::get_DeviceLanguage() { return S().language; }
-int32_t ResourceLoader::get_DensityBucket() { return S().bucket; }
+rt::String ResourceLoader::get_DeviceCountry() {
+  std::lock_guard<std::mutex> lock(S().deviceMu);
+  return S().country;
+}
+rt::String ResourceLoader::get_DeviceLanguage() {
+  std::lock_guard<std::mutex> lock(S().deviceMu);
+  return S().language;
+}
+int32_t ResourceLoader::get_DensityBucket() { return Bucket(); }
 bool ResourceLoader::get_Descramble() { return S().descramble; }
 rt::Array<int32_t> ResourceLoader::get_ScrambleTable() { return S().scrambleTable; }
 
 void ResourceLoader::ResetForTests() {
   State& s = S();
-  s.country = nullptr;
-  s.language = nullptr;
-  s.bucket = 0;
+  {
+    std::lock_guard<std::mutex> lock(s.deviceMu);
+    s.country = nullptr;
+    s.language = nullptr;
+    s.bucket = 0;
+  }
   s.scrambleTable = nullptr;
   s.descramble = false;
   std::lock_guard<std::mutex> lock(s.indexMu);
