@@ -67,7 +67,8 @@ void ResourceArchive::ReadHeader(const rt::Ref<InputStreamBase>& in) {
   for (int32_t i = 0; i < count; ++i) sizes.push_back(Serializer::ReadInt32(in));
   const rt::ByteArray flags = Serializer::ReadExactly(in, count);
 
-  std::map<rt::String, rt::Ref<Entry>> table;
+  std::unordered_map<rt::String, rt::Ref<Entry>> table;
+  table.reserve(names.size());  // the names were read, so the count is real
   std::vector<rt::String> order;
   for (int32_t i = 0; i < count; ++i) {
     const rt::String key = names[static_cast<size_t>(i)].ToLowerInvariant();

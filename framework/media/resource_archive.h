@@ -13,7 +13,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/base/input_stream_base.h"
@@ -82,7 +82,7 @@ class ResourceArchive : public rt::Object {
   rt::String ShippedPath(const rt::String& name) const;
 
   bool hasTable_ = false;
-  std::map<rt::String, rt::Ref<Entry>> table_;
+  std::unordered_map<rt::String, rt::Ref<Entry>> table_;  // by the folded name
   std::vector<rt::String> order_;
   rt::ByteArray data_;
   rt::String basePath_;
