@@ -81,10 +81,12 @@ void ResourceArchive::ReadHeader(const rt::Ref<InputStreamBase>& in) {
       it->second = entry;
     }
   }
+  // The block comes last in the stream; the archive changes only once all of it has arrived.
+  rt::ByteArray data = Serializer::ReadExactly(in, dataLength);
   table_ = std::move(table);
   order_ = std::move(order);
+  data_ = std::move(data);
   hasTable_ = true;
-  data_ = Serializer::ReadExactly(in, dataLength);
 }
 
 rt::Ref<ResourceArchive> ResourceArchive::FromPath(const rt::String& basePath) {

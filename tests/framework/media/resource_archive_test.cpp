@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "framework/base/byte_array_input.h"
 #include "framework/base/io_failure.h"
 #include "framework/media/media_texts.h"
 #include "runtime/exceptions.h"
@@ -100,6 +101,11 @@ TEST_F(ArchiveTableTest, EveryTruncationFailsWithTheEndOfDataFailure) {
   for (size_t n = 0; n < full.size(); ++n)
     EXPECT_THROW(rt::New<ResourceArchive>(ToBytes(std::vector<uint8_t>(full.begin(), full.begin() + n))), IOFailure)
         << n;
+  // A failed read leaves an archive as it was.
+  auto kept = Open(w);
+  EXPECT_THROW(kept->ReadHeader(rt::New<ByteArrayInput>(ToBytes(std::vector<uint8_t>(full.begin(), full.end() - 1)))),
+               IOFailure);
+  EXPECT_EQ("22", Text(kept->ReadAllBytes("two.txt")));
   // Counts and lengths far beyond the data fail the same way.
   ArchiveWriter hugeCount;
   hugeCount.Add("a", "x");
