@@ -103,8 +103,13 @@ TEST_F(ArchiveTableTest, EveryTruncationFailsWithTheEndOfDataFailure) {
         << n;
   // A failed read leaves an archive as it was.
   auto kept = Open(w);
-  EXPECT_THROW(kept->ReadHeader(rt::New<ByteArrayInput>(ToBytes(std::vector<uint8_t>(full.begin(), full.end() - 1)))),
+  ArchiveWriter other;
+  other.Add("three.txt", "333");
+  const std::vector<uint8_t> otherBytes = other.Build();
+  EXPECT_THROW(kept->ReadHeader(rt::New<ByteArrayInput>(
+                   ToBytes(std::vector<uint8_t>(otherBytes.begin(), otherBytes.end() - 1)))),
                IOFailure);
+  EXPECT_FALSE(kept->Exists("three.txt"));
   EXPECT_EQ("22", Text(kept->ReadAllBytes("two.txt")));
   // Counts and lengths far beyond the data fail the same way.
   ArchiveWriter hugeCount;
