@@ -6,6 +6,7 @@
 
 #include "framework/base/byte_array_input.h"
 #include "framework/base/io_failure.h"
+#include "framework/base/string_util.h"
 #include "framework/media/media_texts.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/media/resource_fixture.h"
@@ -190,6 +191,18 @@ TEST_F(ArchiveTableTest, ReadAllBytesCopiesBeyondOneBufferAndSizeMinusOneIsMissi
   EXPECT_EQ(2500, a->GetSize("big.bin"));
   EXPECT_TRUE(a->ReadAllBytes("unsized.bin").IsNull());
   EXPECT_EQ("u", ReadStream(a->OpenEntry("unsized.bin")));
+}
+
+TEST_F(ArchiveTableTest, ReadLinesKeepsEmptyLinesAndAnswersNullForAMissingEntry) {
+  ArchiveWriter w;
+  w.Add("lines.dat", " one\n\ntwo \n");
+  auto a = Open(w);
+  const rt::Array<rt::String> lines = StringUtil::ReadLines(a, "lines.dat");
+  ASSERT_EQ(4, lines.Length());
+  EXPECT_EQ(" one", lines[0].ToUtf8());
+  EXPECT_EQ("", lines[1].ToUtf8());
+  EXPECT_EQ("two ", lines[2].ToUtf8());
+  EXPECT_TRUE(StringUtil::ReadLines(a, "none.dat").IsNull());
 }
 
 TEST_F(ArchiveTableTest, StreamsOutliveCloseAndAClosedArchiveAnswersMissing) {
