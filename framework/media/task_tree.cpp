@@ -104,7 +104,24 @@ void TaskNode::AllowPayloadClass(const rt::String& fullName) {
   PayloadClasses().insert(fullName);
 }
 
+TaskNode::~TaskNode() {
+  rt::Ref<TaskNode> n = std::move(next);
+  while (n && n.Shared().use_count() == 1) {
+    rt::Ref<TaskNode> after = std::move(n->next);
+    n = std::move(after);
+  }
+}
+
 void TaskNode::Write(const rt::Ref<StreamOutput>& out) const {
+  std::vector<const TaskNode*> chain;
+  for (const TaskNode* n = this; n; n = n->next.Get()) {
+    n->WriteHead(out);
+    chain.push_back(n);
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->WriteTail(out);
+}
+
+void TaskNode::WriteHead(const rt::Ref<StreamOutput>& out) const {
   Serializer::WriteBoolean(out, static_cast<bool>(state));
   if (state) state->Write(out);
   Serializer::WriteInt32(out, visitA);
@@ -120,7 +137,9 @@ void TaskNode::Write(const rt::Ref<StreamOutput>& out) const {
     Serializer::WriteSerializable(out, serialisable);
   }
   Serializer::WriteBoolean(out, static_cast<bool>(next));
-  if (next) next->Write(out);
+}
+
+void TaskNode::WriteTail(const rt::Ref<StreamOutput>& out) const {
   Serializer::WriteInt32(out, static_cast<int32_t>(children.size()));
   for (const auto& c : children) c->Write(out);
   Serializer::WriteBoolean(out, static_cast<bool>(record));
@@ -128,6 +147,17 @@ void TaskNode::Write(const rt::Ref<StreamOutput>& out) const {
 }
 
 void TaskNode::Read(const rt::Ref<InputStreamBase>& in) {
+  std::vector<TaskNode*> chain;
+  for (TaskNode* n = this;;) {
+    chain.push_back(n);
+    if (!n->ReadHead(in)) break;
+    n->next = rt::New<TaskNode>();
+    n = n->next.Get();
+  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ReadTail(in);
+}
+
+bool TaskNode::ReadHead(const rt::Ref<InputStreamBase>& in) {
   if (Serializer::ReadBoolean(in)) {
     auto id = rt::New<EventId>();
     id->Read(in);
@@ -152,10 +182,10 @@ void TaskNode::Read(const rt::Ref<InputStreamBase>& in) {
     }
   }
   next = nullptr;
-  if (Serializer::ReadBoolean(in)) {
-    next = rt::New<TaskNode>();
-    next->Read(in);
-  }
+  return Serializer::ReadBoolean(in);
+}
+
+void TaskNode::ReadTail(const rt::Ref<InputStreamBase>& in) {
   children.clear();
   const int32_t count = Serializer::ReadInt32(in);
   // No reserve: a count from damaged data ends in the end-of-data failure, not an allocation.

@@ -255,6 +255,24 @@ TEST_F(TaskTreeTest, PayloadsTravelByClassNumberOnlyWhenSerialisableAndRegistere
   EXPECT_THROW(target.ReadTree(rt::New<ByteArrayInput>(bytes)), rt::Exception);
 }
 
+TEST_F(TaskTreeTest, ALongSiblingChainIsWrittenReadAndReleasedWithoutDeepRecursion) {
+  constexpr int32_t kLength = 200000;
+  const auto id = rt::New<EventId>(3);
+  rt::ByteArray bytes;
+  {
+    TaskTree tree;
+    for (int32_t i = 0; i < kLength; ++i) tree.Add(rt::New<TaskNode>(id, nullptr));
+    tree.GetLast()->AddChild(Node(4));
+    bytes = Written(tree);
+  }
+  TaskTree back;
+  back.ReadTree(rt::New<ByteArrayInput>(bytes));
+  EXPECT_EQ(kLength, back.Count());
+  EXPECT_EQ(4, back.GetLast()->children[0]->state->get_Value());
+  EXPECT_EQ(bytes.Length(), Written(back).Length());
+  back.Clear();
+}
+
 TEST_F(TaskTreeTest, AutoResetRecordsAreResetEachProcessing) {
   TaskTree tree(Logging({{1, 2}}));
   auto n = tree.Add(Node(1));
