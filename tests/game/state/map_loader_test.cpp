@@ -136,3 +136,52 @@ TEST_F(MapLoad, BuildingsOnTheMapRaiseTheirKindAndAddToTheAlternate) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The start table over the fixture map: kinds the fixture lacks land on kind row 0.
+TEST_F(MapLoad, StartTableByMapId) {
+  struct Case {
+    int32_t mapId;
+    size_t buildings;
+    int32_t cameraX, cameraY;
+  };
+  const Case cases[] = {{0, 9, 130, 450},   {1, 15, 20, 439},  {2, 19, 25, 288},
+                        {3, 25, 22, 364},   {4, 22, 5, 257},   {5, 113, -177, 481}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mapId);
+    Reset();
+    set = FixtureMasterData();
+    set.maps[static_cast<size_t>(c.mapId < 5 ? c.mapId : 5)] = set.maps[5];
+    InstallMasterData(&set);
+    GameMain::InitMasterData();
+    TerrainDecorCalls::Tiles.clear();
+    GameMain::LoadMap(c.mapId);
+    const auto starts = StartBuildings(c.mapId);
+    ASSERT_EQ(starts.size(), c.buildings);
+    EXPECT_EQ(GameMain::BuildingSlots, static_cast<int32_t>(c.buildings));
+    EXPECT_EQ(GameMain::CameraCentreX, c.cameraX);
+    EXPECT_EQ(GameMain::ScrollY, c.cameraY - 120);
+    // In order: slot i holds start building i, placed as a map load (state 1, no refresh of its own).
+    for (size_t i = 0; i < starts.size(); ++i) {
+      const int32_t slot = static_cast<int32_t>(i);
+      EXPECT_EQ(GameMain::BuildingRow[slot], starts[i][1]);
+      EXPECT_EQ(GameMain::BuildingCol[slot], starts[i][2]);
+      EXPECT_EQ(GameMain::BuildingState[slot], 1);
+    }
+    EXPECT_EQ(TerrainDecorCalls::Tiles.size(), 144u);
+  }
+  // Map 4 sets kind 4 back to stage 1 after the unlocks of every game.
+  EXPECT_TRUE(StartBuildings(7).empty());
+  Reset();
+  set.maps[4] = set.maps[5];
+  InstallMasterData(&set);
+  GameMain::InitMasterData();
+  GameMain::LoadMap(4);
+  EXPECT_EQ(GameMain::BuildingKindCol4[KindRow(4)], 1);
+  EXPECT_EQ(GameMain::BuildingKindFlagA[KindRow(4)], 0);
+}
+
+}  // namespace
+}  // namespace game
