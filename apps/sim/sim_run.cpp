@@ -232,39 +232,6 @@ std::string MasterTables() {
   return out.str();
 }
 
-// Loads every map of the data set on a fresh record; each starting building must stand in order
-// on its slot and tile.
-std::vector<std::string> MapProblems() {
-  std::vector<std::string> out;
-  const game::MasterDataSet& set = game::InstalledMasterData();
-  for (int32_t id : set.mapIds) {
-    GameMain::InitializeRecord();
-    GameMain::Rng = rt::New<vmf::RandomSource>(1);
-    GameMain::InitMasterData();
-    try {
-      GameMain::LoadMap(id);
-    } catch (const rt::Exception& e) {
-      out.push_back("map " + std::to_string(id) + ": " + e.Message().ToUtf8());
-      continue;
-    }
-    if (GameMain::MapRows > 31 || GameMain::MapCols > 31) out.push_back("map " + std::to_string(id) + ": larger than 31 x 31");
-    const auto starts = game::StartBuildings(id);
-    for (size_t i = 0; i < starts.size(); ++i) {
-      const auto& [kind, row, col] = starts[i];
-      const int32_t slot = static_cast<int32_t>(i);
-      const bool placed = GameMain::BuildingInUse[slot] == 1 && GameMain::BuildingRow[slot] == row &&
-                          GameMain::BuildingCol[slot] == col &&
-                          GameMain::BuildingKindId[GameMain::BuildingKind[slot]] == kind &&
-                          GameMain::ObjectGrid[row][col] == slot;
-      if (!placed)
-        out.push_back("map " + std::to_string(id) + ": start building " + std::to_string(i) + " kind " +
-                      std::to_string(kind) + " at tile " + std::to_string(row) + "," + std::to_string(col) +
-                      " is not in place");
-    }
-  }
-  return out;
-}
-
 // The data these parts read: the constant tables and the one-character notice marks.
 std::vector<std::string> MissingData() {
   std::vector<std::string> missing = game::CheckStateData();
@@ -405,7 +372,7 @@ int Dispatch(const std::vector<std::string>& args) {
   const std::vector<std::string> missing = MissingData();
   if (check) {
     std::vector<std::string> problems;
-    if (missing.empty()) problems = MapProblems();
+    if (missing.empty()) problems = game::CheckMapStarts();
     for (const std::string& m : missing) std::cout << "missing: " << m << "\n";
     for (const std::string& p : problems) std::cout << "failing: " << p << "\n";
     if (missing.empty() && problems.empty()) std::cout << "data complete\n";

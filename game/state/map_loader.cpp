@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "framework/base/boxed_int.h"
+#include "framework/base/random_source.h"
 #include "game/state/game_main.h"
 #include "game/state/master_data.h"
 #include "game/state/state_text.h"
@@ -198,6 +199,39 @@ std::vector<std::array<int32_t, 3>> StartBuildings(int32_t mapId) {
   std::vector<std::array<int32_t, 3>> out;
   if (mapId < 0 || mapId > 5) return out;
   for (const StartBuilding& b : StartTable()[static_cast<size_t>(mapId)].buildings) out.push_back({b.kind, b.row, b.col});
+  return out;
+}
+
+// Loads every map of the data set on a fresh record; each starting building must stand in order
+// on its slot and tile.
+std::vector<std::string> CheckMapStarts() {
+  std::vector<std::string> out;
+  const game::MasterDataSet& set = InstalledMasterData();
+  for (int32_t id : set.mapIds) {
+    GameMain::InitializeRecord();
+    GameMain::Rng = rt::New<vmf::RandomSource>(1);
+    GameMain::InitMasterData();
+    try {
+      GameMain::LoadMap(id);
+    } catch (const rt::Exception& e) {
+      out.push_back("map " + std::to_string(id) + ": " + e.Message().ToUtf8());
+      continue;
+    }
+    if (GameMain::MapRows > 31 || GameMain::MapCols > 31) out.push_back("map " + std::to_string(id) + ": larger than 31 x 31");
+    const auto starts = StartBuildings(id);
+    for (size_t i = 0; i < starts.size(); ++i) {
+      const auto& [kind, row, col] = starts[i];
+      const int32_t slot = static_cast<int32_t>(i);
+      const bool placed = GameMain::BuildingInUse[slot] == 1 && GameMain::BuildingRow[slot] == row &&
+                          GameMain::BuildingCol[slot] == col &&
+                          GameMain::BuildingKind[slot] == GameMain::BuildingKindRowOfId[kind] &&
+                          GameMain::ObjectGrid[row][col] == slot;
+      if (!placed)
+        out.push_back("map " + std::to_string(id) + ": start building " + std::to_string(i) + " kind " +
+                      std::to_string(kind) + " at tile " + std::to_string(row) + "," + std::to_string(col) +
+                      " is not in place");
+    }
+  }
   return out;
 }
 

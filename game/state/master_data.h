@@ -126,6 +126,10 @@ const MasterDataSet& InstalledMasterData();
 const MasterDataSet* BuiltInMasterData();
 // The starting buildings LoadMap places for a map id, in order: kind id, row, column.
 std::vector<std::array<int32_t, 3>> StartBuildings(int32_t mapId);
+// Loads every map of the installed set on a fresh record (the record is left as the last load
+// made it) and names each map that fails to load, is larger than 31 x 31 or has a starting
+// building not on its slot and tile in order.
+std::vector<std::string> CheckMapStarts();
 
 // A small set for tests and `vmf_sim --fixture`: a dozen kinds of every class and footprint, a few
 // roles and characters, and one 12 x 12 map with roads as the sixth map text.

@@ -185,3 +185,26 @@ TEST_F(MapLoad, StartTableByMapId) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(MapLoad, CheckMapStartsNamesABuildingNotInPlace) {
+  set = FixtureMasterData();
+  EXPECT_TRUE(CheckMapStarts().empty());
+  // Map 0 on the fixture map, with kind row 0 (where its unknown kinds land) two tiles wide: the
+  // second building at (16, 12) covers the first at (16, 11).
+  set.maps[0] = set.maps[5];
+  set.mapIds = {0};
+  set.kinds[0].footprint = 2;
+  InstallMasterData(&set);
+  const std::vector<std::string> problems = CheckMapStarts();
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems[0], "map 0: start building 0 kind 39 at tile 16,11 is not in place");
+  for (const std::string& p : problems) EXPECT_EQ(p.find("start building 1 "), std::string::npos) << p;
+  set.maps[0] = "12,12 / 12,12";
+  EXPECT_NE(CheckMapStarts().at(0).find("map 0 has 2 layers"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace game
