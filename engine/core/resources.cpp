@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/audio.h"
+#include "runtime/error_log.h"
 #include "runtime/throw.h"
 
 namespace engine {
@@ -109,8 +111,19 @@ rt::Ref<TextAsset> Resources::Load(const rt::String& path) {
   return asset;
 }
 
+rt::Ref<AudioClip> Resources::LoadAudioClip(const rt::String& path) {
+  auto bytes = LoadBytes(path);
+  if (bytes.IsNull()) {
+    rt::ErrorLog(rt::String::FromUtf8("audio clip not found: " + path.ToUtf8()));
+    return nullptr;
+  }
+  auto clip = AudioClip::FromWav(path, bytes);
+  clip->SetName(path);
+  return clip;
+}
+
 void Resources::UnloadAsset(const rt::Ref<Object>& asset) {
-  if (asset.Is<TextAsset>()) Object::DestroyImmediate(asset);
+  if (asset.Is<TextAsset>() || asset.Is<AudioClip>()) Object::DestroyImmediate(asset);
 }
 
 void Resources::SetFolder(const std::string& folder) {

@@ -15,6 +15,9 @@
 
 namespace engine {
 
+class AudioClip;
+class Font;
+
 class TextAsset : public Object {
   RT_CLASS("engine.TextAsset")
 
@@ -41,6 +44,12 @@ class Resources {
   static rt::Ref<TextAsset> Load(const rt::String& path);
   static rt::Array<uint8_t> LoadBytes(const rt::String& path);  // null when missing
   static rt::String LoadText(const rt::String& path);           // null when missing
+  // A WAV clip named by its path: null, with an error log line naming it, when missing; the format
+  // failure naming it when the file is not a clip this engine plays.
+  static rt::Ref<AudioClip> LoadAudioClip(const rt::String& path);
+  // A font file (TrueType, OpenType, BDF, PCF) by name, with the language variants of font.h;
+  // null, with an error log line, when missing.
+  static rt::Ref<Font> LoadFont(const rt::String& path);
   // Loaded assets hold only memory; unloading marks the asset destroyed.
   static void UnloadAsset(const rt::Ref<Object>& asset);
 

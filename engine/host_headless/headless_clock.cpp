@@ -1,0 +1,43 @@
+#include "engine/host_headless/headless_clock.h"
+
+#include <chrono>
+
+#include "runtime/clock.h"
+
+namespace engine {
+
+HeadlessClock::HeadlessClock(int64_t startMillis) : micros_(startMillis * 1000), host_(std::this_thread::get_id()) {
+  rt::Clock::SetSource([this] { return Micros() / 1000; });
+  rt::Stopwatch::SetSource([this] { return Micros(); }, 1000000);
+  rt::SetSleepHook([this](int32_t ms) {
+    if (std::this_thread::get_id() == host_) {
+      // The host thread is the only one that moves time, so its sleep is the time passing.
+      if (ms > 0) Advance(int64_t{ms} * 1000);
+      return;
+    }
+    // Other threads wait in real time, as they would beside a running frame loop.
+    if (ms <= 0)
+      std::this_thread::yield();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  });
+}
+
+HeadlessClock::~HeadlessClock() {
+  rt::SetSleepHook(nullptr);
+  rt::Clock::SetSource(nullptr);
+  rt::Stopwatch::SetSource(nullptr);
+}
+
+void HeadlessClock::Tick(int64_t fps) {
+  if (fps <= 0) fps = 60;
+  int64_t step = 1000000 / fps;
+  carry_ += 1000000 % fps;
+  if (carry_ >= fps) {
+    step += 1;
+    carry_ -= fps;
+  }
+  Advance(step);
+}
+
+}  // namespace engine
