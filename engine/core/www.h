@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +63,7 @@ class Www : public rt::Object {
   Www(const rt::String& url, const rt::Ref<WwwForm>& form);
   // Starts posting the raw bytes (a GET when null).
   Www(const rt::String& url, const rt::Array<uint8_t>& postData);
+  Www(const rt::String& url, std::nullptr_t) : Www(url, rt::Array<uint8_t>()) {}  // a GET
   explicit Www(WwwRequest request);
   ~Www() override;
   Www(const Www&) = delete;
