@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/audio.h"
+#include "engine/core/game_object.h"
 #include "runtime/error_log.h"
 #include "runtime/throw.h"
 
@@ -123,7 +124,8 @@ rt::Ref<AudioClip> Resources::LoadAudioClip(const rt::String& path) {
 }
 
 void Resources::UnloadAsset(const rt::Ref<Object>& asset) {
-  if (asset.Is<TextAsset>() || asset.Is<AudioClip>()) Object::DestroyImmediate(asset);
+  // Assets only: a scene's objects go with Destroy.
+  if (asset && !asset.Is<GameObject>() && !asset.Is<Component>()) Object::DestroyImmediate(asset);
 }
 
 void Resources::SetFolder(const std::string& folder) {

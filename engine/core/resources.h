@@ -47,8 +47,9 @@ class Resources {
   // A WAV clip named by its path: null, with an error log line naming it, when missing; the format
   // failure naming it when the file is not a clip this engine plays.
   static rt::Ref<AudioClip> LoadAudioClip(const rt::String& path);
-  // A font file (TrueType, OpenType, BDF, PCF) by name, with the language variants of font.h;
-  // null, with an error log line, when missing.
+  // A TrueType or OpenType font by name (its Name() is the name); null when missing, since callers
+  // try language variants in turn ("ui-ja-jp", "ui-ja", "ui"); the format failure naming it when
+  // the file is not a font.
   static rt::Ref<Font> LoadFont(const rt::String& path);
   // Loaded assets hold only memory; unloading marks the asset destroyed.
   static void UnloadAsset(const rt::Ref<Object>& asset);
