@@ -189,3 +189,20 @@ TEST(RuntimeText, RegexOnUtf16) {
   EXPECT_FALSE(Regex::IsMatch("axbc", Regex::Escape("a.b*c")));
   EXPECT_THROW(Regex("("), ArgumentException);
 }
+
+// A lone surrogate is one unit of its own: it never pairs with the unit after it.
+TEST(RuntimeText, RegexOverLoneSurrogates) {
+  const String highThenB(std::u16string(u"a\xD800" u"b"));
+  auto m = Regex("a.b").Match(highThenB);
+  ASSERT_TRUE(m.success);
+  EXPECT_EQ(m.length, 3);
+  EXPECT_TRUE(Regex("^a\\W b$", Regex::None).IsMatch(String(std::u16string(u"a\xDC00 b"))));
+  // Unicode classes still apply beside the lone unit, and a start inside a pair is honoured.
+  auto w = Regex("\\w+").Matches(String(std::u16string(u"\xDBFFx\u65e5\xDC00")));
+  ASSERT_EQ(w.Length(), 1);
+  EXPECT_EQ(w[0].value, String("x\u65e5"));
+  const String pair(std::u16string(u"\xD83D\xDE00z"));
+  EXPECT_EQ(Regex("z").Match(pair, 1).index, 2);
+  // A pattern with a lone surrogate matches it.
+  EXPECT_TRUE(Regex(String(std::u16string(u"x\xD800"))).IsMatch(String(std::u16string(u"yx\xD800"))));
+}
