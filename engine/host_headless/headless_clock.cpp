@@ -11,8 +11,14 @@ HeadlessClock::HeadlessClock(int64_t startMillis) : micros_(startMillis * 1000),
   rt::Stopwatch::SetSource([this] { return Micros(); }, 1000000);
   rt::SetSleepHook([this](int32_t ms) {
     if (std::this_thread::get_id() == host_) {
-      // The host thread is the only one that moves time, so its sleep is the time passing.
-      if (ms > 0) Advance(int64_t{ms} * 1000);
+      // The host thread is the only one that moves time, so its sleep is the time passing. A
+      // moment of real time goes with it, so a worker the host waits for gets to run.
+      if (ms > 0) {
+        Advance(int64_t{ms} * 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else {
+        std::this_thread::yield();
+      }
       return;
     }
     // Other threads wait in real time, as they would beside a running frame loop.
