@@ -8,7 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <thread>
+#include <memory>
 
 namespace engine {
 
@@ -21,16 +21,16 @@ class HeadlessClock {
   HeadlessClock(const HeadlessClock&) = delete;
   HeadlessClock& operator=(const HeadlessClock&) = delete;
 
-  int64_t Micros() const { return micros_.load(std::memory_order_acquire); }
+  int64_t Micros() const { return micros_->load(std::memory_order_acquire); }
   // One tick at `fps` frames a second; the microsecond fractions carry over, so `fps` ticks are
   // exactly one second.
   void Tick(int64_t fps);
-  void Advance(int64_t micros) { micros_.fetch_add(micros, std::memory_order_acq_rel); }
+  void Advance(int64_t micros) { micros_->fetch_add(micros, std::memory_order_acq_rel); }
 
  private:
-  std::atomic<int64_t> micros_;
+  // Shared with the installed sleep, which a worker may still be running when the clock goes.
+  std::shared_ptr<std::atomic<int64_t>> micros_;
   int64_t carry_ = 0;  // host thread only
-  std::thread::id host_;
 };
 
 }  // namespace engine
