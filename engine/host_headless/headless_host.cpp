@@ -1,7 +1,10 @@
 #include "engine/host_headless/headless_host.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/audio_mixer.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/input_feed.h"
 #include "engine/core/message_box.h"
@@ -17,7 +20,7 @@ namespace engine {
 HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
   const Script& script = o.script;
   HeadlessResult result;
-  Application::PreparePaths(o.dataPath, o.persistentPath, o.cachePath);
+  Application::PreparePaths(o.dataPath, o.persistentPath, o.cachePath, o.configPath);
   Application::ClearQuitForTests();
   Screen::HostSetSize(script.screenWidth, script.screenHeight);
   Screen::HostSetDpi(script.dpi);
@@ -34,12 +37,16 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
 
   InputFeed feed;
   feed.Reset();
-  ScriptPlayer player(script);
+  ScriptPlayer player(script, o.screenshotDir);
+  Behaviour::TakeAwakeFailure();  // only the first scene's own count
   FrameDriver::LoadFirstScene();
+  if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty()) result.failure = "start-up failed: " + awake;
+  // A start-up that failed runs no frame: the run ends at once as a failure.
+  const int32_t lastTick = !result.failure.empty() ? 0 : o.frames > 0 ? o.frames : std::max(script.LastTick(), 1);
 
   bool paused = false;
   int64_t lastSecond = 0;
-  for (int32_t tick = 1; tick <= o.frames; ++tick) {
+  for (int32_t tick = 1; tick <= lastTick; ++tick) {
     clock.Tick(Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60);
     // The null device plays by the fake clock, sleeps of the host thread included.
     AudioMixer::Advance(clock.Micros() - audioMicros);
@@ -66,6 +73,7 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
       break;
     }
   }
+  if (result.failure.empty()) result.failure = player.Failure();
   FrameDriver::SendQuit();
   FrameDriver::Shutdown();
   feed.Reset();

@@ -14,9 +14,9 @@ export ASAN_OPTIONS
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
-  "$game" --frames 5 --script "$script" || exit 1
+  "$game" --verbose --data-dir "$shot.home" --frames 5 --script "$script" || exit 1
 elif command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a "$game" --frames 5 --script "$script" || exit 1
+  xvfb-run -a "$game" --verbose --data-dir "$shot.home" --frames 5 --script "$script" || exit 1
 else
   echo "no display and no xvfb-run: skipped"
   exit 77
