@@ -10,12 +10,14 @@
 #include "game/app/app_manager.h"
 #include "game/app/screen_manager.h"
 #include "game/build/map_input_script.h"
+#include "game/state/master_data.h"
 #include "game/sim/pending_sections.h"
 #include "game/state/field_index.h"
 #include "game/state/game_main.h"
 #include "game/state/state_data.h"
 #include "game/state/state_text.h"
 #include "game/state/state_texts.h"
+#include "runtime/exceptions.h"
 
 namespace sim {
 namespace {
@@ -45,25 +47,189 @@ struct Booking {
   int32_t category;
 };
 
-std::vector<Booking> ReadScript(const std::string& path) {
+// A placement or removal at a week and step of the calendar.
+struct MapEdit {
+  int32_t week, step;
+  bool place;
+  int32_t kind, row, col;
+  std::string where;
+  bool done = false;
+};
+
+struct Script {
+  std::vector<Booking> bookings;
+  std::vector<MapEdit> edits;
+};
+
+Script ReadScript(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw UsageError{"cannot read the script " + path};
-  std::vector<Booking> out;
+  Script out;
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
     std::istringstream cells(line);
-    std::string update, verb, amount, category, rest;
-    if (!(cells >> update) || update[0] == '#') continue;
+    std::string when, verb, rest;
+    if (!(cells >> when) || when[0] == '#') continue;
     const std::string where = path + ":" + std::to_string(lineNo);
-    if (!(cells >> verb >> amount >> category) || verb != "money" || (cells >> rest))
-      throw UsageError{where + ": expected '<update> money <amount> <category>'"};
-    const int32_t u = ParseInt(update, where + ": the update");
-    if (u < 1) throw UsageError{where + ": updates count from 1"};
-    out.push_back(Booking{u, ParseInt(amount, where + ": the amount"), ParseInt(category, where + ": the category")});
+    cells >> verb;
+    std::vector<std::string> args;
+    for (std::string a; cells >> a;) args.push_back(a);
+    if (verb == "money") {
+      if (args.size() != 2) throw UsageError{where + ": expected '<update> money <amount> <category>'"};
+      const int32_t u = ParseInt(when, where + ": the update");
+      if (u < 1) throw UsageError{where + ": updates count from 1"};
+      out.bookings.push_back(Booking{u, ParseInt(args[0], where + ": the amount"),
+                                     ParseInt(args[1], where + ": the category")});
+    } else if (verb == "place" || verb == "remove") {
+      const bool place = verb == "place";
+      if (args.size() != (place ? 3u : 2u))
+        throw UsageError{where + (place ? ": expected 'WEEK[.STEP] place KIND ROW COL'"
+                                        : ": expected 'WEEK[.STEP] remove ROW COL'")};
+      const size_t dot = when.find('.');
+      MapEdit e;
+      e.week = ParseInt(when.substr(0, dot), where + ": the week");
+      e.step = dot == std::string::npos ? 0 : ParseInt(when.substr(dot + 1), where + ": the step");
+      if (e.step < 0 || e.step > 21) throw UsageError{where + ": steps are 0 to 21"};
+      e.place = place;
+      e.kind = place ? ParseInt(args[0], where + ": the kind") : 0;
+      e.row = ParseInt(args[place ? 1 : 0], where + ": the row");
+      e.col = ParseInt(args[place ? 2 : 1], where + ": the column");
+      e.where = where;
+      out.edits.push_back(e);
+    } else {
+      throw UsageError{where + ": expected 'money', 'place' or 'remove'"};
+    }
   }
   return out;
+}
+
+// Edits the loaded map can take: a registered kind, and every tile of the footprint on the map.
+void CheckEdits(const Script& script) {
+  for (const MapEdit& e : script.edits) {
+    if (e.place) {
+      const bool registered = e.kind >= 0 && e.kind < GameMain::BuildingKindCapacity &&
+                              GameMain::BuildingKindId[GameMain::BuildingKindRowOfId[e.kind]] == e.kind &&
+                              GameMain::BuildingKindCount > 0;
+      if (!registered) throw UsageError{e.where + ": no building kind " + std::to_string(e.kind)};
+    }
+    const int32_t low = e.place ? 1 : 0;
+    if (e.row < low || e.row >= GameMain::MapRows || e.col < low || e.col >= GameMain::MapCols)
+      throw UsageError{e.where + ": the tile lies outside the map"};
+  }
+}
+
+constexpr int32_t NoMap = INT32_MIN;
+
+// Buildings in use by class, walkers, map sprites in use and their high-water mark, the upkeep of
+// the buildings in use and the failed placements of the script.
+std::string MapColumns(int32_t failed) {
+  std::map<int32_t, int32_t> byClass;
+  int32_t upkeep = 0;
+  for (int32_t b = 0; b < GameMain::BuildingSlots; ++b)
+    if (GameMain::BuildingInUse[b] == 1) {
+      ++byClass[GameMain::BuildingKindClass[GameMain::BuildingKind[b]]];
+      upkeep += GameMain::BuildingKindCol6[GameMain::BuildingKind[b]];
+    }
+  std::string classes;
+  for (const auto& [c, n] : byClass) classes += (classes.empty() ? "" : ",") + std::to_string(c) + ":" + std::to_string(n);
+  int32_t walkers = 0, sprites = 0;
+  for (int32_t a = 0; a < GameMain::ActorPoolSize; ++a) walkers += GameMain::ActorActive[a] > 0;
+  for (int32_t s = 0; s < GameMain::MapSpritePoolSize; ++s) sprites += GameMain::MapSpriteInUse[s] > 0;
+  return " buildings=" + (classes.empty() ? std::string("-") : classes) + " upkeep=" + std::to_string(upkeep) +
+         " walkers=" + std::to_string(walkers) + " sprites=" + std::to_string(sprites) + "/" +
+         std::to_string(GameMain::MapSpriteHighWater) + " failed=" + std::to_string(failed);
+}
+
+// One line per building in use: slot, kind id, origin, state, name and the walker's character id.
+std::string BuildingList() {
+  std::ostringstream out;
+  for (int32_t b = 0; b < GameMain::BuildingSlots; ++b) {
+    if (GameMain::BuildingInUse[b] != 1) continue;
+    const int32_t a = GameMain::BuildingsField07[b];
+    const bool walker = a >= 0 && GameMain::ActorActive[a] > 0 && GameMain::ActorsField13[a] == b;
+    out << "building " << b << " kind=" << GameMain::BuildingKindId[GameMain::BuildingKind[b]]
+        << " tile=" << GameMain::BuildingRow[b] << "," << GameMain::BuildingCol[b]
+        << " state=" << int(GameMain::BuildingState[b]) << " character="
+        << (walker ? std::to_string(GameMain::CharacterId[GameMain::ActorCharacter[a]]) : std::string("-"))
+        << " name=" << GameMain::BuildingName[b].ToUtf8() << "\n";
+  }
+  return out.str();
+}
+
+std::string Grids() {
+  std::ostringstream out;
+  out << "map " << GameMain::CurrentMapId << " rows=" << GameMain::MapRows << " cols=" << GameMain::MapCols << "\n";
+  const char* names[3] = {"tiles", "objects", "heights"};
+  for (int32_t g = 0; g < 3; ++g) {
+    out << names[g] << "\n";
+    for (int32_t r = 0; r < GameMain::MapRows; ++r) {
+      for (int32_t c = 0; c < GameMain::MapCols; ++c) {
+        const int32_t v = g == 0 ? GameMain::TileGrid[r][c] : g == 1 ? GameMain::ObjectGrid[r][c] : GameMain::HeightGrid[r][c];
+        out << (c ? " " : "") << v;
+      }
+      out << "\n";
+    }
+  }
+  return out.str();
+}
+
+template <typename T>
+std::string Cells(const rt::Array<T>& column, int32_t row) {
+  return std::to_string(static_cast<int64_t>(column[row]));
+}
+std::string Cells(const rt::Array<rt::String>& column, int32_t row) { return column[row].ToUtf8(); }
+template <typename T>
+std::string Cells(const rt::Array<rt::Array<T>>& column, int32_t row) {
+  std::string out;
+  for (int32_t i = 0; i < column[row].Length(); ++i) out += (i ? " " : "") + std::to_string(static_cast<int64_t>(column[row][i]));
+  return out;
+}
+
+// Prints rows 0 .. count - 1 of a table, one column after another.
+template <typename... Columns>
+void DumpTable(std::ostream& out, const char* name, int32_t count, const Columns&... columns) {
+  out << "table " << name << " rows=" << count << "\n";
+  for (int32_t r = 0; r < count; ++r) {
+    out << r;
+    ((out << "\t" << Cells(columns, r)), ...);
+    out << "\n";
+  }
+}
+
+std::string MasterTables() {
+  using G = GameMain;
+  std::ostringstream out;
+  DumpTable(out, "labels", G::LabelCount, G::LabelFlag, G::LabelTextKey, G::LabelX, G::LabelY, G::LabelWidth);
+  DumpTable(out, "building kinds", G::BuildingKindCount, G::BuildingKindId, G::BuildingKindTextKey,
+            G::BuildingKindPrice, G::BuildingKindCol4, G::BuildingKindCol5, G::BuildingKindCol6, G::BuildingKindCol7,
+            G::BuildingKindCol8, G::BuildingKindClass, G::BuildingKindSpriteId, G::BuildingKindCol11,
+            G::BuildingKindCol12, G::BuildingKindHeight, G::BuildingKindFootprint, G::BuildingKindCol15,
+            G::BuildingKindQuad, G::BuildingKindPriceStep, G::BuildingKindCol7Alt, G::BuildingKindAvailable,
+            G::BuildingKindAnchorX, G::BuildingKindAnchorY, G::BuildingKindTop);
+  DumpTable(out, "kind levels", G::BuildingKindCount, G::TableERowsOfKind, G::TableEGridA, G::TableEGridB);
+  DumpTable(out, "TableC", G::TableCCount, G::TableCId, G::TableCTextKey, G::TableCCol3, G::TableCCol4, G::TableCQuad);
+  DumpTable(out, "roles", G::RoleCount, G::RoleId, G::RoleTextKey, G::RoleCol3, G::RoleRequirements, G::RoleQuadB,
+            G::RoleTableField06);
+  DumpTable(out, "characters", G::CharacterCount, G::CharacterId, G::CharacterName, G::CharacterCol3,
+            G::CharacterValue, G::CharacterIcon, G::CharacterCol6, G::CharacterCol7, G::CharacterBaseParams,
+            G::CharacterFlag);
+  DumpTable(out, "TableG", G::TableGCount, G::TableGId, G::TableGTextKey, G::TableGCol3, G::TableGCol4, G::TableGCol5);
+  DumpTable(out, "param bonus", G::ParamBonusCount, G::ParamBonusId, G::ParamBonusTextKey, G::ParamBonusCol3,
+            G::ParamBonusValues);
+  DumpTable(out, "TableI", G::TableICount, G::TableIId, G::TableICol2, G::TableITextKey, G::TableICol4, G::TableICol5,
+            G::TableICol6, G::TableICol7, G::TableIQuad, G::TableITextKey2);
+  DumpTable(out, "TableJ", G::TableJCount, G::TableJId, G::TableJCol2, G::TableJTextKey, G::TableJCol4, G::TableJCol5,
+            G::TableJCol6, G::TableJCol7, G::TableJQuadA, G::TableJQuadB, G::TableJTextKey2, G::TableJTextKey3);
+  out << "table sprite frames (frames in use)\n";
+  for (int32_t f = 0; f < G::SpriteFrameRows.Length(); ++f) {
+    bool used = false;
+    for (int32_t i = 0; i < 15; ++i) used = used || G::SpriteFrameRows[f][i] != 0;
+    if (used) out << f << "\t" << Cells(G::SpriteFrameRows, f) << "\n";
+  }
+  DumpTable(out, "TableM", G::TableMCount, G::TableMTextKey, G::TableMTextKey2);
+  return out.str();
 }
 
 // The data these parts read: the constant tables and the one-character notice marks.
@@ -73,6 +239,11 @@ std::vector<std::string> MissingData() {
     for (int32_t language : {0, 1})
       if (rt::String(game::texts::Lookup(key, language)).Length() != 1)
         missing.push_back(std::string("text ") + key.Id + " (one character)");
+  for (game::texts::Key key : {game::texts::DigitGroupSeparator, game::texts::MapLayerSeparator})
+    for (int32_t language : {0, 1})
+      if (rt::String(game::texts::Lookup(key, language)).IsEmpty())
+        missing.push_back(std::string("text ") + key.Id + " (not empty)");
+  if (game::InstalledMasterData().kinds.empty()) missing.push_back("master data");
   return missing;
 }
 
@@ -89,18 +260,36 @@ std::string EventCounts() {
   return out.empty() ? "-" : out;
 }
 
-int Run(int32_t seed, int32_t weeks, int32_t speed, const std::vector<Booking>& script) {
+int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump) {
   GameMain::InitializeRecord();
   game::PendingSections::FreedEvents.clear();
   // What the boot scene and the menus do when a game starts.
   GameMain::Rng = rt::New<vmf::RandomSource>(seed);
+  if (mapId != NoMap) {
+    GameMain::InitMasterData();
+    GameMain::GameRunning = 1;
+    GameMain::CurrentMapId = mapId;
+    GameMain::LoadMap(GameMain::CurrentMapId);
+    CheckEdits(script);
+  }
   GameMain::GameRunning = 1;
   rt::Ref<game::AppManager> app = game::AppManager::Instance();
   app->Game[1] = speed;
 
-  game::MapInputScript::Step = [&script](GameMain& scene) {
-    for (const Booking& b : script)
+  int32_t failed = 0;
+  game::MapInputScript::Step = [&script, &failed](GameMain& scene) {
+    for (const Booking& b : script.bookings)
       if (b.update == scene.UpdateFrame) GameMain::AddMoney(b.amount, b.category);
+    for (MapEdit& e : script.edits) {
+      if (e.done || GameMain::Week < e.week || (GameMain::Week == e.week && GameMain::StepOfWeek < e.step)) continue;
+      e.done = true;
+      if (!e.place) {
+        GameMain::PlaceBuilding(0, e.row, e.col, 1, 0, 0);
+      } else if (GameMain::PlaceBuilding(e.kind, e.row, e.col, 2, 0, GameMain::ViewField17) != 0 ||
+                 GameMain::PlaceBuilding(e.kind, e.row, e.col, 0, 0, GameMain::ViewField17) < 0) {
+        ++failed;
+      }
+    }
   };
 
   game::ScreenManager* stack = game::ScreenManager::Instance();
@@ -124,16 +313,17 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, const std::vector<Booking>& 
     ++rolled;
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
-              << " month_out=" << Column(1, 1) << " events=" << EventCounts()
+              << " month_out=" << Column(1, 1) << MapColumns(failed) << " events=" << EventCounts()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";
+  if (dump) std::cout << BuildingList();
   return 0;
 }
 
 int Dispatch(const std::vector<std::string>& args) {
-  bool dump = false, check = false, fixture = false;
-  int32_t seed = 0, weeks = -1, speed = 0;
+  bool dump = false, check = false, fixture = false, dumpMaster = false, dumpMap = false;
+  int32_t seed = 0, weeks = -1, speed = 0, mapId = NoMap;
   bool haveSeed = false;
   std::string scriptPath;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -144,10 +334,17 @@ int Dispatch(const std::vector<std::string>& args) {
     };
     if (a == "--dump-state") {
       dump = true;
+    } else if (a == "--dump-master-data") {
+      dumpMaster = true;
+    } else if (a == "--dump") {
+      dumpMap = true;
     } else if (a == "--check-data") {
       check = true;
     } else if (a == "--fixture") {
       fixture = true;
+    } else if (a == "--map") {
+      mapId = ParseInt(value(), "--map");
+      if (mapId == NoMap) throw UsageError{"--map needs a map id"};
     } else if (a == "--seed") {
       seed = ParseInt(value(), "--seed");
       haveSeed = true;
@@ -163,26 +360,52 @@ int Dispatch(const std::vector<std::string>& args) {
       throw UsageError{"unknown argument '" + a + "'"};
     }
   }
-  if (fixture) game::InstallStateData(game::BuiltInStateData());
+  if (fixture) {
+    game::InstallStateData(game::BuiltInStateData());
+    game::InstallMasterData(&game::FixtureMasterData());
+  }
   if (dump) {
     GameMain::InitializeRecord();
     std::cout << game::DumpFieldIndex();
     return 0;
   }
+  const std::vector<std::string> missing = MissingData();
   if (check) {
-    const std::vector<std::string> missing = MissingData();
+    std::vector<std::string> problems;
+    if (missing.empty()) problems = game::CheckMapStarts();
     for (const std::string& m : missing) std::cout << "missing: " << m << "\n";
-    if (missing.empty()) std::cout << "data complete\n";
-    return missing.empty() ? 0 : 1;
+    for (const std::string& p : problems) std::cout << "failing: " << p << "\n";
+    if (missing.empty() && problems.empty()) std::cout << "data complete\n";
+    return missing.empty() && problems.empty() ? 0 : 1;
+  }
+  const auto needData = [&missing]() {
+    if (missing.empty()) return true;
+    for (const std::string& m : missing) std::cerr << "vmf_sim: missing data: " << m << "\n";
+    return false;
+  };
+  if (dumpMaster) {
+    if (!needData()) return 1;
+    GameMain::InitializeRecord();
+    GameMain::InitMasterData();
+    std::cout << MasterTables();
+    return 0;
+  }
+  if (dumpMap && !haveSeed && weeks < 0) {
+    if (mapId == NoMap) throw UsageError{"--dump needs --map M"};
+    if (!needData()) return 1;
+    GameMain::InitializeRecord();
+    GameMain::Rng = rt::New<vmf::RandomSource>(seed);
+    GameMain::InitMasterData();
+    GameMain::GameRunning = 1;
+    GameMain::LoadMap(mapId);
+    std::cout << Grids() << BuildingList();
+    return 0;
   }
   if (!haveSeed || weeks < 0) throw UsageError{"a run needs --seed S and --weeks N"};
-  const std::vector<Booking> script = scriptPath.empty() ? std::vector<Booking>() : ReadScript(scriptPath);
-  const std::vector<std::string> missing = MissingData();
-  if (!missing.empty()) {
-    for (const std::string& m : missing) std::cerr << "vmf_sim: missing data: " << m << "\n";
-    return 1;
-  }
-  return Run(seed, weeks, speed, script);
+  Script script = scriptPath.empty() ? Script() : ReadScript(scriptPath);
+  if (!script.edits.empty() && mapId == NoMap) throw UsageError{"place and remove lines need --map M"};
+  if (!needData()) return 1;
+  return Run(seed, weeks, speed, script, mapId, dumpMap);
 }
 
 }  // namespace
@@ -190,10 +413,14 @@ int Dispatch(const std::vector<std::string>& args) {
 int Main(const std::vector<std::string>& args) {
   try {
     return Dispatch(args);
+  } catch (const rt::Exception& e) {
+    std::cerr << "vmf_sim: " << e.Message().ToUtf8() << "\n";
+    return 1;
   } catch (const UsageError& e) {
     std::cerr << "vmf_sim: " << e.message << "\n"
-              << "usage: vmf_sim --dump-state | --check-data [--fixture] | --seed S --weeks N [--speed 0|1] "
-                 "[--fixture] [--script FILE]\n";
+              << "usage: vmf_sim --dump-state | --check-data [--fixture] | --dump-master-data [--fixture] | "
+                 "--map M --dump [--fixture] | --seed S --weeks N [--speed 0|1] [--fixture] [--map M] "
+                 "[--script FILE] [--dump]\n";
     return 2;
   }
 }

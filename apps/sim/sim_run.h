@@ -1,21 +1,31 @@
 // vmf_sim: runs the game's simulation headless.
 //
 //   vmf_sim --dump-state                 the record's field index: group, field, type, length, initial
-//   vmf_sim --check-data [--fixture]     names the constant tables and texts missing for the record
-//   vmf_sim --seed S --weeks N [--speed 0|1] [--fixture] [--script FILE]
+//   vmf_sim --check-data [--fixture]     names the data missing for the record, then loads every map
+//                                        of the master data and names a starting building not in place
+//   vmf_sim --dump-master-data [--fixture]   every master table, in the current language's layout
+//   vmf_sim --map M --dump [--fixture]   the map's grids and its building list after loading
+//   vmf_sim --seed S --weeks N [--speed 0|1] [--fixture] [--map M] [--script FILE] [--dump]
 //
-// A run starts a game as the boot scene and the menus will (the random source from the seed, a
-// running game, the speed setting), pushes the map scene on the game's scene stack and runs scene
-// updates until N weeks have rolled over, on the fresh record's empty map. After each rollover it
-// prints one line of key=value pairs:
-//   week step money year_in year_out month_in month_out events autosaves guard
-// (events: type:count of the events handed to the event processor so far), and at the end
+// A run starts a game as the boot scene and the menus will (the random source from the seed, the
+// master tables registered, a running game, map M loaded when given, the speed setting), pushes
+// the map scene on the game's scene stack and runs scene updates until N weeks have rolled over.
+// After each rollover it prints one line of key=value pairs:
+//   week step money year_in year_out month_in month_out buildings upkeep walkers sprites failed
+//   events autosaves guard
+// (buildings: class:count of the buildings in use; upkeep: their weekly upkeep; sprites: map
+// sprites in use/high-water mark; failed: refused placements of the script; events: type:count of
+// the events handed to the event processor so far), and at the end
 //   ticks=T guard=G
-// --fixture installs the program's built-in constant tables (until the game's data is built in).
-// --script FILE replays map input: lines "<update> money <amount> <category>" book money through
-// the map input on the first tick of that scene update (counted from 1); '#' starts a comment.
-// Bad arguments or a bad script: a message on standard error and exit status 2; missing data:
-// exit status 1.
+// and, with --dump, the building list. --fixture installs the program's built-in constant tables
+// and the fixture master data (until the game's data is built in).
+// --script FILE replays map input, on the first tick of a frame, as the map input will:
+//   "<update> money <amount> <category>"  books money in that scene update (counted from 1);
+//   "WEEK[.STEP] place KIND ROW COL"       tests the placement, then places (no price booked);
+//   "WEEK[.STEP] remove ROW COL"           removes the building on the tile;
+// each at the first frame from that week and step on; '#' starts a comment.
+// Bad arguments or a bad script line: a message naming it on standard error and exit status 2,
+// before the first tick; missing data or a failing map: exit status 1.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 // initial values are listed once, in declaration order, in record_fields.inc.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -92,6 +93,75 @@ class GameMain : public GameScreenBase {
   // The drawing context SetNoticeText measures with when the device screen has none: the default
   // drawing context, while the drawing layer provides none of its own.
   static inline rt::Ref<vmf::DrawContext> DefaultDrawContext;
+
+  // ---------------------------------------------------------------- master tables
+  // Registrars: each appends one row at the table's count, derived columns after the plain ones,
+  // the count last; an index failure leaves the stores made before it.
+  static void AddLabel(int32_t flag, const rt::String& textKey, int32_t x, int32_t y, int32_t width);
+  static void AddBuildingKind(int32_t id, const rt::String& textKey, int32_t price, int32_t col4, int32_t col5,
+                              int32_t col6, int32_t col7, int32_t col8, int32_t kindClass, int32_t spriteId,
+                              int32_t col11, int32_t col12, int32_t height, int32_t footprint, int32_t col15,
+                              int32_t q0, int32_t q1, int32_t q2, int32_t q3);
+  static void AddTableERow(int32_t kindId, int32_t points, int32_t b0, int32_t b1, int32_t b2, int32_t b3,
+                           int32_t second, int32_t e0, int32_t e1, int32_t e2, int32_t e3);
+  static void AddTableCRow(int32_t id, const rt::String& textKey, int32_t col3, int32_t col4, int32_t k0, int32_t k1,
+                           int32_t k2, int32_t k3);
+  static void AddRole(int32_t id, const rt::String& textKey, int32_t grade, int32_t r0, int32_t r1, int32_t r2,
+                      int32_t r3, int32_t v0, int32_t v1, int32_t v2, int32_t v3);
+  static void AddCharacter(int32_t id, const rt::String& nameKey, int32_t type, int32_t value, int32_t icon,
+                           int32_t col6, int32_t col7, int8_t p0, int8_t p1, int8_t p2, int8_t p3);
+  static void AddTableGRow(int32_t id, const rt::String& textKey, int32_t col3, int32_t col4, int32_t col5);
+  static void AddParamBonus(int32_t id, const rt::String& textKey, int32_t col3, int32_t b0, int32_t b1, int32_t b2,
+                            int32_t b3);
+  static void AddTableIRow(int32_t id, int32_t col2, const rt::String& textKey, int32_t col4, int32_t col5,
+                           int32_t col6, int32_t col7, int32_t q0, int32_t q1, int32_t q2, int32_t q3,
+                           const rt::String& textKey2);
+  static void AddTableJRow(int32_t id, int32_t col2, const rt::String& textKey, int32_t col4, int32_t col5,
+                           int32_t col6, int32_t col7, int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t b0,
+                           int32_t b1, int32_t b2, int32_t b3, const rt::String& textKey2, const rt::String& textKey3);
+  static void AddSpriteFrame(const std::array<int32_t, 15>& values);
+  void AddTableLRow(int16_t kind, int16_t f1, int16_t f2, int16_t f3, int16_t f4, int16_t f5, int16_t f6, int16_t f7);
+  // Registers every table from the installed data set, once per process; loads map 0 while a
+  // game is running. A failing row leaves as an index failure naming table and row.
+  static void InitMasterData();
+
+  // ---------------------------------------------------------------- map and pools
+  static void LoadMap(int32_t mapId);
+  // The tile refresh of the map input: re-derives the decoration sprites around a tile.
+  static void RefreshTerrainDecor(int32_t row, int32_t col);
+  static int32_t FindFreeMapSprite();
+  static int32_t AddMapSprite(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width, int32_t height,
+                              int32_t depth, int32_t kindRow, int32_t type, int32_t row, int32_t col, int32_t drawn);
+  static int32_t SpawnCharacterActor(int32_t characterRow, int32_t buildingSlot);
+  static void ResetActorLinks(int32_t actor);
+  static void UpdateActorLinks(int32_t actor);
+  static void ResetActor(int32_t actor);
+  static void SetSlotStatus(int32_t slot, int32_t type, int32_t value, int32_t duration, int32_t sprite);
+  static int32_t PlaceBuilding(int32_t kind, int32_t row, int32_t col, int32_t mode, int32_t loading,
+                               int32_t spriteTag);
+  static void UpdateBuildingGeometry(int32_t slot);
+
+  // ---------------------------------------------------------------- value functions and texts
+  static void ApplyKindParamDeltas(int32_t p0, int32_t p1, int32_t p2, int32_t p3, int32_t rank, int32_t e0,
+                                   int32_t e1, int32_t e2, int32_t e3, int32_t kindRow);
+  static int32_t GetCappedByLevel(int32_t row);
+  static rt::String FormatInt(int64_t value);
+  static rt::Array<rt::String> SplitTrimmed(const rt::String& text, const rt::String& separator);
+  static rt::String PadNumber(int64_t value, int32_t width);
+  static int32_t IntSqrt(int32_t n);
+  static int32_t ScaledDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  static int32_t PiecewiseScale(int32_t a);
+  static void EmptyStep() {}
+
+  // ---------------------------------------------------------------- message log and notices
+  static void PrepareMessage(GameMain& scene, const rt::String& titleKey, const rt::String& bodyKey);
+  static void BuildMessageText(const rt::String& title, const rt::String& body, int32_t kind);
+  static void ShowNoticeBox(const rt::String& text, int32_t nextState, int32_t openAsNotice, int32_t lineWidth,
+                            int32_t linesPerPage);
+  static void ShowNoticeBoxWithText(const rt::String& text, int32_t nextState, int32_t openAsNotice,
+                                    int32_t lineWidth, int32_t linesPerPage, const rt::String& defaultText);
+  static void OpenObjectMenu(int32_t walker, int32_t d0, int32_t d1, int32_t d2, int32_t d3);
+  static int32_t WeightedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
   // ---------------------------------------------------------------- simulation step
   // One tick of the game; tickIndex counts the ticks of this engine frame from 0.
