@@ -53,6 +53,16 @@ class Font : public rt::Object {
   // The font text uses when a style names none: the Japanese font, since the game's texts are.
   static rt::Ref<Font> Default() { return Japanese(); }
 
+  // A font resource by name through the font table (resource "fonts.table": one "name<TAB>spec"
+  // line per font; spec is "fixed" for the fixed-advance test font, "japanese" for the installed
+  // Japanese font, or "family:<name>" for an installed family). Null when the table has no such
+  // name; a resource of that name that is not a font raises the invalid cast. Fonts are cached.
+  static rt::Ref<Font> LoadNamed(const rt::String& name);
+  // A font whose every glyph is a solid box half the size wide (the advance), so layout does not
+  // depend on the fonts installed.
+  static rt::Ref<Font> CreateFixedAdvance(const rt::String& name);
+  static void ClearNamedForTests();
+
   const rt::String& Name() const { return name_; }
   const std::string& Path() const { return path_; }
   bool HasGlyph(char32_t c) const;
@@ -64,6 +74,7 @@ class Font : public rt::Object {
   // Public for rt::New; use LoadFile.
   struct Face;
   explicit Font(std::unique_ptr<Face> face, std::string path);
+  Font(const rt::String& fixedName, int32_t);
 
  private:
   void UseSize(int32_t size);
