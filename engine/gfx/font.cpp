@@ -203,9 +203,9 @@ const Glyph& Font::GetGlyph(char32_t c, int32_t size, FontStyle style) {
   if (it != glyphs_.end()) return it->second;
   if (!face_) {
     Glyph box;
-    box.advance = std::max(1, size / 2);
+    box.advance = size;
     if (c != U' ') {
-      box.width = box.advance;
+      box.width = std::max(1, size - size / 4);
       box.height = size - size / 5;
       box.top = box.height;
       box.alpha.assign(static_cast<size_t>(box.width) * static_cast<size_t>(box.height), 255);

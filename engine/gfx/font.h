@@ -58,8 +58,8 @@ class Font : public rt::Object {
   // Japanese font, or "family:<name>" for an installed family). Null when the table has no such
   // name; a resource of that name that is not a font raises the invalid cast. Fonts are cached.
   static rt::Ref<Font> LoadNamed(const rt::String& name);
-  // A font whose every glyph is a solid box half the size wide (the advance), so layout does not
-  // depend on the fonts installed.
+  // A font whose every glyph advances by the size (a solid box, a space blank), so layout does
+  // not depend on the fonts installed.
   static rt::Ref<Font> CreateFixedAdvance(const rt::String& name);
   static void ClearNamedForTests();
 

@@ -675,7 +675,9 @@ void DrawContext::ClearMatrixStack() {
 
 void DrawContext::InsertMatrix(int32_t level, const Matrix3& m) {
   const Matrix3 copy(m);  // m may be an entry that the shift overwrites
+  ++QuietDepth;
   PushMatrix(nullptr);
+  --QuietDepth;
   const int32_t d = MatrixDepth;
   for (int32_t i = d; i > level; --i)
     MatrixStack[static_cast<size_t>(i)][0].CopyFrom(MatrixStack[static_cast<size_t>(i - 1)][0]);

@@ -168,7 +168,8 @@ class DrawContext : public rt::Object {
   void PushMatrix(const Matrix3& m) { PushMatrix(&m); }
   void PushMatrix(const rt::Ref<Matrix3>& m) { PushMatrix(m.Get()); }
   void PopMatrix();
-  int32_t get_MatrixDepth() const { return MatrixDepth + 1; }
+  // Matrices pushed and not yet popped (offset layers not counted).
+  int32_t get_MatrixDepth() const { return MatrixDepth + 1 - OffsetLayerDepth; }
   void SetMatrix(const Matrix3* m);
   rt::Ref<Matrix3> GetMatrix(const rt::Ref<Matrix3>& into) const;
   rt::Ref<Matrix3> GetTransform(const rt::Ref<Matrix3>& into) const;
