@@ -723,6 +723,8 @@ void DrawContext::PopLayer() {
 
 bool DrawContext::BeginOffset(float& x, float& y) {
   if (MatrixDepth < 0 && OffsetLayerDepth <= 0) return false;
+  // A NaN offset fails before anything is pushed, so the offset stacks stay paired.
+  if (std::isnan(x) || std::isnan(y)) rt::ThrowArgument("Value does not fall within the expected range.");
   if (static_cast<size_t>(OffsetDepth) == OffsetFlags.size()) OffsetFlags.push_back(false);
   const size_t at = static_cast<size_t>(OffsetDepth++);
   if (x == 0 && y == 0) {
@@ -1105,6 +1107,8 @@ rt::Array<rt::Ref<RenderScope>> DrawContext::GetRenderPasses(const rt::Ref<Pixel
     row = Row(doubling ? 2 : 1);
     row[0]->Set(this, -1, 255, 255, a, 255, colours);
     c = 1;
+  } else if (a == 0 && b == 255) {
+    return Row(0);  // adds nothing and keeps everything: nothing to draw
   } else if (a + b == 255) {
     row = Row(doubling ? 2 : 1);
     row[0]->Set(this, mode, a, b, 255, a, colours);
@@ -1122,6 +1126,10 @@ rt::Array<rt::Ref<RenderScope>> DrawContext::GetRenderPasses(const rt::Ref<Pixel
     row[c + i]->partIndex = 2;
   }
   return row;
+}
+
+rt::Array<rt::Ref<RenderScope>> DrawContext::GetPassesForImage(const rt::Ref<PixelImage>& image) {
+  return GetRenderPasses(image, ImageWhite());
 }
 
 rt::Array<rt::Ref<RenderScope>> DrawContext::GetRenderPasses(float r, float g, float b, float a) {

@@ -232,6 +232,8 @@ class DrawContext : public rt::Object {
   rt::Array<rt::Ref<RenderScope>> GetRenderPasses(const rt::Ref<PixelImage>& image,
                                                   const rt::Array<engine::Color>& colours);
   rt::Array<rt::Ref<RenderScope>> GetRenderPasses(float r, float g, float b, float a);
+  // Images are drawn in white: the current colour does not tint them.
+  rt::Array<rt::Ref<RenderScope>> GetPassesForImage(const rt::Ref<PixelImage>& image);
   void FillRect(float x, float y, float w, float h);
   void FillRectInTarget(float x, float y, float w, float h);
   void ClearRect(float x, float y, float w, float h);
