@@ -1,6 +1,8 @@
 // The game program's main behaviour until the game's own lands: the application core with a
-// scene stack of one idle scene, so a run goes through every frame, repaint and quit step. F2
-// opens the in-game text-entry dialog; arrows, Return and Escape drive it as the device's keys.
+// scene stack of one idle scene, painted through the screen's drawing context (the scene shows the
+// busy display while the game is not there), so a run goes through every frame, repaint and quit
+// step. F2 opens the in-game text-entry dialog; arrows, Return and Escape drive it as the device's
+// keys. F3 cycles the frame profiler, whose table is drawn over the scene.
 #pragma once
 
 #include <functional>
@@ -8,6 +10,7 @@
 
 #include "framework/app/app_core.h"
 #include "framework/app/scene_stack.h"
+#include "framework/input/touch_manager.h"
 
 namespace vmf_apps {
 
@@ -31,6 +34,7 @@ class GameShell : public vmf::AppCore {
 
  private:
   rt::Ref<vmf::SceneStack> stack_;
+  rt::Ref<vmf::TouchManager> touch_;
   int32_t draws_ = 0;
   bool entryOpen_ = false;
 };

@@ -10,3 +10,5 @@ set_tests_properties(app_game_no_display PROPERTIES PASS_REGULAR_EXPRESSION "no 
 add_test(NAME app_game_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/window_run.txt window_test_shot.png)
 set_tests_properties(app_game_window PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
                       PASS_REGULAR_EXPRESSION "window 480x560.*screenshot at frame 4: window_test_shot.png.*done: 5 frames.*screenshot written|skipped")
+add_test(NAME app_game_profiler_table COMMAND vmf_game --headless --frames 102 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/profiler_run.txt)
+set_tests_properties(app_game_profiler_table PROPERTIES PASS_REGULAR_EXPRESSION "screenshot at frame 100: game_profiler_shot.png\n.*done: 102 frames")
