@@ -526,6 +526,9 @@ struct Shading {
     // A stencil that is only read needs no writes.
     const bool stencilKept = d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep &&
                              d->stencilZFail == StencilOp::Keep;
+    // Rectangles of the drawing layers lie at one depth: the plane is evaluated once.
+    const bool flatZ = z.dx == 0;
+    const float zRow = float(z.At(i0 + 0.5, cy));
     int32_t run = -1;
     auto flush = [&](int32_t end) {
       if (run < 0) return;
@@ -550,7 +553,7 @@ struct Shading {
         }
       }
       if (ok && useDepth) {
-        const float fz = float(z.At(i + 0.5, cy));
+        const float fz = flatZ ? zRow : float(z.At(i + 0.5, cy));
         if (!(d->ztest == CompareFunc::LEqual ? fz <= depth[idx] : Compare(d->ztest, fz, depth[idx]))) {
           if (useStencil && !stencilKept) WriteStencil(idx, ApplyStencilOp(d->stencilZFail, stencil[idx], ref));
           ok = false;
