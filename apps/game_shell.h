@@ -1,8 +1,9 @@
 // The game program's main behaviour until the game's own lands: the application core with a
 // scene stack of one idle scene, painted through the screen's drawing context (the scene shows the
 // busy display while the game is not there), so a run goes through every frame, repaint and quit
-// step. F2 opens the in-game text-entry dialog; arrows, Return and Escape drive it as the device's
-// keys. F3 cycles the frame profiler, whose table is drawn over the scene.
+// step. F2 opens the in-game text-entry dialog: Enter in the field confirms, Escape cancels, Tab
+// and the arrows move between the field and the buttons, and Enter on a button presses it. F3
+// cycles the frame profiler, whose table is drawn over the scene.
 #pragma once
 
 #include <functional>

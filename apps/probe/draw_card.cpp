@@ -177,7 +177,9 @@ int Run(const std::vector<std::string>& args) {
     engine::WindowOptions o;
     o.frames = kShotTick;
     o.script = script;
-    ran = engine::WindowHost::Run(o);
+    const engine::WindowResult r = engine::WindowHost::Run(o);
+    if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
+    ran = r.failure.empty();
   }
   if (!ran) return 1;
   return golden.empty() || SamePicture(out, golden) ? 0 : 1;

@@ -243,7 +243,7 @@ bool Matrix3::Equals(const rt::Ref<rt::Object>& other) const {
 }
 
 std::string Matrix3::Describe() const {
-  char buf[64];
+  char buf[160];
   switch (kind) {
     case Kind::Scale:
       std::snprintf(buf, sizeof buf, "scale %g,%g", static_cast<double>(a), static_cast<double>(b));

@@ -78,9 +78,14 @@ void DeviceScreen::SetFullScreen(bool on) {
   fullScreen_ = on;
 }
 
+const rt::Ref<TextStyle>& DeviceScreen::get_TextStyle() {
+  if (!style_) style_ = rt::New<TextStyle>();
+  return style_;
+}
+
 const rt::Ref<DrawContext>& DeviceScreen::GetDrawContext() {
   if (!context_) context_ = rt::New<DrawContext>();
-  if (!style_) style_ = rt::New<TextStyle>();
+  get_TextStyle();
   context_->Prepare(nullptr, nullptr);
   context_->Reset();
   context_->SetStyle(style_);

@@ -66,6 +66,8 @@ class DeviceScreen : public rt::Object {
   // The screen's drawing context, created on first use, prepared, reset, given the default style
   // and bound to render target 0 at every call; also the drawing context's default.
   const rt::Ref<DrawContext>& GetDrawContext();
+  // The text style the screen's context takes at every GetDrawContext.
+  const rt::Ref<TextStyle>& get_TextStyle();
   // ARGB colour that ClearRect paints.
   int32_t BackgroundColor = static_cast<int32_t>(0xFF000000u);
   void SetDrawContext(const rt::Ref<DrawContext>& g) { context_ = g; }

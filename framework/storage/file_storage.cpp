@@ -1,12 +1,14 @@
 #include "framework/storage/file_storage.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/files.h"
-#include "engine/core/resources.h"
+#include "framework/media/resource_loader.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/storage_exception.h"
@@ -168,18 +170,27 @@ rt::String FileStorage::PrepareName(const rt::String& name) {
 
 void FileStorage::RequireInsideRoot(const rt::String& name) {
   if (name.IsNull()) rt::ThrowNullReference();
-  if (name.Contains(":")) return;
-  if (name.StartsWith("/") || name.StartsWith("\\")) rt::ThrowArgument("The name must be relative to the store.");
+  const bool complete = name.Contains(":");
+  if (!complete && (name.StartsWith("/") || name.StartsWith("\\")))
+    rt::ThrowArgument("The name must be relative to the store.");
   for (const rt::String& part : name.Replace(u'\\', u'/').Split(u'/'))
     if (part == "..") rt::ThrowArgument("The name must not leave the store.");
 }
 
 std::string FileStorage::FullPath(const rt::String& name) const {
-  if (name.Contains(":")) return name.ToUtf8();
   if (root_.IsNull()) rt::ThrowNullReference();
   std::string root = root_.ToUtf8();
   while (!root.empty() && root.back() == '/') root.pop_back();
-  return root + "/" + name.ToUtf8();
+  const std::string path = name.Contains(":") ? name.ToUtf8() : root + "/" + name.ToUtf8();
+  // Whatever the name holds, the path it resolves to stays in this store's folder.
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::absolute(root, ec).lexically_normal();
+  const std::filesystem::path full = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec) rt::ThrowArgument("The name must not leave the store.");
+  auto b = base.begin(), f = full.begin();
+  for (; b != base.end() && !b->empty(); ++b, ++f)
+    if (f == full.end() || *f != *b) rt::ThrowArgument("The name must not leave the store.");
+  return path;
 }
 
 void FileStorage::WriteAllBytes(const rt::String& rawName, const rt::ByteArray& rawBytes) {
@@ -214,7 +225,7 @@ rt::ByteArray FileStorage::ReadAllBytes(const rt::String& rawName) {
       return at >= 0 ? Tests().data[at] : rt::ByteArray();
     }
     if (kind_ == 2) return nullptr;
-    if (kind_ == 3) return engine::Resources::LoadBytes(name);
+    if (kind_ == 3) return ResourceLoader::LoadBytes(name);
     if (!name.Contains(":") && !Exists(name)) return nullptr;
     return engine::Files::ReadAllBytes(FullPath(name));
   });
@@ -225,7 +236,7 @@ bool FileStorage::Exists(const rt::String& rawName) {
     const rt::String name = PrepareName(rawName);
     if (UsesTestStore()) return FindTestEntry(name) >= 0;
     if (kind_ == 2) return false;
-    if (kind_ == 3) return !engine::Resources::LoadBytes(name).IsNull();
+    if (kind_ == 3) return ResourceLoader::Exists(name);
     const auto [dir, file] = SplitPath(FullPath(name));
     if (!dir.empty() && !engine::Files::DirectoryExists(dir)) return false;
     return file.empty() || engine::Files::FileExists(FullPath(name));
@@ -273,7 +284,7 @@ int32_t FileStorage::GetSize(const rt::String& rawName) {
     }
     if (kind_ == 2) return -1;
     if (kind_ == 3) {
-      const rt::ByteArray bytes = engine::Resources::LoadBytes(name);
+      const rt::ByteArray bytes = ResourceLoader::LoadBytes(name);
       return bytes.IsNull() ? -1 : bytes.Length();
     }
     return static_cast<int32_t>(engine::Files::Size(FullPath(name)));
