@@ -328,6 +328,9 @@ struct Shading {
   uint32_t flatColor = 0;
   Plane r, g, b, a, u, v, z;
   bool useDepth = false, useStencil = false, simple = false, over = false;
+  // As simple, but with depth or stencil tests: flat untextured spans test per pixel and fill the
+  // passing runs at once.
+  bool tested = false;
   // Set when every row of a rectangle reads texels one to one: row j starts at texel
   // (mapX, mapY + (j - mapJ) * mapStep).
   bool mapped = false;
@@ -351,8 +354,10 @@ struct Shading {
     useDepth = depth && (d->ztest != CompareFunc::Always || d->zwrite);
     useStencil = stencil && d->stencil;
     over = IsOver(*d);
-    simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
-             format == TextureFormat::ARGB32 && (!d->blend || over) && !taps;
+    const bool plain = p.alphaAll && !d->tint && d->colorMask == 0xF && format == TextureFormat::ARGB32 &&
+                       (!d->blend || over) && !taps;
+    simple = !useDepth && !useStencil && plain;
+    tested = (useDepth || useStencil) && plain && d->texture == TextureMode::None;
   }
 
   uint32_t VertexColor(double x, double y) const {
@@ -510,9 +515,69 @@ struct Shading {
     }
   }
 
+  // The per-pixel tests of Output for a flat untextured span; passing runs are filled together.
+  void TestedFlatSpan(int32_t j, int32_t i0, int32_t i1) const {
+    const uint32_t base = BaseColor(flatColor);
+    uint32_t* row = color->Row(j);
+    const size_t rowStart = size_t(j) * size_t(color->width);
+    const double cy = j + 0.5;
+    const uint8_t ref = pass->stencilRef;
+    const uint8_t refMasked = uint8_t(ref & d->readMask);
+    // A stencil that is only read needs no writes.
+    const bool stencilKept = d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep &&
+                             d->stencilZFail == StencilOp::Keep;
+    // Rectangles of the drawing layers lie at one depth: the plane is evaluated once.
+    const bool flatZ = z.dx == 0;
+    const float zRow = float(z.At(i0 + 0.5, cy));
+    int32_t run = -1;
+    auto flush = [&](int32_t end) {
+      if (run < 0) return;
+      if (over)
+        OverConstSpan(row + run, base, end - run);
+      else
+        std::fill(row + run, row + end, base);
+      run = -1;
+    };
+    for (int32_t i = i0; i < i1; ++i) {
+      const size_t idx = rowStart + size_t(i);
+      bool ok = true;
+      if (useStencil) {
+        const uint8_t st = stencil[idx];
+        const uint8_t sm = uint8_t(st & d->readMask);
+        const bool passes = d->stencilComp == CompareFunc::Equal    ? refMasked == sm
+                            : d->stencilComp == CompareFunc::Always ? true
+                                                                    : Compare(d->stencilComp, float(refMasked), float(sm));
+        if (!passes) {
+          if (!stencilKept) WriteStencil(idx, ApplyStencilOp(d->stencilFail, st, ref));
+          ok = false;
+        }
+      }
+      if (ok && useDepth) {
+        const float fz = flatZ ? zRow : float(z.At(i + 0.5, cy));
+        if (!(d->ztest == CompareFunc::LEqual ? fz <= depth[idx] : Compare(d->ztest, fz, depth[idx]))) {
+          if (useStencil && !stencilKept) WriteStencil(idx, ApplyStencilOp(d->stencilZFail, stencil[idx], ref));
+          ok = false;
+        } else if (d->zwrite) {
+          depth[idx] = fz;
+        }
+      }
+      if (!ok) {
+        flush(i);
+        continue;
+      }
+      if (useStencil && !stencilKept) WriteStencil(idx, ApplyStencilOp(d->stencilPass, stencil[idx], ref));
+      if (run < 0) run = i;
+    }
+    flush(i1);
+  }
+
   void Span(int32_t j, int32_t i0, int32_t i1) const {
     if (i1 <= i0) return;
     const int32_t n = i1 - i0;
+    if (tested && flat) {
+      TestedFlatSpan(j, i0, i1);
+      return;
+    }
     if (simple && flat) {
       if (d->texture == TextureMode::None) {
         FlatRows(j, 1, i0, n, nullptr, 0);
