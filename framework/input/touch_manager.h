@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/input/touch_layer.h"
+#include "framework/media/key_event_record.h"
 #include "runtime/object.h"
 
 namespace vmf {
@@ -25,6 +26,11 @@ class TouchManager : public rt::Object {
 
   std::vector<rt::Ref<TouchLayer>>& get_Layers() { return layers_; }
   void AddLayer(const rt::Ref<TouchLayer>& layer) { layers_.push_back(layer); }
+
+  // Key hooks of the device screen: a mask from the key events, a key index from the keyboard.
+  virtual void OnKeyPressed(int32_t /*maskOrIndex*/) {}
+  virtual void OnKeyReleased(int32_t /*maskOrIndex*/) {}
+  virtual void OnRawKey(int32_t /*code*/, const KeyEventRecord& /*keyEvent*/) {}
 
   virtual void Refresh() { ++RefreshCount; }
   void ClearAll();
