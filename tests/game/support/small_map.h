@@ -13,6 +13,7 @@ class SmallMap : public FreshRecord {
     FreshRecord::SetUp();
     G::MapRows = 10;
     G::MapCols = 10;
+    G::ProgressField61 = 1;  // statuses shown, as in a running game
   }
   static void Road(int32_t r, int32_t c, int32_t v) {
     G::TileGrid[r][c] = 1;
