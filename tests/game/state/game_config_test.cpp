@@ -51,7 +51,8 @@ TEST_F(GameConfigTest, ValuesReachConfigByNameThroughTheRegistry) {
   Config::ServerName = "x";
   EXPECT_NO_THROW(Config::ApplySettings(type));
   EXPECT_FALSE(Config::DebugMode);
-  EXPECT_FALSE(Config::LogEnabled);
+  EXPECT_TRUE(Config::LogEnabled);  // not overridden: the desktop log file needs it
+  EXPECT_FALSE(Config::LogTransfers);
   EXPECT_FALSE(Config::OffDevice);
   EXPECT_FALSE(Config::CountDraws);
   EXPECT_EQ(Config::VersionCode, 216);
