@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+// The span kernels' helpers take and return 32-byte vectors; they are always inlined, so no call
+// passes one and the ABI note for builds without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace engine {
 
@@ -201,12 +206,329 @@ void OverConstSpan(uint32_t* dst, uint32_t s, int32_t n) {
   for (int32_t i = 0; i < n; ++i) dst[i] = Over(s, dst[i]);
 }
 
+// ---- Row kernels of the span paths -------------------------------------------------------------
+// Four pixels at a time in 16-bit lanes through the compiler's vector types; each kernel is built
+// twice, for the baseline processor and for AVX2, and the wider one is picked at run time. The
+// integer arithmetic is the per-fragment path's, so both give the same bytes.
+
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+
+#define VMF_VEC_INLINE inline __attribute__((always_inline))
+#define VMF_LAMBDA_INLINE __attribute__((always_inline))
+
+VMF_VEC_INLINE U8x16 Load4(const uint32_t* p) {
+  U8x16 v;
+  std::memcpy(&v, p, 16);
+  return v;
+}
+VMF_VEC_INLINE void Store4(uint32_t* p, U8x16 v) { std::memcpy(p, &v, 16); }
+VMF_VEC_INLINE U16x16 Widen(U8x16 v) { return __builtin_convertvector(v, U16x16); }
+VMF_VEC_INLINE U8x16 Narrow(U16x16 v) { return __builtin_convertvector(v, U8x16); }
+VMF_VEC_INLINE U16x16 Div255v(U16x16 x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+VMF_VEC_INLINE U16x16 Min255(U16x16 x) { return x > 255 ? U16x16{} + 255 : x; }
+VMF_VEC_INLINE U8x16 AlphaOf(U8x16 v) {
+  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+}
+VMF_VEC_INLINE U8x16 Splat(uint32_t p) {
+  U32x4 v = U32x4{} + p;
+  U8x16 out;
+  std::memcpy(&out, &v, 16);
+  return out;
+}
+VMF_VEC_INLINE U8x16 Bits(U32x4 v) {
+  U8x16 out;
+  std::memcpy(&out, &v, 16);
+  return out;
+}
+VMF_VEC_INLINE U32x4 Words(U8x16 v) {
+  U32x4 out;
+  std::memcpy(&out, &v, 16);
+  return out;
+}
+
+// How a span's fragments meet the target, chosen once per draw from the blend state.
+enum class SpanBlend : uint8_t {
+  Replace,        // blend off
+  Over,           // srcalpha oneminussrcalpha: straight alpha
+  Premultiplied,  // one oneminussrcalpha
+  Add,            // one one
+  AddSrcAlpha,    // srcalpha one
+  Multiply,       // dstcolor zero (or zero srccolor)
+  General,        // any other factors or operation: the per-fragment blend on each pixel
+};
+
+SpanBlend ClassifyBlend(const PipelineDesc& p) {
+  if (!p.blend) return SpanBlend::Replace;
+  if (p.op != BlendOp::Add || p.src != p.srcAlpha || p.dst != p.dstAlpha) return SpanBlend::General;
+  using F = BlendFactor;
+  if (p.src == F::SrcAlpha && p.dst == F::OneMinusSrcAlpha) return SpanBlend::Over;
+  if (p.src == F::One && p.dst == F::OneMinusSrcAlpha) return SpanBlend::Premultiplied;
+  if (p.src == F::One && p.dst == F::One) return SpanBlend::Add;
+  if (p.src == F::SrcAlpha && p.dst == F::One) return SpanBlend::AddSrcAlpha;
+  if ((p.src == F::DstColor && p.dst == F::Zero) || (p.src == F::Zero && p.dst == F::SrcColor))
+    return SpanBlend::Multiply;
+  if (p.src == F::One && p.dst == F::Zero) return SpanBlend::Replace;
+  return SpanBlend::General;
+}
+
+uint32_t Blend(const PipelineDesc& p, uint32_t src, uint32_t dst);
+
+// One row's write: fragments `src` meet `dst` where `mask` (null: everywhere) is set; the bits
+// in `keep` (the colour mask's closed channels) stay as they were.
+struct RowWrite {
+  uint32_t* dst;
+  const uint32_t* src;
+  const uint8_t* mask;
+  int32_t n;
+  SpanBlend blend;
+  uint32_t keep;
+  const PipelineDesc* desc;
+};
+
+template <SpanBlend kBlend>
+VMF_VEC_INLINE U8x16 BlendBlock(U8x16 s, U8x16 d) {
+  const U16x16 ws = Widen(s), wd = Widen(d);
+  if constexpr (kBlend == SpanBlend::Over) {
+    const U16x16 a = Widen(AlphaOf(s));
+    return Narrow(Div255v(ws * a + wd * (255 - a)));
+  } else if constexpr (kBlend == SpanBlend::Premultiplied) {
+    const U16x16 a = Widen(AlphaOf(s));
+    return Narrow(Min255(ws + Div255v(wd * (255 - a))));
+  } else if constexpr (kBlend == SpanBlend::Add) {
+    return Narrow(Min255(ws + wd));
+  } else if constexpr (kBlend == SpanBlend::AddSrcAlpha) {
+    const U16x16 a = Widen(AlphaOf(s));
+    return Narrow(Min255(wd + Div255v(ws * a)));
+  } else if constexpr (kBlend == SpanBlend::Multiply) {
+    return Narrow(Div255v(ws * wd));
+  } else {
+    return s;
+  }
+}
+
+template <SpanBlend kBlend>
+VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
+  const U32x4 keep = U32x4{} + w.keep;
+  const bool plain = !w.mask && w.keep == 0;
+  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp) VMF_LAMBDA_INLINE {
+    const U8x16 d = Load4(dp);
+    U8x16 r;
+    if constexpr (kBlend == SpanBlend::General) {
+      uint32_t out[4];
+      for (int k = 0; k < 4; ++k) out[k] = Blend(*w.desc, sp[k], dp[k]);
+      r = Load4(out);
+    } else {
+      r = BlendBlock<kBlend>(Load4(sp), d);
+    }
+    if (plain) {
+      Store4(dp, r);
+      return;
+    }
+    U32x4 k = keep;
+    if (mp) {
+      const U32x4 m = {mp[0], mp[1], mp[2], mp[3]};
+      k |= m == 0;  // all ones where nothing is written
+    }
+    Store4(dp, Bits((Words(r) & ~k) | (Words(d) & k)));
+  };
+  int32_t i = 0;
+  for (; i + 4 <= w.n; i += 4) block(w.dst + i, w.src + i, w.mask ? w.mask + i : nullptr);
+  if (i < w.n) {
+    uint32_t d4[4] = {0, 0, 0, 0}, s4[4] = {0, 0, 0, 0};
+    uint8_t m4[4] = {0, 0, 0, 0};
+    const int32_t rest = w.n - i;
+    std::copy(w.dst + i, w.dst + w.n, d4);
+    std::copy(w.src + i, w.src + w.n, s4);
+    if (w.mask)
+      std::copy(w.mask + i, w.mask + w.n, m4);
+    else
+      std::fill(m4, m4 + rest, uint8_t(1));
+    block(d4, s4, m4);
+    std::copy(d4, d4 + rest, w.dst + i);
+  }
+}
+
+VMF_VEC_INLINE void WriteRowAny(const RowWrite& w) {
+  switch (w.blend) {
+    case SpanBlend::Replace:
+      WriteRowT<SpanBlend::Replace>(w);
+      return;
+    case SpanBlend::Over:
+      WriteRowT<SpanBlend::Over>(w);
+      return;
+    case SpanBlend::Premultiplied:
+      WriteRowT<SpanBlend::Premultiplied>(w);
+      return;
+    case SpanBlend::Add:
+      WriteRowT<SpanBlend::Add>(w);
+      return;
+    case SpanBlend::AddSrcAlpha:
+      WriteRowT<SpanBlend::AddSrcAlpha>(w);
+      return;
+    case SpanBlend::Multiply:
+      WriteRowT<SpanBlend::Multiply>(w);
+      return;
+    case SpanBlend::General:
+      WriteRowT<SpanBlend::General>(w);
+      return;
+  }
+}
+
+// The colour stage of a row: fragments from the base colours (one for the row when `base` is
+// null) and the texels (none when `texels` is null) as the texture mode combines them, then the
+// tint (amount 0: none).
+struct RowShade {
+  uint32_t* out;
+  const uint32_t* base;
+  uint32_t flatBase;
+  const uint32_t* texels;
+  int32_t n;
+  TextureMode mode;
+  uint32_t tint, tintAmount;
+};
+
+VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
+  const U8x16 flat = Splat(r.flatBase);
+  const U8x16 alphaKeep = Splat(0x00FFFFFFu);
+  const uint32_t k = r.tintAmount;
+  const U16x16 tintMul = Widen(Splat(0xFF000000u | (255 - k) * 0x010101u));
+  const U16x16 tintAdd = Widen(Splat(r.tint & 0xFFFFFFu)) * uint16_t(k);
+  auto block = [&](uint32_t* op, const uint32_t* bp, const uint32_t* tp) VMF_LAMBDA_INLINE {
+    U8x16 c = bp ? Load4(bp) : flat;
+    if (tp) {
+      U8x16 t = Load4(tp);
+      switch (r.mode) {
+        case TextureMode::Modulate:
+          c = Narrow(Div255v(Widen(t) * Widen(c)));
+          break;
+        case TextureMode::Alpha:
+          c = Narrow(Div255v(Widen(t | alphaKeep) * Widen(c)));
+          break;
+        case TextureMode::Replace:
+          c = t;
+          break;
+        case TextureMode::None:
+          break;
+      }
+    }
+    if (k) {
+      const U16x16 wc = Widen(c);
+      c = Narrow(Div255v(wc * tintMul + tintAdd));
+    }
+    Store4(op, c);
+  };
+  int32_t i = 0;
+  for (; i + 4 <= r.n; i += 4) block(r.out + i, r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr);
+  if (i < r.n) {
+    uint32_t o4[4] = {0, 0, 0, 0}, b4[4] = {0, 0, 0, 0}, t4[4] = {0, 0, 0, 0};
+    if (r.base) std::copy(r.base + i, r.base + r.n, b4);
+    if (r.texels) std::copy(r.texels + i, r.texels + r.n, t4);
+    block(o4, r.base ? b4 : nullptr, r.texels ? t4 : nullptr);
+    std::copy(o4, o4 + (r.n - i), r.out + i);
+  }
+}
+
+// Bilinear texels of a row whose rows `lo` and `hi` (weight `wy` of `hi` in 1/256) are fixed;
+// column k reads texels xa[k], xb[k] with weight wx[k] of the second.
+struct RowBilinear {
+  uint32_t* out;
+  const uint32_t* lo;
+  const uint32_t* hi;
+  const int32_t* xa;
+  const int32_t* xb;
+  const uint16_t* wx;  // four copies per column, one per channel
+  uint32_t wy;
+  int32_t n;
+};
+
+VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
+  typedef uint32_t U32x16 __attribute__((vector_size(64)));
+  auto block = [&](uint32_t* op, int32_t k, int32_t count) VMF_LAMBDA_INLINE {
+    uint32_t p00[4] = {0, 0, 0, 0}, p10[4] = {0, 0, 0, 0}, p01[4] = {0, 0, 0, 0}, p11[4] = {0, 0, 0, 0};
+    uint16_t w[16] = {};
+    for (int32_t q = 0; q < count; ++q) {
+      p00[q] = r.lo[r.xa[k + q]];
+      p10[q] = r.lo[r.xb[k + q]];
+      p01[q] = r.hi[r.xa[k + q]];
+      p11[q] = r.hi[r.xb[k + q]];
+    }
+    std::memcpy(w, r.wx + 4 * k, size_t(count) * 8);
+    U16x16 wb;
+    std::memcpy(&wb, w, 32);
+    const U16x16 wa = 256 - wb;
+    // Rows first, each exact in 16 bits (at most 255 * 256), then the columns in 32 bits.
+    const U16x16 top = Widen(Load4(p00)) * wa + Widen(Load4(p10)) * wb;
+    const U16x16 bottom = Widen(Load4(p01)) * wa + Widen(Load4(p11)) * wb;
+    const U32x16 c = __builtin_convertvector(top, U32x16) * (256 - r.wy) + __builtin_convertvector(bottom, U32x16) * r.wy;
+    Store4(op, __builtin_convertvector((c + 32768) >> 16, U8x16));
+  };
+  int32_t k = 0;
+  for (; k + 4 <= r.n; k += 4) block(r.out + k, k, 4);
+  if (k < r.n) {
+    uint32_t o4[4];
+    block(o4, k, r.n - k);
+    std::copy(o4, o4 + (r.n - k), r.out + k);
+  }
+}
+
+__attribute__((target("avx2"))) void WriteRowAvx2(const RowWrite& w) { WriteRowAny(w); }
+void WriteRowBase(const RowWrite& w) { WriteRowAny(w); }
+__attribute__((target("avx2"))) void ShadeRowAvx2(const RowShade& r) { ShadeRowAny(r); }
+void ShadeRowBase(const RowShade& r) { ShadeRowAny(r); }
+__attribute__((target("avx2"))) void BilinearRowAvx2(const RowBilinear& r) { BilinearRowAny(r); }
+void BilinearRowBase(const RowBilinear& r) { BilinearRowAny(r); }
+
+bool& SpanPathsAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
+// Scratch rows of the span paths, reused from draw to draw.
+struct SpanScratch {
+  std::vector<uint32_t> base, texels, frags;
+  std::vector<uint8_t> mask;
+  std::vector<int32_t> xa, xb;
+  std::vector<uint16_t> wx;
+};
+
+SpanScratch& Scratch() {
+  static thread_local SpanScratch s;
+  return s;
+}
+
 struct Plane {
   double a0 = 0, dx = 0, dy = 0;
   double At(double x, double y) const { return a0 + dx * x + dy * y; }
 };
 
 bool Compare(CompareFunc f, float a, float b) {
+  switch (f) {
+    case CompareFunc::Never:
+      return false;
+    case CompareFunc::Less:
+      return a < b;
+    case CompareFunc::Equal:
+      return a == b;
+    case CompareFunc::LEqual:
+      return a <= b;
+    case CompareFunc::Greater:
+      return a > b;
+    case CompareFunc::NotEqual:
+      return a != b;
+    case CompareFunc::GEqual:
+      return a >= b;
+    case CompareFunc::Always:
+      return true;
+  }
+  return true;
+}
+
+bool CompareBytes(CompareFunc f, uint8_t a, uint8_t b) {
   switch (f) {
     case CompareFunc::Never:
       return false;
@@ -332,6 +654,13 @@ struct Shading {
   // (mapX, mapY + (j - mapJ) * mapStep).
   bool mapped = false;
   int32_t mapX = 0, mapY = 0, mapJ = 0, mapStep = 0;
+  // The span paths: rows shaded, tested and blended a row at a time (off: per fragment).
+  bool spans = false, avx2 = false;
+  SpanBlend blendKind = SpanBlend::Replace;
+  uint32_t keepBits = 0;  // channels the colour mask leaves alone
+  // Set when u follows x alone and v follows y alone: texel columns from tables over [colX0, colX1).
+  bool axisMapped = false;
+  int32_t colX0 = 0, colX1 = 0;
 
   void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
     target = &t;
@@ -353,6 +682,37 @@ struct Shading {
     over = IsOver(*d);
     simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
              format == TextureFormat::ARGB32 && (!d->blend || over) && !taps;
+    spans = SpanPathsAllowed() && !taps;
+    simple = simple && spans;
+    avx2 = Avx2Allowed() && HasAvx2();
+    blendKind = ClassifyBlend(*d);
+    for (int c = 0; c < 4; ++c)
+      if (!(d->colorMask & (1 << c))) keepBits |= 0xFFu << (8 * c);
+  }
+
+  // Texel columns for pixels [x0, x1) when the mapping allows tables (after the planes are set).
+  void PrepareColumns(int32_t x0, int32_t x1) {
+    axisMapped = false;
+    if (!spans || !tex || x1 <= x0 || u.dy != 0 || v.dx != 0) return;
+    SpanScratch& sc = Scratch();
+    const size_t n = size_t(x1 - x0);
+    sc.xa.resize(n);
+    if (filter == FilterMode::Point) {
+      for (size_t k = 0; k < n; ++k)
+        sc.xa[k] = PointTexel(float(u.At(double(x0) + double(k) + 0.5, 0.5)), tex->width, wrap);
+    } else {
+      sc.xb.resize(n);
+      sc.wx.resize(4 * n);
+      for (size_t k = 0; k < n; ++k) {
+        const BilinearTaps t = BilinearTexels(float(u.At(double(x0) + double(k) + 0.5, 0.5)), tex->width, wrap);
+        sc.xa[k] = t.a;
+        sc.xb[k] = t.b;
+        for (int c = 0; c < 4; ++c) sc.wx[4 * k + size_t(c)] = uint16_t(t.w);
+      }
+    }
+    axisMapped = true;
+    colX0 = x0;
+    colX1 = x1;
   }
 
   uint32_t VertexColor(double x, double y) const {
@@ -524,6 +884,10 @@ struct Shading {
         return;
       }
     }
+    if (spans) {
+      SpanRow(j, i0, n);
+      return;
+    }
     const double cy = j + 0.5;
     for (int32_t i = i0; i < i1; ++i) {
       const double cx = i + 0.5;
@@ -532,6 +896,108 @@ struct Shading {
       c = Tint(c);
       Output(i, j, c, useDepth ? float(z.At(cx, cy)) : 0.0f);
     }
+  }
+
+  // The span path of one row: the same fragments and tests as Output, a stage at a time.
+  void SpanRow(int32_t j, int32_t i0, int32_t n) const {
+    SpanScratch& sc = Scratch();
+    if (sc.frags.size() < size_t(n)) {
+      sc.base.resize(size_t(n));
+      sc.texels.resize(size_t(n));
+      sc.frags.resize(size_t(n));
+      sc.mask.resize(size_t(n));
+    }
+    const double cy = j + 0.5;
+    // Colours before the texture.
+    const uint32_t* base = nullptr;
+    uint32_t flatBase = 0;
+    if (flat) {
+      flatBase = BaseColor(flatColor);
+    } else {
+      for (int32_t k = 0; k < n; ++k) sc.base[size_t(k)] = BaseColor(VertexColor(i0 + k + 0.5, cy));
+      base = sc.base.data();
+    }
+    // Texels.
+    const uint32_t* texels = nullptr;
+    const bool textured = d->texture != TextureMode::None;
+    if (textured) {
+      uint32_t* t = sc.texels.data();
+      if (!tex) {
+        std::fill(t, t + n, 0xFFFFFFFFu);
+      } else if (axisMapped && i0 >= colX0 && i0 + n <= colX1) {
+        const size_t c0 = size_t(i0 - colX0);
+        const float tv = float(v.At(0.5, cy));
+        if (filter == FilterMode::Point) {
+          const uint32_t* row = tex->Row(PointTexel(tv, tex->height, wrap));
+          const int32_t* xs = sc.xa.data() + c0;
+          for (int32_t k = 0; k < n; ++k) t[k] = row[xs[k]];
+        } else {
+          const BilinearTaps ty = BilinearTexels(tv, tex->height, wrap);
+          const RowBilinear r{t,          tex->Row(ty.a),   tex->Row(ty.b), sc.xa.data() + c0, sc.xb.data() + c0,
+                              sc.wx.data() + 4 * c0, ty.w, n};
+          if (avx2)
+            BilinearRowAvx2(r);
+          else
+            BilinearRowBase(r);
+        }
+      } else {
+        for (int32_t k = 0; k < n; ++k) {
+          const double cx = i0 + k + 0.5;
+          t[k] = Texel(float(u.At(cx, cy)), float(v.At(cx, cy)));
+        }
+      }
+      texels = t;
+    }
+    uint32_t* frags = sc.frags.data();
+    const uint32_t tintAmount = d->tint ? pass->tintAmount : 0;
+    const RowShade shade{frags, base, flatBase, texels, n, d->texture, pass->tint.Packed(), tintAmount};
+    if (avx2)
+      ShadeRowAvx2(shade);
+    else
+      ShadeRowBase(shade);
+    // Tests: the alpha test, then stencil and depth, with their stencil writes.
+    const uint8_t* mask = nullptr;
+    if (!pass->alphaAll || useStencil || useDepth) {
+      uint8_t* m = sc.mask.data();
+      const size_t row = size_t(j) * size_t(color->width) + size_t(i0);
+      const uint8_t ref = pass->stencilRef, readRef = uint8_t(ref & d->readMask);
+      bool any = false;
+      for (int32_t k = 0; k < n; ++k) {
+        m[k] = 0;
+        if (!pass->alphaPass[frags[k] >> 24]) continue;
+        const size_t idx = row + size_t(k);
+        if (useStencil) {
+          const uint8_t st = stencil[idx];
+          if (!CompareBytes(d->stencilComp, readRef, uint8_t(st & d->readMask))) {
+            WriteStencil(idx, ApplyStencilOp(d->stencilFail, st, ref));
+            continue;
+          }
+        }
+        if (useDepth) {
+          const float fz = float(z.At(i0 + k + 0.5, cy));
+          if (!Compare(d->ztest, fz, depth[idx])) {
+            if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilZFail, stencil[idx], ref));
+            continue;
+          }
+          if (d->zwrite) depth[idx] = fz;
+        }
+        if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilPass, stencil[idx], ref));
+        m[k] = 1;
+        any = true;
+      }
+      if (!any) return;
+      mask = m;
+    }
+    if (d->colorMask == 0) return;
+    uint32_t* dst = color->Row(j) + i0;
+    const RowWrite w{dst, frags, mask, n, blendKind, keepBits, d};
+    if (avx2)
+      WriteRowAvx2(w);
+    else
+      WriteRowBase(w);
+    if (format != TextureFormat::ARGB32)
+      for (int32_t k = 0; k < n; ++k)
+        if (!mask || mask[k]) dst[k] = QuantizeToFormat(dst[k], format);
   }
 };
 
@@ -602,7 +1068,7 @@ bool Usable(const RasterVertex& v) {
   return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;  // also false for NaN
 }
 
-void FillTriangle(const Shading& s, const PixelRect& clip, RasterVertex a, RasterVertex b, RasterVertex c) {
+void FillTriangle(Shading& s, const PixelRect& clip, RasterVertex a, RasterVertex b, RasterVertex c) {
   int64_t X[3] = {RoundFixed(a.x * 256.0), RoundFixed(b.x * 256.0), RoundFixed(c.x * 256.0)};
   int64_t Y[3] = {RoundFixed(a.y * 256.0), RoundFixed(b.y * 256.0), RoundFixed(c.y * 256.0)};
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
@@ -627,6 +1093,7 @@ void FillTriangle(const Shading& s, const PixelRect& clip, RasterVertex a, Raste
   int32_t j1 = int32_t(std::min<int64_t>(clip.y + clip.height, FloorDiv(maxY - 128, 256) + 2));
   const int32_t ci0 = int32_t(std::max<int64_t>(clip.x, FloorDiv(minX - 128, 256)));
   const int32_t ci1 = int32_t(std::min<int64_t>(clip.x + clip.width, FloorDiv(maxX - 128, 256) + 2));
+  s.PrepareColumns(ci0, ci1);
   for (int32_t j = j0; j < j1; ++j) {
     const int64_t py = int64_t(j) * 256 + 128;
     int64_t lo = ci0, hi = ci1;
@@ -664,6 +1131,7 @@ PixelRect Clamp(const PixelRect& clip, const RenderTexture& t) {
 }  // namespace
 
 void Rasterizer::UseWideBlendsForTests(bool on) { Avx2Allowed() = on; }
+void Rasterizer::UseSpanPathsForTests(bool on) { SpanPathsAllowed() = on; }
 
 void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
                           const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
@@ -725,6 +1193,7 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
       s.FlatRows(int32_t(j0), int32_t(j1 - j0), int32_t(i0), int32_t(i1 - i0), src, srcStride);
       return;
     }
+    s.PrepareColumns(int32_t(i0), int32_t(i1));
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
   }

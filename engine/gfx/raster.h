@@ -60,6 +60,8 @@ class Rasterizer {
   // Blends run eight pixels at a time where the processor can; off, four at a time (the results
   // are the same, which tests check).
   static void UseWideBlendsForTests(bool on);
+  // Off, every fragment takes the per-fragment path the span paths are checked against.
+  static void UseSpanPathsForTests(bool on);
 };
 
 }  // namespace engine
