@@ -231,6 +231,22 @@ VMF_VEC_INLINE U16x16 Div255v(U16x16 x) {
   return (x + (x >> 8)) >> 8;
 }
 VMF_VEC_INLINE U16x16 Min255(U16x16 x) { return x > 255 ? U16x16{} + 255 : x; }
+
+// Eight pixels at a time for the write stage.
+typedef uint8_t U8x32 __attribute__((vector_size(32)));
+typedef uint16_t U16x32 __attribute__((vector_size(64)));
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+VMF_VEC_INLINE U16x32 Widen(U8x32 v) { return __builtin_convertvector(v, U16x32); }
+VMF_VEC_INLINE U8x32 Narrow(U16x32 v) { return __builtin_convertvector(v, U8x32); }
+VMF_VEC_INLINE U16x32 Div255v(U16x32 x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+VMF_VEC_INLINE U16x32 Min255(U16x32 x) { return x > 255 ? U16x32{} + 255 : x; }
+VMF_VEC_INLINE U8x32 AlphaOf(U8x32 v) {
+  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19, 23, 23,
+                                 23, 23, 27, 27, 27, 27, 31, 31, 31, 31);
+}
 VMF_VEC_INLINE U8x16 AlphaOf(U8x16 v) {
   return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
 }
@@ -259,6 +275,7 @@ enum class SpanBlend : uint8_t {
   Add,            // one one
   AddSrcAlpha,    // srcalpha one
   Multiply,       // dstcolor zero (or zero srccolor)
+  Scale,          // srcalpha zero: the first pass of a weighted pair
   General,        // any other factors or operation: the per-fragment blend on each pixel
 };
 
@@ -273,6 +290,7 @@ SpanBlend ClassifyBlend(const PipelineDesc& p) {
   if ((p.src == F::DstColor && p.dst == F::Zero) || (p.src == F::Zero && p.dst == F::SrcColor))
     return SpanBlend::Multiply;
   if (p.src == F::One && p.dst == F::Zero) return SpanBlend::Replace;
+  if (p.src == F::SrcAlpha && p.dst == F::Zero) return SpanBlend::Scale;
   return SpanBlend::General;
 }
 
@@ -290,66 +308,116 @@ struct RowWrite {
   const PipelineDesc* desc;
 };
 
-template <SpanBlend kBlend>
-VMF_VEC_INLINE U8x16 BlendBlock(U8x16 s, U8x16 d) {
-  const U16x16 ws = Widen(s), wd = Widen(d);
+template <SpanBlend kBlend, class V8>
+VMF_VEC_INLINE V8 BlendBlock(V8 s, V8 d) {
+  const auto ws = Widen(s), wd = Widen(d);
   if constexpr (kBlend == SpanBlend::Over) {
-    const U16x16 a = Widen(AlphaOf(s));
+    const auto a = Widen(AlphaOf(s));
     return Narrow(Div255v(ws * a + wd * (255 - a)));
   } else if constexpr (kBlend == SpanBlend::Premultiplied) {
-    const U16x16 a = Widen(AlphaOf(s));
+    const auto a = Widen(AlphaOf(s));
     return Narrow(Min255(ws + Div255v(wd * (255 - a))));
   } else if constexpr (kBlend == SpanBlend::Add) {
     return Narrow(Min255(ws + wd));
   } else if constexpr (kBlend == SpanBlend::AddSrcAlpha) {
-    const U16x16 a = Widen(AlphaOf(s));
+    const auto a = Widen(AlphaOf(s));
     return Narrow(Min255(wd + Div255v(ws * a)));
   } else if constexpr (kBlend == SpanBlend::Multiply) {
     return Narrow(Div255v(ws * wd));
+  } else if constexpr (kBlend == SpanBlend::Scale) {
+    return Narrow(Div255v(ws * Widen(AlphaOf(s))));
   } else {
     return s;
   }
 }
 
+// Whether a block of four leaves the target as it is (all alpha 0 over), or is stored as it
+// comes (all opaque over).
+// Whether a block of four leaves the target as it is (all alpha 0 over), or is stored as it
+// comes (all opaque over). Tested in the vector registers: lanes read back through memory stall.
+VMF_VEC_INLINE bool AllAlpha(U8x16 s, int32_t alpha) {
+  const __m128i a = _mm_and_si128(__m128i(s), _mm_set1_epi32(int32_t(0xFF000000u)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(int32_t(uint32_t(alpha) << 24)))) == 0xFFFF;
+}
+
+template <SpanBlend kBlend>
+VMF_VEC_INLINE bool Untouched(U8x16 s) {
+  if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::AddSrcAlpha)
+    return AllAlpha(s, 0);
+  else if constexpr (kBlend == SpanBlend::Premultiplied || kBlend == SpanBlend::Add)
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(__m128i(s), _mm_setzero_si128())) == 0xFFFF;
+  else
+    return false;
+}
+
+template <SpanBlend kBlend>
+VMF_VEC_INLINE bool Opaque(U8x16 s) {
+  if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied)
+    return AllAlpha(s, 255);
+  else
+    return false;
+}
+
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
-  const U32x4 keep = U32x4{} + w.keep;
+  const U32x8 keep = U32x8{} + w.keep;
   const bool plain = !w.mask && w.keep == 0;
+  uint32_t* const dst = w.dst;
+  const uint32_t* const src = w.src;
+  const uint8_t* const mask = w.mask;
+  const int32_t n = w.n;
   auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp) VMF_LAMBDA_INLINE {
-    const U8x16 d = Load4(dp);
-    U8x16 r;
+    U8x32 s;
+    std::memcpy(&s, sp, 32);
+    if (plain && kBlend != SpanBlend::General) {
+      U8x16 lo, hi;
+      std::memcpy(&lo, sp, 16);
+      std::memcpy(&hi, sp + 4, 16);
+      if (Untouched<kBlend>(lo) && Untouched<kBlend>(hi)) return;
+      if (Opaque<kBlend>(lo) && Opaque<kBlend>(hi)) {
+        std::memcpy(dp, &s, 32);
+        return;
+      }
+    }
+    U8x32 d;
+    std::memcpy(&d, dp, 32);
+    U8x32 r;
     if constexpr (kBlend == SpanBlend::General) {
-      uint32_t out[4];
-      for (int k = 0; k < 4; ++k) out[k] = Blend(*w.desc, sp[k], dp[k]);
-      r = Load4(out);
+      uint32_t out[8];
+      for (int k = 0; k < 8; ++k) out[k] = Blend(*w.desc, sp[k], dp[k]);
+      std::memcpy(&r, out, 32);
     } else {
-      r = BlendBlock<kBlend>(Load4(sp), d);
+      r = BlendBlock<kBlend>(s, d);
     }
     if (plain) {
-      Store4(dp, r);
+      std::memcpy(dp, &r, 32);
       return;
     }
-    U32x4 k = keep;
+    U32x8 k = keep;
     if (mp) {
-      const U32x4 m = {mp[0], mp[1], mp[2], mp[3]};
+      const U32x8 m = {mp[0], mp[1], mp[2], mp[3], mp[4], mp[5], mp[6], mp[7]};
       k |= m == 0;  // all ones where nothing is written
     }
-    Store4(dp, Bits((Words(r) & ~k) | (Words(d) & k)));
+    U32x8 rw, dw;
+    std::memcpy(&rw, &r, 32);
+    std::memcpy(&dw, &d, 32);
+    const U32x8 out = (rw & ~k) | (dw & k);
+    std::memcpy(dp, &out, 32);
   };
   int32_t i = 0;
-  for (; i + 4 <= w.n; i += 4) block(w.dst + i, w.src + i, w.mask ? w.mask + i : nullptr);
-  if (i < w.n) {
-    uint32_t d4[4] = {0, 0, 0, 0}, s4[4] = {0, 0, 0, 0};
-    uint8_t m4[4] = {0, 0, 0, 0};
-    const int32_t rest = w.n - i;
-    std::copy(w.dst + i, w.dst + w.n, d4);
-    std::copy(w.src + i, w.src + w.n, s4);
-    if (w.mask)
-      std::copy(w.mask + i, w.mask + w.n, m4);
+  for (; i + 8 <= n; i += 8) block(dst + i, src + i, mask ? mask + i : nullptr);
+  if (i < n) {
+    uint32_t d8[8] = {}, s8[8] = {};
+    uint8_t m8[8] = {};
+    const int32_t rest = n - i;
+    std::copy(dst + i, dst + n, d8);
+    std::copy(src + i, src + n, s8);
+    if (mask)
+      std::copy(mask + i, mask + n, m8);
     else
-      std::fill(m4, m4 + rest, uint8_t(1));
-    block(d4, s4, m4);
-    std::copy(d4, d4 + rest, w.dst + i);
+      std::fill(m8, m8 + rest, uint8_t(1));
+    block(d8, s8, m8);
+    std::copy(d8, d8 + rest, dst + i);
   }
 }
 
@@ -372,6 +440,9 @@ VMF_VEC_INLINE void WriteRowAny(const RowWrite& w) {
       return;
     case SpanBlend::Multiply:
       WriteRowT<SpanBlend::Multiply>(w);
+      return;
+    case SpanBlend::Scale:
+      WriteRowT<SpanBlend::Scale>(w);
       return;
     case SpanBlend::General:
       WriteRowT<SpanBlend::General>(w);
@@ -448,33 +519,149 @@ struct RowBilinear {
 
 VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
   typedef uint32_t U32x16 __attribute__((vector_size(64)));
-  auto block = [&](uint32_t* op, int32_t k, int32_t count) VMF_LAMBDA_INLINE {
-    uint32_t p00[4] = {0, 0, 0, 0}, p10[4] = {0, 0, 0, 0}, p01[4] = {0, 0, 0, 0}, p11[4] = {0, 0, 0, 0};
-    uint16_t w[16] = {};
-    for (int32_t q = 0; q < count; ++q) {
-      p00[q] = r.lo[r.xa[k + q]];
-      p10[q] = r.lo[r.xb[k + q]];
-      p01[q] = r.hi[r.xa[k + q]];
-      p11[q] = r.hi[r.xb[k + q]];
-    }
-    std::memcpy(w, r.wx + 4 * k, size_t(count) * 8);
+  // Built in registers: four texels stored one by one and read back as one vector would stall.
+  auto block = [&](uint32_t* op, int32_t k) VMF_LAMBDA_INLINE {
+    const int32_t *xa = r.xa + k, *xb = r.xb + k;
+    const U32x4 p00 = {r.lo[xa[0]], r.lo[xa[1]], r.lo[xa[2]], r.lo[xa[3]]};
+    const U32x4 p10 = {r.lo[xb[0]], r.lo[xb[1]], r.lo[xb[2]], r.lo[xb[3]]};
+    const U32x4 p01 = {r.hi[xa[0]], r.hi[xa[1]], r.hi[xa[2]], r.hi[xa[3]]};
+    const U32x4 p11 = {r.hi[xb[0]], r.hi[xb[1]], r.hi[xb[2]], r.hi[xb[3]]};
     U16x16 wb;
-    std::memcpy(&wb, w, 32);
+    std::memcpy(&wb, r.wx + 4 * k, 32);
     const U16x16 wa = 256 - wb;
     // Rows first, each exact in 16 bits (at most 255 * 256), then the columns in 32 bits.
-    const U16x16 top = Widen(Load4(p00)) * wa + Widen(Load4(p10)) * wb;
-    const U16x16 bottom = Widen(Load4(p01)) * wa + Widen(Load4(p11)) * wb;
-    const U32x16 c = __builtin_convertvector(top, U32x16) * (256 - r.wy) + __builtin_convertvector(bottom, U32x16) * r.wy;
+    const U16x16 top = Widen(Bits(p00)) * wa + Widen(Bits(p10)) * wb;
+    const U16x16 bottom = Widen(Bits(p01)) * wa + Widen(Bits(p11)) * wb;
+    const U32x16 c =
+        __builtin_convertvector(top, U32x16) * (256 - r.wy) + __builtin_convertvector(bottom, U32x16) * r.wy;
     Store4(op, __builtin_convertvector((c + 32768) >> 16, U8x16));
   };
+  const int32_t n = r.n;
   int32_t k = 0;
-  for (; k + 4 <= r.n; k += 4) block(r.out + k, k, 4);
-  if (k < r.n) {
-    uint32_t o4[4];
-    block(o4, k, r.n - k);
-    std::copy(o4, o4 + (r.n - k), r.out + k);
+  for (; k + 4 <= n; k += 4) block(r.out + k, k);
+  for (; k < n; ++k) {
+    const uint32_t ax = r.wx[4 * k], ay = r.wy;
+    const uint32_t p00 = r.lo[r.xa[k]], p10 = r.lo[r.xb[k]], p01 = r.hi[r.xa[k]], p11 = r.hi[r.xb[k]];
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t top = ((p00 >> shift) & 255) * (256 - ax) + ((p10 >> shift) & 255) * ax;
+      const uint32_t bottom = ((p01 >> shift) & 255) * (256 - ax) + ((p11 >> shift) & 255) * ax;
+      out |= ((top * (256 - ay) + bottom * ay + 32768) >> 16) << shift;
+    }
+    r.out[k] = out;
   }
 }
+
+// A rectangle's rows in one call, for a flat colour, point or bilinear texels from tables (or
+// none), the alpha test and a stencil test without writes: the per-row work of SpanRow without
+// its per-row decisions, and with every stage inlined into one loop.
+struct RowsJob {
+  uint32_t* dst;
+  ptrdiff_t dstStride;  // pixels; the first row is the lowest
+  int32_t rows, n;
+  // Texels: none (fragments are `flatBase`), point (row pointers `lo`, columns `xa`) or bilinear
+  // (rows `lo` and `hi` with weights `wy`, columns `xa`, `xb` with weights `wx`).
+  bool textured, bilinear, contiguous;
+  const uint32_t* const* lo;
+  const uint32_t* const* hi;
+  const uint32_t* wy;
+  const int32_t* xa;
+  const int32_t* xb;
+  const uint16_t* wx;
+  // Colour stage, skipped when the texels are the fragments.
+  bool shade;
+  uint32_t flatBase;
+  TextureMode mode;
+  uint32_t tint, tintAmount;
+  // Tests: the alpha test's table (null: none) and the stencil rows (null: none).
+  const bool* alphaPass;
+  const uint8_t* stencil;
+  ptrdiff_t stencilStride;
+  CompareFunc stencilComp;
+  uint8_t readRef, readMask;
+  // Write.
+  SpanBlend blend;
+  uint32_t keep;
+  const PipelineDesc* desc;
+  uint32_t* texBuf;
+  uint32_t* fragBuf;
+  uint8_t* maskBuf;
+};
+
+template <class Cmp>
+VMF_VEC_INLINE void StencilMask(uint8_t* m, const uint8_t* st, int32_t n, uint8_t readRef, uint8_t readMask, Cmp cmp) {
+  for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(cmp(readRef, uint8_t(st[k] & readMask))));
+}
+
+VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
+  const int32_t n = J.n;
+  if (!J.textured)
+    for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
+  for (int32_t r = 0; r < J.rows; ++r) {
+    uint32_t* dst = J.dst + r * J.dstStride;
+    const uint32_t* frags = J.fragBuf;
+    if (J.textured) {
+      const uint32_t* texels = J.texBuf;
+      if (J.bilinear) {
+        BilinearRowAny({J.texBuf, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n});
+      } else if (J.contiguous) {
+        texels = J.lo[r] + J.xa[0];
+      } else {
+        const uint32_t* row = J.lo[r];
+        for (int32_t k = 0; k < n; ++k) J.texBuf[k] = row[J.xa[k]];
+      }
+      if (J.shade)
+        ShadeRowAny({J.fragBuf, nullptr, J.flatBase, texels, n, J.mode, J.tint, J.tintAmount});
+      else
+        frags = texels;
+    }
+    const uint8_t* mask = nullptr;
+    if (J.alphaPass || J.stencil) {
+      uint8_t* m = J.maskBuf;
+      if (J.alphaPass)
+        for (int32_t k = 0; k < n; ++k) m[k] = J.alphaPass[frags[k] >> 24];
+      else
+        for (int32_t k = 0; k < n; ++k) m[k] = 1;
+      if (J.stencil) {
+        const uint8_t* st = J.stencil + r * J.stencilStride;
+        const uint8_t ref = J.readRef, rm = J.readMask;
+        switch (J.stencilComp) {
+          case CompareFunc::Never:
+            std::fill(m, m + n, uint8_t(0));
+            break;
+          case CompareFunc::Less:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a < b; });
+            break;
+          case CompareFunc::Equal:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a == b; });
+            break;
+          case CompareFunc::LEqual:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a <= b; });
+            break;
+          case CompareFunc::Greater:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a > b; });
+            break;
+          case CompareFunc::NotEqual:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a != b; });
+            break;
+          case CompareFunc::GEqual:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a >= b; });
+            break;
+          case CompareFunc::Always:
+            break;
+        }
+      }
+      uint8_t any = 0;
+      for (int32_t k = 0; k < n; ++k) any |= m[k];
+      if (!any) continue;
+      mask = m;
+    }
+    WriteRowAny({dst, frags, mask, n, J.blend, J.keep, J.desc});
+  }
+}
+
+__attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) { RunRowsAny(j); }
+void RunRowsBase(const RowsJob& j) { RunRowsAny(j); }
 
 __attribute__((target("avx2"))) void WriteRowAvx2(const RowWrite& w) { WriteRowAny(w); }
 void WriteRowBase(const RowWrite& w) { WriteRowAny(w); }
@@ -494,6 +681,8 @@ struct SpanScratch {
   std::vector<uint8_t> mask;
   std::vector<int32_t> xa, xb;
   std::vector<uint16_t> wx;
+  std::vector<const uint32_t*> lo, hi;
+  std::vector<uint32_t> wy;
 };
 
 SpanScratch& Scratch() {
@@ -656,10 +845,11 @@ struct Shading {
   int32_t mapX = 0, mapY = 0, mapJ = 0, mapStep = 0;
   // The span paths: rows shaded, tested and blended a row at a time (off: per fragment).
   bool spans = false, avx2 = false;
+  SpanScratch* scratch = nullptr;
   SpanBlend blendKind = SpanBlend::Replace;
   uint32_t keepBits = 0;  // channels the colour mask leaves alone
   // Set when u follows x alone and v follows y alone: texel columns from tables over [colX0, colX1).
-  bool axisMapped = false;
+  bool axisMapped = false, colStep1 = false;  // colStep1: point columns one texel apart, rightwards
   int32_t colX0 = 0, colX1 = 0;
 
   void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
@@ -683,6 +873,7 @@ struct Shading {
     simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
              format == TextureFormat::ARGB32 && (!d->blend || over) && !taps;
     spans = SpanPathsAllowed() && !taps;
+    scratch = &Scratch();
     simple = simple && spans;
     avx2 = Avx2Allowed() && HasAvx2();
     blendKind = ClassifyBlend(*d);
@@ -694,7 +885,7 @@ struct Shading {
   void PrepareColumns(int32_t x0, int32_t x1) {
     axisMapped = false;
     if (!spans || !tex || x1 <= x0 || u.dy != 0 || v.dx != 0) return;
-    SpanScratch& sc = Scratch();
+    SpanScratch& sc = *scratch;
     const size_t n = size_t(x1 - x0);
     sc.xa.resize(n);
     if (filter == FilterMode::Point) {
@@ -711,6 +902,8 @@ struct Shading {
       }
     }
     axisMapped = true;
+    colStep1 = filter == FilterMode::Point;
+    for (size_t k = 1; k < n && colStep1; ++k) colStep1 = sc.xa[k] == sc.xa[k - 1] + 1;
     colX0 = x0;
     colX1 = x1;
   }
@@ -900,7 +1093,7 @@ struct Shading {
 
   // The span path of one row: the same fragments and tests as Output, a stage at a time.
   void SpanRow(int32_t j, int32_t i0, int32_t n) const {
-    SpanScratch& sc = Scratch();
+    SpanScratch& sc = *scratch;
     if (sc.frags.size() < size_t(n)) {
       sc.base.resize(size_t(n));
       sc.texels.resize(size_t(n));
@@ -917,20 +1110,37 @@ struct Shading {
       for (int32_t k = 0; k < n; ++k) sc.base[size_t(k)] = BaseColor(VertexColor(i0 + k + 0.5, cy));
       base = sc.base.data();
     }
-    // Texels.
-    const uint32_t* texels = nullptr;
+    const uint32_t tintAmount = d->tint ? pass->tintAmount : 0;
     const bool textured = d->texture != TextureMode::None;
+    // Fragments that are the texels themselves skip the colour stage.
+    const bool texelsAsIs = textured && tintAmount == 0 &&
+                            (d->texture == TextureMode::Replace ||
+                             (d->texture == TextureMode::Modulate && base == nullptr && flatBase == 0xFFFFFFFFu));
+    const bool direct = blendKind == SpanBlend::Replace && keepBits == 0 && pass->alphaAll && !useStencil &&
+                        !useDepth && format == TextureFormat::ARGB32 && d->colorMask != 0;
+    uint32_t* dst = color->Row(j) + i0;
+    // Texels: into the target itself when they are the output as they are.
+    const uint32_t* texels = nullptr;
     if (textured) {
-      uint32_t* t = sc.texels.data();
+      uint32_t* t = texelsAsIs && direct ? dst : sc.texels.data();
       if (!tex) {
         std::fill(t, t + n, 0xFFFFFFFFu);
+        texels = t;
+      } else if (tex->width == 1 && tex->height == 1) {
+        std::fill(t, t + n, tex->pixels[0]);  // every sample of one texel is that texel
+        texels = t;
       } else if (axisMapped && i0 >= colX0 && i0 + n <= colX1) {
         const size_t c0 = size_t(i0 - colX0);
         const float tv = float(v.At(0.5, cy));
         if (filter == FilterMode::Point) {
           const uint32_t* row = tex->Row(PointTexel(tv, tex->height, wrap));
           const int32_t* xs = sc.xa.data() + c0;
-          for (int32_t k = 0; k < n; ++k) t[k] = row[xs[k]];
+          if (colStep1 && t != dst) {
+            texels = row + xs[0];  // one to one: the texture's own row
+          } else {
+            for (int32_t k = 0; k < n; ++k) t[k] = row[xs[k]];
+            texels = t;
+          }
         } else {
           const BilinearTaps ty = BilinearTexels(tv, tex->height, wrap);
           const RowBilinear r{t,          tex->Row(ty.a),   tex->Row(ty.b), sc.xa.data() + c0, sc.xb.data() + c0,
@@ -939,36 +1149,174 @@ struct Shading {
             BilinearRowAvx2(r);
           else
             BilinearRowBase(r);
+          texels = t;
         }
       } else {
         for (int32_t k = 0; k < n; ++k) {
           const double cx = i0 + k + 0.5;
           t[k] = Texel(float(u.At(cx, cy)), float(v.At(cx, cy)));
         }
+        texels = t;
       }
-      texels = t;
     }
-    uint32_t* frags = sc.frags.data();
-    const uint32_t tintAmount = d->tint ? pass->tintAmount : 0;
-    const RowShade shade{frags, base, flatBase, texels, n, d->texture, pass->tint.Packed(), tintAmount};
-    if (avx2)
-      ShadeRowAvx2(shade);
-    else
-      ShadeRowBase(shade);
-    // Tests: the alpha test, then stencil and depth, with their stencil writes.
+    const uint32_t* frags = texels;
+    if (!texelsAsIs) {
+      const RowShade shade{sc.frags.data(), base, flatBase, texels, n, d->texture, pass->tint.Packed(), tintAmount};
+      if (avx2)
+        ShadeRowAvx2(shade);
+      else
+        ShadeRowBase(shade);
+      frags = sc.frags.data();
+    }
+    if (direct) {
+      if (frags != dst) std::copy(frags, frags + n, dst);
+      return;
+    }
     const uint8_t* mask = nullptr;
     if (!pass->alphaAll || useStencil || useDepth) {
-      uint8_t* m = sc.mask.data();
-      const size_t row = size_t(j) * size_t(color->width) + size_t(i0);
-      const uint8_t ref = pass->stencilRef, readRef = uint8_t(ref & d->readMask);
-      bool any = false;
+      mask = TestRow(j, i0, n, frags, sc.mask.data());
+      if (!mask) return;
+    }
+    if (d->colorMask == 0) return;
+    const RowWrite w{dst, frags, mask, n, blendKind, keepBits, d};
+    if (avx2)
+      WriteRowAvx2(w);
+    else
+      WriteRowBase(w);
+    if (format != TextureFormat::ARGB32)
+      for (int32_t k = 0; k < n; ++k)
+        if (!mask || mask[k]) dst[k] = QuantizeToFormat(dst[k], format);
+  }
+
+  // A rectangle's rows [j0, j1) x [i0, i1) in one job where the state allows; false otherwise.
+  bool RectRows(int32_t j0, int32_t j1, int32_t i0, int32_t i1) const {
+    const bool textured = d->texture != TextureMode::None;
+    const bool keepsStencil =
+        d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
+    if (!spans || !flat || useDepth || (useStencil && !keepsStencil) || format != TextureFormat::ARGB32 ||
+        d->colorMask == 0 || j1 <= j0 || i1 <= i0)
+      return false;
+    if (textured && !(tex && axisMapped && colX0 == i0 && colX1 == i1)) return false;
+    SpanScratch& sc = *scratch;
+    const int32_t n = i1 - i0, rows = j1 - j0;
+    if (sc.frags.size() < size_t(n)) {
+      sc.base.resize(size_t(n));
+      sc.texels.resize(size_t(n));
+      sc.frags.resize(size_t(n));
+      sc.mask.resize(size_t(n));
+    }
+    RowsJob J{};
+    J.dst = color->Row(j0) + i0;
+    J.dstStride = color->width;
+    J.rows = rows;
+    J.n = n;
+    J.flatBase = BaseColor(flatColor);
+    J.textured = textured;
+    J.tintAmount = d->tint ? pass->tintAmount : 0;
+    J.tint = pass->tint.Packed();
+    J.mode = d->texture;
+    if (textured) {
+      J.bilinear = filter != FilterMode::Point;
+      J.contiguous = colStep1;
+      J.xa = sc.xa.data();
+      J.xb = sc.xb.data();
+      J.wx = sc.wx.data();
+      sc.lo.resize(size_t(rows));
+      if (J.bilinear) {
+        sc.hi.resize(size_t(rows));
+        sc.wy.resize(size_t(rows));
+      }
+      for (int32_t r = 0; r < rows; ++r) {
+        const float tv = float(v.At(0.5, j0 + r + 0.5));
+        if (J.bilinear) {
+          const BilinearTaps t = BilinearTexels(tv, tex->height, wrap);
+          sc.lo[size_t(r)] = tex->Row(t.a);
+          sc.hi[size_t(r)] = tex->Row(t.b);
+          sc.wy[size_t(r)] = t.w;
+        } else {
+          sc.lo[size_t(r)] = tex->Row(PointTexel(tv, tex->height, wrap));
+        }
+      }
+      J.lo = sc.lo.data();
+      J.hi = sc.hi.data();
+      J.wy = sc.wy.data();
+      J.shade = !(J.tintAmount == 0 && (d->texture == TextureMode::Replace ||
+                                        (d->texture == TextureMode::Modulate && J.flatBase == 0xFFFFFFFFu)));
+    } else if (J.tintAmount != 0) {
+      J.flatBase = Tint(J.flatBase);  // the tint of a flat colour is one colour too
+    }
+    J.alphaPass = pass->alphaAll ? nullptr : pass->alphaPass.data();
+    if (useStencil && d->stencilComp != CompareFunc::Always) {
+      J.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
+      J.stencilStride = color->width;
+      J.stencilComp = d->stencilComp;
+      J.readMask = d->readMask;
+      J.readRef = uint8_t(pass->stencilRef & d->readMask);
+    }
+    J.blend = blendKind;
+    J.keep = keepBits;
+    J.desc = d;
+    J.texBuf = sc.texels.data();
+    J.fragBuf = sc.frags.data();
+    J.maskBuf = sc.mask.data();
+    if (avx2)
+      RunRowsAvx2(J);
+    else
+      RunRowsBase(J);
+    return true;
+  }
+
+  // The row's tests: the alpha test, then stencil and depth with their stencil writes. Fills `m`
+  // with 1 where the colour is written; null when nothing is.
+  const uint8_t* TestRow(int32_t j, int32_t i0, int32_t n, const uint32_t* frags, uint8_t* m) const {
+    const bool* alphaPass = pass->alphaPass.data();
+    if (pass->alphaAll)
+      std::fill(m, m + n, uint8_t(1));
+    else
+      for (int32_t k = 0; k < n; ++k) m[k] = alphaPass[frags[k] >> 24];
+    const size_t row = size_t(j) * size_t(color->width) + size_t(i0);
+    const uint8_t ref = pass->stencilRef, readMask = d->readMask, readRef = uint8_t(ref & readMask);
+    const bool keepsStencil =
+        d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
+    if (useStencil && !useDepth && keepsStencil) {
+      // A test without writes: a mask from the stencil row alone.
+      const uint8_t* st = stencil + row;
+      auto run = [&](auto cmp) {
+        for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(cmp(readRef, uint8_t(st[k] & readMask))));
+      };
+      switch (d->stencilComp) {
+        case CompareFunc::Never:
+          return nullptr;
+        case CompareFunc::Less:
+          run([](uint8_t a, uint8_t b) { return a < b; });
+          break;
+        case CompareFunc::Equal:
+          run([](uint8_t a, uint8_t b) { return a == b; });
+          break;
+        case CompareFunc::LEqual:
+          run([](uint8_t a, uint8_t b) { return a <= b; });
+          break;
+        case CompareFunc::Greater:
+          run([](uint8_t a, uint8_t b) { return a > b; });
+          break;
+        case CompareFunc::NotEqual:
+          run([](uint8_t a, uint8_t b) { return a != b; });
+          break;
+        case CompareFunc::GEqual:
+          run([](uint8_t a, uint8_t b) { return a >= b; });
+          break;
+        case CompareFunc::Always:
+          break;
+      }
+    } else if (useStencil || useDepth) {
+      const double cy = j + 0.5;
       for (int32_t k = 0; k < n; ++k) {
+        if (!m[k]) continue;
         m[k] = 0;
-        if (!pass->alphaPass[frags[k] >> 24]) continue;
         const size_t idx = row + size_t(k);
         if (useStencil) {
           const uint8_t st = stencil[idx];
-          if (!CompareBytes(d->stencilComp, readRef, uint8_t(st & d->readMask))) {
+          if (!CompareBytes(d->stencilComp, readRef, uint8_t(st & readMask))) {
             WriteStencil(idx, ApplyStencilOp(d->stencilFail, st, ref));
             continue;
           }
@@ -983,21 +1331,11 @@ struct Shading {
         }
         if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilPass, stencil[idx], ref));
         m[k] = 1;
-        any = true;
       }
-      if (!any) return;
-      mask = m;
     }
-    if (d->colorMask == 0) return;
-    uint32_t* dst = color->Row(j) + i0;
-    const RowWrite w{dst, frags, mask, n, blendKind, keepBits, d};
-    if (avx2)
-      WriteRowAvx2(w);
-    else
-      WriteRowBase(w);
-    if (format != TextureFormat::ARGB32)
-      for (int32_t k = 0; k < n; ++k)
-        if (!mask || mask[k]) dst[k] = QuantizeToFormat(dst[k], format);
+    for (int32_t k = 0; k < n; ++k)
+      if (m[k]) return m;
+    return nullptr;
   }
 };
 
@@ -1187,13 +1525,14 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     s.Setup(target, pass, taps);
     SetupPlanes(s, v[0], v[1], v[2]);
     MapRows(s, int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1));
-    if (s.simple && s.flat && (pass.desc->texture == TextureMode::None || s.mapped)) {
+    if (s.simple && s.flat && s.mapped) {
       const uint32_t* src = s.mapped ? s.tex->Row(s.mapY) + s.mapX : nullptr;
       const ptrdiff_t srcStride = s.mapped ? ptrdiff_t(s.mapStep) * s.tex->width : 0;
       s.FlatRows(int32_t(j0), int32_t(j1 - j0), int32_t(i0), int32_t(i1 - i0), src, srcStride);
       return;
     }
     s.PrepareColumns(int32_t(i0), int32_t(i1));
+    if (s.RectRows(int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1))) return;
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
   }

@@ -11,7 +11,7 @@ int32_t ToFixed8(float t) {
   float f = t * 256.0f;
   if (!(f > -1.0e9f)) f = -1.0e9f;  // also NaN
   if (f > 1.0e9f) f = 1.0e9f;
-  return static_cast<int32_t>(std::floor(f + 0.5f));  // nearest 1/256, so tiny float errors vanish
+  return FloorToInt(f + 0.5f);  // nearest 1/256, so tiny float errors vanish
 }
 
 }  // namespace

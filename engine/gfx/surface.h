@@ -36,9 +36,20 @@ inline int32_t WrapTexel(int32_t i, int32_t n, TextureWrapMode wrap) {
   return i < 0 ? 0 : (i >= n ? n - 1 : i);
 }
 
+// std::floor to an integer for |x| <= 1e9, without the library call baseline x86-64 makes.
+inline int32_t FloorToInt(float x) {
+  const int32_t i = static_cast<int32_t>(x);
+  return float(i) > x ? i - 1 : i;
+}
+
 // Point sampling's texel along one axis at normalised coordinate t.
+// Far-off and NaN coordinates clamp as fmax(x, -1e9) then fmin(x, 1e9) would (written as
+// comparisons, which inline).
 inline int32_t PointTexel(float t, int32_t n, TextureWrapMode wrap) {
-  return WrapTexel(static_cast<int32_t>(std::floor(std::fmin(std::fmax(t * n, -1.0e9f), 1.0e9f))), n, wrap);
+  float x = t * n;
+  x = x > -1.0e9f ? x : -1.0e9f;
+  x = x < 1.0e9f ? x : 1.0e9f;
+  return WrapTexel(FloorToInt(x), n, wrap);
 }
 
 // Bilinear sampling's two texels along one axis and the second one's weight in 1/256.

@@ -39,6 +39,10 @@ struct Case {
 
 const Case kCases[] = {
     {"opaque", "texture _MainTex", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"copy_scaled", "texture _MainTex replace", FilterMode::Point, TextureWrapMode::Repeat, 1.5f, -1.25f, false, 0},
+    {"copy_bilinear", "texture _MainTex replace", FilterMode::Bilinear, TextureWrapMode::Clamp, 0.8f, 1.1f, false, 0},
+    {"weighted_first_pass", "texture _MainTex\nblend srcalpha zero", FilterMode::Point, TextureWrapMode::Clamp, 1, 1,
+     false, 0},
     {"straight_over", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp,
      1.5f, 1.5f, false, 0},
     {"premultiplied_over", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Point,
@@ -79,6 +83,8 @@ const Case kCases[] = {
     {"colour_mask", "texture _MainTex\nblend srcalpha oneminussrcalpha\ncolormask rb", FilterMode::Point,
      TextureWrapMode::Clamp, 1, 1, false, 0},
     {"solid_fill", "color _Color", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"solid_tint_over", "color _Color\ntint _Tint 0.4\nblend srcalpha oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
     {"solid_fill_over", "color _Color\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1,
      1, false, 0},
 };
