@@ -192,22 +192,8 @@ void BlendRows(const OverRows& r) {
   }
 }
 
-void OverConstSpan(uint32_t* dst, uint32_t s, int32_t n) {
-  const uint32_t a = s >> 24;
-  if (a == 255) {
-    std::fill(dst, dst + n, s);
-    return;
-  }
-  if (a == 0) {
-    // Blending with zero alpha still moves the destination alpha: d * 255 / 255 keeps it, so
-    // nothing changes.
-    return;
-  }
-  for (int32_t i = 0; i < n; ++i) dst[i] = Over(s, dst[i]);
-}
-
 // ---- Row kernels of the span paths -------------------------------------------------------------
-// Four pixels at a time in 16-bit lanes through the compiler's vector types; each kernel is built
+// Four or eight pixels at a time in 16-bit lanes through the compiler's vector types; each kernel is built
 // twice, for the baseline processor and for AVX2, and the wider one is picked at run time. The
 // integer arithmetic is the per-fragment path's, so both give the same bytes.
 
@@ -1025,15 +1011,6 @@ struct Shading {
     const uint32_t base = BaseColor(flatColor);
     uint32_t* dst = color->Row(j0) + i0;
     const ptrdiff_t stride = color->width;
-    if (d->texture == TextureMode::None) {
-      for (int32_t k = 0; k < rows; ++k, dst += stride) {
-        if (over)
-          OverConstSpan(dst, base, n);
-        else
-          std::fill(dst, dst + n, base);
-      }
-      return;
-    }
     const bool white = base == 0xFFFFFFFFu;
     if (over) {
       if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
@@ -1066,11 +1043,7 @@ struct Shading {
   void Span(int32_t j, int32_t i0, int32_t i1) const {
     if (i1 <= i0) return;
     const int32_t n = i1 - i0;
-    if (simple && flat) {
-      if (d->texture == TextureMode::None) {
-        FlatRows(j, 1, i0, n, nullptr, 0);
-        return;
-      }
+    if (simple && flat && d->texture != TextureMode::None) {
       int32_t tx = mapX, ty = mapY + (j - mapJ) * mapStep;
       if (mapped || OneToOne(j, i0, n, tx, ty)) {
         FlatRows(j, 1, i0, n, tex->Row(ty) + tx, 0);
