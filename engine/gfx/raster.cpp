@@ -292,7 +292,73 @@ struct RowWrite {
   SpanBlend blend;
   uint32_t keep;
   const PipelineDesc* desc;
+  // Tests decided in the write's registers (a mask stored a byte at a time and read back as a
+  // vector would stall): fragments pass where their alpha lies in [alphaLo, alphaHi] (outside
+  // with alphaOutside), and where the stencil row passes its comparison with the reference.
+  bool alphaTest = false, alphaOutside = false;
+  uint8_t alphaLo = 0, alphaHi = 255;
+  const uint8_t* stencil = nullptr;
+  CompareFunc stencilComp = CompareFunc::Always;
+  uint8_t readRef = 0, readMask = 255;
 };
+
+// The alpha test's table as an interval or the outside of one; false when it is neither.
+bool AlphaInterval(const std::array<bool, 256>& pass, bool& outside, uint8_t& lo, uint8_t& hi) {
+  int32_t first = -1, last = -1, runs = 0;
+  for (int32_t a = 0; a < 256; ++a)
+    if (pass[size_t(a)] && (a == 0 || !pass[size_t(a - 1)])) ++runs;
+  for (int32_t a = 0; a < 256; ++a)
+    if (pass[size_t(a)]) {
+      if (first < 0) first = a;
+      last = a;
+    }
+  if (runs == 0) return false;
+  if (runs == 1) {
+    outside = false;
+    lo = uint8_t(first);
+    hi = uint8_t(last);
+    return true;
+  }
+  // Two runs touching both ends: everything but the gap between them.
+  if (runs == 2 && pass[0] && pass[255]) {
+    int32_t g0 = 0;
+    while (pass[size_t(g0)]) ++g0;
+    int32_t g1 = g0;
+    while (!pass[size_t(g1)]) ++g1;
+    outside = true;
+    lo = uint8_t(g0);
+    hi = uint8_t(g1 - 1);
+    return true;
+  }
+  return false;
+}
+
+VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, const uint8_t* st) {
+  typedef uint8_t U8x8 __attribute__((vector_size(8)));
+  U8x8 b;
+  std::memcpy(&b, st, 8);
+  const U32x8 v = __builtin_convertvector(b, U32x8) & uint32_t(w.readMask);
+  const U32x8 ref = U32x8{} + uint32_t(w.readRef);
+  switch (w.stencilComp) {
+    case CompareFunc::Never:
+      return U32x8{};
+    case CompareFunc::Less:
+      return U32x8(ref < v);
+    case CompareFunc::Equal:
+      return U32x8(ref == v);
+    case CompareFunc::LEqual:
+      return U32x8(ref <= v);
+    case CompareFunc::Greater:
+      return U32x8(ref > v);
+    case CompareFunc::NotEqual:
+      return U32x8(ref != v);
+    case CompareFunc::GEqual:
+      return U32x8(ref >= v);
+    case CompareFunc::Always:
+      break;
+  }
+  return U32x8{} - 1;
+}
 
 template <SpanBlend kBlend, class V8>
 VMF_VEC_INLINE V8 BlendBlock(V8 s, V8 d) {
@@ -347,12 +413,13 @@ VMF_VEC_INLINE bool Opaque(U8x16 s) {
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const U32x8 keep = U32x8{} + w.keep;
-  const bool plain = !w.mask && w.keep == 0;
+  const bool tested = w.alphaTest || w.stencil;
+  const bool plain = !w.mask && w.keep == 0 && !tested;
   uint32_t* const dst = w.dst;
   const uint32_t* const src = w.src;
   const uint8_t* const mask = w.mask;
   const int32_t n = w.n;
-  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp) VMF_LAMBDA_INLINE {
+  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, const uint8_t* stp) VMF_LAMBDA_INLINE {
     U8x32 s;
     std::memcpy(&s, sp, 32);
     if (plain && kBlend != SpanBlend::General) {
@@ -384,17 +451,30 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       const U32x8 m = {mp[0], mp[1], mp[2], mp[3], mp[4], mp[5], mp[6], mp[7]};
       k |= m == 0;  // all ones where nothing is written
     }
+    if (tested) {
+      U32x8 ok = U32x8{} - 1;
+      if (w.alphaTest) {
+        U32x8 sw;
+        std::memcpy(&sw, &s, 32);
+        const U32x8 a = sw >> 24;
+        const U32x8 in = U32x8(a >= uint32_t(w.alphaLo)) & U32x8(a <= uint32_t(w.alphaHi));
+        ok &= w.alphaOutside ? ~in : in;
+      }
+      if (stp) ok &= StencilPass(w, stp);
+      k |= ~ok;
+    }
     U32x8 rw, dw;
     std::memcpy(&rw, &r, 32);
     std::memcpy(&dw, &d, 32);
     const U32x8 out = (rw & ~k) | (dw & k);
     std::memcpy(dp, &out, 32);
   };
+  const uint8_t* const stencil = w.stencil;
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) block(dst + i, src + i, mask ? mask + i : nullptr);
+  for (; i + 8 <= n; i += 8) block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr);
   if (i < n) {
     uint32_t d8[8] = {}, s8[8] = {};
-    uint8_t m8[8] = {};
+    uint8_t m8[8] = {}, st8[8] = {};
     const int32_t rest = n - i;
     std::copy(dst + i, dst + n, d8);
     std::copy(src + i, src + n, s8);
@@ -402,7 +482,8 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       std::copy(mask + i, mask + n, m8);
     else
       std::fill(m8, m8 + rest, uint8_t(1));
-    block(d8, s8, m8);
+    if (stencil) std::copy(stencil + i, stencil + n, st8);
+    block(d8, s8, m8, stencil ? st8 : nullptr);
     std::copy(d8, d8 + rest, dst + i);
   }
 }
@@ -565,6 +646,9 @@ struct RowsJob {
   ptrdiff_t stencilStride;
   CompareFunc stencilComp;
   uint8_t readRef, readMask;
+  // Set when the tests are decided in the write stage: the alpha test as an interval.
+  bool registerTests, alphaTest, alphaOutside;
+  uint8_t alphaLo, alphaHi;
   // Write.
   SpanBlend blend;
   uint32_t keep;
@@ -600,6 +684,21 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
         ShadeRowAny({J.fragBuf, nullptr, J.flatBase, texels, n, J.mode, J.tint, J.tintAmount});
       else
         frags = texels;
+    }
+    if (J.registerTests) {
+      RowWrite w{dst, frags, nullptr, n, J.blend, J.keep, J.desc};
+      w.alphaTest = J.alphaTest;
+      w.alphaOutside = J.alphaOutside;
+      w.alphaLo = J.alphaLo;
+      w.alphaHi = J.alphaHi;
+      if (J.stencil) {
+        w.stencil = J.stencil + r * J.stencilStride;
+        w.stencilComp = J.stencilComp;
+        w.readRef = J.readRef;
+        w.readMask = J.readMask;
+      }
+      WriteRowAny(w);
+      continue;
     }
     const uint8_t* mask = nullptr;
     if (J.alphaPass || J.stencil) {
@@ -1225,6 +1324,10 @@ struct Shading {
       J.stencilComp = d->stencilComp;
       J.readMask = d->readMask;
       J.readRef = uint8_t(pass->stencilRef & d->readMask);
+    }
+    if (J.alphaPass || J.stencil) {
+      J.registerTests = !J.alphaPass || AlphaInterval(pass->alphaPass, J.alphaOutside, J.alphaLo, J.alphaHi);
+      J.alphaTest = J.alphaPass != nullptr;
     }
     J.blend = blendKind;
     J.keep = keepBits;

@@ -20,10 +20,11 @@ struct Rng {
   float Uniform(float lo, float hi) { return lo + (hi - lo) * float(Next() % 10000) / 10000.0f; }
 };
 
-// Alpha 0 and 255 as often as the values between, so blocks of each kind occur.
+// Alpha 0, 255 and 128 (the cut-out's value below) as often as the others, so blocks of each
+// kind occur.
 uint32_t RandomPixel(Rng& r) {
   const uint32_t pick = r.Next() % 4;
-  const uint32_t a = pick == 0 ? 0 : (pick == 1 ? 255 : r.Next() % 256);
+  const uint32_t a = pick == 0 ? 0 : (pick == 1 ? 255 : (pick == 2 ? 128 : r.Next() % 256));
   return (r.Next() & 0xFFFFFFu) | a << 24;
 }
 
@@ -71,6 +72,10 @@ const Case kCases[] = {
      TextureWrapMode::Clamp, 1, 1, false, 0},
     {"alpha_cutout", "texture _MainTex\nalphatest greater 0.5", FilterMode::Point, TextureWrapMode::Clamp, 1.5f,
      1.5f, false, 0},
+    {"cutout_outside_stencil",
+     "texture _MainTex\nalphatest notequal _Cut\nblend srcalpha oneminussrcalpha\n"
+     "stencil ref 4 readmask 6 comp greater pass keep",
+     FilterMode::Point, TextureWrapMode::Clamp, 1.25f, 0.75f, false, 0},
     {"stencil_tested",
      "texture _MainTex\nblend srcalpha oneminussrcalpha\nstencil ref 3 readmask 7 comp equal pass keep",
      FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
@@ -159,6 +164,7 @@ TEST_F(Spans, EveryPathGivesThePixelsOfThePerFragmentPath) {
         m->set_mainTexture(tex);
         m->SetColor("_Color", Color(0.9f, 0.5f, 0.3f, 0.6f));
         m->SetColor("_Tint", Color(0.2f, 0.8f, 0.4f, 1));
+        m->SetFloat("_Cut", 128 / 255.0f);
         Rng places{uint32_t(7 + halfPixel)};
         const std::vector<Place> all = Places(places, halfPixel);
         rt::Ref<RenderTexture> out[2];
