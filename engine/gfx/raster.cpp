@@ -360,6 +360,34 @@ VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, const uint8_t* st) {
   return U32x8{} - 1;
 }
 
+// Eight pixels with their channels in pairs: red and blue, green and alpha, each pair a 32-bit
+// lane of two 16-bit halves, so the arithmetic needs no widening across register halves.
+template <SpanBlend kBlend>
+VMF_VEC_INLINE U32x8 BlendPairs(U32x8 s, U32x8 d) {
+  const U32x8 m = U32x8{} + 0x00FF00FFu;
+  const U32x8 a32 = s >> 24;
+  const U16x16 a = U16x16(a32 | (a32 << 16)), ia = 255 - a;
+  auto half = [&](U32x8 sh, U32x8 dh) VMF_LAMBDA_INLINE {
+    const U16x16 x = U16x16(sh), y = U16x16(dh);
+    if constexpr (kBlend == SpanBlend::Over)
+      return U32x8(Div255v(x * a + y * ia));
+    else if constexpr (kBlend == SpanBlend::Premultiplied)
+      return U32x8(Min255(x + Div255v(y * ia)));
+    else if constexpr (kBlend == SpanBlend::Add)
+      return U32x8(Min255(x + y));
+    else if constexpr (kBlend == SpanBlend::AddSrcAlpha)
+      return U32x8(Min255(y + Div255v(x * a)));
+    else if constexpr (kBlend == SpanBlend::Multiply)
+      return U32x8(Div255v(x * y));
+    else if constexpr (kBlend == SpanBlend::Scale)
+      return U32x8(Div255v(x * a));
+    else
+      return sh;
+  };
+  const U32x8 rb = half(s & m, d & m), ga = half((s >> 8) & m, (d >> 8) & m);
+  return rb | (ga << 8);
+}
+
 template <SpanBlend kBlend, class V8>
 VMF_VEC_INLINE V8 BlendBlock(V8 s, V8 d) {
   const auto ws = Widen(s), wd = Widen(d);
@@ -440,7 +468,11 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       for (int k = 0; k < 8; ++k) out[k] = Blend(*w.desc, sp[k], dp[k]);
       std::memcpy(&r, out, 32);
     } else {
-      r = BlendBlock<kBlend>(s, d);
+      U32x8 sw, dw;
+      std::memcpy(&sw, &s, 32);
+      std::memcpy(&dw, &d, 32);
+      const U32x8 rw = BlendPairs<kBlend>(sw, dw);
+      std::memcpy(&r, &rw, 32);
     }
     if (plain) {
       std::memcpy(dp, &r, 32);
@@ -1326,8 +1358,11 @@ struct Shading {
       J.readRef = uint8_t(pass->stencilRef & d->readMask);
     }
     if (J.alphaPass || J.stencil) {
-      J.registerTests = !J.alphaPass || AlphaInterval(pass->alphaPass, J.alphaOutside, J.alphaLo, J.alphaHi);
+      J.registerTests = !J.alphaPass || pass->alphaInterval;
       J.alphaTest = J.alphaPass != nullptr;
+      J.alphaOutside = pass->alphaOutside;
+      J.alphaLo = pass->alphaLo;
+      J.alphaHi = pass->alphaHi;
     }
     J.blend = blendKind;
     J.keep = keepBits;
@@ -1543,6 +1578,10 @@ PixelRect Clamp(const PixelRect& clip, const RenderTexture& t) {
 }
 
 }  // namespace
+
+void FindAlphaInterval(ResolvedPass& p) {
+  p.alphaInterval = AlphaInterval(p.alphaPass, p.alphaOutside, p.alphaLo, p.alphaHi);
+}
 
 void Rasterizer::UseWideBlendsForTests(bool on) { Avx2Allowed() = on; }
 void Rasterizer::UseSpanPathsForTests(bool on) { SpanPathsAllowed() = on; }

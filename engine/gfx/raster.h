@@ -29,7 +29,14 @@ struct ResolvedPass {
   uint8_t stencilRef = 0;
   std::array<bool, 256> alphaPass{};  // alpha test result by alpha byte
   bool alphaAll = false;              // every alpha passes (no alpha test)
+  // The passing alpha bytes as the interval [alphaLo, alphaHi] or its outside; alphaInterval is
+  // false when they are neither or not yet found (FindAlphaInterval).
+  bool alphaInterval = false, alphaOutside = false;
+  uint8_t alphaLo = 0, alphaHi = 255;
 };
+
+// Fills the pass's alpha interval from its alpha test table.
+void FindAlphaInterval(ResolvedPass& p);
 
 struct RasterVertex {
   float x = 0, y = 0;  // window pixels
