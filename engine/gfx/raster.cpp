@@ -193,9 +193,9 @@ void BlendRows(const OverRows& r) {
 }
 
 // ---- Row kernels of the span paths -------------------------------------------------------------
-// Four or eight pixels at a time in 16-bit lanes through the compiler's vector types; each kernel is built
-// twice, for the baseline processor and for AVX2, and the wider one is picked at run time. The
-// integer arithmetic is the per-fragment path's, so both give the same bytes.
+// Four or eight pixels at a time in 16-bit lanes through the compiler's vector types; each kernel
+// is built twice, for the baseline processor and for AVX2, and the wider one is picked at run
+// time. The integer arithmetic is the per-fragment path's, so both give the same bytes.
 
 typedef uint8_t U8x16 __attribute__((vector_size(16)));
 typedef uint16_t U16x16 __attribute__((vector_size(32)));
@@ -218,21 +218,8 @@ VMF_VEC_INLINE U16x16 Div255v(U16x16 x) {
 }
 VMF_VEC_INLINE U16x16 Min255(U16x16 x) { return x > 255 ? U16x16{} + 255 : x; }
 
-// Eight pixels at a time for the write stage.
 typedef uint8_t U8x32 __attribute__((vector_size(32)));
-typedef uint16_t U16x32 __attribute__((vector_size(64)));
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
-VMF_VEC_INLINE U16x32 Widen(U8x32 v) { return __builtin_convertvector(v, U16x32); }
-VMF_VEC_INLINE U8x32 Narrow(U16x32 v) { return __builtin_convertvector(v, U8x32); }
-VMF_VEC_INLINE U16x32 Div255v(U16x32 x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-VMF_VEC_INLINE U16x32 Min255(U16x32 x) { return x > 255 ? U16x32{} + 255 : x; }
-VMF_VEC_INLINE U8x32 AlphaOf(U8x32 v) {
-  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 19, 19, 19, 19, 23, 23,
-                                 23, 23, 27, 27, 27, 27, 31, 31, 31, 31);
-}
 VMF_VEC_INLINE U8x16 AlphaOf(U8x16 v) {
   return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
 }
@@ -388,31 +375,6 @@ VMF_VEC_INLINE U32x8 BlendPairs(U32x8 s, U32x8 d) {
   return rb | (ga << 8);
 }
 
-template <SpanBlend kBlend, class V8>
-VMF_VEC_INLINE V8 BlendBlock(V8 s, V8 d) {
-  const auto ws = Widen(s), wd = Widen(d);
-  if constexpr (kBlend == SpanBlend::Over) {
-    const auto a = Widen(AlphaOf(s));
-    return Narrow(Div255v(ws * a + wd * (255 - a)));
-  } else if constexpr (kBlend == SpanBlend::Premultiplied) {
-    const auto a = Widen(AlphaOf(s));
-    return Narrow(Min255(ws + Div255v(wd * (255 - a))));
-  } else if constexpr (kBlend == SpanBlend::Add) {
-    return Narrow(Min255(ws + wd));
-  } else if constexpr (kBlend == SpanBlend::AddSrcAlpha) {
-    const auto a = Widen(AlphaOf(s));
-    return Narrow(Min255(wd + Div255v(ws * a)));
-  } else if constexpr (kBlend == SpanBlend::Multiply) {
-    return Narrow(Div255v(ws * wd));
-  } else if constexpr (kBlend == SpanBlend::Scale) {
-    return Narrow(Div255v(ws * Widen(AlphaOf(s))));
-  } else {
-    return s;
-  }
-}
-
-// Whether a block of four leaves the target as it is (all alpha 0 over), or is stored as it
-// comes (all opaque over).
 // Whether a block of four leaves the target as it is (all alpha 0 over), or is stored as it
 // comes (all opaque over). Tested in the vector registers: lanes read back through memory stall.
 VMF_VEC_INLINE bool AllAlpha(U8x16 s, int32_t alpha) {
