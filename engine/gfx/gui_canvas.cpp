@@ -105,6 +105,7 @@ void GuiCanvas::DrawGlyph(const PixelBox& clip, const Glyph& gl, int32_t x, int3
 void GuiCanvas::DrawTexture(const PixelBox& clip, float x, float y, float w, float h, const Texture& tex, float u,
                             float v, float uw, float vh, bool alphaBlend, const Color& tint) {
   if (!(w > 0) || !(h > 0)) return;
+  tex.Sampled();  // a destroyed texture raises the null access, as reading it does
   ResolvedPass& pass = PassFor(alphaBlend ? GuiPass::TextureOver : GuiPass::TextureCopy);
   pass.texture = Borrow(tex);
   DrawRect(target_, clip, pass, x, y, w, h, u, v, uw, vh, tint);
