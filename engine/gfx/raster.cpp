@@ -960,6 +960,21 @@ struct Shading {
       if (!(d->colorMask & (1 << c))) keepBits |= 0xFFu << (8 * c);
   }
 
+  // Whether point samples along one axis, starting at coordinate t0 and moving dt a pixel, read
+  // texels first, first + 1, ... (dt > 0) or first, first - 1, ... (dt < 0) of a side of `size`,
+  // each within 1/1024 texel of its centre, as the one-to-one test reckons (so the rounding of
+  // the per-sample path lands on the same texels).
+  static bool OneToOneAxis(double t0, double dt, int32_t size, int32_t n, int32_t& first) {
+    const double step = dt * size;
+    if (std::fabs(std::fabs(step) - 1.0) * n > 1.0 / 1024) return false;
+    const double f = t0 * size - 0.5, r = std::floor(f + 0.5);
+    if (std::fabs(f - r) > 1.0 / 1024) return false;
+    const double last = r + (step > 0 ? n - 1 : -(n - 1));
+    if (std::min(r, last) < 0 || std::max(r, last) >= size) return false;
+    first = int32_t(r);
+    return true;
+  }
+
   // Texel columns for pixels [x0, x1) when the mapping allows tables (after the planes are set).
   void PrepareColumns(int32_t x0, int32_t x1) {
     axisMapped = false;
@@ -967,7 +982,11 @@ struct Shading {
     SpanScratch& sc = *scratch;
     const size_t n = size_t(x1 - x0);
     sc.xa.resize(n);
-    if (filter == FilterMode::Point) {
+    int32_t first = 0;
+    if (filter == FilterMode::Point && OneToOneAxis(u.At(x0 + 0.5, 0.5), u.dx, tex->width, int32_t(n), first)) {
+      const int32_t step = u.dx > 0 ? 1 : -1;
+      for (size_t k = 0; k < n; ++k) sc.xa[k] = first + step * int32_t(k);
+    } else if (filter == FilterMode::Point) {
       for (size_t k = 0; k < n; ++k)
         sc.xa[k] = PointTexel(float(u.At(double(x0) + double(k) + 0.5, 0.5)), tex->width, wrap);
     } else {
@@ -1292,7 +1311,13 @@ struct Shading {
         sc.hi.resize(size_t(rows));
         sc.wy.resize(size_t(rows));
       }
+      int32_t firstRow = 0;
+      const bool rowsOneToOne = !J.bilinear && OneToOneAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow);
       for (int32_t r = 0; r < rows; ++r) {
+        if (rowsOneToOne) {
+          sc.lo[size_t(r)] = tex->Row(v.dy > 0 ? firstRow + r : firstRow - r);
+          continue;
+        }
         const float tv = float(v.At(0.5, j0 + r + 0.5));
         if (J.bilinear) {
           const BilinearTaps t = BilinearTexels(tv, tex->height, wrap);

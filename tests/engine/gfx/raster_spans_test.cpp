@@ -62,6 +62,8 @@ const Case kCases[] = {
      true, 0},
     {"mirrored_x", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, -1,
      1, false, 0},
+    {"mirrored_y", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1, -1,
+     false, 0},
     {"mirrored_y_scaled", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Repeat, 1.5f, -0.5f, false, 0},
     {"bilinear_half_pixel", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Bilinear,
@@ -129,7 +131,11 @@ class Spans : public RasterTest {
   }
 
   static void Draw(const Case& c, const Place& p, Rng& r) {
-    const float u0 = r.Uniform(-0.3f, 0.6f), v0 = r.Uniform(-0.3f, 0.6f);
+    // Half the draws start on texel edges, so unit scales read texels one to one.
+    const bool aligned = r.Next() % 2 == 0;
+    const int32_t du0 = int32_t(r.Next() % 4), dv0 = int32_t(r.Next() % 4);
+    const float u0 = aligned ? float(c.scaleX < 0 ? 9 - du0 : du0) / 9.0f : r.Uniform(-0.3f, 0.6f);
+    const float v0 = aligned ? float(c.scaleY < 0 ? 7 - dv0 : dv0) / 7.0f : r.Uniform(-0.3f, 0.6f);
     const float du = c.scaleX * p.w / 9.0f, dv = c.scaleY * p.h / 7.0f;
     const float xs[4] = {p.x, p.x + p.w, p.x + p.w, p.x}, ys[4] = {p.y, p.y, p.y + p.h, p.y + p.h};
     const float us[4] = {u0, u0 + du, u0 + du, u0}, vs[4] = {v0, v0, v0 + dv, v0 + dv};
