@@ -576,6 +576,8 @@ struct RowBilinear {
   const uint16_t* wx;  // four copies per column, one per channel
   uint32_t wy;
   int32_t n;
+  const uint8_t* runs;  // per block of four from xa's start: 1 when the block reads texels
+                        // xa[k], xa[k] + 1, ... and each one's right neighbour (null: none do)
 };
 
 VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
@@ -583,10 +585,19 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
   // Built in registers: four texels stored one by one and read back as one vector would stall.
   auto block = [&](uint32_t* op, int32_t k) VMF_LAMBDA_INLINE {
     const int32_t *xa = r.xa + k, *xb = r.xb + k;
-    const U32x4 p00 = {r.lo[xa[0]], r.lo[xa[1]], r.lo[xa[2]], r.lo[xa[3]]};
-    const U32x4 p10 = {r.lo[xb[0]], r.lo[xb[1]], r.lo[xb[2]], r.lo[xb[3]]};
-    const U32x4 p01 = {r.hi[xa[0]], r.hi[xa[1]], r.hi[xa[2]], r.hi[xa[3]]};
-    const U32x4 p11 = {r.hi[xb[0]], r.hi[xb[1]], r.hi[xb[2]], r.hi[xb[3]]};
+    U32x4 p00, p10, p01, p11;
+    if (r.runs && r.runs[k / 4]) {
+      // Neighbouring texels in a row: plain loads instead of gathers.
+      std::memcpy(&p00, r.lo + xa[0], 16);
+      std::memcpy(&p10, r.lo + xa[0] + 1, 16);
+      std::memcpy(&p01, r.hi + xa[0], 16);
+      std::memcpy(&p11, r.hi + xa[0] + 1, 16);
+    } else {
+      p00 = U32x4{r.lo[xa[0]], r.lo[xa[1]], r.lo[xa[2]], r.lo[xa[3]]};
+      p10 = U32x4{r.lo[xb[0]], r.lo[xb[1]], r.lo[xb[2]], r.lo[xb[3]]};
+      p01 = U32x4{r.hi[xa[0]], r.hi[xa[1]], r.hi[xa[2]], r.hi[xa[3]]};
+      p11 = U32x4{r.hi[xb[0]], r.hi[xb[1]], r.hi[xb[2]], r.hi[xb[3]]};
+    }
     U16x16 wb;
     std::memcpy(&wb, r.wx + 4 * k, 32);
     const U16x16 wa = 256 - wb;
@@ -629,6 +640,7 @@ struct RowsJob {
   const int32_t* xa;
   const int32_t* xb;
   const uint16_t* wx;
+  const uint8_t* runs;
   // Colour stage, skipped when the texels are the fragments.
   bool shade;
   uint32_t flatBase;
@@ -667,7 +679,7 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
     if (J.textured) {
       const uint32_t* texels = J.texBuf;
       if (J.bilinear) {
-        BilinearRowAny({J.texBuf, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n});
+        BilinearRowAny({J.texBuf, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n, J.runs});
       } else if (J.contiguous) {
         texels = J.lo[r] + J.xa[0];
       } else {
@@ -760,6 +772,7 @@ struct SpanScratch {
   std::vector<uint8_t> mask;
   std::vector<int32_t> xa, xb;
   std::vector<uint16_t> wx;
+  std::vector<uint8_t> runs;
   std::vector<const uint32_t*> lo, hi;
   std::vector<uint32_t> wy;
 };
@@ -998,6 +1011,13 @@ struct Shading {
         sc.xb[k] = t.b;
         for (int c = 0; c < 4; ++c) sc.wx[4 * k + size_t(c)] = uint16_t(t.w);
       }
+      sc.runs.assign(n / 4 + 1, 0);
+      for (size_t k = 0; k + 4 <= n; k += 4) {
+        bool run = true;
+        for (size_t q = 0; q < 4 && run; ++q)
+          run = sc.xa[k + q] == sc.xa[k] + int32_t(q) && sc.xb[k + q] == sc.xa[k + q] + 1;
+        sc.runs[k / 4] = run;
+      }
     }
     axisMapped = true;
     colStep1 = filter == FilterMode::Point;
@@ -1228,8 +1248,16 @@ struct Shading {
           }
         } else {
           const BilinearTaps ty = BilinearTexels(tv, tex->height, wrap);
-          const RowBilinear r{t,          tex->Row(ty.a),   tex->Row(ty.b), sc.xa.data() + c0, sc.xb.data() + c0,
-                              sc.wx.data() + 4 * c0, ty.w, n};
+          // Blocks are counted from the table's start: a row starting elsewhere gathers.
+          const RowBilinear r{t,
+                              tex->Row(ty.a),
+                              tex->Row(ty.b),
+                              sc.xa.data() + c0,
+                              sc.xb.data() + c0,
+                              sc.wx.data() + 4 * c0,
+                              ty.w,
+                              n,
+                              c0 == 0 ? sc.runs.data() : nullptr};
           if (avx2)
             BilinearRowAvx2(r);
           else
@@ -1306,6 +1334,7 @@ struct Shading {
       J.xa = sc.xa.data();
       J.xb = sc.xb.data();
       J.wx = sc.wx.data();
+      J.runs = sc.runs.data();
       sc.lo.resize(size_t(rows));
       if (J.bilinear) {
         sc.hi.resize(size_t(rows));
