@@ -1,94 +1,283 @@
 // The game program: a window when a display is available, headless with --headless or without one.
 // The application core runs as the first scene's main behaviour.
+//
+// Exit codes: 0 a clean quit, 1 a failure the program reported (start-up, storage, screenshot,
+// script), 2 a wrong command line. Every failure prints one line naming what failed.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
+#include "apps/desktop_folders.h"
 #include "apps/game_shell.h"
+#include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/core/instance_lock.h"
+#include "engine/core/log_file.h"
 #include "engine/core/run_log.h"
 #include "engine/gfx/install_graphics.h"
 #include "engine/host_headless/headless_host.h"
 #include "engine/host_sdl/window_host.h"
+#include "runtime/error_log.h"
 
-#ifndef VMF_DATA_DIR
-#define VMF_DATA_DIR "data"
+#ifndef VMF_VERSION
+#define VMF_VERSION "0"
 #endif
 
 namespace {
 
-int Usage(const char* self) {
-  std::fprintf(stderr, "usage: %s [--headless] [--frames N] [--script FILE]\n", self);
-  return 2;
-}
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "vmf_game";
+constexpr int kLogsKept = 5;
+// The game's picture, in pixels, before the window's whole scale.
+constexpr int kPictureWidth = 240;
+constexpr int kPictureHeight = 280;
+
+constexpr const char* kUsage =
+    "usage: vmf_game [OPTION]...\n"
+    "Plays the game in a window, or headless (no window; for scripted runs and when there is no display).\n"
+    "\n"
+    "  --headless            run without a window\n"
+    "  --frames N            end after N frames (headless default: after the script's last frame)\n"
+    "  --script FILE         play the run script FILE (see the README)\n"
+    "  --screenshot-dir DIR  write the script's screenshots below DIR\n"
+    "  --scale N             show the picture at N times its size (window)\n"
+    "  --fullscreen          start in full screen (window; F11 or Alt+Enter switches)\n"
+    "  --data-dir DIR        keep saves, preferences, caches and logs under DIR\n"
+    "  --lang ja|en          the game's language (default: the desktop's)\n"
+    "  --verbose             log to standard error as well, and print progress lines\n"
+    "  --help                show this help and exit\n"
+    "  --version             show the version and exit\n";
+
+struct Options {
+  bool headless = false;
+  bool fullScreen = false;
+  bool verbose = false;
+  int frames = 0;
+  int scale = 0;
+  std::string script;
+  std::string screenshotDir;
+  std::string dataDir;
+  std::string lang;
+};
 
 void Print(const std::string& line) {
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
 }
 
+// A failure the program reports: one line on standard error, exit 1.
+int Failed(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
+  engine::LogFile::Record("failed: " + what);
+  return 1;
+}
+
+int UsageError(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n%s", kProgram, what.c_str(), kUsage);
+  return 2;
+}
+
+bool WholeNumber(const std::string& text, int lo, int hi, int& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end || errno == ERANGE || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// -1: go on; otherwise the exit code.
+int ParseCommandLine(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i], value;
+    bool hasValue = false;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.erase(eq);
+      hasValue = true;
+    }
+    auto take = [&](std::string& out) {
+      if (!hasValue) {
+        if (i + 1 >= argc) return false;
+        value = argv[++i];
+      }
+      out = value;
+      return true;
+    };
+    auto flag = [&](bool& out) {
+      out = true;
+      return !hasValue;
+    };
+    std::string text;
+    bool ok = true;
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("%s %s\n", kProgram, VMF_VERSION);
+      return 0;
+    } else if (arg == "--headless") {
+      ok = flag(o.headless);
+    } else if (arg == "--fullscreen") {
+      ok = flag(o.fullScreen);
+    } else if (arg == "--verbose") {
+      ok = flag(o.verbose);
+    } else if (arg == "--frames") {
+      ok = take(text) && WholeNumber(text, 1, INT_MAX, o.frames);
+    } else if (arg == "--scale") {
+      ok = take(text) && WholeNumber(text, 1, 16, o.scale);
+    } else if (arg == "--script") {
+      ok = take(o.script) && !o.script.empty();
+    } else if (arg == "--screenshot-dir") {
+      ok = take(o.screenshotDir) && !o.screenshotDir.empty();
+    } else if (arg == "--data-dir") {
+      ok = take(o.dataDir) && !o.dataDir.empty();
+    } else if (arg == "--lang") {
+      ok = take(o.lang) && (o.lang == "ja" || o.lang == "en");
+    } else {
+      return UsageError("unknown option " + std::string(argv[i]));
+    }
+    if (!ok)
+      return UsageError("option " + arg + " needs " +
+                        (arg == "--frames"          ? "a whole number from 1"
+                         : arg == "--scale"         ? "a whole number from 1 to 16"
+                         : arg == "--lang"          ? "ja or en"
+                         : hasValue || i + 1 < argc ? "no value"
+                                                    : "a value"));
+  }
+  return -1;
+}
+
+// The shipped data: share/vmf beside the program's bin folder, as installed; the build tree stages
+// it in the same place relative to the program.
+std::string ShippedDataFolder() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "share/vmf";
+  return (self.parent_path().parent_path() / "share" / "vmf").string();
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  bool headless = false;
-  int frames = -1;
-  std::string scriptPath;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) {
-      headless = true;
-    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      long n = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || n < 1 || n > 100000000) return Usage(argv[0]);
-      frames = static_cast<int>(n);
-    } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-      scriptPath = argv[++i];
-    } else {
-      return Usage(argv[0]);
+static int Main(int argc, char** argv) {
+  Options opt;
+  if (int code = ParseCommandLine(argc, argv, opt); code >= 0) return code;
+
+  const std::string shipped = ShippedDataFolder();
+  std::error_code ec;
+  if (!fs::is_directory(fs::path(shipped) / "settings", ec)) return Failed("cannot find the game's data in " + shipped);
+
+  // The script first: a bad one fails before any data folder is touched.
+  engine::Script script;
+  if (!opt.script.empty()) {
+    std::string text;
+    try {
+      const rt::ByteArray bytes = engine::Files::ReadNamedFile(opt.script);
+      text.assign(bytes.begin(), bytes.end());
+    } catch (const rt::Exception& e) {
+      return Failed("cannot read the script " + opt.script + ": " + e.Message().ToUtf8());
+    }
+    try {
+      script = engine::Script::Parse(text);
+    } catch (const std::invalid_argument& e) {
+      return Failed(opt.script + ": " + e.what());
     }
   }
 
-  engine::Script script;
-  if (!scriptPath.empty()) {
-    std::ifstream in(scriptPath);
-    if (!in) {
-      std::fprintf(stderr, "cannot read script %s\n", scriptPath.c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+  // Folders, then one instance per data folder, then the log, then the earlier builds' data.
+  const bool ownFolder = !opt.dataDir.empty();
+  const vmf_apps::DesktopFolders folders = ownFolder
+                                               ? vmf_apps::DesktopFolders::Under(fs::absolute(opt.dataDir, ec).string())
+                                               : vmf_apps::DesktopFolders::Xdg("vmf");
+  fs::create_directories(folders.data, ec);
+  if (ec) return Failed("cannot create the data folder " + folders.data + ": " + ec.message());
+  engine::InstanceLock lock;
+  std::string error;
+  if (!lock.Acquire((fs::path(folders.data) / "vmf.lock").string(), error)) return Failed(error);
+  if (!engine::LogFile::Open(folders.state, "vmf", kLogsKept, error))
+    std::fprintf(stderr, "%s: %s; logging to standard error\n", kProgram, error.c_str());
+  engine::LogFile::SetEcho(opt.verbose);
+  rt::SetErrorLogSink([](const rt::String& text) { engine::LogFile::Write(text.ToUtf8()); });
+  if (!ownFolder) {
     try {
-      script = engine::Script::Parse(text.str());
-    } catch (const std::invalid_argument& e) {
-      std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), e.what());
-      return 2;
+      std::string note;
+      vmf_apps::MoveEarlierData(folders, note);
+      if (!note.empty()) engine::LogFile::Write("folders: " + note);
+    } catch (const std::exception& e) {
+      return Failed(std::string("cannot move the earlier data: ") + e.what());
     }
   }
-  engine::RunLog::SetEcho(true);
-  vmf_apps::GameShell::Output = Print;
+
+  if (opt.frames > 0 && opt.frames < script.LastTick())
+    std::fprintf(stderr, "%s: warning: --frames %d ends the run before the script's last frame (%d)\n", kProgram,
+                 opt.frames, script.LastTick());
+  if (!opt.lang.empty()) {
+    setenv("LANGUAGE", opt.lang.c_str(), 1);
+    engine::Application::Facts().systemLanguage = opt.lang == "ja" ? "Japanese" : "English";
+  }
+
+  if (!opt.headless && !engine::WindowHost::DisplayAvailable()) {
+    Print("no display: running headless");
+    opt.headless = true;
+  }
+  // Progress and host lines on standard output: always headless, with --verbose in a window.
+  const bool progress = opt.headless || opt.verbose;
+  engine::RunLog::SetEcho(progress);
+  vmf_apps::GameShell::Output = [progress](const std::string& line) {
+    engine::LogFile::Record(line);
+    if (progress) Print(line);
+  };
   vmf_apps::GameShell::RegisterFirstScene();
   engine::InstallGraphics();
+  engine::LogFile::Write("folders: data " + folders.data + ", config " + folders.config + ", cache " + folders.cache);
 
-  if (!headless && !engine::WindowHost::DisplayAvailable()) {
-    Print("no display: running headless");
-    headless = true;
-  }
-  if (!headless) {
+  std::string failure;
+  if (!opt.headless) {
     engine::WindowOptions o;
-    o.frames = frames > 0 ? frames : 0;
+    o.frames = opt.frames;
     o.script = script;
-    o.dataPath = VMF_DATA_DIR;
+    o.screenshotDir = opt.screenshotDir;
+    o.dataPath = shipped;
+    o.persistentPath = folders.data;
+    o.cachePath = folders.cache;
+    o.configPath = folders.config;
+    o.pictureWidth = kPictureWidth;
+    o.pictureHeight = kPictureHeight;
+    o.scale = opt.scale;
+    o.fullScreen = opt.fullScreen;
+    o.rememberWindow = true;
+    if (progress) o.progress = Print;
+    failure = engine::WindowHost::Run(o).failure;
+  } else {
+    engine::HeadlessOptions o;
+    o.frames = opt.frames;
+    o.script = script;
+    o.screenshotDir = opt.screenshotDir;
+    o.dataPath = shipped;
+    o.persistentPath = folders.data;
+    o.cachePath = folders.cache;
+    o.configPath = folders.config;
     o.progress = Print;
-    return engine::WindowHost::Run(o) ? 0 : 1;
+    failure = engine::HeadlessHost::Run(o).failure;
   }
-  engine::HeadlessOptions o;
-  o.frames = frames > 0 ? frames : 120;
-  o.script = script;
-  o.dataPath = VMF_DATA_DIR;
-  o.progress = Print;
-  engine::HeadlessHost::Run(o);
+  if (!failure.empty()) return Failed(failure);
+  engine::LogFile::Write("quit");
   return 0;
+}
+
+int main(int argc, char** argv) {
+  // Whatever escapes is still one line and exit 1, never an abort.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    return Failed(e.what());
+  }
 }

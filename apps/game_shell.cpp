@@ -1,5 +1,7 @@
 #include "apps/game_shell.h"
 
+#include <algorithm>
+
 #include "apps/game_settings.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
@@ -33,14 +35,34 @@ void GameShell::OnStart() {
 void GameShell::OnFrame() {
   namespace key = engine::KeyCode;
   if (entryOpen_) {
-    // The desktop's keys as the device's: arrows, select and back.
+    vmf::GuiDialog& dialog = get_GuiDialog();
+    auto tap = [](int32_t mask) { vmf::DeviceScreen::get_Instance()->TapKey(mask); };
+    if (engine::Input::GetKeyDown(key::Return) || engine::Input::GetKeyDown(key::KeypadEnter)) {
+      // Enter in the field confirms, as on a desktop form; on a button it presses that button.
+      if (dialog.get_Focus() == 0)
+        dialog.CloseGuiDialogOk();
+      else
+        tap(vmf::DeviceScreen::kKeySelect);
+    } else if (engine::Input::GetKeyDown(key::Tab)) {
+      // Tab goes field, OK, Cancel and round again; Shift+Tab the other way.
+      const bool back = engine::Input::GetKey(key::LeftShift) || engine::Input::GetKey(key::RightShift);
+      static constexpr int32_t kForward[3] = {vmf::DeviceScreen::kKeyDown, vmf::DeviceScreen::kKeyUp,
+                                              vmf::DeviceScreen::kKeyRight};
+      static constexpr int32_t kBackward[3] = {vmf::DeviceScreen::kKeyLeft, vmf::DeviceScreen::kKeyRight,
+                                               vmf::DeviceScreen::kKeyUp};
+      const int32_t focus = std::clamp(dialog.get_Focus(), 0, 2);
+      tap(back ? kBackward[focus] : kForward[focus]);
+    }
+    // The desktop's arrows and Escape as the device's arrows and back key.
     static constexpr struct {
       int32_t code, mask;
-    } kKeys[] = {{key::LeftArrow, vmf::DeviceScreen::kKeyLeft},   {key::UpArrow, vmf::DeviceScreen::kKeyUp},
-                 {key::RightArrow, vmf::DeviceScreen::kKeyRight}, {key::DownArrow, vmf::DeviceScreen::kKeyDown},
-                 {key::Return, vmf::DeviceScreen::kKeySelect},    {key::Escape, vmf::GuiDialog::kKeyBack}};
+    } kKeys[] = {{key::LeftArrow, vmf::DeviceScreen::kKeyLeft},
+                 {key::UpArrow, vmf::DeviceScreen::kKeyUp},
+                 {key::RightArrow, vmf::DeviceScreen::kKeyRight},
+                 {key::DownArrow, vmf::DeviceScreen::kKeyDown},
+                 {key::Escape, vmf::GuiDialog::kKeyBack}};
     for (const auto& k : kKeys)
-      if (engine::Input::GetKeyDown(k.code)) vmf::DeviceScreen::get_Instance()->TapKey(k.mask);
+      if (engine::Input::GetKeyDown(k.code)) tap(k.mask);
   }
   if (entryOpen_ && get_GuiDialog().get_Mode() == 0) {
     entryOpen_ = false;

@@ -1,6 +1,7 @@
 // The game program's main behaviour until the game's own lands: the application core with a
 // scene stack of one idle scene, so a run goes through every frame, repaint and quit step. F2
-// opens the in-game text-entry dialog; arrows, Return and Escape drive it as the device's keys.
+// opens the in-game text-entry dialog: Enter in the field confirms, Escape cancels, Tab and the
+// arrows move between the field and the buttons, and Enter on a button presses it.
 #pragma once
 
 #include <functional>

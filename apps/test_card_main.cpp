@@ -203,5 +203,7 @@ int main(int argc, char** argv) {
   o.frames = kShotTick;
   o.script = script;
   o.progress = print;
-  return WindowHost::Run(o) ? 0 : 1;
+  const WindowResult r = WindowHost::Run(o);
+  if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
+  return r.failure.empty() ? 0 : 1;
 }

@@ -1,18 +1,52 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then one under AddressSanitizer and
 # UndefinedBehaviorSanitizer. `scripts/test.sh --quick` runs only the normal build.
+# The last lines are the summary: each build's counts, then the totals.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-jobs=$(nproc)
+jobs=${VMF_JOBS:-$(nproc)}
+summary_lines=()
+total_passed=0
+total_failed=0
+status=0
+
+# summarize NAME LOG RC: takes the counts from ctest's closing line in LOG.
+summarize() {
+  local name=$1 log=$2 rc=$3 line failed total
+  line=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$log" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    summary_lines+=("$name: no test ran")
+    status=1
+    return
+  fi
+  failed=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  summary_lines+=("$name: $((total - failed)) passed, $failed failed, of $total")
+  total_passed=$((total_passed + total - failed))
+  total_failed=$((total_failed + failed))
+  [ "$rc" -ne 0 ] && status=1
+  return 0
+}
+
+# run NAME DIR CMAKE_ARGS...: configures, builds and tests one tree.
 run() {
-  local dir=$1; shift
+  local name=$1 dir=$2 rc=0
+  shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$dir/ctest-output.log" || rc=$?
+  summarize "$name" "$dir/ctest-output.log" "$rc"
 }
-run build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+run "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${1:-}" != "--quick" ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  run build-asan -DCMAKE_BUILD_TYPE=Debug -DVMF_SANITIZE=ON -DVMF_BENCH=OFF
+  run "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DVMF_SANITIZE=ON -DVMF_BENCH=OFF
 fi
+
+echo
+echo "Summary"
+for line in "${summary_lines[@]}"; do echo "  $line"; done
+echo "total: $total_passed passed, $total_failed failed"
+exit "$status"

@@ -2,11 +2,12 @@
 // path and its cost. Map cells: a digit is a cell of that cost, '#' a wall, 'S' the start and 'G'
 // a goal (both of cost 1); every row has the same length.
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/probe/probe.h"
+#include "engine/core/files.h"
 #include "framework/containers/path_search.h"
 #include "runtime/exceptions.h"
 
@@ -20,9 +21,12 @@ struct Map {
 
 // Reads and checks the map; false with a message on stderr for anything malformed.
 bool ReadMap(const std::string& file, Map& map) {
-  std::ifstream in(file);
-  if (!in) {
-    std::fprintf(stderr, "path: cannot read %s\n", file.c_str());
+  std::istringstream in;
+  try {
+    const rt::ByteArray bytes = engine::Files::ReadNamedFile(file);
+    in.str(std::string(bytes.begin(), bytes.end()));
+  } catch (const rt::Exception& e) {
+    std::fprintf(stderr, "path: %s\n", e.Message().ToUtf8().c_str());
     return false;
   }
   std::string line;

@@ -3,13 +3,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "apps/scene_shell/shell.h"
+#include "engine/core/files.h"
 #include "engine/core/message_box.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
@@ -646,9 +646,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!headless) std::fprintf(stderr, "no window mode yet: running headless\n");
-  std::ifstream in(script);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", script);
+  std::istringstream in;
+  try {
+    const rt::ByteArray bytes = engine::Files::ReadNamedFile(script);
+    in.str(std::string(bytes.begin(), bytes.end()));
+  } catch (const rt::Exception& e) {
+    std::fprintf(stderr, "cannot read %s: %s\n", script, e.Message().ToUtf8().c_str());
     return 2;
   }
   shell::g_mainThread = std::this_thread::get_id();

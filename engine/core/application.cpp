@@ -36,13 +36,18 @@ bool Application::QuitRequested() { return g_quit; }
 void Application::ClearQuitForTests() { g_quit = false; }
 
 void Application::PreparePaths(const std::string& dataPath, const std::string& persistentPath,
-                               const std::string& cachePath) {
+                               const std::string& cachePath, const std::string& configPath) {
   ApplicationFacts& f = Facts();
   std::string product = f.productName.ToUtf8();
   f.dataPath = rt::String::FromUtf8(dataPath);
   f.persistentDataPath = rt::String::FromUtf8(persistentPath.empty() ? DefaultPersistentPath(product) : persistentPath);
   f.temporaryCachePath = rt::String::FromUtf8(cachePath.empty() ? DefaultCachePath(product) : cachePath);
-  PlayerPrefs::SetFilePath(f.persistentDataPath.ToUtf8() + "/prefs.bin");
+  // Saves belong with the durable data, never in a cache a cleaner may empty.
+  f.durableDataPath = f.persistentDataPath;
+  const std::string config = !configPath.empty()       ? configPath
+                             : !persistentPath.empty() ? persistentPath
+                                                       : DefaultConfigPath(product);
+  PlayerPrefs::SetFilePath(config + "/" + kPrefsFileName);
   Resources::SetFolder(dataPath.empty() ? std::string() : dataPath + "/resources");
 }
 
@@ -51,6 +56,12 @@ std::string Application::DefaultPersistentPath(const std::string& product) {
 }
 std::string Application::DefaultCachePath(const std::string& product) {
   return XdgFolder("XDG_CACHE_HOME", ".cache", product);
+}
+std::string Application::DefaultConfigPath(const std::string& product) {
+  return XdgFolder("XDG_CONFIG_HOME", ".config", product);
+}
+std::string Application::DefaultStatePath(const std::string& product) {
+  return XdgFolder("XDG_STATE_HOME", ".local/state", product);
 }
 
 }  // namespace engine

@@ -34,6 +34,9 @@ struct ApplicationFacts {
   rt::String dataPath;            // shipped data (the repository's data/ folder)
   rt::String persistentDataPath;  // under the XDG data folder
   rt::String temporaryCachePath;
+  // Where the phone's rewrite of the cache folder into its durable twin leads on the desktop (the
+  // XDG data folder); empty: the phone's own text rewrite.
+  rt::String durableDataPath;
   bool isPlaying = true;
   bool isEditor = false;
 };
@@ -56,15 +59,19 @@ class Application {
   static bool OpenURL(const rt::String& url);
 
   // Fills the paths (empty persistent and cache paths take the defaults below), points the
-  // preferences at <persistent>/prefs.bin and the resources at <data>/resources. Hosts call it at
-  // start-up.
-  static void PreparePaths(const std::string& dataPath, const std::string& persistentPath,
-                           const std::string& cachePath);
+  // preferences at <config>/prefs.json and the resources at <data>/resources. An empty config
+  // path is the persistent path when that was given, else the default. Hosts call it at start-up.
+  static void PreparePaths(const std::string& dataPath, const std::string& persistentPath, const std::string& cachePath,
+                           const std::string& configPath = std::string());
+  static constexpr const char* kPrefsFileName = "prefs.json";
 
   // Default folders: persistent data under $XDG_DATA_HOME (or ~/.local/share)/<product>,
-  // cache under $XDG_CACHE_HOME (or ~/.cache)/<product>.
+  // cache under $XDG_CACHE_HOME (or ~/.cache)/<product>, preferences under $XDG_CONFIG_HOME (or
+  // ~/.config)/<product>, logs under $XDG_STATE_HOME (or ~/.local/state)/<product>.
   static std::string DefaultPersistentPath(const std::string& product);
   static std::string DefaultCachePath(const std::string& product);
+  static std::string DefaultConfigPath(const std::string& product);
+  static std::string DefaultStatePath(const std::string& product);
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/core/behaviour.h"
 
+#include <mutex>
+#include <utility>
+
 #include "engine/core/time.h"
 #include "runtime/error_log.h"
 #include "runtime/throw.h"
@@ -8,9 +11,14 @@ namespace engine {
 
 namespace {
 
-void LogFailure(const Behaviour& b, const char* message, const std::exception& e) {
-  rt::ErrorLog(rt::String::FromUtf8(std::string(message) + " of " + b.GetClassName().ToUtf8() + " on " +
-                                    b.Name().ToUtf8() + " failed: " + e.what()));
+std::mutex g_awakeMu;
+std::string g_awakeFailure;
+
+std::string LogFailure(const Behaviour& b, const char* message, const std::exception& e) {
+  std::string text =
+      std::string(message) + " of " + b.GetClassName().ToUtf8() + " on " + b.Name().ToUtf8() + " failed: " + e.what();
+  rt::ErrorLog(rt::String::FromUtf8(text));
+  return text;
 }
 
 }  // namespace
@@ -19,8 +27,15 @@ void Behaviour::Attached() {
   try {
     Awake();
   } catch (const std::exception& e) {
-    LogFailure(*this, "awake", e);
+    std::string text = LogFailure(*this, "awake", e);
+    std::lock_guard<std::mutex> lock(g_awakeMu);
+    if (g_awakeFailure.empty()) g_awakeFailure = std::move(text);
   }
+}
+
+std::string Behaviour::TakeAwakeFailure() {
+  std::lock_guard<std::mutex> lock(g_awakeMu);
+  return std::exchange(g_awakeFailure, std::string());
 }
 
 void Behaviour::RunStart() {

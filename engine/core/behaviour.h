@@ -4,6 +4,7 @@
 // (pause, focus, quit) arrive between frames.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/coroutine.h"
@@ -15,6 +16,10 @@ class Behaviour : public Component {
   RT_CLASS("engine.Behaviour")
 
  public:
+  // The first awake failure since the last call, as logged; empty when none. The hosts ask after
+  // building the first scene, so a start-up that failed ends the run as a failure.
+  static std::string TakeAwakeFailure();
+
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on) { enabled_ = on; }
   bool Started() const { return started_; }

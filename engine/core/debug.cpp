@@ -1,7 +1,8 @@
 #include "engine/core/debug.h"
 
-#include <cstdio>
 #include <mutex>
+
+#include "engine/core/log_file.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ void Debug::Log(const rt::String& message) {
     Sink()(message);
     return;
   }
-  std::fprintf(stderr, "[console] %s\n", message.IsNull() ? "Null" : message.ToUtf8().c_str());
+  LogFile::Write("[console] " + (message.IsNull() ? std::string("Null") : message.ToUtf8()));
 }
 
 void Debug::SetSink(std::function<void(const rt::String&)> sink) {

@@ -1,4 +1,4 @@
-// The engine console: what scripts write with Debug.Log. On the desktop: standard error, each line
+// The engine console: what scripts write with Debug.Log. On the desktop: the log (LogFile), each line
 // marked "[console]" so that it can be told from the native log's "[native]" lines.
 #pragma once
 

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -56,21 +59,52 @@ rt::ByteArray Files::ReadAllBytes(const std::string& path) {
   return rt::ByteArray::FromVector(data);
 }
 
+namespace {
+
+// Writes all of it, or fails with errno set.
+bool WriteFully(int fd, const uint8_t* data, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A rename is durable only once the folder holding the entry is flushed too.
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot flush folders
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
 void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) {
   const fs::path target(path);
-  const std::string temp =
-      (target.parent_path() / ("." + target.filename().string() + ".tmp" + std::to_string(++g_tempCounter))).string();
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) Raise(LastError(), "cannot create", temp);
+  const std::string folder = target.parent_path().string();
+  // The process id keeps two running programs from sharing one temporary file.
+  const std::string temp = (target.parent_path() / ("." + target.filename().string() + ".tmp" +
+                                                    std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter)))
+                               .string();
+  // A file of this name can only be left by a killed program that had the same process id.
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Raise(LastError(), "cannot create", temp);
   const size_t length = bytes.IsNull() ? 0 : static_cast<size_t>(bytes.Length());
   const uint8_t* data = bytes.IsNull() ? nullptr : bytes.Data();
   auto fail = [&](const std::error_code& ec, const char* what) {
-    std::fclose(f);
-    std::remove(temp.c_str());
+    ::close(fd);
+    ::unlink(temp.c_str());
     Raise(ec, what, path);
   };
   const size_t half = length / 2;
-  if (half > 0 && std::fwrite(data, 1, half, f) != half) fail(LastError(), "cannot write");
+  if (!WriteFully(fd, data, half)) fail(LastError(), "cannot write");
   std::function<void(const std::string&)> hook;
   {
     std::lock_guard<std::mutex> lock(g_hookMu);
@@ -78,28 +112,41 @@ void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) {
   }
   if (hook) {
     try {
-      std::fflush(f);
       hook(temp);
     } catch (...) {
-      std::fclose(f);
-      std::remove(temp.c_str());
+      ::close(fd);
+      ::unlink(temp.c_str());
       throw;
     }
   }
-  if (length > half && std::fwrite(data + half, 1, length - half, f) != length - half)
-    fail(LastError(), "cannot write");
-  if (std::fflush(f) != 0) fail(LastError(), "cannot write");
-  if (std::fclose(f) != 0) {
+  if (!WriteFully(fd, data + half, length - half)) fail(LastError(), "cannot write");
+  // The new bytes reach the disk before the name points at them, so a power cut leaves the old
+  // file or the new one, never an empty one.
+  if (::fsync(fd) != 0) fail(LastError(), "cannot write");
+  if (::close(fd) != 0) {
     const std::error_code ec = LastError();
-    std::remove(temp.c_str());
+    ::unlink(temp.c_str());
     Raise(ec, "cannot write", path);
   }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::remove(temp.c_str());
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::error_code ec = LastError();
+    ::unlink(temp.c_str());
     Raise(ec, "cannot replace", path);
   }
+  if (!SyncFolder(folder)) Raise(LastError(), "cannot flush the folder of", path);
+}
+
+rt::ByteArray Files::ReadNamedFile(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) throw rt::IOException(rt::String::FromUtf8("no such file: " + path));
+  if (ec) Raise(ec, "cannot open", path);
+  if (status.type() == fs::file_type::directory) throw rt::IOException(rt::String::FromUtf8(path + " is a folder"));
+  if (status.type() != fs::file_type::regular)
+    throw rt::IOException(rt::String::FromUtf8(path + " is not a regular file"));
+  rt::ByteArray bytes = ReadAllBytes(path);
+  if (bytes.IsNull()) throw rt::IOException(rt::String::FromUtf8("no such file: " + path));
+  return bytes;
 }
 
 int64_t Files::Size(const std::string& path) {

@@ -1,7 +1,8 @@
 // Files and folders of the persistent data folder. Refused access raises
 // rt::UnauthorizedAccessException; every other failure of the file system raises rt::IOException.
-// Writes go to a temporary file in the same folder that is renamed over the target, so a write
-// that fails part way leaves the earlier file whole.
+// Writes go to a temporary file in the same folder (named per process) that is flushed to disk and
+// renamed over the target, and the folder is flushed after the rename: a write that fails part way,
+// a killed program or a power cut leaves the earlier file or the new one whole.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,9 @@ class Files {
   // Null when the file does not exist.
   static rt::ByteArray ReadAllBytes(const std::string& path);
   static void WriteAllBytes(const std::string& path, const rt::ByteArray& bytes);
+  // A file a user named (programs' arguments): a missing path, a folder or anything but a regular
+  // file raises rt::IOException saying which; an unreadable one raises as ReadAllBytes does.
+  static rt::ByteArray ReadNamedFile(const std::string& path);
   // -1 when the file does not exist.
   static int64_t Size(const std::string& path);
   static void CreateDirectories(const std::string& path);

@@ -1,9 +1,14 @@
 #include "engine/core/player_prefs.h"
 
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -29,22 +34,15 @@ Store& S() {
   return s;
 }
 
+// The landed binary form, read once to carry old preferences over.
 constexpr char kMagic[8] = {'V', 'M', 'F', 'P', 'R', 'E', 'F', '1'};
 
-void PutU32(std::string& out, uint32_t v) {
-  for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 bool GetU32(const std::string& in, size_t& pos, uint32_t& v) {
   if (pos + 4 > in.size()) return false;
   v = 0;
   for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(in[pos + i]);
   pos += 4;
   return true;
-}
-void PutText(std::string& out, const rt::String& s) {
-  std::string u = s.ToUtf8();
-  PutU32(out, static_cast<uint32_t>(u.size()));
-  out += u;
 }
 bool GetText(const std::string& in, size_t& pos, rt::String& s) {
   uint32_t n;
@@ -54,7 +52,7 @@ bool GetText(const std::string& in, size_t& pos, rt::String& s) {
   return true;
 }
 
-bool Parse(const std::string& in, std::map<rt::String, Value>& out) {
+bool ParseBinary(const std::string& in, std::map<rt::String, Value>& out) {
   if (in.size() < sizeof kMagic || in.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0) return false;
   size_t pos = sizeof kMagic;
   uint32_t count;
@@ -89,17 +87,221 @@ bool Parse(const std::string& in, std::map<rt::String, Value>& out) {
   return pos == in.size();
 }
 
+// The file: a JSON object with one member per value type, each an object of key -> value.
+//   {"int": {"n": -5}, "float": {"f": 1.25}, "string": {"s": "text"}}
+// Floats that JSON numbers cannot hold are the texts "NaN", "Infinity" and "-Infinity".
+constexpr const char* kSections[] = {"int", "float", "string"};
+
+void PutJsonText(std::string& out, const rt::String& s) {
+  out.push_back('"');
+  for (int32_t i = 0; i < s.Length(); ++i) {
+    const char16_t c = s[i];
+    const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < s.Length() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
+    char esc[8];
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF && !pair)) {
+      std::snprintf(esc, sizeof esc, "\\u%04X", static_cast<unsigned>(c));
+      out += esc;  // control characters and lone surrogates, which UTF-8 cannot carry
+    } else {
+      out += s.Substring(i, pair ? 2 : 1).ToUtf8();
+      if (pair) ++i;
+    }
+  }
+  out.push_back('"');
+}
+
+std::string FloatText(float f) {
+  if (std::isnan(f)) return "\"NaN\"";
+  if (std::isinf(f)) return f > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));  // enough digits to read back exactly
+  return buf;
+}
+
+std::string ToJson(const std::map<rt::String, Value>& values) {
+  std::string out = "{\n";
+  for (size_t section = 0; section < 3; ++section) {
+    out += std::string("  \"") + kSections[section] + "\": {";
+    bool first = true;
+    for (const auto& [key, v] : values) {
+      if (v.index() != section) continue;
+      out += first ? "\n    " : ",\n    ";
+      first = false;
+      PutJsonText(out, key);
+      out += ": ";
+      if (auto* i = std::get_if<int32_t>(&v)) out += std::to_string(*i);
+      if (auto* f = std::get_if<float>(&v)) out += FloatText(*f);
+      if (auto* t = std::get_if<rt::String>(&v)) PutJsonText(out, *t);
+    }
+    out += first ? "}" : "\n  }";
+    out += section < 2 ? ",\n" : "\n";
+  }
+  return out + "}\n";
+}
+
+// A reader for exactly the shape above; anything else fails.
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string& in) : in_(in) {}
+
+  bool Read(std::map<rt::String, Value>& out) {
+    if (!Take('{')) return false;
+    if (Peek('}')) return Take('}') && End();
+    do {
+      rt::String name;
+      if (!Text(name) || !Take(':') || !Take('{')) return false;
+      int section = -1;
+      for (int k = 0; k < 3; ++k)
+        if (name == kSections[k]) section = k;
+      if (section < 0) return false;
+      if (!Peek('}')) {
+        do {
+          rt::String key;
+          if (!Text(key) || !Take(':') || !ValueOf(section, key, out)) return false;
+        } while (Take(','));
+      }
+      if (!Take('}')) return false;
+    } while (Take(','));
+    return Take('}') && End();
+  }
+
+ private:
+  void Space() {
+    while (pos_ < in_.size() && (in_[pos_] == ' ' || in_[pos_] == '\n' || in_[pos_] == '\r' || in_[pos_] == '\t'))
+      ++pos_;
+  }
+  bool Peek(char c) {
+    Space();
+    return pos_ < in_.size() && in_[pos_] == c;
+  }
+  bool Take(char c) {
+    if (!Peek(c)) return false;
+    ++pos_;
+    return true;
+  }
+  bool End() {
+    Space();
+    return pos_ == in_.size();
+  }
+  bool Hex4(uint32_t& v) {
+    if (pos_ + 4 > in_.size()) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = in_[pos_++];
+      v <<= 4;
+      if (c >= '0' && c <= '9')
+        v |= static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v |= static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        v |= static_cast<uint32_t>(c - 'A' + 10);
+      else
+        return false;
+    }
+    return true;
+  }
+  bool Text(rt::String& out) {
+    if (!Take('"')) return false;
+    std::u16string units;
+    std::string run;  // UTF-8 bytes not yet converted
+    auto flush = [&] {
+      if (run.empty()) return;
+      rt::String part = rt::String::FromUtf8(run);
+      for (int32_t i = 0; i < part.Length(); ++i) units.push_back(part[i]);
+      run.clear();
+    };
+    while (pos_ < in_.size()) {
+      const char c = in_[pos_++];
+      if (c == '"') {
+        flush();
+        out = rt::String(units);
+        return true;
+      }
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+      if (c != '\\') {
+        run.push_back(c);
+        continue;
+      }
+      if (pos_ >= in_.size()) return false;
+      const char e = in_[pos_++];
+      const char* simple = "\"\\/bfnrt";
+      const char* mapped = "\"\\/\b\f\n\r\t";
+      if (const char* at = std::strchr(simple, e); at && e) {
+        run.push_back(mapped[at - simple]);
+      } else if (e == 'u') {
+        uint32_t v;
+        if (!Hex4(v)) return false;
+        flush();
+        units.push_back(static_cast<char16_t>(v));
+      } else {
+        return false;
+      }
+    }
+    return false;
+  }
+  bool ValueOf(int section, const rt::String& key, std::map<rt::String, Value>& out) {
+    Space();
+    if (section == 2) {
+      rt::String t;
+      if (!Text(t)) return false;
+      out[key] = t;
+      return true;
+    }
+    if (section == 1 && Peek('"')) {
+      rt::String t;
+      if (!Text(t)) return false;
+      if (t == "NaN")
+        out[key] = std::numeric_limits<float>::quiet_NaN();
+      else if (t == "Infinity")
+        out[key] = std::numeric_limits<float>::infinity();
+      else if (t == "-Infinity")
+        out[key] = -std::numeric_limits<float>::infinity();
+      else
+        return false;
+      return true;
+    }
+    const size_t from = pos_;
+    while (pos_ < in_.size() && std::strchr("+-.0123456789eE", in_[pos_]) && in_[pos_]) ++pos_;
+    const std::string number = in_.substr(from, pos_ - from);
+    if (number.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    if (section == 0) {
+      const long long v = std::strtoll(number.c_str(), &end, 10);
+      if (*end || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+      out[key] = static_cast<int32_t>(v);
+    } else {
+      const float v = std::strtof(number.c_str(), &end);
+      if (*end || std::isinf(v)) return false;
+      out[key] = v;
+    }
+    return true;
+  }
+
+  const std::string& in_;
+  size_t pos_ = 0;
+};
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::stringstream buf;
+  buf << f.rdbuf();
+  out = buf.str();
+  return true;
+}
+
 // Loads the file once per path. A corrupt file is moved aside (kept, never overwritten).
 void EnsureLoaded(Store& s) {
   if (s.loaded) return;
   s.loaded = true;
   if (s.path.empty()) return;
-  std::ifstream f(s.path, std::ios::binary);
-  if (!f) return;
-  std::stringstream buf;
-  buf << f.rdbuf();
+  std::string text;
+  if (!ReadFile(s.path, text)) return;
   std::map<rt::String, Value> values;
-  if (Parse(buf.str(), values)) {
+  if (JsonReader(text).Read(values)) {
     s.values = std::move(values);
     return;
   }
@@ -165,25 +367,7 @@ bool PlayerPrefs::Save() {
   std::lock_guard<std::mutex> lock(s.mu);
   EnsureLoaded(s);
   if (s.path.empty()) return true;  // memory only
-  std::string out(kMagic, sizeof kMagic);
-  PutU32(out, static_cast<uint32_t>(s.values.size()));
-  for (const auto& [key, v] : s.values) {
-    if (auto* i = std::get_if<int32_t>(&v)) {
-      out.push_back('i');
-      PutText(out, key);
-      PutU32(out, static_cast<uint32_t>(*i));
-    } else if (auto* f = std::get_if<float>(&v)) {
-      out.push_back('f');
-      PutText(out, key);
-      uint32_t bits;
-      std::memcpy(&bits, f, 4);
-      PutU32(out, bits);
-    } else {
-      out.push_back('s');
-      PutText(out, key);
-      PutText(out, std::get<rt::String>(v));
-    }
-  }
+  const std::string out = ToJson(s.values);
   std::error_code ec;
   std::filesystem::path target(s.path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
@@ -200,6 +384,17 @@ bool PlayerPrefs::Save() {
     std::filesystem::remove(tmp, ec);
     return false;
   }
+  return true;
+}
+
+bool PlayerPrefs::ImportLegacyFile(const std::string& path) {
+  std::string bytes;
+  std::map<rt::String, Value> values;
+  if (!ReadFile(path, bytes) || !ParseBinary(bytes, values)) return false;
+  Store& s = S();
+  std::lock_guard<std::mutex> lock(s.mu);
+  EnsureLoaded(s);
+  for (auto& [key, v] : values) s.values.emplace(key, std::move(v));
   return true;
 }
 

@@ -1,6 +1,7 @@
-// The engine's key-value preference store: ints, floats and texts by key, kept in one file under
-// the persistent data folder. Save writes a temporary file and renames it over the old one, so a
-// failed or interrupted save never loses the values saved before.
+// The engine's key-value preference store: ints, floats and texts by key, kept in one JSON file a
+// person can read and edit (its layout is described in player_prefs.cpp) under the configuration
+// folder. Save writes a temporary file and renames it over the old one, so a failed or interrupted
+// save never loses the values saved before.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,9 @@ class PlayerPrefs {
   // Changing it drops the values in memory and loads that file.
   static void SetFilePath(const std::string& path);
   static std::string FilePath();
+  // Adds the values of a file in the earlier binary form, for keys the store does not hold yet;
+  // false when the file cannot be read or is not of that form (nothing is added then).
+  static bool ImportLegacyFile(const std::string& path);
   // Forgets everything in memory without touching the file (tests).
   static void ResetForTests();
 };

@@ -32,7 +32,9 @@ enum class ImageFormat { kUnknown, kPng, kJpeg, kGif };
 // By the leading signature bytes only.
 ImageFormat DetectImageFormat(std::span<const uint8_t> bytes);
 
-// Largest decoded image accepted, so that a forged header cannot ask for gigabytes.
+// Largest decoded image accepted, so that a forged header cannot ask for gigabytes. It caps the
+// picture, each GIF frame and the GIF frames together; JPEG's working memory is held to 4 bytes
+// per pixel of it.
 inline constexpr int64_t kMaxDecodedPixels = int64_t{1} << 26;
 
 RgbaImage DecodeImage(std::span<const uint8_t> bytes);  // any of the three formats

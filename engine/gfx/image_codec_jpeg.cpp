@@ -45,6 +45,9 @@ RgbaImage DecodeJpeg(std::span<const uint8_t> bytes) {
     throw rt::FormatException(rt::String::FromUtf8(std::string("JPEG data is corrupt: ") + errors.message));
   }
   jpeg_create_decompress(&cinfo);
+  // The library's own working memory (a progressive file's coefficients) is capped like the
+  // picture: past it the library fails with its out-of-memory error instead of allocating.
+  cinfo.mem->max_memory_to_use = static_cast<long>(kMaxDecodedPixels) * 4;
   jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&cinfo, TRUE);
   if (static_cast<int64_t>(cinfo.image_width) * cinfo.image_height > kMaxDecodedPixels) {

@@ -1,6 +1,9 @@
 #include "engine/host_headless/headless_host.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/input_feed.h"
 #include "engine/core/message_box.h"
@@ -16,7 +19,7 @@ namespace engine {
 HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
   const Script& script = o.script;
   HeadlessResult result;
-  Application::PreparePaths(o.dataPath, o.persistentPath, o.cachePath);
+  Application::PreparePaths(o.dataPath, o.persistentPath, o.cachePath, o.configPath);
   Application::ClearQuitForTests();
   Screen::HostSetSize(script.screenWidth, script.screenHeight);
   Screen::HostSetDpi(script.dpi);
@@ -33,13 +36,17 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
 
   InputFeed feed;
   feed.Reset();
-  ScriptPlayer player(script);
+  ScriptPlayer player(script, o.screenshotDir);
+  Behaviour::TakeAwakeFailure();  // only the first scene's own count
   FrameDriver::LoadFirstScene();
+  if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty()) result.failure = "start-up failed: " + awake;
+  // A start-up that failed runs no frame: the run ends at once as a failure.
+  const int32_t lastTick = !result.failure.empty() ? 0 : o.frames > 0 ? o.frames : std::max(script.LastTick(), 1);
 
   bool paused = false;
   int64_t lastSecond = 0;
   int64_t carry = 0;  // microsecond fractions, so 60 ticks at 60 per second are exactly one second
-  for (int32_t tick = 1; tick <= o.frames; ++tick) {
+  for (int32_t tick = 1; tick <= lastTick; ++tick) {
     const int64_t fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
     micros += 1000000 / fps;
     carry += 1000000 % fps;
@@ -69,6 +76,7 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
       break;
     }
   }
+  if (result.failure.empty()) result.failure = player.Failure();
   FrameDriver::SendQuit();
   FrameDriver::Shutdown();
   feed.Reset();

@@ -1,5 +1,11 @@
 #include "engine/host_headless/script.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -25,14 +31,17 @@ int64_t Integer(const std::string& s, int line, int64_t lo, int64_t hi) {
   return v;
 }
 
+// Numbers are played as float: anything a float cannot hold (too large, or too small to be told
+// from zero) is refused here rather than failing when the line plays.
 void Number(const std::string& s, int line) {
-  size_t used = 0;
-  try {
-    std::stod(s, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != s.size() || s.empty()) Fail(line, "not a number: \"" + s + "\"");
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) Fail(line, "not a number: \"" + s + "\"");
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || std::isnan(v)) Fail(line, "not a number: \"" + s + "\"");
+  const double mag = std::fabs(v);
+  if (std::isinf(v) || mag > FLT_MAX || (v != 0 && mag < FLT_MIN) || (v == 0 && errno == ERANGE))
+    Fail(line, "number out of range: " + s);
 }
 
 // Argument shapes: i whole number, n number, w word, t the rest of the line.
@@ -62,6 +71,7 @@ Script Script::Parse(const std::string& text) {
     const std::string& head = w[0];
     if (head == "screen") {
       if (w.size() != 3 && w.size() != 4) Fail(line, "screen takes a width, a height and an optional dpi");
+      s.screenGiven = true;
       s.screenWidth = static_cast<int32_t>(Integer(w[1], line, 1, 16384));
       s.screenHeight = static_cast<int32_t>(Integer(w[2], line, 1, 16384));
       if (w.size() == 4) s.dpi = static_cast<float>(Integer(w[3], line, 1, 10000));
@@ -109,9 +119,10 @@ Script Script::Parse(const std::string& text) {
     }
     if (args.size() != want.size()) Fail(line, c.verb + " takes " + std::to_string(want.size()) + " arguments");
     for (size_t i = 0; i < want.size(); ++i) {
-      if (want[i] == 'i') Integer(args[i], line, 0, 16384);
+      if (want[i] == 'i') Integer(args[i], line, c.verb == "resize" ? 1 : 0, 16384);
       if (want[i] == 'n') Number(args[i], line);
     }
+    if (c.verb == "button") Integer(args[0], line, 1, 2);
     if (c.verb == "button" && args[1] != "down" && args[1] != "up") Fail(line, "button takes down or up");
     if (c.verb == "key" && args[0] != "down" && args[0] != "up" && args[0] != "press")
       Fail(line, "key takes down, up or press");
@@ -120,6 +131,12 @@ Script Script::Parse(const std::string& text) {
     s.commands.push_back(c);
   }
   return s;
+}
+
+int32_t Script::LastTick() const {
+  int32_t last = 0;
+  for (const auto& c : commands) last = std::max(last, c.tick);
+  return last;
 }
 
 }  // namespace engine

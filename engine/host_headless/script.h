@@ -1,4 +1,5 @@
-// The script of a headless run. One command per line; '#' starts a comment; blank lines are skipped.
+// The script of a run, headless or in a window: the one description of its format. One command
+// per line; '#' starts a comment; blank lines are skipped. Words are separated by spaces or tabs.
 //
 // Settings, in effect from the start of the run wherever they stand:
 //   screen W H [DPI]          device screen in pixels (default 1280 720, dpi 96)
@@ -18,9 +19,17 @@
 //   N pause | N resume        the application pause message; paused ticks run no frame
 //   N focus lost|gained
 //   N resize W H              the device screen changes size
-//   N screenshot PATH         after the frame's repaint
+//   N screenshot PATH         after the frame's repaint; a relative PATH is below the screenshot
+//                             folder the program was given (default: the working folder)
 //   N quit                    after the frame: the quit message, then the run ends
 // All but screenshot and quit apply before the tick's frame.
+//
+// Numbers: N is 1 to 2147483647; sizes are 1 to 16384; finger indices and key codes 0 to 16384;
+// mouse buttons 1 or 2; the dpi a whole number 1 to 10000; X, Y and STEPS decimal numbers a float
+// holds (magnitude at most 3.4e38 and, unless zero, at least 1.2e-38). Anything else, an unknown
+// command or a wrong count of arguments is an error naming the line, and the run does not start.
+// Without a frame count from the program a headless run ends after the frame of the script's last
+// frame command (the first frame when there is none), or earlier when the game quits.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +50,7 @@ struct Script {
   int32_t screenWidth = 1280;
   int32_t screenHeight = 720;
   float dpi = 96.0f;
+  bool screenGiven = false;  // a "screen" line was there (a window then opens at that size)
   int32_t logicalWidth = 0;  // 0: coordinates are device pixels
   int32_t logicalHeight = 0;
   int64_t startMillis = 1577836800000;  // 2020-01-01 00:00 UTC
@@ -49,6 +59,8 @@ struct Script {
 
   // Throws std::invalid_argument naming the line for a malformed script.
   static Script Parse(const std::string& text);
+  // The tick of the last frame command; 0 when there is none.
+  int32_t LastTick() const;
 };
 
 }  // namespace engine

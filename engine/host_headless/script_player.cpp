@@ -1,6 +1,9 @@
 #include "engine/host_headless/script_player.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "engine/core/frame_driver.h"
 #include "engine/core/frame_output.h"
@@ -10,11 +13,13 @@
 namespace engine {
 
 namespace {
-float Num(const std::string& s) { return std::stof(s); }
-int32_t Int(const std::string& s) { return std::stoi(s); }
+// The parser has checked every number, so these conversions cannot fail.
+float Num(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
+int32_t Int(const std::string& s) { return static_cast<int32_t>(std::strtol(s.c_str(), nullptr, 10)); }
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(const Script& script) : script_(script) {
+ScriptPlayer::ScriptPlayer(const Script& script, std::string screenshotDir)
+    : script_(script), screenshotDir_(std::move(screenshotDir)) {
   for (const auto& c : script.commands) byTick_.emplace(c.tick, &c);
 }
 
@@ -69,7 +74,18 @@ bool ScriptPlayer::AfterFrame(int32_t tick) {
   auto range = byTick_.equal_range(tick);
   for (auto it = range.first; it != range.second; ++it) {
     const ScriptCommand& c = *it->second;
-    if (c.verb == "screenshot") FrameOutput::TakeScreenshot(c.args[0], tick);
+    if (c.verb == "screenshot") {
+      std::filesystem::path path(c.args[0]);
+      if (!screenshotDir_.empty() && path.is_relative()) {
+        std::error_code ec;
+        std::filesystem::create_directories(screenshotDir_, ec);
+        path = std::filesystem::path(screenshotDir_) / path;
+      }
+      if (!FrameOutput::TakeScreenshot(path.string(), tick) && failure_.empty()) {
+        failure_ = "script line " + std::to_string(c.line) + ": cannot write the screenshot " + path.string();
+        quit = true;
+      }
+    }
     if (c.verb == "quit") quit = true;
   }
   return quit;

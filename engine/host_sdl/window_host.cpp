@@ -2,16 +2,20 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/frame_output.h"
 #include "engine/core/input_feed.h"
 #include "engine/core/key_code.h"
 #include "engine/core/message_box.h"
+#include "engine/core/player_prefs.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/host_headless/script_player.h"
@@ -53,7 +57,40 @@ struct Window {
     if (window) SDL_DestroyWindow(window);
   }
 
+  // Where the picture sits in the drawing area (output pixels), and the output's pixels per
+  // window unit (above 1 on high-density displays).
+  SDL_Rect dst{0, 0, 0, 0};
+  float outPerWindow = 1.0f;
+
+  void Layout(int32_t picW, int32_t picH) {
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    SDL_GetWindowSize(window, &winW, &winH);
+    outPerWindow = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
+    int w = picW, h = picH;
+    if (w > outW || h > outH) {  // smaller than the picture: shrink it, keeping its shape
+      if (static_cast<int64_t>(outW) * picH <= static_cast<int64_t>(outH) * picW) {
+        w = outW;
+        h = static_cast<int>(static_cast<int64_t>(picH) * outW / std::max(picW, 1));
+      } else {
+        h = outH;
+        w = static_cast<int>(static_cast<int64_t>(picW) * outH / std::max(picH, 1));
+      }
+    }
+    dst = {(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
+  }
+
+  // Window units to the engine's screen pixels (origin top left), kept inside the picture.
+  void ToScreen(float wx, float wy, float& x, float& y) const {
+    const float px = wx * outPerWindow - static_cast<float>(dst.x), py = wy * outPerWindow - static_cast<float>(dst.y);
+    const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
+    x = std::clamp(px * sw / static_cast<float>(dst.w), 0.0f, std::max(sw - 1, 0.0f));
+    y = std::clamp(py * sh / static_cast<float>(dst.h), 0.0f, std::max(sh - 1, 0.0f));
+  }
+
   void Present() {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
     FrameImage img;
     FramePresenter* p = FrameOutput::Presenter();
     if (p && p->CurrentFrame(img) && img.rgba && img.width > 0 && img.height > 0) {
@@ -66,18 +103,39 @@ struct Window {
       }
       if (texture) {
         SDL_UpdateTexture(texture, nullptr, img.rgba, img.stride);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
         SDL_RenderPresent(renderer);
         return;
       }
     }
     SDL_SetRenderDrawColor(renderer, 24, 28, 36, 255);  // no renderer yet: a plain colour
-    SDL_RenderClear(renderer);
+    SDL_RenderFillRect(renderer, &dst);
     SDL_RenderPresent(renderer);
   }
 };
 
+// Preference keys of the remembered window.
+constexpr const char* kPrefWidth = "window.width";
+constexpr const char* kPrefHeight = "window.height";
+constexpr const char* kPrefX = "window.x";
+constexpr const char* kPrefY = "window.y";
+constexpr const char* kPrefFullScreen = "window.fullscreen";
+
+// True when the rectangle's top left corner lies on one of the displays.
+bool OnSomeDisplay(int x, int y) {
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(i, &r) == 0 && x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+int32_t WindowHost::FitScale(int32_t pictureW, int32_t pictureH, int32_t areaW, int32_t areaH) {
+  if (pictureW <= 0 || pictureH <= 0) return 1;
+  return std::max<int32_t>(1, std::min(areaW / pictureW, areaH / pictureH));
+}
 
 int32_t WindowHost::EngineKeyCode(int32_t k) {
   if (k == SDLK_BACKSPACE || k == SDLK_TAB || k == SDLK_RETURN || k == SDLK_ESCAPE || k == SDLK_DELETE) return k;
@@ -146,35 +204,78 @@ bool WindowHost::DisplayAvailable() {
   return true;
 }
 
-bool WindowHost::Run(const WindowOptions& o) {
+WindowResult WindowHost::Run(const WindowOptions& o) {
   const Script& script = o.script;
+  WindowResult result;
+  // Pixel art: every scaling the renderer does picks the nearest pixel.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
-    return false;
+    result.failure = std::string("cannot start the video system: ") + SDL_GetError();
+    return result;
   }
-  bool ok = true;
+  Application::PreparePaths(o.dataPath, o.persistentPath, o.cachePath, o.configPath);
+  Application::ClearQuitForTests();
+  const bool picture = o.pictureWidth > 0 && o.pictureHeight > 0;
   {
     Window win;
+    // The first size: the script's screen, else the remembered window, else the picture at the
+    // asked scale or the largest that fits the display's usable area.
+    int width = script.screenWidth, height = script.screenHeight;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    bool fullScreen = o.fullScreen;
+    const bool remembered = o.rememberWindow && PlayerPrefs::HasKey(kPrefWidth) && PlayerPrefs::HasKey(kPrefHeight);
+    if (picture && !script.screenGiven) {
+      SDL_Rect usable{0, 0, 1280, 720};
+      SDL_GetDisplayUsableBounds(0, &usable);
+      const int32_t s =
+          o.scale > 0 ? o.scale : FitScale(o.pictureWidth, o.pictureHeight, usable.w * 9 / 10, usable.h * 9 / 10);
+      width = o.pictureWidth * s;
+      height = o.pictureHeight * s;
+      if (remembered && o.scale == 0) {
+        width = std::clamp(PlayerPrefs::GetInt(kPrefWidth), 64, 16384);
+        height = std::clamp(PlayerPrefs::GetInt(kPrefHeight), 64, 16384);
+      }
+    }
+    if (o.rememberWindow && !script.screenGiven) {
+      const int rx = PlayerPrefs::GetInt(kPrefX, INT32_MIN), ry = PlayerPrefs::GetInt(kPrefY, INT32_MIN);
+      if (rx != INT32_MIN && ry != INT32_MIN && OnSomeDisplay(rx, ry)) {
+        x = rx;
+        y = ry;
+      }
+      if (!o.fullScreen) fullScreen = PlayerPrefs::GetInt(kPrefFullScreen, 0) != 0;
+    }
     std::string title = Application::Facts().productName.ToUtf8();
-    win.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, script.screenWidth,
-                                  script.screenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    win.window = SDL_CreateWindow(
+        title.c_str(), x, y, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win.window) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
     if (!win.window || !win.renderer) {
-      std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
-      ok = false;
+      result.failure = std::string("cannot open a window: ") + SDL_GetError();
     } else {
-      Application::PreparePaths(o.dataPath, o.persistentPath, o.cachePath);
-      Application::ClearQuitForTests();
-      auto syncSize = [&win] {
+      if (picture) SDL_SetWindowMinimumSize(win.window, std::min(o.pictureWidth, 240), std::min(o.pictureHeight, 240));
+      // The engine's screen follows the window: the whole drawing area, or the picture at the
+      // whole scale that fits it.
+      auto syncSize = [&win, &o, picture] {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(win.renderer, &w, &h);
-        Screen::HostSetSize(w, h);
+        if (picture) {
+          const int32_t s = o.scale > 0 ? o.scale : FitScale(o.pictureWidth, o.pictureHeight, w, h);
+          w = o.pictureWidth * s;
+          h = o.pictureHeight * s;
+        }
+        Screen::HostSetSize(std::max(w, 1), std::max(h, 1));
+        win.Layout(Screen::Width(), Screen::Height());
+      };
+      auto setFullScreen = [&win, &syncSize](bool on) {
+        SDL_SetWindowFullscreen(win.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Screen::HostSetFullScreen(on);
+        syncSize();
       };
       syncSize();
       float dpi = 0;
       if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(win.window), &dpi, nullptr, nullptr) == 0)
         Screen::HostSetDpi(dpi);
-      Screen::HostSetFullScreen(false);
+      Screen::HostSetFullScreen(fullScreen);
       MessageBox::ClearAnswers();
       MessageBox::SetHandler([&win](const rt::String& t, const rt::String& m, const std::vector<MessageBoxButton>& b) {
         return ShowSdlMessageBox(win.window, t, m, b);
@@ -184,14 +285,17 @@ bool WindowHost::Run(const WindowOptions& o) {
 
       InputFeed feed;
       feed.Reset();
-      ScriptPlayer player(script);
+      ScriptPlayer player(script, o.screenshotDir);
+      Behaviour::TakeAwakeFailure();  // only the first scene's own count
       FrameDriver::LoadFirstScene();
+      if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty())
+        result.failure = "start-up failed: " + awake;
       bool paused = false;
       bool leftDown = false;
       int32_t tick = 0;
       const int64_t start = NowMicros();
       int64_t lastSecond = 0;
-      for (bool running = true; running;) {
+      for (bool running = result.failure.empty(); running;) {
         const int64_t frameStart = NowMicros();
         ++tick;
         SDL_Event e;
@@ -210,7 +314,8 @@ bool WindowHost::Run(const WindowOptions& o) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
               bool down = e.type == SDL_MOUSEBUTTONDOWN;
-              auto x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+              float x = 0, y = 0;
+              win.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
               if (e.button.button == SDL_BUTTON_LEFT) {
                 leftDown = down;
                 if (down)
@@ -224,24 +329,35 @@ bool WindowHost::Run(const WindowOptions& o) {
               }
               break;
             }
-            case SDL_MOUSEMOTION:
+            case SDL_MOUSEMOTION: {
+              float x = 0, y = 0;
+              win.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
               if (leftDown)
-                feed.PointerMove(0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                feed.PointerMove(0, x, y);
               else
-                feed.MouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                feed.MouseMove(x, y);
               break;
+            }
             case SDL_MOUSEWHEEL: {
               int mx = 0, my = 0;
               SDL_GetMouseState(&mx, &my);
-              feed.Wheel(static_cast<float>(e.wheel.y), static_cast<float>(mx), static_cast<float>(my),
-                         rt::Clock::NowMillis());
+              float x = 0, y = 0;
+              win.ToScreen(static_cast<float>(mx), static_cast<float>(my), x, y);
+              feed.Wheel(static_cast<float>(e.wheel.y), x, y, rt::Clock::NowMillis());
               break;
             }
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
-              if (int32_t code = EngineKeyCode(e.key.keysym.sym))
-                feed.Key(code, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            case SDL_KEYUP: {
+              const SDL_Keycode sym = e.key.keysym.sym;
+              // The window's own keys: F11 and Alt+Enter switch full screen and reach no game.
+              const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+              if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullScreen(!Screen::FullScreen());
+                break;
+              }
+              if (int32_t code = EngineKeyCode(sym)) feed.Key(code, e.type == SDL_KEYDOWN, e.key.repeat != 0);
               break;
+            }
             case SDL_TEXTINPUT: {
               rt::String text = rt::String::FromUtf8(e.text.text);
               for (int32_t i = 0; i < text.Length(); ++i) feed.Character(text[i]);
@@ -258,11 +374,7 @@ bool WindowHost::Run(const WindowOptions& o) {
           SDL_SetWindowSize(win.window, req.width, req.height);
           syncSize();
         }
-        if (req.fullScreenChange && req.fullScreen != Screen::FullScreen()) {
-          SDL_SetWindowFullscreen(win.window, req.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          Screen::HostSetFullScreen(req.fullScreen);
-          syncSize();
-        }
+        if (req.fullScreenChange && req.fullScreen != Screen::FullScreen()) setFullScreen(req.fullScreen);
         if (!paused) {
           FrameDriver::RunFrame(frameStart, feed);
           win.Present();
@@ -278,16 +390,34 @@ bool WindowHost::Run(const WindowOptions& o) {
         int64_t left = frameStart + Time::FramePeriodMicros() - NowMicros();
         if (running && left > 1000) SDL_Delay(static_cast<Uint32>(left / 1000));
       }
+      if (result.failure.empty()) result.failure = player.Failure();
+      result.ticks = tick;
       FrameDriver::SendQuit();
       FrameDriver::Shutdown();
       feed.Reset();
       MessageBox::SetHandler(nullptr);
       SDL_StopTextInput();
+      if (o.rememberWindow && !script.screenGiven) {
+        // The size and place of the window as it was last shown outside full screen.
+        const bool full = (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        PlayerPrefs::SetInt(kPrefFullScreen, full ? 1 : 0);
+        if (!full) {
+          int wx = 0, wy = 0, ww = 0, wh = 0;
+          SDL_GetWindowPosition(win.window, &wx, &wy);
+          SDL_GetWindowSize(win.window, &ww, &wh);
+          PlayerPrefs::SetInt(kPrefX, wx);
+          PlayerPrefs::SetInt(kPrefY, wy);
+          PlayerPrefs::SetInt(kPrefWidth, ww);
+          PlayerPrefs::SetInt(kPrefHeight, wh);
+        }
+        if (!PlayerPrefs::Save() && result.failure.empty())
+          result.failure = "cannot save the preferences to " + PlayerPrefs::FilePath();
+      }
       if (o.progress) o.progress("done: " + std::to_string(tick) + " frames");
     }
   }
   SDL_Quit();
-  return ok;
+  return result;
 }
 
 }  // namespace engine

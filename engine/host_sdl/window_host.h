@@ -1,7 +1,12 @@
 // The desktop window host on SDL2. The left mouse button is finger 0, the wheel the two-finger
-// pinch (see InputFeed), keys arrive by engine key code, and the window's close button sends the
-// quit message. Frames are paced to the target frame rate the game sets; the repainted frame comes
-// from the frame output's presenter, or the window shows a plain colour when there is none.
+// pinch (see InputFeed), keys arrive by engine key code (Escape is the phone's back key), and the
+// window's close button sends the quit message. F11 and Alt+Enter switch full screen. Frames are
+// paced to the target frame rate the game sets; the repainted frame comes from the frame output's
+// presenter, or the window shows a plain colour when there is none.
+//
+// With a picture size set, the engine's screen is that size times a whole scale (the largest that
+// fits the window, or the one asked for), shown centred with black bars and no smoothing, so pixel
+// art stays sharp whatever the window's size.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +19,35 @@ namespace engine {
 
 struct WindowOptions {
   int32_t frames = 0;  // 0: until the window is closed or the application quits
-  Script script;       // its screen size is the window's; its frame commands play as headless
+  Script script;       // its screen size, when given, is the window's; its frame commands play as headless
+  std::string screenshotDir;
   std::string dataPath;
   std::string persistentPath;
   std::string cachePath;
+  std::string configPath;
+  int32_t pictureWidth = 0;  // 0: the engine's screen is the window's whole drawing area
+  int32_t pictureHeight = 0;
+  int32_t scale = 0;        // 0: the largest whole scale that fits
+  bool fullScreen = false;  // start in full screen
+  // Keep the window's size, position and full screen in the preferences and start from them.
+  bool rememberWindow = false;
   std::function<void(const std::string& line)> progress;
+};
+
+struct WindowResult {
+  int32_t ticks = 0;
+  std::string failure;  // why the window could not run or what failed in it; empty when nothing did
 };
 
 class WindowHost {
  public:
   // Whether a window can be opened (a display server is reachable).
   static bool DisplayAvailable();
-  // Runs until closed; false (with a message on standard error) when the window cannot be made.
-  static bool Run(const WindowOptions& options);
+  static WindowResult Run(const WindowOptions& options);
   // SDL key code to engine key code; 0 for keys the engine has no code for.
   static int32_t EngineKeyCode(int32_t sdlKey);
+  // The largest whole scale (at least 1) at which a picture fits into an area.
+  static int32_t FitScale(int32_t pictureW, int32_t pictureH, int32_t areaW, int32_t areaH);
 };
 
 }  // namespace engine

@@ -491,9 +491,10 @@ void AppCore::ShowErrorAndExit(std::exception_ptr error) {
   if (Config::DebugMode) Log::Print(text);
   if (Config::InGameDialogs) {
     auto self = Self().As<AppCore>();
-    core_links::ShowDialog(2, kErrorTitleKey, text, [self](int32_t) { self->ShutdownOnce(); });
+    // The failure's text is shown whole: a "|" in it must not cut it or turn the rest into a link.
+    core_links::ShowTextDialog(2, kErrorTitleKey, text, [self](int32_t) { self->ShutdownOnce(); });
   } else {
-    core_links::ShowDialog(2, kErrorTitleKey, text, nullptr);
+    core_links::ShowTextDialog(2, kErrorTitleKey, text, nullptr);
     ShutdownOnce();
   }
 }

@@ -253,6 +253,7 @@ class AppCore : public engine::Behaviour {
     rt::String persistentPath;
     rt::String cachePath;
     rt::String productName;
+    rt::String durablePath;  // the cache folder's durable twin on the desktop; empty: the text rewrite
   };
   static rt::String ResolveDeviceStoragePath(const StorageInputs& in);
 

@@ -119,14 +119,29 @@ void ProfilerFrameStart() { FrameProfiler::Flush(); }
 bool ProfilerBegin(const rt::String& section) { return FrameProfiler::Begin(section); }
 void ProfilerEnd(bool& open) { FrameProfiler::EndIfOpen(open); }
 
-int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& text,
-                   std::function<void(int32_t)> done) {
-  auto dialog = rt::New<MessageDialog>(type, titleKey);
-  dialog->SetText(text);
+namespace {
+
+int32_t ShowPrepared(const rt::Ref<MessageDialog>& dialog, std::function<void(int32_t)> done) {
   if (Config::InGameDialogs) return dialog->ShowAsync(std::move(done));
   const int32_t result = dialog->Show();
   if (done) done(result);
   return result;
+}
+
+}  // namespace
+
+int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& text,
+                   std::function<void(int32_t)> done) {
+  auto dialog = rt::New<MessageDialog>(type, titleKey);
+  dialog->SetText(text);
+  return ShowPrepared(dialog, std::move(done));
+}
+
+int32_t ShowTextDialog(int32_t type, const rt::String& titleKey, const rt::String& text,
+                       std::function<void(int32_t)> done) {
+  auto dialog = rt::New<MessageDialog>(type, titleKey);
+  dialog->SetPlainText(text);
+  return ShowPrepared(dialog, std::move(done));
 }
 
 // Wait for the sound manager.

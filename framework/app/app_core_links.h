@@ -93,6 +93,9 @@ void LogSummaries();
 
 // Dialogs: the result of a native dialog; in game (when configured) -1 and `done` later.
 int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& text, std::function<void(int32_t)> done);
+// The same with the text shown as it is: not translated, no link taken from it (failure texts).
+int32_t ShowTextDialog(int32_t type, const rt::String& titleKey, const rt::String& text,
+                       std::function<void(int32_t)> done);
 
 // Sound, entry forms, account settings.
 void SoundUpdateFade();

@@ -1,5 +1,5 @@
 // The storage folder chosen at awake: on the phone a product folder found through a marker file
-// and migrated into the cache folder; elsewhere the platform's own folder.
+// and migrated into the cache folder's durable twin; elsewhere the platform's own folder.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/folder_move.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
@@ -87,7 +88,9 @@ rt::String LastElement(const rt::String& path) {
 rt::String AppCore::ResolveDeviceStoragePath(const StorageInputs& in) {
   const rt::String persistent = in.persistentPath;
   rt::String product = persistent + kSeparator + in.productName;
-  const rt::String cache = in.cachePath.Replace(kCacheReplaceFrom, kCacheReplaceTo);
+  const rt::String cache = rt::String::IsNullOrEmpty(in.durablePath)
+                               ? in.cachePath.Replace(kCacheReplaceFrom, kCacheReplaceTo)
+                               : in.durablePath;
 
   if (Config::PathMarker == -1) {
     const fs::path marker = fs::path(persistent.ToUtf8()) / kMarkerFileName;
@@ -122,10 +125,13 @@ rt::String AppCore::ResolveDeviceStoragePath(const StorageInputs& in) {
   rt::String storage = cache;
   rt::String source = product;
   if (Config::AltDataFolder) std::swap(storage, source);
+  // A move that an earlier start left unfinished is completed (or its half-made copy undone)
+  // before the folders are looked at. The move copies and checks everything before it removes
+  // anything, so a failure at any point leaves the data where the next start finds it; it raises,
+  // and the start-up fails with the reason.
+  if (engine::FolderMove::Resume(storage.ToUtf8())) Note("storage: finished an interrupted move into " + storage);
   if (IsDirectory(source) && !Subfolders(source).empty() && (!IsDirectory(storage) || Subfolders(storage).empty())) {
-    CopyDirectory(source, storage);
-    // Only a complete copy gets here; a failed one raises before the source is touched.
-    fs::remove_all(fs::path(source.ToUtf8()));
+    engine::FolderMove::Move(source.ToUtf8(), storage.ToUtf8());
     Note("storage: moved " + source + " to " + storage);
   }
   Note("storage: " + storage);
@@ -136,7 +142,8 @@ void AppCore::ResolveStoragePath() {
   const auto& facts = engine::Application::Facts();
   if (!Config::OffDevice) {
     if (facts.platform == engine::RuntimePlatform::IPhonePlayer) {
-      storagePath_ = ResolveDeviceStoragePath({facts.persistentDataPath, facts.temporaryCachePath, facts.productName});
+      storagePath_ = ResolveDeviceStoragePath(
+          {facts.persistentDataPath, facts.temporaryCachePath, facts.productName, facts.durableDataPath});
     } else if (facts.platform == engine::RuntimePlatform::WindowsPlayer) {
       storagePath_ = facts.dataPath;
     } else {

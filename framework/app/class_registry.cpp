@@ -191,11 +191,24 @@ rt::ByteArray ClassRegistry::ExportSaves(const rt::String& name) {
 void ClassRegistry::ImportSaves(const rt::String& name, const rt::ByteArray& bytes) {
   OnMain([&] {
     WithApplication(name, [&](const rt::Ref<AppEntry>&) {
-      auto in = rt::New<ByteArrayInput>(bytes);
-      const int32_t n = Serializer::ReadInt32(in);
-      // Every block is read before the first is stored, so a damaged blob changes no save.
+      // Every block is read and checked before the first is stored, so a damaged blob changes no save.
       std::vector<rt::ByteArray> blocks;
-      for (int32_t i = 0; i < n; ++i) blocks.push_back(Serializer::ReadBytes(in, true));
+      try {
+        auto in = rt::New<ByteArrayInput>(bytes);
+        const int32_t count = Serializer::ReadInt32(in);
+        if (count < 0) throw CorruptDataException();
+        for (int32_t i = 0; i < count; ++i) {
+          blocks.push_back(Serializer::ReadBytes(in, true));
+          if (blocks.back().IsNull()) throw CorruptDataException();  // a save cannot be missing
+        }
+      } catch (const CorruptDataException&) {
+        throw;
+      } catch (const rt::NullReferenceException&) {
+        throw;  // no blob at all
+      } catch (const rt::Exception&) {
+        throw CorruptDataException();  // cut short
+      }
+      const int32_t n = static_cast<int32_t>(blocks.size());
       auto store = SaveSlotStore::OpenWithKey(0, name, GetKey(name));
       for (int32_t i = 0; i < n; ++i) store->SaveBytes(i, blocks[static_cast<size_t>(i)]);
       store->Close();

@@ -39,6 +39,12 @@ rt::String MessageDialog::SetText(const rt::String& text) {
   return message_;
 }
 
+rt::String MessageDialog::SetPlainText(const rt::String& text) {
+  message_ = text.IsNull() ? rt::String::Empty() : text;
+  url_ = nullptr;
+  return message_;
+}
+
 rt::String MessageDialog::JoinedLabels() const {
   if (buttons_.IsNull()) return nullptr;
   return rt::String::Join(dialog_texts::kLabelSeparator, buttons_);

@@ -30,6 +30,9 @@ class MessageDialog : public rt::Object {
   // "key" or "key|link": the message is the translated key with its line markers made line breaks;
   // the link is kept for a positive answer. Returns the message.
   rt::String SetText(const rt::String& text);
+  // The message exactly as given (null: empty), with no link: for texts that are not ours, such
+  // as a failure's message. Returns the message.
+  rt::String SetPlainText(const rt::String& text);
   // Null: the presentation's own labels.
   void SetButtons(const rt::Array<rt::String>& labels) { buttons_ = labels; }
   void SetStyle(const rt::Ref<TextStyle>& style) { style_ = style; }

@@ -260,11 +260,12 @@ bool SceneStack::SwitchTo(const rt::Ref<Scene>& scene, bool asynchronous) {
     ShowSoftKeysOf(scene);
   }
   rt::Ref<OnlineServiceBase> online = OnlineServiceBase::Instance();
+  std::erase_if(onlineFlagByScene, [](const auto& entry) { return entry.second.scene.expired(); });
   auto found = onlineFlagByScene.find(scene.Get());
   if (found != onlineFlagByScene.end()) {
-    if (online) online->SetNotifyEnabled(found->second);
+    if (online) online->SetNotifyEnabled(found->second.value);
   } else {
-    onlineFlagByScene[scene.Get()] = online ? online->IsReady() : false;
+    onlineFlagByScene[scene.Get()] = {scene.Shared(), online ? online->IsReady() : false};
   }
   return true;
 }

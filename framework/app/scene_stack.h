@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -56,6 +57,9 @@ class SceneStack : public rt::Object {
 
   using BusyDrawer = rt::Delegate<void(const rt::Ref<DrawContext>&, int64_t)>;
   using TaskDone = rt::Delegate<void(const rt::Array<rt::String>&)>;
+
+  // Scenes with a remembered online notice flag (tests).
+  size_t OnlineFlagCount() const { return onlineFlagByScene.size(); }
 
   SceneStack();
   ~SceneStack() override;
@@ -235,7 +239,13 @@ class SceneStack : public rt::Object {
   bool throttled = false;
   int32_t throttleCounter = 0;
   bool forcePacing = false;
-  std::map<Scene*, bool> onlineFlagByScene;
+  // The online notice flag of each scene shown so far, held by a weak reference: an entry ends with
+  // its scene, so a new scene at a freed scene's address starts without one.
+  struct OnlineFlag {
+    std::weak_ptr<Scene> scene;
+    bool value = false;
+  };
+  std::map<const Scene*, OnlineFlag> onlineFlagByScene;
   rt::Ref<TextStyle> textStyle;
 
   static inline bool fontWarmed = false;

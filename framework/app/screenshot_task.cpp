@@ -123,11 +123,23 @@ void ScreenshotTask::Run() {
 }
 
 void ScreenshotTask::Restore() {
-  if (!previousTaskState) stack->taskState.store(false);
-  stack->busy.store(false);
-  screen->SetFullScreen(wasFullScreen);
-  screen->ClearAspect();
-  if (Config::OffDevice) Config::HostFlagB = savedHostFlag;
+  // The screen belongs to the main thread, like every other engine call of the task. The flags
+  // are cleared there first: full screen is refused while the stack is busy.
+  auto restore = [this] {
+    if (!previousTaskState) stack->taskState.store(false);
+    stack->busy.store(false);
+    screen->SetFullScreen(wasFullScreen);
+    screen->ClearAspect();
+    if (Config::OffDevice) Config::HostFlagB = savedHostFlag;
+  };
+  try {
+    app->RunOnMainThread(restore, true);
+  } catch (...) {
+    // Without a main thread to run it the stack must still not stay busy for ever.
+    if (!previousTaskState) stack->taskState.store(false);
+    stack->busy.store(false);
+    PlatformBridge::Log(rt::DescribeException(std::current_exception()));
+  }
 }
 
 bool ScreenshotTask::PostProcess(const Step& step, std::vector<rt::String>& results) {

@@ -72,8 +72,9 @@ rt::String BigEndianReader::ReadText() {
   rt::ByteArray bytes(count);
   ReadExact(bytes, count);
   // Stream texts are always UTF-8; a leading byte-order mark stays in the text.
-  return rt::String(
+  rt::String text(
       rt::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(count))));
+  return Config::CheckStreamTexts ? Serializer::SubstituteText(text) : text;
 }
 
 int32_t BigEndianReader::SkipBytes(int32_t n) { return static_cast<int32_t>(Skip(n)); }

@@ -1,7 +1,8 @@
 #include "framework/platform/native_plugin.h"
 
-#include <cstdio>
 #include <mutex>
+
+#include "engine/core/log_file.h"
 
 namespace vmf {
 
@@ -13,7 +14,7 @@ std::shared_ptr<NativePlugin>& Slot() {
 }
 }  // namespace
 
-void NativePlugin::Log(const rt::String& text) { std::fprintf(stderr, "[native] %s\n", text.ToUtf8().c_str()); }
+void NativePlugin::Log(const rt::String& text) { engine::LogFile::Write("[native] " + text.ToUtf8()); }
 
 std::shared_ptr<NativePlugin> NativePlugin::Current() {
   std::lock_guard<std::mutex> lock(g_mu);

@@ -1,6 +1,8 @@
 #include "framework/storage/file_storage.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -168,18 +170,27 @@ rt::String FileStorage::PrepareName(const rt::String& name) {
 
 void FileStorage::RequireInsideRoot(const rt::String& name) {
   if (name.IsNull()) rt::ThrowNullReference();
-  if (name.Contains(":")) return;
-  if (name.StartsWith("/") || name.StartsWith("\\")) rt::ThrowArgument("The name must be relative to the store.");
+  const bool complete = name.Contains(":");
+  if (!complete && (name.StartsWith("/") || name.StartsWith("\\")))
+    rt::ThrowArgument("The name must be relative to the store.");
   for (const rt::String& part : name.Replace(u'\\', u'/').Split(u'/'))
     if (part == "..") rt::ThrowArgument("The name must not leave the store.");
 }
 
 std::string FileStorage::FullPath(const rt::String& name) const {
-  if (name.Contains(":")) return name.ToUtf8();
   if (root_.IsNull()) rt::ThrowNullReference();
   std::string root = root_.ToUtf8();
   while (!root.empty() && root.back() == '/') root.pop_back();
-  return root + "/" + name.ToUtf8();
+  const std::string path = name.Contains(":") ? name.ToUtf8() : root + "/" + name.ToUtf8();
+  // Whatever the name holds, the path it resolves to stays in this store's folder.
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::absolute(root, ec).lexically_normal();
+  const std::filesystem::path full = std::filesystem::absolute(path, ec).lexically_normal();
+  if (ec) rt::ThrowArgument("The name must not leave the store.");
+  auto b = base.begin(), f = full.begin();
+  for (; b != base.end() && !b->empty(); ++b, ++f)
+    if (f == full.end() || *f != *b) rt::ThrowArgument("The name must not leave the store.");
+  return path;
 }
 
 void FileStorage::WriteAllBytes(const rt::String& rawName, const rt::ByteArray& rawBytes) {

@@ -1,8 +1,8 @@
 // The single door to named files. A store is opened for a storage kind: 1 and 4 are folders under
 // the application's storage path, 2 an in-memory table for tests, 3 the read-only data shipped with
 // the application. Names are relative paths below the store's root; a name with a colon is a
-// complete path the program built itself. Relative names must stay below the root: a ".." segment
-// or a leading "/" raises the argument failure.
+// complete path the program built itself. No name may leave the root: a ".." segment, a leading
+// "/" on a relative name, or a complete path outside the root raises the argument failure.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,8 @@ class FileStorage : public rt::Object {
   static void SetTestStore(int32_t a, int32_t b, const rt::String& name);
   static bool IsShortFileName(const rt::String& name);
   static int32_t FindTestEntry(const rt::String& name);
-  // Raises the argument failure for a relative name with a ".." segment or a leading separator.
+  // Raises the argument failure for a name with a ".." segment or a relative one with a leading
+  // separator (the check that needs no store; operations also check the resolved path).
   static void RequireInsideRoot(const rt::String& name);
   // Empties the test store and its parameters.
   static void InitStatics();

@@ -8,7 +8,6 @@
 #include "engine/core/message_box.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
-#include "framework/base/boxed_int.h"
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
 #include "framework/platform/platform_bridge.h"
@@ -161,31 +160,37 @@ int32_t SaveSlotStore::NextGeneration() {
   const rt::Array<rt::String> names = NativeStoreMode ? PlatformBridge::ListNativeFiles() : storage_->ListFiles();
   int32_t result = 0;
   for (const rt::String& name : names) {
-    if (name.IsNull() || name.IsEmpty() || name[0] != static_cast<char16_t>(u'0' + slot_)) continue;
-    // Another store's files live in subfolders of the home store.
-    if (name.Contains("/") || name.Contains("\\")) continue;
-    const int32_t dot = name.LastIndexOf(u'.');
-    const int32_t n = BoxedInt::Parse(dot >= 0 ? name.Substring(0, dot) : name) % 1000;
+    // Only generation files count: another store's files (in subfolders of the home store) and
+    // stray files such as "0notes.txt" are skipped.
+    if (!IsGenerationName(name, slot_)) continue;
+    int32_t n = 0;
+    for (int32_t i = 0; i < name.Length() && IsDigit(name[i]); ++i) n = (n * 10 + (name[i] - u'0')) % 1000;
     if (n >= result) result = n + 1;
   }
   return result;
 }
 
-int32_t SaveSlotStore::NextName() {
-  if (IsFixedSlot()) return -1;
-  const int32_t n = NextGeneration();
-  const rt::String name = FileName(slot_, n);
+void SaveSlotStore::Reserve(int32_t index) {
+  const rt::String name = FileName(slot_, index);
   if (NativeStoreMode) {
     PlatformBridge::WriteNativeFile(name, rt::ByteArray(0));
   } else {
     storage_->WriteAllBytes(name, rt::ByteArray(0));
   }
+}
+
+int32_t SaveSlotStore::NextName() {
+  if (IsFixedSlot()) return -1;
+  const int32_t n = NextGeneration();
+  Reserve(n);
   return n;
 }
 
 int32_t SaveSlotStore::SaveNext(const rt::ByteArray& bytes) {
   if (IsFixedSlot()) return -1;
-  const int32_t n = NextName();
+  // The generation is written in one replacing write instead of an empty reservation first: a
+  // failed write or a killed program then never leaves an empty newest generation behind.
+  const int32_t n = NextGeneration();
   SaveBytes(n, bytes);
   return n;
 }
@@ -385,7 +390,9 @@ void SaveSlotStore::ImportSlot0(const rt::ByteArray& block) {
     const rt::ByteArray payload = Serializer::ReadBytes(in, true);
     // Generation numbers are counted modulo 1000, so a larger index could never be reserved.
     if (index < 0 || index >= 1000) rt::ThrowFormat("The slot block names a generation outside 0..999.");
-    while (index >= NextGeneration()) NextName();
+    // Reserved by index: while writes are skipped (input recording) nothing appears on disk, and
+    // waiting for the files would never end.
+    for (int32_t g = NextGeneration(); g < index; ++g) Reserve(g);
     SaveBytes(index, payload);
   }
 }

@@ -91,6 +91,8 @@ class SaveSlotStore : public rt::Object {
   bool IsFixedSlot() const;
   rt::ByteArray Scramble(const rt::ByteArray& data) const;
   void WriteSlotFile(int32_t index, const rt::ByteArray& payload);
+  // Writes the empty file of a reserved generation.
+  void Reserve(int32_t index);
   void OfferTestPackage();
 
   int32_t slot_;

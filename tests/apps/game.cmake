@@ -1,12 +1,12 @@
 # vmf_game runs.
-add_test(NAME app_game_headless_frames COMMAND vmf_game --headless --frames 180)
+add_test(NAME app_game_headless_frames COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_headless_frames_home --headless --frames 180)
 set_tests_properties(app_game_headless_frames PROPERTIES PASS_REGULAR_EXPRESSION "frame 60, 1000 ms.*frame 120, 2000 ms.*frame 180, 3000 ms.*done: 180 frames")
-add_test(NAME app_game_headless_script COMMAND vmf_game --headless --frames 10 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/headless_run.txt)
+add_test(NAME app_game_headless_script COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_headless_script_home --headless --frames 10 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/headless_run.txt)
 set_tests_properties(app_game_headless_script PROPERTIES PASS_REGULAR_EXPRESSION "screenshot at frame 6: headless_shot.png\n.*done: 10 frames")
-add_test(NAME app_game_bad_script COMMAND vmf_game --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
+add_test(NAME app_game_bad_script COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_bad_script_home --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
 set_tests_properties(app_game_bad_script PROPERTIES WILL_FAIL TRUE)
-add_test(NAME app_game_no_display COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY $<TARGET_FILE:vmf_game> --frames 3)
+add_test(NAME app_game_no_display COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY $<TARGET_FILE:vmf_game> --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_no_display_home --frames 3)
 set_tests_properties(app_game_no_display PROPERTIES PASS_REGULAR_EXPRESSION "no display: running headless.*done: 3 frames")
 add_test(NAME app_game_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/window_run.txt window_test_shot.png)
-set_tests_properties(app_game_window PROPERTIES SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
+set_tests_properties(app_game_window PROPERTIES RESOURCE_LOCK display SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
                       PASS_REGULAR_EXPRESSION "window 480x560.*screenshot at frame 4: window_test_shot.png.*done: 5 frames.*screenshot written|skipped")

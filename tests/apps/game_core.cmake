@@ -1,9 +1,11 @@
 # vmf_game runs through the application core: one progress line per simulated second, then the
 # core's shutdown line when the host sends the quit message.
-add_test(NAME app_game_core_shutdown COMMAND vmf_game --headless --frames 90)
+add_test(NAME app_game_core_shutdown COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_core_shutdown_home --headless --frames 90)
 set_tests_properties(app_game_core_shutdown PROPERTIES PASS_REGULAR_EXPRESSION "frame 60, 1000 ms\nshutdown: 90 updates, 90 repaints\ndone: 90 frames\n")
-add_test(NAME app_game_core_text_entry COMMAND vmf_game --headless --frames 16 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/text_entry_keys.txt)
+add_test(NAME app_game_core_text_entry COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_core_text_entry_home --headless --frames 16 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/text_entry_keys.txt)
 set_tests_properties(app_game_core_text_entry PROPERTIES PASS_REGULAR_EXPRESSION "text entry: 1 \"ab\"\ntext entry: 2 \"\"\nshutdown: 16 updates")
 # The game's settings class clears the off-device switch at awake: the program takes the device's branches.
-add_test(NAME app_game_core_on_device COMMAND vmf_game --headless --frames 3)
+add_test(NAME app_game_core_on_device COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_core_on_device_home --headless --frames 3)
 set_tests_properties(app_game_core_on_device PROPERTIES PASS_REGULAR_EXPRESSION "settings: on device\n")
+add_test(NAME app_game_core_text_entry_keyboard COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_core_text_entry_keyboard_home --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/text_entry_keyboard.txt)
+set_tests_properties(app_game_core_text_entry_keyboard PROPERTIES PASS_REGULAR_EXPRESSION "text entry: 1 \"ab\"\ntext entry: 2 \"c\"\ntext entry: 1 \"d\"\n")

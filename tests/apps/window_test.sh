@@ -10,9 +10,9 @@ rm -f "$shot"
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
-  "$game" --frames 5 --script "$script" || exit 1
+  "$game" --verbose --data-dir "$shot.home" --frames 5 --script "$script" || exit 1
 elif command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a "$game" --frames 5 --script "$script" || exit 1
+  xvfb-run -a "$game" --verbose --data-dir "$shot.home" --frames 5 --script "$script" || exit 1
 else
   echo "no display and no xvfb-run: skipped"
   exit 77

@@ -3,12 +3,11 @@
 // --packed: FILE holds a packer text; its key table is read from DIR/settings (default: data).
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/core/files.h"
 #include "framework/storage/packer.h"
 #include "framework/storage/record_table.h"
 #include "runtime/exceptions.h"
@@ -79,14 +78,14 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return Usage();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "cannot read " << file << "\n";
+  std::string raw;
+  try {
+    const rt::ByteArray bytes = engine::Files::ReadNamedFile(file);
+    raw.assign(bytes.begin(), bytes.end());
+  } catch (const rt::Exception& e) {
+    std::cerr << "cannot read " << file << ": " << e.Message().ToUtf8() << "\n";
     return 1;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  const std::string raw = content.str();
   try {
     rt::ByteArray bytes;
     if (packed) {

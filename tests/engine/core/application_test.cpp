@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/player_prefs.h"
+
 using engine::Application;
 
 namespace {
@@ -51,6 +53,17 @@ TEST(ApplicationPaths, DefaultFoldersFollowTheXdgVariablesOrTheHomeFolder) {
     EXPECT_EQ(Application::DefaultPersistentPath("Game"), c.wantData) << (c.data ? c.data : "(unset)");
     EXPECT_EQ(Application::DefaultCachePath("Game"), c.wantCache) << (c.cache ? c.cache : "(unset)");
   }
+}
+
+TEST(ApplicationPaths, PreferencesAndLogsHaveTheirOwnXdgFolders) {
+  EnvScope c("XDG_CONFIG_HOME", "/x/config"), s("XDG_STATE_HOME", nullptr), h("HOME", "/h");
+  EXPECT_EQ(Application::DefaultConfigPath("Game"), "/x/config/Game");
+  EXPECT_EQ(Application::DefaultStatePath("Game"), "/h/.local/state/Game");
+  // Given folders: the preferences in the configuration folder, saves in the durable data folder.
+  Application::PreparePaths("", "/d/data", "/d/cache", "/d/config");
+  EXPECT_EQ(engine::PlayerPrefs::FilePath(), "/d/config/prefs.json");
+  EXPECT_EQ(Application::Facts().durableDataPath, rt::String("/d/data"));
+  engine::PlayerPrefs::SetFilePath("");
 }
 
 }  // namespace

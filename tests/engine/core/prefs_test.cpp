@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <string>
 
 #include "engine/core/player_prefs.h"
 #include "tests/support/temp_folder.h"
@@ -60,5 +64,61 @@ TEST(EnginePrefs, DeleteAllEmptiesTheStoreAndTheSavedFile) {
   PlayerPrefs::SetFilePath(path);
   EXPECT_FALSE(PlayerPrefs::HasKey("a"));
   EXPECT_FALSE(PlayerPrefs::HasKey("b"));
+  PlayerPrefs::SetFilePath("");
+}
+
+TEST(EnginePrefs, TheFileIsReadableJsonAndKeepsAwkwardKeysAndValues) {
+  vmf_test::TempFolder dir("vmf_prefs_json");
+  const std::string path = (dir.path() / "prefs.json").string();
+  PlayerPrefs::SetFilePath(path);
+  const rt::String odd = rt::String(u"q\"uote\\ line\n tab\t \u65e5 ") + rt::String(std::u16string(1, u'\xD800'));
+  PlayerPrefs::SetInt(odd, INT32_MIN);
+  PlayerPrefs::SetFloat("third", 1.0f / 3.0f);
+  PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  PlayerPrefs::SetFloat("inf", -std::numeric_limits<float>::infinity());
+  PlayerPrefs::SetString("s", odd);
+  PlayerPrefs::SetInt("window.width", 480);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"int\": {"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"window.width\": 480"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"inf\": \"-Infinity\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\\uD800"), std::string::npos) << text;  // a lone surrogate survives as an escape
+  PlayerPrefs::SetFilePath(path);
+  EXPECT_EQ(PlayerPrefs::GetInt(odd), INT32_MIN);
+  EXPECT_EQ(PlayerPrefs::GetFloat("third"), 1.0f / 3.0f);
+  EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+  EXPECT_EQ(PlayerPrefs::GetFloat("inf"), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(PlayerPrefs::GetString("s"), odd);
+  // A person's edit that breaks the format is kept aside, as any corrupt file.
+  for (const char* bad : {"{\"int\": {\"a\": 1.5}}", "{\"int\": {\"a\": 99999999999}}", "{\"other\": {}}",
+                          "{\"string\": {\"a\": \"x}}", "{\"int\": {}} trailing"}) {
+    SCOPED_TRACE(bad);
+    std::filesystem::remove(path + ".corrupt");
+    { std::ofstream(path) << bad; }
+    PlayerPrefs::SetFilePath(path);
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
+  }
+  PlayerPrefs::SetFilePath("");
+}
+
+TEST(EnginePrefs, TheEarlierBinaryFileIsImportedUnderKeysNotYetSet) {
+  vmf_test::TempFolder dir("vmf_prefs_legacy");
+  const std::string legacy = (dir.path() / "prefs.bin").string();
+  // "VMFPREF1", 2 values: int "n" = 7, text "s" = "old".
+  const std::string bytes("VMFPREF1\0\0\0\2i\0\0\0\1n\0\0\0\7s\0\0\0\1s\0\0\0\3old", 35);
+  { std::ofstream(legacy, std::ios::binary) << bytes; }
+  PlayerPrefs::SetFilePath((dir.path() / "prefs.json").string());
+  PlayerPrefs::SetString("s", "new");
+  ASSERT_TRUE(PlayerPrefs::ImportLegacyFile(legacy));
+  EXPECT_EQ(PlayerPrefs::GetInt("n"), 7);
+  EXPECT_EQ(PlayerPrefs::GetString("s"), rt::String("new"));
+  { std::ofstream(legacy, std::ios::binary) << bytes.substr(0, 20); }
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::ImportLegacyFile(legacy));
+  EXPECT_FALSE(PlayerPrefs::HasKey("n"));
+  EXPECT_FALSE(PlayerPrefs::ImportLegacyFile((dir.path() / "missing.bin").string()));
   PlayerPrefs::SetFilePath("");
 }

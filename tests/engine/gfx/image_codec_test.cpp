@@ -9,6 +9,7 @@
 #include <fstream>
 // jpeglib.h needs FILE and size_t first.
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include "runtime/exceptions.h"
 #include "tests/support/temp_folder.h"
@@ -123,6 +124,60 @@ TEST(ImageCodec, BrokenDataRaisesAClearError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_THROW(DecodeImage(c.bytes), rt::FormatException);
+  }
+}
+
+// A GIF frame descriptor of the given size with one tiny data block, then the trailer.
+void AppendGifFrame(std::vector<uint8_t>& gif, uint16_t w, uint16_t h) {
+  const uint8_t frame[] = {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0,
+                           2,    2, 0x4C, 0x01, 0};
+  gif.insert(gif.end(), std::begin(frame), std::end(frame));
+  gif.push_back(0x3B);
+}
+
+// A PNG whose header asks for w x h pixels, with no image data behind it.
+std::vector<uint8_t> PngHeaderOnly(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+  std::vector<uint8_t> ihdr = {'I', 'H', 'D', 'R', uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
+                               uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h), 8, 6, 0, 0, 0};
+  auto chunk = [&](const std::vector<uint8_t>& typeAndData) {
+    const uLong crc = crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size()));
+    png.insert(png.end(), typeAndData.begin(), typeAndData.end());
+    for (int shift : {24, 16, 8, 0}) png.push_back(uint8_t(crc >> shift));
+  };
+  chunk(ihdr);
+  for (const char* empty : {"IDAT", "IEND"}) {
+    png.insert(png.end(), {0, 0, 0, 0});
+    chunk(std::vector<uint8_t>(empty, empty + 4));
+  }
+  return png;
+}
+
+TEST(ImageCodec, HugeFramesFailBeforeTheirPixelsAreAllocated) {
+  // 35 bytes: a 1 x 1 screen whose one frame claims 65535 x 65535 pixels.
+  std::vector<uint8_t> tiny = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+  AppendGifFrame(tiny, 0xFFFF, 0xFFFF);
+  ASSERT_EQ(tiny.size(), 35u);
+  // A sound first frame, then a huge one.
+  std::vector<uint8_t> second = MakeGif(false);
+  second.pop_back();
+  AppendGifFrame(second, 0xFFFF, 0xFFFF);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"gif frame", tiny},
+      {"gif later frame", second},
+      {"png header", PngHeaderOnly(65535, 65535)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      DecodeImage(c.bytes);
+      ADD_FAILURE() << "decoded";
+    } catch (const rt::FormatException& e) {
+      EXPECT_NE(std::string::npos, e.Message().ToUtf8().find("too large")) << e.Message().ToUtf8();
+    }
   }
 }
 

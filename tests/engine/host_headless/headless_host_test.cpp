@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/temp_folder.h"
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "runtime/clock.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -238,4 +237,73 @@ TEST(HeadlessScript, MalformedLinesNameTheirLine) {
   ASSERT_EQ(s.commands.size(), 2u);
   EXPECT_TRUE(s.commands[0].devicePixels);
   EXPECT_EQ(s.commands[1].args[0], "héllo wörld");
+}
+
+TEST(HeadlessScript, NumbersOutOfRangeAreErrorsNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* message;  // empty: accepted
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"1 down 0 1e40 5", "line 1: number out of range: 1e40"},
+           {"1 move 0 5 -1e39", "line 1: number out of range: -1e39"},
+           {"1 wheel 1e-50 0 0", "line 1: number out of range: 1e-50"},
+           {"1 wheel 1e-400 0 0", "line 1: number out of range: 1e-400"},
+           {"1 up 0 inf 0", "line 1: number out of range: inf"},
+           {"1 up 0 nan 0", "line 1: not a number: \"nan\""},
+           {"1 up 0 0x 0", "line 1: not a number: \"0x\""},
+           {"1 button 3 down", "line 1: number out of range: 3"},
+           {"1 resize 0 10", "line 1: number out of range: 0"},
+           {"99999999999 quit", "line 1: number out of range: 99999999999"},
+           {"1 down 0 3.4e38 -0 px", ""},
+           {"1 wheel 1.2e-38 0 0", ""},
+           {"1 button 2 up", ""},
+       }) {
+    SCOPED_TRACE(c.text);
+    try {
+      Script::Parse(c.text);
+      EXPECT_STREQ("", c.message);
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_STRNE("", c.message);
+    }
+  }
+}
+
+TEST_F(HeadlessTest, WithoutAFrameCountTheRunEndsAfterTheScriptsLastFrame) {
+  EXPECT_EQ(Run("7 key press 13\n3 focus lost\n", 0).ticks, 7);
+  EXPECT_EQ(Run("screen 100 100\n", 0).ticks, 1);  // no frame commands: the first frame only
+  EXPECT_EQ(Run("7 key press 13\n", 3).ticks, 3);  // a count given wins
+}
+
+TEST_F(HeadlessTest, AFailedScreenshotOrStartUpEndsTheRunAsAFailure) {
+  std::vector<std::string> shots;
+  FrameOutput::SetScreenshotHook([&](const std::string& p) {
+    shots.push_back(p);
+    return p.find("bad") == std::string::npos;
+  });
+  HeadlessOptions o;
+  o.script = Script::Parse("1 screenshot a.png\n1 screenshot /abs/b.png\n2 screenshot bad.png\n9 quit\n");
+  o.screenshotDir = (dir / "shots").string();
+  o.persistentPath = (dir / "data").string();
+  HeadlessResult r = HeadlessHost::Run(o);
+  EXPECT_EQ(r.ticks, 2);
+  EXPECT_EQ(r.failure, "script line 3: cannot write the screenshot " + (dir / "shots" / "bad.png").string());
+  EXPECT_EQ(shots, (std::vector<std::string>{(dir / "shots" / "a.png").string(), "/abs/b.png",
+                                             (dir / "shots" / "bad.png").string()}));
+
+  FrameDriver::SetFirstScene([] {
+    struct Broken : Behaviour {
+      void Awake() override { throw std::runtime_error("no storage"); }
+      void Update() override { g_seen.push_back("update"); }
+    };
+    GameObject::Create("Main")->AddComponent<Broken>();
+  });
+  g_seen.clear();
+  r = Run("", 10);
+  EXPECT_EQ(r.frames, 0);
+  EXPECT_NE(r.failure.find("awake of"), std::string::npos) << r.failure;
+  EXPECT_NE(r.failure.find("no storage"), std::string::npos) << r.failure;
+  EXPECT_TRUE(g_seen.empty());
+  EXPECT_EQ(Behaviour::TakeAwakeFailure(), "");  // taken once
 }

@@ -20,3 +20,14 @@ TEST(WindowKeyMap, DesktopKeysReachTheEngineCodesTheKeyTablesUse) {
   };
   for (const auto& [sdl, engineCode] : cases) EXPECT_EQ(WindowHost::EngineKeyCode(sdl), engineCode) << sdl;
 }
+
+TEST(WindowScale, TheLargestWholeScaleThatFitsAndNeverBelowOne) {
+  struct Case {
+    int32_t areaW, areaH, want;
+  } cases[] = {
+      {240, 280, 1}, {479, 560, 1}, {480, 560, 2}, {1920, 1080, 3}, {3840, 2160, 7}, {100, 100, 1}, {0, 0, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(engine::WindowHost::FitScale(240, 280, c.areaW, c.areaH), c.want) << c.areaW << "x" << c.areaH;
+  EXPECT_EQ(engine::WindowHost::FitScale(0, 0, 800, 600), 1);
+}

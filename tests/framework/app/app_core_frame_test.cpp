@@ -10,6 +10,7 @@
 #include "engine/core/input_feed.h"
 #include "engine/core/time.h"
 #include "engine/core/url_opener.h"
+#include "framework/app/message_dialog.h"
 #include "framework/app/scene.h"
 #include "framework/app/scene_stack.h"
 #include "framework/input/device_screen.h"
@@ -171,6 +172,37 @@ TEST_F(AppCoreFrameTest, FrameOrDrawHookFailureShowsOneErrorDialogAndShutsDown) 
     EXPECT_EQ(1u, dialogs.size());
     engine::FrameDriver::Shutdown();
   }
+}
+
+TEST_F(AppCoreFrameTest, ErrorDialogShowsTheWholeFailureTextAndOpensNothing) {
+  std::vector<std::string> opened;
+  engine::UrlOpener::SetHandler([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (bool inGame : {false, true}) {
+    SCOPED_TRACE(inGame);
+    dialogs.clear();
+    engine::Application::ClearQuitForTests();
+    Config::InGameDialogs = inGame;
+    auto core = Host();
+    core->onFrame = [] { throw rt::InvalidOperationException("record 4|https://example.invalid/next"); };
+    Frames(1);
+    if (inGame) {
+      ASSERT_FALSE(MessageDialog::get_Current().IsNull());
+      EXPECT_NE(std::string::npos,
+                MessageDialog::get_Current()->get_Message().ToUtf8().find("record 4|https://example.invalid/next"));
+      EXPECT_TRUE(MessageDialog::get_Current()->get_Url().IsNull());
+      MessageDialog::ResetForTests();
+    } else {
+      ASSERT_EQ(1u, dialogs.size());
+      EXPECT_NE(std::string::npos, dialogs[0].text.find("record 4|https://example.invalid/next"));
+    }
+    core->onFrame = nullptr;
+    engine::FrameDriver::Shutdown();
+  }
+  engine::UrlOpener::SetHandler(nullptr);
+  EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(AppCoreFrameTest, PauseAndResumeReachEverySceneFromTheTop) {

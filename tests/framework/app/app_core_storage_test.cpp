@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app_core_fixture.h"
+#include "runtime/exceptions.h"
 
 namespace vmf {
 namespace {
@@ -21,7 +22,7 @@ class StoragePathTest : public testing::AppCoreTest {
   }
   rt::String Resolve() {
     return AppCore::ResolveDeviceStoragePath(
-        {rt::String::FromUtf8(persistent.string()), rt::String::FromUtf8(cache.string()), "product"});
+        {rt::String::FromUtf8(persistent.string()), rt::String::FromUtf8(cache.string()), "product", nullptr});
   }
   static void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -103,12 +104,48 @@ TEST_F(StoragePathTest, MigrationOnlyIntoAnEmptyStorageAndSwappedByTheSwitch) {
   EXPECT_FALSE(fs::exists(Storage()));
 }
 
+TEST_F(StoragePathTest, DesktopStorageIsTheDurableFolderAndItsMoveIsResumable) {
+  const fs::path durable = tmp.path() / "share" / "game";
+  auto resolve = [&] {
+    return AppCore::ResolveDeviceStoragePath({rt::String::FromUtf8(persistent.string()),
+                                              rt::String::FromUtf8(cache.string()), "product",
+                                              rt::String::FromUtf8(durable.string())});
+  };
+  Config::PathMarker = 0;
+  Write(persistent / "product" / "slot1" / "data.bin", "abc");
+  EXPECT_EQ(rt::String::FromUtf8(durable.string()), resolve());
+  EXPECT_EQ("abc", Read(durable / "slot1" / "data.bin"));
+  EXPECT_FALSE(fs::exists(persistent / "product"));
+  EXPECT_FALSE(fs::exists(cache));  // nothing goes into the cache
+
+  // A start stopped after the checked copy: the next one finishes the move first.
+  fs::remove_all(durable);
+  Write(persistent / "product" / "slot2" / "data.bin", "def");
+  Write(tmp.path() / "share" / "game.incoming" / "slot2" / "data.bin", "def");
+  Write(tmp.path() / "share" / "game.incoming.done", (persistent / "product").string());
+  resolve();
+  EXPECT_EQ("def", Read(durable / "slot2" / "data.bin"));
+  EXPECT_FALSE(fs::exists(persistent / "product"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "share" / "game.incoming.done"));
+
+  // A move that cannot be made raises and leaves the data where it was.
+  fs::remove_all(durable);
+  Write(durable / "clash.txt", "kept");
+  Write(persistent / "product" / "slot3" / "data.bin", "ghi");
+  Write(persistent / "product" / "clash.txt", "source");
+  EXPECT_THROW(resolve(), rt::IOException);
+  EXPECT_EQ("ghi", Read(persistent / "product" / "slot3" / "data.bin"));
+  EXPECT_EQ("kept", Read(durable / "clash.txt"));
+  EXPECT_FALSE(fs::exists(tmp.path() / "share" / "game.incoming"));
+}
+
 TEST_F(StoragePathTest, AwakeChoosesByPlatform) {
   auto& facts = engine::Application::Facts();
   facts.persistentDataPath = rt::String::FromUtf8(persistent.string());
   facts.temporaryCachePath = rt::String::FromUtf8(cache.string());
   facts.dataPath = "/shipped";
   facts.productName = "product";
+  facts.durableDataPath = nullptr;
   Config::PathMarker = 0;
   struct Case {
     bool offDevice;
@@ -126,6 +163,11 @@ TEST_F(StoragePathTest, AwakeChoosesByPlatform) {
     auto core = MakeCore();
     EXPECT_EQ(c.expected, core->get_StoragePath().ToUtf8()) << static_cast<int>(c.platform) << c.offDevice;
   }
+  // The desktop hands the durable folder in: the phone's branch stores there.
+  Config::OffDevice = false;
+  facts.platform = engine::RuntimePlatform::IPhonePlayer;
+  facts.durableDataPath = rt::String::FromUtf8((tmp.path() / "durable").string());
+  EXPECT_EQ(facts.durableDataPath, MakeCore()->get_StoragePath());
 }
 
 }  // namespace

@@ -195,9 +195,13 @@ TEST_F(ClassRegistryTest, ExportAndImportSaves) {
 
   // A damaged blob stores nothing and gives the borrowed state back.
   const rt::ByteArray cut = rt::ByteArray{0, 0, 0, 2, 0, 0, 0, 1, 9, 0, 0, 0, 5, 1};
-  EXPECT_THROW(ClassRegistry::ImportSaves("Guest", cut), rt::Exception);
-  EXPECT_EQ(SaveSlotStore::OpenWithKey(0, "Guest", rt::ByteArray{0x33})->LoadIndex(0).ToVector(),
-            (std::vector<uint8_t>{1, 2}));
+  // Cut short, or a missing block after a sound one: the corrupt-data failure, nothing stored.
+  const rt::ByteArray missing = rt::ByteArray{0, 0, 0, 2, 0, 0, 0, 1, 9, 0xFF, 0xFF, 0xFF, 0xFF};
+  for (const rt::ByteArray& bad : {cut, missing}) {
+    EXPECT_THROW(ClassRegistry::ImportSaves("Guest", bad), CorruptDataException);
+    EXPECT_EQ(SaveSlotStore::OpenWithKey(0, "Guest", rt::ByteArray{0x33})->LoadIndex(0).ToVector(),
+              (std::vector<uint8_t>{1, 2}));
+  }
   EXPECT_EQ(Config::DataFolderName, "");
 
   std::filesystem::path f = dir_ / "saves" / "Guest" / "0000";

@@ -319,6 +319,27 @@ TEST_F(StackTest, OnlineFlagIsTheOneOfTheFirstSwitch) {
   OnlineServiceBase::Register(nullptr);
 }
 
+TEST_F(StackTest, OnlineFlagEndsWithItsScene) {
+  auto service = rt::New<FlagService>();
+  OnlineServiceBase::Register(service);
+  service->ready = true;
+  {
+    auto gone = rt::New<CountingScene>();
+    stack->SwitchTo(gone, false);
+    stack->SwitchTo(rt::New<CountingScene>(), false);
+    stack->FinishAll();
+    stack->ProcessLifecycle();
+  }
+  service->ready = false;
+  service->notifyEnabled = false;
+  // Likely at the freed scene's address: it must not take that scene's flag.
+  auto fresh = rt::New<CountingScene>();
+  stack->SwitchTo(fresh, false);
+  EXPECT_FALSE(service->get_NotifyEnabled());
+  EXPECT_EQ(1u, stack->OnlineFlagCount());  // the ended scenes' entries are gone
+  OnlineServiceBase::Register(nullptr);
+}
+
 // Switching asynchronously from a worker while the main thread ticks and paints; run under the
 // sanitizers this shows the list and the states are not raced on.
 TEST_F(StackTest, AsynchronousSwitchStress) {

@@ -209,6 +209,34 @@ TEST_F(ScreenshotTaskTest, MissingCaptureFileEndsTheTaskAfterTheWait) {
   ExpectRestored();
 }
 
+TEST_F(ScreenshotTaskTest, TheScreenIsRestoredOnTheMainThread) {
+  std::atomic<bool> done{false}, go{false};
+  stack->RunTask(
+      nullptr, rt::Array<rt::String>{"640:960"},
+      [&](const rt::Array<rt::String>&) {
+        done = true;
+        while (!go) std::this_thread::yield();
+      },
+      0, false);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a safety net only
+  while (!done) {
+    core->Update();
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the task did not end";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  go = true;
+  // The worker is restoring now; without this thread running its queue nothing may change.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(stack->get_IsBusy());
+  EXPECT_EQ(640, DeviceScreen::get_Instance()->AspectW);
+  while (stack->get_IsBusy()) {
+    core->Update();
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the restore did not run";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ExpectRestored();
+}
+
 TEST_F(ScreenshotTaskTest, AnEarlierTaskStateStaysSet) {
   stack->SetTaskState(true);
   RunTask(rt::Array<rt::String>{"640:960"});

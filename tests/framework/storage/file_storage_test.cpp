@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "framework/app/storage_exception.h"
 #include "tests/framework/storage/storage_fixture.h"
@@ -99,11 +102,20 @@ TEST_F(FileStorageTest, ShippedDataIsReadOnlyAndRecorderBlocksWrites) {
 
 TEST_F(FileStorageTest, NamesMayNotLeaveTheStore) {
   auto s = FileStorage::Open(4, true, nullptr);
-  for (const char* bad : {"../x", "a/../../x", "/etc/x", "..\\x"}) {
-    EXPECT_THROW(s->WriteAllBytes(bad, Bytes({1})), rt::ArgumentException) << bad;
-    EXPECT_THROW(s->ReadAllBytes(bad), rt::ArgumentException) << bad;
+  const std::string outside = (dir_ / "out:side.bin").string();
+  for (const std::string bad : {"../x", "a/../../x", "/etc/x", "..\\x", "x:/../../outside.bin", "x:/y", outside.c_str()}) {
+    EXPECT_THROW(s->WriteAllBytes(rt::String::FromUtf8(bad), Bytes({1})), rt::ArgumentException) << bad;
+    EXPECT_THROW(s->ReadAllBytes(rt::String::FromUtf8(bad)), rt::ArgumentException) << bad;
+    EXPECT_THROW(s->Delete(rt::String::FromUtf8(bad)), rt::ArgumentException) << bad;
   }
   EXPECT_FALSE(fs::exists(dir_ / "x"));
+  EXPECT_FALSE(fs::exists(dir_ / "outside.bin"));
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists("x:"));
+  // A complete path inside the store's folder is still a name.
+  const rt::String inside = rt::String::FromUtf8(Kind4("in:side"));
+  s->WriteAllBytes(inside, Bytes({5}));
+  EXPECT_EQ(Vec(s->ReadAllBytes(inside)), (std::vector<uint8_t>{5}));
 }
 
 TEST_F(FileStorageTest, RefusedAccessBecomesTheStorageFailure) {
@@ -126,6 +138,24 @@ TEST_F(FileStorageTest, AFailedWriteKeepsThePreviousFileWhole) {
   EXPECT_THROW(s->WriteAllBytes("0000", Bytes({9, 9, 9, 9, 9, 9})), rt::IOException);
   EXPECT_EQ(Vec(s->ReadAllBytes("0000")), (std::vector<uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(s->ListFiles().Length(), 1);  // no temporary file left behind
+}
+
+TEST_F(FileStorageTest, TemporaryFilesAreNamedPerProcess) {
+  std::vector<std::string> temps;
+  engine::Files::SetWriteHookForTests([&](const std::string& temp) { temps.push_back(temp); });
+  auto s = FileStorage::Open(4, true, nullptr);
+  s->WriteAllBytes("0000", Bytes({1, 2}));
+  ASSERT_EQ(temps.size(), 1u);
+  EXPECT_NE(fs::path(temps[0]).filename().string().find(std::to_string(::getpid())), std::string::npos) << temps[0];
+  // The next name, left behind by a killed program that had this process id, is no obstacle.
+  const size_t dash = temps[0].rfind('-');
+  const std::string next = temps[0].substr(0, dash + 1) + std::to_string(std::stoll(temps[0].substr(dash + 1)) + 1);
+  std::ofstream(next) << "stale and longer than the new bytes";
+  s->WriteAllBytes("0000", Bytes({3, 4}));
+  ASSERT_EQ(temps.size(), 2u);
+  EXPECT_EQ(temps[1], next);
+  EXPECT_EQ(Vec(s->ReadAllBytes("0000")), (std::vector<uint8_t>{3, 4}));
+  EXPECT_EQ(s->ListFiles().Length(), 1);
 }
 
 TEST_F(FileStorageTest, AClosedStoreFails) {

@@ -71,6 +71,43 @@ TEST_F(SaveSlotTest, OtherStoresFilesInSubfoldersAreNotGenerations) {
   EXPECT_EQ(hosted->NextGeneration(), 2);
 }
 
+TEST_F(SaveSlotTest, StrayFilesAreNotGenerations) {
+  engine::Files::CreateDirectories(Kind4());
+  for (const char* stray : {"0notes.txt", "0x", "0-1", "0003"}) engine::Files::WriteAllBytes(Kind4(stray), Bytes({1}));
+  auto s = SaveSlotStore::Open(0);
+  EXPECT_EQ(s->NextGeneration(), 4);
+  EXPECT_EQ(s->SaveNext(Bytes({7})), 4);
+  EXPECT_EQ(Vec(s->LoadIndex(4)), (std::vector<uint8_t>{7}));
+}
+
+TEST_F(SaveSlotTest, AFailedSaveLeavesTheLastCompleteSaveNewest) {
+  auto s = SaveSlotStore::Open(0);
+  s->SaveNext(Bytes({1, 2}));
+  int writes = 0;
+  engine::Files::SetWriteHookForTests([&](const std::string&) {
+    ++writes;
+    throw rt::IOException("disk full");
+  });
+  EXPECT_THROW(s->SaveNext(Bytes({3, 4})), rt::IOException);
+  engine::Files::SetWriteHookForTests(nullptr);
+  EXPECT_EQ(writes, 1);
+  EXPECT_FALSE(fs::exists(Kind4("0001")));
+  EXPECT_EQ(s->NextGeneration(), 1);
+  EXPECT_EQ(Vec(s->LoadIndex(s->NextGeneration() - 1)), (std::vector<uint8_t>{1, 2}));
+}
+
+TEST_F(SaveSlotTest, SlotZeroImportEndsWhileWritesAreSkipped) {
+  auto out = rt::New<ByteArrayOutput>();
+  out->Write(0);
+  Serializer::WriteInt32(out, 2);
+  Serializer::WriteBytes(out, Bytes({1}), true);
+  InputRecorder::ActiveMode = 2;
+  auto s = SaveSlotStore::Open(0);
+  s->ImportSlot0(out->ToArray());
+  InputRecorder::ActiveMode = 0;
+  EXPECT_EQ(s->NextGeneration(), 0);  // nothing was written, as with every skipped write
+}
+
 TEST_F(SaveSlotTest, AnyFlippedByteIsCorruptData) {
   auto s = SaveSlotStore::Open(0);
   s->SaveBytes(0, Bytes({10, 20, 30}));

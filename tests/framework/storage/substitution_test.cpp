@@ -6,6 +6,8 @@
 
 #include "engine/core/resources.h"
 #include "framework/app/app_core.h"
+#include "framework/base/big_endian_reader.h"
+#include "framework/base/big_endian_writer.h"
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
 #include "framework/storage/serializer.h"
@@ -70,6 +72,18 @@ TEST_F(SubstitutionTest, EscapesBothWays) {
   EXPECT_EQ(Serializer::SubstitutionKey("a\r\nb\nc\td\u00A0e"), "a\\nb\\nc\\td e");
   WriteTable("tab\\there\tone\\ttwo\n");
   EXPECT_EQ(ReadBack("tab\there"), "one\ttwo");
+}
+
+TEST_F(SubstitutionTest, BigEndianTextsTakeTheSameHookAsTheSerializer) {
+  WriteTable("x\ty\n");
+  auto out = rt::New<ByteArrayOutput>();
+  auto writer = rt::New<BigEndianWriter>(out);
+  writer->WriteText("x");
+  writer->WriteText("x");
+  auto reader = rt::New<BigEndianReader>(rt::New<ByteArrayInput>(out->ToArray()));
+  EXPECT_EQ(reader->ReadText(), "y");
+  Config::CheckStreamTexts = false;
+  EXPECT_EQ(reader->ReadText(), "x");
 }
 
 TEST_F(SubstitutionTest, NoTableAndSwitchOff) {

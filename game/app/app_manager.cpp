@@ -1,0 +1,45 @@
+#include "game/app/app_manager.h"
+
+#include "game/state/state_text.h"
+
+namespace game {
+namespace {
+rt::Ref<AppManager> g_instance;
+constexpr int32_t kTextCount = 16;
+constexpr size_t kKeptCalls = 4096;
+}  // namespace
+
+rt::Ref<AppManager> AppManager::Instance() {
+  if (!g_instance) g_instance = rt::New<AppManager>();
+  return g_instance;
+}
+
+void AppManager::ResetInstance() { g_instance = nullptr; }
+
+AppManager::AppManager() : Texts(kTextCount) {
+  for (int32_t i = 0; i < kTextCount; ++i) Texts[i] = rt::String::Empty();
+  Texts[7] = Text(texts::AppText7);
+  Texts[8] = Text(texts::AppText8);
+  SwapPackA = rt::New<vmf::SpritePack>();
+  SwapPackB = rt::New<vmf::SpritePack>();
+  SwapPackC = rt::New<vmf::SpritePack>();
+}
+
+void AppManager::PlayMusic(int32_t index) { Record("PlayMusic " + std::to_string(index)); }
+void AppManager::PlaySound(int32_t index) { Record("PlaySound " + std::to_string(index)); }
+void AppManager::PlayJingle(int32_t index) { Record("PlayJingle " + std::to_string(index)); }
+void AppManager::SaveGame(int32_t autosave) { Record("SaveGame " + std::to_string(autosave)); }
+
+void AppManager::Record(std::string call) {
+  ++counts_[call];
+  // A long run keeps its counts but only its recent calls.
+  if (Calls.size() >= kKeptCalls) Calls.erase(Calls.begin(), Calls.begin() + kKeptCalls / 2);
+  Calls.push_back(std::move(call));
+}
+
+int32_t AppManager::CountCalls(const std::string& call) const {
+  auto it = counts_.find(call);
+  return it == counts_.end() ? 0 : it->second;
+}
+
+}  // namespace game

@@ -1,0 +1,192 @@
+// The map scene: the instance side of GameMain. Each update runs one or more simulation ticks.
+#include "framework/app/config.h"
+#include "game/state/game_main.h"
+#include "game/state/state_text.h"
+#include "game/windows/popup_window.h"
+#include "runtime/intmath.h"
+
+namespace game {
+
+GameMain::GameMain() : GameScreenBase(2) {
+  AppRef = AppManager::Instance();
+  Device = vmf::DeviceScreen::get_Instance();
+  Screens = ScreenManager::Instance();
+}
+
+bool GameMain::Start() {
+  GameScreenBase::Start();
+  Device->PostFrameSync();
+  ZoomPercent = 100;
+  TouchValue = 120;
+  // The layer outlives no scene it draws for: it holds the scene weakly.
+  rt::WeakRef<GameMain> self(Self().As<GameMain>());
+  WorldSurface = vmf::OffscreenLayer::Create(
+      [](int32_t& x, int32_t& y, int32_t& w, int32_t& h) { WorldSurfaceSize(x, y, w, h); }, nullptr,
+      [self](const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::OffscreenLayer>&) {
+        rt::Ref<GameMain> scene = self.Lock();
+        if (!scene) return false;
+        RenderTerrain(*scene, g);
+        RenderWorld(*scene, g);
+        return true;
+      },
+      0, 1);
+  SetSoftKeyLabels(0);
+  SceneTickCount = 0;
+  SceneState = 0;
+  return true;
+}
+
+bool GameMain::Update() {
+  UpdateTick();
+  int32_t n = 1;
+  if (MenuState == 0 && InputBlocked == 0) n = AppRef->Game[1] == 1 ? 2 : 1;
+  if (vmf::Config::DebugMode && Device->IsKeyHeld(0x10)) {
+    PreviousMenuState = -1;
+    n = Device->IsKeyHeld(0x20) ? 400 : 60;
+  }
+  if (ForceSingleTick) n = 1;
+  ForceSingleTick = false;
+  for (int32_t i = 0; i < n; ++i) Tick(i);
+  if (AutosaveRequested) {
+    AppRef->SaveGame(1);
+    AutosaveRequested = false;
+  }
+  return true;
+}
+
+bool GameMain::Tick(int32_t index) {
+  ScreenWidth = get_HostWidth();
+  ScreenHeight = get_HostHeight();
+  AppRef->PlayMusic(CurrentBgm);
+  SceneTickCount = SceneTickCount >= 2147483646 ? 0 : SceneTickCount + 1;
+  // The one place game logic swallows failures: the step stops where it failed, the tick goes on.
+  try {
+    StepSimulation(*this, index);
+  } catch (...) {
+    DroppedStepFailures = rt::AddWrap(DroppedStepFailures, 1);
+    DebugLog(rt::String("simulation step failed and was dropped; section ") +
+             rt::String(std::to_string(SimTraceMarker).c_str()));
+  }
+  UpdateSoftKeyLabels();
+  SetSoftKeys(SoftKeyLeftText, SoftKeyRightText, nullptr, nullptr);
+  Device->CommitSoftKeys();
+  if (MenuState == 0 && InputBlocked == 0) return true;
+  SoftKeyLeftText = Text(texts::SeparatorText);
+  SoftKeyRightText = Text(texts::SeparatorText);
+  StartScene(rt::New<PopupWindow>(9));
+  return true;
+}
+
+rt::String GameMain::GetDescription() const {
+  return Text(texts::SceneDescription) + rt::String(std::to_string(SceneState).c_str());
+}
+
+void GameMain::SetState(int32_t state) {
+  SetSoftKeyLabels(state);
+  SceneTickCount = 0;
+  SceneState = state;
+}
+
+void GameMain::SetSoftKeyLabels(int32_t index) {
+  const rt::Array<int32_t> row = SoftKeyPairs[index];
+  if (row.IsNull()) return;
+  SetSoftKeys(AppRef->Texts[row[0]], AppRef->Texts[row[1]], nullptr, nullptr);
+}
+
+void GameMain::UpdateSoftKeyLabels() {
+  const rt::String none = rt::String::Empty();
+  auto set = [](const rt::String& left, const rt::String& right) {
+    SoftKeyLeftText = left;
+    SoftKeyRightText = right;
+  };
+  const rt::String a = Text(texts::SoftKeyTextA), b = Text(texts::SoftKeyTextB);
+  const int32_t m = MenuState;
+  if (GameRunning == 0 && m == 0) return set(a, none);
+  if (m == 8 || m == 14 || m == 25 || m == 29 || m == 42 || m == 43 || m == 45 || (m == 26 && MenuField13 != 0))
+    return set(none, none);
+  if (m == 46) return set(Text(texts::SoftKeyTextC), b);
+  if (m == 44) return MenuField13 == 1 ? set(none, b) : set(none, none);
+  if (InputBlocked == 1 && m == 0) return set(a, b);
+  if (InputBlocked == 0 && m == 0) {
+    if (SimMode == 0) return set(Text(texts::SoftKeyTextF), Text(texts::SoftKeyTextG));
+    if (SimMode == 1)
+      return set(ViewField17 < 0 ? none : Text(texts::SoftKeyTextH), Text(texts::SoftKeyTextI));
+    if (SimMode == 2 || SimMode == 3) return set(none, b);
+    return;  // other modes keep their labels
+  }
+  if (m == 1) return set(MenuField13 == 0 ? none : Text(texts::SoftKeyTextJ), b);
+  if (m == 2) return set(a, b);
+  if (m == 6) return set(Text(texts::SoftKeyTextK), b);
+  if (m == 10) {
+    const int32_t kindClass = BuildingKindClass[BuildingKind[FreeBuildingSlot]];
+    if (kindClass == 2 || kindClass == 3) return set(Text(texts::SoftKeyTextL), b);
+  }
+  set(none, b);
+}
+
+namespace {
+// Image k of a swap pack; outside the pack's list the index failure.
+rt::Ref<vmf::PixelImage> PackImage(const rt::Ref<vmf::SpritePack>& pack, int32_t index) {
+  return pack->get_Images()[index];
+}
+
+// Takes the new image first, so a failed lookup leaves the old image unreleased in place.
+void ReplaceSeasonal(int32_t slot, const rt::Ref<vmf::PixelImage>& next) {
+  const rt::Ref<vmf::PixelImage> old = GameMain::SeasonalImages[slot];
+  if (old) old->Release();
+  GameMain::SeasonalImages[slot] = next;
+}
+}  // namespace
+
+void GameMain::SwapImage(int32_t kind, int32_t index) {
+  const rt::Ref<AppManager> app = AppRef;
+  switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+      ReplaceSeasonal(kind, PackImage(app->SwapPackB, rt::AddWrap(index, 6)));
+      break;
+    case 3:
+      ImagesField14 = PackImage(app->SwapPackC, index);
+      break;
+    case 4:
+      FrameCounter = 0;
+      EventsField04 = rt::String::Empty();
+      EventsField09 = 0;
+      EventsField10 = EventsField11 = EventsField21 = -1;
+      EventsField13 = EventsField14 = 0;
+      EventsField08[0] = 0;
+      EventsField08[1] = -2;
+      EventsField08[2] = -4;
+      EventsField08[3] = -6;
+      ImagesField13[0] = PackImage(app->SwapPackA, index);
+      break;
+    case 5:
+      ImageWorldA = PackImage(app->SwapPackB, index);
+      break;
+    case 6:
+      ImagesField01 = PackImage(app->SwapPackB, index);
+      break;
+    case 7:
+      ImagesField15 = PackImage(app->SwapPackC, rt::AddWrap(index, 4));
+      break;
+    case 8:
+      SeasonalImages[5] = PackImage(app->SwapPackB, rt::AddWrap(index, 6));
+      break;
+    default:
+      break;
+  }
+}
+
+void GameMain::UpdateCameraCentre() {
+  CameraCentreX = rt::AddWrap(ScrollX, ViewWidth / 2);
+  CameraCentreY = rt::AddWrap(ScrollY, ViewHeight / 2);
+}
+
+void GameMain::ScrollToCameraCentre() {
+  SimTraceMarker = 10005;
+  ScrollX = rt::SubWrap(CameraCentreX, ViewWidth / 2);
+  ScrollY = rt::SubWrap(CameraCentreY, ViewHeight / 2);
+}
+
+}  // namespace game

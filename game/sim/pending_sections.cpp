@@ -1,0 +1,57 @@
+// Sections of the step and of the rollover that later parts of the game fill in.
+#include "game/sim/pending_sections.h"
+
+#include "game/state/game_main.h"
+
+namespace game {
+
+void GameMain::UpdateSlotTimers() { PendingSections::Note("UpdateSlotTimers"); }
+void GameMain::CountStatistics() { PendingSections::Note("CountStatistics"); }
+void GameMain::ReviewKindLevels() { PendingSections::Note("ReviewKindLevels"); }
+bool GameMain::RunCharacterEvents() {
+  PendingSections::Note("RunCharacterEvents");
+  return false;
+}
+void GameMain::RunClass2Rules() { PendingSections::Note("RunClass2Rules"); }
+void GameMain::RunFirstCountEvents() { PendingSections::Note("RunFirstCountEvents"); }
+void GameMain::RunCategoryFlags() { PendingSections::Note("RunCategoryFlags"); }
+void GameMain::RunOneShotEvent() { PendingSections::Note("RunOneShotEvent"); }
+void GameMain::CheckStagePromotion() { PendingSections::Note("CheckStagePromotion"); }
+void GameMain::ScanEncounters() { PendingSections::Note("ScanEncounters"); }
+void GameMain::RunPeriodicCounter() { PendingSections::Note("RunPeriodicCounter"); }
+void GameMain::CheckSelectedRowDeadline() { PendingSections::Note("CheckSelectedRowDeadline"); }
+void GameMain::RecountCategories() { PendingSections::Note("RecountCategories"); }
+void GameMain::CheckBonusFlag() { PendingSections::Note("CheckBonusFlag"); }
+void GameMain::UpdateFlyers() { PendingSections::Note("UpdateFlyers"); }
+void GameMain::UpdateWalkers() { PendingSections::Note("UpdateWalkers"); }
+void GameMain::RunGroupPass() { PendingSections::Note("RunGroupPass"); }
+void GameMain::RunConstructionPass() { PendingSections::Note("RunConstructionPass"); }
+void GameMain::RunReplacement() { PendingSections::Note("RunReplacement"); }
+void GameMain::RunKindTimers() { PendingSections::Note("RunKindTimers"); }
+void GameMain::RunLevelCountdown() { PendingSections::Note("RunLevelCountdown"); }
+void GameMain::RunGridReallocation() { PendingSections::Note("RunGridReallocation"); }
+void GameMain::UpdateView(GameMain&) { PendingSections::Note("UpdateView"); }
+void GameMain::GrantWeekMilestones() { PendingSections::Note("GrantWeekMilestones"); }
+void GameMain::RunDatedEventsBeforeUpkeep() { PendingSections::Note("RunDatedEventsBeforeUpkeep"); }
+void GameMain::RunDatedEventsAfterUpkeep() { PendingSections::Note("RunDatedEventsAfterUpkeep"); }
+void GameMain::UpdateSeason() { PendingSections::Note("UpdateSeason"); }
+
+void GameMain::ProcessEvents(GameMain&) {
+  PendingSections::Note("ProcessEvents");
+  if (MenuState != 0) return;
+  int32_t left = 0;
+  bool freed = false;
+  for (int32_t i = 0; i < EventQueueType.Length(); ++i) {
+    if (EventQueueType[i] == 0) continue;
+    if (!freed) {
+      ++PendingSections::FreedEvents[EventQueueType[i]];
+      EventQueueType[i] = 0;
+      freed = true;
+    } else {
+      ++left;
+    }
+  }
+  EventState = left;
+}
+
+}  // namespace game

@@ -1,0 +1,158 @@
+#!/bin/sh
+# Program runs of vmf_game as a person or a script would make them, one case per call:
+#   desktop_test.sh GAME BUILD_DIR CASE
+# Each case prints what it checked and exits non-zero on the first mismatch.
+game="$1"
+build="$2"
+case_name="$3"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAILED: $*"; exit 1; }
+# expect CODE COMMAND...: runs it with output in $tmp/out and $tmp/err and checks the exit code.
+expect() {
+  want=$1; shift
+  "$@" >"$tmp/out" 2>"$tmp/err"
+  got=$?
+  [ "$got" = "$want" ] || { cat "$tmp/out" "$tmp/err"; fail "$* exited $got, not $want"; }
+}
+has() { grep -q -e "$2" "$tmp/$1" || { cat "$tmp/$1"; fail "no \"$2\" in standard $1"; }; }
+lines() { [ "$(wc -l <"$tmp/$1")" = "$2" ] || { cat "$tmp/$1"; fail "standard $1 is not $2 line(s)"; }; }
+
+case "$case_name" in
+  command_line)
+    expect 0 "$game" --help
+    for o in --headless --frames --script --screenshot-dir --scale --fullscreen --data-dir --lang --verbose --help --version; do
+      has out "^  $o "
+    done
+    [ -s "$tmp/err" ] && fail "--help wrote to standard error"
+    expect 0 "$game" --version
+    has out "^vmf_game [0-9][0-9.]*$"
+    for bad in "--bogus" "--frames" "--frames 0" "--frames x" "--scale 0" "--lang fr" "--headless=yes" "-x"; do
+      # shellcheck disable=SC2086
+      expect 2 "$game" $bad
+      has err "^vmf_game: "
+      has err "^usage: vmf_game"
+      [ -s "$tmp/out" ] && fail "$bad wrote to standard output"
+    done
+    expect 0 "$game" --headless --data-dir="$tmp/home" --frames=4 --lang ja
+    has out "done: 4 frames"
+    echo "command line ok"
+    ;;
+  failures)
+    # Each failure is exit 1 with one line naming it.
+    printf 'screen 320 240\n1 down 0 1e40 5\n' >"$tmp/range.txt"
+    expect 1 "$game" --headless --data-dir "$tmp/home" --script "$tmp/range.txt"
+    has err "range.txt: script line 2: number out of range: 1e40"
+    lines err 1
+    expect 1 "$game" --headless --data-dir "$tmp/home" --script "$tmp/missing.txt"
+    has err "cannot read the script"
+    expect 1 "$game" --headless --data-dir "$tmp/home" --script "$tmp"
+    has err "cannot read the script"
+    : >"$tmp/file"
+    printf '2 screenshot %s/file/shot.png\n3 quit\n' "$tmp" >"$tmp/shot.txt"
+    expect 1 "$game" --headless --data-dir "$tmp/home" --script "$tmp/shot.txt"
+    has err "script line 1: cannot write the screenshot $tmp/file/shot.png"
+    lines err 1
+    has out "done: 2 frames"
+    expect 1 "$game" --headless --data-dir "$tmp/file"
+    has err "cannot create the data folder"
+    lines err 1
+    # A storage move that cannot be finished at start-up (its journal is unreadable).
+    mkdir -p "$tmp/broken/data.incoming.done"
+    expect 1 "$game" --headless --data-dir "$tmp/broken"
+    has err "^vmf_game: start-up failed: .*cannot read $tmp/broken/data.incoming.done"
+    lines err 1
+    echo "failures ok"
+    ;;
+  frames)
+    # Without --frames the run ends after the script's last frame; a shorter --frames says so.
+    printf '2 screenshot a.png\n37 key press 13\n' >"$tmp/run.txt"
+    expect 0 "$game" --headless --data-dir "$tmp/home" --script "$tmp/run.txt" --screenshot-dir "$tmp/shots"
+    has out "done: 37 frames"
+    [ -f "$tmp/shots/a.png" ] || fail "no screenshot in the screenshot folder"
+    expect 0 "$game" --headless --data-dir "$tmp/home" --script "$tmp/run.txt" --frames 5
+    has out "done: 5 frames"
+    has err "warning: --frames 5 ends the run before the script's last frame (37)"
+    echo "frames ok"
+    ;;
+  one_instance)
+    mkdir -p "$tmp/home/data"
+    expect 1 flock "$tmp/home/data/vmf.lock" "$game" --headless --data-dir "$tmp/home"
+    has err "another instance is already using this data folder"
+    lines err 1
+    expect 0 "$game" --headless --data-dir "$tmp/home"
+    echo "one instance ok"
+    ;;
+  folders)
+    # The XDG folders, and the earlier builds' places moved once: saves and files out of the
+    # cache, the binary preferences into the readable file. A half-made copy left by an
+    # interrupted move is undone first.
+    x="$tmp/xdg"
+    mkdir -p "$x/cache/vmf/saves/slot0" "$x/cache/vmf/files" "$x/data/vmf/saves.incoming/half"
+    printf 'save' >"$x/cache/vmf/saves/slot0/0_1.bin"
+    printf 'file' >"$x/cache/vmf/files/a.txt"
+    printf 'VMFPREF1\000\000\000\001i\000\000\000\001n\000\000\000\007' >"$x/data/vmf/prefs.bin"
+    run() { expect 0 env HOME="$tmp/home" XDG_DATA_HOME="$x/data" XDG_CONFIG_HOME="$x/config" \
+      XDG_CACHE_HOME="$x/cache" XDG_STATE_HOME="$x/state" "$game" --headless "$@"; }
+    run
+    [ "$(cat "$x/data/vmf/saves/slot0/0_1.bin")" = save ] || fail "the save was not moved"
+    [ "$(cat "$x/data/vmf/files/a.txt")" = file ] || fail "the file was not moved"
+    [ -e "$x/cache/vmf/saves" ] || [ -e "$x/cache/vmf/files" ] && fail "the old folders are still there"
+    [ -e "$x/data/vmf/saves.incoming" ] && fail "the half-made copy is still there"
+    grep -q '"n": 7' "$x/config/vmf/prefs.json" || fail "the preferences were not carried over"
+    [ -e "$x/data/vmf/prefs.bin" ] && fail "the old preferences are still there"
+    [ -f "$x/state/vmf/vmf.log" ] || fail "no log in the state folder"
+    # Runs keep the last logs; a second start moves nothing and keeps everything.
+    for i in 1 2 3 4 5 6; do run; done
+    [ "$(ls "$x/state/vmf" | wc -l)" = 5 ] || { ls "$x/state/vmf"; fail "not five logs kept"; }
+    [ "$(cat "$x/data/vmf/saves/slot0/0_1.bin")" = save ] || fail "the save changed"
+    echo "folders ok"
+    ;;
+  verbose)
+    expect 0 "$game" --headless --data-dir "$tmp/home"
+    [ -s "$tmp/err" ] && { cat "$tmp/err"; fail "a quiet run wrote to standard error"; }
+    grep -q "storage: " "$tmp/home/state/vmf.log" || fail "the framework's log is not in the log file"
+    expect 0 "$game" --headless --data-dir "$tmp/home" --verbose
+    has err "\[native\] storage: "
+    echo "verbose ok"
+    ;;
+  install)
+    # Installed as a distribution would, the program finds its data beside itself; a program
+    # without its data says so.
+    cmake --install "$build" --prefix "$tmp/usr" >/dev/null || fail "install failed"
+    [ -x "$tmp/usr/bin/vmf_game" ] || fail "no bin/vmf_game"
+    [ -f "$tmp/usr/share/vmf/settings/packer_key.txt" ] || fail "no share/vmf"
+    expect 0 "$tmp/usr/bin/vmf_game" --headless --data-dir "$tmp/home"
+    mkdir -p "$tmp/bare/bin"
+    cp "$game" "$tmp/bare/bin/vmf_game"
+    expect 1 "$tmp/bare/bin/vmf_game" --headless --data-dir "$tmp/home"
+    has err "cannot find the game's data in $tmp/bare/share/vmf"
+    echo "install ok"
+    ;;
+  window)
+    # The window's size is kept in the preferences and the next start opens at it; the picture
+    # takes the largest whole scale that fits.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    export ASAN_OPTIONS
+    if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
+      show() { "$@"; }
+    elif command -v xvfb-run >/dev/null 2>&1; then
+      show() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
+    else
+      echo "no display and no xvfb-run: skipped"
+      exit 77
+    fi
+    expect 0 show "$game" --data-dir "$tmp/home" --frames 3 --scale 3 --verbose
+    has out "^window 720x840$"
+    grep -q '"window.width": 720' "$tmp/home/config/prefs.json" || fail "the window's width was not kept"
+    grep -q '"window.fullscreen": 0' "$tmp/home/config/prefs.json" || fail "full screen was not kept"
+    expect 0 show "$game" --data-dir "$tmp/home" --frames 3 --verbose
+    has out "^window 720x840$"
+    expect 0 show "$game" --data-dir "$tmp/home" --frames 3
+    [ -s "$tmp/out" ] && { cat "$tmp/out"; fail "a quiet window run wrote to standard output"; }
+    echo "window ok"
+    ;;
+  *)
+    fail "unknown case $case_name"
+    ;;
+esac
