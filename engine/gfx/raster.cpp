@@ -210,6 +210,13 @@ VMF_VEC_INLINE U8x16 Load4(const uint32_t* p) {
   return v;
 }
 VMF_VEC_INLINE void Store4(uint32_t* p, U8x16 v) { std::memcpy(p, &v, 16); }
+typedef uint8_t U8x32 __attribute__((vector_size(32)));
+// Two blocks of four with one store.
+VMF_VEC_INLINE void Store8(uint32_t* p, U8x16 lo, U8x16 hi) {
+  const U8x32 v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                          20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  std::memcpy(p, &v, 32);
+}
 VMF_VEC_INLINE U16x16 Widen(U8x16 v) { return __builtin_convertvector(v, U16x16); }
 VMF_VEC_INLINE U8x16 Narrow(U16x16 v) { return __builtin_convertvector(v, U8x16); }
 VMF_VEC_INLINE U16x16 Div255v(U16x16 x) {
@@ -218,7 +225,6 @@ VMF_VEC_INLINE U16x16 Div255v(U16x16 x) {
 }
 VMF_VEC_INLINE U16x16 Min255(U16x16 x) { return x > 255 ? U16x16{} + 255 : x; }
 
-typedef uint8_t U8x32 __attribute__((vector_size(32)));
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
 VMF_VEC_INLINE U8x16 AlphaOf(U8x16 v) {
   return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
@@ -530,7 +536,7 @@ VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
   const uint32_t k = r.tintAmount;
   const U16x16 tintMul = Widen(Splat(0xFF000000u | (255 - k) * 0x010101u));
   const U16x16 tintAdd = Widen(Splat(r.tint & 0xFFFFFFu)) * uint16_t(k);
-  auto block = [&](uint32_t* op, const uint32_t* bp, const uint32_t* tp) VMF_LAMBDA_INLINE {
+  auto block = [&](const uint32_t* bp, const uint32_t* tp) VMF_LAMBDA_INLINE {
     U8x16 c = bp ? Load4(bp) : flat;
     if (tp) {
       U8x16 t = Load4(tp);
@@ -552,17 +558,35 @@ VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
       const U16x16 wc = Widen(c);
       c = Narrow(Div255v(wc * tintMul + tintAdd));
     }
-    Store4(op, c);
+    return c;
   };
   int32_t i = 0;
-  for (; i + 4 <= r.n; i += 4) block(r.out + i, r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr);
+  for (; i + 8 <= r.n; i += 8) {
+    const U8x16 lo = block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr);
+    const U8x16 hi = block(r.base ? r.base + i + 4 : nullptr, r.texels ? r.texels + i + 4 : nullptr);
+    Store8(r.out + i, lo, hi);
+  }
+  for (; i + 4 <= r.n; i += 4) Store4(r.out + i, block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr));
   if (i < r.n) {
     uint32_t o4[4] = {0, 0, 0, 0}, b4[4] = {0, 0, 0, 0}, t4[4] = {0, 0, 0, 0};
     if (r.base) std::copy(r.base + i, r.base + r.n, b4);
     if (r.texels) std::copy(r.texels + i, r.texels + r.n, t4);
-    block(o4, r.base ? b4 : nullptr, r.texels ? t4 : nullptr);
+    Store4(o4, block(r.base ? b4 : nullptr, r.texels ? t4 : nullptr));
     std::copy(o4, o4 + (r.n - i), r.out + i);
   }
+}
+
+// Later stages read their input eight pixels at a time; a vector load covering several smaller
+// stores cannot take the data from the store queue and waits for memory, so every stage writes
+// whole blocks of eight with one store.
+VMF_VEC_INLINE void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* xs, int32_t n) {
+  int32_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const U32x8 v = {row[xs[k]],     row[xs[k + 1]], row[xs[k + 2]], row[xs[k + 3]],
+                     row[xs[k + 4]], row[xs[k + 5]], row[xs[k + 6]], row[xs[k + 7]]};
+    std::memcpy(out + k, &v, 32);
+  }
+  for (; k < n; ++k) out[k] = row[xs[k]];
 }
 
 // Bilinear texels of a row whose rows `lo` and `hi` (weight `wy` of `hi` in 1/256) are fixed;
@@ -583,7 +607,7 @@ struct RowBilinear {
 VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
   typedef uint32_t U32x16 __attribute__((vector_size(64)));
   // Built in registers: four texels stored one by one and read back as one vector would stall.
-  auto block = [&](uint32_t* op, int32_t k) VMF_LAMBDA_INLINE {
+  auto block = [&](int32_t k) VMF_LAMBDA_INLINE {
     const int32_t *xa = r.xa + k, *xb = r.xb + k;
     U32x4 p00, p10, p01, p11;
     if (r.runs && r.runs[k / 4]) {
@@ -606,11 +630,15 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
     const U16x16 bottom = Widen(Bits(p01)) * wa + Widen(Bits(p11)) * wb;
     const U32x16 c =
         __builtin_convertvector(top, U32x16) * (256 - r.wy) + __builtin_convertvector(bottom, U32x16) * r.wy;
-    Store4(op, __builtin_convertvector((c + 32768) >> 16, U8x16));
+    return __builtin_convertvector((c + 32768) >> 16, U8x16);
   };
   const int32_t n = r.n;
   int32_t k = 0;
-  for (; k + 4 <= n; k += 4) block(r.out + k, k);
+  for (; k + 8 <= n; k += 8) {
+    const U8x16 lo = block(k), hi = block(k + 4);
+    Store8(r.out + k, lo, hi);
+  }
+  for (; k + 4 <= n; k += 4) Store4(r.out + k, block(k));
   for (; k < n; ++k) {
     const uint32_t ax = r.wx[4 * k], ay = r.wy;
     const uint32_t p00 = r.lo[r.xa[k]], p10 = r.lo[r.xb[k]], p01 = r.hi[r.xa[k]], p11 = r.hi[r.xb[k]];
@@ -684,7 +712,7 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
         texels = J.lo[r] + J.xa[0];
       } else {
         const uint32_t* row = J.lo[r];
-        for (int32_t k = 0; k < n; ++k) J.texBuf[k] = row[J.xa[k]];
+        GatherRow(J.texBuf, row, J.xa, n);
       }
       if (J.shade)
         ShadeRowAny({J.fragBuf, nullptr, J.flatBase, texels, n, J.mode, J.tint, J.tintAmount});
@@ -1243,7 +1271,7 @@ struct Shading {
           if (colStep1 && t != dst) {
             texels = row + xs[0];  // one to one: the texture's own row
           } else {
-            for (int32_t k = 0; k < n; ++k) t[k] = row[xs[k]];
+            GatherRow(t, row, xs, n);
             texels = t;
           }
         } else {
