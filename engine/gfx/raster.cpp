@@ -428,6 +428,20 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
         return;
       }
     }
+    // The tests first: a block none of whose fragments pass is left as it is.
+    U32x8 ok = U32x8{} - 1;
+    if (tested) {
+      if (w.alphaTest) {
+        U32x8 sw;
+        std::memcpy(&sw, &s, 32);
+        const U32x8 a = sw >> 24;
+        const U32x8 in = U32x8(a >= uint32_t(w.alphaLo)) & U32x8(a <= uint32_t(w.alphaHi));
+        ok &= w.alphaOutside ? ~in : in;
+      }
+      if (stp) ok &= StencilPass(w, stp);
+      const U32x4 lo = __builtin_shufflevector(ok, ok, 0, 1, 2, 3), hi = __builtin_shufflevector(ok, ok, 4, 5, 6, 7);
+      if (_mm_movemask_epi8(__m128i(lo | hi)) == 0) return;
+    }
     U8x32 d;
     std::memcpy(&d, dp, 32);
     U8x32 r;
@@ -451,18 +465,7 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       const U32x8 m = {mp[0], mp[1], mp[2], mp[3], mp[4], mp[5], mp[6], mp[7]};
       k |= m == 0;  // all ones where nothing is written
     }
-    if (tested) {
-      U32x8 ok = U32x8{} - 1;
-      if (w.alphaTest) {
-        U32x8 sw;
-        std::memcpy(&sw, &s, 32);
-        const U32x8 a = sw >> 24;
-        const U32x8 in = U32x8(a >= uint32_t(w.alphaLo)) & U32x8(a <= uint32_t(w.alphaHi));
-        ok &= w.alphaOutside ? ~in : in;
-      }
-      if (stp) ok &= StencilPass(w, stp);
-      k |= ~ok;
-    }
+    if (tested) k |= ~ok;
     U32x8 rw, dw;
     std::memcpy(&rw, &r, 32);
     std::memcpy(&dw, &d, 32);
