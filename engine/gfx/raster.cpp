@@ -633,7 +633,11 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
     const U16x16 bottom = Widen(Bits(p01)) * wa + Widen(Bits(p11)) * wb;
     const U32x16 c =
         __builtin_convertvector(top, U32x16) * (256 - r.wy) + __builtin_convertvector(bottom, U32x16) * r.wy;
-    return __builtin_convertvector((c + 32768) >> 16, U8x16);
+    // Each lane is at most 255: its low byte, picked by a shuffle (a narrowing conversion
+    // of sixteen wide lanes would go a lane at a time).
+    typedef uint8_t U8x64 __attribute__((vector_size(64)));
+    const U8x64 bytes = U8x64((c + 32768) >> 16);
+    return __builtin_shufflevector(bytes, bytes, 0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
   };
   const int32_t n = r.n;
   int32_t k = 0;
