@@ -10,6 +10,7 @@
 #include "framework/app/config.h"
 #include "framework/app/scene.h"
 #include "framework/input/device_screen.h"
+#include "framework/media/resource_loader.h"
 
 namespace vmf_apps {
 
@@ -87,6 +88,7 @@ void GameShell::OnApplicationQuit() {
 
 void GameShell::RegisterFirstScene() {
   GameSettings::Register();
+  vmf::ResourceLoader::Register();
   engine::FrameDriver::SetFirstScene([] {
     auto host = engine::GameObject::Create("GameHost");
     host->AddComponent<GameShell>();

@@ -125,6 +125,20 @@ void Resources::AddEmbedded(const EmbeddedResource* table, size_t count) {
   std::lock_guard<std::mutex> l(S().mu);
   S().embedded.insert(S().embedded.end(), table, table + count);
 }
+rt::Array<rt::String> Resources::EmbeddedNames() {
+  std::lock_guard<std::mutex> l(S().mu);
+  rt::Array<rt::String> names(static_cast<int32_t>(S().embedded.size()));
+  for (size_t i = 0; i < S().embedded.size(); ++i) names[static_cast<int32_t>(i)] = rt::String::FromUtf8(S().embedded[i].name);
+  return names;
+}
+rt::Ref<rt::Stream> Resources::OpenEmbedded(const rt::String& name) {
+  if (name.IsNull()) return nullptr;
+  const std::string want = name.ToUtf8();
+  std::lock_guard<std::mutex> l(S().mu);
+  for (const auto& e : S().embedded)
+    if (want == e.name) return rt::New<rt::MemoryStream>(ToArray(e.data, e.size));
+  return nullptr;
+}
 void Resources::ClearEmbeddedForTests() {
   std::lock_guard<std::mutex> l(S().mu);
   S().embedded.clear();

@@ -11,6 +11,7 @@
 
 #include "engine/core/object.h"
 #include "runtime/array.h"
+#include "runtime/stream.h"
 #include "runtime/string.h"
 
 namespace engine {
@@ -49,6 +50,10 @@ class Resources {
   static std::string Folder();
   static void AddEmbedded(const EmbeddedResource* table, size_t count);
   static void ClearEmbeddedForTests();
+  // The compiled-in resources' names, in the order their tables were added.
+  static rt::Array<rt::String> EmbeddedNames();
+  // A read-only stream over one compiled-in resource by its exact name; null when there is none.
+  static rt::Ref<rt::Stream> OpenEmbedded(const rt::String& name);
   // The refusal rule above; false for a path that must not be used.
   static bool IsSafePath(const std::string& path);
 };

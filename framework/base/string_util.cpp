@@ -6,11 +6,13 @@
 #include "framework/app/config.h"
 #include "framework/base/boxed_int.h"
 #include "framework/base/string_factory.h"
+#include "framework/media/resource_archive.h"
 #include "framework/storage/serializer.h"
 #include "framework/text/language.h"
 #include "runtime/exceptions.h"
 #include "runtime/number.h"
 #include "runtime/string_builder.h"
+#include "runtime/throw.h"
 
 namespace vmf {
 
@@ -183,6 +185,13 @@ rt::Array<rt::String> StringUtil::ReadLinesFromStream(const rt::Ref<InputStreamB
   }
   stream->Close();
   return SplitEx(StringFactory::FromUtf8(bytes), kLineSeparator, false, skipEmpty, false);
+}
+
+rt::Array<rt::String> StringUtil::ReadLines(const rt::Ref<ResourceArchive>& archive, const rt::String& name) {
+  if (!archive) rt::ThrowNullReference();
+  rt::Ref<InputStreamBase> stream = archive->OpenEntry(name);
+  if (!stream) return nullptr;
+  return ReadLinesFromStream(stream);
 }
 
 rt::String StringUtil::DetectCharset(const rt::ByteArray& bytes) {

@@ -11,6 +11,8 @@
 
 namespace vmf {
 
+class ResourceArchive;
+
 class StringUtil {
  public:
   // Template placeholders are kPlaceholderOpen + index + kPlaceholderClose, e.g. "{0}"; the
@@ -49,6 +51,8 @@ class StringUtil {
   static rt::String Join(const rt::String& separator, const rt::Array<rt::Ref<rt::Object>>& items);
   // All lines of the stream's UTF-8 text; the stream is closed afterwards, also on failure.
   static rt::Array<rt::String> ReadLinesFromStream(const rt::Ref<InputStreamBase>& stream, bool skipEmpty = false);
+  // The lines of an archive entry's text, empty ones kept; null when the archive has no such entry.
+  static rt::Array<rt::String> ReadLines(const rt::Ref<ResourceArchive>& archive, const rt::String& name);
 
   // The charset of bytes whose charset is not known in advance, or null when none fits.
   static rt::String DetectCharset(const rt::ByteArray& bytes);

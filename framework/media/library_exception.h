@@ -10,6 +10,8 @@ class LibraryException : public rt::Exception {
  public:
   LibraryException(rt::String message, rt::String extra, std::exception_ptr inner = nullptr)
       : rt::Exception(std::move(message), std::move(inner)), Extra(std::move(extra)) {}
+  // The default message and no cause.
+  explicit LibraryException(rt::String extra) : rt::Exception(rt::String()), Extra(std::move(extra)) {}
   rt::String ClassName() const override { return "vmf.LibraryException"; }
 
   rt::String Extra;

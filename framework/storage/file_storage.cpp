@@ -8,7 +8,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/files.h"
-#include "engine/core/resources.h"
+#include "framework/media/resource_loader.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/storage_exception.h"
@@ -225,7 +225,7 @@ rt::ByteArray FileStorage::ReadAllBytes(const rt::String& rawName) {
       return at >= 0 ? Tests().data[at] : rt::ByteArray();
     }
     if (kind_ == 2) return nullptr;
-    if (kind_ == 3) return engine::Resources::LoadBytes(name);
+    if (kind_ == 3) return ResourceLoader::LoadBytes(name);
     if (!name.Contains(":") && !Exists(name)) return nullptr;
     return engine::Files::ReadAllBytes(FullPath(name));
   });
@@ -236,7 +236,7 @@ bool FileStorage::Exists(const rt::String& rawName) {
     const rt::String name = PrepareName(rawName);
     if (UsesTestStore()) return FindTestEntry(name) >= 0;
     if (kind_ == 2) return false;
-    if (kind_ == 3) return !engine::Resources::LoadBytes(name).IsNull();
+    if (kind_ == 3) return ResourceLoader::Exists(name);
     const auto [dir, file] = SplitPath(FullPath(name));
     if (!dir.empty() && !engine::Files::DirectoryExists(dir)) return false;
     return file.empty() || engine::Files::FileExists(FullPath(name));
@@ -284,7 +284,7 @@ int32_t FileStorage::GetSize(const rt::String& rawName) {
     }
     if (kind_ == 2) return -1;
     if (kind_ == 3) {
-      const rt::ByteArray bytes = engine::Resources::LoadBytes(name);
+      const rt::ByteArray bytes = ResourceLoader::LoadBytes(name);
       return bytes.IsNull() ? -1 : bytes.Length();
     }
     return static_cast<int32_t>(engine::Files::Size(FullPath(name)));

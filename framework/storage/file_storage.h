@@ -1,6 +1,7 @@
 // The single door to named files. A store is opened for a storage kind: 1 and 4 are folders under
 // the application's storage path, 2 an in-memory table for tests, 3 the read-only data shipped with
-// the application. Names are relative paths below the store's root; a name with a colon is a
+// the application (read and tested through ResourceLoader, with its name variants and
+// descrambling). Names are relative paths below the store's root; a name with a colon is a
 // complete path the program built itself. No name may leave the root: a ".." segment, a leading
 // "/" on a relative name, or a complete path outside the root raises the argument failure.
 #pragma once

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "framework/text/pack_records.h"
+#include "runtime/array.h"
 #include "runtime/string.h"
 
 namespace vmf {
@@ -33,6 +37,30 @@ class Language {
   // The translated template with the argument text in its placeholders.
   static rt::String TranslateFormat(const rt::String& templateText, const rt::String& argument);
   static rt::String TranslateFormatInt(const rt::String& templateText, int32_t number);
+
+  // Pack state the resource layer reads; the pack loader fills it (stand-ins until packs land).
+  // Entries of the applied pack; null when none is applied (then tables are not patched).
+  static inline rt::Array<rt::Ref<PackText>> PackEntries;
+  // Per lower-cased table name: by row, that row's cells ascending by column, or an empty list.
+  static inline std::map<rt::String, std::vector<std::vector<RecordPosition>>> PackCellIndex;
+  // Per lower-cased table name: its row and cell separators.
+  static inline std::map<rt::String, rt::Ref<ResourceEntry>> ResourceEntries;
+  // Resource folders of the active packs; null when none is active.
+  static inline rt::Array<rt::String> PackFolders;
+  static inline rt::String CurrentName = "english";
+  static rt::Array<rt::String> GetPackTables() { return PackFolders; }
+  // The calling thread's use of the pack folders (on unless the thread switched it off).
+  static bool GetThreadSwitch() { return ThreadSwitch(); }
+  static void SetThreadSwitch(bool on) { ThreadSwitch() = on; }
+  static rt::String GetCurrentName() { return CurrentName; }
+  // A shipped table's bytes with the applied pack's cells put in; other bytes unchanged.
+  static rt::ByteArray PatchTableText(const rt::String& name, const rt::ByteArray& bytes);
+
+ private:
+  static bool& ThreadSwitch() {
+    thread_local bool on = true;
+    return on;
+  }
 };
 
 }  // namespace vmf

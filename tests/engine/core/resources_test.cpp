@@ -79,3 +79,19 @@ TEST(MessageBox, ScriptedAnswersThenTheFirstButton) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "message box \"Title\": \"Sure?\" -> 4");
 }
+
+TEST_F(ResourcesTest, EmbeddedNamesInTableOrderAndAStreamOverOne) {
+  static const unsigned char extra[] = {'z', 'y'};
+  static const engine::EmbeddedResource table[] = {{"b/extra.bin", extra, 2}, {"a/extra.bin", extra, 1}};
+  const int32_t before = Resources::EmbeddedNames().Length();
+  Resources::AddEmbedded(table, 2);
+  const rt::Array<rt::String> names = Resources::EmbeddedNames();
+  ASSERT_EQ(before + 2, names.Length());
+  EXPECT_EQ(rt::String("b/extra.bin"), names[before]);
+  EXPECT_EQ(rt::String("a/extra.bin"), names[before + 1]);
+  rt::Ref<rt::Stream> s = Resources::OpenEmbedded("a/extra.bin");
+  ASSERT_TRUE(s);
+  EXPECT_EQ('z', s->ReadByte());
+  EXPECT_EQ(-1, s->ReadByte());
+  EXPECT_FALSE(Resources::OpenEmbedded("a/extra"));  // exact names only
+}
