@@ -608,7 +608,6 @@ struct RowBilinear {
 };
 
 VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
-  typedef uint32_t U32x16 __attribute__((vector_size(64)));
   // Built in registers: four texels stored one by one and read back as one vector would stall.
   auto block = [&](int32_t k) VMF_LAMBDA_INLINE {
     const int32_t *xa = r.xa + k, *xb = r.xb + k;
@@ -631,13 +630,18 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
     // Rows first, each exact in 16 bits (at most 255 * 256), then the columns in 32 bits.
     const U16x16 top = Widen(Bits(p00)) * wa + Widen(Bits(p10)) * wb;
     const U16x16 bottom = Widen(Bits(p01)) * wa + Widen(Bits(p11)) * wb;
-    const U32x16 c =
-        __builtin_convertvector(top, U32x16) * (256 - r.wy) + __builtin_convertvector(bottom, U32x16) * r.wy;
-    // Each lane is at most 255: its low byte, picked by a shuffle (a narrowing conversion
-    // of sixteen wide lanes would go a lane at a time).
-    typedef uint8_t U8x64 __attribute__((vector_size(64)));
-    const U8x64 bytes = U8x64((c + 32768) >> 16);
-    return __builtin_shufflevector(bytes, bytes, 0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+    // Two halves of eight 32-bit lanes, each lane at most 255 at the end: its low byte.
+    typedef uint16_t U16x8 __attribute__((vector_size(16)));
+    const uint32_t wy = r.wy, wyTop = 256 - wy;
+    auto column = [&](U16x8 t, U16x8 b) VMF_LAMBDA_INLINE {
+      const U32x8 c = (__builtin_convertvector(t, U32x8) * wyTop + __builtin_convertvector(b, U32x8) * wy + 32768) >> 16;
+      return U8x32(c);
+    };
+    const U8x32 lo = column(__builtin_shufflevector(top, top, 0, 1, 2, 3, 4, 5, 6, 7),
+                            __builtin_shufflevector(bottom, bottom, 0, 1, 2, 3, 4, 5, 6, 7));
+    const U8x32 hi = column(__builtin_shufflevector(top, top, 8, 9, 10, 11, 12, 13, 14, 15),
+                            __builtin_shufflevector(bottom, bottom, 8, 9, 10, 11, 12, 13, 14, 15));
+    return __builtin_shufflevector(lo, hi, 0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
   };
   const int32_t n = r.n;
   int32_t k = 0;
