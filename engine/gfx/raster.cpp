@@ -293,6 +293,7 @@ struct RowWrite {
   const uint8_t* stencil = nullptr;
   CompareFunc stencilComp = CompareFunc::Always;
   uint8_t readRef = 0, readMask = 255;
+  bool constant = false;  // every fragment of `src` is the same
 };
 
 // The alpha test's table as an interval or the outside of one; false when it is neither.
@@ -415,10 +416,22 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const uint32_t* const src = w.src;
   const uint8_t* const mask = w.mask;
   const int32_t n = w.n;
+  // One colour throughout: whether its blocks are skipped or stored is known once.
+  bool check = plain;
+  if (plain && w.constant && n >= 8) {
+    U8x16 c;
+    std::memcpy(&c, src, 16);
+    if (Untouched<kBlend>(c)) return;
+    if (Opaque<kBlend>(c)) {
+      std::fill(dst, dst + n, src[0]);
+      return;
+    }
+    check = false;
+  }
   auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, const uint8_t* stp) VMF_LAMBDA_INLINE {
     U8x32 s;
     std::memcpy(&s, sp, 32);
-    if (plain && kBlend != SpanBlend::General) {
+    if (check && kBlend != SpanBlend::General) {
       U8x16 lo, hi;
       std::memcpy(&lo, sp, 16);
       std::memcpy(&hi, sp + 4, 16);
@@ -742,6 +755,7 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
         w.readRef = J.readRef;
         w.readMask = J.readMask;
       }
+      w.constant = !J.textured;
       WriteRowAny(w);
       continue;
     }
@@ -786,7 +800,9 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
       if (!any) continue;
       mask = m;
     }
-    WriteRowAny({dst, frags, mask, n, J.blend, J.keep, J.desc});
+    RowWrite w{dst, frags, mask, n, J.blend, J.keep, J.desc};
+    w.constant = !J.textured;
+    WriteRowAny(w);
   }
 }
 
