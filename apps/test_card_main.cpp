@@ -86,9 +86,7 @@ class TestCard : public Behaviour {
     camera_->AddRenderHook([this](Camera& c) { Draw(c); });
   }
 
-  void OnDestroy() override {
-    if (camera_) camera_->Destroy();
-  }
+  void OnDestroy() override { engine::Object::DestroyImmediate(camera_); }
 
   void OnGUI() override {
     Gui::Box(Rect(16, 230, 328, 120), "Test card");

@@ -1,5 +1,6 @@
 #include "runtime/number.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,17 +106,46 @@ bool ParseFloating(const String& s, double& out) {
   return true;
 }
 
+// The exact decimal value of |v| (finite): std::to_chars never follows the C locale, and a double
+// has at most 767 significant and 1074 fractional digits, so these precisions lose nothing.
+// Scientific: digits "d.ddd…" and the exponent; fixed: "ddd.ddd…".
+std::string ExactScientific(double v, int& exponent) {
+  char buf[900];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 780);
+  std::string s(buf, r.ptr);
+  const size_t e = s.find('e');
+  exponent = std::atoi(s.c_str() + e + 1);
+  s.erase(e);
+  s.erase(1, 1);  // the point
+  return s;
+}
+
+// Rounds the digit string to `keep` digits, ties and above away from zero (the digits are exact,
+// so a following 5 means at least half). True when the carry ran off the front ("999" -> "1000").
+bool RoundAway(std::string& digits, size_t keep) {
+  if (keep >= digits.size()) return false;
+  const bool up = digits[keep] >= '5';
+  digits.resize(keep);
+  if (!up) return false;
+  for (size_t i = keep; i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return false;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+  return true;
+}
+
 // Splits v (finite, non-zero) into significant digits without trailing zeros and a decimal exponent.
 void Digits(double v, int precision, std::string& digits, int& exponent, bool& negative) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
-  const char* p = buf;
-  negative = *p == '-';
-  if (negative) ++p;
-  digits.clear();
-  for (; *p && *p != 'e'; ++p)
-    if (*p != '.') digits.push_back(*p);
-  exponent = std::atoi(p + 1);
+  negative = std::signbit(v);
+  digits = ExactScientific(v, exponent);
+  if (RoundAway(digits, static_cast<size_t>(precision))) {
+    ++exponent;
+    digits.pop_back();
+  }
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 }
 
@@ -196,11 +226,19 @@ String FormatRoundTrip(float v) {
 String FormatFixed(double v, int decimals) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  std::string s = buf;
+  if (decimals < 0) decimals = 0;
+  if (decimals > 340) decimals = 340;
+  char buf[1500];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, 1074);
+  std::string exact(buf, r.ptr);
+  const size_t point = exact.find('.');
+  std::string digits = exact.substr(0, point) + exact.substr(point + 1);
+  size_t intLen = point;
+  if (RoundAway(digits, intLen + static_cast<size_t>(decimals))) ++intLen;
+  std::string s = digits.substr(0, intLen);
+  if (decimals > 0) s += "." + digits.substr(intLen);
   // "-0.00" prints without the sign, as the managed runtime does.
-  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  if (std::signbit(v) && s.find_first_not_of("0.") != std::string::npos) s.insert(0, "-");
   return Ascii(s.c_str());
 }
 

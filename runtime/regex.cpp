@@ -11,30 +11,57 @@
 
 namespace rt {
 
+// Two compiled forms: over characters (UTF-16 decoded, for valid text) and over code units (for
+// text with a lone surrogate, which the character form must never see: matching invalid UTF
+// without its check is undefined, and a lone high surrogate could pair with the unit after it).
 struct Regex::Impl {
-  pcre2_code* code = nullptr;
+  pcre2_code* code = nullptr;   // characters; null when the pattern itself is not valid UTF-16
+  pcre2_code* units = nullptr;  // code units
   ~Impl() {
     if (code) pcre2_code_free(code);
+    if (units) pcre2_code_free(units);
   }
 };
+
+namespace {
+
+bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// True when the text is valid UTF-16 and `start` does not fall inside a pair.
+bool WholeCharacters(std::u16string_view v, size_t start) {
+  if (start > 0 && start < v.size() && IsLow(v[start]) && IsHigh(v[start - 1])) return false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (IsHigh(v[i])) {
+      if (i + 1 >= v.size() || !IsLow(v[i + 1])) return false;
+      ++i;
+    } else if (IsLow(v[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 Regex::Regex(const String& pattern, int options) : impl_(std::make_unique<Impl>()) {
   if (pattern.IsNull()) ThrowArgumentNull("pattern");
   // UCP: \w, \d and \s are Unicode classes, as in the managed runtime.
-  uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_NO_UTF_CHECK;
+  uint32_t flags = PCRE2_UCP;
   if (options & IgnoreCase) flags |= PCRE2_CASELESS;
   if (options & Multiline) flags |= PCRE2_MULTILINE;
   if (options & Singleline) flags |= PCRE2_DOTALL;
   int err = 0;
   PCRE2_SIZE off = 0;
-  impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.View().data()), pattern.View().size(), flags,
-                              &err, &off, nullptr);
-  if (!impl_->code) {
-    // Retry without UTF mode: managed patterns may contain lone surrogates.
-    impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.View().data()), pattern.View().size(),
-                                flags & ~(PCRE2_UTF | PCRE2_NO_UTF_CHECK), &err, &off, nullptr);
+  const auto p = reinterpret_cast<PCRE2_SPTR>(pattern.View().data());
+  // The unit form first: it accepts every pattern the character form does, and patterns with
+  // lone surrogates too, so its error is the one to report.
+  impl_->units = pcre2_compile(p, pattern.View().size(), flags, &err, &off, nullptr);
+  if (impl_->units) {
+    int utfErr = 0;
+    impl_->code = pcre2_compile(p, pattern.View().size(), flags | PCRE2_UTF, &utfErr, &off, nullptr);
   }
-  if (!impl_->code) {
+  if (!impl_->units) {
     PCRE2_UCHAR16 msg[256];
     pcre2_get_error_message(err, msg, 256);
     throw ArgumentException(String("Invalid pattern '") + pattern + "': " + String(reinterpret_cast<const char16_t*>(msg)));
@@ -47,18 +74,14 @@ RegexMatch Regex::Match(const String& input, int32_t start) const {
   if (input.IsNull()) ThrowArgumentNull("input");
   if (start < 0 || start > input.Length()) ThrowArgumentOutOfRange("startat");
   RegexMatch m;
-  pcre2_match_data* md = pcre2_match_data_create_from_pattern(impl_->code, nullptr);
   std::u16string_view v = input.View();
-  int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(v.data()), v.size(), static_cast<PCRE2_SIZE>(start),
-                       0, md, nullptr);
-  if (rc == PCRE2_ERROR_BADUTFOFFSET || rc <= PCRE2_ERROR_UTF8_ERR1) {
-    // Input with lone surrogates: match without UTF checks.
-    rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(v.data()), v.size(), static_cast<PCRE2_SIZE>(start),
-                     PCRE2_NO_UTF_CHECK, md, nullptr);
-  }
+  pcre2_code* code = impl_->code && WholeCharacters(v, static_cast<size_t>(start)) ? impl_->code : impl_->units;
+  pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
+  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(v.data()), v.size(), static_cast<PCRE2_SIZE>(start), 0, md,
+                       nullptr);
   if (rc > 0) {
     uint32_t groups = 0;
-    pcre2_pattern_info(impl_->code, PCRE2_INFO_CAPTURECOUNT, &groups);
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     PCRE2_SIZE* ov = pcre2_get_ovector_pointer(md);
     m.success = true;
     m.index = static_cast<int32_t>(ov[0]);

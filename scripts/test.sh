@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then one under AddressSanitizer and
-# UndefinedBehaviorSanitizer. `scripts/test.sh --quick` runs only the normal build.
+# UndefinedBehaviorSanitizer, then the engine and framework tests (ctest label "threads") under
+# ThreadSanitizer. `scripts/test.sh --quick` runs only the normal build.
 # The last lines are the summary: each build's counts, then the totals.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,12 @@ run "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${1:-}" != "--quick" ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DVMF_SANITIZE=ON -DVMF_BENCH=OFF
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  rc=0
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMF_THREAD_SANITIZE=ON -DVMF_BENCH=OFF >/dev/null
+  cmake --build build-tsan -j "$jobs" --target vmf_thread_tests
+  (cd build-tsan && ctest --output-on-failure -j "$jobs" --timeout 300 -L threads) 2>&1 | tee build-tsan/ctest-output.log || rc=$?
+  summarize "thread sanitizer build" build-tsan/ctest-output.log "$rc"
 fi
 
 echo

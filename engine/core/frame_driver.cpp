@@ -52,7 +52,7 @@ void Each(const char* message, bool startedOnly, F f) {
   }
 }
 
-void DueDestroys() { Object::RunDueDestroys(Time::TimeSinceStart()); }
+void DueDestroys(bool frameEnd = false) { Object::RunDueDestroys(Time::TimeSinceStart(), frameEnd); }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
     if (PassHooks().second) PassHooks().second();
   }
   Event::SetCurrent(nullptr);
-  DueDestroys();
+  DueDestroys(true);
 }
 
 void FrameDriver::SetGuiPassHooks(std::function<void()> begin, std::function<void()> end) {

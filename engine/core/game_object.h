@@ -26,6 +26,7 @@ class Component : public Object {
 
  protected:
   void DestroyNow() override;
+  bool DestroysAtFrameEnd() const override { return false; }
   // Called when the component joins an object (Behaviour sends its awake message here).
   virtual void Attached() {}
   GameObject* owner_ = nullptr;
@@ -111,6 +112,7 @@ class GameObject : public Object {
 
  protected:
   void DestroyNow() override;
+  bool DestroysAtFrameEnd() const override { return false; }
 
  private:
   friend class Component;

@@ -1,9 +1,14 @@
-// The root of the engine's objects: a name, an instance id and the destroyed state that the
-// "alive" test reads. Destroy takes effect at the end of the current frame phase (or after a
-// delay in frame time); DestroyImmediate at once.
+// The root of the engine's objects (game objects, components, assets, textures, materials,
+// meshes, cameras): a name, an instance id and the destroyed state that the "alive" test reads.
+// Destroy takes effect later (or after a delay in frame time): game objects and components at the
+// end of the current frame phase, everything else (textures, materials, meshes, cameras, assets)
+// at the end of the frame, so what the frame still draws stays whole until then. DestroyImmediate
+// takes effect at once (editors, tests).
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "runtime/object.h"
 #include "runtime/string.h"
@@ -15,6 +20,9 @@ class Object : public rt::Object {
 
  public:
   Object();
+  Object(const Object& other);  // a copy is a new object with an id of its own
+  Object& operator=(const Object&) = delete;
+  ~Object() override;
   rt::String Name() const { return name_; }
   void SetName(const rt::String& name) { name_ = name; }
   int32_t InstanceId() const { return id_; }
@@ -29,15 +37,20 @@ class Object : public rt::Object {
 
   static void Destroy(const rt::Ref<Object>& o, float delaySeconds = 0.0f);
   static void DestroyImmediate(const rt::Ref<Object>& o);
-  // Runs the destroys that are due (the frame driver calls this between phases).
-  static void RunDueDestroys(float nowSeconds);
+  // Runs the destroys that are due (the frame driver calls this between phases); those kept for
+  // the frame's end only when `frameEnd`.
+  static void RunDueDestroys(float nowSeconds, bool frameEnd = true);
   static void ClearPendingDestroys();
+  // Objects not yet destroyed, by class name: a debug count in which leaks show as growing kinds.
+  static std::map<std::string, int32_t> LiveCounts();
 
  protected:
   // Called once by DestroyImmediate before the object is marked destroyed.
   virtual void DestroyNow() {}
   // True for an object that may not be destroyed on its own (a live object's transform).
   virtual bool RefusesDestroy() const { return false; }
+  // False for the scene's objects, whose deferred destroy runs at the end of the frame phase.
+  virtual bool DestroysAtFrameEnd() const { return true; }
   void MarkDestroyed() { destroyed_ = true; }
 
  private:

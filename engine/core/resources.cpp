@@ -7,6 +7,9 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/audio.h"
+#include "engine/core/game_object.h"
+#include "runtime/error_log.h"
 #include "runtime/throw.h"
 
 namespace engine {
@@ -109,8 +112,20 @@ rt::Ref<TextAsset> Resources::Load(const rt::String& path) {
   return asset;
 }
 
+rt::Ref<AudioClip> Resources::LoadAudioClip(const rt::String& path) {
+  auto bytes = LoadBytes(path);
+  if (bytes.IsNull()) {
+    rt::ErrorLog(rt::String::FromUtf8("audio clip not found: " + path.ToUtf8()));
+    return nullptr;
+  }
+  auto clip = AudioClip::FromWav(path, bytes);
+  clip->SetName(path);
+  return clip;
+}
+
 void Resources::UnloadAsset(const rt::Ref<Object>& asset) {
-  if (asset.Is<TextAsset>()) Object::DestroyImmediate(asset);
+  // Assets only: a scene's objects go with Destroy.
+  if (asset && !asset.Is<GameObject>() && !asset.Is<Component>()) Object::DestroyImmediate(asset);
 }
 
 void Resources::SetFolder(const std::string& folder) {

@@ -16,6 +16,9 @@
 
 namespace engine {
 
+class AudioClip;
+class Font;
+
 class TextAsset : public Object {
   RT_CLASS("engine.TextAsset")
 
@@ -42,6 +45,13 @@ class Resources {
   static rt::Ref<TextAsset> Load(const rt::String& path);
   static rt::Array<uint8_t> LoadBytes(const rt::String& path);  // null when missing
   static rt::String LoadText(const rt::String& path);           // null when missing
+  // A WAV clip named by its path: null, with an error log line naming it, when missing; the format
+  // failure naming it when the file is not a clip this engine plays.
+  static rt::Ref<AudioClip> LoadAudioClip(const rt::String& path);
+  // A TrueType or OpenType font by name (its Name() is the name); null when missing, since callers
+  // try language variants in turn ("ui-ja-jp", "ui-ja", "ui"); the format failure naming it when
+  // the file is not a font.
+  static rt::Ref<Font> LoadFont(const rt::String& path);
   // Loaded assets hold only memory; unloading marks the asset destroyed.
   static void UnloadAsset(const rt::Ref<Object>& asset);
 

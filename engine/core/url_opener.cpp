@@ -3,6 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -24,7 +26,15 @@ bool UrlOpener::IsAcceptable(const std::string& url) {
   if (url.empty() || url.front() == '-') return false;
   for (unsigned char c : url)
     if (c < 0x20 || c == 0x7F) return false;
-  return true;
+  if (url.front() == '/') {
+    std::error_code ec;
+    return std::filesystem::is_directory(url, ec);
+  }
+  const size_t colon = url.find(':');
+  if (colon == std::string::npos) return false;
+  std::string scheme = url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "line";
 }
 
 bool UrlOpener::Spawn(const std::string& program, const std::string& url) {

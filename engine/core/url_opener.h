@@ -12,8 +12,11 @@ namespace engine {
 
 class UrlOpener {
  public:
-  // False for an empty URL, one starting with '-' (it would read as an option) or one holding a
-  // control character, and when the handler could not be started.
+  // Only web and mail addresses (http, https, mailto), the share scheme line, and the absolute
+  // path of an existing folder (shown in the file manager) are handed on: any other scheme could
+  // start whatever program the desktop has registered for it. False, with a log line, for the
+  // rest, for an empty URL, one starting with '-' (it would read as an option) or one holding a
+  // control character; false too when the handler could not be started.
   static bool Open(const rt::String& url);
   using Handler = std::function<bool(const std::string& url)>;
   static void SetHandler(Handler handler);  // null restores xdg-open

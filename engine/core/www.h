@@ -1,15 +1,21 @@
-// Web forms as scripts post them: a form of text fields and a request that posts it to a URL in
-// the background. The script polls isDone, then reads error (empty when none) or text. Only http
-// and https are fetched, redirects included. Destroying a request that is still running aborts it.
+// Web requests as scripts make them: a GET, a form post, or a post of raw bytes with request
+// headers, run in the background. The script polls isDone, then reads error (empty when none),
+// the status, the response headers and the body as bytes or text. Only http and https are
+// fetched, redirects included (a redirect to any other scheme fails). Failures are reported as
+// such, never as an empty success: no connection, time-out, TLS failure, a status of 400 and
+// above, a body cut short. Destroying a request that is still running aborts it.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
@@ -28,26 +34,58 @@ class WwwForm : public rt::Object {
   std::vector<std::pair<rt::String, rt::String>> fields_;
 };
 
+// What went wrong, for callers that act on the kind of failure.
+enum class WwwFailure : int32_t {
+  None = 0,
+  Running,         // not done yet
+  CannotConnect,   // no route, refused, name not found
+  TimedOut,
+  Tls,             // handshake or certificate
+  HttpStatus,      // status 400 and above; the body is still readable
+  Truncated,       // the body ended before its announced length
+  Refused,         // a scheme other than http or https, also after a redirect
+  Other,
+};
+
+struct WwwRequest {
+  rt::String url;
+  bool post = false;
+  std::vector<uint8_t> body;
+  std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
+  int32_t timeoutMillis = 0;  // 0: none
+};
+
 class Www : public rt::Object {
   RT_CLASS("WWW")
 
  public:
   // Starts posting the form (a GET without one).
   Www(const rt::String& url, const rt::Ref<WwwForm>& form);
+  // Starts posting the raw bytes (a GET when null).
+  Www(const rt::String& url, const rt::Array<uint8_t>& postData);
+  Www(const rt::String& url, std::nullptr_t) : Www(url, rt::Array<uint8_t>()) {}  // a GET
+  explicit Www(WwwRequest request);
   ~Www() override;
   Www(const Www&) = delete;
   Www& operator=(const Www&) = delete;
 
   bool isDone() const;
-  // Empty while running and on success; a transport failure or an HTTP status of 400 and above.
+  // Empty while running and on success; otherwise what failed, in words.
   rt::String error() const;
-  // The response body as UTF-8 text, once done.
-  rt::String text() const;
+  WwwFailure failure() const;
+  // The response body once done (also for an error status); empty while running.
+  rt::Array<uint8_t> bytes() const;
+  rt::String text() const;  // the body as UTF-8
   int32_t responseCode() const;
+  // Headers of the final response (after redirects), names as the server sent them.
+  std::vector<std::pair<rt::String, rt::String>> responseHeaders() const;
+  // The value of a response header, names compared without case; null when absent.
+  rt::String ResponseHeader(const std::string& name) const;
   const rt::String& url() const { return url_; }
 
  private:
   struct State;
+  void Start(WwwRequest request);
   rt::String url_;
   std::shared_ptr<State> state_;
   std::thread worker_;

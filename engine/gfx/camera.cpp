@@ -35,7 +35,7 @@ std::vector<rt::Ref<Camera>> Camera::All() {
   std::vector<rt::Ref<Camera>> out;
   std::erase_if(reg, [](const rt::WeakRef<Camera>& w) {
     auto c = w.Lock();
-    return !c || !c->IsAlive();
+    return !Alive(c);
   });
   for (auto& w : reg) out.push_back(w.Lock());
   std::stable_sort(out.begin(), out.end(), [](const rt::Ref<Camera>& a, const rt::Ref<Camera>& b) {
@@ -47,7 +47,7 @@ std::vector<rt::Ref<Camera>> Camera::All() {
 rt::Ref<Camera> Camera::main() {
   for (auto& w : Registry()) {
     auto c = w.Lock();
-    if (c && c->IsAlive() && c->isMain_) return c;
+    if (Alive(c) && c->isMain_) return c;
   }
   return nullptr;
 }
@@ -74,7 +74,7 @@ Matrix4x4 Camera::projectionMatrix() const {
 }
 
 void Camera::Render() {
-  if (!alive_) return;
+  if (IsDestroyed()) return;
   const rt::Ref<RenderTexture> previous = RenderTexture::active();
   const rt::Ref<RenderTexture> final = Texture::Alive(targetTexture.Get()) ? targetTexture : nullptr;
   RenderTexture& out = Target();

@@ -15,7 +15,7 @@ namespace engine {
 
 enum class CameraClearFlags : int32_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
-class Camera : public rt::Object {
+class Camera : public Object {
   RT_CLASS("Camera")
 
  public:
@@ -59,15 +59,11 @@ class Camera : public rt::Object {
 
   void Render();
 
-  void Destroy() { alive_ = false; }
-  bool IsAlive() const { return alive_; }
-
  private:
   RenderTexture& Target() const;
   std::vector<RenderHook> hooks_;
   std::vector<ImageEffect> effects_;
   bool isMain_ = false;
-  bool alive_ = true;
   int64_t order_ = 0;
 };
 

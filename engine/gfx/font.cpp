@@ -5,9 +5,11 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/resources.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -71,10 +73,57 @@ std::string FindFile(const char* family) {
   return found;
 }
 
+// The first installed outline face that has `c`, or empty.
+std::string FindFileFor(char32_t c) {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  FcPattern* pat = FcPatternCreate();
+  FcCharSet* want = FcCharSetCreate();
+  FcCharSetAddChar(want, c);
+  FcPatternAddCharSet(pat, FC_CHARSET, want);
+  FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult result;
+  FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &result);
+  std::string found;
+  if (set) {
+    for (int i = 0; i < set->nfont && found.empty(); ++i) {
+      FcCharSet* cs = nullptr;
+      FcBool outline = FcFalse;
+      FcPattern* f = set->fonts[i];
+      if (FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) == FcResultMatch && cs && FcCharSetHasChar(cs, c) &&
+          FcPatternGetBool(f, FC_OUTLINE, 0, &outline) == FcResultMatch && outline)
+        found = FilePath(f);
+    }
+    FcFontSetDestroy(set);
+  }
+  FcCharSetDestroy(want);
+  FcPatternDestroy(pat);
+  FcConfigDestroy(config);
+  return found;
+}
+
+// Fallback faces by file, loaded once; a file FreeType refuses stays null.
+Font* FallbackFile(const std::string& path) {
+  static std::map<std::string, rt::Ref<Font>> loaded;
+  auto it = loaded.find(path);
+  if (it == loaded.end()) {
+    rt::Ref<Font> f;
+    try {
+      f = Font::LoadFile(path);
+    } catch (const rt::Exception&) {
+    }
+    it = loaded.emplace(path, f).first;
+  }
+  return it->second.Get();
+}
+
 }  // namespace
 
 struct Font::Face {
   FT_Face face = nullptr;
+  std::vector<uint8_t> bytes;  // a face made from memory reads them for its whole life
   ~Face() {
     if (face) FT_Done_Face(face);
   }
@@ -82,7 +131,8 @@ struct Font::Face {
 
 Font::Font(std::unique_ptr<Face> face, std::string path) : face_(std::move(face)), path_(std::move(path)) {
   const char* family = face_->face->family_name;
-  name_ = rt::String::FromUtf8(family ? family : std::filesystem::path(path_).stem().string());
+  family_ = rt::String::FromUtf8(family ? family : std::filesystem::path(path_).stem().string());
+  SetName(family_);
 }
 
 Font::~Font() = default;
@@ -97,6 +147,20 @@ rt::Ref<Font> Font::LoadFile(const std::string& path) {
   if (!FT_IS_SCALABLE(face->face)) throw rt::FormatException(rt::String::FromUtf8("not an outline font: " + path));
   FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
   return rt::New<Font>(std::move(face), path);
+}
+
+rt::Ref<Font> Font::FromBytes(const rt::String& name, const rt::Array<uint8_t>& bytes) {
+  const std::string n = name.IsNull() ? std::string("(unnamed)") : name.ToUtf8();
+  auto face = std::make_unique<Face>();
+  if (!bytes.IsNull()) face->bytes.assign(bytes.Data(), bytes.Data() + bytes.Length());
+  if (face->bytes.empty() || FT_New_Memory_Face(Library(), face->bytes.data(), static_cast<FT_Long>(face->bytes.size()),
+                                                0, &face->face) != 0)
+    throw rt::FormatException(rt::String::FromUtf8("font " + n + ": not a readable font"));
+  if (!FT_IS_SCALABLE(face->face)) throw rt::FormatException(rt::String::FromUtf8("font " + n + ": not an outline font"));
+  FT_Select_Charmap(face->face, FT_ENCODING_UNICODE);
+  auto font = rt::New<Font>(std::move(face), std::string());
+  font->SetName(name);
+  return font;
 }
 
 rt::Ref<Font> Font::FindJapanese() {
@@ -115,6 +179,46 @@ rt::Ref<Font> Font::Japanese() {
 }
 
 bool Font::HasGlyph(char32_t c) const { return FT_Get_Char_Index(face_->face, c) != 0; }
+
+Font* Font::FontFor(char32_t c) {
+  if (c < 0x20 || HasGlyph(c)) return this;  // control characters are the layout's, not a face's
+  static std::map<char32_t, Font*> chosen;  // per code point, the answer of the first search
+  auto it = chosen.find(c);
+  if (it != chosen.end()) return it->second;
+  Font* found = nullptr;
+  Font* japanese = nullptr;
+  try {
+    japanese = Japanese().Get();
+  } catch (const rt::FileNotFoundException&) {
+  }
+  if (japanese && japanese->HasGlyph(c)) {
+    found = japanese;
+  } else if (const std::string path = FindFileFor(c); !path.empty()) {
+    Font* f = FallbackFile(path);
+    if (f && f->HasGlyph(c)) found = f;
+  }
+  chosen.emplace(c, found);
+  return found;
+}
+
+const Glyph& Font::ReplacementBox(int32_t size) {
+  // Keyed apart from every real glyph: style -1 is never a font style.
+  auto key = std::make_tuple(size, -1, char32_t{0});
+  auto it = glyphs_.find(key);
+  if (it != glyphs_.end()) return it->second;
+  const FontMetrics m = Metrics(size);
+  Glyph g;
+  g.width = std::max(3, size / 2);
+  g.height = std::max(3, m.ascent);
+  g.left = 1;
+  g.top = g.height;
+  g.advance = g.width + 2;
+  g.alpha.assign(static_cast<size_t>(g.width) * g.height, 0);
+  for (int32_t y = 0; y < g.height; ++y)
+    for (int32_t x = 0; x < g.width; ++x)
+      if (x == 0 || y == 0 || x == g.width - 1 || y == g.height - 1) g.alpha[static_cast<size_t>(y) * g.width + x] = 255;
+  return glyphs_.emplace(key, std::move(g)).first->second;
+}
 
 void Font::UseSize(int32_t size) {
   if (size == currentSize_) return;
@@ -139,6 +243,7 @@ FontMetrics Font::Metrics(int32_t size) {
 
 const Glyph& Font::GetGlyph(char32_t c, int32_t size, FontStyle style) {
   size = EffectiveFontSize(size);
+  if (Font* other = FontFor(c); other != this) return other ? other->GetGlyph(c, size, style) : ReplacementBox(size);
   auto key = std::make_tuple(size, static_cast<int32_t>(style), c);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
@@ -165,6 +270,13 @@ const Glyph& Font::GetGlyph(char32_t c, int32_t size, FontStyle style) {
     g.advance = static_cast<int32_t>((f->glyph->advance.x + 32) >> 6);
   }
   return glyphs_.emplace(key, std::move(g)).first->second;
+}
+
+// Declared with the other resource loaders; here because FreeType is the renderer's.
+rt::Ref<Font> Resources::LoadFont(const rt::String& path) {
+  auto bytes = LoadBytes(path);
+  if (bytes.IsNull()) return nullptr;  // callers walk a list of variants; the next one is tried
+  return Font::FromBytes(path, bytes);
 }
 
 }  // namespace engine

@@ -1,5 +1,8 @@
-// Fonts: FreeType faces found through fontconfig, with glyphs rendered once into alpha masks and
-// kept per pixel size and style. Main thread only, like all engine text work.
+// Fonts: FreeType faces from files, from resources or found through fontconfig, with glyphs
+// rendered once into alpha masks and kept per pixel size and style. A character the face lacks is
+// drawn from the first fallback that has it: the installed Japanese face for kana and kanji, then
+// whatever installed outline face fontconfig finds for it (symbols, emoji); when none has it, a
+// visible hollow box. Main thread only, like all engine text work.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +12,8 @@
 #include <tuple>
 #include <vector>
 
-#include "runtime/object.h"
+#include "engine/core/object.h"
+#include "runtime/array.h"
 #include "runtime/string.h"
 
 namespace engine {
@@ -39,7 +43,7 @@ struct FontMetrics {
   int32_t lineHeight = 0;  // distance between baselines
 };
 
-class Font : public rt::Object {
+class Font : public Object {
   RT_CLASS("Font")
 
  public:
@@ -48,6 +52,9 @@ class Font : public rt::Object {
   // Raises rt::FileNotFoundException for a missing file and rt::FormatException for a file
   // FreeType cannot read as a font.
   static rt::Ref<Font> LoadFile(const std::string& path);
+  // A font file's bytes (TrueType or OpenType); rt::FormatException naming `name` when FreeType
+  // cannot read them as an outline font. Resources::LoadFont loads by resource name.
+  static rt::Ref<Font> FromBytes(const rt::String& name, const rt::Array<uint8_t>& bytes);
   // The installed font for Japanese text, looked up once per process. Prefers IPAGothic, then
   // whatever fontconfig ranks first among fonts that cover kana and kanji. Raises
   // rt::FileNotFoundException when no installed font has Japanese glyphs.
@@ -57,12 +64,16 @@ class Font : public rt::Object {
   // The font text uses when a style names none: the Japanese font, since the game's texts are.
   static rt::Ref<Font> Default() { return Japanese(); }
 
-  const rt::String& Name() const { return name_; }
-  const std::string& Path() const { return path_; }
-  bool HasGlyph(char32_t c) const;
+  const std::string& Path() const { return path_; }  // empty for a font made from bytes
+  // The family name the face gives (the Name() of a font from resources is its resource name).
+  const rt::String& Family() const { return family_; }
+  bool HasGlyph(char32_t c) const;  // this face alone
 
-  // Sizes of 0 or less mean kDefaultFontSize. A code point the font lacks gives its missing-glyph box.
+  // Sizes of 0 or less mean kDefaultFontSize. A code point the face lacks comes from the fallback
+  // chain above, or is the replacement box.
   const Glyph& GetGlyph(char32_t c, int32_t size, FontStyle style);
+  // The font that draws `c`: this one, a fallback, or null for the replacement box.
+  Font* FontFor(char32_t c);
   FontMetrics Metrics(int32_t size);
 
   // Public for rt::New; use LoadFile.
@@ -71,10 +82,11 @@ class Font : public rt::Object {
 
  private:
   void UseSize(int32_t size);
+  const Glyph& ReplacementBox(int32_t size);
 
   std::unique_ptr<Face> face_;
   std::string path_;
-  rt::String name_;
+  rt::String family_;
   int32_t currentSize_ = -1;
   std::map<std::tuple<int32_t, int32_t, char32_t>, Glyph> glyphs_;
   std::map<int32_t, FontMetrics> metrics_;

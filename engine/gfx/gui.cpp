@@ -199,7 +199,7 @@ void DrawStyledText(const Rect& r, const rt::String& text, const GuiStyle& style
 }
 
 void DrawBackground(const Rect& r, const GuiStyleState& state) {
-  if (!state.background || !state.background->IsAlive()) return;
+  if (!Object::Alive(state.background)) return;
   GuiCanvas canvas = GuiCanvas::Current();
   canvas.DrawTexture(Top().clip, r.x, r.y, r.width, r.height, *state.background, 0, 0, 1, 1, true, S().background);
 }

@@ -170,7 +170,7 @@ ResolvedPass Material::Resolve() const {
 }
 
 bool Material::SetPass(int32_t pass) {
-  if (pass != 0 || !alive_) return false;
+  if (pass != 0 || IsDestroyed()) return false;
   RenderState::SetCurrentPass(Resolve());
   return true;
 }

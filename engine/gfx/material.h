@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class Material : public rt::Object {
+class Material : public Object {
   RT_CLASS("Material")
 
  public:
@@ -23,7 +23,6 @@ class Material : public rt::Object {
 
   rt::Ref<Shader> shader() const { return shader_; }
   void set_shader(const rt::Ref<Shader>& s);
-  rt::String name = "";
   int32_t hideFlags = 0;
   int32_t passCount() const { return 1; }
   // -1 (the default) follows the shader's queue.
@@ -52,10 +51,6 @@ class Material : public rt::Object {
   // The resolved state SetPass leaves (for the drawing calls and for tests).
   ResolvedPass Resolve() const;
 
-  void Destroy() { alive_ = false; }
-  bool IsAlive() const { return alive_; }
-  static bool Alive(const Material* m) { return m && m->alive_; }
-
  private:
   struct Value {
     PropertyType type = PropertyType::Float;
@@ -71,7 +66,6 @@ class Material : public rt::Object {
   rt::Ref<Shader> shader_;
   std::map<std::u16string, Value, std::less<>> values_;  // looked up by view, without a copy
   int32_t queue_ = -1;
-  bool alive_ = true;
 };
 
 // The pass the drawing calls use; the built-in vertex-colour pass until a material sets one.

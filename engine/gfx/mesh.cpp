@@ -54,9 +54,4 @@ void Mesh::RecalculateBounds() {
   }
 }
 
-void Mesh::Destroy() {
-  Clear();
-  alive_ = false;
-}
-
 }  // namespace engine

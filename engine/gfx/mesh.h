@@ -6,7 +6,7 @@
 #include "engine/gfx/color.h"
 #include "engine/gfx/vector.h"
 #include "runtime/array.h"
-#include "runtime/object.h"
+#include "engine/core/object.h"
 
 namespace engine {
 
@@ -16,13 +16,12 @@ struct Bounds {
   Vector3 size() const { return Vector3(max.x - min.x, max.y - min.y, max.z - min.z); }
 };
 
-class Mesh : public rt::Object {
+class Mesh : public Object {
   RT_CLASS("Mesh")
 
  public:
   Mesh() = default;
 
-  rt::String name = "";
   void MarkDynamic() { dynamic_ = true; }
   bool IsDynamic() const { return dynamic_; }
   // Removes vertices, attributes and triangles.
@@ -49,9 +48,8 @@ class Mesh : public rt::Object {
   const std::vector<Color>& Colors() const { return colors_; }
   const std::vector<int32_t>& Triangles() const { return triangles_; }
 
-  void Destroy();
-  bool IsAlive() const { return alive_; }
-  static bool Alive(const Mesh* m) { return m && m->alive_; }
+ protected:
+  void DestroyNow() override { Clear(); }
 
  private:
   std::vector<Vector3> vertices_;
@@ -60,7 +58,6 @@ class Mesh : public rt::Object {
   std::vector<int32_t> triangles_;
   Bounds bounds_;
   bool dynamic_ = false;
-  bool alive_ = true;
 };
 
 }  // namespace engine

@@ -88,12 +88,12 @@ void RenderTexture::Clear(bool clearDepth, bool clearColor, const engine::Color&
 
 void RenderTexture::Release() {
   // The buffers are rebuilt blank on the next use, as a device recreates a released target.
-  if (IsAlive()) ResizeBuffers(width(), height());
+  if (!IsDestroyed()) ResizeBuffers(width(), height());
 }
 
-void RenderTexture::Destroy() {
+void RenderTexture::DestroyNow() {
   if (ActiveSlot().Get() == this) ActiveSlot().Reset();
-  Texture::Destroy();
+  Texture::DestroyNow();
   depthBuf_.clear();
   stencilBuf_.clear();
 }
@@ -102,7 +102,7 @@ bool RenderTexture::SupportsStencil(const rt::Ref<RenderTexture>& t) { return Al
 
 rt::Ref<RenderTexture> RenderTexture::active() {
   rt::Ref<RenderTexture>& a = ActiveSlot();
-  if (a && !a->IsAlive()) a.Reset();
+  if (a && a->IsDestroyed()) a.Reset();
   return a;
 }
 
@@ -113,7 +113,7 @@ void RenderTexture::set_active(const rt::Ref<RenderTexture>& t) {
 
 RenderTexture& RenderTexture::Current() {
   rt::Ref<RenderTexture>& a = ActiveSlot();  // no copy: every vertex asks
-  if (a && !a->IsAlive()) a.Reset();
+  if (a && a->IsDestroyed()) a.Reset();
   return a ? *a : ScreenTarget::Get();
 }
 
@@ -123,7 +123,7 @@ rt::Ref<RenderTexture> RenderTexture::GetTemporary(int32_t width, int32_t height
   const int32_t bits = depth <= 0 ? 0 : (depth < 24 ? 16 : 24);
   const RenderTextureFormat f = format == RenderTextureFormat::Default ? RenderTextureFormat::ARGB32 : format;
   auto& pool = Pool();
-  std::erase_if(pool, [](const PoolSlot& s) { return !s.texture->IsAlive(); });
+  std::erase_if(pool, [](const PoolSlot& s) { return s.texture->IsDestroyed(); });
   for (PoolSlot& s : pool) {
     if (!s.inUse && s.texture->width() == width && s.texture->height() == height && s.texture->depth() == bits &&
         s.texture->format() == f) {

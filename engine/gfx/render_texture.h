@@ -31,10 +31,9 @@ class RenderTexture : public Texture {
   RenderTextureFormat format() const { return format_; }
   int32_t depth() const { return depthBits_; }
   bool enableRandomWrite = false;
-  bool Create() { return IsAlive(); }
-  bool IsCreated() const { return IsAlive(); }
+  bool Create() { return !IsDestroyed(); }
+  bool IsCreated() const { return !IsDestroyed(); }
   void Release();
-  void Destroy() override;
   static bool SupportsStencil(const rt::Ref<RenderTexture>& rt);
 
   // The active target; null means the screen.
@@ -63,6 +62,9 @@ class RenderTexture : public Texture {
              bool clearStencil = false);
   // Resizes the target, clearing its buffers (the screen follows the window this way).
   void ResizeBuffers(int32_t width, int32_t height);
+
+ protected:
+  void DestroyNow() override;
 
  private:
   RenderTextureFormat format_;

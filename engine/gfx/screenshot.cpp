@@ -9,7 +9,12 @@ namespace engine {
 
 RgbaImage Screenshot::Capture(const RenderTexture& target) { return FromTexturePixels(target.Color()); }
 
-RgbaImage Screenshot::CaptureScreen() { return Capture(ScreenTarget::Get()); }
+RgbaImage Screenshot::CaptureScreen() {
+  // A display shows no alpha: what a clear or a blend left in it would make the file see-through.
+  RgbaImage img = Capture(ScreenTarget::Get());
+  for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+  return img;
+}
 
 bool Screenshot::SaveScreen(const std::string& path) {
   try {

@@ -11,7 +11,7 @@ namespace engine {
 class Screenshot {
  public:
   static RgbaImage Capture(const RenderTexture& target);
-  static RgbaImage CaptureScreen();
+  static RgbaImage CaptureScreen();  // opaque, as the display shows it
   // Writes the screen to a PNG file; false when it could not be written (an existing file at the
   // path is then left as it was).
   static bool SaveScreen(const std::string& path);

@@ -43,10 +43,7 @@ bool FormatHasAlpha(TextureFormat format) { return format != TextureFormat::RGB2
 
 // --- Texture
 
-void Texture::Destroy() {
-  alive_ = false;
-  surface_ = Surface();
-}
+void Texture::DestroyNow() { surface_ = Surface(); }
 
 const Surface& Texture::Sampled() const {
   CheckAlive();
@@ -54,7 +51,7 @@ const Surface& Texture::Sampled() const {
 }
 
 void Texture::CheckAlive() const {
-  if (!alive_) rt::ThrowNullReference();
+  if (IsDestroyed()) rt::ThrowNullReference();
 }
 
 void Texture::CheckSize(int32_t w, int32_t h) {
@@ -187,8 +184,8 @@ void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY, boo
   }
 }
 
-void Texture2D::Destroy() {
-  Texture::Destroy();
+void Texture2D::DestroyNow() {
+  Texture::DestroyNow();
   cpu_ = Surface();
 }
 

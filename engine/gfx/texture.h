@@ -9,8 +9,8 @@
 #include "engine/gfx/color.h"
 #include "engine/gfx/rect.h"
 #include "engine/gfx/surface.h"
+#include "engine/core/object.h"
 #include "runtime/array.h"
-#include "runtime/object.h"
 #include "runtime/string.h"
 
 namespace engine {
@@ -30,7 +30,7 @@ enum class TextureFormat : int32_t {
 uint32_t QuantizeToFormat(uint32_t packed, TextureFormat format);
 bool FormatHasAlpha(TextureFormat format);
 
-class Texture : public rt::Object {
+class Texture : public Object {
   RT_CLASS("Texture")
 
  public:
@@ -44,15 +44,7 @@ class Texture : public rt::Object {
   TextureWrapMode wrapMode() const { return wrap_; }
   void set_wrapMode(TextureWrapMode m) { wrap_ = m; }
 
-  rt::String name = "";
   int32_t hideFlags = 0;
-
-  // Destroys the texture: its pixels are freed and every later use raises the null access.
-  virtual void Destroy();
-  bool IsAlive() const { return alive_; }
-  // The engine's null test: false for a null reference and for a destroyed texture.
-  static bool Alive(const Texture* t) { return t && t->alive_; }
-  static bool Alive(const rt::Ref<Texture>& t) { return Alive(t.Get()); }
 
   // What the renderer samples.
   const Surface& Sampled() const;
@@ -60,13 +52,14 @@ class Texture : public rt::Object {
 
  protected:
   Texture() = default;
+  // Destroying frees the pixels; every later use raises the null access.
+  void DestroyNow() override;
   void CheckAlive() const;
   static void CheckSize(int32_t w, int32_t h);
 
   Surface surface_;
   FilterMode filter_ = FilterMode::Bilinear;
   TextureWrapMode wrap_ = TextureWrapMode::Repeat;
-  bool alive_ = true;
 };
 
 class Texture2D : public Texture {
@@ -109,7 +102,9 @@ class Texture2D : public Texture {
   // (destX, destY). A block outside the target or the texture raises the argument failure.
   void ReadPixels(const Rect& source, int32_t destX, int32_t destY, bool recalculateMipmaps = true);
 
-  void Destroy() override;
+
+ protected:
+  void DestroyNow() override;
 
  private:
   void CheckBlock(int32_t x, int32_t y, int32_t w, int32_t h) const;

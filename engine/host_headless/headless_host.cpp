@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/application.h"
+#include "engine/core/audio_mixer.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/input_feed.h"
@@ -11,8 +12,8 @@
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/core/url_opener.h"
+#include "engine/host_headless/headless_clock.h"
 #include "engine/host_headless/script_player.h"
-#include "runtime/clock.h"
 
 namespace engine {
 
@@ -30,9 +31,9 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
     return true;
   });
 
-  int64_t micros = script.startMillis * 1000;
-  rt::Clock::SetSource([&micros] { return micros / 1000; });
-  rt::Stopwatch::SetSource([&micros] { return micros; }, 1000000);
+  HeadlessClock clock(script.startMillis);
+  AudioMixer::SetDevice("null", true);
+  int64_t audioMicros = clock.Micros();
 
   InputFeed feed;
   feed.Reset();
@@ -45,28 +46,24 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
 
   bool paused = false;
   int64_t lastSecond = 0;
-  int64_t carry = 0;  // microsecond fractions, so 60 ticks at 60 per second are exactly one second
   for (int32_t tick = 1; tick <= lastTick; ++tick) {
-    const int64_t fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
-    micros += 1000000 / fps;
-    carry += 1000000 % fps;
-    if (carry >= fps) {
-      micros += 1;
-      carry -= fps;
-    }
-    player.BeforeFrame(tick, micros / 1000, feed, paused);
+    clock.Tick(Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60);
+    // The null device plays by the fake clock, sleeps of the host thread included.
+    AudioMixer::Advance(clock.Micros() - audioMicros);
+    audioMicros = clock.Micros();
+    player.BeforeFrame(tick, clock.Micros() / 1000, feed, paused);
     // What the scripts asked of the screen takes effect before the frame, as on a display.
     Screen::Request req = Screen::HostTakeRequest();
     if (req.resize) Screen::HostSetSize(req.width, req.height);
     if (req.fullScreenChange) Screen::HostSetFullScreen(req.fullScreen);
 
     if (!paused) {
-      FrameDriver::RunFrame(micros, feed);
+      FrameDriver::RunFrame(clock.Micros(), feed);
       ++result.frames;
     }
     result.ticks = tick;
     bool quit = player.AfterFrame(tick) || Application::QuitRequested();
-    int64_t elapsed = micros - script.startMillis * 1000;
+    int64_t elapsed = clock.Micros() - script.startMillis * 1000;
     if (o.progress && elapsed / 1000000 > lastSecond) {
       lastSecond = elapsed / 1000000;
       o.progress("frame " + std::to_string(tick) + ", " + std::to_string(elapsed / 1000) + " ms");
@@ -81,8 +78,6 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
   FrameDriver::Shutdown();
   feed.Reset();
   UrlOpener::SetHandler(nullptr);
-  rt::Clock::SetSource(nullptr);
-  rt::Stopwatch::SetSource(nullptr);
   if (o.progress) o.progress("done: " + std::to_string(result.ticks) + " frames");
   return result;
 }

@@ -1,6 +1,7 @@
-// Runs the engine without a display: a fake clock that advances by the frame period each tick (so
-// runs are deterministic), input and application events from a script, screenshots through the
-// frame output, URLs and message boxes written to the run log.
+// Runs the engine without a display: a fake clock (headless_clock.h) that advances by the frame
+// period each tick and by the host thread's sleeps (so runs are deterministic), input and
+// application events from a script, screenshots through the frame output, URLs and message boxes
+// written to the run log.
 #pragma once
 
 #include <cstdint>

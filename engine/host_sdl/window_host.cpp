@@ -6,9 +6,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/audio_mixer.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/frame_output.h"
@@ -44,6 +48,48 @@ int32_t ShowSdlMessageBox(SDL_Window* window, const rt::String& title, const rt:
   if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0 || pressed >= static_cast<int>(buttons.size())) return -1;
   return buttons[static_cast<size_t>(pressed)].result;
 }
+
+// SDL's own audio: the device pulls stereo float frames from the engine's mixer on its thread.
+struct AudioOut {
+  SDL_AudioDeviceID device = 0;
+  int32_t rate = 0;
+
+  explicit AudioOut(const std::function<void(const std::string&)>& progress) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = [](void* user, Uint8* stream, int len) {
+      auto* self = static_cast<AudioOut*>(user);
+      std::memset(stream, 0, static_cast<size_t>(len));
+      AudioMixer::Mix(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)), self->rate);
+    };
+    want.userdata = this;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+      // No sound card (a server, CI): sources still play, by the clock, on the null device.
+      AudioMixer::SetDevice("null", false);
+      const std::string line = "no audio device: sound plays on the null device";
+      if (progress)
+        progress(line);
+      else
+        std::fprintf(stderr, "%s\n", line.c_str());
+      return;
+    }
+    rate = have.freq;
+    AudioMixer::SetDevice("sdl", false);
+    SDL_PauseAudioDevice(device, 0);
+  }
+  ~AudioOut() {
+    if (device) SDL_CloseAudioDevice(device);
+    AudioMixer::SetDevice("null", true);
+  }
+  // The null device moves the voices by the time that passed.
+  void Advance(int64_t micros) const {
+    if (!device) AudioMixer::Advance(micros);
+  }
+};
 
 struct Window {
   SDL_Window* window = nullptr;
@@ -286,6 +332,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       InputFeed feed;
       feed.Reset();
       ScriptPlayer player(script, o.screenshotDir);
+      AudioOut audio(o.progress);
       Behaviour::TakeAwakeFailure();  // only the first scene's own count
       FrameDriver::LoadFirstScene();
       if (std::string awake = Behaviour::TakeAwakeFailure(); !awake.empty())
@@ -295,8 +342,11 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       int32_t tick = 0;
       const int64_t start = NowMicros();
       int64_t lastSecond = 0;
+      int64_t lastFrameStart = NowMicros();
       for (bool running = result.failure.empty(); running;) {
         const int64_t frameStart = NowMicros();
+        audio.Advance(frameStart - lastFrameStart);
+        lastFrameStart = frameStart;
         ++tick;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

@@ -9,6 +9,10 @@ rm -f "$shot"
 # would count those as leaks of the window run.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export ASAN_OPTIONS
+# Test machines have no sound card, and the sound libraries' probes print complaints of their own:
+# a driver name SDL does not know sends the game straight to its null audio device.
+SDL_AUDIODRIVER=none
+export SDL_AUDIODRIVER
 if [ -n "$DISPLAY" ] || [ -n "$WAYLAND_DISPLAY" ]; then
   "$game" --verbose --data-dir "$shot.home" --frames 5 --script "$script" || exit 1
 elif command -v xvfb-run >/dev/null 2>&1; then

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "runtime/runtime.h"
 
 using namespace rt;
@@ -93,6 +100,46 @@ TEST(RuntimeText, NumberTextInvariant) {
   EXPECT_EQ(ToHex(0xFFFFFFFFu), String("ffffffff"));
 }
 
+TEST(RuntimeText, NumberTextRoundsTiesAwayFromZero) {
+  struct Case {
+    double v;
+    int digits;  // decimals for the fixed form, significant digits for the general one
+    const char* fixed;
+    const char* general;
+  } cases[] = {
+      {0.125, 2, "0.13", "0.13"},    {-0.125, 2, "-0.13", "-0.13"}, {2.5, 0, "3", "3"},
+      {0.5, 0, "1", "0.5"},          {-2.5, 0, "-3", "-3"},       {1234.5, 4, "1234.5000", "1235"},
+      {1.005, 2, "1.00", "1"},       {999.995, 2, "1000.00", "1E+03"}, {9.5, 0, "10", "1E+01"},
+      {-0.001, 2, "0.00", "-0.001"}, {0.375, 1, "0.4", "0.4"},      {1e21, 1, "1000000000000000000000.0", "1E+21"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatFixed(c.v, c.digits), String(c.fixed)) << c.v;
+    EXPECT_EQ(FormatGeneral(c.v, c.digits == 0 ? 1 : c.digits), String(c.general)) << c.v;
+  }
+}
+
+// A process locale with a decimal comma changes nothing: the text is the invariant one.
+TEST(RuntimeText, NumberTextIgnoresTheProcessLocale) {
+  const std::string dir = ::testing::TempDir() + "/vmf_locale_" + std::to_string(::getpid());
+  const std::string build = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+  if (std::system(("mkdir -p " + dir).c_str()) != 0 || std::system(build.c_str()) != 0)
+    GTEST_SKIP() << "no locale definitions to build a decimal-comma locale from";
+  setenv("LOCPATH", dir.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  EXPECT_STREQ(probe, "1,5");  // the locale is in force for the C library
+  EXPECT_EQ(ToText(1.5), String("1.5"));
+  EXPECT_EQ(ToText(1.5f), String("1.5"));
+  EXPECT_EQ(ToText(-2.5e-7), String("-2.5E-07"));
+  EXPECT_EQ(FormatFixed(2.25, 1), String("2.3"));
+  EXPECT_EQ(FormatRoundTrip(0.1 + 0.2), String("0.30000000000000004"));
+  EXPECT_EQ(ParseDouble("1.25"), 1.25);
+  std::setlocale(LC_ALL, "C");
+  unsetenv("LOCPATH");
+  std::system(("rm -rf " + dir).c_str());
+}
+
 TEST(RuntimeText, ParsingFailuresAreTyped) {
   int32_t v = 0;
   EXPECT_TRUE(TryParseInt32(" -42 ", v));
@@ -141,4 +188,21 @@ TEST(RuntimeText, RegexOnUtf16) {
   EXPECT_TRUE(Regex::IsMatch("a.b*c", Regex::Escape("a.b*c")));
   EXPECT_FALSE(Regex::IsMatch("axbc", Regex::Escape("a.b*c")));
   EXPECT_THROW(Regex("("), ArgumentException);
+}
+
+// A lone surrogate is one unit of its own: it never pairs with the unit after it.
+TEST(RuntimeText, RegexOverLoneSurrogates) {
+  const String highThenB(std::u16string(u"a\xD800" u"b"));
+  auto m = Regex("a.b").Match(highThenB);
+  ASSERT_TRUE(m.success);
+  EXPECT_EQ(m.length, 3);
+  EXPECT_TRUE(Regex("^a\\W b$", Regex::None).IsMatch(String(std::u16string(u"a\xDC00 b"))));
+  // Unicode classes still apply beside the lone unit, and a start inside a pair is honoured.
+  auto w = Regex("\\w+").Matches(String(std::u16string(u"\xDBFFx\u65e5\xDC00")));
+  ASSERT_EQ(w.Length(), 1);
+  EXPECT_EQ(w[0].value, String("x\u65e5"));
+  const String pair(std::u16string(u"\xD83D\xDE00z"));
+  EXPECT_EQ(Regex("z").Match(pair, 1).index, 2);
+  // A pattern with a lone surrogate matches it.
+  EXPECT_TRUE(Regex(String(std::u16string(u"x\xD800"))).IsMatch(String(std::u16string(u"yx\xD800"))));
 }

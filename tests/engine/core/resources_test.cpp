@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 #include "engine/core/message_box.h"
 #include "engine/core/run_log.h"
 #include "engine/core/url_opener.h"
@@ -58,6 +60,28 @@ TEST(UrlOpener, RefusesOptionLikeAndControlTextsAndPassesTheRestToTheHandler) {
   rt::SetErrorLogSink(nullptr);
   engine::UrlOpener::SetHandler(nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{"https://example.invalid/a b?q=1;rm -rf"});
+}
+
+TEST(UrlOpener, HandsOnlyWebMailShareAndFolderAddressesToTheDesktop) {
+  std::vector<std::string> opened, log;
+  engine::UrlOpener::SetHandler([&](const std::string& u) {
+    opened.push_back(u);
+    return true;
+  });
+  rt::SetErrorLogSink([&](const rt::String& s) { log.push_back(s.ToUtf8()); });
+  vmf_test::TempFolder folder("vmf_open");
+  const std::string dir = folder.path().string();
+  const std::vector<std::string> good = {"http://example.invalid/", "HTTPS://example.invalid/x", "mailto:a@example.invalid",
+                                         "line://msg/text/hi", dir};
+  const std::vector<std::string> bad = {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.invalid/",
+                                        "smb://host/share", "example.invalid", dir + "/missing", "/etc/passwd"};
+  for (const auto& u : good) EXPECT_TRUE(engine::UrlOpener::Open(rt::String::FromUtf8(u))) << u;
+  for (const auto& u : bad) EXPECT_FALSE(engine::UrlOpener::Open(rt::String::FromUtf8(u))) << u;
+  rt::SetErrorLogSink(nullptr);
+  engine::UrlOpener::SetHandler(nullptr);
+  EXPECT_EQ(opened, good);
+  ASSERT_EQ(log.size(), bad.size());
+  EXPECT_EQ(log[0], "URL refused: file:///etc/passwd");
 }
 
 TEST(UrlOpener, SpawnReportsAProgramThatCannotStart) {

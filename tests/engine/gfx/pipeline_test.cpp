@@ -130,7 +130,7 @@ TEST(Material, PropertiesResolveIntoThePass) {
   EXPECT_EQ(copy->GetColor("_Color"), Color(0, 1, 0, 1));
   EXPECT_TRUE(m->SetPass(0));
   EXPECT_FALSE(m->SetPass(1));
-  m->Destroy();
+  Object::DestroyImmediate(m);
   EXPECT_FALSE(m->SetPass(0));
 }
 

@@ -75,7 +75,7 @@ TEST_F(Rules, MeshesRejectInconsistentData) {
   mesh->SetTriangles({0, 1, 2}, 0);
   EXPECT_THROW(mesh->set_vertices(rt::Array<Vector3>(2)), rt::ArgumentException);
   EXPECT_EQ(mesh->vertexCount(), 3);
-  mesh->Destroy();
+  Object::DestroyImmediate(mesh);
   EXPECT_THROW(Graphics::DrawMeshNow(mesh, Matrix4x4::identity()), rt::NullReferenceException);
 }
 

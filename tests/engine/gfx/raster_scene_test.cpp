@@ -266,7 +266,7 @@ TEST_F(Scene, CameraRendersMeshesIntoItsTarget) {
   });
   cam->Render();
   EXPECT_EQ(Pixel(*target, 0, 0), Color32(0, 0, 64, 255).Packed() ^ 0x00FFFFFFu);
-  cam->Destroy();
+  Object::DestroyImmediate(cam);
 }
 
 TEST_F(Scene, CamerasRenderInDepthOrderSkippingDisabledAndDestroyedOnes) {
@@ -282,13 +282,13 @@ TEST_F(Scene, CamerasRenderInDepthOrderSkippingDisabledAndDestroyedOnes) {
   };
   auto a = make("a", 2), b = make("b", -1), c = make("c", 2), off = make("x", 0), gone = make("y", 1);
   off->enabled = false;
-  gone->Destroy();
+  Object::DestroyImmediate(gone);
   Camera::RenderAll();
   EXPECT_EQ(order, "bac");  // ascending depth, creation order among equal depths
   EXPECT_EQ(Camera::main(), nullptr);
   c->SetMain(true);
   EXPECT_EQ(Camera::main().Get(), c.Get());
-  for (auto& cam : {a, b, c, off}) cam->Destroy();
+  for (auto& cam : {a, b, c, off}) Object::DestroyImmediate(cam);
   order.clear();
   Camera::RenderAll();
   EXPECT_EQ(order, "");

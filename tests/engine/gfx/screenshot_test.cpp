@@ -51,6 +51,13 @@ TEST(Screenshot, HostRequestWritesTheScreenAsPng) {
   EXPECT_EQ(shot.pixels, ScreenTarget::ReadTopDown());
 
   EXPECT_FALSE(Screenshot::SaveScreen((dir / "missing" / "x.png").string()));
+
+  // A translucent screen is saved as the display shows it: opaque, colours unchanged.
+  ScreenTarget::Get().Clear(false, true, Color(0, 1, 0, 0.25f));
+  ASSERT_TRUE(FrameOutput::TakeScreenshot(path, 4));
+  shot = ReadImageFile(path);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(shot.Argb(x, y), 0xFF00FF00u) << x << "," << y;
   FrameOutput::SetScreenshotHook(nullptr);
   ScreenTarget::Resize(ScreenTarget::kDefaultWidth, ScreenTarget::kDefaultHeight);
 }

@@ -64,13 +64,14 @@ TEST(Texture2D, WrapModeDecidesReadsOutsideAndBilinearBlends) {
 TEST(Texture2D, DestroyedTextureIsNotAlive) {
   auto t = rt::New<Texture2D>(1, 1);
   EXPECT_TRUE(Texture::Alive(t));
-  t->Destroy();
+  Object::DestroyImmediate(t);
   EXPECT_FALSE(Texture::Alive(t));
   EXPECT_THROW(t->GetPixel(0, 0), rt::NullReferenceException);
 }
 
 TEST(Texture2D, ResizeClearsToTheNewSizeAndRefusesBadSizesUnchanged) {
-  Texture2D t(2, 2, TextureFormat::ARGB32, false);
+  auto texture = rt::New<Texture2D>(2, 2, TextureFormat::ARGB32, false);
+  Texture2D& t = *texture;
   t.SetPixel(1, 1, Color(1, 0, 0, 1));
   EXPECT_TRUE(t.Resize(3, 1, TextureFormat::RGB24, false));
   EXPECT_EQ(t.width(), 3);
@@ -79,7 +80,7 @@ TEST(Texture2D, ResizeClearsToTheNewSizeAndRefusesBadSizesUnchanged) {
   EXPECT_EQ(t.GetPixel(1, 0).ToColor32(), Color32(0, 0, 0, 255));  // blank, opaque in a format without alpha
   EXPECT_THROW(t.Resize(0, 4), rt::ArgumentOutOfRangeException);
   EXPECT_EQ(t.width(), 3);
-  t.Destroy();
+  Object::DestroyImmediate(texture);
   EXPECT_THROW(t.Resize(2, 2), rt::NullReferenceException);
 }
 

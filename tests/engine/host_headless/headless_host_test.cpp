@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/audio.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/event.h"
 #include "engine/core/frame_driver.h"
@@ -19,6 +22,7 @@
 #include "engine/core/time.h"
 #include "runtime/clock.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wav_bytes.h"
 
 using namespace engine;
 
@@ -237,6 +241,72 @@ TEST(HeadlessScript, MalformedLinesNameTheirLine) {
   ASSERT_EQ(s.commands.size(), 2u);
   EXPECT_TRUE(s.commands[0].devicePixels);
   EXPECT_EQ(s.commands[1].args[0], "héllo wörld");
+}
+
+TEST_F(HeadlessTest, HostThreadWaitsOnTheClockEndAndOtherThreadsReadItSafely) {
+  // A worker reads both clocks from the first frame to the last: readings never go back (and the
+  // sanitizer build sees no race).
+  static std::atomic<bool> stop, backwards;
+  stop = false;
+  backwards = false;
+  FrameDriver::SetFirstScene([] {
+    struct Waiter : Behaviour {
+      std::thread reader;
+      void Start() override {
+        reader = std::thread([] {
+          int64_t lastWall = rt::Clock::NowMillis(), lastTick = rt::Stopwatch::GetTimestamp();
+          while (!stop.load()) {
+            const int64_t w = rt::Clock::NowMillis(), t = rt::Stopwatch::GetTimestamp();
+            if (w < lastWall || t < lastTick) backwards.store(true);
+            lastWall = w;
+            lastTick = t;
+            std::this_thread::yield();
+          }
+        });
+      }
+      void Update() override {
+        const int32_t f = Time::FrameCount();
+        if (f == 2) {
+          // A modal wait polling the clock between sleeps, as the application does while inactive.
+          const int64_t until = rt::Clock::NowMillis() + 500;
+          while (rt::Clock::NowMillis() < until) rt::SleepMillis(50);
+        }
+        g_seen.push_back(std::to_string(f) + " @" + std::to_string(rt::Clock::NowMillis()));
+        if (f == 3) {
+          stop.store(true);
+          reader.join();
+        }
+      }
+    };
+    GameObject::Create("Main")->AddComponent<Waiter>();
+  });
+  auto result = Run("start 0\n", 3);
+  EXPECT_EQ(result.frames, 3);
+  EXPECT_FALSE(backwards.load());
+  // The wait took its half second of simulated time; the next tick follows it.
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"1 @16", "2 @533", "3 @550"}));
+}
+
+TEST_F(HeadlessTest, NullAudioDevicePlaysByTheFakeClockAndLogsStartsAndEnds) {
+  FrameDriver::SetFirstScene([] {
+    struct Player : Behaviour {
+      rt::Ref<AudioSource> src;
+      void Start() override {
+        src = gameObject()->AddComponent<AudioSource>();
+        src->set_clip(AudioClip::FromWav("chime", vmf_test::ToBytes(vmf_test::WavFile(8000, 1, 16, 4000))));
+        src->Play();
+      }
+      void Update() override {
+        if (Time::FrameCount() == 20 || Time::FrameCount() == 40)
+          RunLog::Add("frame " + std::to_string(Time::FrameCount()) + (src->isPlaying() ? " playing" : " quiet"));
+      }
+    };
+    GameObject::Create("Main")->AddComponent<Player>();
+  });
+  Run("", 45);
+  // Half a second of sound: still playing at 1/3 s, over by 2/3 s.
+  EXPECT_EQ(RunLog::Lines(),
+            (std::vector<std::string>{"audio start chime", "frame 20 playing", "audio end chime", "frame 40 quiet"}));
 }
 
 TEST(HeadlessScript, NumbersOutOfRangeAreErrorsNamingTheLine) {

@@ -11,7 +11,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/time.h"
-#include "tests/framework/app/loopback_http_server.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace vmf {
 namespace {

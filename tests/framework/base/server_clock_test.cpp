@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -75,18 +76,20 @@ class ServerClockTest : public testing::TimeTest {
   void SetUp() override {
     TimeTest::SetUp();
     rt::Clock::SetSource([this] { return device_.load(); });
-    rt::SetSleepHook([this](int32_t ms) {
+    // The hook holds the gates: a stopped worker that is not joined may still be leaving one
+    // after the fixture is gone.
+    rt::SetSleepHook([steps = steps_, backoff = backoff_](int32_t ms) {
       if (ms == 10)
-        steps_.Pass(ms);
+        steps->Pass(ms);
       else if (ms >= 1000)
-        backoff_.Pass(ms);
+        backoff->Pass(ms);
       else
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     });
   }
   void TearDown() override {
-    steps_.Open();
-    backoff_.Open();
+    steps_->Open();
+    backoff_->Open();
     while (ServerClock::HasResyncThread()) core_->DrainTasks();
     ServerClock::ResetForTests();
     rt::SetSleepHook(nullptr);
@@ -96,17 +99,17 @@ class ServerClockTest : public testing::TimeTest {
   }
   // Lets the worker take one step and waits until it sleeps again.
   void Step() {
-    steps_.Release();
-    steps_.AwaitArrivals(++stepsSeen_);
+    steps_->Release();
+    steps_->AwaitArrivals(++stepsSeen_);
   }
   void StartFirstSync(int64_t serverMs) {
     ServerClock::StartSync(serverMs, 10);
-    steps_.AwaitArrivals(++stepsSeen_);
+    steps_->AwaitArrivals(++stepsSeen_);
   }
 
   std::atomic<int64_t> device_{1000000};
-  Gate steps_;
-  Gate backoff_;
+  std::shared_ptr<Gate> steps_ = std::make_shared<Gate>();
+  std::shared_ptr<Gate> backoff_ = std::make_shared<Gate>();
   int stepsSeen_ = 0;
 };
 
@@ -133,7 +136,7 @@ TEST_F(ServerClockTest, FollowsTheServerInClampedSteps) {
   device_ += 40;
   Step();
   EXPECT_EQ(90040, ServerClock::NowMillis());
-  EXPECT_EQ(1u, steps_.ThreadCount());
+  EXPECT_EQ(1u, steps_->ThreadCount());
 
   ServerClock::StopSync();
   EXPECT_TRUE(ServerClock::IsSynced());
@@ -151,9 +154,9 @@ TEST_F(ServerClockTest, RacingStartsMakeOneWorker) {
     });
   while (done < 4) core_->DrainTasks();
   for (auto& t : starters) t.join();
-  steps_.AwaitArrivals(1);
+  steps_->AwaitArrivals(1);
   Step();
-  EXPECT_EQ(1u, steps_.ThreadCount());
+  EXPECT_EQ(1u, steps_->ThreadCount());
 }
 
 class FakeService : public OnlineServiceBase {
@@ -192,11 +195,11 @@ TEST_F(ServerClockTest, ResyncBacksOffUntilItSucceeds) {
   ServerClock::EnsureThread();
   ServerClock::EnsureThread();  // one resync thread at a time
   for (int i = 1; i <= 2; ++i) {
-    backoff_.AwaitArrivals(i, core_.Get());
-    backoff_.Release();
+    backoff_->AwaitArrivals(i, core_.Get());
+    backoff_->Release();
   }
   while (ServerClock::HasResyncThread()) core_->DrainTasks();
-  EXPECT_EQ((std::vector<int32_t>{5000, 15000}), backoff_.Delays());
+  EXPECT_EQ((std::vector<int32_t>{5000, 15000}), backoff_->Delays());
   EXPECT_EQ(3, service->sessions.load());
   EXPECT_EQ(3, service->disposed.load());
   EXPECT_EQ(777000, ServerClock::NowMillis());
@@ -208,11 +211,11 @@ TEST_F(ServerClockTest, ResyncRepeatsTheLastDelayUntilTheFatalMarker) {
   StartFirstSync(1000);
   ServerClock::EnsureThread();
   for (int i = 1; i <= 5; ++i) {
-    backoff_.AwaitArrivals(i, core_.Get());
-    backoff_.Release();
+    backoff_->AwaitArrivals(i, core_.Get());
+    backoff_->Release();
   }
   while (ServerClock::HasResyncThread()) core_->DrainTasks();
-  EXPECT_EQ((std::vector<int32_t>{5000, 15000, 30000, 60000, 60000}), backoff_.Delays());
+  EXPECT_EQ((std::vector<int32_t>{5000, 15000, 30000, 60000, 60000}), backoff_->Delays());
   EXPECT_EQ(6, service->calls.load());
   EXPECT_EQ(6, service->disposed.load());
   EXPECT_EQ(1000, ServerClock::NowMillis());

@@ -16,7 +16,7 @@
 #include "framework/storage/device_value_registrar.h"
 #include "runtime/clock.h"
 #include "runtime/regex.h"
-#include "tests/framework/app/loopback_http_server.h"
+#include "tests/support/loopback_http_server.h"
 #include "tests/framework/storage/storage_fixture.h"
 
 namespace vmf {

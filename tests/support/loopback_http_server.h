@@ -1,6 +1,7 @@
 // A one-connection-at-a-time HTTP server on 127.0.0.1 with an ephemeral port, for tests. It
-// records each request's body and answers with the status and body set before the request; a
-// held server answers only once released.
+// records each request's head and body and answers with the status and body set before the
+// request, or with the raw reply routed to the request's path; a held server answers only once
+// released. It stops with the object.
 #pragma once
 
 #include <arpa/inet.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vmf::testing {
@@ -46,6 +48,11 @@ class LoopbackHttpServer {
     status_ = status;
     body_ = std::move(body);
   }
+  // Sends `reply` as it stands (status line, headers and all) to requests for `path`.
+  void Route(const std::string& path, std::string reply) {
+    std::lock_guard<std::mutex> lock(mu_);
+    routes_.emplace_back(path, std::move(reply));
+  }
   void Hold() {
     std::lock_guard<std::mutex> lock(mu_);
     held_ = true;
@@ -58,6 +65,10 @@ class LoopbackHttpServer {
   std::vector<std::string> Bodies() {
     std::lock_guard<std::mutex> lock(mu_);
     return bodies_;
+  }
+  std::vector<std::string> Heads() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return heads_;
   }
   int Requests() const { return requests_; }
 
@@ -89,11 +100,16 @@ class LoopbackHttpServer {
       if (headerEnd != std::string::npos && in.size() >= headerEnd + 4 + want) break;
     }
     std::unique_lock<std::mutex> lock(mu_);
+    heads_.push_back(in.substr(0, headerEnd));
     bodies_.push_back(in.substr(headerEnd + 4, want));
     ++requests_;
     cv_.wait(lock, [this] { return !held_; });
     std::string reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/plain; charset=utf-8\r\n" +
                         "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+    const size_t space = in.find(' ');
+    const std::string path = in.substr(space + 1, in.find(' ', space + 1) - space - 1);
+    for (const auto& [p, raw] : routes_)
+      if (p == path) reply = raw;
     lock.unlock();
     ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
   }
@@ -109,6 +125,8 @@ class LoopbackHttpServer {
   int status_ = 200;
   std::string body_;
   std::vector<std::string> bodies_;
+  std::vector<std::string> heads_;
+  std::vector<std::pair<std::string, std::string>> routes_;
 };
 
 }  // namespace vmf::testing
