@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Texture2D;
+
 // Numbered as the framework stores them.
 enum class FontStyle : int32_t { kNormal = 0, kBold = 1, kItalic = 2, kBoldAndItalic = 3 };
 
@@ -32,6 +34,8 @@ struct Glyph {
   int32_t top = 0;      // mask's top row, above the baseline
   int32_t advance = 0;  // whole pixels
   std::vector<uint8_t> alpha;
+  // The mask as a texture, made by the first draw and kept with the glyph.
+  mutable rt::Ref<Texture2D> texture;
 };
 
 struct FontMetrics {
