@@ -7,19 +7,40 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/key_code.h"
+#include "engine/core/screen.h"
 #include "framework/app/config.h"
+#include "framework/app/frame_profiler.h"
 #include "framework/app/scene.h"
 #include "framework/input/device_screen.h"
+#include "framework/input/touch_layer.h"
 #include "framework/media/resource_loader.h"
 
 namespace vmf_apps {
 
 namespace {
 
-// A scene that asks for nothing: the run's frames pass through the stack's loop.
+// A scene that asks for nothing: the run's frames pass through the stack's loop. Until the game
+// lands it shows the busy display.
 class IdleScene : public vmf::Scene {
  public:
-  IdleScene() : vmf::Scene(0) {}
+  explicit IdleScene(vmf::SceneStack* stack) : vmf::Scene(0), stack_(stack) {}
+  void Draw(const rt::Ref<vmf::DrawContext>& g) override {
+    stack_->DrawBusyIndicator(g, 160, static_cast<int32_t>(0xFF000000u), kBusyText);
+  }
+  static constexpr const char* kBusyText = "Loading...";
+
+ private:
+  vmf::SceneStack* stack_;
+};
+
+// The screen's one layer: the scenes are painted in its paint hook.
+class SceneLayer : public vmf::TouchLayer {
+ public:
+  SceneLayer(vmf::SceneStack* stack, int32_t w, int32_t h) : TouchLayer(w, h), stack_(stack) {}
+  void PreDraw(const rt::Ref<vmf::DrawContext>& g) override { stack_->DrawScenes(g); }
+
+ private:
+  vmf::SceneStack* stack_;
 };
 
 }  // namespace
@@ -30,7 +51,10 @@ void GameShell::OnStart() {
   vmf::AppCore::OnStart();
   if (Output) Output(vmf::Config::OffDevice ? "settings: off device" : "settings: on device");
   SetLogicalSize(240, 280);
-  stack_->Push(rt::New<IdleScene>());
+  touch_ = rt::New<vmf::TouchManager>();
+  touch_->AddLayer(rt::New<SceneLayer>(stack_.Get(), engine::Screen::Width(), engine::Screen::Height()));
+  vmf::DeviceScreen::get_Instance()->set_TouchManager(touch_);
+  stack_->Push(rt::New<IdleScene>(stack_.Get()));
 }
 
 void GameShell::OnFrame() {
@@ -75,10 +99,14 @@ void GameShell::OnFrame() {
     OpenTextEntry("Name", "", nullptr, "OK", "Cancel");
     entryOpen_ = true;
   }
+  if (vmf::Config::DebugKeys && engine::Input::GetKeyDown(key::F1 + 2)) vmf::FrameProfiler::Cycle();
   stack_->Tick();
 }
 
-void GameShell::OnDraw() { ++draws_; }
+void GameShell::OnDraw() {
+  ++draws_;
+  stack_->Draw();
+}
 
 void GameShell::OnApplicationQuit() {
   vmf::AppCore::OnApplicationQuit();

@@ -1,7 +1,9 @@
 // The game program's main behaviour until the game's own lands: the application core with a
-// scene stack of one idle scene, so a run goes through every frame, repaint and quit step. F2
-// opens the in-game text-entry dialog: Enter in the field confirms, Escape cancels, Tab and the
-// arrows move between the field and the buttons, and Enter on a button presses it.
+// scene stack of one idle scene, painted through the screen's drawing context (the scene shows the
+// busy display while the game is not there), so a run goes through every frame, repaint and quit
+// step. F2 opens the in-game text-entry dialog: Enter in the field confirms, Escape cancels, Tab
+// and the arrows move between the field and the buttons, and Enter on a button presses it. F3
+// cycles the frame profiler, whose table is drawn over the scene.
 #pragma once
 
 #include <functional>
@@ -9,6 +11,7 @@
 
 #include "framework/app/app_core.h"
 #include "framework/app/scene_stack.h"
+#include "framework/input/touch_manager.h"
 
 namespace vmf_apps {
 
@@ -32,6 +35,7 @@ class GameShell : public vmf::AppCore {
 
  private:
   rt::Ref<vmf::SceneStack> stack_;
+  rt::Ref<vmf::TouchManager> touch_;
   int32_t draws_ = 0;
   bool entryOpen_ = false;
 };

@@ -11,6 +11,7 @@
 #include "apps/scene_shell/shell.h"
 #include "engine/core/files.h"
 #include "engine/core/message_box.h"
+#include "engine/gfx/font.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/dialog_scene.h"
@@ -294,6 +295,11 @@ class Harness : public Shell {
  public:
   Harness() {
     g_shell = this;
+    // Text is measured with the fixed-advance font, so the logs do not depend on installed fonts.
+    static rt::Ref<engine::Font> fixedFont = engine::Font::CreateFixedAdvance("fixed");
+    vmf::TextStyle::FontLoader = [](const rt::String&) { return fixedFont; };
+    vmf::TextStyle::SharedFont = nullptr;
+    vmf::TextStyle::FontLanguage = nullptr;
     core_ = rt::New<vmf::AppCore>();
     vmf::AppCore::SetInstance(core_);
     core_->Awake();

@@ -1,5 +1,7 @@
 #include "engine/gfx/font.h"
 
+#include "engine/core/resources.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -42,12 +44,12 @@ std::string FilePath(FcPattern* p) {
   return reinterpret_cast<const char*>(file);
 }
 
-// First font file for the pattern that covers Japanese, or empty.
-std::string FindFile(const char* family) {
+// First font file for the pattern (that covers Japanese unless japanese is false), or empty.
+std::string FindFile(const char* family, bool japanese = true) {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   FcPattern* pat = FcPatternCreate();
-  FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  if (japanese) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
   if (family) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcConfigSubstitute(config, pat, FcMatchPattern);
@@ -64,7 +66,7 @@ std::string FindFile(const char* family) {
             std::strcmp(reinterpret_cast<char*>(fam), family) != 0)
           continue;
       }
-      if (CoversJapanese(f)) found = FilePath(f);
+      if (!japanese || CoversJapanese(f)) found = FilePath(f);
     }
     FcFontSetDestroy(set);
   }
@@ -178,7 +180,58 @@ rt::Ref<Font> Font::Japanese() {
   return font;
 }
 
-bool Font::HasGlyph(char32_t c) const { return FT_Get_Char_Index(face_->face, c) != 0; }
+Font::Font(const rt::String& fixedName, int32_t) : family_(fixedName) { SetName(fixedName); }
+
+rt::Ref<Font> Font::CreateFixedAdvance(const rt::String& name) { return rt::New<Font>(name, 0); }
+
+namespace {
+std::map<std::u16string, rt::Ref<Font>>& NamedFonts() {
+  static std::map<std::u16string, rt::Ref<Font>> fonts;
+  return fonts;
+}
+}  // namespace
+
+void Font::ClearNamedForTests() { NamedFonts().clear(); }
+
+rt::Ref<Font> Font::LoadNamed(const rt::String& name) {
+  if (name.IsNull()) rt::ThrowArgumentNull("name");
+  auto& cache = NamedFonts();
+  const std::u16string key(name.View());
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  const rt::String table = Resources::LoadText("fonts.table");
+  const std::string wanted = name.ToUtf8();
+  rt::Ref<Font> font;
+  bool listed = false;
+  if (!table.IsNull()) {
+    const std::string text = table.ToUtf8();
+    size_t start = 0;
+    while (start < text.size() && !listed) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const size_t tab = line.find('\t');
+      if (line.empty() || line[0] == '#' || tab == std::string::npos || line.substr(0, tab) != wanted) continue;
+      listed = true;
+      const std::string spec = line.substr(tab + 1);
+      if (spec == "fixed") {
+        font = CreateFixedAdvance(name);
+      } else if (spec == "japanese") {
+        font = Japanese();
+      } else if (spec.rfind("family:", 0) == 0) {
+        const std::string path = FindFile(spec.substr(7).c_str(), false);
+        if (!path.empty()) font = LoadFile(path);
+      }
+    }
+  }
+  if (!listed && Resources::Load(name)) rt::ThrowInvalidCast("TextAsset", "Font");
+  if (font) cache.emplace(key, font);
+  return font;
+}
+
+bool Font::HasGlyph(char32_t c) const { return !face_ || FT_Get_Char_Index(face_->face, c) != 0; }
 
 Font* Font::FontFor(char32_t c) {
   if (c < 0x20 || HasGlyph(c)) return this;  // control characters are the layout's, not a face's
@@ -231,6 +284,12 @@ FontMetrics Font::Metrics(int32_t size) {
   size = EffectiveFontSize(size);
   auto it = metrics_.find(size);
   if (it != metrics_.end()) return it->second;
+  if (!face_) {
+    FontMetrics fixed;
+    fixed.ascent = size - size / 5;
+    fixed.lineHeight = size;
+    return metrics_.emplace(size, fixed).first->second;
+  }
   UseSize(size);
   const FT_Size_Metrics& m = face_->face->size->metrics;
   FontMetrics r;
@@ -247,6 +306,17 @@ const Glyph& Font::GetGlyph(char32_t c, int32_t size, FontStyle style) {
   auto key = std::make_tuple(size, static_cast<int32_t>(style), c);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
+  if (!face_) {
+    Glyph box;
+    box.advance = size;
+    if (c != U' ') {
+      box.width = std::max(1, size - size / 4);
+      box.height = size - size / 5;
+      box.top = box.height;
+      box.alpha.assign(static_cast<size_t>(box.width) * static_cast<size_t>(box.height), 255);
+    }
+    return glyphs_.emplace(key, std::move(box)).first->second;
+  }
   UseSize(size);
   FT_Face f = face_->face;
   Glyph g;

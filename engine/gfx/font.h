@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Texture2D;
+
 // Numbered as the framework stores them.
 enum class FontStyle : int32_t { kNormal = 0, kBold = 1, kItalic = 2, kBoldAndItalic = 3 };
 
@@ -32,6 +34,8 @@ struct Glyph {
   int32_t top = 0;      // mask's top row, above the baseline
   int32_t advance = 0;  // whole pixels
   std::vector<uint8_t> alpha;
+  // The mask as a texture, made by the first draw and kept with the glyph.
+  mutable rt::Ref<Texture2D> texture;
 };
 
 struct FontMetrics {
@@ -60,6 +64,16 @@ class Font : public Object {
   // The font text uses when a style names none: the Japanese font, since the game's texts are.
   static rt::Ref<Font> Default() { return Japanese(); }
 
+  // A font resource by name through the font table (resource "fonts.table": one "name<TAB>spec"
+  // line per font; spec is "fixed" for the fixed-advance test font, "japanese" for the installed
+  // Japanese font, or "family:<name>" for an installed family). Null when the table has no such
+  // name; a resource of that name that is not a font raises the invalid cast. Fonts are cached.
+  static rt::Ref<Font> LoadNamed(const rt::String& name);
+  // A font whose every glyph advances by the size (a solid box, a space blank), so layout does
+  // not depend on the fonts installed.
+  static rt::Ref<Font> CreateFixedAdvance(const rt::String& name);
+  static void ClearNamedForTests();
+
   const std::string& Path() const { return path_; }  // empty for a font made from bytes
   // The family name the face gives (the Name() of a font from resources is its resource name).
   const rt::String& Family() const { return family_; }
@@ -75,6 +89,7 @@ class Font : public Object {
   // Public for rt::New; use LoadFile.
   struct Face;
   explicit Font(std::unique_ptr<Face> face, std::string path);
+  Font(const rt::String& fixedName, int32_t);
 
  private:
   void UseSize(int32_t size);

@@ -1,6 +1,10 @@
 #include "engine/gfx/gl.h"
 
 #include <algorithm>
+
+#include "engine/gfx/draw_log.h"
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +28,9 @@ struct State {
   std::vector<RasterVertex> pending;
   Matrix4x4 mvp;
   ResolvedPass pass;
+  int32_t logCount = 0;  // the draw log's view of the primitive batch
+  float logMin[2] = {0, 0}, logMax[2] = {0, 0};
+  engine::Color logColor;
 };
 
 State& S() {
@@ -101,11 +108,28 @@ void GL::Begin(int32_t mode) {
   s.pending.clear();
   s.mvp = s.projection * s.modelview;
   s.pass = RenderState::CurrentPass();
+  s.logCount = 0;
 }
 
 void GL::End() {
-  S().mode = -1;
-  S().pending.clear();
+  State& s = S();
+  if (DrawLog::enabled && s.mode >= 0) {
+    DrawLogEntry e;
+    e.kind = DrawLogEntry::Immediate;
+    e.vertexCount = s.logCount;
+    if (s.pass.shader) e.pass = s.pass.shader->name();
+    e.minX = s.logMin[0], e.minY = s.logMin[1], e.maxX = s.logMax[0], e.maxY = s.logMax[1];
+    e.firstColor = s.logColor;
+    DrawLog::Add(e);
+  }
+  s.mode = -1;
+  s.pending.clear();
+}
+
+bool DrawLog::enabled = false;
+std::vector<DrawLogEntry>& DrawLog::Entries() {
+  static std::vector<DrawLogEntry> entries;
+  return entries;
 }
 
 void GL::Color(const engine::Color& c) { S().color = c; }
@@ -124,6 +148,16 @@ void GL::Vertex3(float x, float y, float z) {
   w.u = s.u;
   w.v = s.v;
   w.color = s.color;
+  if (DrawLog::enabled) {
+    if (s.logCount == 0) {
+      s.logMin[0] = s.logMax[0] = w.x;
+      s.logMin[1] = s.logMax[1] = w.y;
+      s.logColor = w.color;
+    }
+    s.logMin[0] = std::min(s.logMin[0], w.x), s.logMin[1] = std::min(s.logMin[1], w.y);
+    s.logMax[0] = std::max(s.logMax[0], w.x), s.logMax[1] = std::max(s.logMax[1], w.y);
+    ++s.logCount;
+  }
   s.pending.push_back(w);
   const size_t need = s.mode == LINES ? 2 : (s.mode == TRIANGLES ? 3 : 4);
   if (s.pending.size() < need) return;

@@ -1,5 +1,7 @@
 #include "engine/gfx/graphics.h"
 
+#include "engine/gfx/draw_log.h"
+
 #include "engine/gfx/gl.h"
 #include "runtime/exceptions.h"
 
@@ -41,6 +43,16 @@ void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
   if (!Mesh::Alive(mesh.Get())) rt::ThrowNullReference();
   const Matrix4x4 mvp = GL::projection() * GL::modelview() * matrix;
   const ResolvedPass& pass = RenderState::CurrentPass();
+  if (DrawLog::enabled) {
+    DrawLogEntry e;
+    e.kind = DrawLogEntry::Mesh;
+    e.vertexCount = mesh->vertexCount();
+    if (pass.shader) e.pass = pass.shader->name();
+    if (!mesh->Colors().empty()) e.firstColor = mesh->Colors()[0];
+    const Bounds& b = mesh->bounds();
+    e.minX = b.min.x, e.minY = b.min.y, e.maxX = b.max.x, e.maxY = b.max.y;
+    DrawLog::Add(e);
+  }
   RenderTexture& target = RenderTexture::Current();
   const PixelRect vp = GL::CurrentViewport();
   const auto& pos = mesh->Vertices();

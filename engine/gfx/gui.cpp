@@ -1,5 +1,7 @@
 #include "engine/gfx/gui.h"
 
+#include "engine/gfx/draw_log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -312,7 +314,18 @@ void Gui::Label(const Rect& position, const rt::String& text) { Label(position, 
 
 void Gui::Label(const Rect& position, const rt::String& text, const GuiStyle& style) {
   NewControl();
-  if (Repainting()) DrawStyledText(ToTarget(position), text, style, style.normal.textColor);
+  if (Repainting()) {
+    DrawStyledText(ToTarget(position), text, style, style.normal.textColor);
+    if (DrawLog::enabled) {
+      DrawLogEntry e;
+      e.kind = DrawLogEntry::Label;
+      e.vertexCount = text.IsNull() ? 0 : text.Length();
+      e.minX = position.x, e.minY = position.y;
+      e.maxX = position.x + position.width, e.maxY = position.y + position.height;
+      e.firstColor = style.normal.textColor;
+      DrawLog::Add(e);
+    }
+  }
 }
 
 void Gui::Box(const Rect& position, const rt::String& text) { Box(position, text, SkinStyle(&GuiSkin::box)); }

@@ -1,5 +1,7 @@
 #include "framework/app/app_core_links.h"
 
+#include "framework/draw/draw_context.h"
+
 #include <vector>
 
 #include "engine/core/application.h"
@@ -110,8 +112,8 @@ void RecorderFinish() {}
 // Wait for the image, sprite and drawing layers.
 void ClearImageFrameStatic() {}
 void SpriteFrameSteps() {}
-void DrawFrameBegin() {}
-void DrawFrameEnd() {}
+void DrawFrameBegin() { DrawContext::BeginGuiFrame(); }
+void DrawFrameEnd() { DrawContext::EndGuiClip(); }
 void LoadSpritePackHolders(const rt::String& /*assembly*/) {}
 void LoadSystemImages() {}
 

@@ -200,6 +200,7 @@ void ChoiceScene::Draw(const rt::Ref<DrawContext>& g) {
               static_cast<int32_t>(s * static_cast<float>(rowHeight)), 0x20000 | i, nullptr);
   }
   if (scaled) {
+    g->PopLayer();  // the folded panel origin
     g->PopTranslate();
     g->PopMatrix();
   }

@@ -42,6 +42,8 @@ VMF_CONFIG_FIELD(bool, IdleTaskDrain, false)
 VMF_CONFIG_FIELD(bool, RewriteUrls, false)
 VMF_CONFIG_FIELD(bool, LanguageTextScale, false)
 VMF_CONFIG_FIELD(bool, MultiLanguage, true)
+VMF_CONFIG_FIELD(bool, ShrinkText, false)     // secondary languages draw text smaller by default
+VMF_CONFIG_FIELD(bool, LanguageShrink, false)  // two language families shrink less
 
 // One switch per language, in the language loader's order (texts in Config::LanguageSwitchTexts)
 VMF_CONFIG_FIELD(bool, LanguageOn1, true)

@@ -1,6 +1,7 @@
 #include "framework/app/frame_profiler.h"
 
 #include "framework/app/app_core.h"
+#include "framework/draw/draw_context.h"
 #include "framework/storage/number_text.h"
 #include "runtime/number.h"
 
@@ -161,6 +162,52 @@ void FrameProfiler::Reset() {
   Flush();
   sections_.Clear();
   rows_ = rt::Array<Row>(0);
+}
+
+void FrameProfiler::DrawTable(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, int32_t w, int32_t h) {
+  std::shared_ptr<ProfilerSection> paused;
+  if (!open_.empty() && open_.back()->Watch.IsRunning()) {
+    paused = open_.back();
+    paused->Watch.Stop();
+  }
+  const int32_t rowColour = active_ ? DrawContext::PackRgb(255, 255, 255) : DrawContext::PackRgb(230, 230, 230);
+  const bool wasActive = active_;
+  active_ = false;
+  const int32_t count = rows_.Length();
+  auto core = AppCore::get_Instance();
+  const float scale = (core ? core->GetScalePercent(false) : 100.0f) / 100.0f;
+  const float gap = std::min(static_cast<float>(h) / static_cast<float>(10 * count + 10), scale);
+  const int32_t fontSize = rt::SatCast<int32_t>(gap * 9.0f);
+  g->SetColor(DrawContext::PackArgb(0, 0, 0, 128));
+  g->FillRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+  g->SetFontSize(fontSize);
+  int32_t labelWidth = 0;
+  for (int32_t i = 0; i < count; ++i) labelWidth = std::max(labelWidth, g->StringWidth(rows_[i][1]));
+  labelWidth = std::min(labelWidth, w - g->StringWidth(kWidthText) - 30);
+  const int32_t valueX = labelWidth + 30;
+  g->SetColorRgb(255, 128, 255);
+  g->DrawString(rt::ToText(mode_) + (wasActive ? kHeaderOn : kHeaderOff), 10, static_cast<float>(y + 1));
+  const int32_t step = rt::SatCast<int32_t>(gap);
+  int32_t ry = y + 1 + fontSize + step;
+  for (int32_t i = 0; i < count; ++i) {
+    const Row& row = rows_[i];
+    if (i % 2 == 0) {
+      g->SetColor(DrawContext::PackArgb(0, 0, 0, 64));
+      g->FillRect(static_cast<float>(x), static_cast<float>(ry - step / 2), static_cast<float>(w),
+                  static_cast<float>(2 * (step / 2) + fontSize));
+    }
+    int32_t colour = rowColour;
+    const bool top = row[0].IsNull() || row[0].Length() == 0;
+    if (top && mode_ == 0) colour = DrawContext::PackRgb(0, 255, 255);
+    if (top && mode_ == 1) colour = DrawContext::PackRgb(255, 255, 0);
+    g->SetColor(colour);
+    g->DrawString(row[1], 10, static_cast<float>(ry));
+    g->DrawString(row[2], static_cast<float>(valueX), static_cast<float>(ry));
+    ry += fontSize + step;
+  }
+  g->PopStyle();
+  active_ = wasActive;
+  if (paused && !open_.empty()) paused->Watch.Start();
 }
 
 }  // namespace vmf

@@ -12,10 +12,12 @@
 
 #include "runtime/array.h"
 #include "runtime/clock.h"
+#include "runtime/object.h"
 #include "runtime/string.h"
 
 namespace vmf {
 
+class DrawContext;
 class ProfilerSection;
 
 // Sections by name in the order they were first begun.
@@ -78,6 +80,13 @@ class FrameProfiler {
   static void set_Active(bool on);
   static int32_t get_Mode() { return mode_; }
   static void set_Mode(int32_t mode);
+  // The table is shown while profiling is enabled.
+  static bool get_ShowTable() { return enabled_; }
+  // Draws Rows into the rectangle through the drawing context (not measured itself).
+  static void DrawTable(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, int32_t w, int32_t h);
+  static constexpr const char* kWidthText = "0000.00 ms";
+  static constexpr const char* kHeaderOn = " measuring";
+  static constexpr const char* kHeaderOff = " paused";
   static rt::Array<Row> get_Rows() { return rows_; }
   static void set_Rows(const rt::Array<Row>& rows) { rows_ = rows; }
   static void Reset();

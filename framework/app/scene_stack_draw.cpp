@@ -3,6 +3,7 @@
 
 #include "runtime/scope_exit.h"
 #include "framework/app/config.h"
+#include "framework/app/frame_profiler.h"
 #include "framework/app/interstitial_ad.h"
 #include "framework/app/log.h"
 #include "framework/app/scene_stack.h"
@@ -94,6 +95,11 @@ void SceneStack::Draw() {
       }
       InterstitialAd::DrawIndicator(g);
       screen->DrawTouchTrails(g);
+      if (touch && FrameProfiler::get_ShowTable() && !touch->get_Layers().empty()) {
+        const rt::Ref<TouchLayer>& first = touch->get_Layers().front();
+        FrameProfiler::DrawTable(g, first->get_OffsetX(), first->get_OffsetY(), first->get_Width(),
+                                 first->get_Height());
+      }
       screen->FlushAllRenderTargets();
       PixelImage::ReleaseStale();
     }

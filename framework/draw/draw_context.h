@@ -1,230 +1,418 @@
-// Stand-in for the drawing context until the drawing layer lands. The colour packing helpers
-// behave as specified; the drawing calls keep the state callers rely on (colour, style,
-// translation, clip, blend and transform stacks) and record each call in Calls, one line per
-// call, so tests can check what a caller drew. Recorder, when set, also receives every line.
+// The framework's immediate-mode 2D drawing context. Every primitive folds its offset into the
+// transform, writes a changed clip lazily into the target's stencil, finds its material by render
+// state and becomes one or more render passes, drawn at once in engine immediate mode (the screen
+// context) or recorded into the current target's batch set (images, layers, the batched screen).
+//
+// Test seam: with Recording set (or a Recorder given) the calls callers make are also written to
+// Calls, one line per call, so tests can read what a caller drew without reading pixels.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/gfx/color.h"
+#include "engine/gfx/gui_style.h"
+#include "engine/gfx/matrix4x4.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/vector.h"
+#include "framework/draw/edge_rect.h"
 #include "framework/draw/matrix3.h"
+#include "framework/draw/render_scope.h"
+#include "framework/draw/sprite_batch.h"
 #include "framework/draw/text_style.h"
 #include "runtime/array.h"
 #include "runtime/intmath.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace vmf {
+
+class DeviceScreen;
+class MaterialCache;
+class MaterialEntry;
+class OffscreenLayer;
+class PixelImage;
+
+// A colour split into its channels.
+struct ArgbChannels {
+  int32_t a = 0, r = 0, g = 0, b = 0;
+  int32_t get_A() const { return a; }
+  int32_t get_R() const { return r; }
+  int32_t get_G() const { return g; }
+  int32_t get_B() const { return b; }
+  void set_A(int32_t v) { a = v; }
+  void set_R(int32_t v) { r = v; }
+  void set_G(int32_t v) { g = v; }
+  void set_B(int32_t v) { b = v; }
+};
 
 class DrawContext : public rt::Object {
   RT_CLASS("vmf.DrawContext")
 
  public:
+  // ---- construction and frames
+  DrawContext();  // the screen context
+  // A screen context whose target keeps the given size (tests and harnesses without a screen).
+  DrawContext(int32_t width, int32_t height);
+  DrawContext(const rt::Ref<PixelImage>& image, const rt::Ref<engine::Camera>& camera);
+  DrawContext(const rt::Ref<OffscreenLayer>& layer, bool attach);
+  ~DrawContext() override;
+
+  void Prepare(const rt::Ref<PixelImage>& image, const rt::Ref<engine::Camera>& camera);
+  void Reset();
+  void ApplyStyle() { Reset(); }
+  void BindTarget(int32_t index);
+  void EndFrame(bool force);
+  void ReleaseBatchSets(bool keep);
+  // The per-repaint brackets of the application core.
+  static void BeginGuiFrame();
+  static void EndGuiClip();
+  static rt::Ref<DrawContext> GetDefault() { return Default; }
+  static void SetDefault(const rt::Ref<DrawContext>& g) { Default = g; }
+
+  bool IsScreenContext() const { return IsScreen; }
+  bool IsStencilOn() const { return StencilOn; }
+  bool IsImmediate() const { return IsScreen && !Batched; }
+  bool CheckStencil();
+  bool CanUseStencil() const;
+  bool GetTextMode() const;
+  static void PushTextMode(bool mode);
+  static void PopTextMode();
+  static bool GetNativeTextMeasure() { return NativeTextMeasure; }
+  static void SetNativeTextMeasure(bool on) { NativeTextMeasure = on; }
+  static int32_t GetDepthBits(const DrawContext& g);
+  SpriteBatchSet& GetRenderTarget();
+
+  int32_t get_Width() const { return TargetWidth; }
+  int32_t get_Height() const { return TargetHeight; }
+
+  // ---- colours
+  void SetColor(int32_t argb);
+  int32_t GetColor() const { return Color; }
+  void SetColorRgb(int32_t r, int32_t g, int32_t b);
+  void SetColorArgb(int32_t r, int32_t g, int32_t b, int32_t a);
   static int32_t PackRgb(int32_t r, int32_t g, int32_t b) { return static_cast<int32_t>(0xFF000000u) | Rgb(r, g, b); }
   static int32_t PackArgb(int32_t r, int32_t g, int32_t b, int32_t a) {
-    return static_cast<int32_t>(static_cast<uint32_t>(Clamp(a)) << 24) | Rgb(r, g, b);
+    return static_cast<int32_t>(static_cast<uint32_t>(Clamp255(a)) << 24) | Rgb(r, g, b);
   }
-  // Each channel: truncation of c * 255 + 0.001, clamped (NaN gives 0).
-  static int32_t ColorToArgb(const engine::Color& c) {
-    auto ch = [](float v) { return static_cast<uint32_t>(Clamp(rt::SatCast<int32_t>(v * 255.0f + 0.001f))); };
-    return static_cast<int32_t>(ch(c.a) << 24 | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b));
-  }
-  static engine::Color ArgbToColor(int32_t argb) {
-    uint32_t v = static_cast<uint32_t>(argb);
-    return engine::Color(static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
-                         static_cast<float>(v & 255) / 255.0f, static_cast<float>(v >> 24) / 255.0f);
-  }
+  static engine::Color ArgbToColor(int32_t argb);
+  static int32_t ColorToArgb(const engine::Color& c);
+  static int32_t ColorToRgb(const engine::Color& c);
+  static engine::Color RgbToColor(int32_t rgb);
+  static ArgbChannels SplitArgb(int32_t argb);
+  static const rt::Array<int32_t>& ApplyAnchor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t anchor);
+  static const rt::Array<float>& ApplyAnchorF(int32_t anchor, float x, float y, float w, float h);
 
-  DrawContext() : DrawContext(0, 0) {}
-  DrawContext(int32_t width, int32_t height)
-      : width_(width), height_(height), clip_{0, 0, width, height}, style_(rt::New<TextStyle>()) {}
+  // Colour filter: mode 0 none, 1 overlay, 2 multiply, 3 grey images.
+  void SetColorFilter(int32_t mode, int32_t argb);
+  void SaveColorFilter();
+  void PushColorFilter(int32_t mode, int32_t argb);
+  void PushColorFilterRgba(int32_t mode, int32_t r, int32_t g, int32_t b, int32_t a);
+  void PopColorFilter();
+  void PushColor(int32_t argb) { PushColorFilter(1, argb); }
+  void PushColor(int32_t mode, int32_t r, int32_t g, int32_t b, int32_t a) { PushColorFilterRgba(mode, r, g, b, a); }
+  void PopColor() { PopColorFilter(); }
 
-  int32_t get_Width() const { return width_; }
-  int32_t get_Height() const { return height_; }
+  // ---- blend and scale
+  void SetBlend(int32_t mode, int32_t a, int32_t b);
+  void PushBlend(int32_t mode, int32_t a, int32_t b);
+  void PopBlend();
+  int32_t get_BlendDepth() const { return BlendDepth; }
+  void ResetBlend() { SetBlend(0, 255, 0); }
+  void SetBlendAlpha(int32_t mode, int32_t a) { SetBlend(mode, a, mode == 1 ? 255 - a : 255); }
+  void SetScale(float percent);
+  float GetScale() const { return ScalePercent; }
 
-  int32_t GetColor() const { return color_; }
-  void SetColor(int32_t argb) {
-    color_ = argb;
-    Record("SetColor " + Hex(argb));
+  // ---- clip
+  void SetClip(float x, float y, float w, float h);
+  void ResetClip();
+  void ResetClipToSize();
+  void ClipRect(float x, float y, float w, float h);
+  void IntersectClip(bool push, float x, float y, float w, float h);
+  std::array<float, 4>& PushClip();
+  void PushClipRect(float x, float y, float w, float h);
+  void PopClip();
+  const rt::Array<int32_t>& GetClip();
+  const std::array<float, 4>* GetCropRect() const;
+  rt::Ref<EdgeRectF> TransformRect(const rt::Ref<EdgeRectF>& into, float x, float y, float w, float h);
+  rt::Ref<EdgeRectF> RectRelativeToClip(const rt::Ref<EdgeRectF>& into, float x, float y, float w, float h);
+  rt::Ref<EdgeRectF> MapRect(const rt::Ref<EdgeRectF>& rect, const rt::Ref<EdgeRectF>& into);
+  rt::Ref<EdgeRectF> MapRectToGuiClip(const rt::Ref<EdgeRectF>& into, float x, float y, float w, float h) {
+    return RectRelativeToClip(into, x, y, w, h);
   }
-  void SetColorRgb(int32_t r, int32_t g, int32_t b) {
-    color_ = PackRgb(r, g, b);
-    Record("SetColorRgb " + Hex(color_));
+  const rt::Array<float>& CopyClip();
+  const rt::Array<float>& CopyClipRect() { return CopyClip(); }
+
+  // ---- transform
+  void Translate(float x, float y);
+  int32_t GetTranslateX() const { return rt::SatCast<int32_t>(TranslateX); }
+  int32_t GetTranslateY() const { return rt::SatCast<int32_t>(TranslateY); }
+  float GetTranslateXF() const { return TranslateX; }
+  float GetTranslateYF() const { return TranslateY; }
+  void SaveTranslate();
+  void PushTranslate(bool add, float dx, float dy);
+  void PushTranslate(float dx, float dy) { PushTranslate(true, dx, dy); }
+  void PopTranslate();
+  int32_t get_TranslateDepth() const { return TranslateDepth; }
+  void RebuildBaseTransform();
+  void RecomputeTransform();
+  void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h);
+  void PushMatrix(const Matrix3* m);
+  void PushMatrix(const Matrix3& m) { PushMatrix(&m); }
+  void PushMatrix(const rt::Ref<Matrix3>& m) { PushMatrix(m.Get()); }
+  void PopMatrix();
+  // Matrices pushed and not yet popped (offset layers not counted).
+  int32_t get_MatrixDepth() const { return MatrixDepth + 1 - OffsetLayerDepth; }
+  void SetMatrix(const Matrix3* m);
+  rt::Ref<Matrix3> GetMatrix(const rt::Ref<Matrix3>& into) const;
+  rt::Ref<Matrix3> GetTransform(const rt::Ref<Matrix3>& into) const;
+  void ClearMatrixStack();
+  void InsertMatrix(int32_t level, const Matrix3& m);
+  void RemoveMatrix(int32_t level);
+  void PushOffsetLayer(float x, float y);
+  void PopLayer();
+  bool HasTransform() const { return MatrixDepth >= 0 || OffsetLayerDepth > 0; }
+  bool BeginOffset(float& x, float& y);
+  void EndOffset();
+  void FlushOffset(float& x, float& y);
+  void FlushOffset(int32_t& x, int32_t& y);
+  // Maps through the transform and flips y to the batch set's axis.
+  rt::Array<float> TransformPoint(const rt::Array<float>& into, float x, float y);
+  void TransformPoint(float& x, float& y) const;
+  // Maps through the transform only.
+  rt::Array<float> MapPoint(const rt::Array<float>& into, float x, float y) const;
+  void BuildRectVertices(bool mapped, float x, float y, float w, float h);
+
+  // ---- style, queue, effect
+  rt::Ref<TextStyle> GetStyle(const rt::Ref<TextStyle>& into);
+  void SetStyle(const rt::Ref<TextStyle>& style);
+  void PushStyle();
+  void PopStyle();
+  void PushAndSetStyle(const rt::Ref<TextStyle>& style);
+  void SetFontSize(int32_t size);
+  const rt::Ref<TextStyle>& get_CurrentStyle() const { return CurrentStyle; }
+  int32_t get_StyleDepth() const { return StyleDepth; }
+  int32_t StringWidth(const rt::String& text) const { return CurrentStyle->StringWidth(text); }
+  void SetRenderQueueOffset(int32_t value);
+  void PushRenderQueueOffset();
+  void PopRenderQueueOffset();
+  void SetEffect(const rt::Ref<MaterialEntry>& effect);
+  void SetDepth(float depth);
+  void SetFlags(int32_t flags) { Flags = flags; }
+  void SetFlagByte(bool v) { FlagByte = v; }
+  bool GetFlagByte() const { return FlagByte; }
+  static void SetGlobalAlpha(float a) { GlobalAlpha = a; }
+  static void SetStaticMode(int32_t m) { StaticMode = m; }
+  static int32_t GetStaticInt() { return StaticInt; }
+
+  // ---- stencil, masks, clearing and the batched flush
+  bool PushStencilClip(bool value);
+  void PopStencilClip();
+  void ApplyClip();
+  void BeginMask(bool keepContents);
+  void EndMask();
+  void ClearMask();
+  void SetMaskOption(bool value) { MaskFlag = !value; }
+  void ClearTarget(int32_t a, int32_t b, int32_t c, int32_t argb);
+  void FillTarget(bool a, bool b, bool c, int32_t argb) {
+    Record("FillTarget " + Hex(argb));
+    ClearTarget(a ? 1 : 0, b ? 1 : 0, c ? 1 : 0, argb);
   }
-  void SetColorArgb(int32_t r, int32_t g, int32_t b, int32_t a) {
-    color_ = PackArgb(r, g, b, a);
-    Record("SetColorArgb " + Hex(color_));
+  void FlushBatched(bool keepTexts);
+  void Flush(bool stencil);
+
+  // ---- render passes and shapes
+  rt::Array<rt::Ref<RenderScope>> GetRenderPasses(const rt::Ref<PixelImage>& image,
+                                                  const rt::Array<engine::Color>& colours);
+  rt::Array<rt::Ref<RenderScope>> GetRenderPasses(float r, float g, float b, float a);
+  // Images are drawn in white: the current colour does not tint them.
+  rt::Array<rt::Ref<RenderScope>> GetPassesForImage(const rt::Ref<PixelImage>& image);
+  void FillRect(float x, float y, float w, float h);
+  void FillRectInTarget(float x, float y, float w, float h);
+  void ClearRect(float x, float y, float w, float h);
+  void DrawRect(float x, float y, float w, float h);
+  void DrawArc(float x, float y, float w, float h, float startAngle, float sweepAngle, float lineWidth);
+  void DrawArcInclusive(float x, float y, float w, float h, float startAngle, float sweepAngle) {
+    DrawArc(x, y, w - 1, h - 1, startAngle, sweepAngle, 1);
   }
-  rt::Ref<TextStyle> GetStyle(const rt::Ref<TextStyle>& into) {
-    if (into) {
-      into->CopyFrom(style_);
-      return into;
-    }
-    return rt::New<TextStyle>(style_);
-  }
-  // Makes a copy of the style current.
-  void SetStyle(const rt::Ref<TextStyle>& style) {
-    if (style) style_ = rt::New<TextStyle>(style);
-  }
-  const rt::Ref<TextStyle>& get_CurrentStyle() const { return style_; }
-  void SetFontSize(int32_t size) {
-    stack_.push_back(style_);
-    style_ = rt::New<TextStyle>(style_);
-    style_->Set(size, true);
-    Record("SetFontSize " + std::to_string(size));
-  }
-  void PopStyle() {
-    if (!stack_.empty()) {
-      style_ = stack_.back();
-      stack_.pop_back();
-    }
-    Record("PopStyle");
-  }
-  int32_t get_StyleDepth() const { return static_cast<int32_t>(stack_.size()); }
-  int32_t StringWidth(const rt::String& text) const { return style_->StringWidth(text); }
-  void DrawString(const rt::String& text, float x, float y) {
-    Record("DrawString " + text.ToUtf8() + " " + Num(x) + " " + Num(y) + " " + Hex(color_));
-  }
-  void DrawStringAnchored(const rt::String& text, int32_t anchor, float x, float y) {
-    Record("DrawStringAnchored " + text.ToUtf8() + " " + std::to_string(anchor) + " " + Num(x) + " " + Num(y) + " " +
-           Hex(color_));
-  }
-  void DrawTextAnchored(const rt::String& text, int32_t outlineColor, int32_t anchor, float x, float y) {
-    Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
-           " " + Num(y) + " " + Hex(color_));
-  }
-  // The process-wide outline width of outlined text.
+  void DrawMesh(const rt::Ref<PixelImage>& image, const rt::Array<float>& positions, const rt::Array<float>& uvs,
+                const rt::Array<int32_t>& colours, const rt::Array<int32_t>& indices, const rt::Array<float>& origin);
+  void DrawChars(const rt::Array<char16_t>& chars, int32_t start, int32_t length, float x, float y);
+
+  // ---- text and images (recorded; drawn by the text and image layers as they land)
+  void DrawString(const rt::String& text, float x, float y);
+  void DrawStringAnchored(const rt::String& text, int32_t anchor, float x, float y);
+  void DrawTextAnchored(const rt::String& text, int32_t outlineColor, int32_t anchor, float x, float y);
+  void DrawStringCore(const rt::Ref<TextStyle>& style, const rt::String& text, int32_t anchor, float x, float y);
   static void SetOutlineWidth(float width) { outlineWidth_ = width; }
   static float GetOutlineWidth() { return outlineWidth_; }
-  void DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
-    Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
-  }
-  void DrawRegion(const rt::Ref<rt::Object>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x, float y) {
-    Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
-           " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
-  }
-  void FillRect(float x, float y, float w, float h) {
-    Record("FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(color_));
-  }
-  void DrawRect(float x, float y, float w, float h) {
-    Record("DrawRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(color_));
-  }
-  // Fills the whole target (-1: opaque black); the flags choose the material.
-  void FillTarget(bool, bool, bool, int32_t argb) { Record("FillTarget " + Hex(argb)); }
-
-  // Translation origin and scopes.
-  void Translate(float x, float y) {
-    tx_ = x;
-    ty_ = y;
-    Record("Translate " + Num(x) + " " + Num(y));
-  }
-  int32_t GetTranslateX() const { return static_cast<int32_t>(tx_); }
-  int32_t GetTranslateY() const { return static_cast<int32_t>(ty_); }
-  void PushTranslate(float x, float y) {
-    translates_.push_back({tx_, ty_});
-    tx_ += x;
-    ty_ += y;
-    Record("PushTranslate " + Num(x) + " " + Num(y));
-  }
-  void PopTranslate() {
-    if (!translates_.empty()) {
-      tx_ = translates_.back()[0];
-      ty_ = translates_.back()[1];
-      translates_.pop_back();
-    }
-    Record("PopTranslate");
-  }
-  int32_t get_TranslateDepth() const { return static_cast<int32_t>(translates_.size()); }
-  // With a transform active, folds (x, y) into the translation and sets both to 0.
-  void FlushOffset(int32_t& x, int32_t& y) {
-    if (matrices_.empty() && translates_.empty()) return;
-    tx_ += static_cast<float>(x);
-    ty_ += static_cast<float>(y);
-    x = 0;
-    y = 0;
-  }
-  void ClipRect(int32_t x, int32_t y, int32_t w, int32_t h);
-  void ResetClip() {
-    clip_[0] = clip_[1] = 0;
-    clip_[2] = width_;
-    clip_[3] = height_;
-  }
-  // The clip as {x, y, width, height} in a work array that the next call reuses.
-  rt::Array<float> CopyClipRect() {
-    for (int i = 0; i < 4; ++i) clipWork_[i] = static_cast<float>(clip_[i]);
-    return clipWork_;
-  }
-
-  void PushColor(int32_t argb) {
-    colours_.push_back(color_);
-    color_ = argb;
-  }
-  void PopColor() {
-    if (colours_.empty()) return;
-    color_ = colours_.back();
-    colours_.pop_back();
-  }
-  void PushBlend(int32_t mode, int32_t a, int32_t b) {
-    blends_.push_back(mode);
-    Record("PushBlend " + std::to_string(mode) + " " + std::to_string(a) + " " + std::to_string(b));
-  }
-  void PopBlend() {
-    if (!blends_.empty()) blends_.pop_back();
-    Record("PopBlend");
-  }
-  int32_t get_BlendDepth() const { return static_cast<int32_t>(blends_.size()); }
-  void PushMatrix(const Matrix3& m) {
-    matrices_.push_back(m);
-    Record("PushMatrix " + m.Describe());
-  }
-  void PopMatrix() {
-    if (!matrices_.empty()) matrices_.pop_back();
-    Record("PopMatrix");
-  }
-  int32_t get_MatrixDepth() const { return static_cast<int32_t>(matrices_.size()); }
-  void Flush(bool) { Record("Flush"); }
-  void EndFrame(bool) { Record("EndFrame"); }
-  // A free-form line (drawing done by stand-ins of images and sprites, or by tests).
+  void DrawImage(const rt::Ref<rt::Object>& image, float x, float y);
+  void DrawRegion(const rt::Ref<rt::Object>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x, float y);
+  // A free-form line of the call log (drawing done by stand-ins of images and sprites).
   void Note(const std::string& line) { Record(line); }
 
+  static void TraceEntry(const rt::Ref<MaterialEntry>& entry, int32_t n);
+  // Items counted by the stencil writes since the last reset of the counter (tests, profiler).
+  static inline int32_t StencilWrites = 0;
+
+  // ---- instance fields, in declared order
+  rt::Ref<DeviceScreen> Screen;
+  rt::Ref<PixelImage> TargetImage;
+  rt::Ref<engine::Camera> TargetCamera;
+  std::array<int32_t, 4> TargetRect{};
+  std::array<int32_t, 4> Viewport{};
+  int32_t TargetWidth = 0;
+  int32_t TargetHeight = 0;
+  int32_t Flags = 0;
+  bool FlagByte = false;
+  rt::Array<float> Scratch;
+  rt::Ref<engine::GuiStyle> EngineStyle;
+  int32_t Color = 0;
+  float ScalePercent = 100;
+  int32_t SettingA = 1;
+  int32_t SettingB = 1;
+  Matrix3 WorkMatrixA;
+  Matrix3 WorkMatrixB;
+  bool IsScreen = false;
+  int32_t BatchSetIndex = 0;
+  std::vector<rt::Ref<SpriteBatchSet>> BatchSets;
+  rt::Ref<OffscreenLayer> Layer;
+  bool Batched = false;
+  int32_t BatchedFrames = 0;
+  engine::Matrix4x4 LayerMatrix = engine::Matrix4x4::identity();
+  rt::Ref<engine::Mesh> ClearMesh;
+  int32_t BatchDepth = 0;
+  std::array<float, 4> CropRect{};
+  int32_t CropDepth = 0;
+  std::vector<std::array<float, 4>> CropStack;
+  bool CullEmpty = true;
+  std::array<float, 4> CullRect{};
+  int32_t CullDepth = 0;
+  std::vector<std::array<float, 4>> CullStack;
+  int32_t DeferredTextCount = 0;
+  std::vector<StringDrawRecord> DeferredTexts;
+  int32_t BlendDepth = 0;
+  std::vector<std::array<int32_t, 3>> BlendStack;
+  int32_t BlendMode = 0;
+  int32_t BlendA = 255;
+  int32_t BlendB = 0;
+  bool Opaque = true;
+  int32_t ColorDepth = 0;
+  std::vector<std::array<int32_t, 2>> ColorStack;  // saved colour filters (mode, colour)
+  int32_t TintMode = 0;
+  int32_t TintColor = 0;
+  std::array<float, 4> TintRgba{};
+  int32_t ClipDepth = 0;
+  std::array<float, 4> Clip{};
+  std::vector<std::array<float, 4>> ClipStack;
+  rt::Ref<EdgeRect> ClipBounds = rt::New<EdgeRect>();
+  rt::Ref<EdgeRect> AppliedClip = rt::New<EdgeRect>();
+  bool ClipApplied = false;
+  int32_t StencilDepth = 0;
+  std::vector<bool> StencilStack;
+  bool StencilOn = false;
+  bool MaskWriting = false;
+  bool MaskTesting = false;
+  bool MaskFlag = false;
+  rt::Ref<TextStyle> CurrentStyle;
+  rt::Ref<TextStyle> SpareStyle;
+  int32_t StyleDepth = 0;
+  std::vector<rt::Ref<TextStyle>> StyleStack;
+  bool StyleApplied = false;
+  Matrix3 BaseMatrix;
+  std::vector<std::array<Matrix3, 2>> MatrixStack;
+  int32_t MatrixDepth = -1;
+  Matrix3 Transform;
+  int32_t SavedBaseDepth = 0;
+  std::vector<Matrix3> SavedBases;
+  int32_t OffsetDepth = 0;
+  std::vector<bool> OffsetFlags;
+  std::vector<OffsetLayerRecord> OffsetLayers;
+  int32_t OffsetLayerDepth = 0;
+  rt::Ref<MaterialEntry> Effect;
+  float TranslateX = 0;
+  float TranslateY = 0;
+  int32_t TranslateDepth = 0;
+  std::vector<std::array<float, 2>> TranslateStack;
+  float DepthBase = 0;
+  int32_t DepthCount = 0;
+  std::vector<float> DepthStack;
+  float DepthScale = 100;
+  int32_t QueueOffset = 0;
+  int32_t QueueDepth = 0;
+  std::vector<int32_t> QueueStack;
+  int32_t MarginDepth = 0;
+  std::vector<float> MarginStack;
+  bool TextFlag = true;
+  int32_t FlagDepth = 0;
+  std::vector<bool> FlagStack;
+  std::vector<DrawStateSnapshot> StateMarks;
+  int32_t StateMarkDepth = 0;
+  rt::Ref<BatchState> Scope = rt::New<BatchState>();
+  std::vector<rt::Ref<rt::Object>> GreyCache;
+  rt::Array<int32_t> ClipInts = rt::Array<int32_t>(4);
+  bool TextTags = false;
+  rt::Ref<TextStyle> ScratchStyle;
+  rt::Array<float> ClipWork = rt::Array<float>(4);
+  float LastDepth = 0;
+
+  // ---- statics with a role
+  static inline rt::Ref<engine::GuiStyle> DefaultEngineStyle;
+  static inline bool WarnedTiledCrop = false;
+  static inline int32_t RefusedCount = 0;
+  static inline rt::Ref<EdgeRect> GuiClip;
+  static inline bool GuiClipOpen = false;
+  static inline rt::Ref<MaterialCache> Materials;
+  static inline bool DefaultTextMode = false;
+  static inline rt::Ref<DrawContext> Default;
+  static const std::array<const char*, 10> Texts;
+  static inline float GlobalAlpha = 1.0f;
+  static inline int32_t StaticMode = 0;
+  static inline int32_t StaticInt = 0;
+  static inline float SeamMargin = 0.24f;
+  static inline bool NativeTextMeasure = false;
+  static inline bool StaticFlag = true;
+  static inline int32_t OwnDepthBits = 24;
+  // Pending drawing was marked in this repaint (completed by EndGuiClip).
+  static inline int32_t FrameCounter = 0;
+
+  static constexpr const char* kStencilWarning = "Drawing context: the target has no stencil; mask ignored";
+  static constexpr const char* kMatrixUnderflow = "Drawing context: PopMatrix without PushMatrix";
+  static constexpr std::array<int32_t, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
+
+  // ---- the call log
   std::vector<std::string> Calls;
   std::function<void(const std::string&)> Recorder;
+  bool Recording = false;
+  int32_t QuietDepth = 0;  // above 0 while the context makes calls of its own
 
  private:
-  static int32_t Clamp(int32_t v) { return std::clamp(v, 0, 255); }
-  static int32_t Rgb(int32_t r, int32_t g, int32_t b) { return Clamp(r) << 16 | Clamp(g) << 8 | Clamp(b); }
-  static std::string Hex(int32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%08X", static_cast<uint32_t>(v));
-    return buf;
-  }
-  static std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-    return buf;
-  }
+  static int32_t Clamp255(int32_t v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+  static int32_t Rgb(int32_t r, int32_t g, int32_t b) { return Clamp255(r) << 16 | Clamp255(g) << 8 | Clamp255(b); }
+  static std::string Hex(int32_t v);
+  static std::string Num(float v);
   void Record(std::string call) {
+    if ((!Recording && !Recorder) || QuietDepth > 0) return;
     if (Recorder) Recorder(call);
-    Calls.push_back(std::move(call));
+    if (Recording) Calls.push_back(std::move(call));
   }
+  bool Batches() const { return !IsScreen || Batched; }
+  float FlipHeight() const;
+  void InitFields();
+  void ScreenPixelSize(int32_t& w, int32_t& h) const;
+  void WriteClipImmediate();
+  void DrawBatchSets();
+  void EmitRect(float x, float y, float w, float h, bool fold);
+  void ApplyStyleToEngine();
 
-  int32_t width_, height_;
-  int32_t clip_[4];
-  rt::Array<float> clipWork_ = rt::Array<float>(4);
-  float tx_ = 0, ty_ = 0;
-  std::vector<std::array<float, 2>> translates_;
-  int32_t color_ = 0;
-  std::vector<int32_t> colours_;
-  std::vector<int32_t> blends_;
-  std::vector<Matrix3> matrices_;
-  rt::Ref<TextStyle> style_;
-  std::vector<rt::Ref<TextStyle>> stack_;
+  int32_t fixedWidth_ = -1, fixedHeight_ = -1;
   static inline float outlineWidth_ = 0;
 };
 

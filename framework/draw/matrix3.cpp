@@ -3,51 +3,247 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/containers/float_math.h"
 #include "runtime/throw.h"
 
 namespace vmf {
 
 namespace {
+constexpr std::array<float, 9> kIdentity{1, 0, 0, 0, 1, 0, 0, 0, 1};
+
 void CheckNumber(float v) {
-  if (std::isnan(v)) rt::ThrowArgument("matrix argument is not a number");
+  if (std::isnan(v)) rt::ThrowArgument("Value does not fall within the expected range.");
 }
 }  // namespace
 
-const Matrix3& Matrix3::SharedScale(float sx, float sy, float px, float py) {
-  static Matrix3 m;
-  CheckNumber(sx), CheckNumber(sy), CheckNumber(px), CheckNumber(py);
-  m.M = {sx, 0, px - sx * px, 0, sy, py - sy * py, 0, 0, 1};
-  m.kind = Kind::Scale;
-  m.a = sx;
-  m.b = sy;
+Matrix3::Matrix3(const rt::Ref<Matrix3>& other) {
+  if (!other) rt::ThrowNullReference();
+  CopyFrom(*other);
+}
+
+Matrix3& Matrix3::SetIdentity() {
+  values = kIdentity;
+  return Tag(Kind::Identity, 0, 0);
+}
+
+Matrix3& Matrix3::CopyFrom(const Matrix3& other) {
+  values = other.values;
+  kind = other.kind;
+  a = other.a;
+  b = other.b;
+  return *this;
+}
+
+Matrix3& Matrix3::CopyFrom(const rt::Ref<Matrix3>& other) {
+  if (!other) rt::ThrowNullReference();
+  return CopyFrom(*other);
+}
+
+Matrix3& Matrix3::SetValues(const rt::Array<float>& v) {
+  if (v.Length() > 9) rt::ThrowArgument("Destination array was not long enough.");
+  for (int32_t i = 0; i < v.Length(); ++i) values[static_cast<size_t>(i)] = v[i];
+  return Tag(Kind::Other, 0, 0);
+}
+
+void Matrix3::GetValues(const rt::Array<float>& into) const {
+  if (into.Length() > 9) rt::ThrowArgument("Source array was not long enough.");
+  for (int32_t i = 0; i < into.Length(); ++i) into[i] = values[static_cast<size_t>(i)];
+}
+
+bool Matrix3::IsIdentity() const { return values == kIdentity; }
+
+Matrix3& Matrix3::PostConcatValues(const float* o, int32_t length) {
+  if (!o) rt::ThrowNullReference();
+  product_.fill(0);
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < 3; ++k)
+      for (int t = 0; t < 3; ++t) {
+        if (3 * t + k >= length) rt::ThrowIndexOutOfRange();
+        product_[static_cast<size_t>(3 * j + k)] += values[static_cast<size_t>(3 * j + t)] * o[3 * t + k];
+      }
+  values = product_;
+  return Tag(Kind::Other, 0, 0);
+}
+
+Matrix3& Matrix3::PreConcatValues(const float* o, int32_t length) {
+  if (!o) rt::ThrowNullReference();
+  product_.fill(0);
+  for (int j = 0; j < 3; ++j)
+    for (int k = 0; k < 3; ++k)
+      for (int t = 0; t < 3; ++t) {
+        if (3 * j + t >= length) rt::ThrowIndexOutOfRange();
+        product_[static_cast<size_t>(3 * j + k)] += o[3 * j + t] * values[static_cast<size_t>(3 * t + k)];
+      }
+  values = product_;
+  return Tag(Kind::Other, 0, 0);
+}
+
+Matrix3& Matrix3::PostConcatValues(const rt::Array<float>& o) {
+  if (o.IsNull()) rt::ThrowNullReference();
+  return PostConcatValues(o.Length() ? &o[0] : nullptr, o.Length());
+}
+
+Matrix3& Matrix3::PreConcatValues(const rt::Array<float>& o) {
+  if (o.IsNull()) rt::ThrowNullReference();
+  return PreConcatValues(o.Length() ? &o[0] : nullptr, o.Length());
+}
+
+Matrix3& Matrix3::SetConcatValues(const rt::Array<float>& x, const rt::Array<float>& y) {
+  SetValues(x);
+  return PostConcatValues(y);
+}
+
+Matrix3& Matrix3::Multiply(const Matrix3& x, const Matrix3& y) {
+  // x or y may be this matrix: work from copies.
+  const std::array<float, 9> xv = x.values, yv = y.values;
+  values = xv;
+  return PostConcatValues(yv.data(), 9);
+}
+
+Matrix3& Matrix3::Translate(float tx, float ty) {
+  CheckNumber(tx);
+  CheckNumber(ty);
+  auto& m = values;
+  m[0] = m[0] + m[2] * tx, m[1] = m[1] + m[2] * ty;
+  m[3] = m[3] + m[5] * tx, m[4] = m[4] + m[5] * ty;
+  m[6] = m[6] + m[8] * tx, m[7] = m[7] + m[8] * ty;
+  return Tag(Kind::Other, 0, 0);
+}
+
+Matrix3& Matrix3::PreTranslate(float tx, float ty) {
+  CheckNumber(tx);
+  CheckNumber(ty);
+  auto& m = values;
+  m[6] = m[6] + (m[0] * tx + m[3] * ty);
+  m[7] = m[7] + (m[1] * tx + m[4] * ty);
+  m[8] = m[8] + (m[2] * tx + m[5] * ty);
+  return Tag(Kind::Other, 0, 0);
+}
+
+Matrix3& Matrix3::Rotate(float degrees, float px, float py) {
+  CheckNumber(degrees);
+  const bool pivot = px != 0 || py != 0;
+  if (pivot) Translate(-px, -py);
+  const float c = FloatMath::CosDeg(degrees), s = FloatMath::SinDeg(degrees);
+  operand_ = {c, s, 0, -s, c, 0, 0, 0, 1};
+  PostConcatValues(operand_.data(), 9);
+  if (pivot) Translate(px, py);
+  return Tag(Kind::Other, 0, 0);
+}
+
+Matrix3& Matrix3::PreRotate(float degrees, float px, float py) {
+  CheckNumber(degrees);
+  const bool pivot = px != 0 || py != 0;
+  if (pivot) PreTranslate(px, py);
+  const float c = FloatMath::CosDeg(degrees), s = FloatMath::SinDeg(degrees);
+  operand_ = {c, s, 0, -s, c, 0, 0, 0, 1};
+  PreConcatValues(operand_.data(), 9);
+  if (pivot) PreTranslate(-px, -py);
+  return Tag(Kind::Other, 0, 0);
+}
+
+Matrix3& Matrix3::ScaleAbout(float sx, float sy, float px, float py) {
+  CheckNumber(sx);
+  CheckNumber(sy);
+  const bool pivot = px != 0 || py != 0;
+  if (pivot) Translate(-px, -py);
+  auto& m = values;
+  m[0] *= sx, m[3] *= sx, m[6] *= sx;
+  m[1] *= sy, m[4] *= sy, m[7] *= sy;
+  if (pivot) Translate(px, py);
+  return Tag(Kind::Other, 0, 0);
+}
+
+Matrix3& Matrix3::PreScale(float sx, float sy, float px, float py) {
+  CheckNumber(sx);
+  CheckNumber(sy);
+  const bool pivot = px != 0 || py != 0;
+  if (pivot) PreTranslate(px, py);
+  auto& m = values;
+  m[0] *= sx, m[1] *= sx, m[2] *= sx;
+  m[3] *= sy, m[4] *= sy, m[5] *= sy;
+  if (pivot) PreTranslate(-px, -py);
+  return Tag(Kind::Other, 0, 0);
+}
+
+Matrix3& Matrix3::SetTranslate(float tx, float ty) {
+  CheckNumber(tx);
+  CheckNumber(ty);
+  SetIdentity();
+  return Translate(tx, ty).Tag(Kind::Translation, tx, ty);
+}
+
+Matrix3& Matrix3::SetRotate(float degrees, float px, float py) {
+  CheckNumber(degrees);
+  CheckNumber(px);
+  CheckNumber(py);
+  SetIdentity();
+  return Rotate(degrees, px, py).Tag(Kind::Rotation, degrees, 0);
+}
+
+Matrix3& Matrix3::SetScale(float sx, float sy, float px, float py) {
+  CheckNumber(sx);
+  CheckNumber(sy);
+  CheckNumber(px);
+  CheckNumber(py);
+  SetIdentity();
+  return ScaleAbout(sx, sy, px, py).Tag(Kind::Scale, sx, sy);
+}
+
+rt::Ref<Matrix3> Matrix3::NewTranslation(float tx, float ty) {
+  auto m = rt::New<Matrix3>();
+  m->SetTranslate(tx, ty);
+  return m;
+}
+rt::Ref<Matrix3> Matrix3::NewRotation(float degrees, float px, float py) {
+  auto m = rt::New<Matrix3>();
+  m->SetRotate(degrees, px, py);
+  return m;
+}
+rt::Ref<Matrix3> Matrix3::NewScale(float sx, float sy, float px, float py) {
+  auto m = rt::New<Matrix3>();
+  m->SetScale(sx, sy, px, py);
   return m;
 }
 
-const Matrix3& Matrix3::SharedRotation(float degrees, float px, float py) {
+Matrix3& Matrix3::SharedTranslation(float tx, float ty) {
   static Matrix3 m;
-  CheckNumber(degrees), CheckNumber(px), CheckNumber(py);
-  const double r = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
-  const float c = static_cast<float>(std::cos(r));
-  const float s = static_cast<float>(std::sin(r));
-  m.M = {c, -s, px - c * px + s * py, s, c, py - s * px - c * py, 0, 0, 1};
-  m.kind = Kind::Rotation;
-  m.a = degrees;
-  m.b = 0;
-  return m;
+  return m.SetTranslate(tx, ty);
+}
+Matrix3& Matrix3::SharedRotation(float degrees, float px, float py) {
+  static Matrix3 m;
+  return m.SetRotate(degrees, px, py);
+}
+Matrix3& Matrix3::SharedScale(float sx, float sy, float px, float py) {
+  static Matrix3 m;
+  return m.SetScale(sx, sy, px, py);
 }
 
-const Matrix3& Matrix3::SharedTranslation(float tx, float ty) {
-  static Matrix3 m;
-  CheckNumber(tx), CheckNumber(ty);
-  m.M = {1, 0, tx, 0, 1, ty, 0, 0, 1};
-  m.kind = Kind::Translation;
-  m.a = tx;
-  m.b = ty;
-  return m;
+void Matrix3::MapPoint(float& x, float& y) const {
+  const auto& m = values;
+  const float nx = x * m[0] + y * m[3] + m[6];
+  const float ny = x * m[1] + y * m[4] + m[7];
+  x = nx;
+  y = ny;
+}
+
+void Matrix3::MapPoints(const rt::Array<float>& src, const rt::Array<float>& dst) const {
+  if (src.IsNull() || dst.IsNull()) rt::ThrowNullReference();
+  const auto& m = values;
+  for (int32_t i = 0; i < src.Length(); i += 2) {
+    const float x = src[i], y = src[i + 1];  // index-checked: an odd length fails here
+    dst[i] = x * m[0] + y * m[3] + m[6];
+    dst[i + 1] = x * m[1] + y * m[4] + m[7];
+  }
+}
+
+bool Matrix3::Equals(const rt::Ref<rt::Object>& other) const {
+  auto* o = dynamic_cast<const Matrix3*>(other.Get());
+  return o ? o->values == values : other.Get() == this;
 }
 
 std::string Matrix3::Describe() const {
-  char buf[64];
+  char buf[160];
   switch (kind) {
     case Kind::Scale:
       std::snprintf(buf, sizeof buf, "scale %g,%g", static_cast<double>(a), static_cast<double>(b));
@@ -58,8 +254,13 @@ std::string Matrix3::Describe() const {
     case Kind::Translation:
       std::snprintf(buf, sizeof buf, "translate %g,%g", static_cast<double>(a), static_cast<double>(b));
       break;
-    default:
+    case Kind::Identity:
       std::snprintf(buf, sizeof buf, "identity");
+      break;
+    default:
+      std::snprintf(buf, sizeof buf, "matrix %g,%g,%g,%g,%g,%g", static_cast<double>(values[0]),
+                    static_cast<double>(values[1]), static_cast<double>(values[3]), static_cast<double>(values[4]),
+                    static_cast<double>(values[6]), static_cast<double>(values[7]));
   }
   return buf;
 }

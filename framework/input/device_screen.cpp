@@ -5,6 +5,7 @@
 #include "framework/app/app_core.h"
 #include "framework/app/scene_stack.h"
 #include "framework/app/ui_node.h"
+#include "framework/draw/text_style.h"
 
 namespace vmf {
 
@@ -75,6 +76,22 @@ rt::Ref<KeyState> DeviceScreen::GetKeyTarget(SceneStack* stack) {
 void DeviceScreen::SetFullScreen(bool on) {
   if (auto* stack = SceneStack::get_Current(); stack && stack->get_IsBusy()) return;
   fullScreen_ = on;
+}
+
+const rt::Ref<TextStyle>& DeviceScreen::get_TextStyle() {
+  if (!style_) style_ = rt::New<TextStyle>();
+  return style_;
+}
+
+const rt::Ref<DrawContext>& DeviceScreen::GetDrawContext() {
+  if (!context_) context_ = rt::New<DrawContext>();
+  get_TextStyle();
+  context_->Prepare(nullptr, nullptr);
+  context_->Reset();
+  context_->SetStyle(style_);
+  context_->BindTarget(0);
+  DrawContext::SetDefault(context_);
+  return context_;
 }
 
 }  // namespace vmf

@@ -63,7 +63,13 @@ class DeviceScreen : public rt::Object {
 
   const rt::Ref<TouchManager>& get_TouchManager() const { return touch_; }
   void set_TouchManager(const rt::Ref<TouchManager>& t) { touch_ = t; }
-  const rt::Ref<DrawContext>& GetDrawContext() const { return context_; }
+  // The screen's drawing context, created on first use, prepared, reset, given the default style
+  // and bound to render target 0 at every call; also the drawing context's default.
+  const rt::Ref<DrawContext>& GetDrawContext();
+  // The text style the screen's context takes at every GetDrawContext.
+  const rt::Ref<TextStyle>& get_TextStyle();
+  // ARGB colour that ClearRect paints.
+  int32_t BackgroundColor = static_cast<int32_t>(0xFF000000u);
   void SetDrawContext(const rt::Ref<DrawContext>& g) { context_ = g; }
   void FlushAllRenderTargets() {}
   void DrawTouchTrails(const rt::Ref<DrawContext>& /*g*/) {}
@@ -98,6 +104,7 @@ class DeviceScreen : public rt::Object {
   int32_t softKeyRequests_ = 0;
   rt::Ref<TouchManager> touch_;
   rt::Ref<DrawContext> context_;
+  rt::Ref<TextStyle> style_;
   rt::Ref<KeyState> own_ = rt::New<KeyState>();
   rt::Ref<KeyState> focused_;
   bool fullScreen_ = false;

@@ -71,3 +71,60 @@ rt::Array<uint8_t> PixelImage::EncodePng() const {
 }
 
 }  // namespace vmf
+
+#include "engine/gfx/render_texture.h"
+
+namespace vmf {
+
+rt::Ref<engine::Texture> PixelImage::GetTexture() {
+  if (texture_ || image_.Empty()) return texture_;
+  auto t = rt::New<engine::Texture2D>(image_.width, image_.height);
+  // Engine textures keep the bottom row first.
+  std::vector<uint32_t> px(static_cast<size_t>(image_.width) * static_cast<size_t>(image_.height));
+  for (int32_t y = 0; y < image_.height; ++y)
+    for (int32_t x = 0; x < image_.width; ++x) {
+      const uint8_t* p = image_.At(x, image_.height - 1 - y);
+      px[static_cast<size_t>(y) * static_cast<size_t>(image_.width) + static_cast<size_t>(x)] =
+          engine::Color32(p[0], p[1], p[2], p[3]).Packed();
+    }
+  t->SetPixelData(image_.width, image_.height, std::move(px));
+  t->Apply();
+  t->set_filterMode(engine::FilterMode::Point);
+  texture_ = t;
+  return texture_;
+}
+
+rt::Ref<PixelImage> PixelImage::CreateRenderTarget(int32_t width, int32_t height, int32_t depthBits) {
+  auto image = rt::New<PixelImage>(width, height);
+  image->texture_ = rt::New<engine::RenderTexture>(width, height, depthBits);
+  return image;
+}
+
+int32_t PixelImage::GetOpacityClass() {
+  if (opacity_ != -2) return opacity_;
+  int32_t kind = 0;
+  for (size_t i = 3; i < image_.pixels.size(); i += 4) {
+    const uint8_t a = image_.pixels[i];
+    if (a != 255 && a != 0) {
+      kind = 2;
+      break;
+    }
+    if (a == 0) kind = 1;
+  }
+  opacity_ = kind;
+  return kind;
+}
+
+void PixelImage::ReadBack() {
+  auto* rtex = dynamic_cast<engine::RenderTexture*>(texture_.Get());
+  if (!rtex) return;
+  const engine::Surface& s = rtex->Color();
+  for (int32_t y = 0; y < image_.height && y < s.height; ++y)
+    for (int32_t x = 0; x < image_.width && x < s.width; ++x) {
+      const engine::Color32 c = engine::Color32::FromPacked(s.At(x, s.height - 1 - y));
+      uint8_t* p = image_.At(x, y);
+      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+}
+
+}  // namespace vmf

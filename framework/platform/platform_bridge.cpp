@@ -1,5 +1,7 @@
 #include "framework/platform/platform_bridge.h"
 
+#include "engine/gfx/text_image_renderer.h"
+
 #include <fstream>
 #include <mutex>
 
@@ -147,6 +149,15 @@ void PlatformBridge::FlushReceivers() {
 std::vector<rt::Ref<NativeReceiver>> PlatformBridge::ReceiversForTests() {
   std::lock_guard<std::mutex> lock(g_receiverMu);
   return g_receivers;
+}
+
+rt::Array<float> PlatformBridge::MeasureText(const rt::String& text, int32_t size) {
+  rt::Array<float> r(2);
+  if (text.IsNull()) return r;
+  const auto m = engine::TextImageRenderer::Measure(text, size);
+  r[0] = m.first;
+  r[1] = m.second;
+  return r;
 }
 
 }  // namespace vmf

@@ -23,6 +23,8 @@ class PlatformBridge {
 
   // The bridge's start-up; marks the device locale ready.
   static void Initialize();
+  // Width and height in pixels of a text drawn at the font size.
+  static rt::Array<float> MeasureText(const rt::String& text, int32_t size);
   // Whether the platform keeps the server time itself (asked on the main thread); never here.
   static bool QueryFlagSlot17();
   // The platform's current time in milliseconds since 1970.

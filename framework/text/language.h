@@ -23,7 +23,10 @@ class Language {
   // The text in the current language; until language tables exist, the text itself.
   static rt::String Translate(const rt::String& text, int32_t /*flag*/) { return text; }
   // The current language's code; until language packs exist, the primary language's.
-  static rt::String GetCode() { return "en"; }
+  static rt::String GetCode() { return ForcedCode.IsNull() ? rt::String("en") : ForcedCode; }
+  static inline rt::String ForcedCode;
+  // The text in the current language's script; until script tables exist, the text itself.
+  static rt::String ConvertScript(const rt::String& text) { return text; }
   // The active language pack's entry for the text; until packs exist, the text itself.
   static rt::String ApplyPackText(const rt::String& text) { return text; }
   // Builds a language pack for the key: its file name and up to two texts. Until language packs

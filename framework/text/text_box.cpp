@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/draw/draw_context.h"
+#include "framework/draw/text_style.h"
 
 namespace vmf {
 
@@ -32,6 +33,25 @@ void TextBox::DrawTextDefault(const rt::Ref<DrawContext>& g, const rt::String& t
                               int32_t x, int32_t y) {
   g->Note("text \"" + text.Debug() + "\" " + std::to_string(x + g->GetTranslateX()) + "," +
           std::to_string(y + g->GetTranslateY()) + " anchor " + std::to_string(anchor) + " #" + Hex(colour));
+}
+
+float TextBox::MeasureWidth(const rt::Ref<DrawAdjust>& adjust, const rt::Ref<TextStyle>& style, const rt::String& text) {
+  if (text.IsNull() || !style) return 0;
+  std::u16string plain;
+  bool inTag = false;
+  for (char16_t c : text.View()) {
+    if (c == u'<') inTag = true;
+    if (!inTag) plain.push_back(c);
+    if (c == u'>') inTag = false;
+  }
+  const bool saved = TextStyle::NoTranslate;
+  TextStyle::NoTranslate = true;
+  const bool mode = DrawContext::GetDefault() && DrawContext::GetDefault()->GetTextMode();
+  if (mode) DrawContext::PushTextMode(false);
+  const float w = style->MeasureTextAdjusted(adjust, rt::String(plain));
+  if (mode) DrawContext::PopTextMode();
+  TextStyle::NoTranslate = saved;
+  return w;
 }
 
 }  // namespace vmf

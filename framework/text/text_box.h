@@ -9,7 +9,9 @@
 
 namespace vmf {
 
+class DrawAdjust;
 class DrawContext;
+class TextStyle;
 
 class TextBox : public rt::Object {
   RT_CLASS("vmf.TextBox")
@@ -32,6 +34,16 @@ class TextBox : public rt::Object {
 
   static void DrawText(const rt::Ref<DrawContext>& g, const rt::String& text, int32_t colour, int32_t lineSpacing,
                        int32_t anchor, int32_t flag, int32_t x, int32_t y, int32_t width, int32_t height);
+  // Width of a text with inline tags in the style; until rich text lands the tags are left out
+  // and the rest is measured as plain text.
+  static float MeasureWidth(const rt::Ref<DrawAdjust>& adjust, const rt::Ref<TextStyle>& style, const rt::String& text);
+  // Drops cached layouts (the shared font changed).
+  static void PurgeCache() { ++PurgeCount; }
+  static inline int32_t PurgeCount = 0;
+  static bool GetImageParts() { return imageParts_; }
+  static void SetImageParts(bool on) { imageParts_ = on; }
+  // The text prepared for display (inline image tags resolved); until rich text lands, the text.
+  static rt::String LoadTagImages(const rt::String& text) { return text; }
   static void DrawTextDefault(const rt::Ref<DrawContext>& g, const rt::String& text, int32_t colour, int32_t anchor,
                               int32_t x, int32_t y);
 
@@ -40,6 +52,7 @@ class TextBox : public rt::Object {
   int32_t width_ = 0, height_ = 0, lineSpacing_ = 0, colour_ = static_cast<int32_t>(0xFF000000u);
   rt::String text_;
   bool scrolling_ = false;
+  static inline bool imageParts_ = true;
 };
 
 }  // namespace vmf

@@ -19,3 +19,14 @@ add_test(NAME app_probe_date COMMAND vmf_probe date 1709210096789 "yyyy-MM-dd HH
 set_tests_properties(app_probe_date PROPERTIES PASS_REGULAR_EXPRESSION "^2024-02-29 21:34:56.789 Thursday Asia/Tokyo\n$" ENVIRONMENT "TZ=America/New_York")
 add_test(NAME app_probe_date_out_of_range COMMAND vmf_probe date 300000000000000 "yyyy")
 set_tests_properties(app_probe_date_out_of_range PROPERTIES WILL_FAIL TRUE)
+# The drawing context's card: the headless picture matches the reference, and a window shows the same.
+add_test(NAME app_probe_draw_card
+         COMMAND vmf_probe draw-card --headless --out ${CMAKE_CURRENT_BINARY_DIR}/draw_card.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/draw_card.png)
+set_tests_properties(app_probe_draw_card PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference")
+add_test(NAME app_probe_draw_card_hosts_agree
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/test_card_compare.sh $<TARGET_FILE:vmf_probe>
+                 ${CMAKE_CURRENT_BINARY_DIR}/draw_card draw-card)
+set_tests_properties(app_probe_draw_card_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME app_probe_draw_card_usage COMMAND vmf_probe draw-card --headless)
+set_tests_properties(app_probe_draw_card_usage PROPERTIES WILL_FAIL TRUE)

@@ -8,6 +8,7 @@
 #include "framework/app/int_tuple.h"
 #include "framework/app/text_label.h"
 #include "runtime/exceptions.h"
+#include "tests/support/fixed_font.h"
 
 using namespace vmf;
 
@@ -106,6 +107,7 @@ TEST(TextLabel, SettersAndFlags) {
 
 TEST(TextLabel, DrawsShadowOutlineAndPlainInOrder) {
   auto ctx = rt::New<DrawContext>();
+  ctx->Recording = true;  // the context writes its call log only when asked
   TextLabel shadow;
   shadow.Set("ab", 0x7F00FF00, 2, 0);
   shadow.Draw(ctx, 17, 10, 20);
@@ -135,7 +137,8 @@ TEST(TextLabel, DrawsShadowOutlineAndPlainInOrder) {
 }
 
 TEST(TextLabel, ShrinksToFit) {
-  // The stand-in style measures units x size: "abcd" is 48 wide at 12.
+  // The fixed-advance test font measures units x size: "abcd" is 48 wide at 12.
+  vmf::testing::UseFixedAdvanceFont();
   struct Case {
     int32_t maxWidth, anchor;
     const char* fontSize;
@@ -148,6 +151,7 @@ TEST(TextLabel, ShrinksToFit) {
   };
   for (auto c : cases) {
     auto ctx = rt::New<DrawContext>();
+    ctx->Recording = true;
     TextLabel l;
     l.Set("abcd", 3, 12);
     l.SetMaxWidth(c.maxWidth);

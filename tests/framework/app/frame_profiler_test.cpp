@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "framework/app/app_core.h"
+#include "framework/draw/draw_context.h"
+#include "tests/support/fixed_font.h"
 
 namespace vmf {
 namespace {
@@ -136,6 +138,54 @@ TEST_F(FrameProfilerTest, OtherThreadsAreNotMeasured) {
   EXPECT_TRUE(FrameProfiler::Begin("main"));
   FrameProfiler::End();
   AppCore::SetInstance(saved);
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST_F(FrameProfilerTest, DrawTableThroughTheContext) {
+  vmf::testing::UseFixedAdvanceFont();
+  FrameProfiler::set_Enabled(true);
+  FrameProfiler::set_Mode(0);
+  FrameProfiler::set_Active(true);
+  auto row = [](const char* indent, const char* label, const char* value) {
+    FrameProfiler::Row r(5);
+    r[0] = indent, r[1] = label, r[2] = value, r[3] = label, r[4] = value;
+    return r;
+  };
+  rt::Array<FrameProfiler::Row> rows(2);
+  rows[0] = row("", "Top (1)", "  1.00 ms");
+  rows[1] = row("  ", "  Inner (2)", "  0.50 ms");
+  FrameProfiler::set_Rows(rows);
+  EXPECT_TRUE(FrameProfiler::get_ShowTable());
+  ASSERT_TRUE(FrameProfiler::Begin("Outer"));
+  auto g = rt::New<DrawContext>(200, 100);
+  g->Recording = true;
+  FrameProfiler::DrawTable(g, 0, 0, 200, 100);
+  FrameProfiler::End();
+  // Scale 1 (no core): font size 9, gap 1; the label column is cut to 200 - 90 - 30; stripes on
+  // even rows; top rows cyan in mode 0.
+  EXPECT_EQ(g->Calls, (std::vector<std::string>{
+                          "SetColor 80000000",
+                          "FillRect 0 0 200 100 80000000",
+                          "SetFontSize 9",
+                          "SetColorRgb FFFF80FF",
+                          "DrawString 0 measuring 10 1 FFFF80FF",
+                          "SetColor 40000000",
+                          "FillRect 0 11 200 9 40000000",
+                          "SetColor FF00FFFF",
+                          "DrawString Top (1) 10 11 FF00FFFF",
+                          "DrawString   1.00 ms 110 11 FF00FFFF",
+                          "SetColor FFFFFFFF",
+                          "DrawString   Inner (2) 10 21 FFFFFFFF",
+                          "DrawString   0.50 ms 110 21 FFFFFFFF",
+                          "PopStyle",
+                      }));
+  EXPECT_TRUE(FrameProfiler::get_Active());
+  EXPECT_EQ(g->get_StyleDepth(), 0);
 }
 
 }  // namespace

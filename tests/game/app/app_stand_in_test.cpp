@@ -29,6 +29,7 @@ TEST(GameScreenBase, PaddingShadowTextAndOneSavedFontSize) {
   EXPECT_EQ(GameScreenBase::PadLongWith(1234567, 9, u'0'), rt::String("001234567"));
   EXPECT_EQ(GameScreenBase::FormatAmountWithTextCore(" pts", 1234, false), rt::String("1234 pts"));
   auto g = rt::New<vmf::DrawContext>(100, 100);
+  g->Recording = true;  // the context writes its call log only when asked
   g->SetColor(0x11223344);
   g->Calls.clear();
   GameScreenBase::DrawShadowText(g, "hi", 5, 6);

@@ -11,6 +11,7 @@
 #include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
 #include "tests/game/support/recording_rand.h"
+#include "tests/support/fixed_font.h"
 
 namespace game {
 namespace {
@@ -118,8 +119,10 @@ TEST_F(FreshRecord, OpeningAMessageStartsItsTimer) {
 class Notice : public FreshRecord {
  protected:
   void Measure(int32_t advance) {
+    // The fixed-advance font makes every character as wide as the pixel size.
+    vmf::testing::UseFixedAdvanceFont();
     auto g = rt::New<vmf::DrawContext>(240, 240);
-    g->get_CurrentStyle()->Set(advance, true);
+    g->get_CurrentStyle()->Set(advance, false);
     GameMain::DefaultDrawContext = g;
   }
   std::vector<std::string> Lines() const {
@@ -164,9 +167,11 @@ TEST_F(Notice, TextsBreakIntoLinesAndPages) {
 }
 
 TEST_F(Notice, ANoticeStoresItsStateAndMeasuresWithTheDeviceScreenWithoutADefault) {
+  vmf::testing::UseFixedAdvanceFont();
   auto g = rt::New<vmf::DrawContext>(240, 240);
-  g->get_CurrentStyle()->Set(100, true);
   vmf::DeviceScreen::get_Instance()->SetDrawContext(g);
+  // The screen's context takes the screen's text style whenever it is handed out.
+  vmf::DeviceScreen::get_Instance()->get_TextStyle()->Set(100, false);
   GameMain::NoticeScroll = 5;
   GameMain::MenuState = 3;
   GameMain::SetNoticeText("abc", 17, 0, 14, 4, "caption", 11, 12);

@@ -1,0 +1,97 @@
+// Small records of the drawing context: the render pass (RenderScope) that emulates the blend
+// modes and colour filter of one primitive, the batch-state cache flag, queued string draws,
+// offset layers and state snapshots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/gfx/color.h"
+#include "engine/gfx/font.h"
+#include "framework/draw/edge_rect.h"
+#include "runtime/array.h"
+#include "runtime/object.h"
+#include "runtime/string.h"
+
+namespace vmf {
+
+class DrawContext;
+class MaterialEntry;
+
+class RenderScope : public rt::Object {
+  RT_CLASS("vmf.RenderScope")
+
+ public:
+  RenderScope() : oneColour(1) {}
+
+  void Init(DrawContext* context, const rt::Ref<MaterialEntry>& material, const rt::Array<engine::Color>& colours);
+  void InitColor(DrawContext* context, const rt::Ref<MaterialEntry>& material, float r, float g, float b, float a);
+  void InitBlend(DrawContext* context, int32_t mode, int32_t a, int32_t b, int32_t rgbFactor, int32_t alphaFactor,
+                 const rt::Array<engine::Color>& colours);
+  void InitBlendColor(DrawContext* context, int32_t mode, int32_t a, int32_t b, int32_t rgbFactor,
+                      int32_t alphaFactor, float r, float g, float bl, float al);
+  // The forms the shapes use: a blend pass, or one pass of a custom effect.
+  void Set(DrawContext* context, int32_t mode, int32_t a, int32_t b, int32_t rgbFactor, int32_t alphaFactor,
+           const rt::Array<engine::Color>& colours) {
+    InitBlend(context, mode, a, b, rgbFactor, alphaFactor, colours);
+  }
+  void SetEffect(DrawContext* context, const rt::Ref<MaterialEntry>& effect, const rt::Array<engine::Color>& colours) {
+    Init(context, effect, colours);
+  }
+  void CopyFrom(const RenderScope& other);
+
+  void Begin();
+  const rt::Array<engine::Color>& BeginImage();
+  const rt::Array<engine::Color>& BeginShape();
+  void End();
+
+  // The shared result array of one length (created on first use and kept).
+  static rt::Array<engine::Color> PoolArray(int32_t length);
+  static const rt::Array<engine::Color>& WhiteList();
+
+  DrawContext* context = nullptr;
+  rt::Array<engine::Color> oneColour;
+  int32_t blendMode = 0;
+  int32_t blendA = 255, blendB = 0;
+  rt::Array<engine::Color> sourceColours;
+  rt::Ref<MaterialEntry> material;
+  int32_t partIndex = -1;
+  bool filterSuspended = false;
+  int32_t rgbFactor = 255, alphaFactor = 255;
+  rt::Array<engine::Color> resultColours;
+};
+
+class BatchState : public rt::Object {
+  RT_CLASS("vmf.BatchState")
+
+ public:
+  void MarkDirty() { dirty = true; }
+  std::array<float, 4> values{};
+  EdgeRectF rect;
+  std::array<rt::Ref<rt::Object>, 5> slots;
+  std::array<engine::Color, 5> colours{};
+  bool dirty = true;
+};
+
+struct StringDrawRecord {
+  float x = 0, y = 0, w = 0, h = 0;
+  rt::String text;
+  rt::Ref<engine::Font> font;
+  int32_t fontSize = 0;
+  int32_t fontStyle = 0;
+  engine::Color colour;
+  EdgeRect clip;
+  bool hasClip = false;
+  bool trace = false;
+};
+
+struct OffsetLayerRecord {
+  int32_t levelAbove = -1;
+  int32_t level = -1;
+};
+
+struct DrawStateSnapshot {
+  std::array<int32_t, 11> depths{};
+};
+
+}  // namespace vmf

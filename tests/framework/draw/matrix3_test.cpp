@@ -1,0 +1,87 @@
+#include "framework/draw/matrix3.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime/exceptions.h"
+
+namespace vmf {
+namespace {
+
+void ExpectMaps(const Matrix3& m, float x, float y, float ex, float ey) {
+  m.MapPoint(x, y);
+  EXPECT_NEAR(x, ex, 1e-4);
+  EXPECT_NEAR(y, ey, 1e-4);
+}
+
+TEST(Matrix3, CompositionOrderAndPivots) {
+  Matrix3 m;
+  ExpectMaps(m, 3, 4, 3, 4);
+  EXPECT_TRUE(m.IsIdentity());
+  EXPECT_FALSE(Matrix3().Translate(0, 0.5f).IsIdentity());
+
+  ExpectMaps(Matrix3().Translate(10, 20).ScaleAbout(2, 2), 1, 1, 22, 42);      // translate, then scale
+  ExpectMaps(Matrix3().PreTranslate(10, 20).ScaleAbout(2, 2), 1, 1, 22, 42);   // same here
+  ExpectMaps(Matrix3().ScaleAbout(2, 2).Translate(10, 20), 1, 1, 12, 22);      // scale, then translate
+  ExpectMaps(Matrix3().ScaleAbout(2, 2).PreTranslate(10, 20), 1, 1, 22, 42);   // translate before the scale
+  ExpectMaps(Matrix3().SetRotate(90), 1, 0, 0, 1);
+  ExpectMaps(Matrix3().SetRotate(90, 5, 5), 5, 5, 5, 5);
+  ExpectMaps(Matrix3().SetScale(2, 3, 10, 10), 10, 10, 10, 10);
+  ExpectMaps(Matrix3().SetScale(2, 3, 10, 10), 11, 11, 12, 13);
+  ExpectMaps(Matrix3().Translate(1, 0).PreRotate(90, 1, 0), 2, 0, 2, 1);       // turned about the pivot first
+  ExpectMaps(Matrix3().PreScale(2, 2, 1, 1).Translate(5, 0), 2, 2, 8, 3);
+
+  Matrix3 a, b, ab, ba;
+  a.SetTranslate(5, 0);
+  b.SetScale(2, 2);
+  ExpectMaps(ab.Multiply(a, b), 1, 0, 12, 0);
+  ExpectMaps(ba.Multiply(b, a), 1, 0, 7, 0);
+  ExpectMaps(Matrix3(a).PostConcat(b), 1, 0, 12, 0);
+  ExpectMaps(Matrix3(a).PreConcat(b), 1, 0, 7, 0);
+}
+
+TEST(Matrix3, NaNRaisesBeforeAnyChange) {
+  Matrix3 m;
+  m.SetScale(2, 2);
+  const auto before = m.values;
+  const float nan = std::nanf("");
+  EXPECT_THROW(m.Rotate(nan), rt::ArgumentException);
+  EXPECT_THROW(m.Translate(nan, 0), rt::ArgumentException);
+  EXPECT_THROW(m.ScaleAbout(nan, 1), rt::ArgumentException);
+  EXPECT_THROW(m.Rotate(30, nan, 0), rt::ArgumentException);
+  EXPECT_THROW(m.PreScale(1, nan), rt::ArgumentException);
+  EXPECT_THROW(Matrix3::SharedTranslation(0, nan), rt::ArgumentException);
+  EXPECT_EQ(m.values, before);
+  rt::Array<float> shortValues(5);
+  EXPECT_THROW(m.PostConcatValues(shortValues), rt::IndexOutOfRangeException);
+  EXPECT_EQ(m.values, before);  // the product is copied back only when complete
+}
+
+TEST(Matrix3, MapPointsAndSharedMatrices) {
+  Matrix3 m;
+  m.SetTranslate(1, 2);
+  rt::Array<float> pts(5);
+  for (int i = 0; i < 5; ++i) pts[i] = static_cast<float>(i);
+  EXPECT_THROW(m.MapPointsInPlace(pts), rt::IndexOutOfRangeException);
+  EXPECT_FLOAT_EQ(pts[0], 1);
+  EXPECT_FLOAT_EQ(pts[3], 5);
+  EXPECT_FLOAT_EQ(pts[4], 4);  // the odd element is left
+
+  Matrix3& s1 = Matrix3::SharedScale(2, 2);
+  Matrix3& s2 = Matrix3::SharedScale(3, 3);
+  EXPECT_EQ(&s1, &s2);
+  ExpectMaps(s1, 1, 1, 3, 3);
+  EXPECT_NE(static_cast<void*>(&Matrix3::SharedRotation(0)), static_cast<void*>(&Matrix3::SharedTranslation(0, 0)));
+  EXPECT_EQ(Matrix3::SharedScale(0.75f, 0.75f).Describe(), "scale 0.75,0.75");
+  EXPECT_EQ(Matrix3::SharedRotation(30).Describe(), "rotate 30");
+
+  auto copy = rt::New<Matrix3>(Matrix3::SharedTranslation(4, 5));
+  auto same = rt::New<Matrix3>(*copy);
+  EXPECT_TRUE(copy->Equals(same));
+  same->Translate(1, 0);
+  EXPECT_FALSE(copy->Equals(same));
+}
+
+}  // namespace
+}  // namespace vmf
