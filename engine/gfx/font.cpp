@@ -1,7 +1,5 @@
 #include "engine/gfx/font.h"
 
-#include "engine/core/resources.h"
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/resources.h"
 #include "runtime/exceptions.h"
@@ -189,47 +188,28 @@ std::map<std::u16string, rt::Ref<Font>>& NamedFonts() {
   static std::map<std::u16string, rt::Ref<Font>> fonts;
   return fonts;
 }
+
+// The spec the font table (resource "fonts.table") gives `name`, or none when it lists no such name.
+std::optional<std::string> TableSpec(const std::string& name) {
+  const rt::String table = Resources::LoadText("fonts.table");
+  if (table.IsNull()) return std::nullopt;
+  const std::string text = table.ToUtf8();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos || line.substr(0, tab) != name) continue;
+    return line.substr(tab + 1);
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 void Font::ClearNamedForTests() { NamedFonts().clear(); }
-
-rt::Ref<Font> Font::LoadNamed(const rt::String& name) {
-  if (name.IsNull()) rt::ThrowArgumentNull("name");
-  auto& cache = NamedFonts();
-  const std::u16string key(name.View());
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  const rt::String table = Resources::LoadText("fonts.table");
-  const std::string wanted = name.ToUtf8();
-  rt::Ref<Font> font;
-  bool listed = false;
-  if (!table.IsNull()) {
-    const std::string text = table.ToUtf8();
-    size_t start = 0;
-    while (start < text.size() && !listed) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const size_t tab = line.find('\t');
-      if (line.empty() || line[0] == '#' || tab == std::string::npos || line.substr(0, tab) != wanted) continue;
-      listed = true;
-      const std::string spec = line.substr(tab + 1);
-      if (spec == "fixed") {
-        font = CreateFixedAdvance(name);
-      } else if (spec == "japanese") {
-        font = Japanese();
-      } else if (spec.rfind("family:", 0) == 0) {
-        const std::string path = FindFile(spec.substr(7).c_str(), false);
-        if (!path.empty()) font = LoadFile(path);
-      }
-    }
-  }
-  if (!listed && Resources::Load(name)) rt::ThrowInvalidCast("TextAsset", "Font");
-  if (font) cache.emplace(key, font);
-  return font;
-}
 
 bool Font::HasGlyph(char32_t c) const { return !face_ || FT_Get_Char_Index(face_->face, c) != 0; }
 
@@ -343,10 +323,30 @@ const Glyph& Font::GetGlyph(char32_t c, int32_t size, FontStyle style) {
 }
 
 // Declared with the other resource loaders; here because FreeType is the renderer's.
-rt::Ref<Font> Resources::LoadFont(const rt::String& path) {
-  auto bytes = LoadBytes(path);
+rt::Ref<Font> Resources::LoadFont(const rt::String& name) {
+  if (name.IsNull()) rt::ThrowArgumentNull("name");
+  auto& cache = NamedFonts();
+  const std::u16string key(name.View());
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  // A name the font table lists is settled by its spec, even when that finds no font.
+  if (const std::optional<std::string> spec = TableSpec(name.ToUtf8())) {
+    rt::Ref<Font> font;
+    if (*spec == "fixed") {
+      font = Font::CreateFixedAdvance(name);
+    } else if (*spec == "japanese") {
+      font = Font::Japanese();
+    } else if (spec->rfind("family:", 0) == 0) {
+      const std::string path = FindFile(spec->substr(7).c_str(), false);
+      if (!path.empty()) font = Font::LoadFile(path);
+    }
+    if (font) cache.emplace(key, font);
+    return font;
+  }
+  // Otherwise a font file resource; not cached, since unloading one destroys it.
+  auto bytes = LoadBytes(name);
   if (bytes.IsNull()) return nullptr;  // callers walk a list of variants; the next one is tried
-  return Font::FromBytes(path, bytes);
+  return Font::FromBytes(name, bytes);
 }
 
 }  // namespace engine
