@@ -43,30 +43,23 @@ std::string FilePath(FcPattern* p) {
   return reinterpret_cast<const char*>(file);
 }
 
-// First font file for the pattern (that covers Japanese unless japanese is false), or empty.
-std::string FindFile(const char* family, bool japanese = true) {
+// The file of the first installed outline face, in fontconfig's order for the pattern `fill`
+// completes, that `accept` takes; empty when none is.
+template <class Fill, class Accept>
+std::string FirstFile(Fill fill, Accept accept) {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   FcPattern* pat = FcPatternCreate();
-  if (japanese) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  fill(pat);
   FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
-  if (family) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result;
   FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &result);
   std::string found;
   if (set) {
-    for (int i = 0; i < set->nfont && found.empty(); ++i) {
-      FcPattern* f = set->fonts[i];
-      if (family) {
-        FcChar8* fam = nullptr;
-        if (FcPatternGetString(f, FC_FAMILY, 0, &fam) != FcResultMatch ||
-            std::strcmp(reinterpret_cast<char*>(fam), family) != 0)
-          continue;
-      }
-      if (!japanese || CoversJapanese(f)) found = FilePath(f);
-    }
+    for (int i = 0; i < set->nfont && found.empty(); ++i)
+      if (accept(set->fonts[i])) found = FilePath(set->fonts[i]);
     FcFontSetDestroy(set);
   }
   FcPatternDestroy(pat);
@@ -74,34 +67,37 @@ std::string FindFile(const char* family, bool japanese = true) {
   return found;
 }
 
+// First font file for the pattern (that covers Japanese unless japanese is false), or empty.
+std::string FindFile(const char* family, bool japanese = true) {
+  return FirstFile(
+      [&](FcPattern* pat) {
+        if (japanese) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+        if (family) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+      },
+      [&](FcPattern* f) {
+        if (family) {
+          FcChar8* fam = nullptr;
+          if (FcPatternGetString(f, FC_FAMILY, 0, &fam) != FcResultMatch ||
+              std::strcmp(reinterpret_cast<char*>(fam), family) != 0)
+            return false;
+        }
+        return !japanese || CoversJapanese(f);
+      });
+}
+
 // The first installed outline face that has `c`, or empty.
 std::string FindFileFor(char32_t c) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return {};
-  FcPattern* pat = FcPatternCreate();
   FcCharSet* want = FcCharSetCreate();
   FcCharSetAddChar(want, c);
-  FcPatternAddCharSet(pat, FC_CHARSET, want);
-  FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result;
-  FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &result);
-  std::string found;
-  if (set) {
-    for (int i = 0; i < set->nfont && found.empty(); ++i) {
-      FcCharSet* cs = nullptr;
-      FcBool outline = FcFalse;
-      FcPattern* f = set->fonts[i];
-      if (FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) == FcResultMatch && cs && FcCharSetHasChar(cs, c) &&
-          FcPatternGetBool(f, FC_OUTLINE, 0, &outline) == FcResultMatch && outline)
-        found = FilePath(f);
-    }
-    FcFontSetDestroy(set);
-  }
+  const std::string found = FirstFile([&](FcPattern* pat) { FcPatternAddCharSet(pat, FC_CHARSET, want); },
+                                      [&](FcPattern* f) {
+                                        FcCharSet* cs = nullptr;
+                                        FcBool outline = FcFalse;
+                                        return FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) == FcResultMatch && cs &&
+                                               FcCharSetHasChar(cs, c) &&
+                                               FcPatternGetBool(f, FC_OUTLINE, 0, &outline) == FcResultMatch && outline;
+                                      });
   FcCharSetDestroy(want);
-  FcPatternDestroy(pat);
-  FcConfigDestroy(config);
   return found;
 }
 
