@@ -1,8 +1,8 @@
-// Fonts: FreeType faces from files, from resources or found through fontconfig, with glyphs
-// rendered once into alpha masks and kept per pixel size and style. A character the face lacks is
-// drawn from the first fallback that has it: the installed Japanese face for kana and kanji, then
-// whatever installed outline face fontconfig finds for it (symbols, emoji); when none has it, a
-// visible hollow box. Main thread only, like all engine text work.
+// Fonts: FreeType faces from files, by name through Resources::LoadFont, or found through
+// fontconfig, with glyphs rendered once into alpha masks and kept per pixel size and style. A
+// character the face lacks is drawn from the first fallback that has it: the installed Japanese
+// face for kana and kanji, then whatever installed outline face fontconfig finds for it (symbols,
+// emoji); when none has it, a visible hollow box. Main thread only, like all engine text work.
 #pragma once
 
 #include <cstdint>
@@ -64,14 +64,10 @@ class Font : public Object {
   // The font text uses when a style names none: the Japanese font, since the game's texts are.
   static rt::Ref<Font> Default() { return Japanese(); }
 
-  // A font resource by name through the font table (resource "fonts.table": one "name<TAB>spec"
-  // line per font; spec is "fixed" for the fixed-advance test font, "japanese" for the installed
-  // Japanese font, or "family:<name>" for an installed family). Null when the table has no such
-  // name; a resource of that name that is not a font raises the invalid cast. Fonts are cached.
-  static rt::Ref<Font> LoadNamed(const rt::String& name);
   // A font whose every glyph advances by the size (a solid box, a space blank), so layout does
   // not depend on the fonts installed.
   static rt::Ref<Font> CreateFixedAdvance(const rt::String& name);
+  // Forgets the fonts Resources::LoadFont found through the font table.
   static void ClearNamedForTests();
 
   const std::string& Path() const { return path_; }  // empty for a font made from bytes

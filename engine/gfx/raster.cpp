@@ -842,29 +842,9 @@ struct Plane {
   double At(double x, double y) const { return a0 + dx * x + dy * y; }
 };
 
-bool Compare(CompareFunc f, float a, float b) {
-  switch (f) {
-    case CompareFunc::Never:
-      return false;
-    case CompareFunc::Less:
-      return a < b;
-    case CompareFunc::Equal:
-      return a == b;
-    case CompareFunc::LEqual:
-      return a <= b;
-    case CompareFunc::Greater:
-      return a > b;
-    case CompareFunc::NotEqual:
-      return a != b;
-    case CompareFunc::GEqual:
-      return a >= b;
-    case CompareFunc::Always:
-      return true;
-  }
-  return true;
-}
-
-bool CompareBytes(CompareFunc f, uint8_t a, uint8_t b) {
+// Depth values and stencil bytes alike.
+template <class T>
+bool Compare(CompareFunc f, T a, T b) {
   switch (f) {
     case CompareFunc::Never:
       return false;
@@ -1498,7 +1478,7 @@ struct Shading {
         const size_t idx = row + size_t(k);
         if (useStencil) {
           const uint8_t st = stencil[idx];
-          if (!CompareBytes(d->stencilComp, readRef, uint8_t(st & readMask))) {
+          if (!Compare<uint8_t>(d->stencilComp, readRef, uint8_t(st & readMask))) {
             WriteStencil(idx, ApplyStencilOp(d->stencilFail, st, ref));
             continue;
           }
