@@ -108,18 +108,18 @@ int32_t KeyMask(const std::string& keys) {
 }
 
 std::string Describe(const rt::Ref<vmf::TouchRegion>& r) {
-  return "kind " + std::to_string(r->Kind) + " at " + std::to_string(r->X) + "," + std::to_string(r->Y) + " " +
+  return "kind " + std::to_string(r->Type) + " at " + std::to_string(r->X) + "," + std::to_string(r->Y) + " " +
          std::to_string(r->Width) + "x" + std::to_string(r->Height) + " value 0x" +
          [&] {
            char buf[16];
-           std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(r->Value));
+           std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(r->Id));
            return std::string(buf);
          }() +
-         (r->Spec && !r->Spec->Settings.IsNull() && r->Spec->Settings.Length() > 0
+         (r->Spec && !r->Spec->Values.IsNull() && r->Spec->Values.Length() > 0
               ? " extra 0x" +
                     [&] {
                       char buf[16];
-                      std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(r->Spec->Settings[0]));
+                      std::snprintf(buf, sizeof buf, "%X", static_cast<uint32_t>(r->Spec->Values[0]));
                       return std::string(buf);
                     }()
               : "");
@@ -166,9 +166,14 @@ Command screenCmd("screen", [](Shell&, const std::vector<std::string>& w) {
 });
 
 Command pressCmd("press", [](Shell& sh, const std::vector<std::string>& w) {
-  sh.Screen().PressedKeys |= KeyMask(w.at(1));
+  // Down for exactly the next frame, as a tap, then a frame with nothing held so that the next
+  // press is a fresh one.
+  sh.Screen().TapKey(KeyMask(w.at(1)));
   sh.Frames(1);
-  sh.Screen().PressedKeys = 0;
+  auto k = sh.Screen().get_OwnKeyState();
+  k->Held = 0;
+  k->History[static_cast<size_t>(k->HistoryIndex)] = 0;
+  k->HistoryIndex = (k->HistoryIndex + 1) % vmf::KeyState::kHistoryLength;
 });
 
 Command regionsCmd("regions", [](Shell& sh, const std::vector<std::string>&) {

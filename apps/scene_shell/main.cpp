@@ -478,9 +478,9 @@ class Harness : public Shell {
       else if (k == "escape")
         Out(std::string("key escape: ") + (stack_->HandleBackKey() ? "consumed" : "not consumed"));
       else if (k == "hold-star")
-        screen_->HeldKeys |= vmf::DeviceScreen::kKeyStar;
+        screen_->get_OwnKeyState()->Raw |= vmf::DeviceScreen::kKeyStar;
       else if (k == "release-star")
-        screen_->HeldKeys &= ~vmf::DeviceScreen::kKeyStar;
+        screen_->get_OwnKeyState()->Raw &= ~vmf::DeviceScreen::kKeyStar;
       else
         throw ScriptError("unknown key " + k);
     } else if (c == "when") {

@@ -109,12 +109,12 @@ bool FrameworkScene::OnTouch(const rt::Ref<rt::Object>& touch) {
   auto record = touch.As<TouchRecord>();
   if (!record || !record->Region) return true;
   const auto& region = record->Region;
-  if (region->Kind == 18) {
-    if (record->Code == 5) ApplyRegionValue(region->Value, region);
+  if (region->Type == 18) {
+    if (record->Code == 5) ApplyRegionValue(region->Id, region);
     return false;
   }
-  if (region->Kind == 2) {
-    if (record->Code == 1 || record->Code == 2) ApplyRegionValue(region->Value, region);
+  if (region->Type == 2) {
+    if (record->Code == 1 || record->Code == 2) ApplyRegionValue(region->Id, region);
     if (record->Code == 1) Screen()->TapKey(GetRegionKey(region, kSelectKey));
     return false;
   }
@@ -168,8 +168,8 @@ void FrameworkScene::ApplySettingTo(const rt::Ref<Scene>& scene, int32_t valueId
   SettingAccess& access = *scene;
   const int32_t group = static_cast<int32_t>(static_cast<uint32_t>(valueId) & 0xFFFF0000u);
   if (group != 0) access.SetSetting(group, Low16(valueId));
-  if (region && region->Spec && !region->Spec->Settings.IsNull()) {
-    const auto& extra = region->Spec->Settings;
+  if (region && region->Spec && !region->Spec->Values.IsNull()) {
+    const auto& extra = region->Spec->Values;
     for (int32_t i = 0; i < extra.Length(); ++i)
       access.SetSetting(static_cast<int32_t>(static_cast<uint32_t>(extra[i]) & 0xFFFF0000u), Low16(extra[i]));
   }
@@ -184,8 +184,8 @@ void FrameworkScene::ApplyToTop(int32_t groupId, int32_t v, const rt::Ref<TouchR
 }
 
 int32_t FrameworkScene::GetRegionKey(const rt::Ref<TouchRegion>& region, int32_t defaultKey) {
-  if (region && region->Spec && !region->Spec->Keys.IsNull() && region->Spec->Keys.Length() > 0)
-    return region->Spec->Keys[0];
+  if (region && region->Spec && !region->Spec->AltValues.IsNull() && region->Spec->AltValues.Length() > 0)
+    return region->Spec->AltValues[0];
   return defaultKey;
 }
 

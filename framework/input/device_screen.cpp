@@ -3,6 +3,9 @@
 #include <mutex>
 
 #include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/base/system_calls.h"
+#include "engine/core/input.h"
 #include "framework/app/scene_stack.h"
 #include "framework/app/ui_node.h"
 #include "framework/draw/text_style.h"
@@ -47,25 +50,301 @@ void DeviceScreen::CommitSoftKeys() {
   if (shownRight_ != requestedRight_) shownRight_ = requestedRight_;
 }
 
+namespace {
+// Soft-key labels that mean going back, and those that open a menu; lower case.
+const char* const kBackWords[] = {"back", "cancel", "return", "exit"};
+const char* const kMenuWords[] = {"menu", "options", "more"};
+
+// Key-code style pairs (bits, key index), tested in this order.
+constexpr int32_t kKeyCodePairs[][2] = {
+    {0x1001, 0},   {0x1002, 1},   {0x1004, 2},   {0x1008, 3},   {0x1010, 6},   {0x1020, 7},
+    {0x1040, 8},   {0x1080, 9},   {0x1100, 10},  {0x1200, 11},  {0x10000, 12}, {0x20000, 13},
+    {0x40000, 14}, {0x80000, 15}, {0x2001, 16},  {0x2004, 17},  {0x2002, 18},  {0x2008, 19},
+    {0x2010, 20},  {0x2040, 21},  {0x2020, 22},  {0x2080, 23}};
+
+constexpr int64_t kLongestBlockMs = 10000;
+
+rt::String Lower(const rt::String& s) { return s.IsNull() ? rt::String::Empty() : s.ToLowerInvariant(); }
+}  // namespace
+
+DeviceScreen::DeviceScreen() {
+  for (const char* w : kBackWords) backWords_.push_back(rt::String::FromUtf8(w).ToLowerInvariant());
+  for (const char* w : kMenuWords) menuWords_.push_back(rt::String::FromUtf8(w).ToLowerInvariant());
+}
+
+bool DeviceScreen::PassesBlock() {
+  if (blockStamp_ == 0) return true;
+  const int64_t now = SystemCalls::NowMillis();
+  if (blockStamp_ - kLongestBlockMs <= now && now < blockStamp_) return false;
+  blockStamp_ = 0;
+  return true;
+}
+
+bool DeviceScreen::IsInputBlocked() { return !PassesBlock(); }
+
+void DeviceScreen::BlockInput(int64_t ms) { blockStamp_ = SystemCalls::NowMillis() + ms; }
+
+bool DeviceScreen::PassesMask(int32_t& mask) {
+  if (Config::OffDevice) {
+    // The keypad's 8 and 9 codes stand for the third and fourth soft keys off device.
+    if (mask == 0x1080)
+      mask = 0x1000000;
+    else if (mask == 0x1040)
+      mask = 0x800000;
+  }
+  return MaskToKeyIndex(mask) == -1;
+}
+
+int32_t DeviceScreen::MaskToKeyIndex(int32_t mask) {
+  const uint32_t m = static_cast<uint32_t>(mask);
+  if ((m & 0x3000u) == 0) return -1;
+  for (const auto& pair : kKeyCodePairs) {
+    const uint32_t bits = static_cast<uint32_t>(pair[0]);
+    if ((m & bits) == bits) return pair[1];
+  }
+  return -1;
+}
+
+int32_t DeviceScreen::KeyCodeToIndex(int32_t code) {
+  const bool a = AppCore::IsKeyLayoutA(), b = AppCore::IsKeyLayoutB();
+  if (code >= 256 && code <= 265) return code - 256;
+  switch (code) {
+    case 8: return 31;
+    case 13: case 32: case 271: return 20;
+    case 35: case 267: return 11;
+    case 42: case 268: return 10;
+    case 273: return 17;
+    case 274: return 19;
+    case 275: return 18;
+    case 276: return 16;
+    case 292: return 23;
+    case 293: return 24;
+    case 120: return b ? -1 : 22;
+    case 122: return b ? 20 : 21;
+    case 303: return b ? 22 : -1;
+    case 304: return b ? 21 : -1;
+    case 305: return a && b ? 22 : -1;
+    case 306: return a && b ? 21 : -1;
+    default: return -1;
+  }
+}
+
+bool DeviceScreen::IsKeyHeld(int32_t mask) {
+  if (!PassesBlock() || !PassesMask(mask)) return false;
+  return get_ActiveKeyState()->IsHeld(mask);
+}
+
 bool DeviceScreen::IsKeyPressed(int32_t mask) {
-  const bool hit = (PressedKeys & mask) != 0;
-  PressedKeys &= ~mask;
-  return hit;
+  if (!PassesBlock() || !PassesMask(mask)) return false;
+  return get_ActiveKeyState()->TakePressed(mask);
+}
+
+bool DeviceScreen::PeekKeyPressed(int32_t mask) {
+  if (!PassesBlock()) return false;
+  return get_ActiveKeyState()->PeekPressed(mask);
+}
+
+bool DeviceScreen::IsKeyRepeat(int32_t mask, int32_t frames) {
+  if (!PassesBlock() || !PassesMask(mask)) return false;
+  return get_ActiveKeyState()->IsRepeat(mask, frames);
+}
+
+bool DeviceScreen::IsKeyDoublePressed(int32_t mask, int32_t frames) {
+  if (!PassesBlock()) return false;
+  return get_ActiveKeyState()->IsDoublePress(mask, frames);
+}
+
+void DeviceScreen::PressKey(int32_t mask, bool newEdge) {
+  if (mask == -1) return;
+  auto k = GetKeyTarget();
+  k->Pending |= mask;
+  k->Raw |= mask;
+  k->Suppressed = newEdge ? (k->Suppressed & ~mask) : (k->Suppressed | mask);
+  k->PendingSource = keyboardEvent_;
+  if (touch_) touch_->OnKeyPressed(mask);
+}
+
+void DeviceScreen::ReleaseKey(int32_t mask) {
+  if (mask == -1) return;
+  auto k = GetKeyTarget();
+  k->Raw &= ~mask;
+  k->PendingSource = keyboardEvent_;
+  if (touch_) touch_->OnKeyReleased(mask);
 }
 
 void DeviceScreen::TapKey(int32_t mask) {
   if (mask == -1) return;
-  PressedKeys |= mask;
+  auto k = GetKeyTarget();
+  k->Pending |= mask;
+  k->PendingSource = keyboardEvent_;
+  if (touch_) {
+    touch_->OnKeyPressed(mask);
+    touch_->OnKeyReleased(mask);
+  }
+}
+
+void DeviceScreen::TapKeyNow(int32_t mask) {
+  if (mask == -1) return;
+  auto k = GetKeyTarget();
+  k->Pressed |= mask;
+  k->Source = keyboardEvent_;
+  if (touch_) {
+    touch_->OnKeyPressed(mask);
+    touch_->OnKeyReleased(mask);
+  }
+}
+
+bool DeviceScreen::OnKeyboardKeyDown(int32_t code, const KeyEventRecord& keyEvent,
+                                     const std::vector<rt::Ref<KeyState>>* targets) {
+  if (touch_) touch_->OnRawKey(code, keyEvent);
+  if (keyEvent.IsConsumed()) return true;
+  const int32_t index = KeyCodeToIndex(code);
+  if (index != -1) {
+    const int32_t bit = static_cast<int32_t>(1u << index);
+    if ((ignoredKeyBits_ & bit) == 0) {
+      auto apply = [&](const rt::Ref<KeyState>& k) {
+        k->Raw |= bit;
+        k->PendingSource = keyboardEvent_;
+      };
+      if (targets) {
+        for (const auto& k : *targets)
+          if (k) apply(k);
+      } else {
+        apply(own_);
+      }
+      // The touch manager gets the key index here, not the mask.
+      if (touch_) touch_->OnKeyPressed(index);
+    }
+  }
+  if (code != 8 && code != 109 && code != 27) return true;
+  auto core = AppCore::get_Instance();
+  if (core && core->get_IsShutDown()) return true;
+  const rt::String labels[] = {Lower(shownLeft_), Lower(shownRight_), Lower(ThirdSoftKey), Lower(FourthSoftKey)};
+  constexpr int32_t kSoftMasks[] = {kKeyLeftSoft, kKeyRightSoft, 0x800000, 0x1000000};
+  int32_t result = -1;
+  for (const auto& w : code == 109 ? menuWords_ : backWords_) {
+    for (int i = 0; i < 4 && result == -1; ++i)
+      if (labels[i] == w) result = kSoftMasks[i];
+    if (result != -1) break;
+  }
+  GetKeyTarget()->PendingTap = true;
+  if (result != -1) {
+    PressKey(result, true);
+  } else if (core) {
+    if (SceneStack* stack = core->GetSceneStack()) stack->OfferBackKey(code == 27);  // only escape may ask to exit
+  }
+  return true;
+}
+
+bool DeviceScreen::OnKeyboardKeyUp(int32_t code, const KeyEventRecord& keyEvent,
+                                   const std::vector<rt::Ref<KeyState>>* targets) {
+  if (keyEvent.IsConsumed()) return true;
+  const int32_t index = KeyCodeToIndex(code);
+  if (index == -1) return true;
+  const int32_t bit = static_cast<int32_t>(1u << index);
+  if (ignoredKeyBits_ & bit) return true;
+  if (targets) {
+    for (const auto& k : *targets)
+      if (k) k->Raw &= ~bit;
+  } else {
+    own_->Raw &= ~bit;
+  }
+  if (touch_) touch_->OnKeyReleased(index);
+  return true;
+}
+
+bool DeviceScreen::IsBackWord(const rt::String& text) const {
+  const auto t = Lower(text);
+  for (const auto& w : backWords_)
+    if (w == t) return true;
+  return false;
+}
+
+bool DeviceScreen::IsMenuWord(const rt::String& text) const {
+  const auto t = Lower(text);
+  for (const auto& w : menuWords_)
+    if (w == t) return true;
+  return false;
+}
+
+int32_t DeviceScreen::GetBackSoftKey() const {
+  const auto left = Lower(shownLeft_), right = Lower(shownRight_);
+  for (const auto& w : backWords_) {
+    if (w == left) return kKeyLeftSoft;
+    if (w == right) return kKeyRightSoft;
+  }
+  return -1;
 }
 
 void DeviceScreen::PostFrameSync() {
   ++FrameSyncCount;
-  OnMainThread(FrameSyncCallback);
+  OnMainThread([this] {
+    PollInput();
+    if (FrameSyncCallback) FrameSyncCallback();
+  });
+}
+
+const std::vector<std::vector<int32_t>>& DeviceScreen::get_KeyboardPollTable() {
+  // Built once, with the layouts of that moment; the first code of an entry is the one reported.
+  static const std::vector<std::vector<int32_t>> table = [] {
+    std::vector<std::vector<int32_t>> t;
+    for (int32_t i = 0; i < 10; ++i) t.push_back({256 + i, 48 + i});
+    for (int32_t c : {42, 35, 268, 267}) t.push_back({c});
+    t.push_back({273, 119});
+    t.push_back({275, 100});
+    t.push_back({274, 115});
+    t.push_back({276, 97});
+    for (int32_t c : {27, 278, 8, 109, 292, 293}) t.push_back({c});
+    const bool a = AppCore::IsKeyLayoutA(), b = AppCore::IsKeyLayoutB();
+    if (Config::OffDevice && a && b) {
+      t.push_back({306});
+      t.push_back({305});
+      t.push_back({271, 32, 122, 13});
+    } else if (b) {
+      t.push_back({304});
+      t.push_back({303});
+      t.push_back({271, 32, 122, 13});
+    } else {
+      t.push_back({122});
+      t.push_back({120});
+      t.push_back({271, 32, 13});
+    }
+    return t;
+  }();
+  return table;
+}
+
+void DeviceScreen::PollInput() { get_ActiveKeyState()->FrameUpdate(); }
+
+void DeviceScreen::PollKeyboard() {
+  const std::vector<rt::Ref<KeyState>> targets{GetKeyTarget()};
+  const auto& table = get_KeyboardPollTable();
+  if (pollHeld_.size() != table.size()) pollHeld_.assign(table.size(), false);
+  for (size_t i = 0; i < table.size(); ++i) {
+    bool down = false;
+    for (int32_t code : table[i])
+      if (engine::Input::GetKey(code)) down = true;
+    if (down) ++KeyboardKeysSeen;
+    BeginKeyboardEvent();
+    if (down && !pollHeld_[i]) {
+      pollHeld_[i] = true;
+      OnKeyboardKeyDown(table[i][0], KeyEventRecord(KeyEventRecord::kPress, table[i][0]), &targets);
+    } else if (!down && pollHeld_[i]) {
+      pollHeld_[i] = false;
+      OnKeyboardKeyUp(table[i][0], KeyEventRecord(KeyEventRecord::kRelease, table[i][0]), &targets);
+    }
+    EndKeyboardEvent();
+  }
 }
 
 void DeviceScreen::PostResetSync() {
   ++ResetCount;
   OnMainThread(ResetCallback);
+}
+
+rt::Ref<KeyState> DeviceScreen::GetKeyTarget() {
+  auto core = AppCore::get_Instance();
+  return GetKeyTarget(core ? core->GetSceneStack() : nullptr);
 }
 
 rt::Ref<KeyState> DeviceScreen::GetKeyTarget(SceneStack* stack) {

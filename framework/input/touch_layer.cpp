@@ -8,13 +8,14 @@ rt::Ref<TouchRegion> TouchLayer::AddRegion(int32_t kind, int32_t x, int32_t y, i
                                            const rt::Ref<TouchRegionSpec>& regionSpec) {
   if (!IsActive()) return nullptr;
   auto r = rt::New<TouchRegion>();
-  r->Kind = kind;
+  r->Type = kind;
   r->X = x;
   r->Y = y;
   r->Width = w;
   r->Height = h;
-  r->Value = value;
+  r->Id = value;
   r->Spec = regionSpec;
+  r->Owner = this;
   r->Node = UiNode::get_Current();
   regions_.push_back(r);
   return r;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/input/touch_region.h"
+#include "framework/media/key_event_record.h"
 #include "runtime/object.h"
 
 namespace vmf {
@@ -61,6 +62,17 @@ class TouchLayer : public rt::Object {
     width_ = w;
     height_ = h;
   }
+
+  // Steps of the touch manager's per-frame pass; OfferRegion answers true when the region took the pointer.
+  virtual void BeginFrame() {}
+  virtual void ApplyPendingPress() {}
+  virtual bool OfferRegion(const rt::Ref<TouchRegion>& /*region*/) { return false; }
+  virtual void EndFrame() {}
+  // Key hooks forwarded by the touch manager.
+  virtual void OnKeyPressed(int32_t /*maskOrIndex*/) {}
+  virtual void OnKeyReleased(int32_t /*maskOrIndex*/) {}
+  virtual void OnRawKey(int32_t /*code*/, const KeyEventRecord& /*keyEvent*/) {}
+  virtual void OnKeyPair(int32_t /*a*/, int32_t /*b*/) {}
 
   // Paint hooks, before and after the overlay.
   virtual void PreDraw(const rt::Ref<DrawContext>& /*g*/) {}

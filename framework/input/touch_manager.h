@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/input/touch_layer.h"
+#include "framework/media/key_event_record.h"
 #include "runtime/object.h"
 
 namespace vmf {
@@ -26,9 +27,20 @@ class TouchManager : public rt::Object {
   std::vector<rt::Ref<TouchLayer>>& get_Layers() { return layers_; }
   void AddLayer(const rt::Ref<TouchLayer>& layer) { layers_.push_back(layer); }
 
+  // Key hooks of the device screen (a mask from the key events, a key index from the keyboard),
+  // forwarded to every layer, last to first.
+  virtual void OnKeyPressed(int32_t maskOrIndex);
+  virtual void OnKeyReleased(int32_t maskOrIndex);
+  virtual void OnRawKey(int32_t code, const KeyEventRecord& keyEvent);
+  void OnKeyPair(int32_t a, int32_t b);
+
   virtual void Refresh() { ++RefreshCount; }
   void ClearAll();
-  void DispatchFrame() { ++DispatchCount; }
+  // The per-frame pass: every layer begins its frame, the registered regions of all layers are
+  // offered the pointer from the highest priority down until one takes it, every layer ends its frame.
+  void DispatchFrame();
+  // (x, y, width, height) around all layers; one shared array.
+  const rt::Array<int32_t>& GetLayersBounds();
   void Idle() {}
   void PreDraw(const rt::Ref<DrawContext>& g);
   void PostDraw(const rt::Ref<DrawContext>& g);
@@ -41,6 +53,8 @@ class TouchManager : public rt::Object {
 
  private:
   std::vector<rt::Ref<TouchLayer>> layers_;
+  std::vector<rt::Ref<TouchRegion>> gathered_;  // grows, never shrinks
+  rt::Array<int32_t> layersBounds_ = rt::Array<int32_t>(4);
 };
 
 }  // namespace vmf

@@ -77,7 +77,7 @@ TEST_F(FrameworkSceneTest, CloseSoftKeyAnswersMinusOneAndOtherLabelsNever) {
   Tick();
   EXPECT_EQ(screen->get_RightSoftKey().ToUtf8(), FrameworkScene::kCloseLabel);
   EXPECT_FALSE(d->IsSoftKeyOrKey("Other", 0));
-  screen->PressedKeys = DeviceScreen::kKeyRightSoft;
+  screen->get_OwnKeyState()->Pressed = DeviceScreen::kKeyRightSoft;
   EXPECT_FALSE(d->IsSoftKeyOrKey("Other", 0));
   Tick(DeviceScreen::kKeyDown);
   EXPECT_EQ(d->value, 1);
@@ -131,17 +131,17 @@ TEST_F(FrameworkSceneTest, TouchKindsAndExtraSettings) {
   auto record = rt::New<TouchRecord>();
   record->Code = 1;
   record->Region = rt::New<TouchRegion>();
-  record->Region->Kind = 3;
+  record->Region->Type = 3;
   EXPECT_TRUE(d->OnTouch(record));  // passes unconsumed
-  record->Region->Kind = 18;
-  record->Region->Value = 0x20002;
+  record->Region->Type = 18;
+  record->Region->Id = 0x20002;
   EXPECT_FALSE(d->OnTouch(record));  // kind 18 acts on code 5 only
   EXPECT_EQ(d->value, 0);
   record->Code = 5;
   record->Region->Spec = TouchRegionSpec::Acquire()->SetValue(0x10012);  // group 1: tap RIGHT
   d->OnTouch(record);
   EXPECT_EQ(d->value, 2);
-  EXPECT_NE(screen->PressedKeys & DeviceScreen::kKeyRight, 0);
+  EXPECT_NE(screen->get_OwnKeyState()->Pending & DeviceScreen::kKeyRight, 0);
   Tick();
   EXPECT_EQ(d->value, 0);  // the tapped RIGHT wraps from the last
 }
@@ -156,7 +156,7 @@ TEST_F(FrameworkSceneTest, BusySceneIsShownOnce) {
   EXPECT_EQ(busy->get_State(), Scene::kFinishing);  // not in the alternate mode: it goes at once
   auto record = rt::New<TouchRecord>();
   record->Region = rt::New<TouchRegion>();
-  record->Region->Kind = 3;
+  record->Region->Type = 3;
   EXPECT_FALSE(busy.As<BusyScene>()->OnTouch(record));
 }
 

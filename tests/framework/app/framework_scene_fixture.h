@@ -70,12 +70,19 @@ class FrameworkSceneTest : public ::testing::Test {
 
   // One tick with the given keys pressed for it, then the paint.
   void Tick(int32_t keys = 0) {
-    screen->PressedKeys |= keys;  // keys tapped since the last tick stay
+    screen->get_OwnKeyState()->Pending |= keys;  // down for this tick's poll, as a tap
     core->DrainTasks();
     stack->Tick();
-    screen->PressedKeys = 0;
+    if (keys != 0) ReleaseKeys();
     screen->CommitSoftKeys();
     Paint();
+  }
+  // A frame with no key held, so the next tick's keys are fresh presses.
+  void ReleaseKeys() {
+    auto k = screen->get_OwnKeyState();
+    k->Held = 0;
+    k->History[static_cast<size_t>(k->HistoryIndex)] = 0;
+    k->HistoryIndex = (k->HistoryIndex + 1) % KeyState::kHistoryLength;
   }
   // The paint: regions are registered anew.
   void Paint() {
@@ -95,8 +102,8 @@ class FrameworkSceneTest : public ::testing::Test {
   }
   std::string Region(size_t i) const {
     const auto& r = layer->get_Regions().at(i);
-    return std::to_string(r->Kind) + " " + std::to_string(r->X) + "," + std::to_string(r->Y) + " " +
-           std::to_string(r->Width) + "x" + std::to_string(r->Height) + " " + std::to_string(r->Value);
+    return std::to_string(r->Type) + " " + std::to_string(r->X) + "," + std::to_string(r->Y) + " " +
+           std::to_string(r->Width) + "x" + std::to_string(r->Height) + " " + std::to_string(r->Id);
   }
 
   std::atomic<int64_t> now{1000000};  // the fake clock; workers sleep on it too

@@ -89,7 +89,7 @@ TEST_F(MapScene, TicksPerUpdateFollowSpeedMenusDebugKeysAndTheSingleTickTouch) {
     App().Game[1] = c.speed;
     GameMain::MenuState = c.menu;
     GameMain::InputBlocked = c.blocked;
-    scene->Device->HeldKeys = c.keys;
+    scene->Device->get_OwnKeyState()->Held = c.keys;
     vmf::Config::DebugMode = c.debug;
     scene->ForceSingleTick = c.single;
     EXPECT_EQ(TicksOfOneUpdate(), c.ticks);
