@@ -798,13 +798,17 @@ rt::Array<float> DrawContext::MapPoint(const rt::Array<float>& into, float x, fl
 }
 
 void DrawContext::BuildRectVertices(bool mapped, float x, float y, float w, float h) {
-  auto& c = Corners();
+  BuildRectVertices(Corners(), mapped, x, y, w, h);
+}
+
+void DrawContext::BuildRectVertices(rt::Array<engine::Vector3>& work, bool mapped, float x, float y, float w,
+                                    float h) const {
+  // The flip applies to unmapped corners too: target units still run along the set's axis.
   const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
-  const float flip = BatchSets[static_cast<size_t>(BatchSetIndex)]->flipY ? FlipHeight() : 0.0f;
   for (int i = 0; i < 4; ++i) {
     float px = xs[i], py = ys[i];
     if (mapped) Transform.MapPoint(px, py);
-    c[i] = engine::Vector3(px, flip - py, 0);
+    work[i] = engine::Vector3(px, FlipY(py), 0);
   }
 }
 
@@ -1206,15 +1210,6 @@ void DrawContext::ClearRect(float x, float y, float w, float h) {
   SetColor(saved);
   --QuietDepth;
   Record("ClearRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h));
-}
-
-void DrawContext::DrawRect(float x, float y, float w, float h) {
-  Record("DrawRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(Color));
-  // One-unit outline inside the box's right and bottom edges.
-  EmitRect(x, y, w, 1, true);
-  EmitRect(x, y + h, w + 1, 1, true);
-  EmitRect(x, y + 1, 1, h - 1, true);
-  EmitRect(x + w, y, 1, h, true);
 }
 
 void DrawContext::DrawArc(float x, float y, float w, float h, float start, float sweep, float lineWidth) {
