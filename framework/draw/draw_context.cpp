@@ -1453,26 +1453,6 @@ void DrawContext::DrawTextAnchored(const rt::String& text, int32_t outlineColor,
   DrawStringCore(nullptr, text, anchor, x, y);
 }
 
-void DrawContext::DrawStringCore(const rt::Ref<TextStyle>& style, const rt::String& text, int32_t anchor, float x,
-                                 float y) {
-  // Plain text through the engine label in immediate mode; the full string drawing (outlines,
-  // rich text, clip groups) arrives with the text-drawing work.
-  if (text.IsNull() || text.Length() == 0 || !IsImmediate()) return;
-  const rt::Ref<TextStyle>& s = style ? style : CurrentStyle;
-  if (!s->Style) return;
-  if (anchor == 0) anchor = 17;
-  const float w = static_cast<float>(s->StringWidth(text));
-  const float h = static_cast<float>(s->GetSize());
-  const auto& p = ApplyAnchorF(anchor, x, y, w, h);
-  float px = p[0], py = p[1];
-  Transform.MapPoint(px, py);
-  engine::GuiStyle gs(*s->Style);
-  gs.normal.textColor = EngineStyle->normal.textColor;
-  gs.fontSize = rt::SatCast<int32_t>(static_cast<float>(gs.fontSize) * ScalePercent / 100.0f);
-  engine::Gui::Label(engine::Rect(px, py, w * ScalePercent / 100.0f + 4, h * ScalePercent / 100.0f + 4), text, gs);
-  if (Config::CountDraws) ++Config::StatTextDraws;
-}
-
 void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
   Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
 }

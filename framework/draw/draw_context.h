@@ -35,6 +35,7 @@ class Camera;
 namespace vmf {
 
 class DeviceScreen;
+class DrawAdjust;
 class MaterialCache;
 class MaterialEntry;
 class OffscreenLayer;
@@ -279,7 +280,21 @@ class DrawContext : public rt::Object {
   void DrawString(const rt::String& text, float x, float y);
   void DrawStringAnchored(const rt::String& text, int32_t anchor, float x, float y);
   void DrawTextAnchored(const rt::String& text, int32_t outlineColor, int32_t anchor, float x, float y);
-  void DrawStringCore(const rt::Ref<TextStyle>& style, const rt::String& text, int32_t anchor, float x, float y);
+  // ---- single-line text (draw_strings.cpp); the argb forms draw in that colour and set the
+  // previous colour again.
+  void DrawStringCore(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor, float x, float y);
+  void DrawStringStyled(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, float x, float y) {
+    DrawStringCore(adjust, text, 17, x, y);
+  }
+  void DrawStringStyled(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor, int32_t argb,
+                        float x, float y);
+  void DrawStringAnchored(const rt::String& text, int32_t anchor, int32_t argb, float x, float y);
+  void DrawNumber(int64_t value, float x, float y) { DrawNumber(nullptr, value, 17, x, y); }
+  void DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, float x, float y) {
+    DrawNumber(adjust, value, 17, x, y);
+  }
+  void DrawNumber(int64_t value, int32_t anchor, float x, float y) { DrawNumber(nullptr, value, anchor, x, y); }
+  void DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, int32_t anchor, float x, float y);
   static void SetOutlineWidth(float width) { outlineWidth_ = width; }
   static float GetOutlineWidth() { return outlineWidth_; }
   void DrawImage(const rt::Ref<rt::Object>& image, float x, float y);
