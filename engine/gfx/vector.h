@@ -1,6 +1,8 @@
 // Engine vectors: plain float records with the arithmetic the drawing code uses.
 #pragma once
 
+#include <cmath>
+
 namespace engine {
 
 struct Vector2 {
@@ -8,6 +10,14 @@ struct Vector2 {
   constexpr Vector2() = default;
   constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
   friend constexpr bool operator==(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
+  // Lengths at or below this count as zero: normalising them gives (0, 0).
+  static constexpr float kSmallLength = 0.00001f;
+  float magnitude() const { return std::sqrt(x * x + y * y); }
+  Vector2 normalized() const {
+    const float m = magnitude();
+    return m > kSmallLength ? Vector2(x / m, y / m) : Vector2();
+  }
+  void Normalize() { *this = normalized(); }
 };
 
 struct Vector3 {

@@ -798,13 +798,17 @@ rt::Array<float> DrawContext::MapPoint(const rt::Array<float>& into, float x, fl
 }
 
 void DrawContext::BuildRectVertices(bool mapped, float x, float y, float w, float h) {
-  auto& c = Corners();
+  BuildRectVertices(Corners(), mapped, x, y, w, h);
+}
+
+void DrawContext::BuildRectVertices(rt::Array<engine::Vector3>& work, bool mapped, float x, float y, float w,
+                                    float h) const {
+  // The flip applies to unmapped corners too: target units still run along the set's axis.
   const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
-  const float flip = BatchSets[static_cast<size_t>(BatchSetIndex)]->flipY ? FlipHeight() : 0.0f;
   for (int i = 0; i < 4; ++i) {
     float px = xs[i], py = ys[i];
     if (mapped) Transform.MapPoint(px, py);
-    c[i] = engine::Vector3(px, flip - py, 0);
+    work[i] = engine::Vector3(px, FlipY(py), 0);
   }
 }
 
@@ -1208,15 +1212,6 @@ void DrawContext::ClearRect(float x, float y, float w, float h) {
   Record("ClearRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h));
 }
 
-void DrawContext::DrawRect(float x, float y, float w, float h) {
-  Record("DrawRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(Color));
-  // One-unit outline inside the box's right and bottom edges.
-  EmitRect(x, y, w, 1, true);
-  EmitRect(x, y + h, w + 1, 1, true);
-  EmitRect(x, y + 1, 1, h - 1, true);
-  EmitRect(x + w, y, 1, h, true);
-}
-
 void DrawContext::DrawArc(float x, float y, float w, float h, float start, float sweep, float lineWidth) {
   Record("DrawArc " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(start) + " " + Num(sweep));
   BeginOffset(x, y);
@@ -1456,26 +1451,6 @@ void DrawContext::DrawTextAnchored(const rt::String& text, int32_t outlineColor,
   Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
          " " + Num(y) + " " + Hex(Color));
   DrawStringCore(nullptr, text, anchor, x, y);
-}
-
-void DrawContext::DrawStringCore(const rt::Ref<TextStyle>& style, const rt::String& text, int32_t anchor, float x,
-                                 float y) {
-  // Plain text through the engine label in immediate mode; the full string drawing (outlines,
-  // rich text, clip groups) arrives with the text-drawing work.
-  if (text.IsNull() || text.Length() == 0 || !IsImmediate()) return;
-  const rt::Ref<TextStyle>& s = style ? style : CurrentStyle;
-  if (!s->Style) return;
-  if (anchor == 0) anchor = 17;
-  const float w = static_cast<float>(s->StringWidth(text));
-  const float h = static_cast<float>(s->GetSize());
-  const auto& p = ApplyAnchorF(anchor, x, y, w, h);
-  float px = p[0], py = p[1];
-  Transform.MapPoint(px, py);
-  engine::GuiStyle gs(*s->Style);
-  gs.normal.textColor = EngineStyle->normal.textColor;
-  gs.fontSize = rt::SatCast<int32_t>(static_cast<float>(gs.fontSize) * ScalePercent / 100.0f);
-  engine::Gui::Label(engine::Rect(px, py, w * ScalePercent / 100.0f + 4, h * ScalePercent / 100.0f + 4), text, gs);
-  if (Config::CountDraws) ++Config::StatTextDraws;
 }
 
 void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {

@@ -35,6 +35,7 @@ class Camera;
 namespace vmf {
 
 class DeviceScreen;
+class DrawAdjust;
 class MaterialCache;
 class MaterialEntry;
 class OffscreenLayer;
@@ -189,6 +190,7 @@ class DrawContext : public rt::Object {
   // Maps through the transform only.
   rt::Array<float> MapPoint(const rt::Array<float>& into, float x, float y) const;
   void BuildRectVertices(bool mapped, float x, float y, float w, float h);
+  void BuildRectVertices(rt::Array<engine::Vector3>& work, bool mapped, float x, float y, float w, float h) const;
 
   // ---- style, queue, effect
   rt::Ref<TextStyle> GetStyle(const rt::Ref<TextStyle>& into);
@@ -242,6 +244,34 @@ class DrawContext : public rt::Object {
   void DrawArcInclusive(float x, float y, float w, float h, float startAngle, float sweepAngle) {
     DrawArc(x, y, w - 1, h - 1, startAngle, sweepAngle, 1);
   }
+  // ---- lines, outlines, arcs and triangles (draw_shapes.cpp); the argb forms draw in that colour
+  // and set the previous colour again.
+  void DrawLine(float x1, float y1, float x2, float y2, float width);
+  void DrawLine(float x1, float y1, float x2, float y2, float width, int32_t argb);
+  void DrawRect(float x, float y, float w, float h, int32_t argb);
+  void DrawRectInclusive(float x, float y, float w, float h) { DrawRect(x, y, w - 1, h - 1); }
+  void DrawRectInclusive(float x, float y, float w, float h, int32_t argb) { DrawRect(x, y, w - 1, h - 1, argb); }
+  void DrawRectCorners(float x1, float y1, float x2, float y2) { DrawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1); }
+  void DrawRectCorners(float x1, float y1, float x2, float y2, int32_t argb) {
+    DrawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1, argb);
+  }
+  void FillRect(float x, float y, float w, float h, int32_t argb);
+  void FillRectCorners(float x1, float y1, float x2, float y2) { FillRect(x1, y1, x2 - x1, y2 - y1); }
+  void FillRectCorners(float x1, float y1, float x2, float y2, int32_t argb) {
+    FillRect(x1, y1, x2 - x1, y2 - y1, argb);
+  }
+  void MapVertices(rt::Array<engine::Vector3>& vertices) const;
+  void FillArc(float x, float y, float w, float h, float startAngle, float arcAngle);
+  void FillArc(float x, float y, float w, float h, float startAngle, float arcAngle, int32_t argb);
+  void FillRoundRect(float x, float y, float w, float h, float radius);
+  void FillRoundRect(float x, float y, float w, float h, float radius, int32_t argb);
+  void FillTriangle(float x1, float y1, float x2, float y2, float x3, float y3);
+  void FillTriangle(float x1, float y1, float x2, float y2, float x3, float y3, int32_t argb);
+  void FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
+  void FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t argb);
+  // y of a mapped point on the current target's axis (the flip every primitive applies).
+  float FlipY(float y) const;
+
   void DrawMesh(const rt::Ref<PixelImage>& image, const rt::Array<float>& positions, const rt::Array<float>& uvs,
                 const rt::Array<int32_t>& colours, const rt::Array<int32_t>& indices, const rt::Array<float>& origin);
   void DrawChars(const rt::Array<char16_t>& chars, int32_t start, int32_t length, float x, float y);
@@ -250,7 +280,21 @@ class DrawContext : public rt::Object {
   void DrawString(const rt::String& text, float x, float y);
   void DrawStringAnchored(const rt::String& text, int32_t anchor, float x, float y);
   void DrawTextAnchored(const rt::String& text, int32_t outlineColor, int32_t anchor, float x, float y);
-  void DrawStringCore(const rt::Ref<TextStyle>& style, const rt::String& text, int32_t anchor, float x, float y);
+  // ---- single-line text (draw_strings.cpp); the argb forms draw in that colour and set the
+  // previous colour again.
+  void DrawStringCore(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor, float x, float y);
+  void DrawStringStyled(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, float x, float y) {
+    DrawStringCore(adjust, text, 17, x, y);
+  }
+  void DrawStringStyled(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor, int32_t argb,
+                        float x, float y);
+  void DrawStringAnchored(const rt::String& text, int32_t anchor, int32_t argb, float x, float y);
+  void DrawNumber(int64_t value, float x, float y) { DrawNumber(nullptr, value, 17, x, y); }
+  void DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, float x, float y) {
+    DrawNumber(adjust, value, 17, x, y);
+  }
+  void DrawNumber(int64_t value, int32_t anchor, float x, float y) { DrawNumber(nullptr, value, anchor, x, y); }
+  void DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, int32_t anchor, float x, float y);
   static void SetOutlineWidth(float width) { outlineWidth_ = width; }
   static float GetOutlineWidth() { return outlineWidth_; }
   void DrawImage(const rt::Ref<rt::Object>& image, float x, float y);
