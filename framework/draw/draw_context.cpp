@@ -1497,7 +1497,7 @@ void DrawContext::TraceEntry(const rt::Ref<MaterialEntry>& entry, int32_t n) {
   info.Number = entry->GetRenderQueue();
   info.MaterialName = entry->key;
   info.HasImage = !entry->GetImage().IsNull();
-  if (entry->GetImage()) info.ImageTag = entry->GetImage()->GetTag();
+  if (entry->GetImage()) info.ImageTag = rt::BoxValue(entry->GetImage()->GetTag());
   Log::TraceImage(&info, n);
 }
 
