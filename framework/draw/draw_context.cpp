@@ -1478,16 +1478,6 @@ void DrawContext::DrawStringCore(const rt::Ref<TextStyle>& style, const rt::Stri
   if (Config::CountDraws) ++Config::StatTextDraws;
 }
 
-void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
-  Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
-}
-
-void DrawContext::DrawRegion(const rt::Ref<rt::Object>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
-                             float y) {
-  Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
-         " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
-}
-
 void DrawContext::TraceEntry(const rt::Ref<MaterialEntry>& entry, int32_t n) {
   if (!entry) {
     Log::TraceImage(nullptr, n);
