@@ -76,7 +76,8 @@ void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) 
   const float dh = image->GetLogicalHeight() >= 1 ? static_cast<float>(image->GetLogicalHeight()) : static_cast<float>(h);
   ++QuietDepth;
   try {
-    DrawRegionCore(image, 0, 0, x, y, dw, dh, static_cast<float>(w), static_cast<float>(h));
+    // The source is the whole image in logical units, which the quad turns back into pixels.
+    DrawRegionCore(image, 0, 0, x, y, dw, dh, dw, dh);
   } catch (...) {
     --QuietDepth;
     throw;
