@@ -239,9 +239,8 @@ static int Main(int argc, char** argv) {
   engine::InstallGraphics();
   engine::LogFile::Write("folders: data " + folders.data + ", config " + folders.config + ", cache " + folders.cache);
 
-  std::string failure;
-  if (!opt.headless) {
-    engine::WindowOptions o;
+  // What both hosts are told alike.
+  const auto runOptions = [&](auto& o) {
     o.frames = opt.frames;
     o.script = script;
     o.screenshotDir = opt.screenshotDir;
@@ -249,6 +248,11 @@ static int Main(int argc, char** argv) {
     o.persistentPath = folders.data;
     o.cachePath = folders.cache;
     o.configPath = folders.config;
+  };
+  std::string failure;
+  if (!opt.headless) {
+    engine::WindowOptions o;
+    runOptions(o);
     o.pictureWidth = kPictureWidth;
     o.pictureHeight = kPictureHeight;
     o.scale = opt.scale;
@@ -258,13 +262,7 @@ static int Main(int argc, char** argv) {
     failure = engine::WindowHost::Run(o).failure;
   } else {
     engine::HeadlessOptions o;
-    o.frames = opt.frames;
-    o.script = script;
-    o.screenshotDir = opt.screenshotDir;
-    o.dataPath = shipped;
-    o.persistentPath = folders.data;
-    o.cachePath = folders.cache;
-    o.configPath = folders.config;
+    runOptions(o);
     o.progress = Print;
     failure = engine::HeadlessHost::Run(o).failure;
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "apps/game_settings.h"
+#include "game/state/game_config.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -116,7 +116,7 @@ void GameShell::OnApplicationQuit() {
 }
 
 void GameShell::RegisterFirstScene() {
-  GameSettings::Register();
+  game::GameConfig::Register();
   vmf::ResourceLoader::Register();
   vmf::PixelImage::InstallHooks();
   engine::FrameDriver::SetFirstScene([] {

@@ -1,15 +1,26 @@
-// A full frame at the desktop device size: 2,000 alpha-blended 32 x 32 textured quads and 40 lines
-// of text drawn through immediate mode, and the same quads as pixman OVER composites, so the
-// run reports how the rasteriser's blits compare with pixman's.
+// The rasteriser's drawing paths against the libraries that do the same work: each case is a pair,
+// Raster/<case> and Pixman/<case> (or GL/<case> and FreeType/<case> where those are the yardstick),
+// run on the same placements in one process with repetitions interleaved at random, and the run
+// ends with `ratio <case> = X` lines: the median of ours over the median of theirs.
+//
+// Sprites are 32 x 32 at 2,000 pseudo-random places on a 720 x 840 target.
 #include <benchmark/benchmark.h>
+#include <ft2build.h>
 #include <pixman.h>
+#include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/gfx/gl.h"
+#include "engine/gfx/gui.h"
+#include "engine/gfx/gui_canvas.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/screen_target.h"
 #include "engine/gfx/text_layout.h"
@@ -18,26 +29,27 @@ namespace {
 
 using namespace engine;
 
-constexpr int32_t kWidth = 720, kHeight = 840, kQuads = 2000, kSprite = 32, kLines = 40;
+constexpr int32_t kWidth = 720, kHeight = 840, kQuads = 2000, kSprite = 32;
+constexpr int32_t kFullW = 432, kFullH = 504;
 
 struct Placement {
-  int32_t x, y;
+  int32_t x, y;  // bottom-left corner, y up
 };
 
-std::vector<Placement> Placements() {
+std::vector<Placement> Placements(uint32_t seed, int32_t size) {
   std::vector<Placement> out;
-  uint32_t s = 12345;
+  uint32_t s = seed;
   for (int i = 0; i < kQuads; ++i) {
     s = s * 1103515245u + 12345u;
-    const int32_t x = int32_t((s >> 8) % uint32_t(kWidth - kSprite));
+    const int32_t x = int32_t((s >> 8) % uint32_t(kWidth - size - 1));
     s = s * 1103515245u + 12345u;
-    const int32_t y = int32_t((s >> 8) % uint32_t(kHeight - kSprite));
+    const int32_t y = int32_t((s >> 8) % uint32_t(kHeight - size - 1));
     out.push_back({x, y});
   }
   return out;
 }
 
-// A round sprite with soft edges, straight alpha.
+// A round sprite with soft edges, straight alpha, rows bottom first.
 std::vector<uint32_t> SpritePixels() {
   std::vector<uint32_t> px(kSprite * kSprite);
   for (int y = 0; y < kSprite; ++y)
@@ -50,172 +62,437 @@ std::vector<uint32_t> SpritePixels() {
   return px;
 }
 
-struct Scene {
-  std::vector<Placement> places = Placements();
-  rt::Ref<Texture2D> sprite;
-  rt::Ref<Material> spriteMat, textMat;
-  // Text: one alpha texture per glyph, and the quads of 40 lines.
-  std::map<const Glyph*, rt::Ref<Texture2D>> glyphTextures;
-  struct GlyphQuad {
-    rt::Ref<Texture2D> tex;
-    float x, y, w, h;
-  };
-  std::vector<GlyphQuad> text;
-  bool hasText = false;
+uint32_t Premultiplied(uint32_t p) {
+  const Color32 c = Color32::FromPacked(p);
+  auto pm = [&](uint8_t v) { return uint8_t((v * c.a + 127) / 255); };
+  return Color32(pm(c.r), pm(c.g), pm(c.b), c.a).Packed();
+}
 
-  Scene() {
+// Engine pixels (RGBA bytes, bottom row first) as pixman's a8r8g8b8 rows, top first.
+std::vector<uint32_t> ToPixman(const std::vector<uint32_t>& px, int32_t w, int32_t h, bool premultiply) {
+  std::vector<uint32_t> out(px.size());
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint32_t p = px[size_t((h - 1 - y) * w + x)];
+      if (premultiply) p = Premultiplied(p);
+      const Color32 c = Color32::FromPacked(p);
+      out[size_t(y * w + x)] = uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    }
+  return out;
+}
+
+rt::Ref<Texture2D> MakeTexture(int32_t w, int32_t h, std::vector<uint32_t> px, FilterMode filter) {
+  auto t = rt::New<Texture2D>(w, h, TextureFormat::ARGB32, false);
+  t->SetPixelData(w, h, std::move(px));
+  t->Apply();
+  t->set_filterMode(filter);
+  t->set_wrapMode(TextureWrapMode::Clamp);
+  return t;
+}
+
+rt::Ref<Material> MakeMaterial(const std::string& state, const rt::Ref<Texture2D>& tex) {
+  auto m = rt::New<Material>(rt::String(("shader \"Bench/Case\"\nztest always; zwrite off\n" + state).c_str()));
+  if (tex) m->set_mainTexture(tex);
+  return m;
+}
+
+void TexturedQuad(float x, float y, float w, float h, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+  GL::TexCoord2(u0, v0);
+  GL::Vertex3(x, y, 0);
+  GL::TexCoord2(u1, v0);
+  GL::Vertex3(x + w, y, 0);
+  GL::TexCoord2(u1, v1);
+  GL::Vertex3(x + w, y + h, 0);
+  GL::TexCoord2(u0, v1);
+  GL::Vertex3(x, y + h, 0);
+}
+
+pixman_image_t* PixmanImage(std::vector<uint32_t>& px, int32_t w, int32_t h) {
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px.data(), w * 4);
+}
+
+pixman_image_t* SolidMask(double alpha) {
+  const uint16_t a = uint16_t(alpha * 65535.0 + 0.5);
+  const pixman_color_t c = {a, a, a, a};
+  return pixman_image_create_solid_fill(&c);
+}
+
+// Everything the cases share, made once.
+struct Bench {
+  std::vector<Placement> places = Placements(12345, kSprite);
+  std::vector<Placement> others = Placements(777, kSprite);
+  std::vector<Placement> places48 = Placements(4242, 48);
+  std::vector<uint32_t> spritePx = SpritePixels();
+  rt::Ref<Texture2D> sprite, spriteBilinear, spritePremultiplied, full;
+  rt::Ref<RenderTexture> target = rt::New<RenderTexture>(kWidth, kHeight, 24);
+  // pixman's side: the sprite premultiplied, an opaque copy for the cut-out, the full picture.
+  std::vector<uint32_t> pmSprite, pmOpaque, pmCut, pmFull, pmStencil, pmDst;
+  std::vector<uint32_t> pmDepth;
+  std::vector<uint8_t> pmStencilBytes;
+  pixman_image_t *siSprite, *siOpaque, *siCut, *siFull, *siStencil, *siDst;
+
+  Bench() {
     ScreenTarget::Resize(kWidth, kHeight);
-    sprite = rt::New<Texture2D>(kSprite, kSprite, TextureFormat::ARGB32, false);
-    sprite->SetPixelData(kSprite, kSprite, SpritePixels());
-    sprite->Apply();
-    sprite->set_filterMode(FilterMode::Point);
-    spriteMat = rt::New<Material>(
-        rt::String("shader \"Bench/Sprite\"\nqueue transparent\ntexture _MainTex\nblend srcalpha oneminussrcalpha\n"
-                   "ztest always; zwrite off"));
-    spriteMat->set_mainTexture(sprite);
-    textMat = rt::New<Material>(
-        rt::String("shader \"Bench/Text\"\nqueue transparent\ntexture _MainTex alpha\nblend srcalpha oneminussrcalpha\n"
-                   "ztest always; zwrite off"));
+    sprite = MakeTexture(kSprite, kSprite, spritePx, FilterMode::Point);
+    spriteBilinear = MakeTexture(kSprite, kSprite, spritePx, FilterMode::Bilinear);
+    std::vector<uint32_t> pre(spritePx);
+    for (uint32_t& p : pre) p = Premultiplied(p);
+    spritePremultiplied = MakeTexture(kSprite, kSprite, pre, FilterMode::Point);
+    std::vector<uint32_t> fullPx(size_t(kFullW) * kFullH);
+    for (int32_t y = 0; y < kFullH; ++y)
+      for (int32_t x = 0; x < kFullW; ++x)
+        fullPx[size_t(y * kFullW + x)] = Color32(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255).Packed();
+    full = MakeTexture(kFullW, kFullH, fullPx, FilterMode::Point);
+
+    pmSprite = ToPixman(spritePx, kSprite, kSprite, true);
+    std::vector<uint32_t> opaque(spritePx);
+    for (uint32_t& p : opaque) p |= 0xFF000000u;
+    pmOpaque = ToPixman(opaque, kSprite, kSprite, false);
+    // The cut-out as an a8r8g8b8 mask (only its alpha is read).
+    std::vector<uint32_t> cut(spritePx);
+    for (uint32_t& p : cut) p = (p >> 24) > 128 ? 0xFF000000u : 0;
+    pmCut = ToPixman(cut, kSprite, kSprite, false);
+    pmFull = ToPixman(fullPx, kFullW, kFullH, false);
+    pmDst.assign(size_t(kWidth) * kHeight, 0xFF1A1A26u);
+    pmDepth.assign(size_t(kWidth) * kHeight, 0);
+    pmStencilBytes.assign(size_t(kWidth) * kHeight, 0);
+    // The stencil: bands of 16 rows, every other one open; the same bands as a mask for pixman.
+    pmStencil.assign(size_t(kWidth) * kHeight, 0);
+    for (int32_t y = 0; y < kHeight; ++y)
+      for (int32_t x = 0; x < kWidth; ++x)
+        pmStencil[size_t((kHeight - 1 - y) * kWidth + x)] = ((y / 16) & 1) ? 0xFF000000u : 0;
+    siSprite = PixmanImage(pmSprite, kSprite, kSprite);
+    siOpaque = PixmanImage(pmOpaque, kSprite, kSprite);
+    siCut = PixmanImage(pmCut, kSprite, kSprite);
+    siFull = PixmanImage(pmFull, kFullW, kFullH);
+    siStencil = PixmanImage(pmStencil, kWidth, kHeight);
+    siDst = PixmanImage(pmDst, kWidth, kHeight);
+  }
+
+  void UseTarget() {
+    RenderTexture::set_active(target);
+    GL::LoadPixelMatrix();
+  }
+
+  void FillStencil() {
+    uint8_t* st = target->StencilBuffer();
+    for (int32_t y = 0; y < kHeight; ++y) std::memset(st + size_t(y) * kWidth, ((y / 16) & 1) ? 1 : 0, kWidth);
+  }
+
+  int32_t PixmanY(int32_t y, int32_t size) const { return kHeight - size - y; }
+
+  void Sprites(const rt::Ref<Material>& m, const std::vector<Placement>& at, float size, const Color& c,
+               float offset = 0, bool mirrored = false) {
+    m->SetPass(0);
+    GL::Begin(GL::QUADS);
+    GL::Color(c);
+    for (const Placement& p : at) {
+      if (mirrored)
+        TexturedQuad(float(p.x) + offset, float(p.y) + offset, size, size, 1, 0, 0, 1);
+      else
+        TexturedQuad(float(p.x) + offset, float(p.y) + offset, size, size);
+    }
+    GL::End();
+  }
+
+  void Composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, const std::vector<Placement>& at,
+                 int32_t size, bool maskAtDest = false) {
+    for (const Placement& p : at) {
+      const int32_t y = PixmanY(p.y, size);
+      pixman_image_composite32(op, src, mask, siDst, 0, 0, maskAtDest ? p.x : 0, maskAtDest ? y : 0, p.x, y, size,
+                               size);
+    }
+  }
+};
+
+Bench& B() {
+  static Bench b;
+  return b;
+}
+
+void SetTransform(pixman_image_t* img, double sx, double sy, double tx, double ty, pixman_filter_t filter) {
+  pixman_transform_t t;
+  pixman_transform_init_identity(&t);
+  pixman_transform_scale(&t, nullptr, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy));
+  pixman_transform_translate(&t, nullptr, pixman_double_to_fixed(tx), pixman_double_to_fixed(ty));
+  pixman_image_set_transform(img, &t);
+  pixman_image_set_filter(img, filter, nullptr, 0);
+  pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
+}
+
+void ResetTransform(pixman_image_t* img) {
+  pixman_image_set_transform(img, nullptr);
+  pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
+  pixman_image_set_repeat(img, PIXMAN_REPEAT_NONE);
+}
+
+using Body = std::function<void()>;
+
+struct CasePair {
+  std::string name, ours, theirs;
+  Body raster, reference;
+};
+
+std::vector<CasePair>& Cases() {
+  static std::vector<CasePair> cases;
+  return cases;
+}
+
+void Add(const std::string& name, Body raster, Body reference, const std::string& ours = "Raster",
+         const std::string& theirs = "Pixman") {
+  Cases().push_back({name, ours, theirs, std::move(raster), std::move(reference)});
+}
+
+// The text case's lines: Latin and kanji, about 45 glyphs each.
+std::vector<std::u16string> TextLines() {
+  std::vector<std::u16string> out;
+  for (int line = 0; line < 30; ++line) {
+    std::u16string s = u"Line ";
+    s += char16_t(u'0' + line % 10);
+    s += line % 2 ? u": 港町の日曜日、市場は朝から賑わう the harbour fox" : u": the quick brown fox jumps 東京都港区 the lazy dog";
+    out.push_back(s);
+  }
+  return out;
+}
+
+struct TextBench {
+  rt::Ref<Font> font;
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  std::vector<std::u16string> lines = TextLines();
+  std::vector<uint8_t> bitmap = std::vector<uint8_t>(size_t(kWidth) * kHeight);
+  bool ok = false;
+
+  TextBench() {
     try {
-      auto font = Font::Japanese();
-      for (int line = 0; line < kLines; ++line) {
-        std::u16string s = u"Line " + std::u16string(1, char16_t(u'0' + line % 10)) +
-                           u": the quick brown fox jumps over the lazy dog 0123456789";
-        TextLayout layout = LayoutText(*font, 16, FontStyle::kNormal, s);
-        for (const PlacedGlyph& g : layout.glyphs) {
-          if (g.glyph->width <= 0 || g.glyph->height <= 0) continue;
-          auto& tex = glyphTextures[g.glyph];
-          if (!tex) {
-            tex = rt::New<Texture2D>(g.glyph->width, g.glyph->height, TextureFormat::Alpha8, false);
-            std::vector<uint32_t> px(size_t(g.glyph->width * g.glyph->height));
-            for (int32_t y = 0; y < g.glyph->height; ++y)
-              for (int32_t x = 0; x < g.glyph->width; ++x)  // mask rows top-down, texture rows bottom-up
-                px[size_t((g.glyph->height - 1 - y) * g.glyph->width + x)] =
-                    uint32_t(g.glyph->alpha[size_t(y * g.glyph->width + x)]) << 24;
-            tex->SetPixelData(g.glyph->width, g.glyph->height, std::move(px));
-            tex->Apply();
-            tex->set_filterMode(FilterMode::Point);
-          }
-          const float top = float(kHeight - 8 - line * 20 - g.y);
-          text.push_back(
-              {tex, float(8 + g.x), top - float(g.glyph->height), float(g.glyph->width), float(g.glyph->height)});
-        }
+      font = Font::Japanese();
+      if (FT_Init_FreeType(&lib) == 0 && FT_New_Face(lib, font->Path().c_str(), 0, &face) == 0) {
+        FT_Set_Pixel_Sizes(face, 0, 16);
+        ok = true;
       }
-      hasText = true;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "text left out: %s\n", e.what());
     }
   }
 
-  static void TexturedQuad(float x, float y, float w, float h) {
-    GL::TexCoord2(0, 0);
-    GL::Vertex3(x, y, 0);
-    GL::TexCoord2(1, 0);
-    GL::Vertex3(x + w, y, 0);
-    GL::TexCoord2(1, 1);
-    GL::Vertex3(x + w, y + h, 0);
-    GL::TexCoord2(0, 1);
-    GL::Vertex3(x, y + h, 0);
+  void Raster() {
+    GuiCanvas canvas = GuiCanvas::Current();
+    const PixelBox clip{0, 0, kWidth, kHeight};
+    const Color colour(1, 1, 0.6f, 1);
+    for (size_t l = 0; l < lines.size(); ++l) {
+      TextLayout layout = LayoutText(*font, 16, FontStyle::kNormal, lines[l]);
+      for (const PlacedGlyph& g : layout.glyphs) canvas.DrawGlyph(clip, *g.glyph, 8 + g.x, 8 + int32_t(l) * 24 + g.y, colour);
+    }
   }
 
-  void DrawQuads() {
-    spriteMat->SetPass(0);
-    GL::Begin(GL::QUADS);
-    GL::Color(Color::White());
-    for (const Placement& p : places) TexturedQuad(float(p.x), float(p.y), kSprite, kSprite);
-    GL::End();
-  }
-
-  void DrawText() {
-    for (const GlyphQuad& q : text) {
-      textMat->set_mainTexture(q.tex);
-      textMat->SetPass(0);
-      GL::Begin(GL::QUADS);
-      GL::Color(Color(1, 1, 0.6f, 1));
-      TexturedQuad(q.x, q.y, q.w, q.h);
-      GL::End();
+  // Each glyph loaded, rendered and copied into an 8-bit picture.
+  void FreeType() {
+    for (size_t l = 0; l < lines.size(); ++l) {
+      int32_t pen = 8;
+      const int32_t base = 8 + int32_t(l) * 24 + 14;
+      const std::u16string& s = lines[l];
+      for (char16_t c : s) {
+        if (FT_Load_Char(face, c, FT_LOAD_DEFAULT) != 0) continue;
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        const int32_t x0 = pen + face->glyph->bitmap_left, y0 = base - face->glyph->bitmap_top;
+        for (uint32_t r = 0; r < bm.rows; ++r) {
+          const int32_t y = y0 + int32_t(r);
+          if (y < 0 || y >= kHeight || x0 < 0 || x0 + int32_t(bm.width) > kWidth) continue;
+          std::memcpy(bitmap.data() + size_t(y) * kWidth + size_t(x0), bm.buffer + ptrdiff_t(r) * bm.pitch, bm.width);
+        }
+        pen += int32_t(face->glyph->advance.x >> 6);
+      }
     }
   }
 };
 
-Scene& TheScene() {
-  static Scene scene;
-  return scene;
+TextBench& T() {
+  static TextBench t;
+  return t;
 }
 
-void BM_Frame(benchmark::State& state) {
-  Scene& s = TheScene();
-  RenderTexture::set_active(nullptr);
-  GL::LoadPixelMatrix();
-  for (auto _ : state) {
+void RegisterCases() {
+  Bench& b = B();
+  auto over = MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha", b.sprite);
+  auto overBilinear = MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha", b.spriteBilinear);
+  auto premultiplied = MakeMaterial("texture _MainTex\nblend one oneminussrcalpha", b.spritePremultiplied);
+  auto stencil = MakeMaterial(
+      "texture _MainTex\nblend srcalpha oneminussrcalpha\nstencil ref 1 comp equal pass keep", b.sprite);
+  auto cutout = MakeMaterial("texture _MainTex\nalphatest greater 0.5", b.sprite);
+  auto weighted = MakeMaterial("texture _MainTex\nblend srcalpha zero", b.sprite);
+  auto added = MakeMaterial("texture _MainTex\nblend srcalpha one", b.sprite);
+  auto copy = MakeMaterial("texture _MainTex", b.full);
+  auto fill = MakeMaterial("blend srcalpha oneminussrcalpha", nullptr);
+
+  Add("over_straight", [&b, over] { b.Sprites(over, b.places, kSprite, Color::White()); },
+      [&b] { b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places, kSprite); });
+  Add("over_premultiplied", [&b, premultiplied] { b.Sprites(premultiplied, b.places, kSprite, Color::White()); },
+      [&b] { b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places, kSprite); });
+  Add("tinted", [&b, over] { b.Sprites(over, b.places, kSprite, Color(1, 0.8f, 0.6f, 0.75f)); },
+      [&b] {
+        const pixman_color_t c = {uint16_t(0.75 * 65535), uint16_t(0.6 * 0.75 * 65535), uint16_t(0.45 * 65535),
+                                  uint16_t(0.75 * 65535)};
+        pixman_image_t* m = pixman_image_create_solid_fill(&c);
+        pixman_image_set_component_alpha(m, 1);
+        b.Composite(PIXMAN_OP_OVER, b.siSprite, m, b.places, kSprite);
+        pixman_image_unref(m);
+      });
+  Add("bilinear_half_pixel", [&b, overBilinear] { b.Sprites(overBilinear, b.places, kSprite, Color::White(), 0.5f); },
+      [&b] {
+        SetTransform(b.siSprite, 1, 1, -0.5, -0.5, PIXMAN_FILTER_BILINEAR);
+        b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places, kSprite);
+        ResetTransform(b.siSprite);
+      });
+  Add("scaled_point_1_5", [&b, over] { b.Sprites(over, b.places48, 48, Color::White()); },
+      [&b] {
+        SetTransform(b.siSprite, 32.0 / 48.0, 32.0 / 48.0, 0, 0, PIXMAN_FILTER_NEAREST);
+        b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places48, 48);
+        ResetTransform(b.siSprite);
+      });
+  Add("mirrored_point", [&b, over] { b.Sprites(over, b.places, kSprite, Color::White(), 0, true); },
+      [&b] {
+        SetTransform(b.siSprite, -1, 1, -kSprite, 0, PIXMAN_FILTER_NEAREST);
+        b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places, kSprite);
+        ResetTransform(b.siSprite);
+      });
+  Add("stencil_tested", [&b, stencil] { b.Sprites(stencil, b.places, kSprite, Color::White()); },
+      [&b] { b.Composite(PIXMAN_OP_OVER, b.siSprite, b.siStencil, b.places, kSprite, true); });
+  Add("alpha_cutout", [&b, cutout] { b.Sprites(cutout, b.places, kSprite, Color::White()); },
+      [&b] { b.Composite(PIXMAN_OP_OVER, b.siOpaque, b.siCut, b.places, kSprite); });
+  Add("weighted_two_pass",
+      [&b, weighted, added] {
+        b.Sprites(weighted, b.places, kSprite, Color(1, 1, 1, 0.6f));
+        b.Sprites(added, b.places, kSprite, Color(1, 1, 1, 0.4f));
+      },
+      [&b] {
+        pixman_image_t* m1 = SolidMask(0.6);
+        pixman_image_t* m2 = SolidMask(0.4);
+        b.Composite(PIXMAN_OP_SRC, b.siSprite, m1, b.places, kSprite);
+        b.Composite(PIXMAN_OP_ADD, b.siSprite, m2, b.places, kSprite);
+        pixman_image_unref(m1);
+        pixman_image_unref(m2);
+      });
+  Add("fullframe_scaled_point",
+      [copy] {
+        copy->SetPass(0);
+        GL::Begin(GL::QUADS);
+        GL::Color(Color::White());
+        TexturedQuad(0, 0, kWidth, kHeight);
+        GL::End();
+      },
+      [&b] {
+        SetTransform(b.siFull, double(kFullW) / kWidth, double(kFullH) / kHeight, 0, 0, PIXMAN_FILTER_NEAREST);
+        pixman_image_composite32(PIXMAN_OP_SRC, b.siFull, nullptr, b.siDst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        ResetTransform(b.siFull);
+      });
+  Add("fill_over_50",
+      [&b, fill] {
+        fill->SetPass(0);
+        GL::Begin(GL::QUADS);
+        GL::Color(Color(0.2f, 0.6f, 0.9f, 0.5f));
+        for (const Placement& p : b.places) TexturedQuad(float(p.x), float(p.y), kSprite, kSprite);
+        GL::End();
+      },
+      [&b] {
+        const pixman_color_t c = {uint16_t(0.1 * 65535), uint16_t(0.3 * 65535), uint16_t(0.45 * 65535),
+                                  uint16_t(0.5 * 65535)};
+        pixman_image_t* s = pixman_image_create_solid_fill(&c);
+        b.Composite(PIXMAN_OP_OVER, s, nullptr, b.places, kSprite);
+        pixman_image_unref(s);
+      });
+  Add("clear_colour_depth_stencil", [] { GL::Clear(true, true, Color(0.1f, 0.1f, 0.15f, 1)); },
+      [&b] {
+        pixman_fill(b.pmDst.data(), kWidth, 32, 0, 0, kWidth, kHeight, 0xFF1A1A26u);
+        uint32_t one;
+        const float f = 1.0f;
+        std::memcpy(&one, &f, 4);
+        pixman_fill(b.pmDepth.data(), kWidth, 32, 0, 0, kWidth, kHeight, one);
+        pixman_fill(reinterpret_cast<uint32_t*>(b.pmStencilBytes.data()), kWidth / 4, 8, 0, 0, kWidth, kHeight, 0);
+      });
+  // The GUI's box against the same quad through immediate mode, both on the screen.
+  auto boxQuad = MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha", nullptr);
+  Add("gui_box_fullscreen",
+      [] {
+        RenderTexture::set_active(nullptr);
+        Event e;
+        e.type = EventType::Repaint;
+        Event::SetCurrent(&e);
+        Gui::BeginPass();
+        Gui::Box(Rect(0, 0, kWidth, kHeight), "");
+        Gui::EndPass();
+        Event::SetCurrent(nullptr);
+      },
+      [boxQuad] {
+        RenderTexture::set_active(nullptr);
+        GL::LoadPixelMatrix();
+        boxQuad->set_mainTexture(Gui::skin()->box->normal.background);
+        boxQuad->SetPass(0);
+        GL::Begin(GL::QUADS);
+        GL::Color(Color::White());
+        TexturedQuad(0, 0, kWidth, kHeight);
+        GL::End();
+      },
+      "Raster", "GL");
+  Add("text_30_lines", [] { T().Raster(); }, [] { T().FreeType(); }, "Raster", "FreeType");
+}
+
+void Run(benchmark::State& state, const Body& body, bool usesTarget) {
+  if (usesTarget) {
+    B().UseTarget();
     GL::Clear(true, true, Color(0.1f, 0.1f, 0.15f, 1));
-    s.DrawQuads();
-    if (s.hasText) s.DrawText();
+    B().FillStencil();
+  }
+  for (auto _ : state) {
+    body();
     benchmark::ClobberMemory();
   }
-  state.counters["glyphs"] = double(s.text.size());
-}
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
-
-void BM_RasterBlits(benchmark::State& state) {
-  Scene& s = TheScene();
   RenderTexture::set_active(nullptr);
-  GL::LoadPixelMatrix();
-  GL::Clear(true, true, Color(0.1f, 0.1f, 0.15f, 1));
-  for (auto _ : state) {
-    s.DrawQuads();
-    benchmark::ClobberMemory();
-  }
 }
-BENCHMARK(BM_RasterBlits)->Unit(benchmark::kMillisecond);
 
-void BM_PixmanBlits(benchmark::State& state) {
-  Scene& s = TheScene();
-  // pixman composites premultiplied a8r8g8b8.
-  std::vector<uint32_t> src(kSprite * kSprite);
-  const Surface& sp = s.sprite->Sampled();
-  for (int y = 0; y < kSprite; ++y)
-    for (int x = 0; x < kSprite; ++x) {
-      const Color32 c = Color32::FromPacked(sp.At(x, kSprite - 1 - y));
-      auto pm = [&](uint8_t v) { return uint32_t((v * c.a + 127) / 255); };
-      src[size_t(y * kSprite + x)] = uint32_t(c.a) << 24 | pm(c.r) << 16 | pm(c.g) << 8 | pm(c.b);
-    }
-  std::vector<uint32_t> dst(size_t(kWidth) * kHeight, 0xFF1A1A26u);
-  pixman_image_t* si = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, src.data(), kSprite * 4);
-  pixman_image_t* di = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dst.data(), kWidth * 4);
-  for (auto _ : state) {
-    for (const Placement& p : s.places)
-      pixman_image_composite32(PIXMAN_OP_OVER, si, nullptr, di, 0, 0, 0, 0, p.x, kHeight - kSprite - p.y, kSprite,
-                               kSprite);
-    benchmark::ClobberMemory();
-  }
-  pixman_image_unref(si);
-  pixman_image_unref(di);
-}
-BENCHMARK(BM_PixmanBlits)->Unit(benchmark::kMillisecond);
-
-// Prints the blit ratio after the usual table.
+// Prints the ratio of medians per case after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto raster = times_.find("BM_RasterBlits"), pixman = times_.find("BM_PixmanBlits");
-    if (raster != times_.end() && pixman != times_.end() && pixman->second > 0)
-      std::printf("blits: rasteriser / pixman = %.2f\n", raster->second / pixman->second);
+    for (const CasePair& c : Cases()) {
+      auto ours = medians_.find(c.ours + "/" + c.name), theirs = medians_.find(c.theirs + "/" + c.name);
+      if (ours != medians_.end() && theirs != medians_.end() && theirs->second > 0)
+        std::printf("ratio %s = %.2f\n", c.name.c_str(), ours->second / theirs->second);
+    }
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Repetitions interleaved at random unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string reps = "--benchmark_repetitions=9", interleave = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  args.insert(args.begin() + 1, {reps.data(), interleave.data(), aggregates.data()});
+  int n = int(args.size());
+  benchmark::Initialize(&n, args.data());
+  RegisterCases();
+  for (const CasePair& c : Cases()) {
+    const bool target = c.name != "gui_box_fullscreen" && c.name != "text_30_lines";
+    if ((c.name == "text_30_lines") && !T().ok) continue;
+    benchmark::RegisterBenchmark((c.ours + "/" + c.name).c_str(),
+                                 [&c, target](benchmark::State& s) { Run(s, c.raster, target); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.theirs + "/" + c.name).c_str(),
+                                 [&c, target](benchmark::State& s) { Run(s, c.reference, target); })
+        ->Unit(benchmark::kMillisecond);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

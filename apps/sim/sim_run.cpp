@@ -47,10 +47,11 @@ struct Booking {
   int32_t category;
 };
 
-// A placement or removal at a week and step of the calendar.
+// A placement, removal, road or road removal at a week and step of the calendar.
+enum class EditVerb { Place, Remove, Road, Unroad };
 struct MapEdit {
   int32_t week, step;
-  bool place;
+  EditVerb verb;
   int32_t kind, row, col;
   std::string where;
   bool done = false;
@@ -82,24 +83,37 @@ Script ReadScript(const std::string& path) {
       if (u < 1) throw UsageError{where + ": updates count from 1"};
       out.bookings.push_back(Booking{u, ParseInt(args[0], where + ": the amount"),
                                      ParseInt(args[1], where + ": the category")});
-    } else if (verb == "place" || verb == "remove") {
-      const bool place = verb == "place";
-      if (args.size() != (place ? 3u : 2u))
-        throw UsageError{where + (place ? ": expected 'WEEK[.STEP] place KIND ROW COL'"
-                                        : ": expected 'WEEK[.STEP] remove ROW COL'")};
+    } else if (verb == "place" || verb == "remove" || verb == "road" || verb == "unroad") {
+      const EditVerb v = verb == "place"    ? EditVerb::Place
+                         : verb == "remove" ? EditVerb::Remove
+                         : verb == "road"   ? EditVerb::Road
+                                            : EditVerb::Unroad;
+      const bool sizeOk = v == EditVerb::Place ? args.size() == 3u
+                          : v == EditVerb::Road ? (args.size() == 2u || args.size() == 3u)
+                                                : args.size() == 2u;
+      if (!sizeOk)
+        throw UsageError{where + (v == EditVerb::Place    ? ": expected 'WEEK[.STEP] place KIND ROW COL'"
+                                  : v == EditVerb::Remove ? ": expected 'WEEK[.STEP] remove ROW COL'"
+                                  : v == EditVerb::Road   ? ": expected 'WEEK[.STEP] road ROW COL [LEVEL]'"
+                                                          : ": expected 'WEEK[.STEP] unroad ROW COL'")};
       const size_t dot = when.find('.');
       MapEdit e;
       e.week = ParseInt(when.substr(0, dot), where + ": the week");
       e.step = dot == std::string::npos ? 0 : ParseInt(when.substr(dot + 1), where + ": the step");
       if (e.step < 0 || e.step > 21) throw UsageError{where + ": steps are 0 to 21"};
-      e.place = place;
-      e.kind = place ? ParseInt(args[0], where + ": the kind") : 0;
+      e.verb = v;
+      const bool place = v == EditVerb::Place;
+      // The kind of a placement; the level of a road (0 when not given).
+      e.kind = place ? ParseInt(args[0], where + ": the kind")
+               : (v == EditVerb::Road && args.size() == 3u) ? ParseInt(args[2], where + ": the level")
+                                                             : 0;
+      if (v == EditVerb::Road && e.kind < 0) throw UsageError{where + ": road levels start at 0"};
       e.row = ParseInt(args[place ? 1 : 0], where + ": the row");
       e.col = ParseInt(args[place ? 2 : 1], where + ": the column");
       e.where = where;
       out.edits.push_back(e);
     } else {
-      throw UsageError{where + ": expected 'money', 'place' or 'remove'"};
+      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road' or 'unroad'"};
     }
   }
   return out;
@@ -108,13 +122,13 @@ Script ReadScript(const std::string& path) {
 // Edits the loaded map can take: a registered kind, and every tile of the footprint on the map.
 void CheckEdits(const Script& script) {
   for (const MapEdit& e : script.edits) {
-    if (e.place) {
+    if (e.verb == EditVerb::Place) {
       const bool registered = e.kind >= 0 && e.kind < GameMain::BuildingKindCapacity &&
                               GameMain::BuildingKindId[GameMain::BuildingKindRowOfId[e.kind]] == e.kind &&
                               GameMain::BuildingKindCount > 0;
       if (!registered) throw UsageError{e.where + ": no building kind " + std::to_string(e.kind)};
     }
-    const int32_t low = e.place ? 1 : 0;
+    const int32_t low = e.verb == EditVerb::Place ? 1 : 0;
     if (e.row < low || e.row >= GameMain::MapRows || e.col < low || e.col >= GameMain::MapCols)
       throw UsageError{e.where + ": the tile lies outside the map"};
   }
@@ -140,6 +154,23 @@ std::string MapColumns(int32_t failed) {
   return " buildings=" + (classes.empty() ? std::string("-") : classes) + " upkeep=" + std::to_string(upkeep) +
          " walkers=" + std::to_string(walkers) + " sprites=" + std::to_string(sprites) + "/" +
          std::to_string(GameMain::MapSpriteHighWater) + " failed=" + std::to_string(failed);
+}
+
+// Buildings finished and under construction, those showing the no-road warning, upgraded
+// buildings (kind 67, what a kind-7 building becomes) and the road tiles of the map.
+std::string ConstructionColumns() {
+  int32_t finished = 0, building = 0, warnings = 0, upgrades = 0, roads = 0;
+  for (int32_t b = 0; b < GameMain::BuildingSlots; ++b) {
+    if (GameMain::BuildingInUse[b] != 1) continue;
+    ++(GameMain::BuildingState[b] == 0 ? finished : building);
+    warnings += GameMain::MapSpritesField16[GameMain::BuildingsField04[b]][0] == 24;
+    upgrades += GameMain::BuildingKindId[GameMain::BuildingKind[b]] == 67;
+  }
+  for (int32_t r = 0; r < GameMain::MapRows; ++r)
+    for (int32_t c = 0; c < GameMain::MapCols; ++c) roads += GameMain::TileGrid[r][c] == 1;
+  return " finished=" + std::to_string(finished) + " building=" + std::to_string(building) +
+         " warnings=" + std::to_string(warnings) + " upgrades=" + std::to_string(upgrades) +
+         " roads=" + std::to_string(roads);
 }
 
 // One line per building in use: slot, kind id, origin, state, name and the walker's character id.
@@ -283,7 +314,12 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     for (MapEdit& e : script.edits) {
       if (e.done || GameMain::Week < e.week || (GameMain::Week == e.week && GameMain::StepOfWeek < e.step)) continue;
       e.done = true;
-      if (!e.place) {
+      if (e.verb == EditVerb::Road) {
+        // As the map input lays a road: the test, then the laying.
+        if (GameMain::MatchTileRule(e.row, e.col, e.kind, 2) == 1) GameMain::MatchTileRule(e.row, e.col, e.kind, 0);
+      } else if (e.verb == EditVerb::Unroad) {
+        GameMain::MatchTileRule(e.row, e.col, 0, 1);
+      } else if (e.verb == EditVerb::Remove) {
         GameMain::PlaceBuilding(0, e.row, e.col, 1, 0, 0);
       } else if (GameMain::PlaceBuilding(e.kind, e.row, e.col, 2, 0, GameMain::ViewField17) != 0 ||
                  GameMain::PlaceBuilding(e.kind, e.row, e.col, 0, 0, GameMain::ViewField17) < 0) {
@@ -313,7 +349,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     ++rolled;
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
-              << " month_out=" << Column(1, 1) << MapColumns(failed) << " events=" << EventCounts()
+              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << " events=" << EventCounts()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";

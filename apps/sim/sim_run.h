@@ -12,10 +12,12 @@
 // the map scene on the game's scene stack and runs scene updates until N weeks have rolled over.
 // After each rollover it prints one line of key=value pairs:
 //   week step money year_in year_out month_in month_out buildings upkeep walkers sprites failed
-//   events autosaves guard
+//   finished building warnings upgrades roads events autosaves guard
 // (buildings: class:count of the buildings in use; upkeep: their weekly upkeep; sprites: map
 // sprites in use/high-water mark; failed: refused placements of the script; events: type:count of
-// the events handed to the event processor so far), and at the end
+// the events handed to the event processor so far; finished and building: buildings done and
+// under construction; warnings: buildings showing the no-road status; upgrades: buildings of kind
+// 67; roads: road tiles), and at the end
 //   ticks=T guard=G
 // and, with --dump, the building list. --fixture installs the program's built-in constant tables
 // and the fixture master data (until the game's data is built in).
@@ -23,6 +25,8 @@
 //   "<update> money <amount> <category>"  books money in that scene update (counted from 1);
 //   "WEEK[.STEP] place KIND ROW COL"       tests the placement, then places (no price booked);
 //   "WEEK[.STEP] remove ROW COL"           removes the building on the tile;
+//   "WEEK[.STEP] road ROW COL [LEVEL]"     tests a road of that level (0 when not given), then lays it;
+//   "WEEK[.STEP] unroad ROW COL"           removes the level-0 road on the tile;
 // each at the first frame from that week and step on; '#' starts a comment.
 // Bad arguments or a bad script line: a message naming it on standard error and exit status 2,
 // before the first tick; missing data or a failing map: exit status 1.

@@ -48,10 +48,13 @@ class Resources {
   // A WAV clip named by its path: null, with an error log line naming it, when missing; the format
   // failure naming it when the file is not a clip this engine plays.
   static rt::Ref<AudioClip> LoadAudioClip(const rt::String& path);
-  // A TrueType or OpenType font by name (its Name() is the name); null when missing, since callers
-  // try language variants in turn ("ui-ja-jp", "ui-ja", "ui"); the format failure naming it when
-  // the file is not a font.
-  static rt::Ref<Font> LoadFont(const rt::String& path);
+  // The one way to load a font by name. The font table (resource "fonts.table": one
+  // "name<TAB>spec" line per font) is asked first: spec "fixed" is the fixed-advance test font,
+  // "japanese" the installed Japanese font, "family:<name>" an installed family, null when it is
+  // not installed; those fonts are cached. A name the table lacks is a TrueType or OpenType
+  // resource (its Name() is the name): null when missing, since callers try language variants in
+  // turn ("ui-ja-jp", "ui-ja", "ui"); the format failure naming it when the file is not a font.
+  static rt::Ref<Font> LoadFont(const rt::String& name);
   // Loaded assets hold only memory; unloading marks the asset destroyed.
   static void UnloadAsset(const rt::Ref<Object>& asset);
 

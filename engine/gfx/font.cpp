@@ -1,7 +1,5 @@
 #include "engine/gfx/font.h"
 
-#include "engine/core/resources.h"
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -10,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/resources.h"
 #include "runtime/exceptions.h"
@@ -44,30 +43,23 @@ std::string FilePath(FcPattern* p) {
   return reinterpret_cast<const char*>(file);
 }
 
-// First font file for the pattern (that covers Japanese unless japanese is false), or empty.
-std::string FindFile(const char* family, bool japanese = true) {
+// The file of the first installed outline face, in fontconfig's order for the pattern `fill`
+// completes, that `accept` takes; empty when none is.
+template <class Fill, class Accept>
+std::string FirstFile(Fill fill, Accept accept) {
   FcConfig* config = FcInitLoadConfigAndFonts();
   if (!config) return {};
   FcPattern* pat = FcPatternCreate();
-  if (japanese) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  fill(pat);
   FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
-  if (family) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult result;
   FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &result);
   std::string found;
   if (set) {
-    for (int i = 0; i < set->nfont && found.empty(); ++i) {
-      FcPattern* f = set->fonts[i];
-      if (family) {
-        FcChar8* fam = nullptr;
-        if (FcPatternGetString(f, FC_FAMILY, 0, &fam) != FcResultMatch ||
-            std::strcmp(reinterpret_cast<char*>(fam), family) != 0)
-          continue;
-      }
-      if (!japanese || CoversJapanese(f)) found = FilePath(f);
-    }
+    for (int i = 0; i < set->nfont && found.empty(); ++i)
+      if (accept(set->fonts[i])) found = FilePath(set->fonts[i]);
     FcFontSetDestroy(set);
   }
   FcPatternDestroy(pat);
@@ -75,34 +67,37 @@ std::string FindFile(const char* family, bool japanese = true) {
   return found;
 }
 
+// First font file for the pattern (that covers Japanese unless japanese is false), or empty.
+std::string FindFile(const char* family, bool japanese = true) {
+  return FirstFile(
+      [&](FcPattern* pat) {
+        if (japanese) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+        if (family) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+      },
+      [&](FcPattern* f) {
+        if (family) {
+          FcChar8* fam = nullptr;
+          if (FcPatternGetString(f, FC_FAMILY, 0, &fam) != FcResultMatch ||
+              std::strcmp(reinterpret_cast<char*>(fam), family) != 0)
+            return false;
+        }
+        return !japanese || CoversJapanese(f);
+      });
+}
+
 // The first installed outline face that has `c`, or empty.
 std::string FindFileFor(char32_t c) {
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return {};
-  FcPattern* pat = FcPatternCreate();
   FcCharSet* want = FcCharSetCreate();
   FcCharSetAddChar(want, c);
-  FcPatternAddCharSet(pat, FC_CHARSET, want);
-  FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
-  FcConfigSubstitute(config, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result;
-  FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &result);
-  std::string found;
-  if (set) {
-    for (int i = 0; i < set->nfont && found.empty(); ++i) {
-      FcCharSet* cs = nullptr;
-      FcBool outline = FcFalse;
-      FcPattern* f = set->fonts[i];
-      if (FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) == FcResultMatch && cs && FcCharSetHasChar(cs, c) &&
-          FcPatternGetBool(f, FC_OUTLINE, 0, &outline) == FcResultMatch && outline)
-        found = FilePath(f);
-    }
-    FcFontSetDestroy(set);
-  }
+  const std::string found = FirstFile([&](FcPattern* pat) { FcPatternAddCharSet(pat, FC_CHARSET, want); },
+                                      [&](FcPattern* f) {
+                                        FcCharSet* cs = nullptr;
+                                        FcBool outline = FcFalse;
+                                        return FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) == FcResultMatch && cs &&
+                                               FcCharSetHasChar(cs, c) &&
+                                               FcPatternGetBool(f, FC_OUTLINE, 0, &outline) == FcResultMatch && outline;
+                                      });
   FcCharSetDestroy(want);
-  FcPatternDestroy(pat);
-  FcConfigDestroy(config);
   return found;
 }
 
@@ -189,47 +184,28 @@ std::map<std::u16string, rt::Ref<Font>>& NamedFonts() {
   static std::map<std::u16string, rt::Ref<Font>> fonts;
   return fonts;
 }
+
+// The spec the font table (resource "fonts.table") gives `name`, or none when it lists no such name.
+std::optional<std::string> TableSpec(const std::string& name) {
+  const rt::String table = Resources::LoadText("fonts.table");
+  if (table.IsNull()) return std::nullopt;
+  const std::string text = table.ToUtf8();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t tab = line.find('\t');
+    if (line.empty() || line[0] == '#' || tab == std::string::npos || line.substr(0, tab) != name) continue;
+    return line.substr(tab + 1);
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 void Font::ClearNamedForTests() { NamedFonts().clear(); }
-
-rt::Ref<Font> Font::LoadNamed(const rt::String& name) {
-  if (name.IsNull()) rt::ThrowArgumentNull("name");
-  auto& cache = NamedFonts();
-  const std::u16string key(name.View());
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  const rt::String table = Resources::LoadText("fonts.table");
-  const std::string wanted = name.ToUtf8();
-  rt::Ref<Font> font;
-  bool listed = false;
-  if (!table.IsNull()) {
-    const std::string text = table.ToUtf8();
-    size_t start = 0;
-    while (start < text.size() && !listed) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      start = end + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      const size_t tab = line.find('\t');
-      if (line.empty() || line[0] == '#' || tab == std::string::npos || line.substr(0, tab) != wanted) continue;
-      listed = true;
-      const std::string spec = line.substr(tab + 1);
-      if (spec == "fixed") {
-        font = CreateFixedAdvance(name);
-      } else if (spec == "japanese") {
-        font = Japanese();
-      } else if (spec.rfind("family:", 0) == 0) {
-        const std::string path = FindFile(spec.substr(7).c_str(), false);
-        if (!path.empty()) font = LoadFile(path);
-      }
-    }
-  }
-  if (!listed && Resources::Load(name)) rt::ThrowInvalidCast("TextAsset", "Font");
-  if (font) cache.emplace(key, font);
-  return font;
-}
 
 bool Font::HasGlyph(char32_t c) const { return !face_ || FT_Get_Char_Index(face_->face, c) != 0; }
 
@@ -343,10 +319,30 @@ const Glyph& Font::GetGlyph(char32_t c, int32_t size, FontStyle style) {
 }
 
 // Declared with the other resource loaders; here because FreeType is the renderer's.
-rt::Ref<Font> Resources::LoadFont(const rt::String& path) {
-  auto bytes = LoadBytes(path);
+rt::Ref<Font> Resources::LoadFont(const rt::String& name) {
+  if (name.IsNull()) rt::ThrowArgumentNull("name");
+  auto& cache = NamedFonts();
+  const std::u16string key(name.View());
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  // A name the font table lists is settled by its spec, even when that finds no font.
+  if (const std::optional<std::string> spec = TableSpec(name.ToUtf8())) {
+    rt::Ref<Font> font;
+    if (*spec == "fixed") {
+      font = Font::CreateFixedAdvance(name);
+    } else if (*spec == "japanese") {
+      font = Font::Japanese();
+    } else if (spec->rfind("family:", 0) == 0) {
+      const std::string path = FindFile(spec->substr(7).c_str(), false);
+      if (!path.empty()) font = Font::LoadFile(path);
+    }
+    if (font) cache.emplace(key, font);
+    return font;
+  }
+  // Otherwise a font file resource; not cached, since unloading one destroys it.
+  auto bytes = LoadBytes(name);
   if (bytes.IsNull()) return nullptr;  // callers walk a list of variants; the next one is tried
-  return Font::FromBytes(path, bytes);
+  return Font::FromBytes(name, bytes);
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
-// Fonts: FreeType faces from files, from resources or found through fontconfig, with glyphs
-// rendered once into alpha masks and kept per pixel size and style. A character the face lacks is
-// drawn from the first fallback that has it: the installed Japanese face for kana and kanji, then
-// whatever installed outline face fontconfig finds for it (symbols, emoji); when none has it, a
-// visible hollow box. Main thread only, like all engine text work.
+// Fonts: FreeType faces from files, by name through Resources::LoadFont, or found through
+// fontconfig, with glyphs rendered once into alpha masks and kept per pixel size and style. A
+// character the face lacks is drawn from the first fallback that has it: the installed Japanese
+// face for kana and kanji, then whatever installed outline face fontconfig finds for it (symbols,
+// emoji); when none has it, a visible hollow box. Main thread only, like all engine text work.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Texture2D;
+
 // Numbered as the framework stores them.
 enum class FontStyle : int32_t { kNormal = 0, kBold = 1, kItalic = 2, kBoldAndItalic = 3 };
 
@@ -32,6 +34,8 @@ struct Glyph {
   int32_t top = 0;      // mask's top row, above the baseline
   int32_t advance = 0;  // whole pixels
   std::vector<uint8_t> alpha;
+  // The mask as a texture, made by the first draw and kept with the glyph.
+  mutable rt::Ref<Texture2D> texture;
 };
 
 struct FontMetrics {
@@ -60,14 +64,10 @@ class Font : public Object {
   // The font text uses when a style names none: the Japanese font, since the game's texts are.
   static rt::Ref<Font> Default() { return Japanese(); }
 
-  // A font resource by name through the font table (resource "fonts.table": one "name<TAB>spec"
-  // line per font; spec is "fixed" for the fixed-advance test font, "japanese" for the installed
-  // Japanese font, or "family:<name>" for an installed family). Null when the table has no such
-  // name; a resource of that name that is not a font raises the invalid cast. Fonts are cached.
-  static rt::Ref<Font> LoadNamed(const rt::String& name);
   // A font whose every glyph advances by the size (a solid box, a space blank), so layout does
   // not depend on the fonts installed.
   static rt::Ref<Font> CreateFixedAdvance(const rt::String& name);
+  // Forgets the fonts Resources::LoadFont found through the font table.
   static void ClearNamedForTests();
 
   const std::string& Path() const { return path_; }  // empty for a font made from bytes

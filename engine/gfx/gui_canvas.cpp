@@ -1,9 +1,11 @@
 #include "engine/gfx/gui_canvas.h"
 
 #include <algorithm>
-#include <cmath>
+#include <memory>
+#include <vector>
 
-#include "engine/gfx/render_texture.h"
+#include "engine/gfx/pipeline.h"
+#include "engine/gfx/raster.h"
 
 namespace engine {
 
@@ -11,70 +13,102 @@ PixelBox PixelBox::Intersect(const PixelBox& o) const {
   return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
 }
 
-GuiCanvas GuiCanvas::Current() { return GuiCanvas(RenderTexture::Current().Color()); }
+GuiCanvas GuiCanvas::Current() { return GuiCanvas(RenderTexture::Current()); }
 
-GuiCanvas::GuiCanvas(Surface& target) : target_(target) {}
-
-uint32_t BlendOver(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  if (a == 0) return dst;
-  uint32_t inv = 255 - a;
-  uint32_t src[4] = {r, g, b, a};
-  uint32_t out = 0;
-  for (int i = 0; i < 4; ++i) {
-    uint32_t d = (dst >> (8 * i)) & 255;
-    out |= ((src[i] * a + d * inv + 127) / 255) << (8 * i);
-  }
-  return out;
-}
+GuiCanvas::GuiCanvas(RenderTexture& target) : target_(target) {}
 
 namespace {
 
-// Pixels whose centres lie inside [a, b).
-int32_t FirstCentre(float a) { return static_cast<int32_t>(std::ceil(a - 0.5f)); }
+enum class GuiPass { Fill, Glyph, TextureOver, TextureCopy };
 
-uint32_t Byte(float v) { return ChannelToByte(v); }
+// The GUI's passes: vertex colour, optionally a texture, source-alpha over (or a copy), no depth.
+ResolvedPass& PassFor(GuiPass kind) {
+  struct Passes {
+    PipelineDesc desc[4];
+    ResolvedPass pass[4];
+    Passes() {
+      const char* sources[4] = {
+          "shader \"Gui/Fill\"\nblend srcalpha oneminussrcalpha\nztest always\nzwrite off",
+          "shader \"Gui/Glyph\"\ntexture _MainTex alpha\nblend srcalpha oneminussrcalpha\nztest always\nzwrite off",
+          "shader \"Gui/Texture\"\ntexture _MainTex\nblend srcalpha oneminussrcalpha\nztest always\nzwrite off",
+          "shader \"Gui/TextureCopy\"\ntexture _MainTex\nztest always\nzwrite off",
+      };
+      for (int k = 0; k < 4; ++k) {
+        desc[k] = ParsePipeline(sources[k]);
+        pass[k].desc = &desc[k];
+        pass[k].alphaPass.fill(true);
+        pass[k].alphaAll = true;
+      }
+    }
+  };
+  static Passes passes;
+  return passes.pass[int(kind)];
+}
+
+// A reference to a texture the caller keeps alive for the draw, without taking a share of it.
+rt::Ref<Texture> Borrow(const Texture& t) {
+  return rt::Ref<Texture>(std::shared_ptr<Texture>(std::shared_ptr<Texture>(), const_cast<Texture*>(&t)));
+}
+
+const Texture& GlyphTexture(const Glyph& g) {
+  if (!g.texture) {
+    auto t = rt::New<Texture2D>(g.width, g.height, TextureFormat::Alpha8, false);
+    std::vector<uint32_t> px(size_t(g.width) * size_t(g.height));
+    for (int32_t y = 0; y < g.height; ++y)  // mask rows top-down, texture rows bottom-up
+      for (int32_t x = 0; x < g.width; ++x)
+        px[size_t(g.height - 1 - y) * size_t(g.width) + size_t(x)] = uint32_t(g.alpha[size_t(y) * g.width + x]) << 24;
+    t->SetPixelData(g.width, g.height, std::move(px));
+    t->Apply();
+    t->set_filterMode(FilterMode::Point);
+    t->set_wrapMode(TextureWrapMode::Clamp);
+    g.texture = t;
+  }
+  return *g.texture;
+}
+
+// A rectangle in GUI pixels (top-left origin) as the rasteriser's quad, clipped to `clip`.
+void DrawRect(RenderTexture& target, const PixelBox& clip, ResolvedPass& pass, float x, float y, float w, float h,
+              float u, float v, float uw, float vh, const Color& c) {
+  const int32_t H = target.height();
+  const PixelBox box = clip.Intersect({0, 0, target.width(), H});
+  if (box.Empty()) return;
+  const PixelRect rect{box.left, H - box.bottom, box.right - box.left, box.bottom - box.top};
+  const float bottom = float(H) - (y + h), top = float(H) - y;
+  RasterVertex q[4];
+  const float xs[4] = {x, x + w, x + w, x}, ys[4] = {bottom, bottom, top, top};
+  const float us[4] = {u, u + uw, u + uw, u}, vs[4] = {v, v, v + vh, v + vh};
+  for (int k = 0; k < 4; ++k) {
+    q[k].x = xs[k];
+    q[k].y = ys[k];
+    q[k].u = us[k];
+    q[k].v = vs[k];
+    q[k].color = c;
+  }
+  Rasterizer::Quad(target, rect, pass, q);
+  pass.texture = nullptr;
+}
 
 }  // namespace
 
-PixelBox GuiCanvas::Cover(const PixelBox& clip, float x, float y, float w, float h) const {
-  PixelBox box{FirstCentre(x), FirstCentre(y), FirstCentre(x + w), FirstCentre(y + h)};
-  return box.Intersect(clip).Intersect({0, 0, target_.width, target_.height});
-}
-
 void GuiCanvas::FillRect(const PixelBox& clip, float x, float y, float w, float h, const Color& c) {
-  PixelBox b = Cover(clip, x, y, w, h);
-  uint32_t r = Byte(c.r), g = Byte(c.g), bl = Byte(c.b), a = Byte(c.a);
-  for (int32_t py = b.top; py < b.bottom; ++py)
-    for (int32_t px = b.left; px < b.right; ++px) Pixel(px, py) = BlendOver(Pixel(px, py), r, g, bl, a);
+  if (!(w > 0) || !(h > 0)) return;
+  DrawRect(target_, clip, PassFor(GuiPass::Fill), x, y, w, h, 0, 0, 0, 0, c);
 }
 
 void GuiCanvas::DrawGlyph(const PixelBox& clip, const Glyph& gl, int32_t x, int32_t y, const Color& c) {
-  PixelBox b =
-      PixelBox{x, y, x + gl.width, y + gl.height}.Intersect(clip).Intersect({0, 0, target_.width, target_.height});
-  uint32_t r = Byte(c.r), g = Byte(c.g), bl = Byte(c.b), a = Byte(c.a);
-  for (int32_t py = b.top; py < b.bottom; ++py)
-    for (int32_t px = b.left; px < b.right; ++px) {
-      uint32_t cov = gl.alpha[size_t(py - y) * gl.width + size_t(px - x)];
-      Pixel(px, py) = BlendOver(Pixel(px, py), r, g, bl, (a * cov + 127) / 255);
-    }
+  if (gl.width <= 0 || gl.height <= 0) return;
+  ResolvedPass& pass = PassFor(GuiPass::Glyph);
+  pass.texture = Borrow(GlyphTexture(gl));
+  DrawRect(target_, clip, pass, float(x), float(y), float(gl.width), float(gl.height), 0, 0, 1, 1, c);
 }
 
 void GuiCanvas::DrawTexture(const PixelBox& clip, float x, float y, float w, float h, const Texture& tex, float u,
                             float v, float uw, float vh, bool alphaBlend, const Color& tint) {
   if (!(w > 0) || !(h > 0)) return;
-  PixelBox b = Cover(clip, x, y, w, h);
-  for (int32_t py = b.top; py < b.bottom; ++py) {
-    float fy = (static_cast<float>(py) + 0.5f - y) / h;
-    float tv = v + vh * (1.0f - fy);  // the top of the rectangle shows the top of the block
-    for (int32_t px = b.left; px < b.right; ++px) {
-      float fx = (static_cast<float>(px) + 0.5f - x) / w;
-      Color32 t = Color32::FromPacked(tex.Sample(u + uw * fx, tv));
-      uint32_t r = (t.r * Byte(tint.r) + 127) / 255, g = (t.g * Byte(tint.g) + 127) / 255;
-      uint32_t bl = (t.b * Byte(tint.b) + 127) / 255, a = (t.a * Byte(tint.a) + 127) / 255;
-      uint32_t& d = Pixel(px, py);
-      d = alphaBlend ? BlendOver(d, r, g, bl, a) : Color32(uint8_t(r), uint8_t(g), uint8_t(bl), uint8_t(a)).Packed();
-    }
-  }
+  tex.Sampled();  // a destroyed texture raises the null access, as reading it does
+  ResolvedPass& pass = PassFor(alphaBlend ? GuiPass::TextureOver : GuiPass::TextureCopy);
+  pass.texture = Borrow(tex);
+  DrawRect(target_, clip, pass, x, y, w, h, u, v, uw, vh, tint);
 }
 
 }  // namespace engine

@@ -1,13 +1,13 @@
-// Where GUI drawing lands: the colour buffer of the active render target (the screen unless a
-// render texture is active), addressed in GUI pixels from the top left and cut to a clip rectangle.
-// Blending is source-alpha over, as the GUI's own material draws.
+// Where GUI drawing lands: the active render target (the screen unless a render texture is
+// active), addressed in GUI pixels from the top left and cut to a clip rectangle. Everything is
+// drawn through the rasteriser with source-alpha over, as the GUI's own material draws.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/gfx/color.h"
 #include "engine/gfx/font.h"
-#include "engine/gfx/surface.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture.h"
 
 namespace engine {
@@ -21,12 +21,12 @@ struct PixelBox {
 
 class GuiCanvas {
  public:
-  // Draws on the colour buffer of RenderTexture::Current().
+  // Draws on RenderTexture::Current().
   static GuiCanvas Current();
-  explicit GuiCanvas(Surface& target);
+  explicit GuiCanvas(RenderTexture& target);
 
-  int32_t width() const { return target_.width; }
-  int32_t height() const { return target_.height; }
+  int32_t width() const { return target_.width(); }
+  int32_t height() const { return target_.height(); }
 
   void FillRect(const PixelBox& clip, float x, float y, float w, float h, const Color& c);
   // A glyph's coverage mask with its top-left corner at (x, y).
@@ -37,13 +37,7 @@ class GuiCanvas {
                    float uw, float vh, bool alphaBlend, const Color& tint);
 
  private:
-  uint32_t& Pixel(int32_t x, int32_t y) { return target_.pixels[size_t(target_.height - 1 - y) * target_.width + x]; }
-  PixelBox Cover(const PixelBox& clip, float x, float y, float w, float h) const;
-
-  Surface& target_;
+  RenderTexture& target_;
 };
-
-// Source-over of a packed RGBA pixel with alpha 0..255 (coverage already applied).
-uint32_t BlendOver(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a);
 
 }  // namespace engine

@@ -165,6 +165,7 @@ ResolvedPass Material::Resolve() const {
     }
     p.alphaAll = std::all_of(p.alphaPass.begin(), p.alphaPass.end(), [](bool ok) { return ok; });
   }
+  FindAlphaInterval(p);
   return p;
 }
 

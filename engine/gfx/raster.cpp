@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+// The span kernels' helpers take and return 32-byte vectors; they are always inlined, so no call
+// passes one and the ABI note for builds without AVX does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace engine {
 
@@ -187,18 +192,649 @@ void BlendRows(const OverRows& r) {
   }
 }
 
-void OverConstSpan(uint32_t* dst, uint32_t s, int32_t n) {
-  const uint32_t a = s >> 24;
-  if (a == 255) {
-    std::fill(dst, dst + n, s);
-    return;
+// ---- Row kernels of the span paths -------------------------------------------------------------
+// Four or eight pixels at a time in 16-bit lanes through the compiler's vector types; each kernel
+// is built twice, for the baseline processor and for AVX2, and the wider one is picked at run
+// time. The integer arithmetic is the per-fragment path's, so both give the same bytes.
+
+typedef uint8_t U8x16 __attribute__((vector_size(16)));
+typedef uint16_t U16x16 __attribute__((vector_size(32)));
+typedef uint32_t U32x4 __attribute__((vector_size(16)));
+
+#define VMF_VEC_INLINE inline __attribute__((always_inline))
+#define VMF_LAMBDA_INLINE __attribute__((always_inline))
+
+VMF_VEC_INLINE U8x16 Load4(const uint32_t* p) {
+  U8x16 v;
+  std::memcpy(&v, p, 16);
+  return v;
+}
+VMF_VEC_INLINE void Store4(uint32_t* p, U8x16 v) { std::memcpy(p, &v, 16); }
+typedef uint8_t U8x32 __attribute__((vector_size(32)));
+// Two blocks of four with one store.
+VMF_VEC_INLINE void Store8(uint32_t* p, U8x16 lo, U8x16 hi) {
+  const U8x32 v = __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                          20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  std::memcpy(p, &v, 32);
+}
+VMF_VEC_INLINE U16x16 Widen(U8x16 v) { return __builtin_convertvector(v, U16x16); }
+VMF_VEC_INLINE U8x16 Narrow(U16x16 v) { return __builtin_convertvector(v, U8x16); }
+VMF_VEC_INLINE U16x16 Div255v(U16x16 x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+VMF_VEC_INLINE U16x16 Min255(U16x16 x) { return x > 255 ? U16x16{} + 255 : x; }
+
+typedef uint32_t U32x8 __attribute__((vector_size(32)));
+VMF_VEC_INLINE U8x16 AlphaOf(U8x16 v) {
+  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+}
+VMF_VEC_INLINE U8x16 Splat(uint32_t p) {
+  U32x4 v = U32x4{} + p;
+  U8x16 out;
+  std::memcpy(&out, &v, 16);
+  return out;
+}
+VMF_VEC_INLINE U8x16 Bits(U32x4 v) {
+  U8x16 out;
+  std::memcpy(&out, &v, 16);
+  return out;
+}
+VMF_VEC_INLINE U32x4 Words(U8x16 v) {
+  U32x4 out;
+  std::memcpy(&out, &v, 16);
+  return out;
+}
+
+// How a span's fragments meet the target, chosen once per draw from the blend state.
+enum class SpanBlend : uint8_t {
+  Replace,        // blend off
+  Over,           // srcalpha oneminussrcalpha: straight alpha
+  Premultiplied,  // one oneminussrcalpha
+  Add,            // one one
+  AddSrcAlpha,    // srcalpha one
+  Multiply,       // dstcolor zero (or zero srccolor)
+  Scale,          // srcalpha zero: the first pass of a weighted pair
+  General,        // any other factors or operation: the per-fragment blend on each pixel
+};
+
+SpanBlend ClassifyBlend(const PipelineDesc& p) {
+  if (!p.blend) return SpanBlend::Replace;
+  if (p.op != BlendOp::Add || p.src != p.srcAlpha || p.dst != p.dstAlpha) return SpanBlend::General;
+  using F = BlendFactor;
+  if (p.src == F::SrcAlpha && p.dst == F::OneMinusSrcAlpha) return SpanBlend::Over;
+  if (p.src == F::One && p.dst == F::OneMinusSrcAlpha) return SpanBlend::Premultiplied;
+  if (p.src == F::One && p.dst == F::One) return SpanBlend::Add;
+  if (p.src == F::SrcAlpha && p.dst == F::One) return SpanBlend::AddSrcAlpha;
+  if ((p.src == F::DstColor && p.dst == F::Zero) || (p.src == F::Zero && p.dst == F::SrcColor))
+    return SpanBlend::Multiply;
+  if (p.src == F::One && p.dst == F::Zero) return SpanBlend::Replace;
+  if (p.src == F::SrcAlpha && p.dst == F::Zero) return SpanBlend::Scale;
+  return SpanBlend::General;
+}
+
+uint32_t Blend(const PipelineDesc& p, uint32_t src, uint32_t dst);
+
+// One row's write: fragments `src` meet `dst` where `mask` (null: everywhere) is set; the bits
+// in `keep` (the colour mask's closed channels) stay as they were.
+struct RowWrite {
+  uint32_t* dst;
+  const uint32_t* src;
+  const uint8_t* mask;
+  int32_t n;
+  SpanBlend blend;
+  uint32_t keep;
+  const PipelineDesc* desc;
+  // Tests decided in the write's registers (a mask stored a byte at a time and read back as a
+  // vector would stall): fragments pass where their alpha lies in [alphaLo, alphaHi] (outside
+  // with alphaOutside), and where the stencil row passes its comparison with the reference.
+  bool alphaTest = false, alphaOutside = false;
+  uint8_t alphaLo = 0, alphaHi = 255;
+  const uint8_t* stencil = nullptr;
+  CompareFunc stencilComp = CompareFunc::Always;
+  uint8_t readRef = 0, readMask = 255;
+  bool constant = false;  // every fragment of `src` is the same
+};
+
+// The alpha test's table as an interval or the outside of one; false when it is neither.
+bool AlphaInterval(const std::array<bool, 256>& pass, bool& outside, uint8_t& lo, uint8_t& hi) {
+  int32_t first = -1, last = -1, runs = 0;
+  for (int32_t a = 0; a < 256; ++a)
+    if (pass[size_t(a)] && (a == 0 || !pass[size_t(a - 1)])) ++runs;
+  for (int32_t a = 0; a < 256; ++a)
+    if (pass[size_t(a)]) {
+      if (first < 0) first = a;
+      last = a;
+    }
+  if (runs == 0) return false;
+  if (runs == 1) {
+    outside = false;
+    lo = uint8_t(first);
+    hi = uint8_t(last);
+    return true;
   }
-  if (a == 0) {
-    // Blending with zero alpha still moves the destination alpha: d * 255 / 255 keeps it, so
-    // nothing changes.
-    return;
+  // Two runs touching both ends: everything but the gap between them.
+  if (runs == 2 && pass[0] && pass[255]) {
+    int32_t g0 = 0;
+    while (pass[size_t(g0)]) ++g0;
+    int32_t g1 = g0;
+    while (!pass[size_t(g1)]) ++g1;
+    outside = true;
+    lo = uint8_t(g0);
+    hi = uint8_t(g1 - 1);
+    return true;
   }
-  for (int32_t i = 0; i < n; ++i) dst[i] = Over(s, dst[i]);
+  return false;
+}
+
+VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, const uint8_t* st) {
+  typedef uint8_t U8x8 __attribute__((vector_size(8)));
+  U8x8 b;
+  std::memcpy(&b, st, 8);
+  const U32x8 v = __builtin_convertvector(b, U32x8) & uint32_t(w.readMask);
+  const U32x8 ref = U32x8{} + uint32_t(w.readRef);
+  switch (w.stencilComp) {
+    case CompareFunc::Never:
+      return U32x8{};
+    case CompareFunc::Less:
+      return U32x8(ref < v);
+    case CompareFunc::Equal:
+      return U32x8(ref == v);
+    case CompareFunc::LEqual:
+      return U32x8(ref <= v);
+    case CompareFunc::Greater:
+      return U32x8(ref > v);
+    case CompareFunc::NotEqual:
+      return U32x8(ref != v);
+    case CompareFunc::GEqual:
+      return U32x8(ref >= v);
+    case CompareFunc::Always:
+      break;
+  }
+  return U32x8{} - 1;
+}
+
+// Eight pixels with their channels in pairs: red and blue, green and alpha, each pair a 32-bit
+// lane of two 16-bit halves, so the arithmetic needs no widening across register halves.
+template <SpanBlend kBlend>
+VMF_VEC_INLINE U32x8 BlendPairs(U32x8 s, U32x8 d) {
+  const U32x8 m = U32x8{} + 0x00FF00FFu;
+  const U32x8 a32 = s >> 24;
+  const U16x16 a = U16x16(a32 | (a32 << 16)), ia = 255 - a;
+  auto half = [&](U32x8 sh, U32x8 dh) VMF_LAMBDA_INLINE {
+    const U16x16 x = U16x16(sh), y = U16x16(dh);
+    if constexpr (kBlend == SpanBlend::Over)
+      return U32x8(Div255v(x * a + y * ia));
+    else if constexpr (kBlend == SpanBlend::Premultiplied)
+      return U32x8(Min255(x + Div255v(y * ia)));
+    else if constexpr (kBlend == SpanBlend::Add)
+      return U32x8(Min255(x + y));
+    else if constexpr (kBlend == SpanBlend::AddSrcAlpha)
+      return U32x8(Min255(y + Div255v(x * a)));
+    else if constexpr (kBlend == SpanBlend::Multiply)
+      return U32x8(Div255v(x * y));
+    else if constexpr (kBlend == SpanBlend::Scale)
+      return U32x8(Div255v(x * a));
+    else
+      return sh;
+  };
+  const U32x8 rb = half(s & m, d & m), ga = half((s >> 8) & m, (d >> 8) & m);
+  return rb | (ga << 8);
+}
+
+// Whether a block of four leaves the target as it is (all alpha 0 over), or is stored as it
+// comes (all opaque over). Tested in the vector registers: lanes read back through memory stall.
+VMF_VEC_INLINE bool AllAlpha(U8x16 s, int32_t alpha) {
+  const __m128i a = _mm_and_si128(__m128i(s), _mm_set1_epi32(int32_t(0xFF000000u)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(int32_t(uint32_t(alpha) << 24)))) == 0xFFFF;
+}
+
+template <SpanBlend kBlend>
+VMF_VEC_INLINE bool Untouched(U8x16 s) {
+  if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::AddSrcAlpha)
+    return AllAlpha(s, 0);
+  else if constexpr (kBlend == SpanBlend::Premultiplied || kBlend == SpanBlend::Add)
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(__m128i(s), _mm_setzero_si128())) == 0xFFFF;
+  else
+    return false;
+}
+
+template <SpanBlend kBlend>
+VMF_VEC_INLINE bool Opaque(U8x16 s) {
+  if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied)
+    return AllAlpha(s, 255);
+  else
+    return false;
+}
+
+template <SpanBlend kBlend>
+VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
+  const U32x8 keep = U32x8{} + w.keep;
+  const bool tested = w.alphaTest || w.stencil;
+  const bool plain = !w.mask && w.keep == 0 && !tested;
+  uint32_t* const dst = w.dst;
+  const uint32_t* const src = w.src;
+  const uint8_t* const mask = w.mask;
+  const int32_t n = w.n;
+  // One colour throughout: whether its blocks are skipped or stored is known once.
+  bool check = plain;
+  if (plain && w.constant && n >= 8) {
+    U8x16 c;
+    std::memcpy(&c, src, 16);
+    if (Untouched<kBlend>(c)) return;
+    if (Opaque<kBlend>(c)) {
+      std::fill(dst, dst + n, src[0]);
+      return;
+    }
+    check = false;
+  }
+  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, const uint8_t* stp) VMF_LAMBDA_INLINE {
+    U8x32 s;
+    std::memcpy(&s, sp, 32);
+    if (check && kBlend != SpanBlend::General) {
+      U8x16 lo, hi;
+      std::memcpy(&lo, sp, 16);
+      std::memcpy(&hi, sp + 4, 16);
+      if (Untouched<kBlend>(lo) && Untouched<kBlend>(hi)) return;
+      if (Opaque<kBlend>(lo) && Opaque<kBlend>(hi)) {
+        std::memcpy(dp, &s, 32);
+        return;
+      }
+    }
+    // The tests first: a block none of whose fragments pass is left as it is.
+    U32x8 ok = U32x8{} - 1;
+    if (tested) {
+      if (w.alphaTest) {
+        U32x8 sw;
+        std::memcpy(&sw, &s, 32);
+        const U32x8 a = sw >> 24;
+        const U32x8 in = U32x8(a >= uint32_t(w.alphaLo)) & U32x8(a <= uint32_t(w.alphaHi));
+        ok &= w.alphaOutside ? ~in : in;
+      }
+      if (stp) ok &= StencilPass(w, stp);
+      const U32x4 lo = __builtin_shufflevector(ok, ok, 0, 1, 2, 3), hi = __builtin_shufflevector(ok, ok, 4, 5, 6, 7);
+      if (_mm_movemask_epi8(__m128i(lo | hi)) == 0) return;
+    }
+    U8x32 d;
+    std::memcpy(&d, dp, 32);
+    U8x32 r;
+    if constexpr (kBlend == SpanBlend::General) {
+      uint32_t out[8];
+      for (int k = 0; k < 8; ++k) out[k] = Blend(*w.desc, sp[k], dp[k]);
+      std::memcpy(&r, out, 32);
+    } else {
+      U32x8 sw, dw;
+      std::memcpy(&sw, &s, 32);
+      std::memcpy(&dw, &d, 32);
+      const U32x8 rw = BlendPairs<kBlend>(sw, dw);
+      std::memcpy(&r, &rw, 32);
+    }
+    if (plain) {
+      std::memcpy(dp, &r, 32);
+      return;
+    }
+    U32x8 k = keep;
+    if (mp) {
+      const U32x8 m = {mp[0], mp[1], mp[2], mp[3], mp[4], mp[5], mp[6], mp[7]};
+      k |= m == 0;  // all ones where nothing is written
+    }
+    if (tested) k |= ~ok;
+    U32x8 rw, dw;
+    std::memcpy(&rw, &r, 32);
+    std::memcpy(&dw, &d, 32);
+    const U32x8 out = (rw & ~k) | (dw & k);
+    std::memcpy(dp, &out, 32);
+  };
+  const uint8_t* const stencil = w.stencil;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr);
+  if (i < n) {
+    uint32_t d8[8] = {}, s8[8] = {};
+    uint8_t m8[8] = {}, st8[8] = {};
+    const int32_t rest = n - i;
+    std::copy(dst + i, dst + n, d8);
+    std::copy(src + i, src + n, s8);
+    if (mask)
+      std::copy(mask + i, mask + n, m8);
+    else
+      std::fill(m8, m8 + rest, uint8_t(1));
+    if (stencil) std::copy(stencil + i, stencil + n, st8);
+    block(d8, s8, m8, stencil ? st8 : nullptr);
+    std::copy(d8, d8 + rest, dst + i);
+  }
+}
+
+VMF_VEC_INLINE void WriteRowAny(const RowWrite& w) {
+  switch (w.blend) {
+    case SpanBlend::Replace:
+      WriteRowT<SpanBlend::Replace>(w);
+      return;
+    case SpanBlend::Over:
+      WriteRowT<SpanBlend::Over>(w);
+      return;
+    case SpanBlend::Premultiplied:
+      WriteRowT<SpanBlend::Premultiplied>(w);
+      return;
+    case SpanBlend::Add:
+      WriteRowT<SpanBlend::Add>(w);
+      return;
+    case SpanBlend::AddSrcAlpha:
+      WriteRowT<SpanBlend::AddSrcAlpha>(w);
+      return;
+    case SpanBlend::Multiply:
+      WriteRowT<SpanBlend::Multiply>(w);
+      return;
+    case SpanBlend::Scale:
+      WriteRowT<SpanBlend::Scale>(w);
+      return;
+    case SpanBlend::General:
+      WriteRowT<SpanBlend::General>(w);
+      return;
+  }
+}
+
+// The colour stage of a row: fragments from the base colours (one for the row when `base` is
+// null) and the texels (none when `texels` is null) as the texture mode combines them, then the
+// tint (amount 0: none).
+struct RowShade {
+  uint32_t* out;
+  const uint32_t* base;
+  uint32_t flatBase;
+  const uint32_t* texels;
+  int32_t n;
+  TextureMode mode;
+  uint32_t tint, tintAmount;
+};
+
+VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
+  const U8x16 flat = Splat(r.flatBase);
+  const U8x16 alphaKeep = Splat(0x00FFFFFFu);
+  const uint32_t k = r.tintAmount;
+  const U16x16 tintMul = Widen(Splat(0xFF000000u | (255 - k) * 0x010101u));
+  const U16x16 tintAdd = Widen(Splat(r.tint & 0xFFFFFFu)) * uint16_t(k);
+  auto block = [&](const uint32_t* bp, const uint32_t* tp) VMF_LAMBDA_INLINE {
+    U8x16 c = bp ? Load4(bp) : flat;
+    if (tp) {
+      U8x16 t = Load4(tp);
+      switch (r.mode) {
+        case TextureMode::Modulate:
+          c = Narrow(Div255v(Widen(t) * Widen(c)));
+          break;
+        case TextureMode::Alpha:
+          c = Narrow(Div255v(Widen(t | alphaKeep) * Widen(c)));
+          break;
+        case TextureMode::Replace:
+          c = t;
+          break;
+        case TextureMode::None:
+          break;
+      }
+    }
+    if (k) {
+      const U16x16 wc = Widen(c);
+      c = Narrow(Div255v(wc * tintMul + tintAdd));
+    }
+    return c;
+  };
+  int32_t i = 0;
+  for (; i + 8 <= r.n; i += 8) {
+    const U8x16 lo = block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr);
+    const U8x16 hi = block(r.base ? r.base + i + 4 : nullptr, r.texels ? r.texels + i + 4 : nullptr);
+    Store8(r.out + i, lo, hi);
+  }
+  for (; i + 4 <= r.n; i += 4) Store4(r.out + i, block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr));
+  if (i < r.n) {
+    uint32_t o4[4] = {0, 0, 0, 0}, b4[4] = {0, 0, 0, 0}, t4[4] = {0, 0, 0, 0};
+    if (r.base) std::copy(r.base + i, r.base + r.n, b4);
+    if (r.texels) std::copy(r.texels + i, r.texels + r.n, t4);
+    Store4(o4, block(r.base ? b4 : nullptr, r.texels ? t4 : nullptr));
+    std::copy(o4, o4 + (r.n - i), r.out + i);
+  }
+}
+
+// Later stages read their input eight pixels at a time; a vector load covering several smaller
+// stores cannot take the data from the store queue and waits for memory, so every stage writes
+// whole blocks of eight with one store.
+VMF_VEC_INLINE void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* xs, int32_t n) {
+  int32_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const U32x8 v = {row[xs[k]],     row[xs[k + 1]], row[xs[k + 2]], row[xs[k + 3]],
+                     row[xs[k + 4]], row[xs[k + 5]], row[xs[k + 6]], row[xs[k + 7]]};
+    std::memcpy(out + k, &v, 32);
+  }
+  for (; k < n; ++k) out[k] = row[xs[k]];
+}
+
+// Bilinear texels of a row whose rows `lo` and `hi` (weight `wy` of `hi` in 1/256) are fixed;
+// column k reads texels xa[k], xb[k] with weight wx[k] of the second.
+struct RowBilinear {
+  uint32_t* out;
+  const uint32_t* lo;
+  const uint32_t* hi;
+  const int32_t* xa;
+  const int32_t* xb;
+  const uint16_t* wx;  // four copies per column, one per channel
+  uint32_t wy;
+  int32_t n;
+  const uint8_t* runs;  // per block of four from xa's start: 1 when the block reads texels
+                        // xa[k], xa[k] + 1, ... and each one's right neighbour (null: none do)
+};
+
+VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
+  // Built in registers: four texels stored one by one and read back as one vector would stall.
+  auto block = [&](int32_t k) VMF_LAMBDA_INLINE {
+    const int32_t *xa = r.xa + k, *xb = r.xb + k;
+    U32x4 p00, p10, p01, p11;
+    if (r.runs && r.runs[k / 4]) {
+      // Neighbouring texels in a row: plain loads instead of gathers.
+      std::memcpy(&p00, r.lo + xa[0], 16);
+      std::memcpy(&p10, r.lo + xa[0] + 1, 16);
+      std::memcpy(&p01, r.hi + xa[0], 16);
+      std::memcpy(&p11, r.hi + xa[0] + 1, 16);
+    } else {
+      p00 = U32x4{r.lo[xa[0]], r.lo[xa[1]], r.lo[xa[2]], r.lo[xa[3]]};
+      p10 = U32x4{r.lo[xb[0]], r.lo[xb[1]], r.lo[xb[2]], r.lo[xb[3]]};
+      p01 = U32x4{r.hi[xa[0]], r.hi[xa[1]], r.hi[xa[2]], r.hi[xa[3]]};
+      p11 = U32x4{r.hi[xb[0]], r.hi[xb[1]], r.hi[xb[2]], r.hi[xb[3]]};
+    }
+    U16x16 wb;
+    std::memcpy(&wb, r.wx + 4 * k, 32);
+    const U16x16 wa = 256 - wb;
+    // Rows first, each exact in 16 bits (at most 255 * 256), then the columns in 32 bits.
+    const U16x16 top = Widen(Bits(p00)) * wa + Widen(Bits(p10)) * wb;
+    const U16x16 bottom = Widen(Bits(p01)) * wa + Widen(Bits(p11)) * wb;
+    // Two halves of eight 32-bit lanes, each lane at most 255 at the end: its low byte.
+    typedef uint16_t U16x8 __attribute__((vector_size(16)));
+    const uint32_t wy = r.wy, wyTop = 256 - wy;
+    auto column = [&](U16x8 t, U16x8 b) VMF_LAMBDA_INLINE {
+      const U32x8 c = (__builtin_convertvector(t, U32x8) * wyTop + __builtin_convertvector(b, U32x8) * wy + 32768) >> 16;
+      return U8x32(c);
+    };
+    const U8x32 lo = column(__builtin_shufflevector(top, top, 0, 1, 2, 3, 4, 5, 6, 7),
+                            __builtin_shufflevector(bottom, bottom, 0, 1, 2, 3, 4, 5, 6, 7));
+    const U8x32 hi = column(__builtin_shufflevector(top, top, 8, 9, 10, 11, 12, 13, 14, 15),
+                            __builtin_shufflevector(bottom, bottom, 8, 9, 10, 11, 12, 13, 14, 15));
+    return __builtin_shufflevector(lo, hi, 0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+  };
+  const int32_t n = r.n;
+  int32_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    const U8x16 lo = block(k), hi = block(k + 4);
+    Store8(r.out + k, lo, hi);
+  }
+  for (; k + 4 <= n; k += 4) Store4(r.out + k, block(k));
+  for (; k < n; ++k) {
+    const uint32_t ax = r.wx[4 * k], ay = r.wy;
+    const uint32_t p00 = r.lo[r.xa[k]], p10 = r.lo[r.xb[k]], p01 = r.hi[r.xa[k]], p11 = r.hi[r.xb[k]];
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t top = ((p00 >> shift) & 255) * (256 - ax) + ((p10 >> shift) & 255) * ax;
+      const uint32_t bottom = ((p01 >> shift) & 255) * (256 - ax) + ((p11 >> shift) & 255) * ax;
+      out |= ((top * (256 - ay) + bottom * ay + 32768) >> 16) << shift;
+    }
+    r.out[k] = out;
+  }
+}
+
+// A rectangle's rows in one call, for a flat colour, point or bilinear texels from tables (or
+// none), the alpha test and a stencil test without writes: the per-row work of SpanRow without
+// its per-row decisions, and with every stage inlined into one loop.
+struct RowsJob {
+  uint32_t* dst;
+  ptrdiff_t dstStride;  // pixels; the first row is the lowest
+  int32_t rows, n;
+  // Texels: none (fragments are `flatBase`), point (row pointers `lo`, columns `xa`) or bilinear
+  // (rows `lo` and `hi` with weights `wy`, columns `xa`, `xb` with weights `wx`).
+  bool textured, bilinear, contiguous;
+  const uint32_t* const* lo;
+  const uint32_t* const* hi;
+  const uint32_t* wy;
+  const int32_t* xa;
+  const int32_t* xb;
+  const uint16_t* wx;
+  const uint8_t* runs;
+  // Colour stage, skipped when the texels are the fragments.
+  bool shade;
+  uint32_t flatBase;
+  TextureMode mode;
+  uint32_t tint, tintAmount;
+  // Tests: the alpha test's table (null: none) and the stencil rows (null: none).
+  const bool* alphaPass;
+  const uint8_t* stencil;
+  ptrdiff_t stencilStride;
+  CompareFunc stencilComp;
+  uint8_t readRef, readMask;
+  // Set when the tests are decided in the write stage: the alpha test as an interval.
+  bool registerTests, alphaTest, alphaOutside;
+  uint8_t alphaLo, alphaHi;
+  // Write.
+  SpanBlend blend;
+  uint32_t keep;
+  const PipelineDesc* desc;
+  uint32_t* texBuf;
+  uint32_t* fragBuf;
+  uint8_t* maskBuf;
+};
+
+template <class Cmp>
+VMF_VEC_INLINE void StencilMask(uint8_t* m, const uint8_t* st, int32_t n, uint8_t readRef, uint8_t readMask, Cmp cmp) {
+  for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(cmp(readRef, uint8_t(st[k] & readMask))));
+}
+
+VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
+  const int32_t n = J.n;
+  if (!J.textured)
+    for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
+  for (int32_t r = 0; r < J.rows; ++r) {
+    uint32_t* dst = J.dst + r * J.dstStride;
+    const uint32_t* frags = J.fragBuf;
+    if (J.textured) {
+      const uint32_t* texels = J.texBuf;
+      if (J.bilinear) {
+        BilinearRowAny({J.texBuf, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n, J.runs});
+      } else if (J.contiguous) {
+        texels = J.lo[r] + J.xa[0];
+      } else {
+        const uint32_t* row = J.lo[r];
+        GatherRow(J.texBuf, row, J.xa, n);
+      }
+      if (J.shade)
+        ShadeRowAny({J.fragBuf, nullptr, J.flatBase, texels, n, J.mode, J.tint, J.tintAmount});
+      else
+        frags = texels;
+    }
+    if (J.registerTests) {
+      RowWrite w{dst, frags, nullptr, n, J.blend, J.keep, J.desc};
+      w.alphaTest = J.alphaTest;
+      w.alphaOutside = J.alphaOutside;
+      w.alphaLo = J.alphaLo;
+      w.alphaHi = J.alphaHi;
+      if (J.stencil) {
+        w.stencil = J.stencil + r * J.stencilStride;
+        w.stencilComp = J.stencilComp;
+        w.readRef = J.readRef;
+        w.readMask = J.readMask;
+      }
+      w.constant = !J.textured;
+      WriteRowAny(w);
+      continue;
+    }
+    const uint8_t* mask = nullptr;
+    if (J.alphaPass || J.stencil) {
+      uint8_t* m = J.maskBuf;
+      if (J.alphaPass)
+        for (int32_t k = 0; k < n; ++k) m[k] = J.alphaPass[frags[k] >> 24];
+      else
+        for (int32_t k = 0; k < n; ++k) m[k] = 1;
+      if (J.stencil) {
+        const uint8_t* st = J.stencil + r * J.stencilStride;
+        const uint8_t ref = J.readRef, rm = J.readMask;
+        switch (J.stencilComp) {
+          case CompareFunc::Never:
+            std::fill(m, m + n, uint8_t(0));
+            break;
+          case CompareFunc::Less:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a < b; });
+            break;
+          case CompareFunc::Equal:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a == b; });
+            break;
+          case CompareFunc::LEqual:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a <= b; });
+            break;
+          case CompareFunc::Greater:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a > b; });
+            break;
+          case CompareFunc::NotEqual:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a != b; });
+            break;
+          case CompareFunc::GEqual:
+            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a >= b; });
+            break;
+          case CompareFunc::Always:
+            break;
+        }
+      }
+      uint8_t any = 0;
+      for (int32_t k = 0; k < n; ++k) any |= m[k];
+      if (!any) continue;
+      mask = m;
+    }
+    RowWrite w{dst, frags, mask, n, J.blend, J.keep, J.desc};
+    w.constant = !J.textured;
+    WriteRowAny(w);
+  }
+}
+
+__attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) { RunRowsAny(j); }
+void RunRowsBase(const RowsJob& j) { RunRowsAny(j); }
+
+__attribute__((target("avx2"))) void WriteRowAvx2(const RowWrite& w) { WriteRowAny(w); }
+void WriteRowBase(const RowWrite& w) { WriteRowAny(w); }
+__attribute__((target("avx2"))) void ShadeRowAvx2(const RowShade& r) { ShadeRowAny(r); }
+void ShadeRowBase(const RowShade& r) { ShadeRowAny(r); }
+__attribute__((target("avx2"))) void BilinearRowAvx2(const RowBilinear& r) { BilinearRowAny(r); }
+void BilinearRowBase(const RowBilinear& r) { BilinearRowAny(r); }
+
+bool& SpanPathsAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
+// Scratch rows of the span paths, reused from draw to draw.
+struct SpanScratch {
+  std::vector<uint32_t> base, texels, frags;
+  std::vector<uint8_t> mask;
+  std::vector<int32_t> xa, xb;
+  std::vector<uint16_t> wx;
+  std::vector<uint8_t> runs;
+  std::vector<const uint32_t*> lo, hi;
+  std::vector<uint32_t> wy;
+};
+
+SpanScratch& Scratch() {
+  static thread_local SpanScratch s;
+  return s;
 }
 
 struct Plane {
@@ -206,7 +842,9 @@ struct Plane {
   double At(double x, double y) const { return a0 + dx * x + dy * y; }
 };
 
-bool Compare(CompareFunc f, float a, float b) {
+// Depth values and stencil bytes alike.
+template <class T>
+bool Compare(CompareFunc f, T a, T b) {
   switch (f) {
     case CompareFunc::Never:
       return false;
@@ -328,13 +966,18 @@ struct Shading {
   uint32_t flatColor = 0;
   Plane r, g, b, a, u, v, z;
   bool useDepth = false, useStencil = false, simple = false, over = false;
-  // As simple, but with depth or stencil tests: flat untextured spans test per pixel and fill the
-  // passing runs at once.
-  bool tested = false;
   // Set when every row of a rectangle reads texels one to one: row j starts at texel
   // (mapX, mapY + (j - mapJ) * mapStep).
   bool mapped = false;
   int32_t mapX = 0, mapY = 0, mapJ = 0, mapStep = 0;
+  // The span paths: rows shaded, tested and blended a row at a time (off: per fragment).
+  bool spans = false, avx2 = false;
+  SpanScratch* scratch = nullptr;
+  SpanBlend blendKind = SpanBlend::Replace;
+  uint32_t keepBits = 0;  // channels the colour mask leaves alone
+  // Set when u follows x alone and v follows y alone: texel columns from tables over [colX0, colX1).
+  bool axisMapped = false, colStep1 = false;  // colStep1: point columns one texel apart, rightwards
+  int32_t colX0 = 0, colX1 = 0;
 
   void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
     target = &t;
@@ -354,10 +997,68 @@ struct Shading {
     useDepth = depth && (d->ztest != CompareFunc::Always || d->zwrite);
     useStencil = stencil && d->stencil;
     over = IsOver(*d);
-    const bool plain = p.alphaAll && !d->tint && d->colorMask == 0xF && format == TextureFormat::ARGB32 &&
-                       (!d->blend || over) && !taps;
-    simple = !useDepth && !useStencil && plain;
-    tested = (useDepth || useStencil) && plain && d->texture == TextureMode::None;
+    simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
+             format == TextureFormat::ARGB32 && (!d->blend || over) && !taps;
+    spans = SpanPathsAllowed() && !taps;
+    scratch = &Scratch();
+    simple = simple && spans;
+    avx2 = Avx2Allowed() && HasAvx2();
+    blendKind = ClassifyBlend(*d);
+    for (int c = 0; c < 4; ++c)
+      if (!(d->colorMask & (1 << c))) keepBits |= 0xFFu << (8 * c);
+  }
+
+  // Whether point samples along one axis, starting at coordinate t0 and moving dt a pixel, read
+  // texels first, first + 1, ... (dt > 0) or first, first - 1, ... (dt < 0) of a side of `size`,
+  // each within 1/1024 texel of its centre, as the one-to-one test reckons (so the rounding of
+  // the per-sample path lands on the same texels).
+  static bool OneToOneAxis(double t0, double dt, int32_t size, int32_t n, int32_t& first) {
+    const double step = dt * size;
+    if (std::fabs(std::fabs(step) - 1.0) * n > 1.0 / 1024) return false;
+    const double f = t0 * size - 0.5, r = std::floor(f + 0.5);
+    if (std::fabs(f - r) > 1.0 / 1024) return false;
+    const double last = r + (step > 0 ? n - 1 : -(n - 1));
+    if (std::min(r, last) < 0 || std::max(r, last) >= size) return false;
+    first = int32_t(r);
+    return true;
+  }
+
+  // Texel columns for pixels [x0, x1) when the mapping allows tables (after the planes are set).
+  void PrepareColumns(int32_t x0, int32_t x1) {
+    axisMapped = false;
+    if (!spans || !tex || x1 <= x0 || u.dy != 0 || v.dx != 0) return;
+    SpanScratch& sc = *scratch;
+    const size_t n = size_t(x1 - x0);
+    sc.xa.resize(n);
+    int32_t first = 0;
+    if (filter == FilterMode::Point && OneToOneAxis(u.At(x0 + 0.5, 0.5), u.dx, tex->width, int32_t(n), first)) {
+      const int32_t step = u.dx > 0 ? 1 : -1;
+      for (size_t k = 0; k < n; ++k) sc.xa[k] = first + step * int32_t(k);
+    } else if (filter == FilterMode::Point) {
+      for (size_t k = 0; k < n; ++k)
+        sc.xa[k] = PointTexel(float(u.At(double(x0) + double(k) + 0.5, 0.5)), tex->width, wrap);
+    } else {
+      sc.xb.resize(n);
+      sc.wx.resize(4 * n);
+      for (size_t k = 0; k < n; ++k) {
+        const BilinearTaps t = BilinearTexels(float(u.At(double(x0) + double(k) + 0.5, 0.5)), tex->width, wrap);
+        sc.xa[k] = t.a;
+        sc.xb[k] = t.b;
+        for (int c = 0; c < 4; ++c) sc.wx[4 * k + size_t(c)] = uint16_t(t.w);
+      }
+      sc.runs.assign(n / 4 + 1, 0);
+      for (size_t k = 0; k + 4 <= n; k += 4) {
+        bool run = true;
+        for (size_t q = 0; q < 4 && run; ++q)
+          run = sc.xa[k + q] == sc.xa[k] + int32_t(q) && sc.xb[k + q] == sc.xa[k + q] + 1;
+        sc.runs[k / 4] = run;
+      }
+    }
+    axisMapped = true;
+    colStep1 = filter == FilterMode::Point;
+    for (size_t k = 1; k < n && colStep1; ++k) colStep1 = sc.xa[k] == sc.xa[k - 1] + 1;
+    colX0 = x0;
+    colX1 = x1;
   }
 
   uint32_t VertexColor(double x, double y) const {
@@ -477,15 +1178,6 @@ struct Shading {
     const uint32_t base = BaseColor(flatColor);
     uint32_t* dst = color->Row(j0) + i0;
     const ptrdiff_t stride = color->width;
-    if (d->texture == TextureMode::None) {
-      for (int32_t k = 0; k < rows; ++k, dst += stride) {
-        if (over)
-          OverConstSpan(dst, base, n);
-        else
-          std::fill(dst, dst + n, base);
-      }
-      return;
-    }
     const bool white = base == 0xFFFFFFFFu;
     if (over) {
       if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
@@ -515,79 +1207,19 @@ struct Shading {
     }
   }
 
-  // The per-pixel tests of Output for a flat untextured span; passing runs are filled together.
-  void TestedFlatSpan(int32_t j, int32_t i0, int32_t i1) const {
-    const uint32_t base = BaseColor(flatColor);
-    uint32_t* row = color->Row(j);
-    const size_t rowStart = size_t(j) * size_t(color->width);
-    const double cy = j + 0.5;
-    const uint8_t ref = pass->stencilRef;
-    const uint8_t refMasked = uint8_t(ref & d->readMask);
-    // A stencil that is only read needs no writes.
-    const bool stencilKept = d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep &&
-                             d->stencilZFail == StencilOp::Keep;
-    // Rectangles of the drawing layers lie at one depth: the plane is evaluated once.
-    const bool flatZ = z.dx == 0;
-    const float zRow = float(z.At(i0 + 0.5, cy));
-    int32_t run = -1;
-    auto flush = [&](int32_t end) {
-      if (run < 0) return;
-      if (over)
-        OverConstSpan(row + run, base, end - run);
-      else
-        std::fill(row + run, row + end, base);
-      run = -1;
-    };
-    for (int32_t i = i0; i < i1; ++i) {
-      const size_t idx = rowStart + size_t(i);
-      bool ok = true;
-      if (useStencil) {
-        const uint8_t st = stencil[idx];
-        const uint8_t sm = uint8_t(st & d->readMask);
-        const bool passes = d->stencilComp == CompareFunc::Equal    ? refMasked == sm
-                            : d->stencilComp == CompareFunc::Always ? true
-                                                                    : Compare(d->stencilComp, float(refMasked), float(sm));
-        if (!passes) {
-          if (!stencilKept) WriteStencil(idx, ApplyStencilOp(d->stencilFail, st, ref));
-          ok = false;
-        }
-      }
-      if (ok && useDepth) {
-        const float fz = flatZ ? zRow : float(z.At(i + 0.5, cy));
-        if (!(d->ztest == CompareFunc::LEqual ? fz <= depth[idx] : Compare(d->ztest, fz, depth[idx]))) {
-          if (useStencil && !stencilKept) WriteStencil(idx, ApplyStencilOp(d->stencilZFail, stencil[idx], ref));
-          ok = false;
-        } else if (d->zwrite) {
-          depth[idx] = fz;
-        }
-      }
-      if (!ok) {
-        flush(i);
-        continue;
-      }
-      if (useStencil && !stencilKept) WriteStencil(idx, ApplyStencilOp(d->stencilPass, stencil[idx], ref));
-      if (run < 0) run = i;
-    }
-    flush(i1);
-  }
-
   void Span(int32_t j, int32_t i0, int32_t i1) const {
     if (i1 <= i0) return;
     const int32_t n = i1 - i0;
-    if (tested && flat) {
-      TestedFlatSpan(j, i0, i1);
-      return;
-    }
-    if (simple && flat) {
-      if (d->texture == TextureMode::None) {
-        FlatRows(j, 1, i0, n, nullptr, 0);
-        return;
-      }
+    if (simple && flat && d->texture != TextureMode::None) {
       int32_t tx = mapX, ty = mapY + (j - mapJ) * mapStep;
       if (mapped || OneToOne(j, i0, n, tx, ty)) {
         FlatRows(j, 1, i0, n, tex->Row(ty) + tx, 0);
         return;
       }
+    }
+    if (spans) {
+      SpanRow(j, i0, n);
+      return;
     }
     const double cy = j + 0.5;
     for (int32_t i = i0; i < i1; ++i) {
@@ -597,6 +1229,275 @@ struct Shading {
       c = Tint(c);
       Output(i, j, c, useDepth ? float(z.At(cx, cy)) : 0.0f);
     }
+  }
+
+  // The span path of one row: the same fragments and tests as Output, a stage at a time.
+  void SpanRow(int32_t j, int32_t i0, int32_t n) const {
+    SpanScratch& sc = *scratch;
+    if (sc.frags.size() < size_t(n)) {
+      sc.base.resize(size_t(n));
+      sc.texels.resize(size_t(n));
+      sc.frags.resize(size_t(n));
+      sc.mask.resize(size_t(n));
+    }
+    const double cy = j + 0.5;
+    // Colours before the texture.
+    const uint32_t* base = nullptr;
+    uint32_t flatBase = 0;
+    if (flat) {
+      flatBase = BaseColor(flatColor);
+    } else {
+      for (int32_t k = 0; k < n; ++k) sc.base[size_t(k)] = BaseColor(VertexColor(i0 + k + 0.5, cy));
+      base = sc.base.data();
+    }
+    const uint32_t tintAmount = d->tint ? pass->tintAmount : 0;
+    const bool textured = d->texture != TextureMode::None;
+    // Fragments that are the texels themselves skip the colour stage.
+    const bool texelsAsIs = textured && tintAmount == 0 &&
+                            (d->texture == TextureMode::Replace ||
+                             (d->texture == TextureMode::Modulate && base == nullptr && flatBase == 0xFFFFFFFFu));
+    const bool direct = blendKind == SpanBlend::Replace && keepBits == 0 && pass->alphaAll && !useStencil &&
+                        !useDepth && format == TextureFormat::ARGB32 && d->colorMask != 0;
+    uint32_t* dst = color->Row(j) + i0;
+    // Texels: into the target itself when they are the output as they are.
+    const uint32_t* texels = nullptr;
+    if (textured) {
+      uint32_t* t = texelsAsIs && direct ? dst : sc.texels.data();
+      if (!tex) {
+        std::fill(t, t + n, 0xFFFFFFFFu);
+        texels = t;
+      } else if (tex->width == 1 && tex->height == 1) {
+        std::fill(t, t + n, tex->pixels[0]);  // every sample of one texel is that texel
+        texels = t;
+      } else if (axisMapped && i0 >= colX0 && i0 + n <= colX1) {
+        const size_t c0 = size_t(i0 - colX0);
+        const float tv = float(v.At(0.5, cy));
+        if (filter == FilterMode::Point) {
+          const uint32_t* row = tex->Row(PointTexel(tv, tex->height, wrap));
+          const int32_t* xs = sc.xa.data() + c0;
+          if (colStep1 && t != dst) {
+            texels = row + xs[0];  // one to one: the texture's own row
+          } else {
+            GatherRow(t, row, xs, n);
+            texels = t;
+          }
+        } else {
+          const BilinearTaps ty = BilinearTexels(tv, tex->height, wrap);
+          // Blocks are counted from the table's start: a row starting elsewhere gathers.
+          const RowBilinear r{t,
+                              tex->Row(ty.a),
+                              tex->Row(ty.b),
+                              sc.xa.data() + c0,
+                              sc.xb.data() + c0,
+                              sc.wx.data() + 4 * c0,
+                              ty.w,
+                              n,
+                              c0 == 0 ? sc.runs.data() : nullptr};
+          if (avx2)
+            BilinearRowAvx2(r);
+          else
+            BilinearRowBase(r);
+          texels = t;
+        }
+      } else {
+        for (int32_t k = 0; k < n; ++k) {
+          const double cx = i0 + k + 0.5;
+          t[k] = Texel(float(u.At(cx, cy)), float(v.At(cx, cy)));
+        }
+        texels = t;
+      }
+    }
+    const uint32_t* frags = texels;
+    if (!texelsAsIs) {
+      const RowShade shade{sc.frags.data(), base, flatBase, texels, n, d->texture, pass->tint.Packed(), tintAmount};
+      if (avx2)
+        ShadeRowAvx2(shade);
+      else
+        ShadeRowBase(shade);
+      frags = sc.frags.data();
+    }
+    if (direct) {
+      if (frags != dst) std::copy(frags, frags + n, dst);
+      return;
+    }
+    const uint8_t* mask = nullptr;
+    if (!pass->alphaAll || useStencil || useDepth) {
+      mask = TestRow(j, i0, n, frags, sc.mask.data());
+      if (!mask) return;
+    }
+    if (d->colorMask == 0) return;
+    const RowWrite w{dst, frags, mask, n, blendKind, keepBits, d};
+    if (avx2)
+      WriteRowAvx2(w);
+    else
+      WriteRowBase(w);
+    if (format != TextureFormat::ARGB32)
+      for (int32_t k = 0; k < n; ++k)
+        if (!mask || mask[k]) dst[k] = QuantizeToFormat(dst[k], format);
+  }
+
+  // A rectangle's rows [j0, j1) x [i0, i1) in one job where the state allows; false otherwise.
+  bool RectRows(int32_t j0, int32_t j1, int32_t i0, int32_t i1) const {
+    const bool textured = d->texture != TextureMode::None;
+    const bool keepsStencil =
+        d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
+    if (!spans || !flat || useDepth || (useStencil && !keepsStencil) || format != TextureFormat::ARGB32 ||
+        d->colorMask == 0 || j1 <= j0 || i1 <= i0)
+      return false;
+    if (textured && !(tex && axisMapped && colX0 == i0 && colX1 == i1)) return false;
+    SpanScratch& sc = *scratch;
+    const int32_t n = i1 - i0, rows = j1 - j0;
+    if (sc.frags.size() < size_t(n)) {
+      sc.base.resize(size_t(n));
+      sc.texels.resize(size_t(n));
+      sc.frags.resize(size_t(n));
+      sc.mask.resize(size_t(n));
+    }
+    RowsJob J{};
+    J.dst = color->Row(j0) + i0;
+    J.dstStride = color->width;
+    J.rows = rows;
+    J.n = n;
+    J.flatBase = BaseColor(flatColor);
+    J.textured = textured;
+    J.tintAmount = d->tint ? pass->tintAmount : 0;
+    J.tint = pass->tint.Packed();
+    J.mode = d->texture;
+    if (textured) {
+      J.bilinear = filter != FilterMode::Point;
+      J.contiguous = colStep1;
+      J.xa = sc.xa.data();
+      J.xb = sc.xb.data();
+      J.wx = sc.wx.data();
+      J.runs = sc.runs.data();
+      sc.lo.resize(size_t(rows));
+      if (J.bilinear) {
+        sc.hi.resize(size_t(rows));
+        sc.wy.resize(size_t(rows));
+      }
+      int32_t firstRow = 0;
+      const bool rowsOneToOne = !J.bilinear && OneToOneAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow);
+      for (int32_t r = 0; r < rows; ++r) {
+        if (rowsOneToOne) {
+          sc.lo[size_t(r)] = tex->Row(v.dy > 0 ? firstRow + r : firstRow - r);
+          continue;
+        }
+        const float tv = float(v.At(0.5, j0 + r + 0.5));
+        if (J.bilinear) {
+          const BilinearTaps t = BilinearTexels(tv, tex->height, wrap);
+          sc.lo[size_t(r)] = tex->Row(t.a);
+          sc.hi[size_t(r)] = tex->Row(t.b);
+          sc.wy[size_t(r)] = t.w;
+        } else {
+          sc.lo[size_t(r)] = tex->Row(PointTexel(tv, tex->height, wrap));
+        }
+      }
+      J.lo = sc.lo.data();
+      J.hi = sc.hi.data();
+      J.wy = sc.wy.data();
+      J.shade = !(J.tintAmount == 0 && (d->texture == TextureMode::Replace ||
+                                        (d->texture == TextureMode::Modulate && J.flatBase == 0xFFFFFFFFu)));
+    } else if (J.tintAmount != 0) {
+      J.flatBase = Tint(J.flatBase);  // the tint of a flat colour is one colour too
+    }
+    J.alphaPass = pass->alphaAll ? nullptr : pass->alphaPass.data();
+    if (useStencil && d->stencilComp != CompareFunc::Always) {
+      J.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
+      J.stencilStride = color->width;
+      J.stencilComp = d->stencilComp;
+      J.readMask = d->readMask;
+      J.readRef = uint8_t(pass->stencilRef & d->readMask);
+    }
+    if (J.alphaPass || J.stencil) {
+      J.registerTests = !J.alphaPass || pass->alphaInterval;
+      J.alphaTest = J.alphaPass != nullptr;
+      J.alphaOutside = pass->alphaOutside;
+      J.alphaLo = pass->alphaLo;
+      J.alphaHi = pass->alphaHi;
+    }
+    J.blend = blendKind;
+    J.keep = keepBits;
+    J.desc = d;
+    J.texBuf = sc.texels.data();
+    J.fragBuf = sc.frags.data();
+    J.maskBuf = sc.mask.data();
+    if (avx2)
+      RunRowsAvx2(J);
+    else
+      RunRowsBase(J);
+    return true;
+  }
+
+  // The row's tests: the alpha test, then stencil and depth with their stencil writes. Fills `m`
+  // with 1 where the colour is written; null when nothing is.
+  const uint8_t* TestRow(int32_t j, int32_t i0, int32_t n, const uint32_t* frags, uint8_t* m) const {
+    const bool* alphaPass = pass->alphaPass.data();
+    if (pass->alphaAll)
+      std::fill(m, m + n, uint8_t(1));
+    else
+      for (int32_t k = 0; k < n; ++k) m[k] = alphaPass[frags[k] >> 24];
+    const size_t row = size_t(j) * size_t(color->width) + size_t(i0);
+    const uint8_t ref = pass->stencilRef, readMask = d->readMask, readRef = uint8_t(ref & readMask);
+    const bool keepsStencil =
+        d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
+    if (useStencil && !useDepth && keepsStencil) {
+      // A test without writes: a mask from the stencil row alone.
+      const uint8_t* st = stencil + row;
+      auto run = [&](auto cmp) {
+        for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(cmp(readRef, uint8_t(st[k] & readMask))));
+      };
+      switch (d->stencilComp) {
+        case CompareFunc::Never:
+          return nullptr;
+        case CompareFunc::Less:
+          run([](uint8_t a, uint8_t b) { return a < b; });
+          break;
+        case CompareFunc::Equal:
+          run([](uint8_t a, uint8_t b) { return a == b; });
+          break;
+        case CompareFunc::LEqual:
+          run([](uint8_t a, uint8_t b) { return a <= b; });
+          break;
+        case CompareFunc::Greater:
+          run([](uint8_t a, uint8_t b) { return a > b; });
+          break;
+        case CompareFunc::NotEqual:
+          run([](uint8_t a, uint8_t b) { return a != b; });
+          break;
+        case CompareFunc::GEqual:
+          run([](uint8_t a, uint8_t b) { return a >= b; });
+          break;
+        case CompareFunc::Always:
+          break;
+      }
+    } else if (useStencil || useDepth) {
+      const double cy = j + 0.5;
+      for (int32_t k = 0; k < n; ++k) {
+        if (!m[k]) continue;
+        m[k] = 0;
+        const size_t idx = row + size_t(k);
+        if (useStencil) {
+          const uint8_t st = stencil[idx];
+          if (!Compare<uint8_t>(d->stencilComp, readRef, uint8_t(st & readMask))) {
+            WriteStencil(idx, ApplyStencilOp(d->stencilFail, st, ref));
+            continue;
+          }
+        }
+        if (useDepth) {
+          const float fz = float(z.At(i0 + k + 0.5, cy));
+          if (!Compare(d->ztest, fz, depth[idx])) {
+            if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilZFail, stencil[idx], ref));
+            continue;
+          }
+          if (d->zwrite) depth[idx] = fz;
+        }
+        if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilPass, stencil[idx], ref));
+        m[k] = 1;
+      }
+    }
+    for (int32_t k = 0; k < n; ++k)
+      if (m[k]) return m;
+    return nullptr;
   }
 };
 
@@ -667,7 +1568,7 @@ bool Usable(const RasterVertex& v) {
   return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;  // also false for NaN
 }
 
-void FillTriangle(const Shading& s, const PixelRect& clip, RasterVertex a, RasterVertex b, RasterVertex c) {
+void FillTriangle(Shading& s, const PixelRect& clip, RasterVertex a, RasterVertex b, RasterVertex c) {
   int64_t X[3] = {RoundFixed(a.x * 256.0), RoundFixed(b.x * 256.0), RoundFixed(c.x * 256.0)};
   int64_t Y[3] = {RoundFixed(a.y * 256.0), RoundFixed(b.y * 256.0), RoundFixed(c.y * 256.0)};
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
@@ -692,6 +1593,7 @@ void FillTriangle(const Shading& s, const PixelRect& clip, RasterVertex a, Raste
   int32_t j1 = int32_t(std::min<int64_t>(clip.y + clip.height, FloorDiv(maxY - 128, 256) + 2));
   const int32_t ci0 = int32_t(std::max<int64_t>(clip.x, FloorDiv(minX - 128, 256)));
   const int32_t ci1 = int32_t(std::min<int64_t>(clip.x + clip.width, FloorDiv(maxX - 128, 256) + 2));
+  s.PrepareColumns(ci0, ci1);
   for (int32_t j = j0; j < j1; ++j) {
     const int64_t py = int64_t(j) * 256 + 128;
     int64_t lo = ci0, hi = ci1;
@@ -728,7 +1630,12 @@ PixelRect Clamp(const PixelRect& clip, const RenderTexture& t) {
 
 }  // namespace
 
+void FindAlphaInterval(ResolvedPass& p) {
+  p.alphaInterval = AlphaInterval(p.alphaPass, p.alphaOutside, p.alphaLo, p.alphaHi);
+}
+
 void Rasterizer::UseWideBlendsForTests(bool on) { Avx2Allowed() = on; }
+void Rasterizer::UseSpanPathsForTests(bool on) { SpanPathsAllowed() = on; }
 
 void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
                           const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
@@ -784,12 +1691,14 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     s.Setup(target, pass, taps);
     SetupPlanes(s, v[0], v[1], v[2]);
     MapRows(s, int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1));
-    if (s.simple && s.flat && (pass.desc->texture == TextureMode::None || s.mapped)) {
+    if (s.simple && s.flat && s.mapped) {
       const uint32_t* src = s.mapped ? s.tex->Row(s.mapY) + s.mapX : nullptr;
       const ptrdiff_t srcStride = s.mapped ? ptrdiff_t(s.mapStep) * s.tex->width : 0;
       s.FlatRows(int32_t(j0), int32_t(j1 - j0), int32_t(i0), int32_t(i1 - i0), src, srcStride);
       return;
     }
+    s.PrepareColumns(int32_t(i0), int32_t(i1));
+    if (s.RectRows(int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1))) return;
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
   }

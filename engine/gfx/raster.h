@@ -29,7 +29,14 @@ struct ResolvedPass {
   uint8_t stencilRef = 0;
   std::array<bool, 256> alphaPass{};  // alpha test result by alpha byte
   bool alphaAll = false;              // every alpha passes (no alpha test)
+  // The passing alpha bytes as the interval [alphaLo, alphaHi] or its outside; alphaInterval is
+  // false when they are neither or not yet found (FindAlphaInterval).
+  bool alphaInterval = false, alphaOutside = false;
+  uint8_t alphaLo = 0, alphaHi = 255;
 };
+
+// Fills the pass's alpha interval from its alpha test table.
+void FindAlphaInterval(ResolvedPass& p);
 
 struct RasterVertex {
   float x = 0, y = 0;  // window pixels
@@ -60,6 +67,8 @@ class Rasterizer {
   // Blends run eight pixels at a time where the processor can; off, four at a time (the results
   // are the same, which tests check).
   static void UseWideBlendsForTests(bool on);
+  // Off, every fragment takes the per-fragment path the span paths are checked against.
+  static void UseSpanPathsForTests(bool on);
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // and the sampling rules every texture read goes through.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,29 @@ inline int32_t WrapTexel(int32_t i, int32_t n, TextureWrapMode wrap) {
   }
   return i < 0 ? 0 : (i >= n ? n - 1 : i);
 }
+
+// std::floor to an integer for |x| <= 1e9, without the library call baseline x86-64 makes.
+inline int32_t FloorToInt(float x) {
+  const int32_t i = static_cast<int32_t>(x);
+  return float(i) > x ? i - 1 : i;
+}
+
+// Point sampling's texel along one axis at normalised coordinate t.
+// Far-off and NaN coordinates clamp as fmax(x, -1e9) then fmin(x, 1e9) would (written as
+// comparisons, which inline).
+inline int32_t PointTexel(float t, int32_t n, TextureWrapMode wrap) {
+  float x = t * n;
+  x = x > -1.0e9f ? x : -1.0e9f;
+  x = x < 1.0e9f ? x : 1.0e9f;
+  return WrapTexel(FloorToInt(x), n, wrap);
+}
+
+// Bilinear sampling's two texels along one axis and the second one's weight in 1/256.
+struct BilinearTaps {
+  int32_t a = 0, b = 0;
+  uint32_t w = 0;
+};
+BilinearTaps BilinearTexels(float t, int32_t n, TextureWrapMode wrap);
 
 // Samples at normalised (u, v), texel centres at (i + 0.5) / size; v = 0 is the bottom edge.
 // Bilinear weights are 8-bit fixed point so results are exact integers.

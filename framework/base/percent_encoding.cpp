@@ -53,12 +53,19 @@ rt::String PercentEncoding::EncodeWithCharset(const rt::String& text, const rt::
   if (text.IsNull()) rt::ThrowNullReference();
   const auto& table = Table();
   rt::StringBuilder sb;
-  for (char16_t c : text.View()) {
+  const std::u16string_view units = text.View();
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t c = units[i];
     auto it = table.find(c);
-    if (it != table.end())
+    if (it != table.end()) {
       sb.Append(it->second);
-    else
-      AppendEscapes(sb, encoding.Encode(std::u16string_view(&c, 1)));
+      continue;
+    }
+    // A surrogate pair is one character: encoding its halves apart would turn it into two
+    // replacement characters and lose it.
+    const size_t n = rt::IsHighSurrogate(c) && i + 1 < units.size() && rt::IsLowSurrogate(units[i + 1]) ? 2 : 1;
+    AppendEscapes(sb, encoding.Encode(units.substr(i, n)));
+    i += n - 1;
   }
   return sb.ToString();
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/core/resources.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/draw_adjust.h"
@@ -49,7 +50,7 @@ bool StartsWithIgnoreCase(const std::string& s, const char* prefix) {
 
 rt::Ref<engine::Font> LoadFontNamed(const rt::String& name) {
   if (TextStyle::FontLoader) return TextStyle::FontLoader(name);
-  return engine::Font::LoadNamed(name);
+  return engine::Resources::LoadFont(name);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/app/app_manager.h"
 
+#include "runtime/exceptions.h"
+
 #include "game/state/state_text.h"
 
 namespace game {
@@ -29,6 +31,14 @@ void AppManager::PlayMusic(int32_t index) { Record("PlayMusic " + std::to_string
 void AppManager::PlaySound(int32_t index) { Record("PlaySound " + std::to_string(index)); }
 void AppManager::PlayJingle(int32_t index) { Record("PlayJingle " + std::to_string(index)); }
 void AppManager::SaveGame(int32_t autosave) { Record("SaveGame " + std::to_string(autosave)); }
+
+void AppManager::SaveGameDefault() {
+  if (FailSaves) {
+    Record("SaveGame failed");
+    throw rt::IOException("the save slot could not be written");
+  }
+  SaveGame(0);
+}
 
 void AppManager::Record(std::string call) {
   ++counts_[call];

@@ -34,6 +34,9 @@ class AppManager : public rt::Object {
   void PlayJingle(int32_t index);
   // Writes the game into the current slot (autosave 1: the slot's automatic file).
   void SaveGame(int32_t autosave);
+  // SaveGame into the slot's own file; raises the I/O failure while FailSaves is set.
+  void SaveGameDefault();
+  bool FailSaves = false;
 
   // How often a call line was recorded.
   int32_t CountCalls(const std::string& call) const;

@@ -25,7 +25,6 @@ void GameMain::CheckBonusFlag() { PendingSections::Note("CheckBonusFlag"); }
 void GameMain::UpdateFlyers() { PendingSections::Note("UpdateFlyers"); }
 void GameMain::UpdateWalkers() { PendingSections::Note("UpdateWalkers"); }
 void GameMain::RunGroupPass() { PendingSections::Note("RunGroupPass"); }
-void GameMain::RunConstructionPass() { PendingSections::Note("RunConstructionPass"); }
 void GameMain::RunReplacement() { PendingSections::Note("RunReplacement"); }
 void GameMain::RunKindTimers() { PendingSections::Note("RunKindTimers"); }
 void GameMain::RunLevelCountdown() { PendingSections::Note("RunLevelCountdown"); }

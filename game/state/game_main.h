@@ -153,6 +153,55 @@ class GameMain : public GameScreenBase {
   static int32_t PiecewiseScale(int32_t a);
   static void EmptyStep() {}
 
+  // ---------------------------------------------------------------- tile and building queries
+  // Lays (mode 0), removes (1) or tests (2) a road; modes 0 and 1 re-shape the roads around it.
+  static int32_t MatchTileRule(int32_t row, int32_t col, int32_t level, int32_t mode);
+  static int32_t TileCost(int32_t row, int32_t col);
+  // The score of the building on the tile, or the base value when there is none.
+  static int32_t GetTileBuildingInfo(int32_t row, int32_t col);
+  static int32_t LevelOf(int32_t value);
+  static int32_t CountHigherNeighbours(int32_t row, int32_t col);
+  static void BuildItemList();
+  static void ClearPreviousMenuState();
+  // Cell queries for the placement checks; callers pass cells inside the playable area.
+  static int32_t ClassifyTileA(int32_t row, int32_t col);
+  static int32_t ClassifyTileB(int32_t row, int32_t col);
+  static int32_t IsClass5BuildingAt(int32_t row, int32_t col);
+  static rt::Array<int32_t> CollectTiles(int32_t row, int32_t col);
+  static int32_t ComputeAdjacencyBonus(int32_t slot);
+  static int32_t BuildCandidateList(int32_t slot) { return ComputeAdjacencyBonus(slot); }
+  static void AddFootprintCounts(int32_t row, int32_t col, int32_t tableCId);
+  static void ClassifyBuildingTile(int32_t row, int32_t col, int32_t tableCId) { AddFootprintCounts(row, col, tableCId); }
+  static void SaveListPosition(int32_t state);
+  static void RestoreListPosition(int32_t state);
+  // Counts what lies on and around a building into BuildingScratch16 and BuildingScratch96.
+  static void RebuildBuildingArrays(int32_t row, int32_t col, int32_t mode);
+  static void AddGridValue(int32_t table, int32_t entry, int32_t amount);
+  static void SetBuildingType(int32_t slot, int32_t kindRow);
+  // World rendering: the road-neighbour test and a character's effective parameter.
+  static int32_t TileIs(int32_t row, int32_t col, int32_t kind, int32_t value);
+  static int32_t GetCharacterParam(int32_t row, int32_t param);
+
+  // ---------------------------------------------------------------- parameter rules
+  static int32_t GetKindParam(int32_t kind, int32_t p);
+  static int32_t GetKindValue(int32_t id);
+  static int32_t GetLevelledValue(int32_t kind, int32_t c);
+  static int32_t ComputeRank(int32_t slot);
+  static int32_t CountQualifiedParams(int32_t actor, int32_t role);
+  static int32_t GetCompositeValue(int32_t actor, int32_t g);
+  static int32_t StepBonus(int32_t v);
+  static int32_t GradeTableJValue(int32_t row, int32_t c, int32_t v);
+  static rt::String GetTableGValueText(int32_t g);
+  static void AddParamDeltas(int32_t d0, int32_t d1, int32_t d2, int32_t d3, int32_t e0, int32_t e1, int32_t e2,
+                             int32_t e3, int32_t actor);
+
+  // ---------------------------------------------------------------- setup steps and the profile
+  static void RunSetupStep(int32_t step, int32_t cursor);
+  // Copies character row 0 and its walker into the profile fields and saves; a failed save is
+  // logged and shown, never raised.
+  static void SaveProfileSnapshot(int32_t item);
+  static void SelectItem(int32_t item) { SaveProfileSnapshot(item); }
+
   // ---------------------------------------------------------------- message log and notices
   static void PrepareMessage(GameMain& scene, const rt::String& titleKey, const rt::String& bodyKey);
   static void BuildMessageText(const rt::String& title, const rt::String& body, int32_t kind);

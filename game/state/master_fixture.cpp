@@ -70,6 +70,8 @@ MasterDataSet MakeFixture() {
       {10, "Studio", 5000, 0, 2, 40, 0, 0, 1, 10, 3, 120, 90, 3, 250, {9, 9, 9, 9}},
       {11, "Arcade", 1200, 0, 3, 25, 1, 0, 2, 11, 4, 60, 51, 2, 0, {3, 3, 3, 3}},
       {14, "Stall", 200, 3, 4, 0, 0, 0, 3, 12, 5, 60, 42, 0, 0, {0, 0, 0, 0}},
+      // What a Gate becomes once its score is high enough.
+      {67, "Gatehouse", 900, 3, 6, 3, 0, 0, 7, 13, 0, 60, 50, 0, 9, {0, 0, 0, 0}},
   };
   for (int32_t id = 0; id < 32; ++id) {
     const int32_t tid = id < 19 ? id : id == 31 ? 19 : id + 1;

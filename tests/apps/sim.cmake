@@ -21,4 +21,6 @@ add_test(NAME sim_dump_map COMMAND vmf_sim --fixture --map 7 --dump)
 set_tests_properties(sim_dump_map PROPERTIES PASS_REGULAR_EXPRESSION "map 7 rows=12 cols=12\ntiles\n0 0 0")
 add_test(NAME sim_dump_master_data COMMAND vmf_sim --fixture --dump-master-data)
 set_tests_properties(sim_dump_master_data PROPERTIES PASS_REGULAR_EXPRESSION
-  "table building kinds rows=12\n0\t1\tKiosk\t300\t.*table TableC rows=32\n.*\n31\t19\t.*table TableM rows=5")
+  "table building kinds rows=13\n0\t1\tKiosk\t300\t.*table TableC rows=32\n.*\n31\t19\t.*table TableM rows=5")
+add_test(NAME sim_construction_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=construction_run
+         -DMAP=7 -DWEEKS=20 -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_construction_script.txt -P ${sim_check})

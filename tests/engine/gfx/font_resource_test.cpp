@@ -51,6 +51,22 @@ TEST_F(FontResourceTest, LoadsByNameAndLanguageVariantAndNamesTheBadOne) {
   EXPECT_FALSE(Object::Alive(ja));
 }
 
+TEST_F(FontResourceTest, TheFontTableComesFirstThenFontFiles) {
+  std::ofstream(tmp.path() / "fonts.table") << "# name<TAB>spec\nfonts/box\tfixed\nfonts/gone\tfamily:No Such Family\n";
+  Font::ClearNamedForTests();
+  auto box = Resources::LoadFont("fonts/box");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->Name().ToUtf8(), "fonts/box");
+  EXPECT_EQ(box->Path(), "");
+  EXPECT_EQ(Resources::LoadFont("fonts/box").Get(), box.Get());  // cached
+  EXPECT_TRUE(Resources::LoadFont("fonts/gone").IsNull());       // listed, not installed
+  auto file = Resources::LoadFont("fonts/ui");                   // not listed: the file
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Family().ToUtf8(), "VmfFixedTest");
+  EXPECT_TRUE(Resources::LoadFont("fonts/ui-fr").IsNull());
+  Font::ClearNamedForTests();
+}
+
 TEST_F(FontResourceTest, TheTestFontHasAFixedAdvance) {
   auto font = Fixed();
   const FontMetrics m = font->Metrics(20);

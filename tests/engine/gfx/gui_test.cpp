@@ -88,6 +88,11 @@ TEST_F(GuiTest, GroupsTranslateAndClipAndMustBalance) {
   EXPECT_EQ(At(24, 15), Color32(0, 0, 0, 255));
   EXPECT_EQ(At(30, 19), Color32(0, 0, 0, 255));
   EXPECT_EQ(At(25, 20), Color32(0, 0, 0, 255));
+  // A destroyed texture is a null reference to draw, as to read.
+  Object::DestroyImmediate(red);
+  Pass(kRepaint, 0, 0, [&] {
+    EXPECT_THROW(Gui::DrawTextureWithTexCoords(Rect(0, 0, 8, 8), *red, Rect(0, 0, 1, 1)), rt::NullReferenceException);
+  });
 
   EXPECT_THROW(Gui::EndGroup(), rt::InvalidOperationException);
   Gui::BeginPass();

@@ -84,10 +84,16 @@ TEST(PercentEncodingTest, EncodeTable) {
       {"-._*", "UTF-8", "-._*"},
       {"A1", "UTF-8", "%41%31"},
       {"\u3042", "Shift_JIS", "%82%A0"},
-      {"\U0001F600", "UTF-8", "%EF%BF%BD%EF%BF%BD"},  // each surrogate alone
+      {"\U0001F600", "UTF-8", "%F0%9F%98%80"},  // a surrogate pair is one character
       {"", "UTF-8", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(PercentEncoding::EncodeWithCharset(c.text, c.charset), rt::String(c.encoded));
+  // Characters outside the basic plane survive the round trip; a lone surrogate is the replacement.
+  EXPECT_EQ(PercentEncoding::DecodeWithCharset(PercentEncoding::EncodeWithCharset("\U0001F600 ok", "UTF-8"), "UTF-8"),
+            rt::String("\U0001F600 ok"));
+  const char16_t lone[] = {u'a', 0xD83D, u'b'};
+  EXPECT_EQ(PercentEncoding::EncodeWithCharset(rt::String(std::u16string_view(lone, 3)), "UTF-8"),
+            rt::String("%61%EF%BF%BD%62"));
   EXPECT_EQ(PercentEncoding::Encode("a b"), rt::String("%61+%62"));
 }
 

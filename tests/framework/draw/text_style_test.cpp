@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/resources.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/text/language.h"
@@ -165,10 +166,10 @@ TEST_F(Styles, FontSwappedAfterALanguageChange) {
   own->StringWidth("x");
   EXPECT_EQ(own->Style->font.Get(), custom.Get());  // a font that was never shared stays
   EXPECT_EQ(TextBox::PurgeCount, purges + 1);
-  // A resource of another kind is an invalid cast.
+  // Without a loader: a name neither the font table nor the resources have is null.
   TextStyle::FontLoader = nullptr;
   engine::Font::ClearNamedForTests();
-  EXPECT_EQ(engine::Font::LoadNamed("fonts/none"), nullptr);
+  EXPECT_EQ(engine::Resources::LoadFont("fonts/none"), nullptr);
 }
 
 TEST_F(Styles, AWorkersCallRunsOnTheMainThread) {

@@ -140,13 +140,13 @@ TEST_F(FixtureSetRecord, InitMasterDataNamesTheFailingTableAndRow) {
   }
   // The rows before the failing one stay registered.
   EXPECT_EQ(GameMain::RoleCount, 8);
-  EXPECT_EQ(GameMain::BuildingKindCount, 12);
+  EXPECT_EQ(GameMain::BuildingKindCount, 13);
 }
 
 TEST_F(MasteredRecord, InitMasterDataRegistersTheSetWithItsSettings) {
   const MasterDataSet& set = FixtureMasterData();
   EXPECT_EQ(GameMain::LabelCount, 4);
-  EXPECT_EQ(GameMain::BuildingKindCount, 12);
+  EXPECT_EQ(GameMain::BuildingKindCount, 13);
   EXPECT_EQ(GameMain::BuildingKindAvailable[KindRow(9)], 2);
   EXPECT_EQ(GameMain::BuildingKindAvailable[KindRow(8)], 1);
   EXPECT_EQ(GameMain::TableCCount, 32);

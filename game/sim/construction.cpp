@@ -1,0 +1,138 @@
+// The construction and road-access pass of the simulated tick: finished buildings may upgrade and
+// warn when no road touches their footprint; buildings under construction count their stages down
+// and get their final sprites when the last stage ends.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "game/sim/pending_sections.h"
+#include "game/state/game_main.h"
+
+namespace game {
+namespace {
+
+using G = GameMain;
+
+// Tiles tested for a road, by footprint shape, as offsets from the origin tile.
+const std::vector<std::pair<int32_t, int32_t>>& RoadTestTiles(int32_t shape) {
+  static const std::vector<std::pair<int32_t, int32_t>> k0 = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  static const std::vector<std::pair<int32_t, int32_t>> k1 = {{-2, 0}, {-1, -1}, {0, -1}, {1, 0}, {0, 1}, {-1, 1}};
+  static const std::vector<std::pair<int32_t, int32_t>> k2 = {{0, -2}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}};
+  static const std::vector<std::pair<int32_t, int32_t>> k3 = {{-2, 0}, {-2, -1}, {-1, -2}, {0, -2},
+                                                              {1, -1}, {1, 0},   {0, 1},   {-1, 1}};
+  static const std::vector<std::pair<int32_t, int32_t>> none;
+  switch (shape) {
+    case 0:
+      return k0;
+    case 1:
+      return k1;
+    case 2:
+      return k2;
+    case 3:
+      return k3;
+    default:
+      return none;
+  }
+}
+
+bool HasRoad(int32_t b, int32_t shape) {
+  const int32_t r = G::BuildingRow[b], c = G::BuildingCol[b];
+  for (const auto& [dr, dc] : RoadTestTiles(shape))
+    if (G::TileGrid[r + dr][c + dc] == 1) return true;
+  return false;
+}
+
+void PartSprite(int32_t e, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t depth) {
+  G::MapSpritesField04[e] = 1;
+  G::MapSpritesField14[e] = 1;
+  G::MapSpritesField15[e] = 0;
+  G::MapSpriteX[e] = static_cast<int16_t>(x);
+  G::MapSpriteY[e] = static_cast<int16_t>(y);
+  G::MapSpritesField07[e] = static_cast<int16_t>(srcX);
+  G::MapSpritesField08[e] = static_cast<int16_t>(srcY);
+  G::MapSpritesField11[e] = static_cast<int16_t>(w);
+  G::MapSpritesField12[e] = static_cast<int16_t>(h);
+  G::MapSpritesField13[e] = static_cast<int16_t>(depth);
+}
+
+void FinishBuilding(int32_t b) {
+  const int32_t s = G::BuildingsField04[b];
+  const int32_t k = G::BuildingKind[b];
+  const int32_t r = G::BuildingRow[b], c = G::BuildingCol[b];
+  const int32_t width = G::BuildingKindCol12[k], height = G::BuildingKindHeight[k], top = G::BuildingKindTop[k];
+  G::ProgressField63 = 1;
+  G::MapSpritesDirty = 1;
+  G::MapSpritesField04[s] = 1;
+  G::MapSpriteX[s] = static_cast<int16_t>((r - c) * 30 - width / 2 + G::BuildingKindAnchorX[k] + 30);
+  G::MapSpriteY[s] =
+      static_cast<int16_t>((r + c) * 15 - height - (G::HeightGrid[r][c] / 20) * 15 + G::BuildingKindAnchorY[k] + 29);
+  G::MapSpritesField07[s] = 0;
+  G::MapSpritesField08[s] = 0;
+  G::MapSpritesField13[s] = static_cast<int16_t>(top);
+  G::MapSpritesField11[s] = static_cast<int16_t>(width);
+  G::MapSpritesField12[s] = static_cast<int16_t>(height);
+  const int32_t id = G::BuildingKindId[k];
+  if (G::BuildingKindClass[k] == 2) G::SetSlotStatus(0, 21, 0, 50, s);
+  else if (id != 10 && id != 28) G::SetSlotStatus(0, 22, 0, 50, s);
+  G::BuildingsField12[b] = 0;
+  const int32_t shape = G::BuildingKindFootprint[k];
+  if (shape == 1 || shape == 2) {
+    G::MapSpritesField11[s] = 60;
+    const int32_t e = G::BuildingsField13[b][G::BuildingsField12[b]];
+    PartSprite(e, G::MapSpriteX[s] + 60, G::MapSpriteY[s], 60, 0, width - 60, height, shape == 1 ? top + 2 : top - 2);
+    G::BuildingsField12[b] = static_cast<int16_t>(G::BuildingsField12[b] + 1);
+  }
+  for (int32_t t = 0; t < G::TableLCount; ++t) {
+    if (G::TableLKind[t] != id) continue;
+    // Decorations only while the part list has room.
+    if (G::BuildingsField12[b] >= G::BuildingsField13[b].Length()) break;
+    const int32_t e = G::BuildingsField13[b][G::BuildingsField12[b]];
+    G::MapSpritesField06[e] = static_cast<int16_t>(b);
+    G::MapSpriteInUse[e] = 1;
+    PartSprite(e, G::MapSpriteX[s] + G::TableLField01[t], G::MapSpriteY[s] + G::TableLField02[t], G::TableLField03[t],
+               G::TableLField04[t], G::TableLField05[t], G::TableLField06[t], G::TableLField07[t]);
+    G::BuildingsField12[b] = static_cast<int16_t>(G::BuildingsField12[b] + 1);
+  }
+}
+
+}  // namespace
+
+void GameMain::RunConstructionPass() {
+  PendingSections::Note("RunConstructionPass");
+  for (int32_t b = 0; b < BuildingSlots; ++b) {
+    if (BuildingInUse[b] != 1) continue;
+    if (BuildingState[b] == 0) {
+      const int32_t k = BuildingKind[b];
+      if (BuildingKindId[k] == 7 && BuildingsField09[b] <= 0 &&
+          GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
+        SetBuildingType(b, BuildingKindRowOfId[67]);
+        if (EventShorts200[40] == 0) {
+          EventShorts200[40] = 1;
+          QueueEvent(9, 40, 0);
+        }
+      }
+      const int32_t k2 = BuildingKind[b];
+      const int32_t cls = BuildingKindClass[k2];
+      if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !HasRoad(b, BuildingKindFootprint[k2])) {
+        BuildingTimer[b] += 1;
+        if (BuildingTimer[b] >= 311) {
+          BuildingTimer[b] = Rand(30);
+          SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
+        }
+      }
+    }
+    if (BuildingState[b] >= 1) {
+      BuildingTimer[b] += 1;
+      const int32_t length = BuildingKindCol15[BuildingKind[b]];
+      const int32_t limit = BuildingState[b] == 4 ? std::min(length / 3, length) : length;
+      if (BuildingTimer[b] > limit) {
+        BuildingTimer[b] = 0;
+        BuildingState[b] = static_cast<int8_t>(BuildingState[b] - 1);
+        if (BuildingState[b] >= 1) UpdateBuildingGeometry(b);
+        else FinishBuilding(b);
+      }
+    }
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+// Numbered state updates requested by the event processor, the in-game menu and the clock.
+#include "game/state/game_main.h"
+#include "game/state/state_text.h"
+
+namespace game {
+namespace {
+
+using G = GameMain;
+
+// A row in state 2 becomes 3; a row in state 0 becomes 1 when its condition holds.
+template <typename Cond>
+void Advance(rt::Array<int8_t>& states, int32_t count, Cond cond) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (states[i] == 2) states[i] = 3;
+    else if (states[i] == 0 && cond(i)) states[i] = 1;
+  }
+}
+
+}  // namespace
+
+void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
+  switch (step) {
+    case 1:
+      if (MessageLogKind[0] == 1) {
+        EventsField07 = 3;
+        SwapImage(4, 3);
+        PlaySound(1, 2);
+        ShowNoticeBox(GetTextWith(Text(texts::SetupLogAlert), MessageLogTextA[0]), 0, 0, 15, 3);
+        NoticeStyle = 0;
+        MenuState = 29;
+      } else {
+        ShowNotice(GetTextWith(Text(texts::SetupLogNotice), MessageLogTextA[0]), 0);
+        NoticeStyle = 0;
+      }
+      break;
+    case 2:
+      RoleActorCounts = rt::Array<int32_t>(RoleCapacity);
+      for (int32_t a = 0; a < ActorHighWater; ++a)
+        if (ActorActive[a] == 1) RoleActorCounts[RoleId[CharacterFlag[ActorCharacter[a]]]] += 1;
+      MenuEntryCount = 0;
+      for (int32_t o = 0; o < RoleCount; ++o)
+        if (RoleTableField06[o] == 1) MenuEntries[MenuEntryCount++] = o;
+      ListTop = 0;
+      ListCursor = 0;
+      MenuField14 = 0;
+      MenuCursor = cursor;
+      MenuState = 32;
+      break;
+    case 3:
+      for (int32_t a = 0; a < ActorHighWater; ++a)
+        if (ActorActive[a] > 0 && ActorsField26[a] == 2) ActorsField26[a] = 0;
+      break;
+    case 4:
+      Advance(BuildingKindFlagA, BuildingKindCount, [](int32_t) { return false; });
+      Advance(RoleTableField09, RoleCount, [](int32_t) { return false; });
+      Advance(TableIField02, TableICount, [](int32_t i) { return G::TableICol2[i] == 2 || G::GameStage >= G::TableICol4[i]; });
+      Advance(MapFlagsB, TableCCount, [](int32_t i) { return G::MapFlagsA[i] == 1; });
+      Advance(BuildingKindFlagB, BuildingKindCount, [](int32_t i) {
+        const int32_t c = G::BuildingKindClass[i];
+        return G::BuildingKindCol4[i] >= 3 && (c == 1 || c == 2 || c == 3 || c == 5);
+      });
+      Advance(TableJState, TableJCount, [](int32_t i) { return G::TableJCol2[i] >= 2; });
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace game

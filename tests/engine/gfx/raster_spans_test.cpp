@@ -1,0 +1,207 @@
+// Every span path against the per-fragment path: the same draws on the same random target, pixel
+// for pixel, over rectangles of every awkward size and place.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/gfx/raster_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr int32_t kSize = 29;  // odd, so blocks of four and eight leave tails
+
+struct Rng {
+  uint32_t s;
+  uint32_t Next() {
+    s = s * 1103515245u + 12345u;
+    return s >> 8;
+  }
+  float Uniform(float lo, float hi) { return lo + (hi - lo) * float(Next() % 10000) / 10000.0f; }
+};
+
+// Alpha 0, 255 and 128 (the cut-out's value below) as often as the others, so blocks of each
+// kind occur.
+uint32_t RandomPixel(Rng& r) {
+  const uint32_t pick = r.Next() % 4;
+  const uint32_t a = pick == 0 ? 0 : (pick == 1 ? 255 : (pick == 2 ? 128 : r.Next() % 256));
+  return (r.Next() & 0xFFFFFFu) | a << 24;
+}
+
+struct Case {
+  const char* name;
+  const char* state;  // pipeline lines after the shader's name
+  FilterMode filter;
+  TextureWrapMode wrap;
+  float scaleX, scaleY;  // texel steps per pixel; negative mirrors
+  bool vertexColours;    // a different colour at each corner (drawn as triangles)
+  int tolerance;         // per channel; every path here is exact
+};
+
+const Case kCases[] = {
+    {"opaque", "texture _MainTex", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"copy_scaled", "texture _MainTex replace", FilterMode::Point, TextureWrapMode::Repeat, 1.5f, -1.25f, false, 0},
+    {"copy_bilinear", "texture _MainTex replace", FilterMode::Bilinear, TextureWrapMode::Clamp, 0.8f, 1.1f, false, 0},
+    {"weighted_first_pass", "texture _MainTex\nblend srcalpha zero", FilterMode::Point, TextureWrapMode::Clamp, 1, 1,
+     false, 0},
+    {"straight_over", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp,
+     1.5f, 1.5f, false, 0},
+    {"premultiplied_over", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Repeat, 0.75f, 1.25f, false, 0},
+    {"additive", "texture _MainTex\nblend one one", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"additive_srcalpha", "texture _MainTex\nblend srcalpha one", FilterMode::Bilinear, TextureWrapMode::Clamp, 0.6f,
+     0.6f, false, 0},
+    {"multiply", "texture _MainTex\nblend dstcolor zero", FilterMode::Point, TextureWrapMode::Clamp, 2, 2, false, 0},
+    {"general_blend", "texture _MainTex\nblend srccolor dstalpha\nblendop revsub", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"constant_tint", "color _Color\ntexture _MainTex\ntint _Tint 0.4\nblend srcalpha oneminussrcalpha",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"vertex_colour", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp,
+     1, 1, true, 0},
+    {"vertex_colour_untextured", "blend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1, 1,
+     true, 0},
+    {"mirrored_x", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, -1,
+     1, false, 0},
+    {"mirrored_y", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1, -1,
+     false, 0},
+    {"mirrored_y_scaled", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Repeat, 1.5f, -0.5f, false, 0},
+    {"bilinear_half_pixel", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Bilinear,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"bilinear_scaled_mirrored", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Bilinear,
+     TextureWrapMode::Repeat, -0.7f, 1.3f, false, 0},
+    {"alpha_texture", "color _Color\ntexture _MainTex alpha\nblend srcalpha oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"alpha_cutout", "texture _MainTex\nalphatest greater 0.5", FilterMode::Point, TextureWrapMode::Clamp, 1.5f,
+     1.5f, false, 0},
+    {"cutout_outside_stencil",
+     "texture _MainTex\nalphatest notequal _Cut\nblend srcalpha oneminussrcalpha\n"
+     "stencil ref 4 readmask 6 comp greater pass keep",
+     FilterMode::Point, TextureWrapMode::Clamp, 1.25f, 0.75f, false, 0},
+    {"stencil_tested",
+     "texture _MainTex\nblend srcalpha oneminussrcalpha\nstencil ref 3 readmask 7 comp equal pass keep",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"stencil_write", "texture _MainTex\nalphatest gequal 0.25\ncolormask 0\nstencil ref 5 comp always pass replace",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"stencil_ops",
+     "texture _MainTex\nztest less\nzwrite on\n"
+     "stencil ref 2 readmask 3 writemask 6 comp lequal pass incrsat fail invert zfail decrwrap",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"colour_mask", "texture _MainTex\nblend srcalpha oneminussrcalpha\ncolormask rb", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"solid_fill", "color _Color", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"solid_tint_over", "color _Color\ntint _Tint 0.4\nblend srcalpha oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"solid_fill_over", "color _Color\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1,
+     1, false, 0},
+};
+
+struct Place {
+  float x, y, w, h;
+};
+
+// Sizes 0 and 1, odd widths, on the target's edges, cut by them and wholly outside, then random.
+std::vector<Place> Places(Rng& r, bool halfPixel) {
+  std::vector<Place> out = {{3, 4, 0, 5},   {3, 4, 1, 1},      {2, 2, 9, 7},       {0, 0, kSize, kSize},
+                            {-4, 6, 11, 5}, {22, 25, 13, 9},   {-8, -8, 5, 5},     {kSize + 2, 3, 6, 6},
+                            {5, -3, 17, 4}, {1, 20, kSize, 9}, {13, 13, 3, 15}};
+  for (int k = 0; k < 6; ++k) {
+    const float w = float(r.Next() % 19), h = float(r.Next() % 19);
+    out.push_back({float(int32_t(r.Next() % 40) - 8), float(int32_t(r.Next() % 40) - 8), w, h});
+  }
+  if (halfPixel)
+    for (Place& p : out) {
+      p.x += 0.5f;
+      p.y += 0.5f;
+    }
+  return out;
+}
+
+class Spans : public RasterTest {
+ protected:
+  rt::Ref<RenderTexture> Fresh(uint32_t seed) {
+    auto t = Target(kSize, kSize);
+    Rng r{seed};
+    for (uint32_t& p : t->Color().pixels) p = RandomPixel(r);
+    uint8_t* st = t->StencilBuffer();
+    for (int32_t k = 0; k < kSize * kSize; ++k) st[k] = uint8_t(r.Next());
+    float* depth = t->DepthBuffer();
+    for (int32_t k = 0; k < kSize * kSize; ++k) depth[k] = (r.Next() % 2) ? 0.25f : 0.75f;
+    return t;
+  }
+
+  static void Draw(const Case& c, const Place& p, Rng& r) {
+    // Half the draws start on texel edges, so unit scales read texels one to one.
+    const bool aligned = r.Next() % 2 == 0;
+    const int32_t du0 = int32_t(r.Next() % 4), dv0 = int32_t(r.Next() % 4);
+    const float u0 = aligned ? float(c.scaleX < 0 ? 9 - du0 : du0) / 9.0f : r.Uniform(-0.3f, 0.6f);
+    const float v0 = aligned ? float(c.scaleY < 0 ? 7 - dv0 : dv0) / 7.0f : r.Uniform(-0.3f, 0.6f);
+    const float du = c.scaleX * p.w / 9.0f, dv = c.scaleY * p.h / 7.0f;
+    const float xs[4] = {p.x, p.x + p.w, p.x + p.w, p.x}, ys[4] = {p.y, p.y, p.y + p.h, p.y + p.h};
+    const float us[4] = {u0, u0 + du, u0 + du, u0}, vs[4] = {v0, v0, v0 + dv, v0 + dv};
+    Color cols[4];
+    for (Color& col : cols) col = Color32::FromPacked(RandomPixel(r) | 0x40000000u);
+    if (!c.vertexColours) cols[1] = cols[2] = cols[3] = cols[0];
+    GL::Begin(GL::QUADS);
+    for (int k = 0; k < 4; ++k) {
+      GL::Color(cols[k]);
+      GL::TexCoord2(us[k], vs[k]);
+      GL::Vertex3(xs[k], ys[k], 0.5f);
+    }
+    GL::End();
+  }
+};
+
+TEST_F(Spans, EveryPathGivesThePixelsOfThePerFragmentPath) {
+  auto tex = rt::New<Texture2D>(9, 7, TextureFormat::ARGB32, false);
+  {
+    Rng r{99};
+    std::vector<uint32_t> px(9 * 7);
+    for (uint32_t& p : px) p = RandomPixel(r);
+    tex->SetPixelData(9, 7, px);
+    tex->Apply();
+  }
+  for (const Case& c : kCases)
+    for (bool halfPixel : {false, true})
+      for (bool wide : {true, false}) {
+        tex->set_filterMode(c.filter);
+        tex->set_wrapMode(c.wrap);
+        auto m = Mat((std::string("shader \"Test/") + c.name + "\"\nztest always; zwrite off\n" + c.state).c_str());
+        m->set_mainTexture(tex);
+        m->SetColor("_Color", Color(0.9f, 0.5f, 0.3f, 0.6f));
+        m->SetColor("_Tint", Color(0.2f, 0.8f, 0.4f, 1));
+        m->SetFloat("_Cut", 128 / 255.0f);
+        Rng places{uint32_t(7 + halfPixel)};
+        const std::vector<Place> all = Places(places, halfPixel);
+        rt::Ref<RenderTexture> out[2];
+        for (int k = 0; k < 2; ++k) {
+          Rasterizer::UseSpanPathsForTests(k == 0);
+          Rasterizer::UseWideBlendsForTests(wide);
+          out[k] = Fresh(1234);
+          m->SetPass(0);
+          Rng r{55};
+          for (const Place& p : all) Draw(c, p, r);
+        }
+        Rasterizer::UseSpanPathsForTests(true);
+        Rasterizer::UseWideBlendsForTests(true);
+        const std::string where = std::string(c.name) + (halfPixel ? " at half pixels" : "") +
+                                  (wide ? "" : " without AVX2");
+        int worst = 0, at = -1;
+        for (size_t k = 0; k < out[0]->Color().pixels.size(); ++k)
+          for (int ch = 0; ch < 4; ++ch) {
+            const int a = int(out[0]->Color().pixels[k] >> (8 * ch) & 255);
+            const int b = int(out[1]->Color().pixels[k] >> (8 * ch) & 255);
+            if (std::abs(a - b) > worst) {
+              worst = std::abs(a - b);
+              at = int(k);
+            }
+          }
+        EXPECT_LE(worst, c.tolerance) << where << ": pixel " << at << " off by " << worst;
+        EXPECT_EQ(0, std::memcmp(out[0]->StencilBuffer(), out[1]->StencilBuffer(), kSize * kSize)) << where;
+        EXPECT_EQ(0, std::memcmp(out[0]->DepthBuffer(), out[1]->DepthBuffer(), kSize * kSize * sizeof(float)))
+            << where;
+      }
+}
+
+}  // namespace
+}  // namespace engine::testing
