@@ -22,14 +22,15 @@ namespace {
 
 // The live list and the loaded list with its counters are reached from the main thread and the
 // loading worker; none of these locks is held while waiting for the main thread.
+// Never destroyed: images held by other statics leave the list during exit.
 std::mutex& LiveLock() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 // Raw pointers: an image nobody holds is freed and leaves the list in its destructor.
 std::vector<PixelImage*>& Live() {
-  static std::vector<PixelImage*> v;
-  return v;
+  static auto* v = new std::vector<PixelImage*>;
+  return *v;
 }
 std::recursive_mutex& LoadedLock() {
   static std::recursive_mutex m;
