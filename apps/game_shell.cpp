@@ -13,6 +13,7 @@
 #include "framework/app/scene.h"
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
+#include "framework/media/pixel_image.h"
 #include "framework/media/resource_loader.h"
 
 namespace vmf_apps {
@@ -117,6 +118,7 @@ void GameShell::OnApplicationQuit() {
 void GameShell::RegisterFirstScene() {
   game::GameConfig::Register();
   vmf::ResourceLoader::Register();
+  vmf::PixelImage::InstallHooks();
   engine::FrameDriver::SetFirstScene([] {
     auto host = engine::GameObject::Create("GameHost");
     host->AddComponent<GameShell>();

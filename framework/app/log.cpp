@@ -108,6 +108,11 @@ rt::String Log::ImageKey(const rt::Ref<rt::Object>& tag, bool haveImage) {
   return rt::String::IsNullOrEmpty(key) ? rt::String(kUntagged) : key;
 }
 
+rt::String Log::ImageKey(const rt::String& tag, bool haveImage) {
+  const rt::String key = haveImage ? tag : rt::String(kNoImage);
+  return rt::String::IsNullOrEmpty(key) ? rt::String(kUntagged) : key;
+}
+
 void Log::TraceImage(const MaterialTraceInfo* entry, int32_t n) {
   if (!entry) {
     TraceDrawItem(kNoMaterial, n);

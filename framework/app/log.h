@@ -106,6 +106,7 @@ class Log {
 
   // The key of an image from its tag: kNoImage without image, kUntagged for a null or empty tag.
   static rt::String ImageKey(const rt::Ref<rt::Object>& tag, bool haveImage);
+  static rt::String ImageKey(const rt::String& tag, bool haveImage);
 
  private:
   static void AddPosition(const rt::String& name, float x, float y, float z);

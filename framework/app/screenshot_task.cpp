@@ -9,6 +9,7 @@
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
+#include "framework/base/engine_compat.h"
 #include "framework/base/worker_thread.h"
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
@@ -148,7 +149,12 @@ bool ScreenshotTask::PostProcess(const Step& step, std::vector<rt::String>& resu
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   const float scale = app->GetScalePercent(false);
-  rt::Ref<PixelImage> image = PixelImage::Load(bytes, 5, 2);
+  rt::Ref<PixelImage> image;
+  try {
+    image = PixelImage::Load(bytes, 5, 2);
+  } catch (const rt::Exception&) {
+    return false;  // not a decodable capture
+  }
   if (!image || image->get_Width() < kMinCaptureSide || image->get_Height() < kMinCaptureSide) return false;
   try {
     const int32_t width = image->get_Width();
@@ -173,7 +179,7 @@ bool ScreenshotTask::PostProcess(const Step& step, std::vector<rt::String>& resu
     rt::String name = rt::String(kOutputPrefix) + kOutputText + FormatVersion(Config::VersionCode);
     if (step.parts.Length() > 1 && !step.parts[1].IsEmpty()) name += step.parts[1];
     name += step.extension;
-    rt::Array<uint8_t> png = image->EncodePng();
+    rt::Array<uint8_t> png = rt::Unbox<rt::ByteArray>(EngineCompat::GetVersioned(image->GetTexture()));
     rt::String answer;
     if (mode == 0)
       PlatformBridge::QueryRectA(name, png, answer);

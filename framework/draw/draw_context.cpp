@@ -1453,16 +1453,6 @@ void DrawContext::DrawTextAnchored(const rt::String& text, int32_t outlineColor,
   DrawStringCore(nullptr, text, anchor, x, y);
 }
 
-void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
-  Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
-}
-
-void DrawContext::DrawRegion(const rt::Ref<rt::Object>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
-                             float y) {
-  Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
-         " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
-}
-
 void DrawContext::TraceEntry(const rt::Ref<MaterialEntry>& entry, int32_t n) {
   if (!entry) {
     Log::TraceImage(nullptr, n);
@@ -1472,7 +1462,7 @@ void DrawContext::TraceEntry(const rt::Ref<MaterialEntry>& entry, int32_t n) {
   info.Number = entry->GetRenderQueue();
   info.MaterialName = entry->key;
   info.HasImage = !entry->GetImage().IsNull();
-  if (entry->GetImage()) info.ImageTag = entry->GetImage()->GetTag();
+  if (entry->GetImage()) info.ImageTag = rt::BoxValue(entry->GetImage()->GetTag());
   Log::TraceImage(&info, n);
 }
 

@@ -297,8 +297,23 @@ class DrawContext : public rt::Object {
   void DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, int32_t anchor, float x, float y);
   static void SetOutlineWidth(float width) { outlineWidth_ = width; }
   static float GetOutlineWidth() { return outlineWidth_; }
+  // ---- images and image regions (draw_context_images.cpp). Source rectangles are in the
+  // image's logical units from its top; a null image logs and draws nothing.
+  static constexpr const char* kNullImageLog = "Drawing context: no image to draw";
+  static constexpr const char* kTiledCropWarning = "Drawing context: crops are ignored for tiled images";
   void DrawImage(const rt::Ref<rt::Object>& image, float x, float y);
   void DrawRegion(const rt::Ref<rt::Object>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x, float y);
+  void DrawImage(const rt::Ref<PixelImage>& image, float x, float y);
+  void DrawRegion(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x, float y);
+  void DrawRegionScaled(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
+                        float y, float dw, float dh);
+  // The destination size comes before the source size.
+  void DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, float x, float y, float dw, float dh,
+                      float sw, float sh);
+  void DrawImageRepeat(const rt::Ref<PixelImage>& image, int32_t u, int32_t v, int32_t w, int32_t h);
+  void PrepareImage(const rt::Ref<PixelImage>& image);
+  void DrawRegionQuad(float x, float y, float dw, float dh, float sx, float sy, float sw, float sh,
+                      const rt::Ref<PixelImage>& image);
   // A free-form line of the call log (drawing done by stand-ins of images and sprites).
   void Note(const std::string& line) { Record(line); }
 

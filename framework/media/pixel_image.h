@@ -1,80 +1,293 @@
-// Stand-in of the image layer's pixel image over decoded RGBA pixels: what the screenshot task
-// and the framework scenes use (create, decode, read and write ARGB regions, resample, encode).
+// The image every drawing operation draws: one engine texture with its size, a tag, the sources
+// it can be rebuilt from (encoded bytes or a file of storage kind 3), the loaded-image budget and
+// expiry, and the render tasks a drawing context queues on the image it draws into.
+//
+// Engine texture work runs on the main thread: the posted operations hand their body to the
+// application core's queue and wait (they run at once on the main thread or without a core).
+// Pixel coordinates have their origin at the top-left; the texture keeps rows bottom-up.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
+#include "engine/gfx/color.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
+#include "runtime/string.h"
 
 namespace vmf {
+
+class DrawContext;
+class PixelImage;
+
+// Text queued by a context drawing into an image; the image only stores it.
+struct TextRenderTask {
+  rt::String Text;
+  float X = 0, Y = 0;
+  int32_t Anchor = 0;
+  int32_t Color = 0;
+  rt::Ref<rt::Object> Font;
+};
+
+// A balloon drawing queued by a context drawing into an image.
+struct BalloonRenderTask {
+  rt::Ref<rt::Object> Balloon;
+  float X = 0, Y = 0;
+  rt::Ref<rt::Object> Layer;
+};
+
+using ImageFactory = std::function<rt::Ref<PixelImage>()>;
 
 class PixelImage : public rt::Object {
   RT_CLASS("vmf.PixelImage")
 
  public:
-  PixelImage(int32_t width, int32_t height) : image_(width, height) {}
-  explicit PixelImage(engine::RgbaImage image) : image_(std::move(image)) {}
+  static constexpr const char* kDefaultTag = "image";
+  static constexpr const char* kTagSeparator = "/";
+  static constexpr const char* kNoBytesLog = "image ";
+  static constexpr const char* kNoBytesLogMiddle = " has no data";
+  static constexpr const char* kNoBytesLogName = ": missing ";
+  static constexpr const char* kLoadFailedLog = "image load failed: ";
+  static constexpr const char* kNotTexture2D = "the image's texture is not a 2D texture";
+  static constexpr const char* kInAtlas = "an image placed in an atlas cannot be resampled";
+  static constexpr const char* kEvictionWarning = "image ";
+  static constexpr const char* kEvictionWarningEnd = " evicted one frame after use: raise the image budget";
+  static constexpr const char* kFormatGif = "gif";
+  static constexpr const char* kFormatPng = "png";
+  static constexpr const char* kFormatJpeg = "jpg";
+  static constexpr const char* kPngHasNoPalette = "a PNG has no replaceable palette";
+  // Size reported by a file-backed image until its first load.
+  static constexpr int32_t kPlaceholderSide = 240;
 
-  static rt::Ref<PixelImage> CreateSized(int32_t width, int32_t height, int32_t /*format*/, int32_t /*mode*/) {
-    return rt::New<PixelImage>(width, height);
-  }
-  // Null when the bytes are not a decodable image.
-  static rt::Ref<PixelImage> Load(const rt::Array<uint8_t>& bytes, int32_t format, int32_t mode);
-  // Releases cached images not drawn within their timeout; once per paint.
-  static void ReleaseStale() { ++ReleaseStaleCount; }
-  static inline int32_t ReleaseStaleCount = 0;
+  // Empty image, 0 x 0, no source.
+  PixelImage();
+  // Over an existing engine texture.
+  explicit PixelImage(const rt::Ref<engine::Texture>& texture);
+  // A blank texture of format 5 made in memory (0 x 0: none).
+  PixelImage(int32_t width, int32_t height);
+  // Source = encoded bytes; the size comes from their header; not loaded.
+  PixelImage(const rt::Array<uint8_t>& encoded, int32_t format, int32_t filter);
+  // Source = a file of storage kind 3, optionally with a replacement GIF palette file.
+  PixelImage(const rt::String& name, int32_t format, int32_t filter);
+  PixelImage(const rt::String& name, const rt::String& paletteName, int32_t format, int32_t filter);
+  // RGB pixels top row first, alpha 255; made in memory.
+  PixelImage(const rt::Array<int32_t>& rgb, int32_t width, int32_t height, int32_t format, int32_t filter);
+  ~PixelImage() override;
 
-  int32_t get_Width() const { return image_.width; }
-  int32_t get_Height() const { return image_.height; }
-  // ARGB pixels of a region, row by row; a region outside the image raises the index failure.
-  void GetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<int32_t>& out) const;
-  void SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<int32_t>& in);
-  void Fill(int32_t argb);
-  // Replaces the image by the region resampled (nearest pixel) to the target size.
-  void ResampleRegion(int32_t targetW, int32_t targetH, int32_t x, int32_t y, int32_t w, int32_t h);
-  rt::Array<uint8_t> EncodePng() const;
-  void Release() {
-    released_ = true;
-    texture_ = nullptr;
+  // ---- creators (block until the main thread has done the work) ----
+  // Blank texture; format -1 -> 3, filter -1 -> the default filter. Made in memory, held by hand,
+  // in the loaded list.
+  static rt::Ref<PixelImage> CreateEmpty(int32_t width, int32_t height, int32_t format, int32_t filter);
+  static rt::Ref<PixelImage> CreateSized(int32_t width, int32_t height, int32_t format, int32_t filter) {
+    return CreateEmpty(width, height, format, filter);
   }
-  // The engine texture: a render texture for images drawn into, else one made from the pixels
-  // on first use (null for an empty image).
-  rt::Ref<engine::Texture> GetTexture();
-  void SetTexture(const rt::Ref<engine::Texture>& t) { texture_ = t; }
-  // An image backed by a render texture with depth and stencil, for drawing contexts.
+  // Decoded at once; no source, never in the loaded list. Data that does not decode raises the
+  // format failure naming why.
+  static rt::Ref<PixelImage> Load(const rt::Array<uint8_t>& bytes, int32_t format, int32_t filter);
+  static rt::Ref<PixelImage> Load(const rt::String& fileName, int32_t format, int32_t filter);
+  static rt::Ref<engine::Texture2D> DecodeTexture(const rt::Array<uint8_t>& bytes, int32_t format, int32_t filter);
+  // An image for drawing contexts, backed by a render texture with depth and stencil.
   static rt::Ref<PixelImage> CreateRenderTarget(int32_t width, int32_t height, int32_t depthBits = 24);
-  int32_t GetWidth() const { return image_.width; }
-  int32_t GetHeight() const { return image_.height; }
-  // Logical size (-1: the pixel size).
-  int32_t LogicalWidth = -1, LogicalHeight = -1;
-  // Transparency class: -1 none, 0 opaque, 1 cut-out, 2 blended, 3 the kind drawn in two
-  // sub-passes. Found from the pixels once unless set.
+
+  // ---- queries and plain settings ----
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  int32_t get_Width() const { return width_; }
+  int32_t get_Height() const { return height_; }
+  rt::Ref<engine::Texture> GetTexture() const { return texture_; }
+  // Null when absent or destroyed; raises invalid operation for another kind of texture.
+  rt::Ref<engine::Texture2D> GetTexture2D() const;
+  void SetTexture(const rt::Ref<engine::Texture>& t) { texture_ = t; }
+  rt::String GetTag() const { return tag_; }
+  void SetTag(const rt::String& tag) { tag_ = tag; }
+  rt::Ref<rt::Object> GetOwner() const { return owner_; }
+  void SetOwner(const rt::Ref<rt::Object>& owner) { owner_ = owner; }
+  // Drawing units; 0 means the pixel size.
+  void SetLogicalSize(int32_t width, int32_t height) { logicalWidth_ = width, logicalHeight_ = height; }
+  int32_t GetLogicalWidth() const { return logicalWidth_; }
+  int32_t GetLogicalHeight() const { return logicalHeight_; }
+  bool IsReleased() const { return released_; }
+  bool IsMadeInMemory() const { return madeInMemory_; }
+  bool IsHeldByHand() const { return heldByHand_; }
+  int32_t GetAtlasSlot() const { return atlasSlot_; }
+  int32_t GetAlpha() const { return alpha_; }
+  int32_t GetColorKey() const { return colorKey_; }
+  void SetColorKey(int32_t key) { colorKey_ = key; }
+  int32_t GetLastUsed() const { return lastUsed_; }
+  void SetLastUsed(int32_t frame) { lastUsed_ = frame; }
+  // The owner's atlas stem, the separator and the tag; the tag alone without a stem.
+  rt::String GetQualifiedTag() const;
+  rt::String ToString() const override;
+  // Every image constructed and not yet released.
+  static rt::Array<rt::Ref<PixelImage>> GetLiveImages();
+
+  // The owner's atlas stem; the sprite packs install it.
+  static inline std::function<rt::String(const rt::Ref<rt::Object>& owner)> AtlasStemOf;
+
+  // ---- texture life cycle ----
+  // Before drawing: loads a rebuildable image that has no texture; failures are only logged.
+  void EnsureTexture();
+  bool IsReady() {
+    EnsureTexture();
+    return GetTexture2D() || texture_;
+  }
+  void EnsureLoaded();
+  void LoadTexture();
+  void Unload();
+  void UnloadNow();
+  void DestroyTexture();
+  void DestroyTextureNow();
+  // True when the image was still live. Leaves the render task arrays.
+  bool Release();
+  void Apply();
+  void SetFilterMode(int32_t mode);
+  void SetRepeat(bool repeat);
+
+  // ---- small statics ----
+  static bool HasAlphaFormat(int32_t format) { return format != 3 && format != 7; }
+  static bool TypeHasAlpha(int32_t format) { return HasAlphaFormat(format); }
+  static int32_t ToRenderFormat(int32_t format) { return format == 2 ? 5 : format == 7 ? 4 : 0; }
+  static int32_t RenderFormatFor(int32_t format) { return ToRenderFormat(format); }
+  static int32_t NextPowerOfTwo(int32_t n);
+
+  // ---- pixels (main thread; nothing without a texture) ----
+  engine::Color GetPixel(int32_t x, int32_t y);
+  int32_t GetPixelArgb(int32_t x, int32_t y);
+  int32_t GetPixelRgb(int32_t x, int32_t y);
+  engine::Color GetPixelBilinear(float x, float y);
+  int32_t GetPixelBilinearArgb(float x, float y);
+  int32_t GetPixelBilinearRgb(float x, float y);
+  void SetPixel(int32_t x, int32_t y, const engine::Color& c);
+  void SetPixelArgb(int32_t x, int32_t y, int32_t argb);
+  void SetPixelRgb(int32_t x, int32_t y, int32_t rgb);
+  void FillApply(int32_t argb);
+  void FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t argb);
+  void ApplyColorKey(bool enable);
+
+  // ---- blocks (posted; top row first unless raw) ----
+  rt::Array<engine::Color> GetPixels(int32_t x, int32_t y, int32_t w, int32_t h, rt::Array<engine::Color> out,
+                                     int32_t offset);
+  rt::Array<int32_t> GetPixelsArgb(int32_t x, int32_t y, int32_t w, int32_t h, rt::Array<int32_t> out,
+                                   int32_t offset);
+  rt::Array<int32_t> GetPixelsRgb(int32_t x, int32_t y, int32_t w, int32_t h, rt::Array<int32_t> out,
+                                  int32_t offset);
+  // ARGB into a caller's array from index 0.
+  void GetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<int32_t>& out) {
+    GetPixelsArgb(x, y, w, h, out, 0);
+  }
+  rt::Array<engine::Color> GetPixelsRaw(int32_t x, int32_t y, int32_t w, int32_t h);
+  void SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<engine::Color>& in, int32_t offset);
+  void SetPixelsArgb(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<int32_t>& in, int32_t offset);
+  void SetPixelsRgb(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<int32_t>& in, int32_t offset);
+  void SetPixels(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<int32_t>& in) {
+    SetPixelsArgb(x, y, w, h, in, 0);
+  }
+  // Written in engine order and not applied: callers apply.
+  void SetPixelsRaw(int32_t x, int32_t y, int32_t w, int32_t h, const rt::Array<engine::Color>& in);
+  void Fill(int32_t argb);
+  void Fill(int32_t a, int32_t r, int32_t g, int32_t b);
+  void SetAlpha(int32_t value);
+  // -1 undetermined, 0 opaque, 1 cut-out, 2 translucent without opaque pixels, 3 mixed.
   int32_t GetOpacityClass();
   int32_t GetAlphaKind() { return GetOpacityClass(); }
   void SetOpacityClass(int32_t kind) { opacity_ = kind; }
   void SetState(int32_t kind) { opacity_ = kind; }
-  // Atlas placement does not exist yet: the region is never valid.
+  void ResizeSampled(int32_t newWidth, int32_t newHeight, int32_t sx, int32_t sy, int32_t sw, int32_t sh);
+  void ResizeSampled(float percent);
+  void ResizeSampled(int32_t newWidth, int32_t newHeight) { ResizeSampled(newWidth, newHeight, 0, 0, width_, height_); }
+  void ResampleRegion(int32_t newWidth, int32_t newHeight, int32_t x, int32_t y, int32_t w, int32_t h) {
+    ResizeSampled(newWidth, newHeight, x, y, w, h);
+  }
+
+  // ---- encoded data (any thread) ----
+  // "gif", "png", "jpg" by the leading bytes; null otherwise.
+  static rt::String DetectFormat(const rt::Array<uint8_t>& bytes);
+  // (width, height) in a per-thread pair overwritten by the next call; (0, 0) for other data.
+  static const rt::Array<int32_t>& ReadImageSize(const rt::Array<uint8_t>& bytes);
+  static int32_t HeaderOpacityClass(const rt::Array<uint8_t>& bytes);
+  // (offset of the colour table, entries) in a per-thread pair, or null.
+  static rt::Array<int32_t> FindGifPalette(const rt::Array<uint8_t>& bytes);
+  static void ReplacePalette(const rt::Array<uint8_t>& bytes, const rt::Array<uint8_t>& palette, int32_t first,
+                             int32_t firstSource, int32_t count);
+  static rt::Array<uint8_t> ApplyPalette(const rt::Array<uint8_t>& bytes, const rt::Array<uint8_t>& palette);
+
+  // ---- budget and expiry ----
+  static void SetMaxLoadedCount(int32_t n);
+  static void SetMaxLoadedPixels(int32_t n);
+  static void SetDefaultExpiry(int32_t frames);
+  static int32_t GetLoadedPixels();
+  static rt::Array<rt::Ref<PixelImage>> GetLoadedImages();
+  void SetExpiry(bool expire, int32_t frames);
+  void SetAtlasEnabled(bool expire, int32_t frames) { SetExpiry(expire, frames); }
+  bool IsExpiring() const { return !heldByHand_; }
+  // Once per paint: drops the textures of images idle past their expiry.
+  static void ExpireIdle();
+  static void ReleaseStale() { ExpireIdle(); }
+  // Releases every live image (the application's shut-down).
+  static void ReleaseAll();
+  // Installs ReleaseAll as the class registry's image release.
+  static void InstallHooks();
+
+  // ---- render tasks ----
+  void AddTextTask(const TextRenderTask& task);
+  void AddBalloonTask(const BalloonRenderTask& task);
+  void QueueBalloon(const BalloonRenderTask& task) { AddBalloonTask(task); }
+  const rt::Array<TextRenderTask>& GetTextTasks() const { return textTasks_; }
+  int32_t GetTextTaskCount() const { return textTaskCount_; }
+  const rt::Array<BalloonRenderTask>& GetBalloonTasks() const { return balloonTasks_; }
+  int32_t GetBalloonTaskCount() const { return balloonTaskCount_; }
+  void ClearTasks() { textTaskCount_ = balloonTaskCount_ = 0; }
+
+  // Atlas placement: not served by an atlas region.
   bool GetInAtlas() const { return false; }
-  bool AtlasRegionValid() const { return false; }
+  bool AtlasRegionValid() const { return GetInAtlas(); }
+  // Material key offset stored by the sprite packs.
   int32_t RenderQueueOffset = 0;
-  int32_t FrameStamp = 0;
-  rt::Ref<rt::Object> GetTag() const { return tag_; }
-  void SetTag(const rt::Ref<rt::Object>& tag) { tag_ = tag; }
-  // The render texture's pixels copied back into the image (top row first).
-  void ReadBack();
-  bool IsReleased() const { return released_; }
-  const engine::RgbaImage& Pixels() const { return image_; }
+
+  // The texture's pixels top row first (render textures read their colour surface).
+  engine::RgbaImage Pixels() const;
+  // Kept for callers that read a render target back: the pixels are always read from the texture.
+  void ReadBack() {}
 
  private:
-  void CheckRegion(int32_t x, int32_t y, int32_t w, int32_t h) const;
-  engine::RgbaImage image_;
-  bool released_ = false;
+  void Register();
+  rt::Ref<PixelImage> SelfRef();
+  void JoinLoaded();
+  void LeaveLoaded();
+  static void EnforceBudget();
+  static void Evict(const rt::Ref<PixelImage>& victim);
+  void ApplyAlphaToTexture(int32_t value);
+  void ReplaceTexture(const rt::Ref<engine::Texture2D>& t);
+  void CheckSource(int32_t x, int32_t y, int32_t w, int32_t h) const;
+  rt::Array<uint8_t> ReadSource(const rt::String& name) const;
+
   rt::Ref<engine::Texture> texture_;
-  rt::Ref<rt::Object> tag_;
-  int32_t opacity_ = -2;
+  rt::Ref<rt::Object> owner_;
+  rt::String tag_ = kDefaultTag;
+  int32_t width_ = 0, height_ = 0;
+  int32_t format_ = 0;
+  int32_t requestedFormat_ = -1, requestedFilter_ = 0;
+  rt::Array<uint8_t> encoded_;
+  rt::String name_, paletteName_;
+  int32_t slotA_ = -1, slotB_ = -1;
+  bool reloadable_ = false;
+  bool heldByHand_ = false;
+  int32_t expiryFrames_ = -1;
+  int32_t logicalWidth_ = 0, logicalHeight_ = 0;
+  int32_t lastUsed_ = 0;
+  int32_t colorKey_ = 0;
+  bool released_ = false;
+  bool madeInMemory_ = false;
+  bool joinedByHand_ = false;
+  int32_t alpha_ = 255;
+  int32_t opacity_ = -1;
+  int32_t atlasSlot_ = -1;
+  rt::Array<TextRenderTask> textTasks_ = rt::Array<TextRenderTask>(0);
+  int32_t textTaskCount_ = 0;
+  rt::Array<BalloonRenderTask> balloonTasks_ = rt::Array<BalloonRenderTask>(0);
+  int32_t balloonTaskCount_ = 0;
 };
 
 }  // namespace vmf
