@@ -49,7 +49,7 @@ class Resources {
   // failure naming it when the file is not a clip this engine plays.
   static rt::Ref<AudioClip> LoadAudioClip(const rt::String& path);
   // The one way to load a font by name. The font table (resource "fonts.table": one
-  // "name<TAB>spec" line per font) is asked first: spec "fixed" is the fixed-advance test font,
+  // "name<TAB>source" line per font) is asked first: source "fixed" is the fixed-advance test font,
   // "japanese" the installed Japanese font, "family:<name>" an installed family, null when it is
   // not installed; those fonts are cached. A name the table lacks is a TrueType or OpenType
   // resource (its Name() is the name): null when missing, since callers try language variants in

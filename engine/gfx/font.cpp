@@ -185,8 +185,8 @@ std::map<std::u16string, rt::Ref<Font>>& NamedFonts() {
   return fonts;
 }
 
-// The spec the font table (resource "fonts.table") gives `name`, or none when it lists no such name.
-std::optional<std::string> TableSpec(const std::string& name) {
+// The source the font table (resource "fonts.table") gives `name`, or none when it lists no such name.
+std::optional<std::string> TableSource(const std::string& name) {
   const rt::String table = Resources::LoadText("fonts.table");
   if (table.IsNull()) return std::nullopt;
   const std::string text = table.ToUtf8();
@@ -325,15 +325,15 @@ rt::Ref<Font> Resources::LoadFont(const rt::String& name) {
   const std::u16string key(name.View());
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  // A name the font table lists is settled by its spec, even when that finds no font.
-  if (const std::optional<std::string> spec = TableSpec(name.ToUtf8())) {
+  // A name the font table lists is settled by its source, even when that finds no font.
+  if (const std::optional<std::string> source = TableSource(name.ToUtf8())) {
     rt::Ref<Font> font;
-    if (*spec == "fixed") {
+    if (*source == "fixed") {
       font = Font::CreateFixedAdvance(name);
-    } else if (*spec == "japanese") {
+    } else if (*source == "japanese") {
       font = Font::Japanese();
-    } else if (spec->rfind("family:", 0) == 0) {
-      const std::string path = FindFile(spec->substr(7).c_str(), false);
+    } else if (source->rfind("family:", 0) == 0) {
+      const std::string path = FindFile(source->substr(7).c_str(), false);
       if (!path.empty()) font = Font::LoadFile(path);
     }
     if (font) cache.emplace(key, font);

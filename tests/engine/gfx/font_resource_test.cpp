@@ -52,7 +52,7 @@ TEST_F(FontResourceTest, LoadsByNameAndLanguageVariantAndNamesTheBadOne) {
 }
 
 TEST_F(FontResourceTest, TheFontTableComesFirstThenFontFiles) {
-  std::ofstream(tmp.path() / "fonts.table") << "# name<TAB>spec\nfonts/box\tfixed\nfonts/gone\tfamily:No Such Family\n";
+  std::ofstream(tmp.path() / "fonts.table") << "# name<TAB>source\nfonts/box\tfixed\nfonts/gone\tfamily:No Such Family\n";
   Font::ClearNamedForTests();
   auto box = Resources::LoadFont("fonts/box");
   ASSERT_TRUE(box);
