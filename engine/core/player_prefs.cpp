@@ -1,5 +1,7 @@
 #include "engine/core/player_prefs.h"
 
+#include "engine/core/files.h"
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <variant>
 
 #include "runtime/error_log.h"
+#include "runtime/exceptions.h"
 
 namespace engine {
 
@@ -371,18 +374,10 @@ bool PlayerPrefs::Save() {
   std::error_code ec;
   std::filesystem::path target(s.path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  std::string tmp = s.path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f.write(out.data(), static_cast<std::streamsize>(out.size())) || !f.flush()) {
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(tmp, target, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
+  try {
+    Files::WriteAllBytes(s.path, rt::ByteArray::FromRange(out.begin(), out.end()));
+  } catch (const rt::Exception&) {
+    return false;  // the previous file stays whole
   }
   return true;
 }

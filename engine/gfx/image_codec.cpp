@@ -1,5 +1,7 @@
 #include "engine/gfx/image_codec.h"
 
+#include "engine/core/files.h"
+
 #include <png.h>
 
 #include <cerrno>
@@ -91,21 +93,9 @@ std::vector<uint8_t> EncodePng(const RgbaImage& src) {
 
 void WritePngFile(const std::string& path, const RgbaImage& image) {
   std::vector<uint8_t> bytes = EncodePng(image);
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    if (f) f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (f) f.flush();
-    if (!f) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw rt::IOException(rt::String::FromUtf8("cannot write " + path));
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
+  try {
+    Files::WriteAllBytes(path, rt::ByteArray::FromVector(bytes));
+  } catch (const rt::Exception&) {
     throw rt::IOException(rt::String::FromUtf8("cannot write " + path));
   }
 }

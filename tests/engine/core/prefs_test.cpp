@@ -7,9 +7,12 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/files.h"
 #include "engine/core/player_prefs.h"
+#include "runtime/exceptions.h"
 #include "tests/support/temp_folder.h"
 
+using engine::Files;
 using engine::PlayerPrefs;
 
 TEST(EnginePrefs, ValuesSurviveSaveAndReload) {
@@ -41,10 +44,10 @@ TEST(EnginePrefs, CorruptFileIsKeptAsideAndAFailedSaveKeepsTheOldFile) {
   PlayerPrefs::SetInt("x", 2);
   ASSERT_TRUE(PlayerPrefs::Save());
   // A save whose temporary file cannot be written reports failure and leaves the file whole.
-  std::filesystem::create_directories(path + ".tmp");
-  std::filesystem::create_directories(path + ".tmp/block");
+  Files::SetWriteHookForTests([](const std::string&) { throw rt::IOException("disk full"); });
   PlayerPrefs::SetInt("x", 3);
   EXPECT_FALSE(PlayerPrefs::Save());
+  Files::SetWriteHookForTests(nullptr);
   PlayerPrefs::SetFilePath(path);
   EXPECT_EQ(PlayerPrefs::GetInt("x"), 2);
   PlayerPrefs::SetFilePath("");
