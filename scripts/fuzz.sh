@@ -3,6 +3,7 @@
 #   scripts/fuzz.sh [--build-only] [--dir DIR] [--seconds N | --minutes N] [--jobs N] [target...]
 # Targets: every fuzz/NAME_fuzz.cpp (all by default). --jobs runs that many targets at once (1 by
 # default). New inputs are kept in DIR/corpus/NAME; the seeds in fuzz/corpus/NAME stay untouched.
+# The build uses VMF_JOBS jobs (default: every core; ctest runs it alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
@@ -32,7 +33,7 @@ if [ $build_only -eq 1 ] || [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMF_FUZZ=ON \
     -DVMF_TESTS=OFF -DVMF_BENCH=OFF >/dev/null
 fi
-ninja -C "$dir" -j "${VMF_JOBS:-4}" "${targets[@]/#/fuzz_}" >/dev/null
+ninja -C "$dir" -j "${VMF_JOBS:-$(nproc)}" "${targets[@]/#/fuzz_}" >/dev/null
 [ $build_only -eq 1 ] && exit 0
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
