@@ -1564,13 +1564,14 @@ void RenderScope::Begin() {
   }
 }
 
-const rt::Array<engine::Color>& RenderScope::BeginShape() {
+// Shapes take the colour filter's mode-1 mix; images do not (their texels carry the colour).
+const rt::Array<engine::Color>& RenderScope::BeginColours(bool mixFilter) {
   Begin();
   const auto& f = context->TintRgba;
   const int32_t mode = context->TintMode;
   for (int32_t i = 0; i < sourceColours.Length(); ++i) {
     engine::Color c = sourceColours[i];
-    if (mode == 1) {
+    if (mixFilter && mode == 1) {
       c.r = f[0] * f[3] + c.r * (1 - f[3]);
       c.g = f[1] * f[3] + c.g * (1 - f[3]);
       c.b = f[2] * f[3] + c.b * (1 - f[3]);
@@ -1589,25 +1590,9 @@ const rt::Array<engine::Color>& RenderScope::BeginShape() {
   return resultColours;
 }
 
-const rt::Array<engine::Color>& RenderScope::BeginImage() {
-  Begin();
-  const auto& f = context->TintRgba;
-  const int32_t mode = context->TintMode;
-  for (int32_t i = 0; i < sourceColours.Length(); ++i) {
-    engine::Color c = sourceColours[i];
-    c.a = c.a * static_cast<float>(alphaFactor) / 255.0f;
-    c.r = c.r * static_cast<float>(rgbFactor) / 255.0f;
-    c.g = c.g * static_cast<float>(rgbFactor) / 255.0f;
-    c.b = c.b * static_cast<float>(rgbFactor) / 255.0f;
-    if (mode == 2) {
-      c.r = f[0] * f[3] * c.r;
-      c.g = f[1] * f[3] * c.g;
-      c.b = f[2] * f[3] * c.b;
-    }
-    resultColours[i] = c;
-  }
-  return resultColours;
-}
+const rt::Array<engine::Color>& RenderScope::BeginShape() { return BeginColours(true); }
+
+const rt::Array<engine::Color>& RenderScope::BeginImage() { return BeginColours(false); }
 
 void RenderScope::End() {
   ++context->QuietDepth;

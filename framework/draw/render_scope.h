@@ -45,6 +45,8 @@ class RenderScope : public rt::Object {
   const rt::Array<engine::Color>& BeginShape();
   void End();
 
+  const rt::Array<engine::Color>& BeginColours(bool mixFilter);
+
   // The shared result array of one length (created on first use and kept).
   static rt::Array<engine::Color> PoolArray(int32_t length);
   static const rt::Array<engine::Color>& WhiteList();

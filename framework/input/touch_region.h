@@ -41,9 +41,9 @@ class TouchRegionSpec : public rt::Object {
   // A deep copy outside the pool.
   explicit TouchRegionSpec(const TouchRegionSpec& other);
 
-  // The first free pooled spec, reset and taken; a new one when all are taken.
+  // The first free pooled region descriptor, reset and taken; a new one when all are taken.
   static rt::Ref<TouchRegionSpec> Acquire();
-  // Frees every pooled spec whose hold count is below 1.
+  // Frees every pooled region descriptor whose hold count is below 1.
   static void ReleaseUnheld();
   static const rt::Ref<GrowableArray<rt::Ref<TouchRegionSpec>>>& get_Pool();
 
@@ -99,7 +99,7 @@ class TouchRegion : public rt::Object {
   static constexpr int32_t kAnchorUnset = 2147483647;
 
   TouchRegion() = default;
-  // Copies all but the spec, which becomes a deep copy outside the pool; the copy is in use.
+  // Copies all but the region descriptor, which becomes a deep copy outside the pool; the copy is in use.
   explicit TouchRegion(const TouchRegion& other);
 
   void Reset();

@@ -20,7 +20,7 @@ TEST(TouchKeyTest, HalvesKeepTheirSigns) {
 
 TEST(TouchRegionTest, PriorityReadsFlagsWhileHasFlagHonoursTheMask) {
   struct Case {
-    bool spec;
+    bool withDescriptor;
     int32_t flags, mask, hold, priority;
     bool has4;
   } cases[] = {
@@ -30,7 +30,7 @@ TEST(TouchRegionTest, PriorityReadsFlagsWhileHasFlagHonoursTheMask) {
   };
   for (const auto& c : cases) {
     auto r = rt::New<TouchRegion>();
-    if (c.spec) r->Spec = TouchRegionSpec::Create(c.flags)->SetMask(c.mask);
+    if (c.withDescriptor) r->Spec = TouchRegionSpec::Create(c.flags)->SetMask(c.mask);
     r->HoldCount = c.hold;
     SCOPED_TRACE(c.flags);
     EXPECT_EQ(r->GetPriority(), c.priority);
