@@ -229,23 +229,6 @@ struct WalkerTally {
   }
 };
 
-// Stands in for planning while it is missing: every idle walker, and every walker that has
-// visited for 100 ticks (the visit routine that ends visits is missing too), is sent to a
-// building drawn from the run's own random source, never from the game's.
-void Wander(std::mt19937& random, WalkerTally& tally) {
-  std::vector<int32_t> open;
-  for (int32_t b = 0; b < GameMain::BuildingSlots; ++b)
-    if (GameMain::BuildingInUse[b] == 1 && GameMain::BuildingState[b] == 0) open.push_back(b);
-  if (open.empty()) return;
-  for (int32_t a = 0; a < GameMain::ActorHighWater; ++a) {
-    if (GameMain::ActorActive[a] < 1 || GameMain::ActorsField06[a] != 0 || GameMain::ActorTimer[a] != 0) continue;
-    const int32_t state = GameMain::ActorsField19[a];
-    if (state != 0 && !(state == 2 && GameMain::ActorsField05[a] >= 100)) continue;
-    const int32_t b = open[random() % open.size()];
-    if (game::SendActor(a, GameMain::BuildingRow[b], GameMain::BuildingCol[b]) < 0) ++tally.failedSearches;
-  }
-}
-
 // One line per building in use: slot, kind id, origin, state, name and the walker's character id.
 std::string BuildingList() {
   std::ostringstream out;
@@ -408,7 +391,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
         ++failed;
       }
     }
-    if (wander) Wander(random, tally);
+    if (wander) tally.failedSearches += game::WanderActors(random);
     tally.Remember();
   };
 

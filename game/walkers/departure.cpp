@@ -1,5 +1,7 @@
 #include "game/walkers/departure.h"
 
+#include <vector>
+
 #include "game/state/game_main.h"
 
 namespace game {
@@ -42,6 +44,23 @@ int32_t SendActor(int32_t i, int32_t row, int32_t col) {
   G::ActorsField43[i] = 0;
   G::ActorsField44[i] = 0;
   return length;
+}
+
+int32_t WanderActors(std::mt19937& random) {
+  using G = GameMain;
+  std::vector<int32_t> open;
+  for (int32_t b = 0; b < G::BuildingSlots; ++b)
+    if (G::BuildingInUse[b] == 1 && G::BuildingState[b] == 0) open.push_back(b);
+  if (open.empty()) return 0;
+  int32_t failed = 0;
+  for (int32_t a = 0; a < G::ActorHighWater; ++a) {
+    if (G::ActorActive[a] < 1 || G::ActorsField06[a] != 0 || G::ActorTimer[a] != 0) continue;
+    const int32_t state = G::ActorsField19[a];
+    if (state != 0 && !(state == 2 && G::ActorsField05[a] >= 100)) continue;
+    const int32_t b = open[random() % open.size()];
+    if (SendActor(a, G::BuildingRow[b], G::BuildingCol[b]) < 0) ++failed;
+  }
+  return failed;
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace game {
 
@@ -13,5 +14,11 @@ namespace game {
 // failure as planning does: a wait of 50 ticks, and the fifth failure in a row resets the walker.
 // Returns -1 then.
 int32_t SendActor(int32_t actor, int32_t row, int32_t col);
+
+// Stands in for planning in runs and benchmarks: every idle walker, and every walker that has
+// visited for 100 ticks (the visit routine that ends visits is missing too), is sent to an open
+// building drawn from the caller's own random source, never from the game's. Returns the
+// failed searches.
+int32_t WanderActors(std::mt19937& random);
 
 }  // namespace game
