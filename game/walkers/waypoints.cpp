@@ -123,9 +123,15 @@ void FinalLeg(int32_t i) {
       }
     }
   }
-  const int32_t t = G::ActorsField41[i];
+  int32_t t = G::ActorsField41[i];
   if (t < n) return;
   G::SimTraceMarker = 1084;
+  // A full list has no entry past its last waypoint: park on the last one, which the position
+  // takes below, rather than fail in every tick from now on.
+  if (t >= G::ActorsField49[i].Length()) {
+    t = n - 1;
+    G::ActorsField41[i] = static_cast<int8_t>(t);
+  }
   G::ActorsField10[i] = 0;
   if (n > 0) {
     G::ActorX[i] = G::ActorsField49[i][n - 1];

@@ -175,6 +175,25 @@ TEST_F(Waypoints_, TheSeatSearchNeverReadsStaleScratch) {
   EXPECT_EQ(G::ActorsField24[0], 41);
 }
 
+TEST_F(Waypoints_, AFullWaypointListEndsItsPathLikeAnyOther) {
+  // 64 waypoints, the most a route writes: the path end has no entry past the last one.
+  Traveller(0, Door.first, Door.second);
+  Walker(1, 3300, 3300);
+  G::ActorsField06[1] = 3;
+  std::vector<P> points(62, P{3300, 2700});
+  points.push_back(Front);
+  points.push_back(Door);
+  Waypoints(0, points);
+  G::ActorsField41[0] = 63;
+  G::ActorsField43[0] = 2;
+  G::ActorsField47[0] = 1;  // admitted already
+  for (int32_t tick = 0; tick < 2; ++tick) G::UpdateActors();
+  EXPECT_EQ(G::ActorsField19[0], 2);
+  EXPECT_EQ((P{G::ActorX[0], G::ActorY[0]}), Door);
+  EXPECT_EQ(G::ActorsField41[0], 63);
+  EXPECT_EQ(G::ActorsField06[1], 1);  // the walkers after it are updated
+}
+
 TEST_F(Waypoints_, ThePathEndByDestination) {
   struct Case {
     const char* what;
