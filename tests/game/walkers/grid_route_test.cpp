@@ -159,6 +159,30 @@ TEST_F(GridRoute, MoreHeadsThanTheListHoldsIsTheIndexFailure) {
   EXPECT_TRUE(Unchanged());
 }
 
+TEST_F(GridRoute, MoreCornersThanTheListHoldsIsTheIndexFailure) {
+  G::MapRows = 31;
+  G::MapCols = 31;
+  // Seventeen staircases (column = row + o, o = -24 to 24 by 3) joined end to end, alternately
+  // at the top or right and at the bottom or left: a way of 420 corners.
+  const auto road = [](int32_t r, int32_t c) {
+    if (r >= 2 && r <= 28 && c >= 2 && c <= 28) Road(r, c, 0);
+  };
+  for (int32_t o = -24; o <= 24; o += 3)
+    for (int32_t r = 2; r <= 28; ++r) {
+      road(r, r + o);
+      road(r, r + o + 1);
+    }
+  for (int32_t o = 24; o > -24; o -= 3) {
+    const bool firstKind = o > 0 ? (o / 3) % 2 == 1 : (-o / 3) % 2 == 0;
+    if (o > 0 && firstKind) road(2, o + 1);
+    if (o > 0 && !firstKind) road(28 - o + 1, 28), road(28 - o + 2, 28);
+    if (o <= 0 && firstKind) road(28, 27 + o);
+    if (o <= 0 && !firstKind) road(2 - o + 1, 2), road(2 - o + 2, 2);
+  }
+  EXPECT_THROW(Route(2, 26, 28, 4), rt::IndexOutOfRangeException);
+  EXPECT_TRUE(Unchanged());
+}
+
 TEST_F(GridRoute, DirectRouteBetweenRoadTiles) {
   struct Case {
     const char* what;
