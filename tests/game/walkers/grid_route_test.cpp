@@ -2,6 +2,7 @@
 // tiles.
 #include <gtest/gtest.h>
 
+#include "game/walkers/departure.h"
 #include "runtime/exceptions.h"
 #include "tests/game/walkers/walker_map.h"
 
@@ -181,6 +182,36 @@ TEST_F(GridRoute, MoreCornersThanTheListHoldsIsTheIndexFailure) {
   }
   EXPECT_THROW(Route(2, 26, 28, 4), rt::IndexOutOfRangeException);
   EXPECT_TRUE(Unchanged());
+}
+
+TEST_F(GridRoute, SendingAWalkerDepartsItAsPlanningWillAndCountsFailures) {
+  Building(1, 1, 4, 4);  // home
+  Building(2, 1, 4, 8);
+  RoadRow(5, 3, 9);
+  Walker(0, C(4), C(4));
+  G::ActorsField13[0] = 1;
+  G::ActorsField43[0] = 2;
+  G::ActorsField44[0] = 3;
+  EXPECT_EQ(game::SendActor(0, 4, 8), 6);
+  EXPECT_EQ(G::ActorsField19[0], 1);
+  EXPECT_EQ(G::ActorsField14[0], 2);
+  EXPECT_EQ(G::ActorsField04[0], 6);
+  EXPECT_EQ(G::ActorsField12[0], 1);
+  EXPECT_EQ(G::ActorsField43[0], 0);
+  EXPECT_EQ(G::ActorsField44[0], 0);
+  EXPECT_EQ(G::MapSpritesField14[100], 1);
+  EXPECT_EQ(WaypointsOf(0).back(), (std::pair<int32_t, int32_t>{C(4), C(8)}));
+  // No building on the tile, or no way: a wait of 50 ticks; the fifth failure puts it back home.
+  Building(3, 1, 8, 8);  // no road reaches it
+  G::ActorX[0] = C(5);
+  G::ActorY[0] = C(6);
+  for (int32_t n = 1; n <= 5; ++n) {
+    EXPECT_EQ(game::SendActor(0, n % 2 ? 7 : 8, 8), -1);
+    EXPECT_EQ(G::ActorsField58[0], n < 5 ? n : 0);
+    EXPECT_EQ(G::ActorsField06[0], n < 5 ? 50 : 0);
+  }
+  EXPECT_EQ(G::ActorsField19[0], 0);
+  EXPECT_EQ(G::ActorX[0], C(4));
 }
 
 TEST_F(GridRoute, DirectRouteBetweenRoadTiles) {
