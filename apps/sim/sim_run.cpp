@@ -5,18 +5,20 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "framework/base/random_source.h"
 #include "game/app/app_manager.h"
 #include "game/app/screen_manager.h"
 #include "game/build/map_input_script.h"
 #include "game/state/master_data.h"
-#include "game/sim/pending_sections.h"
+#include "game/sim/event_processor.h"
 #include "game/state/field_index.h"
 #include "game/state/game_main.h"
 #include "game/state/state_data.h"
 #include "game/state/state_text.h"
 #include "game/state/state_texts.h"
+#include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
 
 namespace sim {
@@ -286,14 +288,98 @@ int32_t Column(int32_t row, int32_t period) {
 
 std::string EventCounts() {
   std::string out;
-  for (const auto& [type, count] : game::PendingSections::FreedEvents)
+  for (const auto& [type, count] : game::EventProcessorRecord::Served)
     out += (out.empty() ? "" : ",") + std::to_string(type) + ":" + std::to_string(count);
   return out.empty() ? "-" : out;
 }
 
-int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump) {
+// Kinds made available, the season, combinations present, prizes booked by the closed windows,
+// the final score and the failures the event processor caught.
+std::string EventColumns() {
+  int32_t unlocked = 0, combinations = 0;
+  for (int32_t k = 0; k < GameMain::BuildingKindCount; ++k) unlocked += GameMain::BuildingKindCol4[k] >= 2;
+  for (int32_t id = 0; id < GameMain::TableCCounts.Length(); ++id) combinations += GameMain::TableCCounts[id] > 0;
+  return " prizes=" + std::to_string(game::PopupWindow::PrizesBooked) + " unlocked=" + std::to_string(unlocked) +
+         " season=" + std::to_string(GameMain::Season) + " combinations=" + std::to_string(combinations) +
+         " score=" + std::to_string(GameMain::ProgressField44) +
+         " failures=" + std::to_string(GameMain::EventErrorCount);
+}
+
+// One line per served event, written once its windows are closed:
+//   event type=T param=P value=V states=S,S entries=K,K prize=N money=M
+// (states: the menu states whose windows were closed; entries: the kinds of the log entries the
+// rule wrote; prize: the amount the rule left pending; money: after the windows closed).
+class EventLog {
+ public:
+  void Attach() {
+    game::EventProcessorRecord::OnServe = [this] { Before(); };
+    game::EventProcessorRecord::OnServed = [this](int32_t type, int32_t param, int32_t value) { After(type, param, value); };
+    game::PopupWindow::OnClose = [this](int32_t state) {
+      if (open_) states_.push_back(state);
+    };
+  }
+  ~EventLog() {
+    game::EventProcessorRecord::OnServe = nullptr;
+    game::EventProcessorRecord::OnServed = nullptr;
+    game::PopupWindow::OnClose = nullptr;
+  }
+  // Writes the line of the last served event once no window is open.
+  void Poll() {
+    if (open_ && GameMain::MenuState == 0) Flush();
+  }
+
+ private:
+  struct Entry {
+    int32_t week, kind;
+    rt::String title, body;
+    bool operator==(const Entry& o) const { return week == o.week && kind == o.kind && title == o.title && body == o.body; }
+  };
+  static Entry At(int32_t i) {
+    return {GameMain::MessageLogValue[i], GameMain::MessageLogKind[i], GameMain::MessageLogTextA[i], GameMain::MessageLogTextB[i]};
+  }
+  void Before() {
+    if (open_) Flush();
+    countBefore_ = GameMain::MessageLogCount;
+    headBefore_ = At(0);
+  }
+  void After(int32_t type, int32_t param, int32_t value) {
+    // New entries push the old head down: find where it went.
+    int32_t added = 0;
+    if (countBefore_ > 0) {
+      while (added < GameMain::MessageLogTextA.Length() && !(At(added) == headBefore_)) ++added;
+    } else {
+      added = GameMain::MessageLogCount;
+    }
+    line_ = "event type=" + std::to_string(type) + " param=" + std::to_string(param) + " value=" + std::to_string(value);
+    kinds_.clear();
+    for (int32_t i = 0; i < added && i < GameMain::MessageLogTextA.Length(); ++i) kinds_.push_back(GameMain::MessageLogKind[i]);
+    prize_ = GameMain::EventsField02;
+    states_.clear();
+    open_ = true;
+  }
+  static std::string List(const std::vector<int32_t>& values) {
+    std::string out;
+    for (int32_t v : values) out += (out.empty() ? "" : ",") + std::to_string(v);
+    return out.empty() ? "-" : out;
+  }
+  void Flush() {
+    std::cout << line_ << " states=" << List(states_) << " entries=" << List(kinds_) << " prize=" << prize_
+              << " money=" << GameMain::Money << "\n";
+    open_ = false;
+  }
+  bool open_ = false;
+  int32_t countBefore_ = 0, prize_ = 0;
+  Entry headBefore_{};
+  std::string line_;
+  std::vector<int32_t> states_, kinds_;
+};
+
+int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump, bool logEvents) {
   GameMain::InitializeRecord();
-  game::PendingSections::FreedEvents.clear();
+  game::EventProcessorRecord::Served.clear();
+  game::PopupWindow::PrizesBooked = 0;
+  EventLog eventLog;
+  if (logEvents) eventLog.Attach();
   // What the boot scene and the menus do when a game starts.
   GameMain::Rng = rt::New<vmf::RandomSource>(seed);
   if (mapId != NoMap) {
@@ -301,6 +387,8 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     GameMain::GameRunning = 1;
     GameMain::CurrentMapId = mapId;
     GameMain::LoadMap(GameMain::CurrentMapId);
+    // As the main scene does when it starts a map.
+    GameMain::AllocateMapGrids();
     CheckEdits(script);
   }
   GameMain::GameRunning = 1;
@@ -344,12 +432,13 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     // One loop pass: the update of the top scene, then the draw that readies its next update.
     stack->Tick();
     stack->Draw();
+    eventLog.Poll();
     if (GameMain::Week == week) continue;
     week = GameMain::Week;
     ++rolled;
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
-              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << " events=" << EventCounts()
+              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << " events=" << EventCounts() << EventColumns()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";
@@ -358,7 +447,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
 }
 
 int Dispatch(const std::vector<std::string>& args) {
-  bool dump = false, check = false, fixture = false, dumpMaster = false, dumpMap = false;
+  bool dump = false, check = false, fixture = false, dumpMaster = false, dumpMap = false, logEvents = false;
   int32_t seed = 0, weeks = -1, speed = 0, mapId = NoMap;
   bool haveSeed = false;
   std::string scriptPath;
@@ -376,6 +465,8 @@ int Dispatch(const std::vector<std::string>& args) {
       dumpMap = true;
     } else if (a == "--check-data") {
       check = true;
+    } else if (a == "--log-events") {
+      logEvents = true;
     } else if (a == "--fixture") {
       fixture = true;
     } else if (a == "--map") {
@@ -441,7 +532,7 @@ int Dispatch(const std::vector<std::string>& args) {
   Script script = scriptPath.empty() ? Script() : ReadScript(scriptPath);
   if (!script.edits.empty() && mapId == NoMap) throw UsageError{"place and remove lines need --map M"};
   if (!needData()) return 1;
-  return Run(seed, weeks, speed, script, mapId, dumpMap);
+  return Run(seed, weeks, speed, script, mapId, dumpMap, logEvents);
 }
 
 }  // namespace
@@ -456,7 +547,7 @@ int Main(const std::vector<std::string>& args) {
     std::cerr << "vmf_sim: " << e.message << "\n"
               << "usage: vmf_sim --dump-state | --check-data [--fixture] | --dump-master-data [--fixture] | "
                  "--map M --dump [--fixture] | --seed S --weeks N [--speed 0|1] [--fixture] [--map M] "
-                 "[--script FILE] [--dump]\n";
+                 "[--script FILE] [--dump] [--log-events]\n";
     return 2;
   }
 }
