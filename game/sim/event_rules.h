@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "runtime/array.h"
 #include "runtime/string.h"
 
 namespace game {
@@ -36,6 +37,13 @@ void WalkerCall();                    // type 19
 void Match();                         // type 20
 void Gift();                          // type 21
 void DeferredBooking();               // type 22
+
+// The final evaluation's money component (entry 0) and its score from the nine components:
+// entries 0 to 6 summed, times 100 plus entries 7 and 8, over 100, in 64 bits, kept in 32.
+int32_t MoneyComponent(int32_t money);
+int32_t FinalScore(const rt::Array<int32_t>& components);
+// The ranking's placing of a rating, 1 (best) to 101.
+int32_t PlacingOf(int32_t rating);
 
 // Shared text helpers of the rules: arguments joined with the template argument separator.
 rt::String Join(std::initializer_list<rt::String> parts);

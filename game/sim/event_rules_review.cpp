@@ -48,8 +48,6 @@ void YearlyReview() {
   G::ShowNotice(Text(texts::YearlyReviewNotice), 24);
 }
 
-namespace {
-
 int32_t MoneyComponent(int32_t m) {
   if (m <= 1000) return rt::MulWrap(m, 5);
   if (m <= 3000) return rt::SubWrap(rt::MulWrap(m, 7), 6500);
@@ -62,8 +60,6 @@ int32_t FinalScore(const rt::Array<int32_t>& c) {
   const int64_t percent = static_cast<int64_t>(c[7]) + c[8] + 100;
   return static_cast<int32_t>(sum * percent / 100);
 }
-
-}  // namespace
 
 void FinalEvaluation() {
   G::AppRef->Game[11] = 1;
