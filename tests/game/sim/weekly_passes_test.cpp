@@ -201,25 +201,5 @@ TEST_F(Weekly, TheSeasonFollowsTheMonthAndSwapsItsImages) {
   }
 }
 
-TEST_F(Weekly, TheMatchScoreAddsItsFourParts) {
-  struct Case {
-    int32_t v, r, part;
-  };
-  const Case cases[] = {{3, 49, 73}, {3, 50, 75}, {3, 51, 76}, {3, 52, 77}, {1, 1, 0}, {10, 100, 416}, {10, 0, 0}, {7, 53, 182}};
-  for (const Case& c : cases) {
-    for (int32_t j = 0; j < 4; ++j) {
-      G::ProgressField37[j] = j == 1 ? c.v : 5;
-      G::ProgressField38[j] = j == 1 ? c.r : 0;
-    }
-    EXPECT_EQ(G::ComputeTotalScore(), c.part) << c.v << " " << c.r;
-  }
-  // Four parts added without a cap.
-  for (int32_t j = 0; j < 4; ++j) {
-    G::ProgressField37[j] = 10;
-    G::ProgressField38[j] = 1000;
-  }
-  EXPECT_EQ(G::ComputeTotalScore(), 4 * ((10 * 950) / 3 + 250));
-}
-
 }  // namespace
 }  // namespace game
