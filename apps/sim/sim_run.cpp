@@ -59,10 +59,26 @@ struct MapEdit {
   bool done = false;
 };
 
+// A game event queued at a week and step, as the in-game menu's handlers queue them.
+struct ScriptEvent {
+  int32_t week, step, type, param, value;
+  bool done = false;
+};
+
 struct Script {
   std::vector<Booking> bookings;
   std::vector<MapEdit> edits;
+  std::vector<ScriptEvent> events;
 };
+
+// "WEEK[.STEP]": the week and the step (0 when not given).
+std::pair<int32_t, int32_t> WeekAndStep(const std::string& when, const std::string& where) {
+  const size_t dot = when.find('.');
+  const int32_t week = ParseInt(when.substr(0, dot), where + ": the week");
+  const int32_t step = dot == std::string::npos ? 0 : ParseInt(when.substr(dot + 1), where + ": the step");
+  if (step < 0 || step > 21) throw UsageError{where + ": steps are 0 to 21"};
+  return {week, step};
+}
 
 Script ReadScript(const std::string& path) {
   std::ifstream in(path);
@@ -114,8 +130,15 @@ Script ReadScript(const std::string& path) {
       e.col = ParseInt(args[place ? 2 : 1], where + ": the column");
       e.where = where;
       out.edits.push_back(e);
+    } else if (verb == "event") {
+      if (args.size() != 3) throw UsageError{where + ": expected 'WEEK[.STEP] event TYPE PARAM VALUE'"};
+      const auto [week, step] = WeekAndStep(when, where);
+      const int32_t type = ParseInt(args[0], where + ": the type");
+      if (type < 1) throw UsageError{where + ": event types start at 1"};
+      out.events.push_back(ScriptEvent{week, step, type, ParseInt(args[1], where + ": the param"),
+                                       ParseInt(args[2], where + ": the value")});
     } else {
-      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road' or 'unroad'"};
+      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road', 'unroad' or 'event'"};
     }
   }
   return out;
@@ -399,6 +422,11 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   game::MapInputScript::Step = [&script, &failed](GameMain& scene) {
     for (const Booking& b : script.bookings)
       if (b.update == scene.UpdateFrame) GameMain::AddMoney(b.amount, b.category);
+    for (ScriptEvent& e : script.events) {
+      if (e.done || GameMain::Week < e.week || (GameMain::Week == e.week && GameMain::StepOfWeek < e.step)) continue;
+      e.done = true;
+      GameMain::QueueEvent(e.type, e.param, e.value);
+    }
     for (MapEdit& e : script.edits) {
       if (e.done || GameMain::Week < e.week || (GameMain::Week == e.week && GameMain::StepOfWeek < e.step)) continue;
       e.done = true;

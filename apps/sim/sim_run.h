@@ -34,6 +34,7 @@
 //   "WEEK[.STEP] remove ROW COL"           removes the building on the tile;
 //   "WEEK[.STEP] road ROW COL [LEVEL]"     tests a road of that level (0 when not given), then lays it;
 //   "WEEK[.STEP] unroad ROW COL"           removes the level-0 road on the tile;
+//   "WEEK[.STEP] event TYPE PARAM VALUE"   queues a game event, as the in-game menu does;
 // each at the first frame from that week and step on; '#' starts a comment.
 // Bad arguments or a bad script line: a message naming it on standard error and exit status 2,
 // before the first tick; missing data or a failing map: exit status 1.
