@@ -318,9 +318,15 @@ TEST_F(Draws, TheMatchPreparesItsValues) {
     EXPECT_EQ(G::ProgressField39, c.value) << c.stage << " " << c.money << " " << c.raised;
     EXPECT_EQ(G::MenuState, 8);
     EXPECT_EQ(G::UiTextField11, 46);
-    if (c.money < 500) EXPECT_EQ(G::EventInts200[23], 0);
-    if (c.extra.Index != texts::SeparatorText.Index) EXPECT_NE(Shown().IndexOf(Text(c.extra)), -1);
-    if (c.extra.Index == texts::MatchRaised.Index) EXPECT_EQ(Shown().IndexOf(Text(texts::MatchLowFunds)), -1);
+    if (c.money < 500) {
+      EXPECT_EQ(G::EventInts200[23], 0);
+    }
+    if (c.extra.Index != texts::SeparatorText.Index) {
+      EXPECT_NE(Shown().IndexOf(Text(c.extra)), -1);
+    }
+    if (c.extra.Index == texts::MatchRaised.Index) {
+      EXPECT_EQ(Shown().IndexOf(Text(texts::MatchLowFunds)), -1);
+    }
     Close();
   }
   // The drawing skips full entries without counting them.
@@ -351,8 +357,12 @@ TEST_F(Draws, TheMatchPreparesItsValues) {
     Serve(20);
     EXPECT_EQ(G::EventInts200[25], s.special ? 1 : 0) << s.counter << " " << s.money;
     EXPECT_EQ(G::UiTextField11, s.special ? 0 : 46);
-    if (s.special) EXPECT_EQ(G::EventInts200[57], 10);
-    if (s.counter < 2) EXPECT_NE(r.Bounds()[0], 3);  // no draw below the third event
+    if (s.special) {
+      EXPECT_EQ(G::EventInts200[57], 10);
+    }
+    if (s.counter < 2) {  // no draw below the third event
+      EXPECT_NE(r.Bounds()[0], 3);
+    }
     Close();
   }
 }

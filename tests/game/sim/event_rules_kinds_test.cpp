@@ -30,9 +30,13 @@ TEST_F(Rules, AKindBecomesAvailableWithItsTitleAndCounter) {
     EXPECT_EQ(G::ViewField18, k);
     EXPECT_EQ(G::EventsField10, k);
     EXPECT_EQ(G::EventsField13 + G::EventsField14, 2);
-    if (c.param == 0) EXPECT_EQ(G::EventsField04, Text(texts::KindAvailableTitle));
-    else if (c.title) EXPECT_EQ(G::EventsField04, c.title);
-    else EXPECT_EQ(G::EventsField04, before) << c.param;
+    if (c.param == 0) {
+      EXPECT_EQ(G::EventsField04, Text(texts::KindAvailableTitle));
+    } else if (c.title) {
+      EXPECT_EQ(G::EventsField04, c.title);
+    } else {
+      EXPECT_EQ(G::EventsField04, before) << c.param;
+    }
     EXPECT_NE(Shown().IndexOf("Shop"), -1);
     Close();
   }
@@ -90,10 +94,15 @@ TEST_F(Rules, FixedNoticesMarkTheirCombinations) {
     G::MessageTimer = 0;
     Serve(11, c.param);
     EXPECT_EQ(G::MenuState, 8) << c.param;
-    if (c.templated) EXPECT_EQ(Shown(), G::GetTextWith(Text(texts::AchievementNotice), Text(c.own))) << c.param;
-    else EXPECT_EQ(Shown(), Text(c.own)) << c.param;
+    if (c.templated) {
+      EXPECT_EQ(Shown(), G::GetTextWith(Text(texts::AchievementNotice), Text(c.own))) << c.param;
+    } else {
+      EXPECT_EQ(Shown(), Text(c.own)) << c.param;
+    }
     EXPECT_EQ(G::MessageTimer, c.combinationId >= 0 ? 55 : 0) << c.param;
-    if (c.combinationId >= 0) EXPECT_EQ(G::MapFlagsA[G::TableCRowOfId[c.combinationId]], 1) << c.param;
+    if (c.combinationId >= 0) {
+      EXPECT_EQ(G::MapFlagsA[G::TableCRowOfId[c.combinationId]], 1) << c.param;
+    }
     Close();
   }
   Serve(11, 11);
@@ -139,7 +148,9 @@ TEST_F(Rules, PrizesArePendingUntilTheWindowCloses) {
     EXPECT_EQ(G::EventsField02, c.pending) << c.param;
     EXPECT_EQ(G::EventsField03, c.pending == 77 ? 2 : 6);
     EXPECT_EQ(G::MenuState, 29);
-    if (c.pending == 77) EXPECT_EQ(Shown(), "");  // an empty box
+    if (c.pending == 77) {  // an empty box
+      EXPECT_EQ(Shown(), "");
+    }
     const int32_t money = G::Money;
     Close();
     EXPECT_EQ(G::Money, money + c.pending);

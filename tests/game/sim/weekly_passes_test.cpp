@@ -44,6 +44,14 @@ TEST_F(Weekly, UnlockRulesActOnWaitingKindsOnly) {
     EXPECT_EQ(G::BuildingKindCol4[row], c.after) << c.name;
     EXPECT_EQ(G::BuildingKindFlagA[row], c.after == 2 ? 1 : 0) << c.name;
   }
+  // A rule for a kind the master data lacks leaves row 0 (the row unknown ids map to) alone.
+  Reset();
+  SetUp();
+  ASSERT_NE(G::BuildingKindId[0], 86);
+  G::BuildingKindCol4[0] = 1;
+  G::GameStage = 5;
+  G::CountStatistics();
+  EXPECT_EQ(G::BuildingKindCol4[0], 1);
   // Rule 16 needs four shop kinds on the map and week 21.
   const int32_t row = AddKind(112, 2, 1);
   for (int32_t id : {2, 11, 75, 76}) {
@@ -123,8 +131,11 @@ TEST_F(Weekly, TheKindStateCheckTestsTheStateFirst) {
     G::CheckBuildingState(89, 5);
     EXPECT_EQ(G::BuildingKindCol4[row], c.stateAfter) << c.state << " " << c.counter;
     EXPECT_EQ(G::BuildingKindCol7Alt[row], c.counterAfter) << c.state << " " << c.counter;
-    if (c.message.Index == texts::SeparatorText.Index) EXPECT_EQ(G::MessageTimer, 0);
-    else EXPECT_EQ(G::MessageText, G::GetTextWith(Text(c.message), "Kind89"));
+    if (c.message.Index == texts::SeparatorText.Index) {
+      EXPECT_EQ(G::MessageTimer, 0);
+    } else {
+      EXPECT_EQ(G::MessageText, G::GetTextWith(Text(c.message), "Kind89"));
+    }
   }
 }
 
@@ -192,7 +203,9 @@ TEST_F(Weekly, TheSeasonFollowsTheMonthAndSwapsItsImages) {
     EXPECT_EQ(G::Season, c.season) << c.week;
     EXPECT_EQ(G::PreviousSeason, c.season);
     EXPECT_EQ(G::ImagesField14.Get() == App().SwapPackC->get_Images()[c.season].Get(), c.swapsKind3) << c.week;
-    if (!c.swapsKind3) EXPECT_TRUE(G::ImagesField14.IsNull());
+    if (!c.swapsKind3) {
+      EXPECT_TRUE(G::ImagesField14.IsNull());
+    }
     const int32_t world = c.season == 2 ? 2 : c.season == 3 ? 1 : 0;
     EXPECT_EQ(G::ImageWorldA.Get(), App().SwapPackB->get_Images()[world].Get()) << c.week;
     EXPECT_EQ(G::ImagesField01.Get(), App().SwapPackB->get_Images()[c.season == 3 ? 4 : 3].Get());
