@@ -111,6 +111,27 @@ TEST_F(Draws, AnImprovementDriveNeedsEveryRequirement) {
   EXPECT_EQ(G::ProgressField53, firsts + 1);  // the first success only
 }
 
+TEST_F(Draws, ACharacterDriveDrawsPerCharacterInRowOrder) {
+  for (int32_t id : {38, 29, 24}) G::RoleActorCounts[id] = 1;
+  for (int32_t id : {63, 40, 46, 66}) G::BuildingKindCounts[id] = 1;
+  for (int32_t m = 0; m < 8; ++m) G::TableCCounts[m] = 1;
+  for (int32_t c = 0; c < G::CharacterCount; ++c) G::CharacterState[c] = c == 1 || c == 4 ? 3 : 0;
+  G::CharacterCol7[1] = 50;
+  G::CharacterBaseParams[4][2] = 99;
+  G::CharacterParams[4][3] = 100;
+  const int32_t base = G::CharacterBaseParams[1][0];
+  RecordingRand rec;
+  rec.Replay(Repeat(1, 18));
+  Serve(15, 1);
+  EXPECT_EQ(rec.Bounds(), Repeat(2, 18));  // per character: the counter, then base and trained per parameter
+  EXPECT_EQ(G::CharacterCol7[1], 50);
+  EXPECT_EQ(G::CharacterBaseParams[1][0], base + 3);
+  EXPECT_EQ(G::CharacterBaseParams[4][2], 100);
+  EXPECT_EQ(G::CharacterParams[4][3], 100);
+  EXPECT_EQ(G::EventsField02, 3500);
+  EXPECT_EQ(G::UiTextField03, G::GetTextWith(Text(texts::DriveResultCharacters), "3,500" + Text(texts::MoneyUnit)));
+}
+
 TEST_F(Draws, AStockDrawPicksByWeightAndFillsTo99) {
   // Rows 0 and 2 (ids 1 and 3) take part, each twice: the draw list holds four entries.
   struct Case {
