@@ -31,6 +31,7 @@ class Replacement : public game_test::SmallMap {
       G::CharacterId[row] = id;
       G::CharacterRowOfId[id] = static_cast<int16_t>(row);
       G::CharacterActor[row] = -1;
+      G::CharacterCol6[row] = 6;  // never the placement's own choice
       ++row;
     }
     G::CharacterCount = row;
@@ -125,7 +126,7 @@ TEST_F(Replacement, TheCharacterChoiceTakesTheFirstRowThatHolds) {
   struct Case {
     const char* name;
     void (*arrange)();
-    int32_t character;  // -1: no row holds, the placement draws among its own candidates
+    int32_t character;  // -1: no row holds (and the placement has none of its own)
   };
   const Case cases[] = {
       {"1 before 3", [] { Available(1); Available(3); G::TableCCounts[13] = G::TableCCounts[3] = 1; }, 1},
@@ -142,7 +143,7 @@ TEST_F(Replacement, TheCharacterChoiceTakesTheFirstRowThatHolds) {
     c.arrange();
     G::RunReplacement();
     ASSERT_EQ(KindIdAt(3, 3), 39) << c.name;
-    if (c.character > 0) EXPECT_EQ(CharacterIdAt(3, 3), c.character) << c.name;
+    EXPECT_EQ(CharacterIdAt(3, 3), c.character) << c.name;
     EXPECT_EQ(G::CharacterTableField01, 0) << c.name;
   }
 }
