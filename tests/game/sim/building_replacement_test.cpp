@@ -42,7 +42,7 @@ class Replacement : public game_test::SmallMap {
   static int32_t KindIdAt(int32_t r, int32_t c) { return G::BuildingKindId[G::BuildingKind[G::ObjectGrid[r][c]]]; }
   static int32_t CharacterIdAt(int32_t r, int32_t c) {
     const int32_t a = G::BuildingsField07[G::ObjectGrid[r][c]];
-    return a < 0 ? -1 : G::CharacterId[G::ActorCharacter[a]];
+    return a < 0 || G::ActorActive[a] < 1 ? -1 : G::CharacterId[G::ActorCharacter[a]];
   }
   static void ArmKind9() {
     Available(2);
