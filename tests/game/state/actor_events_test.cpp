@@ -172,7 +172,7 @@ TEST_F(ActorEvents, WithoutACandidateTheBasicRowsAreTriedInOrder) {
       {"row 1", 0, 50, 1, {}},
       {"row 3 reached", 2, 50, 3, {{9, 41, 0}}},
       {"param 0 short of rows 3 and 4", 2, 29, 2, {}},
-      {"role 4 or more is kept", 4, 100, 4, {}},
+      {"no row above the current grade", 4, 100, 4, {}},
   };
   for (const Case& c : cases) {
     Reset();
