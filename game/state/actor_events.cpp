@@ -87,7 +87,7 @@ const RoleRule kRoleRules[] = {
 };
 
 struct Counts {
-  std::vector<int32_t> kinds, combos;
+  rt::Array<int32_t> kinds, combos;
   int32_t ownKind;
 };
 
@@ -104,9 +104,9 @@ bool Atom(std::string_view a, const Counts& n) {
   const int32_t least = ge == std::string_view::npos ? 1 : Number(body.substr(ge + 2));
   switch (a[0]) {
     case 'K':
-      return n.kinds.at(static_cast<size_t>(id)) >= least;
+      return n.kinds[id] >= least;
     case 'C':
-      return n.combos.at(static_cast<size_t>(id)) >= least;
+      return n.combos[id] >= least;
     case 'O':
       return n.ownKind == id;
     default:
@@ -153,16 +153,15 @@ void GameMain::RunActorEvents(int32_t actor) {
   const int32_t r0 = R - ((shape == 1 || shape == 3) ? 3 : 2) - wide, r1 = R + 2 + wide;
   const int32_t c0 = Co - ((shape == 2 || shape == 3) ? 3 : 2) - wide, c1 = Co + 2 + wide;
 
-  Counts n{std::vector<int32_t>(static_cast<size_t>(BuildingKindCapacity)),
-           std::vector<int32_t>(static_cast<size_t>(TableCCapacity)), BuildingKindId[k]};
+  Counts n{rt::Array<int32_t>(BuildingKindCapacity), rt::Array<int32_t>(TableCCapacity), BuildingKindId[k]};
   for (int32_t r = r0; r <= r1; ++r)
     for (int32_t c = c0; c <= c1; ++c) {
       if (r <= 1 || c <= 1 || r >= MapRows - 2 || c >= MapCols - 2 || TileGrid[r][c] != 3) continue;
       const int32_t s = ObjectGrid[r][c];
       if (BuildingState[s] != 0) continue;
-      n.kinds.at(static_cast<size_t>(BuildingKindId[BuildingKind[s]])) += 1;
+      n.kinds[BuildingKindId[BuildingKind[s]]] += 1;
       for (int32_t i = 0; i < TableCCount; ++i)
-        if (BuildingsField16[s][i] > 0) n.combos.at(static_cast<size_t>(TableCId[i])) += 1;
+        if (BuildingsField16[s][i] > 0) n.combos[TableCId[i]] += 1;
     }
 
   const int32_t current = CharacterFlag[ch];

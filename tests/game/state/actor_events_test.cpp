@@ -211,3 +211,24 @@ TEST_F(ActorEvents, WithoutACandidateTheBasicRowsAreTriedInOrder) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+class ActorEventsIds : public ActorEvents {};
+
+// An id without a row of its own points at row 0: row 0 does not take that id's rule.
+TEST_F(ActorEventsIds, ARuleBelongsOnlyToTheRowHoldingItsId) {
+  G::CharacterFlag[0] = 1;
+  G::RoleRowOfId[26] = 0;  // no row holds id 26
+  Put({32, 0, 5, 5, 0});    // which rule 26 would accept
+  game_test::RecordingRand rand;
+  rand.Replay({0, 1, 1, 1, 1, 1});
+  G::RunActorEvents(0);
+  EXPECT_EQ(G::RoleTableField06[0], 0);
+  EXPECT_TRUE(Queued().empty());
+  EXPECT_EQ(G::CharacterFlag[0], 2);  // the next basic row instead
+}
+
+}  // namespace
+}  // namespace game
