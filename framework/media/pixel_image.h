@@ -44,8 +44,12 @@ using ImageFactory = std::function<rt::Ref<PixelImage>()>;
 
 class PixelImage : public rt::Object {
   RT_CLASS("vmf.PixelImage")
+  friend class TextureAtlas;
 
  public:
+  // Runs the body on the main thread and waits; at once on the main thread or without a core.
+  static void RunOnMain(std::function<void()> body);
+
   static constexpr const char* kDefaultTag = "image";
   static constexpr const char* kTagSeparator = "/";
   static constexpr const char* kNoBytesLog = "image ";
