@@ -136,11 +136,12 @@ void PixelImage::ReadPartTable(const rt::Ref<BigEndianReader>& in, const rt::Arr
 
 const rt::Array<int32_t>& PixelImage::GetPartRecord(const PixelImage& image, bool isShort, int32_t index) {
   rt::Array<int32_t>& out = PartResult();
+  const bool table = isShort ? image.partShorts_.IsNull() : image.partBytes_.IsNull();
+  const int32_t length = table ? 0 : isShort ? image.partShorts_.Length() : image.partBytes_.Length();
+  if (index < 0 || int64_t{index} * kPartValues + kPartValues > length) rt::ThrowIndexOutOfRange();
   if (isShort) {
-    image.partShorts_.CheckRange(index * kPartValues, kPartValues);
     for (int32_t i = 0; i < kPartValues; ++i) out[i] = image.partShorts_[index * kPartValues + i];
   } else {
-    image.partBytes_.CheckRange(index * kPartValues, kPartValues);
     out[0] = image.partBytes_[index * kPartValues];
     for (int32_t i = 1; i < kPartValues; ++i) out[i] = static_cast<uint8_t>(image.partBytes_[index * kPartValues + i]);
   }
@@ -181,13 +182,12 @@ const rt::Array<int32_t>* PixelImage::GetRowPart(int32_t row, int32_t k) {
 
 const rt::Array<int32_t>& PixelImage::GetRowKey(int32_t row) const {
   rt::Array<int32_t>& out = KeyResult();
-  if (rowKeys_.IsNull()) rt::ThrowIndexOutOfRange();
-  rowKeys_.CheckRange(row * 4, 4);
+  if (row < 0 || row >= GetKeyedRowCount()) rt::ThrowIndexOutOfRange();
   if (rowKeys_[row * 4] != 255) {
     for (int32_t i = 0; i < 4; ++i) out[i] = rowKeys_[row * 4 + i];
   } else {
     const int32_t at = static_cast<int8_t>(rowKeys_[row * 4 + 1]) * 4;
-    keyOverflow_.CheckRange(at, 4);
+    if (keyOverflow_.IsNull() || at < 0 || at + 4 > keyOverflow_.Length()) rt::ThrowIndexOutOfRange();
     for (int32_t i = 0; i < 4; ++i) out[i] = keyOverflow_[at + i];
   }
   return out;
