@@ -145,6 +145,7 @@ rt::Array<uint8_t> TextureAtlas::EncodeImage(bool trim) const {
     int32_t uw = 0, uh = 0;
     for (const auto& [key, r] : images_)
       if (r->valid) uw = std::max(uw, r->x + r->width), uh = std::max(uh, r->y + r->height);
+    if (uw == 0 || uh == 0) rt::ThrowInvalidOperation("nothing is placed in the atlas");
     const int32_t W = image_->GetWidth();
     const rt::Array<engine::Color> all = image_->GetPixels(0, 0, W, image_->GetHeight(), nullptr, 0);
     rt::Array<engine::Color> used(uw * uh);
