@@ -304,6 +304,8 @@ class PixelImage : public rt::Object {
   bool SharesAtlasTexture() const;
   // Material key offset stored by the sprite packs.
   int32_t RenderQueueOffset = 0;
+  // Paint frame whose texture-area statistic counted this image already.
+  int32_t TextureStamp = -1;
 
   // The texture's pixels top row first (render textures read their colour surface).
   engine::RgbaImage Pixels() const;

@@ -80,8 +80,11 @@ TEST_F(TextureAtlasTest, ColumnScanKeepsAOnePixelGutter) {
   EXPECT_EQ(cols[0].x, 10);
   EXPECT_EQ(cols[0].y, 0);
   EXPECT_EQ(cols[1].x, 21);
-  for (const auto& c : cols)
-    if (c.x < 10) EXPECT_EQ(c.y, 11);
+  for (const auto& c : cols) {
+    if (c.x < 10) {
+      EXPECT_EQ(c.y, 11);
+    }
+  }
   // The images' own textures are gone; their pixels read through the atlas.
   EXPECT_TRUE(a->GetTexture().IsNull());
   EXPECT_EQ(b->GetPixelArgb(0, 0), kGreen);
