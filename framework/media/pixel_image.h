@@ -206,6 +206,17 @@ class PixelImage : public rt::Object {
   void ResampleRegion(int32_t newWidth, int32_t newHeight, int32_t x, int32_t y, int32_t w, int32_t h) {
     ResizeSampled(newWidth, newHeight, x, y, w, h);
   }
+  // Resizes the texture to W x H with one job per processor, each a slice of rows (main thread;
+  // one call at a time). Bilinear needs a source of at least 2 x 2. A failed job is raised once
+  // every job has ended.
+  static void ResizeParallel(const rt::Ref<engine::Texture2D>& texture, int32_t width, int32_t height, bool bilinear);
+  static void ResizeParallel(const rt::Ref<engine::Texture2D>& texture, int32_t width, int32_t height,
+                             int32_t bilinear) {
+    ResizeParallel(texture, width, height, bilinear != 0);
+  }
+  // Jobs of the last ResizeParallel (tests, benchmarks).
+  static int32_t LastResizeJobs();
+  static engine::Color LerpColor(const engine::Color& a, const engine::Color& b, float t);
 
   // ---- encoded data (any thread) ----
   // "gif", "png", "jpg" by the leading bytes; null otherwise.
