@@ -21,6 +21,7 @@ namespace vmf {
 
 class AtlasRegion;
 class BigEndianReader;
+class WorkerThread;
 class DrawContext;
 class PixelImage;
 
@@ -242,6 +243,14 @@ class PixelImage : public rt::Object {
   // Once per paint: drops the textures of images idle past their expiry.
   static void ExpireIdle();
   static void ReleaseStale() { ExpireIdle(); }
+  // An empty image at once, filled on a worker: after a 50 ms start, while the frame has spent
+  // 10 ms or more on fills the worker waits in 10 ms steps; then, one fill at a time, the factory
+  // runs on the main thread and its image's fields are copied in, the texture last.
+  static rt::Ref<PixelImage> CreateDeferred(const ImageFactory& factory);
+  rt::Ref<WorkerThread> StartDeferredFill(const ImageFactory& factory);
+  // Main-thread milliseconds spent on deferred fills this frame; the application core clears it.
+  static int64_t GetFrameWorkTime();
+  static void ClearFrameWorkTime();
   // Releases every live image (the application's shut-down).
   static void ReleaseAll();
   // Installs ReleaseAll as the class registry's image release.
@@ -333,6 +342,7 @@ class PixelImage : public rt::Object {
   void ApplyAlphaToTexture(int32_t value);
   void ReplaceTexture(const rt::Ref<engine::Texture2D>& t);
   void CheckSource(int32_t x, int32_t y, int32_t w, int32_t h) const;
+  void CopyFrom(const PixelImage& other);
   rt::Array<uint8_t> ReadSource(const rt::String& name) const;
 
   rt::Ref<engine::Texture> texture_;

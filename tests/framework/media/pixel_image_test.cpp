@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/system_info.h"
 #include "framework/app/config.h"
+#include "framework/base/worker_thread.h"
 #include "framework/draw/draw_context.h"
+#include "runtime/clock.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -450,6 +455,59 @@ TEST_F(PixelImageTest, ResizeParallelNearestBilinearAndItsJobs) {
   PixelImage::ResizeParallel(thin, 3, 7, false);
   EXPECT_EQ(thin->width(), 3);
   engine::SystemInfo::SetProcessorCountForTests(0);
+}
+
+TEST_F(PixelImageTest, DeferredFillKeepsTheFrameBudget) {
+  // A fake clock that only sleeps and the factories advance; the sleeps are recorded.
+  static std::atomic<int64_t> now{1000};
+  static std::mutex sleepsLock;
+  static std::vector<int32_t> sleeps;
+  rt::Clock::SetSource([] { return now.load(); });
+  rt::SetSleepHook([](int32_t ms) {
+    std::lock_guard<std::mutex> g(sleepsLock);
+    sleeps.push_back(ms);
+    now += ms;
+    // The main thread's next frame starts after the third back-off.
+    if (std::count(sleeps.begin(), sleeps.end(), 10) == 3) PixelImage::ClearFrameWorkTime();
+  });
+  auto factory = [](int64_t work) {
+    return [work] {
+      now += work;
+      auto made = PixelImage::CreateEmpty(3, 2, 5, -1);
+      made->Fill(kRed);
+      made->SetTag("made");
+      return made;
+    };
+  };
+  PixelImage::ClearFrameWorkTime();
+  auto first = rt::New<PixelImage>();
+  first->StartDeferredFill(factory(12))->Join();
+  EXPECT_EQ(PixelImage::GetFrameWorkTime(), 12);
+  EXPECT_EQ(first->GetWidth(), 3);
+  EXPECT_EQ(first->GetTag().ToUtf8(), "made");
+  EXPECT_EQ(first->GetPixelArgb(2, 1), kRed);
+  // The factory's image stays registered; the filled one shares its texture.
+  auto loaded = PixelImage::GetLoadedImages();
+  ASSERT_EQ(loaded.Length(), 1);
+  EXPECT_EQ(loaded[0]->GetTexture(), first->GetTexture());
+  EXPECT_EQ(sleeps, std::vector<int32_t>{50});
+
+  // 12 ms spent this frame: the next fill waits in 10 ms steps for the next frame.
+  auto second = rt::New<PixelImage>();
+  second->StartDeferredFill(factory(4))->Join();
+  EXPECT_EQ(sleeps, (std::vector<int32_t>{50, 50, 10, 10, 10}));
+  EXPECT_EQ(PixelImage::GetFrameWorkTime(), 4);
+  EXPECT_EQ(second->GetWidth(), 3);
+
+  // A failing factory leaves its image empty and the lock free for the next fill.
+  auto failed = rt::New<PixelImage>();
+  failed->StartDeferredFill([]() -> rt::Ref<PixelImage> { throw rt::InvalidOperationException("no"); })->Join();
+  EXPECT_TRUE(failed->GetTexture().IsNull());
+  auto third = rt::New<PixelImage>();
+  third->StartDeferredFill(factory(1))->Join();
+  EXPECT_EQ(third->GetWidth(), 3);
+  rt::SetSleepHook(nullptr);
+  rt::Clock::SetSource(nullptr);
 }
 
 }  // namespace
