@@ -19,7 +19,9 @@ namespace {
 struct ResizeWork {
   std::mutex call;   // held for a whole call
   std::mutex count;  // guards finished and the first failure
-  rt::Array<engine::Color> source, destination;
+  // Packed as the texture keeps them: the jobs widen to float and narrow again as the texture's
+  // float calls do, without a float copy of either picture.
+  rt::Array<engine::Color32> source, destination;
   int32_t sourceWidth = 0, sourceHeight = 0, destinationWidth = 0;
   float ratioX = 0, ratioY = 0;
   int32_t finished = 0;
@@ -33,8 +35,8 @@ ResizeWork& Work() {
 }
 
 void PointRows(ResizeWork& w, int32_t first, int32_t end) {
-  const engine::Color* src = w.source.Data();
-  engine::Color* dst = w.destination.Data();
+  const engine::Color32* src = w.source.Data();
+  engine::Color32* dst = w.destination.Data();
   const int64_t srcLength = w.source.Length();
   for (int32_t y = first; y < end; ++y) {
     const int32_t base = static_cast<int32_t>(w.ratioY * static_cast<float>(y)) * w.sourceWidth;
@@ -47,8 +49,8 @@ void PointRows(ResizeWork& w, int32_t first, int32_t end) {
 }
 
 void BilinearRows(ResizeWork& w, int32_t first, int32_t end) {
-  const engine::Color* src = w.source.Data();
-  engine::Color* dst = w.destination.Data();
+  const engine::Color32* src = w.source.Data();
+  engine::Color32* dst = w.destination.Data();
   const int32_t sw = w.sourceWidth, lastX = sw - 1, lastY = w.sourceHeight - 1;
   for (int32_t y = first; y < end; ++y) {
     const float fy = static_cast<float>(y) * w.ratioY;
@@ -62,9 +64,10 @@ void BilinearRows(ResizeWork& w, int32_t first, int32_t end) {
       const int32_t xf = static_cast<int32_t>(std::floor(fx));
       const int32_t x1 = std::min(xf, lastX), x2 = std::min(xf + 1, lastX);
       const float tx = fx - static_cast<float>(xf);
-      const engine::Color top = PixelImage::LerpColor(src[y1 + x1], src[y1 + x2], tx);
-      const engine::Color bottom = PixelImage::LerpColor(src[y2 + x1], src[y2 + x2], tx);
-      dst[static_cast<int64_t>(y) * w.destinationWidth + x] = PixelImage::LerpColor(top, bottom, ty);
+      const engine::Color top = PixelImage::LerpColor(engine::Color(src[y1 + x1]), engine::Color(src[y1 + x2]), tx);
+      const engine::Color bottom =
+          PixelImage::LerpColor(engine::Color(src[y2 + x1]), engine::Color(src[y2 + x2]), tx);
+      dst[static_cast<int64_t>(y) * w.destinationWidth + x] = PixelImage::LerpColor(top, bottom, ty).ToColor32();
     }
   }
 }
@@ -101,8 +104,8 @@ void PixelImage::ResizeParallel(const rt::Ref<engine::Texture2D>& texture, int32
   if (bilinear && (tw < 2 || th < 2)) rt::ThrowArgument("a bilinear resize needs a source of at least 2 x 2");
   ResizeWork& w = Work();
   std::lock_guard<std::mutex> call(w.call);
-  w.source = texture->GetPixels();
-  w.destination = rt::Array<engine::Color>(W * H);
+  w.source = texture->GetPixels32();
+  w.destination = rt::Array<engine::Color32>(W * H);
   w.sourceWidth = tw;
   w.sourceHeight = th;
   w.destinationWidth = W;
@@ -129,13 +132,13 @@ void PixelImage::ResizeParallel(const rt::Ref<engine::Texture2D>& texture, int32
     for (std::thread& t : threads) t.join();
   }
   std::exception_ptr failure = w.failure;
-  rt::Array<engine::Color> result = w.destination;
+  rt::Array<engine::Color32> result = w.destination;
   w.source = nullptr;
   w.destination = nullptr;
   w.failure = nullptr;
   if (failure) std::rethrow_exception(failure);
   texture->Resize(W, H);
-  texture->SetPixels(result);
+  texture->SetPixels32(result);
   texture->Apply();
 }
 
