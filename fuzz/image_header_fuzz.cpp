@@ -22,7 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     const rt::Array<int32_t> p = vmf::PixelImage::FindGifPalette(bytes);
-    if (!p.IsNull() && (p[0] < 0 || static_cast<size_t>(p[0]) + 3u * static_cast<size_t>(p[1]) > size)) std::abort();
+    // Where the table is, not that it is all there: patching it checks the range.
+    if (!p.IsNull() && (p[0] < 13 || p[1] < 2 || p[1] > 256)) std::abort();
+    if (!p.IsNull()) {
+      const int32_t at = p[0], entries = p[1];
+      rt::Array<uint8_t> palette(768);
+      vmf::PixelImage::ReplacePalette(bytes, palette, 0, 0, entries);
+      if (static_cast<size_t>(at) + 3u * static_cast<size_t>(entries) > size) std::abort();  // must have failed
+    }
   } catch (const rt::Exception&) {
   }
   vmf::PixelImage::DetectFormat(bytes);

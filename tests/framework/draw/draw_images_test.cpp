@@ -159,6 +159,14 @@ TEST_F(ImageDraw, TiledImagesOnTheirGridAndThroughKeyedRows) {
   rows[0].parts = {PartRecord{-1, 0, 0, 2, 0, 2, 2}, PartRecord{-1, 2, 2, 0, 0, 2, 2}};
   auto keyed = Ramp();
   keyed->ReadPartTable(rt::Array<uint8_t>::FromVector(vmf_tools::EncodeKeyed(rows)), nullptr);
+  // A part naming an image the table was not given draws nothing, like an empty cell.
+  vmf_tools::GridTable stray;
+  stray.cellWidth = stray.cellHeight = 2;
+  stray.columns = stray.rows = 1;
+  stray.cells = {{{PartRecord{3, 0, 0, 0, 0, 2, 2}}}};
+  auto strayImage = Ramp();
+  strayImage->ReadPartTable(rt::Array<uint8_t>::FromVector(vmf_tools::EncodeGrid(stray)),
+                            rt::Array<rt::Ref<PixelImage>>{other});
 
   for (bool batched : {false, true}) {
     SCOPED_TRACE(batched);
@@ -168,6 +176,7 @@ TEST_F(ImageDraw, TiledImagesOnTheirGridAndThroughKeyedRows) {
     g->DrawRegion(tiled, 2, 0, 2, 2, 10, 0);  // cell 1 alone
     g->DrawRegion(keyed, 0, 0, 4, 4, 20, 0);
     g->DrawRegion(keyed, 0, 0, 2, 2, 30, 0);  // matches no row
+    g->DrawImage(strayImage, 40, 0);
     g->CropRect = {21, std::nanf(""), 1, std::nanf("")};  // crops are ignored for keyed tables
     g->DrawRegion(keyed, 0, 0, 4, 4, 20, 10);
     g->CropRect = {std::nanf(""), std::nanf(""), std::nanf(""), std::nanf("")};
@@ -179,7 +188,7 @@ TEST_F(ImageDraw, TiledImagesOnTheirGridAndThroughKeyedRows) {
         {0, 0, At(2, 2)}, {1, 1, At(3, 3)}, {2, 0, kBack}, {3, 0, At(0, 0)}, {3, 1, At(0, 1)}, {4, 0, kBack},
         {10, 0, kBack},   {11, 1, At(0, 1)}, {20, 0, At(2, 0)}, {21, 1, At(3, 1)}, {22, 0, kBack},
         {22, 2, At(0, 0)}, {23, 3, At(1, 1)}, {20, 2, kBack}, {30, 0, kBack}, {31, 1, kBack},
-        {21, 10, At(3, 0)}, {20, 10, At(2, 0)}, {23, 13, At(1, 1)},
+        {21, 10, At(3, 0)}, {20, 10, At(2, 0)}, {23, 13, At(1, 1)}, {40, 0, kBack}, {41, 1, kBack},
     };
     for (const auto& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.expected) << p.x << "," << p.y;
   }
