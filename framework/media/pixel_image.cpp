@@ -624,12 +624,14 @@ int32_t PixelImage::GetOpacityClass() {
   OnMain([this] {
     auto t = GetTexture2D();
     if (!t) return;
-    const rt::Array<engine::Color> all = t->GetPixels();
+    // On the packed bytes: alpha below 0.01 is a byte of at most 2, at most 0.999 one of at most 254.
+    const engine::Surface& pixels = t->Pixels();
     int64_t transparent = 0, translucent = 0;
-    for (const engine::Color& c : all) {
-      if (c.a < 0.01f)
+    for (const uint32_t p : pixels.pixels) {
+      const uint32_t a = p >> 24;
+      if (a <= 2)
         ++transparent;
-      else if (c.a <= 0.999f)
+      else if (a <= 254)
         ++translucent;
     }
     if (translucent > 0)
