@@ -233,5 +233,25 @@ TEST_F(ImageDraw, PieSectors) {
   }
 }
 
+TEST_F(ImageDraw, StatisticsCountEachQuadAndEachTextureOncePerFrame) {
+  const bool count = Config::CountDraws;
+  Config::CountDraws = true;
+  Config::StatImageDraws = Config::StatDrawnPixels = Config::StatUsedTexturePixels = 0;
+  Config::DrawFrame = 77;
+  auto img = Ramp();
+  auto g = Screen();
+  g->DrawImage(img, 0, 0);
+  g->DrawRegion(img, 0, 0, 2, 2, 10, 0);
+  EXPECT_EQ(Config::StatImageDraws, 2);
+  EXPECT_EQ(Config::StatDrawnPixels, 16 + 4);
+  EXPECT_EQ(Config::StatUsedTexturePixels, 16);
+  Config::DrawFrame = 78;
+  g->DrawImage(img, 0, 0);
+  EXPECT_EQ(Config::StatImageDraws, 3);
+  EXPECT_EQ(Config::StatUsedTexturePixels, 32);
+  Config::CountDraws = count;
+  Config::DrawFrame = 0;
+}
+
 }  // namespace
 }  // namespace vmf::testing
