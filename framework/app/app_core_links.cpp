@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/screen.h"
+#include "framework/app/app_core.h"
 #include "framework/app/class_registry.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
