@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/app/app_core.h"
 #include "framework/app/app_core_links.h"
 #include "framework/app/config.h"
 #include "framework/base/locale_id.h"
@@ -116,8 +117,13 @@ int32_t Language::GetIndex() {
   const int32_t cached = CachedIndex;
   if (cached != -1) return cached;
   int32_t index = Config::DefaultLanguage;
-  if (index == -1)
-    index = Config::MultiLanguage && Config::FollowDeviceLanguage ? IndexForLocale(LocaleId::Default()) : 0;
+  if (index == -1 && Config::MultiLanguage && Config::FollowDeviceLanguage) {
+    // The device locale is asked through the running core; without one (tools, tests) the
+    // primary language answers, and nothing is cached until the locale can be asked.
+    if (!AppCore::get_Instance()) return 0;
+    index = IndexForLocale(LocaleId::Default());
+  }
+  if (index == -1) index = 0;
   CachedIndex = index;
   return index;
 }

@@ -41,6 +41,7 @@ void ReadNumbered(const rt::Array<rt::String>& lines, int32_t column, const rt::
                   std::vector<std::array<rt::String, 2>>& rows) {
   for (int32_t i = 0; !lines.IsNull() && i < lines.Length(); ++i) {
     const rt::String& line = lines[i];
+    if (line.Trim().IsEmpty()) continue;  // the end of a file that ends with a line feed
     const int32_t comma = line.IndexOf(u',');
     if (comma < 0) LineError(file, i, "no comma");
     int32_t number = 0;

@@ -139,7 +139,7 @@ LengthIndex Language::BuildLengthIndex(const TextRows& rows) {
     }
   }
 
-  int32_t longest = -1;
+  int32_t longest = 0;
   for (const auto& row : out)
     if (row.Length() > 0 && !row[0].IsNull() && row[0].Length() > longest) longest = row[0].Length();
   std::vector<std::vector<TextRow>> buckets(static_cast<size_t>(longest + 1));

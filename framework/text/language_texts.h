@@ -16,7 +16,7 @@ inline constexpr const char* kNumberedCodes[] = {"ko", "es", "fr", "de", "it", "
 inline constexpr const char* kCodeKZ = "zh";
 inline constexpr const char* kCodeKV = "zh-tw";
 // Languages whose spaces are no line-break points, and the right-to-left languages.
-inline constexpr const char* kLayoutPattern = "^(ja|zh|th)";
+inline constexpr const char* kLayoutPattern = "^(zh|th)";
 inline constexpr const char* kSecondPattern = "^(ar|he|fa)";
 
 // The pipeline's letters.

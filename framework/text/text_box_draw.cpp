@@ -1,6 +1,8 @@
 // Drawing a laid-out box, its timed reveal, and the cached one-call text drawing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
@@ -33,6 +35,18 @@ int32_t Decimal(const rt::Array<rt::String>& params, int32_t at) {
   } catch (const rt::Exception&) {
     return 0;
   }
+}
+
+// Call-log forms of a drawn run (the drawing context's log is a test seam, off unless set).
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+std::string HexColour(int32_t argb) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08X", static_cast<uint32_t>(argb));
+  return buf;
 }
 
 constexpr const char* kStripA = "<(cl|c2|sz|ft|bk|al)=[^>]*>|</(cl|c2|sz|ft|bk)>";
@@ -76,8 +90,10 @@ int32_t TextRun::Draw(const rt::Ref<DrawContext>& dc, int32_t units, float x, fl
   const rt::String shown = Text.Substring(0, n);
   if (Colour2On && (static_cast<uint32_t>(Colour) >> 24) == 0xFF)
     DrawWithColour(x + rx, yScrolled + ry, dc, Style, shown, Colour2);
-  else
+  else {
+    dc->Note("DrawText " + shown.ToUtf8() + " " + Number(x + rx) + " " + Number(yScrolled + ry) + " " + HexColour(Colour));
     Style->DrawText(dc, shown, x + rx, yScrolled + ry);
+  }
   return n;
 }
 
