@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/player_prefs.h"
 #include "framework/app/app_core.h"
 #include "framework/app/app_core_links.h"
 #include "framework/app/config.h"
@@ -37,9 +38,9 @@ TextRows PairRows(const char* const (*pairs)[2], int32_t count) {
 
 void Language::StaticInit() { std::call_once(g_initOnce, [] { BuildBuiltIns(); }); }
 
+// The scalar switches start constant-initialised, so a value set before the first use survives
+// this (lazy) initialisation; the test reset sets them again.
 void Language::BuildBuiltIns() {
-  CachedIndex = -1;
-  ForcedIndex = -1;
   PrimaryEntryId = Field("primary_entry_id");
   SecondaryEntryId = Field("secondary_entry_id");
   LanguageNames = rt::Array<rt::String>({Field("language_name_0"), Field("language_name_1")});
@@ -59,7 +60,6 @@ void Language::BuildBuiltIns() {
   KeyStoredPackId = Field("key_stored_pack_id");
   KeyReportPackName = Field("key_report_pack_name");
   KeyPackCount = Field("key_pack_count");
-  textMode_ = true;
   ClearCache();
   ScriptFrom = rt::Array<rt::String>(217);
   ScriptTo = rt::Array<rt::String>(217);
@@ -71,15 +71,18 @@ void Language::BuildBuiltIns() {
   for (int32_t i = 0; i < 29; ++i) ScriptExcluded[i] = ld::kScriptExcluded[i];
   ScriptPrepared = false;
   ScriptCache.clear();
-  ScriptEnabled = true;
-  PackState = 0;
-  MarkCounter = 0;
 }
 
 void Language::ResetForTests() {
   StaticInit();
   std::lock_guard<std::mutex> lock(BuildMutex());
   BuildBuiltIns();
+  CachedIndex = -1;
+  ForcedIndex = -1;
+  textMode_ = true;
+  ScriptEnabled = true;
+  PackState = 0;
+  MarkCounter = 0;
   ScriptPurgeFrame = 0;
   PackCode.Clear();
   OverrideTable.Clear();
@@ -118,9 +121,11 @@ int32_t Language::GetIndex() {
   if (cached != -1) return cached;
   int32_t index = Config::DefaultLanguage;
   if (index == -1 && Config::MultiLanguage && Config::FollowDeviceLanguage) {
-    // The device locale is asked through the running core; without one (tools, tests) the
-    // primary language answers, and nothing is cached until the locale can be asked.
-    if (!AppCore::get_Instance()) return 0;
+    // The device locale is asked through the running core; without one and without a stored
+    // locale (tools, tests) the primary language answers, uncached until the locale can be asked.
+    if (!AppCore::get_Instance() &&
+        rt::String::IsNullOrEmpty(engine::PlayerPrefs::GetString(LocaleId::kDefaultLocaleKey, rt::String::Empty())))
+      return 0;
     index = IndexForLocale(LocaleId::Default());
   }
   if (index == -1) index = 0;
