@@ -20,13 +20,14 @@ int32_t CurrentFrame() {
 
 bool StartsWithTag(const rt::String& text) { return text.StartsWith(lt::kTagOpen) && text.Contains(">"); }
 
-const TextRow* FindInBucket(const LengthIndex& index, const rt::String& key) {
+// The row itself (it shares its cells), so it stays valid when the index is replaced meanwhile.
+TextRow FindInBucket(const LengthIndex& index, const rt::String& key) {
   if (index.IsNull()) return nullptr;
   const int32_t l = key.Length();
   if (l >= index.Length() || index[l].IsNull()) return nullptr;
   const TextRows& bucket = index[l];
   for (int32_t i = 0; i < bucket.Length(); ++i)
-    if (bucket[i].Length() > 0 && bucket[i][0] == key) return &bucket[i];
+    if (bucket[i].Length() > 0 && bucket[i][0] == key) return bucket[i];
   return nullptr;
 }
 
@@ -153,8 +154,8 @@ rt::String Language::LookupEntry(const rt::String& text) {
     prefix = text.Substring(0, close + 1);
     key = text.Substring(close + 1);
   }
-  if (const TextRow* row = FindInBucket(TextTable.Load(), key); row && row->Length() > 1) {
-    rt::String cell = (*row)[1];
+  if (const TextRow row = FindInBucket(TextTable.Load(), key); !row.IsNull() && row.Length() > 1) {
+    rt::String cell = row[1];
     if (!cell.IsNull() && StartsWithTag(cell)) cell = cell.Substring(cell.IndexOf(u'>') + 1);
     return prefix + LookupReplacement(cell);
   }
@@ -172,7 +173,7 @@ rt::String Language::LookupEntry(const rt::String& text) {
         TextPairsIndex = index;
       }
     }
-    if (const TextRow* row = FindInBucket(index, key)) return prefix + LookupReplacement(CellOf(*row));
+    if (const TextRow row = FindInBucket(index, key); !row.IsNull()) return prefix + LookupReplacement(CellOf(row));
   }
   rt::String v = LookupReplacement(TranslateExact(key));
   if (RegexStage.Load() && !regexSuspended_) {
