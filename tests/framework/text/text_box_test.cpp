@@ -233,6 +233,19 @@ TEST_F(TextBoxDrawTest, RevealBlinkAndScroll) {
   EXPECT_EQ(Drawn().front(), "DrawText ab 0 -4 FF000000");
 }
 
+TEST_F(TextBoxDrawTest, KeyIconsDrawScaledAtTheirRun) {
+  auto box = Box(-1, -1);
+  box->SetText("a<ky=13,2>");
+  box->StartScroll();
+  box->Draw(g, 0.0f, 0.0f);
+  std::vector<std::string> icon;
+  for (const auto& c : g->Calls)
+    if (c.rfind("PushMatrix", 0) == 0 || c.rfind("key-icon", 0) == 0) icon.push_back(c);
+  ASSERT_EQ(icon.size(), 4u);  // translation, quarter scale, size scale (10 is not 12), the icon
+  EXPECT_EQ(icon[3], "key-icon 13 at 10,0");
+  EXPECT_EQ(box->GetRevealedWidth(), 22);  // "a" and the icon's 12
+}
+
 TEST_F(TextBoxDrawTest, StartScrollAndRevealedHeightIn64Bits) {
   auto box = Box(-1, -1);
   box->SetText("ab\ncd");
