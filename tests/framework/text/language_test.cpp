@@ -267,6 +267,9 @@ TEST_F(LanguageTest, TranslationPipelineInBothIndexes) {
       {"built-in pairs", 1, "はい", false, "Yes"},
       {"labels", 1, "サイドボタン", false, "Side button"},
       {"table first in secondary", 1, "りんご", false, "apple"},
+      {"leading tag in secondary", 1, "<sz=3>はい", false, "<sz=3>Yes"},
+      {"parts split in secondary", 1, "はい\tいいえ", true, "Yes\tNo"},
+      {"trailing part in secondary", 1, "はい!?", false, "Yes!?"},
   };
   for (const auto& c : cases) {
     Language::ResetForTests();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/player_prefs.h"
+#include "framework/app/config.h"
 #include "framework/text/language.h"
 #include "framework/text/language_texts.h"
 #include "tests/framework/media/resource_fixture.h"
@@ -82,6 +84,23 @@ TEST_F(ShippedTablesTest, ABrokenPairArchiveRestoresThePackEntries) {
   EXPECT_ANY_THROW(Language::LoadShippedTables());
   EXPECT_EQ(Language::PackEntries, entries);
   Language::PackEntries = nullptr;
+}
+
+TEST_F(ShippedTablesTest, OffDeviceReplacementFile) {
+  Config::OffDevice = true;
+  engine::PlayerPrefs::SetString(lt::kReplacementTestKey, lt::kReplacementEnabled);
+  Ship(std::string(lt::kReplacementPrefix) + "en" + lt::kReplacementEnding,
+       "// comment\r\nA\r\nB\n\n<cl=1>C\nD\nE\n");
+  Language::ForcedIndex = 1;
+  Language::BuildPackTexts();
+  const TextMap map = Language::GetReplacements();
+  EXPECT_EQ(map.size(), 2u);  // a pending line left at the end is dropped
+  EXPECT_EQ(map.at("A"), rt::String("B"));
+  EXPECT_EQ(map.at("C"), rt::String("D"));  // the leading tag goes
+  EXPECT_EQ(Language::LookupReplacement("<sz=2>A"), rt::String("<sz=2>B"));
+  engine::PlayerPrefs::DeleteKey(lt::kReplacementTestKey);
+  Language::BuildPackTexts();
+  EXPECT_TRUE(Language::GetReplacements().empty());  // without the preference: none
 }
 
 }  // namespace

@@ -158,6 +158,22 @@ TEST_F(TextBoxTest, ShrinkToFitAndItsStop) {
   EXPECT_EQ(wide->GetFirstRunSize(), 5);  // without wrapping the width decides
 }
 
+TEST_F(TextBoxTest, SizeNormalisedOnceForWrappingBoxes) {
+  TextStyle::DefaultPercent = 50;
+  auto box = rt::New<TextBox>(false, true);
+  box->GetStyle()->Set(20, false);  // 10 pixels at 50 percent
+  box->SetText("a");
+  EXPECT_EQ(box->GetFirstRunSize(), 20);  // (10 x 100 / 50) x 100 / 50 = 40, at 50 percent
+  box->SetText("b");
+  EXPECT_EQ(box->GetFirstRunSize(), 20);  // once only
+  auto plain = rt::New<TextBox>(false, true);
+  plain->SetWrap(false);
+  plain->GetStyle()->Set(20, false);
+  plain->SetText("a");
+  EXPECT_EQ(plain->GetFirstRunSize(), 10);
+  TextStyle::DefaultPercent = 100;
+}
+
 TEST_F(TextBoxTest, TranslatedAndReplacedBeforeLayout) {
   Language::SetTextTable(TextRows({TextRow({"りんご", "apple"})}));
   TextBox::SetReplacement("{name}", "りんご");
