@@ -1,10 +1,12 @@
 // A value that one thread replaces whole while others read it: readers take the current version
 // and keep it alive while they use it, writers build a complete new value and publish it at once.
-// A never-set value reads as T's default (null for the runtime's reference types).
+// A never-set value reads as T's default (null for the runtime's reference types). The version
+// pointer is guarded by a small lock held only to copy it (the thread checker follows it, and it
+// is constant-initialised, so statics can use it from any start-up code).
 #pragma once
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace rt {
@@ -12,13 +14,19 @@ namespace rt {
 template <class T>
 class Published {
  public:
-  Published() = default;
+  constexpr Published() = default;
   Published(const Published&) = delete;
   Published& operator=(const Published&) = delete;
 
   // The current version; null when never set or cleared.
-  std::shared_ptr<const T> Get() const { return p_.load(std::memory_order_acquire); }
-  void Set(std::shared_ptr<const T> v) { p_.store(std::move(v), std::memory_order_release); }
+  std::shared_ptr<const T> Get() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return p_;
+  }
+  void Set(std::shared_ptr<const T> v) {
+    std::lock_guard<std::mutex> lock(mu_);
+    p_.swap(v);  // the old version is released outside the lock, by v
+  }
   void Set(T v) { Set(std::make_shared<const T>(std::move(v))); }
   void Clear() { Set(std::shared_ptr<const T>()); }
   // A copy of the current value (T's default when unset).
@@ -33,7 +41,8 @@ class Published {
   operator T() const { return Load(); }  // NOLINT: reads like the value
 
  private:
-  std::atomic<std::shared_ptr<const T>> p_;
+  mutable std::mutex mu_;
+  std::shared_ptr<const T> p_;
 };
 
 }  // namespace rt
