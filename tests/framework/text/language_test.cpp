@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/player_prefs.h"
 #include "framework/app/app_core.h"
 #include "framework/app/scene.h"
 #include "framework/app/scene_stack.h"
@@ -124,6 +125,27 @@ TEST_F(LanguageTest, IndexOrderForcedCachedDefaultLocale) {
   Config::DefaultLanguage = -1;
   Config::FollowDeviceLanguage = false;
   EXPECT_EQ(Language::GetIndex(), 0);
+}
+
+TEST_F(LanguageTest, TheDeviceLocaleAndTheSwitches) {
+  engine::PlayerPrefs::SetString(LocaleId::kDefaultLocaleKey, "en-US");
+  LocaleId::ForgetDefaultForTests();
+  struct Case {
+    bool multi, follow;
+    int32_t index;
+  } cases[] = {{true, true, 1}, {false, true, 0}, {true, false, 0}};
+  for (const auto& c : cases) {
+    Language::ResetForTests();
+    Config::MultiLanguage = c.multi;
+    Config::FollowDeviceLanguage = c.follow;
+    EXPECT_EQ(Language::GetIndex(), c.index) << c.multi << c.follow;
+  }
+  engine::PlayerPrefs::DeleteKey(LocaleId::kDefaultLocaleKey);
+  LocaleId::ForgetDefaultForTests();
+  Language::ResetForTests();
+  Config::MultiLanguage = Config::FollowDeviceLanguage = true;
+  EXPECT_EQ(Language::GetIndex(), 0);  // no core and no stored locale: the primary language, not cached
+  EXPECT_EQ(static_cast<int32_t>(Language::CachedIndex), -1);
 }
 
 TEST_F(LanguageTest, LocalesChooseTheIndex) {
