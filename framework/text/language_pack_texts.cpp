@@ -1,6 +1,7 @@
 // The per-code tables: the family texts of the built-in code table, the embedded language
 // archive's dictionaries and the whole-text replacements.
 #include <array>
+#include <map>
 #include <vector>
 
 #include "engine/core/player_prefs.h"
@@ -38,7 +39,7 @@ rt::String TrimQuotes(const rt::String& text) {
 
 // Lines "number,text" into column `column` of rows indexed by number.
 void ReadNumbered(const rt::Array<rt::String>& lines, int32_t column, const rt::String& file,
-                  std::vector<std::array<rt::String, 2>>& rows) {
+                  std::map<int32_t, std::array<rt::String, 2>>& rows) {
   for (int32_t i = 0; !lines.IsNull() && i < lines.Length(); ++i) {
     const rt::String& line = lines[i];
     if (line.Trim().IsEmpty()) continue;  // the end of a file that ends with a line feed
@@ -51,8 +52,7 @@ void ReadNumbered(const rt::Array<rt::String>& lines, int32_t column, const rt::
       LineError(file, i, "the number is not a decimal number");
     }
     if (number < 0) LineError(file, i, "the number is negative");
-    if (rows.size() <= static_cast<size_t>(number)) rows.resize(static_cast<size_t>(number) + 1);
-    rows[static_cast<size_t>(number)][static_cast<size_t>(column)] = TrimQuotes(line.Substring(comma + 1));
+    rows[number][static_cast<size_t>(column)] = TrimQuotes(line.Substring(comma + 1));
   }
 }
 
@@ -79,10 +79,11 @@ TextMap Language::BuildResourceDictionary(const rt::String& code, bool primaryMo
   }
   if (!archive->Exists(fileName)) return result;
   const rt::String baseFile = primaryMode ? lt::kBasePrimaryFile : lt::kBaseSecondaryFile;
-  std::vector<std::array<rt::String, 2>> rows;
+  // By number, in number order; a map, so a large number costs nothing.
+  std::map<int32_t, std::array<rt::String, 2>> rows;
   ReadNumbered(StringUtil::ReadLines(archive, baseFile), 0, baseFile, rows);
   ReadNumbered(StringUtil::ReadLines(archive, fileName), 1, fileName, rows);
-  for (const auto& row : rows)
+  for (const auto& [number, row] : rows)
     if (!row[0].IsNull() && !row[1].IsNull()) result[row[0]] = row[1];
   return result;
 }

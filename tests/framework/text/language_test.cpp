@@ -485,11 +485,18 @@ TEST_F(LanguageTest, ResourceDictionaryFromAnArchive) {
   EXPECT_EQ(fr.at("いいえ"), rt::String("Non merci"));  // the later equal number wins
   EXPECT_EQ(Language::BuildResourceDictionary("zh-Hant", true).at("はい"), rt::String("是"));  // the alias
   EXPECT_TRUE(Language::BuildResourceDictionary("ko", true).empty());
-  vmf_tools::ArchiveWriter bad;
-  bad.Add("base_primary.lng", "1,はい\n");
-  bad.Add("fr.lng", "one,Oui\n");
-  Language::EmbeddedArchiveOverride = Bytes(bad.Build());
-  EXPECT_THROW(Language::BuildResourceDictionary("fr", true), rt::FormatException);
+  for (const char* line : {"one,Oui\n", "Oui\n", "-1,Oui\n"}) {
+    vmf_tools::ArchiveWriter bad;
+    bad.Add("base_primary.lng", "1,はい\n");
+    bad.Add("fr.lng", line);
+    Language::EmbeddedArchiveOverride = Bytes(bad.Build());
+    EXPECT_THROW(Language::BuildResourceDictionary("fr", true), rt::FormatException) << line;
+  }
+  vmf_tools::ArchiveWriter far;
+  far.Add("base_primary.lng", "2000000000,はい\n");
+  far.Add("fr.lng", "2000000000,Oui\n");
+  Language::EmbeddedArchiveOverride = Bytes(far.Build());
+  EXPECT_EQ(Language::BuildResourceDictionary("fr", true).at("はい"), rt::String("Oui"));  // no rows in between
 }
 
 TEST_F(LanguageTest, PackTextsByFamily) {
