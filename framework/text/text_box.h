@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/draw/matrix3.h"
+#include "framework/draw/image_piece.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/ordered_map.h"
@@ -26,28 +26,6 @@ class DrawContext;
 class SpriteSet;
 class TextBox;
 class TextStyle;
-
-// An inline image of the text box's registry.
-class ImagePiece : public rt::Object {
-  RT_CLASS("vmf.ImagePiece")
-
- public:
-  rt::String Name;
-  rt::Ref<SpriteSet> Image;
-  int32_t Frame = 0;  // -1 = animated
-  int32_t FrameDivisor = 1;
-  int32_t OffsetX = 0;
-  int32_t OffsetY = 0;
-  int32_t ExtraWidth = 0;
-  Matrix3 Transform;
-  int32_t Percent = 100;
-  bool Tint = false;
-
-  int32_t GetFrame() const { return Frame; }
-  int32_t GetOffsetX() const { return OffsetX; }
-  int32_t GetOffsetY() const { return OffsetY; }
-  int32_t GetScalePercent() const { return Percent; }
-};
 
 // A piece of one row drawn in one style.
 class TextRun : public rt::Object {

@@ -46,7 +46,7 @@ int32_t Decimal(const rt::String& text) {
 }
 
 int32_t FrameParam(const rt::Array<rt::String>& params, const ImagePiece& piece) {
-  if (!Present(params, 1)) return piece.Frame;
+  if (!Present(params, 1)) return piece.GetFrame();
   return params[1].Trim() == TextBox::kAnimatedFrame ? -1 : Decimal(params[1]);
 }
 
@@ -65,21 +65,21 @@ rt::Ref<ImagePiece> TextBox::FindImage(const rt::String& name) {
 void TextBox::RegisterImage(const rt::String& name, const rt::Ref<SpriteSet>& image, int32_t frame,
                             int32_t frameDivisor, int32_t offsetX, int32_t offsetY, int32_t extraWidth,
                             int32_t percent, bool tint) {
+  const int32_t divisor = frameDivisor < 2 ? 1 : frameDivisor;
   rt::Ref<ImagePiece> piece = FindImage(name);
   if (!piece) {
-    piece = rt::New<ImagePiece>();
-    Registry()[name] = piece;
+    Registry()[name] = rt::New<ImagePiece>(name, image, frame, divisor, offsetX, offsetY, extraWidth, percent, tint);
+    return;
   }
-  piece->Name = name;
-  piece->Image = image;
-  piece->Frame = frame;
-  piece->FrameDivisor = frameDivisor < 2 ? 1 : frameDivisor;
-  piece->OffsetX = offsetX;
-  piece->OffsetY = offsetY;
-  piece->ExtraWidth = extraWidth;
-  piece->Transform.SetIdentity();
-  piece->Percent = percent;
-  piece->Tint = tint;
+  piece->SetImage(image);
+  piece->SetFrame(frame);
+  piece->SetTicksPerFrame(divisor);
+  piece->SetOffsetX(offsetX);
+  piece->SetOffsetY(offsetY);
+  piece->SetExtraAdvance(extraWidth);
+  piece->SetMatrix(rt::New<Matrix3>());
+  piece->SetScalePercent(percent);
+  piece->SetTintWithTextColor(tint);
 }
 
 bool TextBox::RemoveImage(const rt::String& name) { return !name.IsNull() && Registry().erase(name) > 0; }
@@ -90,29 +90,29 @@ int32_t TextBox::ImageWidth(const rt::Array<rt::String>& params, int32_t s) {
   const rt::Ref<ImagePiece> piece = FindImage(Present(params, 0) ? params[0] : rt::String());
   if (!piece) return 0;
   int32_t frame = FrameParam(params, *piece);
-  const int32_t w0 = IntParam(params, 3, piece->OffsetX);
+  const int32_t w0 = IntParam(params, 3, piece->GetOffsetX());
   std::array<int32_t, 4> r{0, 0, 0, 0};
-  if (piece->Image) {
+  if (const auto image = piece->GetImage()) {
     if (frame == -1) {
-      r = SpriteFrames::Bounds(*piece->Image);
+      r = SpriteFrames::Bounds(*image);
     } else {
-      frame = std::min(frame, SpriteFrames::LoopLength(*piece->Image) - 1);
-      r = SpriteFrames::FrameRect(*piece->Image, frame);
+      frame = std::min(frame, SpriteFrames::LoopLength(*image) - 1);
+      r = SpriteFrames::FrameRect(*image, frame);
     }
   }
   float right = static_cast<float>(r[0] + r[2]), bottom = static_cast<float>(r[1] + r[3]);
-  piece->Transform.MapPoint(right, bottom);
-  int32_t w = piece->ExtraWidth + w0 + static_cast<int32_t>(right + 0.9f);
-  if (piece->Percent != 100) w = piece->Percent * w / 100;
+  if (const auto m = piece->GetMatrix()) m->MapPoint(right, bottom);
+  int32_t w = piece->GetExtraAdvance() + w0 + static_cast<int32_t>(right + 0.9f);
+  if (piece->GetScalePercent() != 100) w = piece->GetScalePercent() * w / 100;
   return static_cast<int32_t>(static_cast<float>(s) / 12.0f * static_cast<float>(w) + 0.01f);
 }
 
 int32_t TextBox::ImageRevealWidth(const rt::Array<rt::String>& params) {
   const rt::Ref<ImagePiece> piece = FindImage(Present(params, 0) ? params[0] : rt::String());
-  if (!piece || !piece->Image) return 0;
+  if (!piece || !piece->GetImage()) return 0;
   const int32_t frame = std::max(0, FrameParam(params, *piece));
   int32_t width = 0;
-  for (const auto& part : SpriteFrames::Parts(*piece->Image, frame))
+  for (const auto& part : SpriteFrames::Parts(*piece->GetImage(), frame))
     if (part[1] >= 0) width = part[4];
   return width;
 }
@@ -124,12 +124,13 @@ int32_t TextRun::DrawImage(const rt::Ref<DrawContext>& dc, int32_t units, float 
   if (!piece) return 1;
   const float k = static_cast<float>(Style->GetSize()) / 12.0f;
   int32_t frame = FrameParam(Params, *piece);
-  int32_t divisor = IntParam(Params, 2, piece->FrameDivisor);
+  int32_t divisor = IntParam(Params, 2, piece->GetTicksPerFrame());
   if (divisor < 2) divisor = 1;
-  const float w0 = static_cast<float>(IntParam(Params, 3, piece->OffsetX));
-  const float h0 = static_cast<float>(IntParam(Params, 4, piece->OffsetY));
-  if (!piece->Image) return 1;
-  const SpriteSet& set = *piece->Image;
+  const float w0 = static_cast<float>(IntParam(Params, 3, piece->GetOffsetX()));
+  const float h0 = static_cast<float>(IntParam(Params, 4, piece->GetOffsetY()));
+  const auto image = piece->GetImage();
+  if (!image) return 1;
+  const SpriteSet& set = *image;
   const int32_t loop = SpriteFrames::LoopLength(set);
   if (frame == -1) frame = loop == 0 ? Owner->GetDrawCount() / divisor : (Owner->GetDrawCount() / divisor) % loop;
   if (boxHeight != -1) {
@@ -145,7 +146,7 @@ int32_t TextRun::DrawImage(const rt::Ref<DrawContext>& dc, int32_t units, float 
     int32_t a = static_cast<int32_t>(static_cast<uint32_t>(part[11]) >> 24);
     if (dc->BlendMode == 0 && dc->BlendA != 255) a = std::min(255, a * dc->BlendA / 255);
     bool blended = false, tinted = false;
-    if (kind == 0 && piece->Tint) {
+    if (kind == 0 && piece->GetTintWithTextColor()) {
       dc->PushColorFilter(2, dc->GetColor());
       tinted = true;
     } else if (kind == 1 || kind == 2 || kind == 3) {
@@ -154,12 +155,14 @@ int32_t TextRun::DrawImage(const rt::Ref<DrawContext>& dc, int32_t units, float 
     }
     float dw = static_cast<float>(static_cast<int32_t>(k * static_cast<float>(part[4]) + 0.01f));
     float dh = static_cast<float>(static_cast<int32_t>(k * static_cast<float>(part[5]) + 0.01f));
-    if (piece->Percent != 100) {
-      dw = dw * static_cast<float>(piece->Percent) / 100.0f;
-      dh = dh * static_cast<float>(piece->Percent) / 100.0f;
+    const int32_t percent = piece->GetScalePercent();
+    if (percent != 100) {
+      dw = dw * static_cast<float>(percent) / 100.0f;
+      dh = dh * static_cast<float>(percent) / 100.0f;
     }
-    const bool matrix = !piece->Transform.IsIdentity();
-    if (matrix) dc->PushMatrix(piece->Transform);
+    const auto m = piece->GetMatrix();
+    const bool matrix = m && !m->IsIdentity();
+    if (matrix) dc->PushMatrix(m);
     try {
       dc->DrawRegionScaled(SpriteFrames::Image(set, part[1]), part[2], part[3], part[4], part[5],
                            x + rx + w0 + k * static_cast<float>(part[6]), yScrolled + ry + h0 + k * static_cast<float>(part[7]),

@@ -314,7 +314,7 @@ TEST_F(TextBoxDrawTest, CacheKeepsBoxesRecyclesAndEmptiesOnTextMode) {
 
 TEST_F(TextBoxTest, InlineImageWidthPercentAndSwitch) {
   TextBox::RegisterImage("star", nullptr, 0, 0, 3, 0, 9, 100, false);
-  EXPECT_EQ(TextBox::FindImage("star")->FrameDivisor, 1);
+  EXPECT_EQ(TextBox::FindImage("star")->GetTicksPerFrame(), 1);
   auto box = Box(-1, -1);
   box->SetText("a<im=star>b");
   EXPECT_EQ(Runs(*box), "a@0,0/10 | [image]@10,0/10 | b@20,0/10");
