@@ -173,11 +173,22 @@ void TextBox::Layout() {
   runs_.clear();
   if (text_.IsNull() || text_.IsEmpty()) return;
 
+  const bool spaceBreak0 = wrap_ && text_.Contains(" ") && !Language::CodeMatchesLayoutPattern();
   bool section = FrameProfiler::Begin(kLayoutSection);
   DrawContext::PushTextMode(false);
-  const bool spaceBreak0 = wrap_ && text_.Contains(" ") && !Language::CodeMatchesLayoutPattern();
   const rt::Ref<TextStyle> ownStyle = style_;
   int32_t pushes = 0;
+  const bool savedNoTranslate = TextStyle::NoTranslate;
+  bool shapingOff = false;
+  // Whatever leaves the layout, what it pushed and switched is restored first.
+  rt::OnExit restore([&] {
+    if (shapingOff) Language::SetShapingEnabled(true);
+    TextStyle::NoTranslate = savedNoTranslate;
+    for (int32_t i = 0; i < pushes; ++i) TextStyle::PopShrink();
+    style_ = ownStyle;
+    DrawContext::PopTextMode();
+    FrameProfiler::EndIfOpen(section);
+  });
   if (!allowAdjustedSize_) {
     TextStyle::PushShrink(false);
     ++pushes;
@@ -189,17 +200,7 @@ void TextBox::Layout() {
     TextStyle::PushShrink(false);
     ++pushes;
   }
-  const bool savedNoTranslate = TextStyle::NoTranslate;
   TextStyle::NoTranslate = true;
-  bool shapingOff = false;
-  rt::OnExit restore([&] {
-    if (shapingOff) Language::SetShapingEnabled(true);
-    TextStyle::NoTranslate = savedNoTranslate;
-    for (int32_t i = 0; i < pushes; ++i) TextStyle::PopShrink();
-    style_ = ownStyle;
-    DrawContext::PopTextMode();
-    FrameProfiler::EndIfOpen(section);
-  });
 
   int32_t colour = colour_;
   int32_t hAlign = anchor_ & 7;

@@ -13,6 +13,7 @@
 #include "framework/text/language.h"
 #include "framework/text/text_box.h"
 #include "runtime/clock.h"
+#include "runtime/exceptions.h"
 #include "tests/framework/draw/draw_fixture.h"
 
 namespace vmf {
@@ -172,6 +173,24 @@ TEST_F(TextBoxTest, SizeNormalisedOnceForWrappingBoxes) {
   plain->SetText("a");
   EXPECT_EQ(plain->GetFirstRunSize(), 10);
   TextStyle::DefaultPercent = 100;
+}
+
+TEST_F(TextBoxTest, AFailedLayoutRestoresTheModesItPushed) {
+  auto g = Screen();
+  auto box = Box(-1, -1);
+  box->SetAllowAdjustedSize(false);
+  const bool textMode = g->GetTextMode();
+  TextStyle::FontLoader = [](const rt::String&) -> rt::Ref<engine::Font> {
+    throw rt::InvalidOperationException("no fonts today");
+  };
+  TextStyle::SharedFont = nullptr;
+  TextStyle::FontLanguage = nullptr;
+  EXPECT_THROW(box->SetText("abc"), rt::InvalidOperationException);
+  EXPECT_EQ(TextStyle::ShrinkDepth, 0);
+  EXPECT_FALSE(TextStyle::NoTranslate);
+  EXPECT_TRUE(Language::IsShapingEnabled());
+  EXPECT_EQ(g->GetTextMode(), textMode);
+  testing::UseFixedAdvanceFont();
 }
 
 TEST_F(TextBoxTest, TranslatedAndReplacedBeforeLayout) {
