@@ -155,6 +155,16 @@ void TextBox::Dispose() {
 void TextBox::DrawScrolled(const rt::Ref<DrawContext>& dc, float scroll, float x, float y) {
   if (disposed_ || !style_) return;
   int32_t matrices = 0;
+  bool layer = false, textMode = false, shrink = false, clipped = false;
+  // Restored in this order whatever the drawing raises: adjusted-size mode, layer, aspect matrix,
+  // text mode, clip.
+  rt::OnExit restore([&] {
+    if (shrink) TextStyle::PopShrink();
+    if (layer) dc->PopLayer();
+    for (int32_t i = 0; i < matrices; ++i) dc->PopMatrix();
+    if (textMode) DrawContext::PopTextMode();
+    if (clipped) dc->PopClip();
+  });
   if (dc->HasTransform()) {
     const float size = static_cast<float>(style_->GetSize());
     auto m = dc->GetTransform(nullptr);
@@ -169,18 +179,14 @@ void TextBox::DrawScrolled(const rt::Ref<DrawContext>& dc, float scroll, float x
       ++matrices;
     }
   }
-  const bool layer = dc->HasTransform();
-  dc->FlushOffset(x, y);
+  if (dc->HasTransform()) {
+    dc->FlushOffset(x, y);
+    layer = true;
+  }
   DrawContext::PushTextMode(false);
-  bool clipped = false;
+  textMode = true;
   TextStyle::PushShrink(false);
-  rt::OnExit restore([&] {
-    TextStyle::PopShrink();
-    if (layer) dc->PopLayer();
-    for (int32_t i = 0; i < matrices; ++i) dc->PopMatrix();
-    DrawContext::PopTextMode();
-    if (clipped) dc->PopClip();
-  });
+  shrink = true;
 
   if (dc->GetScale() != scale_) {
     scale_ = dc->GetScale();
@@ -204,7 +210,6 @@ void TextBox::DrawScrolled(const rt::Ref<DrawContext>& dc, float scroll, float x
   int32_t units = revealPos_ / 1000;
   for (size_t r = 0; r < runs_.size() && units >= 1; ++r)
     units -= runs_[r]->Draw(dc, units, x, y - scroll, y, boxHeight_);
-  // The restore order: adjusted-size mode, layer, aspect matrix, text mode, clip.
   if (drawCount_ != 2147483647) ++drawCount_;
 }
 
