@@ -290,9 +290,20 @@ struct RowWrite {
   // with alphaOutside), and where the stencil row passes its comparison with the reference.
   bool alphaTest = false, alphaOutside = false;
   uint8_t alphaLo = 0, alphaHi = 255;
-  const uint8_t* stencil = nullptr;
+  uint8_t* stencil = nullptr;
   CompareFunc stencilComp = CompareFunc::Always;
   uint8_t readRef = 0, readMask = 255;
+  // Stencil writes: each fragment past the alpha test takes the fail, depth-fail or pass
+  // operation with the reference `ref`, through `writeMask`.
+  bool stencilWrites = false;
+  StencilOp stencilFail = StencilOp::Keep, stencilZFail = StencilOp::Keep, stencilPass = StencilOp::Keep;
+  uint8_t ref = 0, writeMask = 255;
+  // The depth test against one depth `fz` for the whole row (null: none), and its write.
+  float* depth = nullptr;
+  float fz = 0;
+  CompareFunc ztest = CompareFunc::Always;
+  bool zwrite = false;
+  bool colour = true;     // false: the colour mask closes every channel
   bool constant = false;  // every fragment of `src` is the same
 };
 
@@ -327,11 +338,17 @@ bool AlphaInterval(const std::array<bool, 256>& pass, bool& outside, uint8_t& lo
   return false;
 }
 
-VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, const uint8_t* st) {
-  typedef uint8_t U8x8 __attribute__((vector_size(8)));
+typedef uint8_t U8x8 __attribute__((vector_size(8)));
+typedef float F32x8 __attribute__((vector_size(32)));
+
+VMF_VEC_INLINE U32x8 LoadBytes8(const uint8_t* p) {
   U8x8 b;
-  std::memcpy(&b, st, 8);
-  const U32x8 v = __builtin_convertvector(b, U32x8) & uint32_t(w.readMask);
+  std::memcpy(&b, p, 8);
+  return __builtin_convertvector(b, U32x8);
+}
+
+VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, U32x8 st) {
+  const U32x8 v = st & uint32_t(w.readMask);
   const U32x8 ref = U32x8{} + uint32_t(w.readRef);
   switch (w.stencilComp) {
     case CompareFunc::Never:
@@ -352,6 +369,53 @@ VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, const uint8_t* st) {
       break;
   }
   return U32x8{} - 1;
+}
+
+// The depth test of eight fragments at one depth; IEEE comparisons, as the per-fragment path's.
+VMF_VEC_INLINE U32x8 DepthPass(CompareFunc f, float fz, F32x8 d) {
+  const F32x8 z = F32x8{} + fz;
+  switch (f) {
+    case CompareFunc::Never:
+      return U32x8{};
+    case CompareFunc::Less:
+      return U32x8(z <= d);
+    case CompareFunc::Equal:
+      return U32x8(z == d);
+    case CompareFunc::LEqual:
+      return U32x8(z <= d);
+    case CompareFunc::Greater:
+      return U32x8(z > d);
+    case CompareFunc::NotEqual:
+      return U32x8(z != d);
+    case CompareFunc::GEqual:
+      return U32x8(z >= d);
+    case CompareFunc::Always:
+      break;
+  }
+  return U32x8{} - 1;
+}
+
+// ApplyStencilOp on eight stencil values (in the low bytes of their lanes).
+VMF_VEC_INLINE U32x8 StencilOpv(StencilOp op, U32x8 s, uint32_t ref) {
+  switch (op) {
+    case StencilOp::Keep:
+      return s;
+    case StencilOp::Zero:
+      return U32x8{};
+    case StencilOp::Replace:
+      return U32x8{} + ref;
+    case StencilOp::IncrSat:
+      return s + (U32x8(s < 255) & 1u);
+    case StencilOp::DecrSat:
+      return s - (U32x8(s > 0) & 1u);
+    case StencilOp::Invert:
+      return ~s & 255u;
+    case StencilOp::IncrWrap:
+      return (s + 1) & 255u;
+    case StencilOp::DecrWrap:
+      return (s - 1) & 255u;
+  }
+  return s;
 }
 
 // Eight pixels with their channels in pairs: red and blue, green and alpha, each pair a 32-bit
@@ -410,7 +474,7 @@ VMF_VEC_INLINE bool Opaque(U8x16 s) {
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const U32x8 keep = U32x8{} + w.keep;
-  const bool tested = w.alphaTest || w.stencil;
+  const bool tested = w.alphaTest || w.stencil || w.depth;
   const bool plain = !w.mask && w.keep == 0 && !tested;
   uint32_t* const dst = w.dst;
   const uint32_t* const src = w.src;
@@ -428,7 +492,7 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
     }
     check = false;
   }
-  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, const uint8_t* stp) VMF_LAMBDA_INLINE {
+  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, uint8_t* stp, float* zp) VMF_LAMBDA_INLINE {
     U8x32 s;
     std::memcpy(&s, sp, 32);
     if (check && kBlend != SpanBlend::General) {
@@ -441,9 +505,11 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
         return;
       }
     }
-    // The tests first: a block none of whose fragments pass is left as it is.
+    // The tests in the per-fragment order: mask and alpha test, stencil (with its writes), depth
+    // (with its write). A block none of whose fragments pass is left as it is.
     U32x8 ok = U32x8{} - 1;
-    if (tested) {
+    if (tested || mp) {
+      if (mp) ok &= U32x8(LoadBytes8(mp) != 0);
       if (w.alphaTest) {
         U32x8 sw;
         std::memcpy(&sw, &s, 32);
@@ -451,10 +517,41 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
         const U32x8 in = U32x8(a >= uint32_t(w.alphaLo)) & U32x8(a <= uint32_t(w.alphaHi));
         ok &= w.alphaOutside ? ~in : in;
       }
-      if (stp) ok &= StencilPass(w, stp);
+      U32x8 st{}, stOk = U32x8{} - 1, zOk = U32x8{} - 1;
+      if (stp) {
+        st = LoadBytes8(stp);
+        stOk = StencilPass(w, st);
+      }
+      if (zp) {
+        F32x8 z;
+        std::memcpy(&z, zp, 32);
+        zOk = DepthPass(w.ztest, w.fz, z);
+      }
+      if (w.stencilWrites) {
+        const uint32_t ref = w.ref;
+        const U32x8 v = (StencilOpv(w.stencilFail, st, ref) & ~stOk) |
+                        (StencilOpv(w.stencilZFail, st, ref) & stOk & ~zOk) |
+                        (StencilOpv(w.stencilPass, st, ref) & stOk & zOk);
+        const U32x8 wm = U32x8{} + uint32_t(w.writeMask);
+        const U32x8 out = (((st & ~wm) | (v & wm)) & ok) | (st & ~ok);
+        const U8x8 b = __builtin_convertvector(out, U8x8);
+        std::memcpy(stp, &b, 8);
+      }
+      ok &= stOk & zOk;
       const U32x4 lo = __builtin_shufflevector(ok, ok, 0, 1, 2, 3), hi = __builtin_shufflevector(ok, ok, 4, 5, 6, 7);
       if (_mm_movemask_epi8(__m128i(lo | hi)) == 0) return;
+      if (zp && w.zwrite) {
+        F32x8 z;
+        std::memcpy(&z, zp, 32);
+        U32x8 zb, fb;
+        const F32x8 f = F32x8{} + w.fz;
+        std::memcpy(&zb, &z, 32);
+        std::memcpy(&fb, &f, 32);
+        const U32x8 out = (fb & ok) | (zb & ~ok);
+        std::memcpy(zp, &out, 32);
+      }
     }
+    if (!w.colour) return;
     U8x32 d;
     std::memcpy(&d, dp, 32);
     U8x32 r;
@@ -473,24 +570,22 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       std::memcpy(dp, &r, 32);
       return;
     }
-    U32x8 k = keep;
-    if (mp) {
-      const U32x8 m = {mp[0], mp[1], mp[2], mp[3], mp[4], mp[5], mp[6], mp[7]};
-      k |= m == 0;  // all ones where nothing is written
-    }
-    if (tested) k |= ~ok;
+    const U32x8 k = keep | ~ok;  // all ones where nothing is written
     U32x8 rw, dw;
     std::memcpy(&rw, &r, 32);
     std::memcpy(&dw, &d, 32);
     const U32x8 out = (rw & ~k) | (dw & k);
     std::memcpy(dp, &out, 32);
   };
-  const uint8_t* const stencil = w.stencil;
+  uint8_t* const stencil = w.stencil;
+  float* const depth = w.depth;
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr);
+  for (; i + 8 <= n; i += 8)
+    block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr, depth ? depth + i : nullptr);
   if (i < n) {
     uint32_t d8[8] = {}, s8[8] = {};
     uint8_t m8[8] = {}, st8[8] = {};
+    float z8[8] = {};
     const int32_t rest = n - i;
     std::copy(dst + i, dst + n, d8);
     std::copy(src + i, src + n, s8);
@@ -499,8 +594,11 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
     else
       std::fill(m8, m8 + rest, uint8_t(1));
     if (stencil) std::copy(stencil + i, stencil + n, st8);
-    block(d8, s8, m8, stencil ? st8 : nullptr);
+    if (depth) std::copy(depth + i, depth + n, z8);
+    block(d8, s8, m8, stencil ? st8 : nullptr, depth ? z8 : nullptr);
     std::copy(d8, d8 + rest, dst + i);
+    if (stencil) std::copy(st8, st8 + rest, stencil + i);
+    if (depth) std::copy(z8, z8 + rest, depth + i);
   }
 }
 
@@ -582,7 +680,8 @@ VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
     const U8x16 hi = block(r.base ? r.base + i + 4 : nullptr, r.texels ? r.texels + i + 4 : nullptr);
     Store8(r.out + i, lo, hi);
   }
-  for (; i + 4 <= r.n; i += 4) Store4(r.out + i, block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr));
+  for (; i + 4 <= r.n; i += 4)
+    Store4(r.out + i, block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr));
   if (i < r.n) {
     uint32_t o4[4] = {0, 0, 0, 0}, b4[4] = {0, 0, 0, 0}, t4[4] = {0, 0, 0, 0};
     if (r.base) std::copy(r.base + i, r.base + r.n, b4);
@@ -647,7 +746,8 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
     typedef uint16_t U16x8 __attribute__((vector_size(16)));
     const uint32_t wy = r.wy, wyTop = 256 - wy;
     auto column = [&](U16x8 t, U16x8 b) VMF_LAMBDA_INLINE {
-      const U32x8 c = (__builtin_convertvector(t, U32x8) * wyTop + __builtin_convertvector(b, U32x8) * wy + 32768) >> 16;
+      const U32x8 c =
+          (__builtin_convertvector(t, U32x8) * wyTop + __builtin_convertvector(b, U32x8) * wy + 32768) >> 16;
       return U8x32(c);
     };
     const U8x32 lo = column(__builtin_shufflevector(top, top, 0, 1, 2, 3, 4, 5, 6, 7),
@@ -700,10 +800,18 @@ struct RowsJob {
   uint32_t tint, tintAmount;
   // Tests: the alpha test's table (null: none) and the stencil rows (null: none).
   const bool* alphaPass;
-  const uint8_t* stencil;
+  uint8_t* stencil;
   ptrdiff_t stencilStride;
   CompareFunc stencilComp;
   uint8_t readRef, readMask;
+  // Stencil writes and the depth test at one depth (decided in the write stage only).
+  bool stencilWrites;
+  StencilOp stencilFail, stencilZFail, stencilPass;
+  uint8_t ref, writeMask;
+  float* depth;
+  float fz;
+  CompareFunc ztest;
+  bool zwrite, colour;
   // Set when the tests are decided in the write stage: the alpha test as an interval.
   bool registerTests, alphaTest, alphaOutside;
   uint8_t alphaLo, alphaHi;
@@ -754,7 +862,20 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
         w.stencilComp = J.stencilComp;
         w.readRef = J.readRef;
         w.readMask = J.readMask;
+        w.stencilWrites = J.stencilWrites;
+        w.stencilFail = J.stencilFail;
+        w.stencilZFail = J.stencilZFail;
+        w.stencilPass = J.stencilPass;
+        w.ref = J.ref;
+        w.writeMask = J.writeMask;
       }
+      if (J.depth) {
+        w.depth = J.depth + r * J.dstStride;
+        w.fz = J.fz;
+        w.ztest = J.ztest;
+        w.zwrite = J.zwrite;
+      }
+      w.colour = J.colour;
       w.constant = !J.textured;
       WriteRowAny(w);
       continue;
@@ -801,6 +922,7 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
       mask = m;
     }
     RowWrite w{dst, frags, mask, n, J.blend, J.keep, J.desc};
+    w.colour = J.colour;
     w.constant = !J.textured;
     WriteRowAny(w);
   }
@@ -1341,8 +1463,12 @@ struct Shading {
     const bool textured = d->texture != TextureMode::None;
     const bool keepsStencil =
         d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
-    if (!spans || !flat || useDepth || (useStencil && !keepsStencil) || format != TextureFormat::ARGB32 ||
-        d->colorMask == 0 || j1 <= j0 || i1 <= i0)
+    // Depth at one value over the rectangle; the tests then are all decided in the write stage,
+    // which needs the alpha test as an interval.
+    const bool depthFlat = !useDepth || (z.dx == 0 && z.dy == 0);
+    const bool writes = useDepth || (useStencil && !keepsStencil);
+    if (!spans || !flat || !depthFlat || (writes && !pass->alphaAll && !pass->alphaInterval) ||
+        format != TextureFormat::ARGB32 || j1 <= j0 || i1 <= i0)
       return false;
     if (textured && !(tex && axisMapped && colX0 == i0 && colX1 == i1)) return false;
     SpanScratch& sc = *scratch;
@@ -1401,14 +1527,28 @@ struct Shading {
       J.flatBase = Tint(J.flatBase);  // the tint of a flat colour is one colour too
     }
     J.alphaPass = pass->alphaAll ? nullptr : pass->alphaPass.data();
-    if (useStencil && d->stencilComp != CompareFunc::Always) {
+    if (useStencil && (d->stencilComp != CompareFunc::Always || !keepsStencil)) {
       J.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
       J.stencilStride = color->width;
       J.stencilComp = d->stencilComp;
       J.readMask = d->readMask;
       J.readRef = uint8_t(pass->stencilRef & d->readMask);
+      J.stencilWrites = !keepsStencil && d->writeMask != 0;
+      J.stencilFail = d->stencilFail;
+      J.stencilZFail = d->stencilZFail;
+      J.stencilPass = d->stencilPass;
+      J.ref = pass->stencilRef;
+      J.writeMask = d->writeMask;
     }
-    if (J.alphaPass || J.stencil) {
+    if (useDepth) {
+      J.depth = depth + size_t(j0) * size_t(color->width) + size_t(i0);
+      // As the per-fragment path reckons it at the first pixel; the plane is flat.
+      J.fz = float(z.At(i0 + 0.5, j0 + 0.5));
+      J.ztest = d->ztest;
+      J.zwrite = d->zwrite;
+    }
+    J.colour = d->colorMask != 0;
+    if (J.alphaPass || J.stencil || J.depth) {
       J.registerTests = !J.alphaPass || pass->alphaInterval;
       J.alphaTest = J.alphaPass != nullptr;
       J.alphaOutside = pass->alphaOutside;
