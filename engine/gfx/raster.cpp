@@ -378,7 +378,7 @@ VMF_VEC_INLINE U32x8 DepthPass(CompareFunc f, float fz, F32x8 d) {
     case CompareFunc::Never:
       return U32x8{};
     case CompareFunc::Less:
-      return U32x8(z <= d);
+      return U32x8(z < d);
     case CompareFunc::Equal:
       return U32x8(z == d);
     case CompareFunc::LEqual:
