@@ -1771,6 +1771,13 @@ PixelRect Clamp(const PixelRect& clip, const RenderTexture& t) {
 }  // namespace
 
 void FindAlphaInterval(ResolvedPass& p) {
+  if (p.alphaAll) {  // every pass resolves this; most have no alpha test
+    p.alphaInterval = true;
+    p.alphaOutside = false;
+    p.alphaLo = 0;
+    p.alphaHi = 255;
+    return;
+  }
   p.alphaInterval = AlphaInterval(p.alphaPass, p.alphaOutside, p.alphaLo, p.alphaHi);
 }
 
