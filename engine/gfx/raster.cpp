@@ -34,6 +34,13 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
   return out;
 }
 
+inline uint32_t PremultipliedOver(uint32_t s, uint32_t d) {
+  const uint32_t ia = 255 - (s >> 24);
+  uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) out |= std::min(255u, Channel(s, i) + Div255(Channel(d, i) * ia)) << (8 * i);
+  return out;
+}
+
 // The source rows of a blend: texels t become f(t) = Modulate((t & keep) | add, mod) before they
 // go over the destination with their alpha (mod all ones: no modulation).
 struct OverRows {
@@ -43,11 +50,12 @@ struct OverRows {
   ptrdiff_t srcStride;  // in pixels; negative for rows read downwards
   int32_t n, rows;
   uint32_t keep, add, mod;
+  bool premultiplied = false;  // one oneminussrcalpha: the source's colour is added as it is
 };
 
 // Four at a time with SSE2. Blocks of fully transparent or fully opaque fragments skip the
-// arithmetic, whose result they already know.
-template <bool kMod>
+// arithmetic, whose result they already know (premultiplied: transparent is all zero).
+template <bool kMod, bool kPre>
 void OverRowsSse2(const OverRows& r) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i c128 = _mm_set1_epi16(128);
@@ -67,7 +75,7 @@ void OverRowsSse2(const OverRows& r) {
     for (; i + 4 <= r.n; i += 4) {
       __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), keepv), addv);
       const __m128i sa = _mm_and_si128(s, alphaBits);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(kPre ? s : sa, zero)) == 0xFFFF) continue;
       const bool opaque = opaqueKept && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF;
       __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
       if (kMod) {
@@ -85,15 +93,21 @@ void OverRowsSse2(const OverRows& r) {
       const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
       const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
       const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-      const __m128i rlo =
-          div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
-      const __m128i rhi =
-          div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+      __m128i rlo, rhi;
+      if (kPre) {
+        // s + (d (255 - a) + 127) / 255, saturated by the pack: one and oneminussrcalpha exactly.
+        rlo = _mm_add_epi16(slo, div255(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+        rhi = _mm_add_epi16(shi, div255(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+      } else {
+        rlo = div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+        rhi = div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+      }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(rlo, rhi));
     }
     for (; i < r.n; ++i) {
       const uint32_t f = (sp[i] & r.keep) | r.add;
-      dp[i] = Over(kMod ? Modulate(f, r.mod) : f, dp[i]);
+      dp[i] =
+          kPre ? PremultipliedOver(kMod ? Modulate(f, r.mod) : f, dp[i]) : Over(kMod ? Modulate(f, r.mod) : f, dp[i]);
     }
   }
 }
@@ -105,7 +119,7 @@ struct Avx2Consts {
   __m256i zero, c128, c255, c257, alphaBits, keep, add, mod;
 };
 
-template <bool kMod, bool kPartial>
+template <bool kMod, bool kPartial, bool kPre>
 __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i mask,
                                                                          bool opaqueKept) {
@@ -113,7 +127,7 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
   const __m256i sa = _mm256_and_si256(s, k.alphaBits);
-  if (_mm256_testz_si256(sa, sa)) return;
+  if (kPre ? _mm256_testz_si256(s, s) : _mm256_testz_si256(sa, sa)) return;
   const bool opaque = opaqueKept && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, k.alphaBits)) == -1;
   __m256i slo = _mm256_unpacklo_epi8(s, k.zero), shi = _mm256_unpackhi_epi8(s, k.zero);
   if (kMod) {
@@ -129,12 +143,19 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
     const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
     const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
     const __m256i dlo = _mm256_unpacklo_epi8(d, k.zero), dhi = _mm256_unpackhi_epi8(d, k.zero);
-    const __m256i rlo =
-        _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo)));
-    const __m256i rhi =
-        _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi)));
-    out = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257),
-                              _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257));
+    if (kPre) {
+      const __m256i rlo = _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo));
+      const __m256i rhi = _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi));
+      out = _mm256_packus_epi16(_mm256_add_epi16(slo, _mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257)),
+                                _mm256_add_epi16(shi, _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257)));
+    } else {
+      const __m256i rlo =
+          _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo)));
+      const __m256i rhi =
+          _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi)));
+      out = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257),
+                                _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257));
+    }
   }
   if (kPartial)
     _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), mask, out);
@@ -142,7 +163,7 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
 }
 
-template <bool kMod>
+template <bool kMod, bool kPre>
 __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   Avx2Consts k;
   k.zero = _mm256_setzero_si256();
@@ -162,8 +183,8 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   const __m256i all = _mm256_set1_epi32(-1);
   const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
-    for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false>(k, dst + i, src + i, all, opaqueKept);
-    if (tail) OverBlockAvx2<kMod, true>(k, dst + full, src + full, tailMask, opaqueKept);
+    for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
+    if (tail) OverBlockAvx2<kMod, true, kPre>(k, dst + full, src + full, tailMask, opaqueKept);
   }
 }
 
@@ -177,19 +198,27 @@ bool& Avx2Allowed() {
   return allowed;
 }
 
-void BlendRows(const OverRows& r) {
+template <bool kPre>
+void BlendRowsT(const OverRows& r) {
   const bool avx2 = Avx2Allowed() && HasAvx2();
   const bool useMod = r.mod != 0xFFFFFFFFu;
   if (avx2) {
     if (useMod)
-      OverRowsAvx2<true>(r);
+      OverRowsAvx2<true, kPre>(r);
     else
-      OverRowsAvx2<false>(r);
+      OverRowsAvx2<false, kPre>(r);
   } else if (useMod) {
-    OverRowsSse2<true>(r);
+    OverRowsSse2<true, kPre>(r);
   } else {
-    OverRowsSse2<false>(r);
+    OverRowsSse2<false, kPre>(r);
   }
+}
+
+void BlendRows(const OverRows& r) {
+  if (r.premultiplied)
+    BlendRowsT<true>(r);
+  else
+    BlendRowsT<false>(r);
 }
 
 // ---- Row kernels of the span paths -------------------------------------------------------------
@@ -829,7 +858,9 @@ VMF_VEC_INLINE void StencilMask(uint8_t* m, const uint8_t* st, int32_t n, uint8_
   for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(cmp(readRef, uint8_t(st[k] & readMask))));
 }
 
-VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
+// The blend is a template argument, so each row's write is inlined without a choice per row.
+template <SpanBlend kBlend>
+VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const int32_t n = J.n;
   if (!J.textured)
     for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
@@ -877,7 +908,7 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
       }
       w.colour = J.colour;
       w.constant = !J.textured;
-      WriteRowAny(w);
+      WriteRowT<kBlend>(w);
       continue;
     }
     const uint8_t* mask = nullptr;
@@ -924,7 +955,36 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
     RowWrite w{dst, frags, mask, n, J.blend, J.keep, J.desc};
     w.colour = J.colour;
     w.constant = !J.textured;
-    WriteRowAny(w);
+    WriteRowT<kBlend>(w);
+  }
+}
+
+VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
+  switch (J.blend) {
+    case SpanBlend::Replace:
+      RunRowsT<SpanBlend::Replace>(J);
+      return;
+    case SpanBlend::Over:
+      RunRowsT<SpanBlend::Over>(J);
+      return;
+    case SpanBlend::Premultiplied:
+      RunRowsT<SpanBlend::Premultiplied>(J);
+      return;
+    case SpanBlend::Add:
+      RunRowsT<SpanBlend::Add>(J);
+      return;
+    case SpanBlend::AddSrcAlpha:
+      RunRowsT<SpanBlend::AddSrcAlpha>(J);
+      return;
+    case SpanBlend::Multiply:
+      RunRowsT<SpanBlend::Multiply>(J);
+      return;
+    case SpanBlend::Scale:
+      RunRowsT<SpanBlend::Scale>(J);
+      return;
+    case SpanBlend::General:
+      RunRowsT<SpanBlend::General>(J);
+      return;
   }
 }
 
@@ -1087,7 +1147,7 @@ struct Shading {
   bool flat = false;
   uint32_t flatColor = 0;
   Plane r, g, b, a, u, v, z;
-  bool useDepth = false, useStencil = false, simple = false, over = false;
+  bool useDepth = false, useStencil = false, simple = false, over = false, pre = false;
   // Set when every row of a rectangle reads texels one to one: row j starts at texel
   // (mapX, mapY + (j - mapJ) * mapStep).
   bool mapped = false;
@@ -1119,13 +1179,14 @@ struct Shading {
     useDepth = depth && (d->ztest != CompareFunc::Always || d->zwrite);
     useStencil = stencil && d->stencil;
     over = IsOver(*d);
+    blendKind = ClassifyBlend(*d);
+    pre = blendKind == SpanBlend::Premultiplied;
     simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
-             format == TextureFormat::ARGB32 && (!d->blend || over) && !taps;
+             format == TextureFormat::ARGB32 && (!d->blend || over || pre) && !taps;
     spans = SpanPathsAllowed() && !taps;
     scratch = &Scratch();
     simple = simple && spans;
     avx2 = Avx2Allowed() && HasAvx2();
-    blendKind = ClassifyBlend(*d);
     for (int c = 0; c < 4; ++c)
       if (!(d->colorMask & (1 << c))) keepBits |= 0xFFu << (8 * c);
   }
@@ -1301,19 +1362,23 @@ struct Shading {
     uint32_t* dst = color->Row(j0) + i0;
     const ptrdiff_t stride = color->width;
     const bool white = base == 0xFFFFFFFFu;
-    if (over) {
+    if (over || pre) {
+      OverRows r{dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, pre};
       if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
-        BlendRows({dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu});
+        BlendRows(r);
         return;
       }
       if (d->texture == TextureMode::Modulate) {
-        BlendRows({dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, base});
+        r.mod = base;
+        BlendRows(r);
         return;
       }
       // The texel's alpha times the base alpha, under the base colour.
       if (d->texture == TextureMode::Alpha) {
-        BlendRows(
-            {dst, stride, src, srcStride, n, rows, 0xFF000000u, base & 0xFFFFFFu, 0x00FFFFFFu | (base & 0xFF000000u)});
+        r.keep = 0xFF000000u;
+        r.add = base & 0xFFFFFFu;
+        r.mod = 0x00FFFFFFu | (base & 0xFF000000u);
+        BlendRows(r);
         return;
       }
     }
@@ -1324,7 +1389,7 @@ struct Shading {
       }
       for (int32_t i = 0; i < n; ++i) {
         const uint32_t f = Combine(base, src[i]);
-        dst[i] = over ? Over(f, dst[i]) : f;
+        dst[i] = over ? Over(f, dst[i]) : (pre ? PremultipliedOver(f, dst[i]) : f);
       }
     }
   }

@@ -94,6 +94,10 @@ const Case kCases[] = {
      TextureWrapMode::Clamp, 1, 1, false, 0},
     {"solid_fill_over", "color _Color\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1,
      1, false, 0},
+    {"premultiplied_one_to_one", "color _Color\ntexture _MainTex\nblend one oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"premultiplied_alpha_texture", "color _Color\ntexture _MainTex alpha\nblend one oneminussrcalpha",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
     // Depth at one value over the draw, with and without stencil tests and writes.
     {"depth_tested_over", "texture _MainTex\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on",
      FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
