@@ -520,6 +520,32 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       return;
     }
     check = false;
+    if constexpr (kBlend == SpanBlend::Over) {
+      // The source's share of each channel, and the rounding, are the same for every pixel.
+      const uint32_t c = src[0], a = c >> 24;
+      const U32x8 m = U32x8{} + 0x00FF00FFu;
+      const U16x16 ia = U16x16{} + uint16_t(255 - a);
+      const U16x16 srb = U16x16(U32x8{} + (c & 0x00FF00FFu)) * uint16_t(a) + 128;
+      const U16x16 sga = U16x16(U32x8{} + ((c >> 8) & 0x00FF00FFu)) * uint16_t(a) + 128;
+      auto fill = [&](uint32_t* dp) VMF_LAMBDA_INLINE {
+        U32x8 d;
+        std::memcpy(&d, dp, 32);
+        U16x16 rb = srb + U16x16(d & m) * ia, ga = sga + U16x16((d >> 8) & m) * ia;
+        rb = (rb + (rb >> 8)) >> 8;
+        ga = (ga + (ga >> 8)) >> 8;
+        const U32x8 out = U32x8(rb) | (U32x8(ga) << 8);
+        std::memcpy(dp, &out, 32);
+      };
+      int32_t i = 0;
+      for (; i + 8 <= n; i += 8) fill(dst + i);
+      if (i < n) {
+        uint32_t d8[8] = {};
+        std::copy(dst + i, dst + n, d8);
+        fill(d8);
+        std::copy(d8, d8 + (n - i), dst + i);
+      }
+      return;
+    }
   }
   auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, uint8_t* stp, float* zp) VMF_LAMBDA_INLINE {
     U8x32 s;
@@ -537,6 +563,7 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
     // The tests in the per-fragment order: mask and alpha test, stencil (with its writes), depth
     // (with its write). A block none of whose fragments pass is left as it is.
     U32x8 ok = U32x8{} - 1;
+    bool passAll = true;
     if (tested || mp) {
       if (mp) ok &= U32x8(LoadBytes8(mp) != 0);
       if (w.alphaTest) {
@@ -569,6 +596,7 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       ok &= stOk & zOk;
       const U32x4 lo = __builtin_shufflevector(ok, ok, 0, 1, 2, 3), hi = __builtin_shufflevector(ok, ok, 4, 5, 6, 7);
       if (_mm_movemask_epi8(__m128i(lo | hi)) == 0) return;
+      passAll = _mm_movemask_epi8(__m128i(lo & hi)) == 0xFFFF;
       if (zp && w.zwrite) {
         F32x8 z;
         std::memcpy(&z, zp, 32);
@@ -581,6 +609,17 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       }
     }
     if (!w.colour) return;
+    // Blocks whose result is known leave the target unread: its lines may not be in the cache.
+    if (!plain && kBlend != SpanBlend::General) {
+      U8x16 lo, hi;
+      std::memcpy(&lo, sp, 16);
+      std::memcpy(&hi, sp + 4, 16);
+      if (Untouched<kBlend>(lo) && Untouched<kBlend>(hi)) return;
+      if (passAll && w.keep == 0 && (kBlend == SpanBlend::Replace || (Opaque<kBlend>(lo) && Opaque<kBlend>(hi)))) {
+        std::memcpy(dp, &s, 32);
+        return;
+      }
+    }
     U8x32 d;
     std::memcpy(&d, dp, 32);
     U8x32 r;
