@@ -284,5 +284,21 @@ TEST_F(Rules, TrianglePairsDrawAsTheirTriangles) {
     }
 }
 
+// Clears reach every pixel, depth value and stencil byte, whatever the count's parity.
+TEST_F(Rules, ClearsFillEveryPixelOfOddTargets) {
+  for (int32_t w : {1, 2, 3, 7})
+    for (int32_t h : {1, 3}) {
+      auto t = Target(w, h);
+      std::memset(t->StencilBuffer(), 9, size_t(w * h));
+      t->Clear(true, true, Color(0.2f, 0.4f, 0.6f, 0.8f), 0.375f, true);
+      const uint32_t c = Color(0.2f, 0.4f, 0.6f, 0.8f).ToColor32().Packed();
+      for (int32_t k = 0; k < w * h; ++k) {
+        EXPECT_EQ(c, t->Color().pixels[size_t(k)]) << w << " x " << h << " at " << k;
+        EXPECT_EQ(0.375f, t->DepthBuffer()[k]) << w << " x " << h << " at " << k;
+        EXPECT_EQ(0, t->StencilBuffer()[k]) << w << " x " << h << " at " << k;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing
