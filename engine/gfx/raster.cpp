@@ -903,6 +903,30 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const int32_t n = J.n;
   if (!J.textured)
     for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
+  // The write of the register-tested rows, set up once; rows move its pointers.
+  RowWrite tw{J.dst, J.fragBuf, nullptr, n, J.blend, J.keep, J.desc};
+  tw.alphaTest = J.alphaTest;
+  tw.alphaOutside = J.alphaOutside;
+  tw.alphaLo = J.alphaLo;
+  tw.alphaHi = J.alphaHi;
+  if (J.stencil) {
+    tw.stencilComp = J.stencilComp;
+    tw.readRef = J.readRef;
+    tw.readMask = J.readMask;
+    tw.stencilWrites = J.stencilWrites;
+    tw.stencilFail = J.stencilFail;
+    tw.stencilZFail = J.stencilZFail;
+    tw.stencilPass = J.stencilPass;
+    tw.ref = J.ref;
+    tw.writeMask = J.writeMask;
+  }
+  if (J.depth) {
+    tw.fz = J.fz;
+    tw.ztest = J.ztest;
+    tw.zwrite = J.zwrite;
+  }
+  tw.colour = J.colour;
+  tw.constant = !J.textured;
   for (int32_t r = 0; r < J.rows; ++r) {
     uint32_t* dst = J.dst + r * J.dstStride;
     const uint32_t* frags = J.fragBuf;
@@ -922,32 +946,11 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
         frags = texels;
     }
     if (J.registerTests) {
-      RowWrite w{dst, frags, nullptr, n, J.blend, J.keep, J.desc};
-      w.alphaTest = J.alphaTest;
-      w.alphaOutside = J.alphaOutside;
-      w.alphaLo = J.alphaLo;
-      w.alphaHi = J.alphaHi;
-      if (J.stencil) {
-        w.stencil = J.stencil + r * J.stencilStride;
-        w.stencilComp = J.stencilComp;
-        w.readRef = J.readRef;
-        w.readMask = J.readMask;
-        w.stencilWrites = J.stencilWrites;
-        w.stencilFail = J.stencilFail;
-        w.stencilZFail = J.stencilZFail;
-        w.stencilPass = J.stencilPass;
-        w.ref = J.ref;
-        w.writeMask = J.writeMask;
-      }
-      if (J.depth) {
-        w.depth = J.depth + r * J.dstStride;
-        w.fz = J.fz;
-        w.ztest = J.ztest;
-        w.zwrite = J.zwrite;
-      }
-      w.colour = J.colour;
-      w.constant = !J.textured;
-      WriteRowT<kBlend>(w);
+      tw.dst = dst;
+      tw.src = frags;
+      if (J.stencil) tw.stencil = J.stencil + r * J.stencilStride;
+      if (J.depth) tw.depth = J.depth + r * J.dstStride;
+      WriteRowT<kBlend>(tw);
       continue;
     }
     const uint8_t* mask = nullptr;
