@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/screen.h"
+#include "framework/app/app_core.h"
 #include "framework/app/class_registry.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
@@ -15,6 +16,7 @@
 #include "framework/base/entry_form.h"
 #include "framework/input/device_screen.h"
 #include "framework/input/input_recorder.h"
+#include "framework/media/pixel_image.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/account_settings.h"
 #include "framework/text/language.h"
@@ -84,13 +86,10 @@ int32_t BridgeGetTextLength(const rt::String& /*name*/) { return 0; }
 void BridgeAskNamedRequest(const rt::String& /*name*/) {}
 
 int32_t LanguageIndex() { return Language::GetIndex(); }
-void LanguageLoadPacks() {}  // waits for the language packs
-namespace {
-bool g_textMode = false;
-}
-// Kept here until the language layer holds its text mode.
-bool LanguageGetTextMode() { return g_textMode; }
-void LanguageSetTextMode(bool on) { g_textMode = on; }
+// Until the language packs load here, pack loading only attaches the translation cache's trim.
+void LanguageLoadPacks() { Language::AttachTrimCache(AppCore::get_Instance()); }
+bool LanguageGetTextMode() { return Language::GetTextMode(); }
+void LanguageSetTextMode(bool on) { Language::SetTextMode(on); }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
 
 // Attach and touch tracking wait for the device screen's touch handling.
@@ -110,7 +109,7 @@ rt::Array<uint8_t> RecorderSavePackage() { return rt::Array<uint8_t>(0); }
 void RecorderFinish() {}
 
 // Wait for the image, sprite and drawing layers.
-void ClearImageFrameStatic() {}
+void ClearImageFrameStatic() { PixelImage::ClearFrameWorkTime(); }
 void SpriteFrameSteps() {}
 void DrawFrameBegin() { DrawContext::BeginGuiFrame(); }
 void DrawFrameEnd() { DrawContext::EndGuiClip(); }
