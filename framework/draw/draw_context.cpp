@@ -104,6 +104,7 @@ void DrawContext::InitFields() {
   BatchSets.assign(1, nullptr);
   CullEmpty = true;
   ScratchStyle = nullptr;
+  HookFrameEvent();
 }
 
 DrawContext::DrawContext() {
@@ -192,7 +193,8 @@ void DrawContext::Reset() {
     ~Quiet() { --c->QuietDepth; }
   } quiet{this};
   if (!DefaultEngineStyle) DefaultEngineStyle = rt::New<engine::GuiStyle>();
-  GuiClipOpen = false;
+  // Only the valid flag: forgetting an open group would leave the engine's group unbalanced.
+  GuiClipValid = false;
   if (!EngineStyle) EngineStyle = rt::New<engine::GuiStyle>();
   EngineStyle->font = DefaultEngineStyle->font;
   EngineStyle->fontSize = DefaultEngineStyle->fontSize;
@@ -232,6 +234,9 @@ void DrawContext::Reset() {
   CurrentStyle->Init();
   DepthBase = 0;
   DepthCount = 0;
+  DepthScale = 100;
+  LastDepth = 0;
+  ResetRegion();
   ScalePercent = 100;
   BatchDepth = 0;
   MaskWriting = MaskTesting = false;
@@ -311,17 +316,26 @@ void DrawContext::PushTextMode(bool mode) {
   if (static_cast<size_t>(tTextModeDepth) == tTextModes.size()) tTextModes.push_back(mode);
   tTextModes[static_cast<size_t>(tTextModeDepth++)] = mode;
 }
-void DrawContext::PopTextMode() {
-  if (tTextModeDepth > 0) --tTextModeDepth;
+bool DrawContext::PopTextMode() {
+  if (tTextModeDepth > 0) return tTextModes[static_cast<size_t>(--tTextModeDepth)];
+  return DefaultTextMode;
 }
 
-void DrawContext::BeginGuiFrame() { FrameCounter = 0; }
+void DrawContext::BeginGuiFrame() {
+  FrameCounter = 0;
+  GuiClipValid = GuiClipOpen = false;
+}
 
 void DrawContext::EndGuiClip() {
   if (GuiClipOpen) {
-    engine::Gui::EndGroup();
     GuiClipOpen = false;
+    try {
+      engine::Gui::EndGroup();
+    } catch (const std::exception&) {
+      // A broken GUI state must not stop the frame.
+    }
   }
+  GuiClipValid = false;
 }
 
 // ---- colours
@@ -402,7 +416,7 @@ const rt::Array<float>& DrawContext::ApplyAnchorF(int32_t anchor, float x, float
 }
 
 void DrawContext::SetColorFilter(int32_t mode, int32_t argb) {
-  if (mode < 0 || mode > 3) rt::ThrowArgumentOutOfRange("mode");
+  if (static_cast<uint32_t>(mode) > 3) rt::ThrowArgumentOutOfRange("mode");
   TintMode = mode;
   TintColor = argb;
   const engine::Color c = ArgbToColor(argb);
@@ -421,7 +435,8 @@ void DrawContext::PushColorFilter(int32_t mode, int32_t argb) {
 }
 
 void DrawContext::PushColorFilterRgba(int32_t mode, int32_t r, int32_t g, int32_t b, int32_t a) {
-  PushColorFilter(mode, PackArgb(r, g, b, a));
+  SaveColorFilter();
+  SetColorFilterRgba(mode, r, g, b, a);
 }
 
 void DrawContext::PopColorFilter() {
@@ -441,8 +456,7 @@ void DrawContext::SetBlend(int32_t mode, int32_t a, int32_t b) {
 }
 
 void DrawContext::PushBlend(int32_t mode, int32_t a, int32_t b) {
-  if (static_cast<size_t>(BlendDepth) == BlendStack.size()) BlendStack.emplace_back();
-  BlendStack[static_cast<size_t>(BlendDepth++)] = {BlendMode, BlendA, BlendB};
+  SaveBlend();
   SetBlend(mode, a, b);
   Record("PushBlend " + std::to_string(mode) + " " + std::to_string(a) + " " + std::to_string(b));
 }
@@ -745,9 +759,10 @@ bool DrawContext::BeginOffset(float& x, float& y) {
 }
 
 void DrawContext::EndOffset() {
-  if (SavedBaseDepth < 1) return;
+  // Every fold is undone, a zero one too: its flag would otherwise stay on the list.
   if (OffsetDepth < 1) return;
   if (!OffsetFlags[static_cast<size_t>(--OffsetDepth)]) return;
+  if (SavedBaseDepth < 1) return;
   BaseMatrix.CopyFrom(SavedBases[static_cast<size_t>(--SavedBaseDepth)]);
   if (OffsetLayerDepth > 0)
     PopLayer();
@@ -826,9 +841,11 @@ void DrawContext::SetStyle(const rt::Ref<TextStyle>& style) {
   if (!style) return;
   StyleApplied = false;
   if (style.Get() != CurrentStyle.Get()) {
-    const bool native = CurrentStyle->NativeMeasure;
+    // The current style keeps its own measuring and image-font settings.
+    const bool native = CurrentStyle->NativeMeasure, imageFont = CurrentStyle->ImageFont;
     CurrentStyle->CopyFrom(style);
     CurrentStyle->NativeMeasure = native;
+    CurrentStyle->ImageFont = imageFont;
   }
   CurrentStyle->SetScale(ScalePercent);
 }
@@ -879,29 +896,9 @@ void DrawContext::SetEffect(const rt::Ref<MaterialEntry>& effect) {
   Scope->MarkDirty();
 }
 
-void DrawContext::SetDepth(float depth) {
-  GetRenderTarget().NextDepth(rt::SatCast<int32_t>((DepthBase + depth) * DepthScale), false);
-  LastDepth = depth;
-}
 
 // ---- stencil and masks
 
-bool DrawContext::PushStencilClip(bool value) {
-  if (static_cast<size_t>(StencilDepth) == StencilStack.size()) StencilStack.push_back(false);
-  StencilStack[static_cast<size_t>(StencilDepth++)] = StencilOn;
-  if (value && !CanUseStencil()) return false;
-  StencilOn = value;
-  ClipApplied = false;
-  return true;
-}
-
-void DrawContext::PopStencilClip() {
-  if (StencilDepth < 1) return;
-  const bool v = StencilStack[static_cast<size_t>(--StencilDepth)];
-  if (v && !CanUseStencil()) return;
-  StencilOn = v;
-  ClipApplied = false;
-}
 
 void DrawContext::ScreenPixelSize(int32_t& w, int32_t& h) const {
   if (TargetImage) {
@@ -1052,8 +1049,14 @@ void DrawContext::FlushBatched(bool keepTexts) {
     const auto savedSize = EngineStyle->fontSize;
     const auto savedStyle = EngineStyle->fontStyle;
     const auto savedColour = EngineStyle->normal.textColor;
+    const int32_t cl = ClipBounds->left, ct = ClipBounds->top, cr = ClipBounds->right, cb = ClipBounds->bottom;
     for (int32_t i = 0; i < DeferredTextCount; ++i) {
       const StringDrawRecord& r = DeferredTexts[static_cast<size_t>(i)];
+      if (r.hasClip)
+        ClipBounds->Set(r.clip.left, r.clip.top, r.clip.right, r.clip.bottom);
+      else
+        ClipBounds->Set(0, 0, TargetWidth, TargetHeight);
+      SyncGuiClip();
       EngineStyle->font = r.font;
       EngineStyle->fontSize = r.fontSize;
       EngineStyle->fontStyle = static_cast<engine::FontStyle>(r.fontStyle);
@@ -1066,6 +1069,8 @@ void DrawContext::FlushBatched(bool keepTexts) {
     EngineStyle->fontSize = savedSize;
     EngineStyle->fontStyle = savedStyle;
     EngineStyle->normal.textColor = savedColour;
+    ClipBounds->Set(cl, ct, cr, cb);
+    SyncGuiClip();
   }
   ClearTarget(1, 0, 0, -1);
   for (auto& s : BatchSets)
@@ -1450,7 +1455,12 @@ void DrawContext::DrawStringAnchored(const rt::String& text, int32_t anchor, flo
 void DrawContext::DrawTextAnchored(const rt::String& text, int32_t outlineColor, int32_t anchor, float x, float y) {
   Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
          " " + Num(y) + " " + Hex(Color));
-  DrawStringCore(nullptr, text, anchor, x, y);
+  ++QuietDepth;
+  struct Quiet {
+    DrawContext* c;
+    ~Quiet() { --c->QuietDepth; }
+  } quiet{this};
+  DrawText(nullptr, text, outlineColor, anchor, x, y);
 }
 
 void DrawContext::TraceEntry(const rt::Ref<MaterialEntry>& entry, int32_t n) {
