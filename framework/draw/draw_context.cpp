@@ -132,7 +132,8 @@ DrawContext::DrawContext(const rt::Ref<OffscreenLayer>& layer, bool attach) {
   InitFields();
   if (attach) Layer = layer;
   BatchSets[0] = rt::New<SpriteBatchSet>(this, layer, attach);
-  Prepare(nullptr, nullptr);
+  // The layer's target image, when it has one, sets the target size.
+  Prepare(layer ? OffscreenLayer::GetTarget(layer).As<PixelImage>() : nullptr, nullptr);
 }
 
 DrawContext::~DrawContext() = default;
