@@ -278,7 +278,7 @@ void DrawContext::EndFrame(bool force) {
     Batched = false;
   }
   Scope->MarkDirty();
-  Record("EndFrame");
+  if (Logging()) Record("EndFrame");
 }
 
 void DrawContext::ReleaseBatchSets(bool keep) {
@@ -356,21 +356,21 @@ std::string DrawContext::Num(float v) {
 void DrawContext::SetColor(int32_t argb) {
   Color = argb;
   EngineStyle->normal.textColor = ArgbToColor(argb);
-  Record("SetColor " + Hex(argb));
+  if (Logging()) Record("SetColor " + Hex(argb));
 }
 
 void DrawContext::SetColorRgb(int32_t r, int32_t g, int32_t b) {
   ++QuietDepth;
   SetColor(PackRgb(r, g, b));
   --QuietDepth;
-  Record("SetColorRgb " + Hex(Color));
+  if (Logging()) Record("SetColorRgb " + Hex(Color));
 }
 
 void DrawContext::SetColorArgb(int32_t r, int32_t g, int32_t b, int32_t a) {
   ++QuietDepth;
   SetColor(PackArgb(r, g, b, a));
   --QuietDepth;
-  Record("SetColorArgb " + Hex(Color));
+  if (Logging()) Record("SetColorArgb " + Hex(Color));
 }
 
 engine::Color DrawContext::ArgbToColor(int32_t argb) {
@@ -459,7 +459,7 @@ void DrawContext::SetBlend(int32_t mode, int32_t a, int32_t b) {
 void DrawContext::PushBlend(int32_t mode, int32_t a, int32_t b) {
   SaveBlend();
   SetBlend(mode, a, b);
-  Record("PushBlend " + std::to_string(mode) + " " + std::to_string(a) + " " + std::to_string(b));
+  if (Logging()) Record("PushBlend " + std::to_string(mode) + " " + std::to_string(a) + " " + std::to_string(b));
 }
 
 void DrawContext::PopBlend() {
@@ -467,7 +467,7 @@ void DrawContext::PopBlend() {
     const auto& e = BlendStack[static_cast<size_t>(--BlendDepth)];
     SetBlend(e[0], e[1], e[2]);
   }
-  Record("PopBlend");
+  if (Logging()) Record("PopBlend");
 }
 
 void DrawContext::SetScale(float percent) {
@@ -582,7 +582,7 @@ void DrawContext::Translate(float x, float y) {
   TranslateX = x;
   TranslateY = y;
   RebuildBaseTransform();
-  Record("Translate " + Num(x) + " " + Num(y));
+  if (Logging()) Record("Translate " + Num(x) + " " + Num(y));
 }
 
 void DrawContext::SaveTranslate() {
@@ -595,7 +595,7 @@ void DrawContext::PushTranslate(bool add, float dx, float dy) {
   TranslateX = add ? TranslateX + dx : dx;
   TranslateY = add ? TranslateY + dy : dy;
   RebuildBaseTransform();
-  Record("PushTranslate " + Num(dx) + " " + Num(dy));
+  if (Logging()) Record("PushTranslate " + Num(dx) + " " + Num(dy));
 }
 
 void DrawContext::PopTranslate() {
@@ -605,7 +605,7 @@ void DrawContext::PopTranslate() {
     TranslateY = e[1];
     RebuildBaseTransform();
   }
-  Record("PopTranslate");
+  if (Logging()) Record("PopTranslate");
 }
 
 void DrawContext::RebuildBaseTransform() {
@@ -649,7 +649,7 @@ void DrawContext::PushMatrix(const Matrix3* m) {
     e[1].Multiply(below[0], below[1]);
   }
   SetMatrix(m);
-  Record("PushMatrix " + (m ? m->Describe() : std::string("identity")));
+  if (Logging()) Record("PushMatrix " + (m ? m->Describe() : std::string("identity")));
 }
 
 void DrawContext::PopMatrix() {
@@ -659,7 +659,7 @@ void DrawContext::PopMatrix() {
     if (Config::LogEnabled) Log::Print(kMatrixUnderflow);
   }
   RecomputeTransform();
-  Record("PopMatrix");
+  if (Logging()) Record("PopMatrix");
 }
 
 void DrawContext::SetMatrix(const Matrix3* m) {
@@ -861,7 +861,7 @@ void DrawContext::PopStyle() {
     SetStyle(StyleStack[static_cast<size_t>(StyleDepth - 1)]);
     --StyleDepth;
   }
-  Record("PopStyle");
+  if (Logging()) Record("PopStyle");
 }
 
 void DrawContext::PushAndSetStyle(const rt::Ref<TextStyle>& style) {
@@ -874,7 +874,7 @@ void DrawContext::SetFontSize(int32_t size) {
   ScratchStyle->Set(size, true);
   PushStyle();
   SetStyle(ScratchStyle);
-  Record("SetFontSize " + std::to_string(size));
+  if (Logging()) Record("SetFontSize " + std::to_string(size));
 }
 
 void DrawContext::PushRenderQueueOffset() {
@@ -1079,7 +1079,7 @@ void DrawContext::FlushBatched(bool keepTexts) {
 }
 
 void DrawContext::Flush(bool stencil) {
-  Record("Flush");
+  if (Logging()) Record("Flush");
   if (!IsScreen || Layer) return;
   if (Batched) {
     FlushBatched(false);
@@ -1192,7 +1192,7 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
 }
 
 void DrawContext::FillRect(float x, float y, float w, float h) {
-  Record("FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(Color));
+  if (Logging()) Record("FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(Color));
   EmitRect(x, y, w, h, true);
 }
 
@@ -1215,11 +1215,11 @@ void DrawContext::ClearRect(float x, float y, float w, float h) {
   EmitRect(x, y, w, h, true);
   SetColor(saved);
   --QuietDepth;
-  Record("ClearRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h));
+  if (Logging()) Record("ClearRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h));
 }
 
 void DrawContext::DrawArc(float x, float y, float w, float h, float start, float sweep, float lineWidth) {
-  Record("DrawArc " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(start) + " " + Num(sweep));
+  if (Logging()) Record("DrawArc " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(start) + " " + Num(sweep));
   BeginOffset(x, y);
   try {
     sweep = std::clamp(sweep, -360.0f, 360.0f);
@@ -1443,18 +1443,18 @@ void DrawContext::DrawChars(const rt::Array<char16_t>& chars, int32_t start, int
 // ---- text and images
 
 void DrawContext::DrawString(const rt::String& text, float x, float y) {
-  Record("DrawString " + text.ToUtf8() + " " + Num(x) + " " + Num(y) + " " + Hex(Color));
+  if (Logging()) Record("DrawString " + text.ToUtf8() + " " + Num(x) + " " + Num(y) + " " + Hex(Color));
   DrawStringCore(nullptr, text, 17, x, y);
 }
 
 void DrawContext::DrawStringAnchored(const rt::String& text, int32_t anchor, float x, float y) {
-  Record("DrawStringAnchored " + text.ToUtf8() + " " + std::to_string(anchor) + " " + Num(x) + " " + Num(y) + " " +
+  if (Logging()) Record("DrawStringAnchored " + text.ToUtf8() + " " + std::to_string(anchor) + " " + Num(x) + " " + Num(y) + " " +
          Hex(Color));
   DrawStringCore(nullptr, text, anchor, x, y);
 }
 
 void DrawContext::DrawTextAnchored(const rt::String& text, int32_t outlineColor, int32_t anchor, float x, float y) {
-  Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
+  if (Logging()) Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
          " " + Num(y) + " " + Hex(Color));
   ++QuietDepth;
   struct Quiet {

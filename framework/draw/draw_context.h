@@ -648,6 +648,8 @@ class DrawContext : public rt::Object {
   static int32_t Rgb(int32_t r, int32_t g, int32_t b) { return Clamp255(r) << 16 | Clamp255(g) << 8 | Clamp255(b); }
   static std::string Hex(int32_t v);
   static std::string Num(float v);
+  // Callers test this first, so no log line is formatted while nobody reads the log.
+  bool Logging() const { return (Recording || Recorder) && QuietDepth <= 0; }
   void Record(std::string call) {
     if ((!Recording && !Recorder) || QuietDepth > 0) return;
     if (Recorder) Recorder(call);
