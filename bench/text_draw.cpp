@@ -147,6 +147,12 @@ void DrawArcs(Scene& s) {
   for (const auto& a : s.arcs) s.g->FillArc(a[0], a[1], a[2], a[2], a[3], 270);
 }
 
+// The frame's own cost: clears, the stencil clip and the flush, with nothing drawn.
+void BM_EmptyBatched(benchmark::State& state) {
+  BatchedFrame(state, [](Scene&) {});
+}
+BENCHMARK(BM_EmptyBatched)->Unit(benchmark::kMillisecond);
+
 void BM_LinesBatched(benchmark::State& state) { BatchedFrame(state, DrawLines); }
 BENCHMARK(BM_LinesBatched)->Unit(benchmark::kMillisecond);
 
