@@ -1,5 +1,7 @@
 // Render-target access, target groups and the shared cache of platform-rendered text images, which
 // ages its entries by the application's frame count.
+#include <memory>
+
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/draw/draw_context.h"
@@ -106,10 +108,10 @@ void DrawContext::ClearTextImages() {
 
 void DrawContext::HookFrameEvent() {
   // Once per application core: a test or a restarted host brings a new one.
-  static AppCore* hooked = nullptr;
+  static std::weak_ptr<rt::Object> hooked;
   auto core = AppCore::get_Instance();
-  if (!core || core.Get() == hooked) return;
-  hooked = core.Get();
+  if (!core || hooked.lock().get() == core.Get()) return;
+  hooked = core->shared_from_this();
   core->add_EventHandler(FrameEventHandler(&DrawContext::PurgeTextImages));
 }
 

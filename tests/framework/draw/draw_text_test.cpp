@@ -337,6 +337,29 @@ TEST_F(GuiClip, OneGroupPerClipAndFailuresSwallowed) {
   EXPECT_FALSE(DrawContext::GuiClipValid);
 }
 
+TEST_F(GuiClip, DeferredLabelsDrawInTheirOwnClipsAtTheFlush) {
+  auto g = Screen();
+  g->SetColor(kWhite);
+  g->Flush(false);
+  g->SetClip(4, 4, 20, 20);
+  g->DrawString("a", 10, 10);
+  g->SetClip(30, 6, 20, 20);
+  g->DrawString("b", 40, 10);
+  EXPECT_EQ(g->DeferredTextCount, 2);
+  engine::DrawLog::enabled = true;
+  g->EndFrame(false);
+  std::vector<engine::DrawLogEntry> labels;
+  for (const auto& e : engine::DrawLog::Entries())
+    if (e.kind == engine::DrawLogEntry::Label) labels.push_back(e);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_NEAR(labels[0].minX, 6, 1e-4);  // 10 in the group at 4
+  EXPECT_NEAR(labels[1].minX, 10, 1e-4);  // 40 in the group at 30
+  // The context's own clip is back, and the group follows it.
+  EXPECT_EQ(g->ClipBounds->left, 30);
+  EXPECT_EQ(DrawContext::GuiClip->left, 30);
+  EXPECT_EQ(engine::Gui::GroupDepth(), depth0 + 1);
+}
+
 TEST_F(GuiClip, MappingIntoTheGroupAndChannels) {
   auto g = Screen();
   g->SetClip(5, 8, 30, 30);
