@@ -85,7 +85,7 @@ void DrawContext::DrawStringOnScreen(const rt::String& text, int32_t anchor, flo
   else if (anchor & 0x40)
     y -= pf;
   else if (TextFlag)
-    y += static_cast<float>(((p * 100) / style.Percent - p) / 2);
+    y += static_cast<float>((static_cast<int64_t>(p) * 100 / style.Percent - p) / 2);
   float k, sy, cellH;
   GlyphScale(pf, k, sy, cellH);
   if (!StyleApplied) {

@@ -294,6 +294,17 @@ TEST_F(State, BufferedSectionsNestAndOffscreenContextsDoNot) {
   EXPECT_FALSE(image->IsBuffered());
   EXPECT_EQ(image->StencilDepth, 0);
   EXPECT_THROW(g->GetRenderTargetAt(5), rt::IndexOutOfRangeException);
+
+  // A target group records what the current target draws until it is ended.
+  auto& set = g->GetRenderTargetAt(0);
+  g->BeginTargetGroup();
+  auto open = set.recorder;
+  ASSERT_TRUE(open);
+  EXPECT_EQ(set.recorders.back().Get(), open.Get());
+  auto ended = g->EndTargetGroup();
+  EXPECT_EQ(ended.Get(), open.Get());
+  EXPECT_FALSE(set.recorder);
+  EXPECT_FALSE(g->EndTargetGroup());
 }
 
 class TextImages : public DrawTest {
