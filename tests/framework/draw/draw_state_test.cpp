@@ -7,6 +7,7 @@
 
 #include "framework/app/config.h"
 #include "framework/media/pixel_image.h"
+#include "engine/gfx/text_image_renderer.h"
 #include "framework/platform/platform_bridge.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/draw/draw_fixture.h"
@@ -374,6 +375,24 @@ TEST_F(TextImages, EvictionWhenFullAndTheStrictPurge) {
   DrawContext::PurgeTextImages(nullptr, nullptr);
   ASSERT_EQ(DrawContext::TextImages.size(), 1u);
   EXPECT_EQ(DrawContext::TextImages[0].text.ToUtf8(), "b");
+}
+
+// Without a hook the desktop renderer answers, decoded into an image of its pixels.
+TEST_F(State, TheDesktopRendererAnswersTextImages) {
+  const auto plain = engine::TextImageRenderer::Render("Ab", static_cast<int32_t>(0xFFFF0000u), 16);
+  auto image = PlatformBridge::InvokeImageA("Ab", static_cast<int32_t>(0xFFFF0000u), 16);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetWidth(), plain.width);
+  EXPECT_EQ(image->GetHeight(), plain.height);
+  auto pixels = image->GetPixelsArgb(0, 0, plain.width, plain.height, rt::Array<int32_t>(), 0);
+  int32_t inked = 0;
+  for (int32_t i = 0; i < pixels.Length(); ++i) inked += (static_cast<uint32_t>(pixels[i]) >> 24) > 0;
+  EXPECT_GT(inked, 0);
+  auto outlined = PlatformBridge::InvokeImageB("Ab", static_cast<int32_t>(0xFF000000u), 16, 2, 0);
+  ASSERT_TRUE(outlined);
+  EXPECT_EQ(outlined->GetWidth(), plain.width + 4);
+  EXPECT_FALSE(PlatformBridge::InvokeImageA(rt::String(), -1, 16));
+  EXPECT_FALSE(PlatformBridge::InvokeImageA("x", -1, 0));
 }
 
 }  // namespace
