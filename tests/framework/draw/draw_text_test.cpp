@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "engine/gfx/gui.h"
+#include "framework/app/draw_adjust.h"
 #include "framework/draw/offscreen_layer.h"
 #include "framework/media/pixel_image.h"
 #include "framework/platform/platform_bridge.h"
+#include "framework/text/language.h"
 #include "framework/text/text_box.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/draw/draw_fixture.h"
@@ -89,6 +91,35 @@ TEST_F(Text, RoutingToRichTextAndLineSpacing) {
       EXPECT_NE(rich[0].find(" 7,9 anchor 34 "), std::string::npos) << rich[0];
     }
   }
+}
+
+TEST_F(Text, AdjustmentsApplyOnlyOutsideThePrimaryLanguage) {
+  auto g = Buffering();
+  auto adjust = rt::New<DrawAdjust>(rt::String(",+5,-3,4"));
+  const int32_t size = g->get_CurrentStyle()->GetStyle();
+  g->DrawStringStyled(adjust, "Ab", 10, 20);
+  g->DrawString("Ab", 10, 20);
+  ASSERT_EQ(g->DeferredTextCount, 2);
+  EXPECT_FLOAT_EQ(g->DeferredTexts[0].x, g->DeferredTexts[1].x);
+  EXPECT_FLOAT_EQ(g->DeferredTexts[0].y, g->DeferredTexts[1].y);
+
+  const int32_t savedIndex = Language::ForcedIndex;
+  Language::ForcedIndex = 1;
+  g->DeferredTextCount = 0;
+  g->DrawStringStyled(adjust, "Ab", 10, 20);
+  g->DrawStringAnchored("Ab", adjust->ApplyAnchor(17), adjust->AdjustX(10), adjust->AdjustY(20));
+  ASSERT_EQ(g->DeferredTextCount, 2);
+  EXPECT_FLOAT_EQ(g->DeferredTexts[0].x, g->DeferredTexts[1].x);
+  EXPECT_FLOAT_EQ(g->DeferredTexts[0].y, g->DeferredTexts[1].y);
+  EXPECT_NE(g->DeferredTexts[0].x, 10.0f);
+  // A size of its own holds for the call only.
+  g->DeferredTextCount = 0;
+  g->DrawStringStyled(rt::New<DrawAdjust>(rt::String("2,,,")), "Ab", 10, 20);
+  g->DrawString("Ab", 10, 20);
+  ASSERT_EQ(g->DeferredTextCount, 2);
+  EXPECT_NE(g->DeferredTexts[0].fontSize, g->DeferredTexts[1].fontSize);
+  EXPECT_EQ(g->get_CurrentStyle()->GetStyle(), size);
+  Language::ForcedIndex = savedIndex;
 }
 
 TEST_F(Text, ImageFontsDrawCachedImagesAtThePlacedPoint) {
