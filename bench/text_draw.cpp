@@ -77,6 +77,11 @@ void BM_DrawString(benchmark::State& state) {
     for (int i = 0; i < kLines; ++i) s.g->DrawString(s.lines[static_cast<size_t>(i)], 8, static_cast<float>(4 + i * 20));
     benchmark::ClobberMemory();
   }
+  // Pixels the text lit in the last frame: shows the glyphs were really drawn.
+  const auto bytes = engine::ScreenTarget::ReadTopDown();
+  int64_t lit = 0;
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) lit += bytes[i] > 128;
+  state.counters["lit"] = static_cast<double>(lit);
 }
 BENCHMARK(BM_DrawString)->Unit(benchmark::kMillisecond);
 
