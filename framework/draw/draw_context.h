@@ -4,7 +4,9 @@
 // context) or recorded into the current target's batch set (images, layers, the batched screen).
 //
 // Test seam: with Recording set (or a Recorder given) the calls callers make are also written to
-// Calls, one line per call, so tests can read what a caller drew without reading pixels.
+// Calls, one line per call, so tests can read what a caller drew without reading pixels. Each
+// hand-off to the text layer writes a line too ("text ..." for a rich text, "textbox ..." for a
+// box), with the arguments the text layer gets.
 #pragma once
 
 #include <array>
@@ -501,6 +503,8 @@ class DrawContext : public rt::Object {
   void GlyphScale(float p, float& k, float& sy, float& cellH) const;
   void DrawStringOnScreen(const rt::String& text, int32_t anchor, float x, float y);
   void QueueStringTask(const rt::String& text, int32_t anchor, float x, float y);
+  // One box to the text layer, in the text-box line spacing.
+  void DrawTextBox(const rt::String& text, int32_t argb, int32_t anchor, float x, float y, float width, float height);
 
  public:
 

@@ -14,9 +14,9 @@ const rt::String& OrEmpty(const rt::String& text) {
   return text.IsNull() ? empty : text;
 }
 
-// The text of a rich copy: the text layer's pattern replacement lands with the text layer; until
-// then the copies draw the text as it came.
-rt::String RingText(const rt::String& text) { return text; }
+// The text of a rich copy: without its colour, size, font, blink and alignment tags, so the copy
+// draws wholly in the copy colour.
+rt::String RingText(const rt::String& text) { return TextBox::StripPatternA(text); }
 
 // Distance of ring i; both statics are read again for every ring.
 float RingDistance(int32_t i) {
@@ -61,9 +61,21 @@ float PlaceBox(int32_t anchor, float y, int32_t h) {
 }
 }  // namespace
 
-void DrawContext::DrawValue(const rt::Ref<DrawAdjust>& /*adjust*/, const rt::String& text, int32_t anchor, float x,
+void DrawContext::DrawValue(const rt::Ref<DrawAdjust>& adjust, const rt::String& given, int32_t anchor, float x,
                             float y) {
-  TextBox::DrawTextDefault(SelfRef(), OrEmpty(text), Color, anchor, rt::SatCast<int32_t>(x), rt::SatCast<int32_t>(y));
+  const rt::String& text = OrEmpty(given);
+  if (Logging())
+    Record("text \"" + text.Debug() + "\" " + Num(x) + "," + Num(y) + " anchor " + std::to_string(anchor) + " #" +
+           Hex(Color));
+  TextBox::DrawTextFormatted(adjust, SelfRef(), text, Color, anchor, x, y);
+}
+
+void DrawContext::DrawTextBox(const rt::String& text, int32_t argb, int32_t anchor, float x, float y, float width,
+                              float height) {
+  if (Logging())
+    Record("textbox \"" + text.Debug() + "\" " + Num(x) + "," + Num(y) + " box " + Num(width) + "x" + Num(height) +
+           " spacing " + std::to_string(StaticInt) + " anchor " + std::to_string(anchor) + " #" + Hex(argb));
+  TextBox::DrawText(SelfRef(), text, argb, StaticInt, anchor, x, y, width, height);
 }
 
 void DrawContext::DrawValue(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor, int32_t argb,
@@ -81,8 +93,7 @@ void DrawContext::DrawStringInBox(const rt::Ref<DrawAdjust>& adjust, const rt::S
   EffectScope scope(*this, adjust, box, x, y);
   const int32_t h = CurrentStyle->GetSize();
   y = PlaceBox(anchor, y, h);
-  TextBox::DrawText(SelfRef(), text, Color, StaticInt, box, 0, rt::SatCast<int32_t>(x), rt::SatCast<int32_t>(y),
-                    rt::SatCast<int32_t>(width), h);
+  DrawTextBox(text, Color, box, x, y, width, static_cast<float>(h));
   scope.Finish();
 }
 
@@ -176,19 +187,15 @@ void DrawContext::DrawOutlinedTextInBox(const rt::Ref<DrawAdjust>& adjust, const
   int32_t box = BoxAnchor(anchor);
   EffectScope scope(*this, adjust, box, x, y);
   y = PlaceBox(anchor, y, CurrentStyle->GetSize());
-  const auto self = SelfRef();
-  const int32_t w = rt::SatCast<int32_t>(width);
   {
     ImagePartsScope parts;
     for (int32_t i = 1; i <= GetStaticMode() + 1; ++i) {
       const float d = RingDistance(i);
       for (const auto& o : kOutline)
-        TextBox::DrawText(self, text, argb, StaticInt, box, 0, rt::SatCast<int32_t>(x + o[0] * d),
-                          rt::SatCast<int32_t>(y + o[1] * d), w, CurrentStyle->GetSize());
+        DrawTextBox(text, argb, box, x + o[0] * d, y + o[1] * d, width, static_cast<float>(CurrentStyle->GetSize()));
     }
   }
-  TextBox::DrawText(self, text, scope.mainColour, StaticInt, box, 0, rt::SatCast<int32_t>(x), rt::SatCast<int32_t>(y),
-                    w, CurrentStyle->GetSize());
+  DrawTextBox(text, scope.mainColour, box, x, y, width, static_cast<float>(CurrentStyle->GetSize()));
   scope.Finish();
 }
 
@@ -198,8 +205,6 @@ void DrawContext::DrawShadowedTextInBox(const rt::Ref<DrawAdjust>& adjust, const
   int32_t box = BoxAnchor(anchor);
   EffectScope scope(*this, adjust, box, x, y);
   y = PlaceBox(anchor, y, CurrentStyle->GetSize());
-  const auto self = SelfRef();
-  const int32_t w = rt::SatCast<int32_t>(width);
   {
     ImagePartsScope parts;
     for (int32_t i = 1; i <= GetStaticMode() + 1; ++i) {
@@ -207,12 +212,10 @@ void DrawContext::DrawShadowedTextInBox(const rt::Ref<DrawAdjust>& adjust, const
       // Above, to the left, and at the text's own place (computed back from the left copy).
       const float copies[3][2] = {{x, y - d}, {x - d, y}, {(x - d) + d, (y - d) + d}};
       for (const auto& c : copies)
-        TextBox::DrawText(self, text, argb, StaticInt, box, 0, rt::SatCast<int32_t>(c[0]), rt::SatCast<int32_t>(c[1]),
-                          w, CurrentStyle->GetSize());
+        DrawTextBox(text, argb, box, c[0], c[1], width, static_cast<float>(CurrentStyle->GetSize()));
     }
   }
-  TextBox::DrawText(self, text, scope.mainColour, StaticInt, box, 0, rt::SatCast<int32_t>(x), rt::SatCast<int32_t>(y),
-                    w, CurrentStyle->GetSize());
+  DrawTextBox(text, scope.mainColour, box, x, y, width, static_cast<float>(CurrentStyle->GetSize()));
   scope.Finish();
 }
 

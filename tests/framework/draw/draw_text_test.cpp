@@ -86,7 +86,15 @@ TEST_F(Text, RoutingToRichTextAndLineSpacing) {
     g->DrawStringAnchored(c.text, 0x22, 7, 9);
     const auto rich = Lines(g, "text ");
     EXPECT_EQ(rich.size(), c.toRich ? 1u : 0u) << c.text;
-    EXPECT_EQ(g->DeferredTextCount, c.toRich ? 0 : 1) << c.text;
+    // A routed text never becomes one label: every label is a run the text box drew.
+    const auto runs = Lines(g, "DrawText ");
+    EXPECT_EQ(runs.size(), static_cast<size_t>(c.toRich ? g->DeferredTextCount : 0)) << c.text;
+    if (c.toRich) {
+      EXPECT_GT(g->DeferredTextCount, 0) << c.text;
+    } else {
+      ASSERT_EQ(g->DeferredTextCount, 1) << c.text;
+      EXPECT_EQ(g->DeferredTexts[0].text.ToUtf8(), c.text);
+    }
     if (c.toRich && !rich.empty()) {
       EXPECT_NE(rich[0].find(" 7,9 anchor 34 "), std::string::npos) << rich[0];
     }
@@ -112,6 +120,13 @@ TEST_F(Text, AdjustmentsApplyOnlyOutsideThePrimaryLanguage) {
   EXPECT_FLOAT_EQ(g->DeferredTexts[0].x, g->DeferredTexts[1].x);
   EXPECT_FLOAT_EQ(g->DeferredTexts[0].y, g->DeferredTexts[1].y);
   EXPECT_NE(g->DeferredTexts[0].x, 10.0f);
+  // The rich draw passes its adjustment on to the text layer.
+  g->DeferredTextCount = 0;
+  g->DrawValue(adjust, "Ab", 10, 20);
+  g->DrawValue(nullptr, "Ab", adjust->ApplyAnchor(17), adjust->AdjustX(10), adjust->AdjustY(20));
+  ASSERT_EQ(g->DeferredTextCount, 2);
+  EXPECT_FLOAT_EQ(g->DeferredTexts[0].x, g->DeferredTexts[1].x);
+  EXPECT_FLOAT_EQ(g->DeferredTexts[0].y, g->DeferredTexts[1].y);
   // A size of its own holds for the call only.
   g->DeferredTextCount = 0;
   g->DrawStringStyled(rt::New<DrawAdjust>(rt::String("2,,,")), "Ab", 10, 20);
@@ -230,6 +245,33 @@ TEST_F(Text, OutlineAndShadowCopiesInOrder) {
         EXPECT_NEAR(r.colour.g, 0.0f, 1e-5) << k;
       }
     EXPECT_EQ(g->GetColor(), kWhite);
+  }
+}
+
+TEST_F(Text, RichCopiesDropTheMarkupColours) {
+  auto g = Buffering();
+  g->Recording = true;
+  DrawContext::SetDefaultTextMode(1);
+  for (bool shadow : {false, true}) {
+    g->Calls.clear();
+    g->DeferredTextCount = 0;
+    if (shadow)
+      g->DrawShadowedRichText("<cl=00FF00>g</cl>", kRed, 40, 30);
+    else
+      g->DrawOutlinedRichText("<cl=00FF00>g</cl>", kRed, 40, 30);
+    const auto rich = Lines(g, "text ");
+    const size_t copies = shadow ? 3 : 8;
+    ASSERT_EQ(rich.size(), copies + 1);
+    for (size_t i = 0; i < copies; ++i) EXPECT_EQ(rich[i].rfind("text \"g\" ", 0), 0u) << rich[i];
+    EXPECT_NE(rich.back().find("<cl=00FF00>"), std::string::npos) << rich.back();
+    ASSERT_EQ(static_cast<size_t>(g->DeferredTextCount), copies + 1);
+    for (size_t i = 0; i < copies; ++i) {
+      EXPECT_NEAR(g->DeferredTexts[i].colour.r, 1.0f, 1e-5) << i;
+      EXPECT_NEAR(g->DeferredTexts[i].colour.g, 0.0f, 1e-5) << i;
+    }
+    EXPECT_NEAR(g->DeferredTexts[copies].colour.g, 1.0f, 1e-5);
+    EXPECT_NEAR(g->DeferredTexts[copies].colour.r, 0.0f, 1e-5);
+    g->SetColor(kWhite);  // the box's runs leave their own colour on the context
   }
 }
 
