@@ -5,7 +5,6 @@
 
 namespace game {
 
-void GameMain::UpdateSlotTimers() { PendingSections::Note("UpdateSlotTimers"); }
 void GameMain::CountStatistics() { PendingSections::Note("CountStatistics"); }
 void GameMain::ReviewKindLevels() { PendingSections::Note("ReviewKindLevels"); }
 bool GameMain::RunCharacterEvents() {
@@ -14,24 +13,8 @@ bool GameMain::RunCharacterEvents() {
 }
 void GameMain::RunClass2Rules() { PendingSections::Note("RunClass2Rules"); }
 void GameMain::RunFirstCountEvents() { PendingSections::Note("RunFirstCountEvents"); }
-void GameMain::RunCategoryFlags() { PendingSections::Note("RunCategoryFlags"); }
-void GameMain::RunOneShotEvent() { PendingSections::Note("RunOneShotEvent"); }
-void GameMain::CheckStagePromotion() { PendingSections::Note("CheckStagePromotion"); }
-void GameMain::ScanEncounters() { PendingSections::Note("ScanEncounters"); }
-void GameMain::RunPeriodicCounter() { PendingSections::Note("RunPeriodicCounter"); }
-void GameMain::CheckSelectedRowDeadline() { PendingSections::Note("CheckSelectedRowDeadline"); }
-void GameMain::RecountCategories() { PendingSections::Note("RecountCategories"); }
-void GameMain::CheckBonusFlag() { PendingSections::Note("CheckBonusFlag"); }
-void GameMain::UpdateFlyers() { PendingSections::Note("UpdateFlyers"); }
 void GameMain::RunGroupPass(const rt::Array<uint8_t>&) { PendingSections::Note("RunGroupPass"); }
 void GameMain::RunReplacement() { PendingSections::Note("RunReplacement"); }
-void GameMain::RunKindTimers() { PendingSections::Note("RunKindTimers"); }
-void GameMain::RunLevelCountdown() { PendingSections::Note("RunLevelCountdown"); }
-void GameMain::RunGridReallocation() { PendingSections::Note("RunGridReallocation"); }
-void GameMain::UpdateView(GameMain&) { PendingSections::Note("UpdateView"); }
-void GameMain::GrantWeekMilestones() { PendingSections::Note("GrantWeekMilestones"); }
-void GameMain::RunDatedEventsBeforeUpkeep() { PendingSections::Note("RunDatedEventsBeforeUpkeep"); }
-void GameMain::RunDatedEventsAfterUpkeep() { PendingSections::Note("RunDatedEventsAfterUpkeep"); }
 void GameMain::UpdateSeason() { PendingSections::Note("UpdateSeason"); }
 
 void GameMain::ProcessEvents(GameMain&) {

@@ -219,6 +219,17 @@ if(NOT count EQUAL expected)
 endif()
 list(POP_BACK lines closing)
 math(EXPR ticks "208 + 286 * (${WEEKS} - 1)")
+# Week 636 starts a year a year before the deadline: two events in one tick hold the calendar
+# for one more tick while the second is handled.
+math(EXPR last_week "12 + ${WEEKS}")
+if(last_week GREATER_EQUAL 636)
+  math(EXPR ticks "${ticks} + 1")
+endif()
+# At fast speed a frame runs two ticks: a rollover on the first still runs the second.
+math(EXPR odd "${ticks} % 2")
+if(SPEED EQUAL 1 AND odd EQUAL 1)
+  math(EXPR ticks "${ticks} + 1")
+endif()
 if(NOT closing STREQUAL "ticks=${ticks} guard=0")
   fail("closing line '${closing}', expected 'ticks=${ticks} guard=0'")
 endif()
