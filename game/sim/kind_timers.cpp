@@ -2,7 +2,7 @@
 // countdown to the next TableI level and a requested reallocation of the map grids.
 #include <string>
 
-#include "game/sim/event_calls.h"
+#include "framework/base/string_util.h"
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -41,7 +41,8 @@ void GameMain::RunLevelCountdown() {
   ProgressField27 = 0;
   const int32_t row = ProgressField29;
   TableIField01[row] = static_cast<int8_t>(TableIField01[row] + 1);
-  const rt::String arguments = GetText(TableITextKey[row]) + Text(texts::TableILevelSeparator) +
+  // The name and the level are the template's two arguments.
+  const rt::String arguments = GetText(TableITextKey[row]) + rt::String(vmf::StringUtil::kArgumentSeparator) +
                                rt::String(std::to_string(TableIField01[row]).c_str());
   OpenMessage(0, -1, GetTextWith(Text(texts::TableILevelTemplate), arguments), 0);
 }
@@ -51,7 +52,7 @@ void GameMain::RunGridReallocation() {
   if (ProgressField63 != 1) return;
   ProgressField63 = 0;
   SimTraceMarker = 17610;
-  event_calls::AllocateMapGrids();
+  AllocateMapGrids();
 }
 
 }  // namespace game

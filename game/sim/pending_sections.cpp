@@ -5,7 +5,6 @@
 
 namespace game {
 
-void GameMain::CountStatistics() { PendingSections::Note("CountStatistics"); }
 void GameMain::ReviewKindLevels() { PendingSections::Note("ReviewKindLevels"); }
 bool GameMain::RunCharacterEvents() {
   PendingSections::Note("RunCharacterEvents");
@@ -15,24 +14,5 @@ void GameMain::RunClass2Rules() { PendingSections::Note("RunClass2Rules"); }
 void GameMain::RunFirstCountEvents() { PendingSections::Note("RunFirstCountEvents"); }
 void GameMain::RunGroupPass(const rt::Array<uint8_t>&) { PendingSections::Note("RunGroupPass"); }
 void GameMain::RunReplacement() { PendingSections::Note("RunReplacement"); }
-void GameMain::UpdateSeason() { PendingSections::Note("UpdateSeason"); }
-
-void GameMain::ProcessEvents(GameMain&) {
-  PendingSections::Note("ProcessEvents");
-  if (MenuState != 0) return;
-  int32_t left = 0;
-  bool freed = false;
-  for (int32_t i = 0; i < EventQueueType.Length(); ++i) {
-    if (EventQueueType[i] == 0) continue;
-    if (!freed) {
-      ++PendingSections::FreedEvents[EventQueueType[i]];
-      EventQueueType[i] = 0;
-      freed = true;
-    } else {
-      ++left;
-    }
-  }
-  EventState = left;
-}
 
 }  // namespace game

@@ -1,7 +1,6 @@
 // The weekly checks of the step: first-time category flags, the stage check, the encounter week
 // with the value override, the periodic counter, the selected-row deadline and the category
 // recount, and the two checks of every simulated tick (the one-shot event and the bonus flag).
-#include "game/sim/event_calls.h"
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -101,7 +100,7 @@ void GameMain::CheckSelectedRowDeadline() {
 
 void GameMain::RecountCategories() {
   PendingSections::Note("RecountCategories");
-  event_calls::CountByCategory();
+  CountByCategory();
 }
 
 void GameMain::CheckBonusFlag() {

@@ -4,6 +4,7 @@
 
 #include "framework/text/language.h"
 #include "game/state/game_main.h"
+#include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
 
 namespace game {
@@ -110,16 +111,19 @@ TEST_F(KindTimers, TheTableICountdownRaisesTheLevelWithItsMessage) {
 TEST_F(KindTimers, AGridReallocationClearsItsFlagFirstAndEveryTickEndsWithTheStatusFlag) {
   G::ProgressField63 = 1;
   G::ProgressField61 = 0;
+  const rt::Array<rt::Array<int8_t>> grids = G::BuildingsField16;
   G::StepSimulation(*scene, 0);
   EXPECT_EQ(G::ProgressField63, 0);
   EXPECT_EQ(G::ProgressField61, 1);
-  const std::vector<std::string> t = TakeTrace();
-  const auto realloc = std::find(t.begin(), t.end(), "RunGridReallocation");
-  ASSERT_NE(realloc, t.end());
-  EXPECT_EQ(*(realloc + 1), "AllocateMapGrids");
+  const rt::Array<rt::Array<int8_t>> again = G::BuildingsField16;
+  EXPECT_NE(&again[0], &grids[0]);  // sized anew
   G::StepSimulation(*scene, 0);
-  const std::vector<std::string> again = TakeTrace();
-  EXPECT_EQ(std::count(again.begin(), again.end(), "AllocateMapGrids"), 0);
+  EXPECT_EQ(&G::BuildingsField16[0], &again[0]);
+  // A reallocation that fails is not asked for again on every tick.
+  G::BuildingSlots = G::BuildingInUse.Length() + 1;  // past the pool
+  G::ProgressField63 = 1;
+  EXPECT_THROW(G::RunGridReallocation(), rt::IndexOutOfRangeException);
+  EXPECT_EQ(G::ProgressField63, 0);
 }
 
 }  // namespace

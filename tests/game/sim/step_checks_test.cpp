@@ -68,21 +68,20 @@ TEST_F(StepChecks, FirstTimeCategoryFlagsReadTheCountsById) {
   EXPECT_EQ(G::ProgressField53, before + 3);
 }
 
-TEST_F(StepChecks, TheOneShotAndTheBonusFlagOnEverySimulatedTick) {
-  G::StepOfWeek = 4;
-  G::TickOfStep = 5;  // no weekly section is due
-  G::EventShorts200[64] = 1;
+TEST_F(StepChecks, TheOneShotAndTheBonusFlagRaiseOnce) {
+  G::EventShorts200[64] = 1;  // raised elsewhere
   G::ParamGlobalBonus[1] = -1;
   G::ParamGlobalBonus[3] = 1;  // a sum of 0
-  G::StepSimulation(*scene, 0);
+  for (int32_t i = 0; i < 3; ++i) {
+    G::RunOneShotEvent();
+    G::CheckBonusFlag();
+  }
   EXPECT_EQ(G::EventShorts200[64], 2);
-  EXPECT_EQ(PendingSections::FreedEvents[11], 1);
+  EXPECT_EQ(Queued(), (std::vector<Event>{{11, 6, 0}}));
   G::ParamGlobalBonus[2] = 1;
-  G::StepSimulation(*scene, 0);
+  for (int32_t i = 0; i < 3; ++i) G::CheckBonusFlag();
   EXPECT_EQ(G::EventShorts30[8], 1);
-  EXPECT_EQ(PendingSections::FreedEvents[11], 2);
-  for (int32_t i = 0; i < 5; ++i) G::StepSimulation(*scene, 0);
-  EXPECT_EQ(PendingSections::FreedEvents[11], 2);  // each once
+  EXPECT_EQ(Queued(), (std::vector<Event>{{11, 6, 0}, {11, 3, 0}}));
 }
 
 TEST_F(StepChecks, TheStagePromotionCheck) {
@@ -169,9 +168,13 @@ TEST_F(StepChecks, TheSelectedRowDeadlineAndTheCategoryRecount) {
     G::CheckSelectedRowDeadline();
     EXPECT_EQ(Queued(), Events(c.event, 18));
   }
-  TakeTrace();
+  // The recount rebuilds the walkers per role id.
+  Staff(3, 1);
+  G::RoleActorCounts[7] = 9;
   G::RecountCategories();
-  EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"RecountCategories", "CountByCategory"}));
+  EXPECT_EQ(G::RoleActorCounts[7], 0);
+  EXPECT_EQ(G::RoleActorCounts[5], 1);
+  EXPECT_EQ(G::RoleActorCounts[4], 2);
 }
 
 }  // namespace
