@@ -72,7 +72,8 @@ void UpdateTrail(int32_t i, int32_t s) {
   // The size read here is the one stored at the end of the previous tick.
   tx[n - 1] = static_cast<int16_t>(rt::MulWrap(rt::SubWrap(x, y), 60) / 1200 + G::MapSpritesField11[s]);
   ty[n - 1] = static_cast<int16_t>(rt::MulWrap(rt::AddWrap(x, y), 30) / 1200 - G::MapSpritesField12[s]);
-  if (n >= 2 && (std::abs(tx[n - 1] - tx[n - 2]) > kJump || std::abs(ty[n - 1] - ty[n - 2]) > kJump)) {
+  const auto apart = [](int64_t a, int64_t b) { return std::abs(a - b) > kJump; };
+  if (n >= 2 && (apart(tx[n - 1], tx[n - 2]) || apart(ty[n - 1], ty[n - 2]))) {
     for (int32_t k = 0; k + 1 < n; ++k) {
       tx[k] = tx[n - 1];
       ty[k] = ty[n - 1];
@@ -80,8 +81,8 @@ void UpdateTrail(int32_t i, int32_t s) {
   }
   int32_t sumX = 0, sumY = 0;
   for (int32_t k = 0; k < n; ++k) {
-    sumX += tx[k];
-    sumY += ty[k];
+    sumX = rt::AddWrap(sumX, tx[k]);
+    sumY = rt::AddWrap(sumY, ty[k]);
   }
   G::MapSpriteX[s] = static_cast<int16_t>(sumX / n);
   G::MapSpriteY[s] = static_cast<int16_t>(sumY / n);
@@ -124,9 +125,9 @@ void UpdateDrifter(int32_t j) {
     G::ProgressField14[j] = rt::SubWrap(G::ProgressField14[j], 12);
     G::ProgressField15[j] = rt::AddWrap(G::ProgressField15[j], 6);
   }
-  if (G::ProgressField14[j] / 10 - G::ScrollX + 60 > -301) return;
-  G::ProgressField14[j] = (G::ScrollX + G::Rand(800)) * 10 + 2400;
-  G::ProgressField15[j] = (G::ScrollY + G::Rand(700)) * 10 - 4000;
+  if (rt::AddWrap(rt::SubWrap(G::ProgressField14[j] / 10, G::ScrollX), 60) > -301) return;
+  G::ProgressField14[j] = rt::AddWrap(rt::MulWrap(rt::AddWrap(G::ScrollX, G::Rand(800)), 10), 2400);
+  G::ProgressField15[j] = rt::SubWrap(rt::MulWrap(rt::AddWrap(G::ScrollY, G::Rand(700)), 10), 4000);
   switch (G::Rand(3)) {
     case 0:
       G::ProgressField16[j] = 0;

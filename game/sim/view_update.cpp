@@ -3,6 +3,7 @@
 // floors, setup step 4 and the soft-key labels.
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "runtime/intmath.h"
 
 namespace game {
 namespace {
@@ -24,24 +25,29 @@ void Pan() {
     G::ViewField10 = SpriteCentreY(G::SelectedObject);
   }
   const int32_t t = G::ViewField07;
-  G::CameraCentreX = G::ViewField09 + (G::ViewField09 - G::ViewField08) * (t - 10) / 10;
-  G::CameraCentreY = G::ViewField10 + (G::ViewField10 - G::ViewField21) * (t - 10) / 10;
+  G::CameraCentreX = rt::AddWrap(G::ViewField09, rt::MulWrap(rt::SubWrap(G::ViewField09, G::ViewField08), t - 10) / 10);
+  G::CameraCentreY = rt::AddWrap(G::ViewField10, rt::MulWrap(rt::SubWrap(G::ViewField10, G::ViewField21), t - 10) / 10);
   G::ViewField07 += 1;
   if (G::ViewField07 >= 11) G::ViewField07 = 0;
   G::ScrollToCameraCentre();
 }
 
+// (a + b + lift + c) / 30 - half, wrapping in 32 bits as the rest of the game's sums.
+int32_t TileOf(int32_t a, int32_t b, int32_t lift, int32_t c, int32_t half) {
+  return rt::AddWrap(rt::AddWrap(a, b), rt::AddWrap(lift, c)) / 30 - half;
+}
+
 void FindCursorTile() {
   const int32_t x = G::CameraCentreX, y = G::CameraCentreY, r = G::MapRows, c = G::MapCols;
-  G::CursorRow = (y + r * 15 + x / 2 - 15) / 30 - r / 2;
-  G::CursorCol = (y + c * 15 - x / 2 + 15) / 30 - c / 2;
+  G::CursorRow = TileOf(y, r * 15, 0, x / 2 - 15, r / 2);
+  G::CursorCol = TileOf(y, c * 15, 0, 15 - x / 2, c / 2);
   if (!InsideBorder(G::CursorRow, G::CursorCol)) return;
   // The row first; the column then reads the height at the new row and the old column, which
   // may lie outside the grids (the tick's guard catches that).
   const int32_t h = G::HeightGrid[G::CursorRow][G::CursorCol];
-  G::CursorRow = (y + r * 15 + (h / 20) * 15 + x / 2 - 15) / 30 - r / 2;
+  G::CursorRow = TileOf(y, r * 15, (h / 20) * 15, x / 2 - 15, r / 2);
   const int32_t h2 = G::HeightGrid[G::CursorRow][G::CursorCol];
-  G::CursorCol = (y + c * 15 + (h2 / 20) * 15 - x / 2 + 15) / 30 - c / 2;
+  G::CursorCol = TileOf(y, c * 15, (h2 / 20) * 15, 15 - x / 2, c / 2);
 }
 
 void Hover() {
