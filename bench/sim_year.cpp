@@ -7,6 +7,7 @@
 #include "bench/street_map.h"
 #include "game/build/map_input_script.h"
 #include "game/walkers/departure.h"
+#include "game/windows/popup_window.h"
 
 namespace {
 
@@ -29,10 +30,15 @@ void BM_SimulatedYear(benchmark::State& state) {
       trips += travelling() - before;
     };
     rt::Ref<G> scene = rt::New<G>();
-    const int32_t start = G::TickCount, firstWeek = G::Week;
+    const int32_t firstWeek = G::Week;
     state.ResumeTiming();
-    while (G::TickCount - start < 13728) G::StepSimulation(*scene, 0);
-    ticks += G::TickCount - start;
+    // Counted here: some events' rules restart the record's tick count.
+    for (int32_t tick = 0; tick < 13728; ++tick) {
+      // The events' windows are confirmed at once, as the menu window does between ticks.
+      if (G::MenuState != 0) game::PopupWindow::CloseCurrentWindow();
+      G::StepSimulation(*scene, 0);
+    }
+    ticks += 13728;
     weeks += G::Week - firstWeek;
     for (int32_t a = 0; a < G::ActorPoolSize; ++a) walkers += G::ActorActive[a] > 0;
   }

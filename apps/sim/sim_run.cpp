@@ -321,6 +321,61 @@ struct WalkerTally {
   }
 };
 
+// The first draw made after the week advanced is the rollover's milestone draw (0: milestones
+// tested); the tap only watches, the draws are the game's own.
+struct RolloverDrawTap : GameMain::RandTap {
+  int32_t week = GameMain::Week;
+  int32_t draw = -1;
+  bool Answer(int32_t, int32_t&) override { return false; }
+  void Seen(int32_t, int32_t result) override {
+    if (GameMain::Week == week) return;
+    week = GameMain::Week;
+    draw = result;
+  }
+};
+
+// Drifting objects placed again ahead of the view (their x jumps up; drifting only lowers it).
+struct DrifterWatch {
+  std::vector<int32_t> lastX = std::vector<int32_t>(3, 0);
+  int32_t respawns = 0;
+  void Observe() {
+    for (int32_t j = 0; j < 3; ++j) {
+      if (GameMain::ProgressField14[j] > lastX[static_cast<size_t>(j)]) ++respawns;
+      lastX[static_cast<size_t>(j)] = GameMain::ProgressField14[j];
+    }
+  }
+};
+
+// The stage, the progress flags granted, the flyers with a sprite (and those over the map), the
+// drifters' kinds and respawns, the slot statuses running, the encounter flags raised with the
+// weekly encounter counter, the periodic counter and the rollover's milestone draw.
+std::string ActivityColumns(const RolloverDrawTap& tap, const DrifterWatch& drifters) {
+  std::string flags;
+  for (int32_t f = 0; f < GameMain::ProgressField55.Length(); ++f)
+    if (GameMain::ProgressField55[f] != 0) flags += (flags.empty() ? "" : ",") + std::to_string(f);
+  int32_t flyers = 0, overMap = 0;
+  for (int32_t i = 0; i < GameMain::Progress984; ++i) {
+    if (GameMain::ProgressField01[i] != 1) continue;
+    ++flyers;
+    const int32_t r = GameMain::ProgressField05[i] / 600, c = GameMain::ProgressField06[i] / 600;
+    overMap += r >= 0 && c >= 0 && r < GameMain::MapRows && c < GameMain::MapCols;
+  }
+  std::string kinds;
+  for (int32_t j = 0; j < 3; ++j) kinds += (j ? "," : "") + std::to_string(GameMain::ProgressField16[j]);
+  int32_t statuses = 0;
+  for (int32_t m = 0; m < GameMain::MapSpriteHighWater; ++m) {
+    if (GameMain::MapSpriteInUse[m] != 1) continue;
+    for (int32_t k = 0; k < GameMain::MapSpritesField17[m].Length(); ++k) statuses += GameMain::MapSpritesField17[m][k] >= 1;
+  }
+  int32_t encounters = 0;
+  for (int32_t p = 65; p <= 81; ++p) encounters += GameMain::EventInts200[p] != 0;
+  return " stage=" + std::to_string(GameMain::GameStage) + " flags=" + (flags.empty() ? std::string("-") : flags) +
+         " flyers=" + std::to_string(flyers) + "/" + std::to_string(overMap) + " drifters=" + kinds + "/" +
+         std::to_string(drifters.respawns) + " statuses=" + std::to_string(statuses) + " encounters=" +
+         std::to_string(encounters) + "/" + std::to_string(GameMain::EventInts200[58]) + " periodic=" +
+         std::to_string(GameMain::EventInts200[57]) + " milestone_draw=" + std::to_string(tap.draw);
+}
+
 // One line per building in use: slot, kind id, origin, state, name and the walker's character id.
 std::string BuildingList() {
   std::ostringstream out;
@@ -587,6 +642,12 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
 
   int32_t week = GameMain::Week;
   int32_t rolled = 0;
+  RolloverDrawTap tap;
+  GameMain::RandHook = &tap;
+  struct Unhook {
+    ~Unhook() { GameMain::RandHook = nullptr; }
+  } unhook;
+  DrifterWatch drifters;
   // A week is 286 simulated ticks; a run that stops advancing ends with a message.
   const int64_t maxUpdates = (static_cast<int64_t>(weeks) + 1) * 286 * 4 + 1000;
   for (int64_t updates = 0; rolled < weeks; ++updates) {
@@ -598,6 +659,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     const int32_t ticks = GameMain::TickCount;
     stack->Tick();
     stack->Draw();
+    drifters.Observe();
     if (traceWalker >= 0 && GameMain::TickCount != ticks && GameMain::ActorActive[traceWalker] > 0) {
       const int32_t a = traceWalker;
       std::cout << "tick=" << GameMain::TickCount << " walker=" << a << " x=" << GameMain::ActorX[a]
@@ -612,7 +674,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     ++rolled;
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
-              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << PassColumns() << " events=" << EventCounts() << EventColumns()
+              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << PassColumns() << ActivityColumns(tap, drifters) << " events=" << EventCounts() << EventColumns()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";

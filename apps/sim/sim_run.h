@@ -14,8 +14,9 @@
 // After each rollover it prints one line of key=value pairs:
 //   week step money year_in year_out month_in month_out buildings upkeep walkers sprites failed
 //   finished building warnings upgrades roads walker_states arrivals failed_searches outside groups
-//   reviewed dissolved replacements merges levels chain events prizes unlocked season combinations
-//   score failures autosaves guard
+//   reviewed dissolved replacements merges levels chain stage flags flyers drifters statuses
+//   encounters periodic milestone_draw events prizes unlocked season combinations score failures
+//   autosaves guard
 // (buildings: class:count of the buildings in use; upkeep: their weekly upkeep; sprites: map
 // sprites in use/high-water mark; failed: refused placements and groups of the script; events: type:count of
 // the events the event processor served so far; prizes: prizes booked when windows closed;
@@ -26,7 +27,11 @@
 // failures: event rules that failed; finished and building: buildings done and
 // under construction; warnings: buildings showing the no-road status; upgrades: buildings of kind
 // 67; roads: road tiles; walker_states: state:count of the active walkers; arrivals: paths
-// ended; failed_searches: sends without a way; outside: walkers off the map), and at the end
+// ended; failed_searches: sends without a way; outside: walkers off the map; flags: the progress
+// flags granted; flyers: with a sprite/over the map; drifters: their kinds/respawns so far;
+// statuses: sprite status slots running; encounters: encounter flags raised/the weekly encounter
+// counter; periodic: the periodic counter; milestone_draw: the rollover's draw, 0 when the week
+// milestones were tested), and at the end
 //   ticks=T guard=G
 // and, with --dump, the building list. The in-game menu is a player who confirms every window at
 // once (game/windows/popup_window.h). --log-events also prints one line per served event when its

@@ -1,6 +1,5 @@
-// Stand-ins of the step's sections that later parts of the game build. Each records its name in
-// Trace while a test traces them (the event processor, the statistics pass and the season note
-// themselves too).
+// The step's sections record their names in Trace while a test traces the order the step calls
+// them in.
 #pragma once
 
 #include <cstdint>

@@ -62,10 +62,8 @@ void RunSimulatedRows(GameMain& scene) {
   G::RunConstructionPass();
   Mark(16000);
   G::RunReplacement();
-  if (G::FrameCounter % 10 == 0) {
-    Mark(17000);
-    G::RunKindTimers();
-  }
+  Mark(17000);
+  if (G::FrameCounter % 10 == 0) G::RunKindTimers();
   Mark(17500);
   G::RunLevelCountdown();
   Mark(17610);

@@ -293,7 +293,10 @@ class GameMain : public GameScreenBase {
   static void RunCategoryFlags();
   static void RunOneShotEvent();
   static void CheckStagePromotion();
+  // The encounter week: its counter, the encounter scan and the end of a value override.
   static void ScanEncounters();
+  // At most one character or role encounter a week, and the repeatable counter encounter.
+  static void RunEncounterScan();
   static void RunPeriodicCounter();
   static void CheckSelectedRowDeadline();
   static void RecountCategories();
@@ -312,6 +315,10 @@ class GameMain : public GameScreenBase {
   static void RunGridReallocation();
   static void UpdateView(GameMain& scene);
   static void GrantWeekMilestones();
+  // Sets a one-time progress flag and counts it; false when it was already granted.
+  static bool GrantProgressFlag(int32_t flag);
+  // TableC rows 0 to TableCCount - 1 with a count above 0.
+  static int32_t CountPresentCategories();
   // The dated events of the rollover, before and after the upkeep that runs between them.
   static void RunDatedEventsBeforeUpkeep();
   static void RunDatedEventsAfterUpkeep();

@@ -30,3 +30,7 @@ add_test(NAME sim_event_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_event_script.txt -P ${sim_check})
 add_test(NAME sim_group_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=group_run -DMAP=7 -DWEEKS=150
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_group_script.txt -P ${sim_check})
+add_test(NAME sim_years_map COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=years -DMAP=7 -DWEEKS=200
+         -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_map_script.txt -P ${sim_check})
+add_test(NAME sim_years_no_map COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=years -DWEEKS=200
+         -DSCRIPT=${sim_bookings} -P ${sim_check})

@@ -51,6 +51,7 @@ class Rollover : public FreshRecord {
 };
 
 TEST_F(Rollover, TheWeekStepsRunInOrderWithOneDrawEachRollover) {
+  GameMain::Progress984 = 0;  // no flyers: their targets are drawn too
   RecordingRand rec;
   rec.Replay({0});
   RollFrom(20);
@@ -201,6 +202,7 @@ TEST_F(Rollover, MonthStartsRaiseTheirOnceEventsEvenAfterAFullQueue) {
   EXPECT_EQ(GameMain::EventQueueType[0], 0);  // (9, 39) was handled in the same call
   EXPECT_EQ(GameMain::EventQueueType[1], 9);
   EXPECT_EQ(GameMain::EventQueueParam[1], 36);
+  GameMain::EventShorts200[23] = 1;  // week 24's own dated event is not this test's
   RollFrom(23);  // the waiting event holds the calendar while the processor takes it
   EXPECT_EQ(EventProcessorRecord::Served[9], 2);
   RollFrom(23);
