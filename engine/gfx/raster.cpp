@@ -1003,9 +1003,50 @@ VMF_VEC_INLINE void StencilMask(uint8_t* m, const uint8_t* st, int32_t n, uint8_
 }
 
 // The blend is a template argument, so each row's write is inlined without a choice per row.
+// One colour over a rectangle, untested: the colour's share of each channel and the rounding are
+// worked out once for every row (the arithmetic of the one-colour rows in WriteRowT).
+VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
+  const uint32_t a = c >> 24;
+  if (a == 0) return;
+  if (a == 255) {
+    for (int32_t r = 0; r < rows; ++r) std::fill(dst + r * stride, dst + r * stride + n, c);
+    return;
+  }
+  const U32x8 m = U32x8{} + 0x00FF00FFu;
+  const U16x16 ia = U16x16{} + uint16_t(255 - a);
+  const U16x16 srb = U16x16(U32x8{} + (c & 0x00FF00FFu)) * uint16_t(a) + 128;
+  const U16x16 sga = U16x16(U32x8{} + ((c >> 8) & 0x00FF00FFu)) * uint16_t(a) + 128;
+  auto fill = [&](uint32_t* dp) VMF_LAMBDA_INLINE {
+    U32x8 d;
+    std::memcpy(&d, dp, 32);
+    U16x16 rb = srb + U16x16(d & m) * ia, ga = sga + U16x16((d >> 8) & m) * ia;
+    rb = (rb + (rb >> 8)) >> 8;
+    ga = (ga + (ga >> 8)) >> 8;
+    const U32x8 out = U32x8(rb) | (U32x8(ga) << 8);
+    std::memcpy(dp, &out, 32);
+  };
+  const int32_t full = n & ~7;
+  for (int32_t r = 0; r < rows; ++r) {
+    uint32_t* row = dst + r * stride;
+    for (int32_t i = 0; i < full; i += 8) fill(row + i);
+    if (full < n) {
+      uint32_t d8[8] = {};
+      std::copy(row + full, row + n, d8);
+      fill(d8);
+      std::copy(d8, d8 + (n - full), row + full);
+    }
+  }
+}
+
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const int32_t n = J.n;
+  if constexpr (kBlend == SpanBlend::Over) {
+    if (!J.textured && !J.alphaPass && !J.stencil && !J.depth && J.keep == 0 && J.colour) {
+      FillOverRows(J.dst, J.dstStride, J.rows, n, J.flatBase);
+      return;
+    }
+  }
   if (!J.textured)
     for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
   // The write of the register-tested rows, set up once; rows move its pointers.
