@@ -51,7 +51,46 @@ struct OverRows {
   int32_t n, rows;
   uint32_t keep, add, mod;
   bool premultiplied = false;  // one oneminussrcalpha: the source's colour is added as it is
+  // Tested rows (stencil test without writes, or a cut-out: no blend, the alpha test as an
+  // interval). A stencil value v passes when (v & readMask) compares to readRef as the bits say:
+  // greater, equal, less.
+  const uint8_t* stencil = nullptr;
+  ptrdiff_t stencilStride = 0;
+  uint8_t readMask = 0, readRef = 0;
+  bool passGreater = false, passEqual = false, passLess = false;
+  bool cut = false, alphaOutside = false;
+  uint8_t alphaLo = 0, alphaHi = 255;
+
+  bool Tested() const { return stencil || cut; }
+  bool StencilOk(uint8_t s) const {
+    const uint8_t v = uint8_t(s & readMask);
+    return v > readRef ? passGreater : (v == readRef ? passEqual : passLess);
+  }
+  bool AlphaOk(uint32_t f) const {
+    const uint32_t a = f >> 24;
+    return (a >= alphaLo && a <= alphaHi) != alphaOutside;
+  }
 };
+
+// Tested rows one pixel at a time, for processors without AVX2.
+void TestedRowsScalar(const OverRows& r) {
+  const bool mod = r.mod != 0xFFFFFFFFu;
+  for (int32_t row = 0; row < r.rows; ++row) {
+    const uint32_t* sp = r.src + row * r.srcStride;
+    uint32_t* dp = r.dst + row * r.dstStride;
+    const uint8_t* st = r.stencil ? r.stencil + row * r.stencilStride : nullptr;
+    for (int32_t i = 0; i < r.n; ++i) {
+      if (st && !r.StencilOk(st[i])) continue;
+      uint32_t f = (sp[i] & r.keep) | r.add;
+      if (mod) f = Modulate(f, r.mod);
+      if (r.cut) {
+        if (r.AlphaOk(f)) dp[i] = f;
+        continue;
+      }
+      dp[i] = r.premultiplied ? PremultipliedOver(f, dp[i]) : Over(f, dp[i]);
+    }
+  }
+}
 
 // Four at a time with SSE2. Blocks of fully transparent or fully opaque fragments skip the
 // arithmetic, whose result they already know (premultiplied: transparent is all zero).
@@ -117,15 +156,55 @@ void OverRowsSse2(const OverRows& r) {
 // last few pixels go through masked loads and stores (masked-off lanes have no alpha).
 struct Avx2Consts {
   __m256i zero, c128, c255, c257, alphaBits, keep, add, mod;
+  // Tested rows: the stencil comparison's operands and results, the alpha interval.
+  __m256i readMask, readRef, greater, equal, less, alphaLo, alphaHi, outside;
+  bool stencil, cut;
 };
 
-template <bool kMod, bool kPartial, bool kPre>
+// Lanes of the block that pass the tests, within `mask`: the stencil bytes at `stp` (`count` of
+// them), then for a cut-out the alpha interval.
+template <bool kPartial>
+__attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(const Avx2Consts& k, __m256i s,
+                                                                              const uint8_t* stp, int32_t count,
+                                                                              __m256i mask) {
+  __m256i ok = mask;
+  if (k.stencil) {
+    int64_t bytes = 0;
+    std::memcpy(&bytes, stp, kPartial ? size_t(count) : 8);
+    const __m256i v = _mm256_and_si256(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.readMask);
+    const __m256i pass =
+        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(v, k.readRef), k.greater),
+                                        _mm256_and_si256(_mm256_cmpeq_epi32(v, k.readRef), k.equal)),
+                        _mm256_and_si256(_mm256_cmpgt_epi32(k.readRef, v), k.less));
+    ok = _mm256_and_si256(ok, pass);
+  }
+  if (k.cut) {
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(k.alphaLo, a), _mm256_cmpgt_epi32(a, k.alphaHi));
+    ok = _mm256_and_si256(ok, _mm256_xor_si256(_mm256_xor_si256(out, k.outside), _mm256_set1_epi32(-1)));
+  }
+  return ok;
+}
+
+template <bool kMod, bool kPartial, bool kPre, bool kTest = false>
 __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i mask,
-                                                                         bool opaqueKept) {
+                                                                         bool opaqueKept, const uint8_t* stp = nullptr,
+                                                                         int32_t count = 8) {
   __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
+  if constexpr (kTest) {
+    const __m256i ok = TestedLanesAvx2<kPartial>(k, s, stp, count, mask);
+    if (_mm256_testz_si256(ok, ok)) return;
+    if (k.cut) {
+      // No blend and no modulation (FlatRows sees to it): passing lanes are stored as they
+      // come, the others left unread.
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), ok, s);
+      return;
+    }
+    s = _mm256_and_si256(s, ok);  // failing lanes go over with nothing, which leaves them as they are
+  }
   const __m256i sa = _mm256_and_si256(s, k.alphaBits);
   if (kPre ? _mm256_testz_si256(s, s) : _mm256_testz_si256(sa, sa)) return;
   const bool opaque = opaqueKept && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, k.alphaBits)) == -1;
@@ -182,6 +261,28 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   const uint32_t* src = r.src;
   const __m256i all = _mm256_set1_epi32(-1);
   const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  if (r.Tested()) {
+    k.stencil = r.stencil != nullptr;
+    k.cut = r.cut;
+    k.readMask = _mm256_set1_epi32(r.readMask);
+    k.readRef = _mm256_set1_epi32(r.readRef);
+    k.greater = _mm256_set1_epi32(r.passGreater ? -1 : 0);
+    k.equal = _mm256_set1_epi32(r.passEqual ? -1 : 0);
+    k.less = _mm256_set1_epi32(r.passLess ? -1 : 0);
+    k.alphaLo = _mm256_set1_epi32(r.alphaLo);
+    k.alphaHi = _mm256_set1_epi32(r.alphaHi);
+    k.outside = _mm256_set1_epi32(r.alphaOutside ? -1 : 0);
+    const uint8_t* st = r.stencil;
+    const ptrdiff_t stStride = r.stencilStride;
+    for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0) {
+      for (int32_t i = 0; i < full; i += 8)
+        OverBlockAvx2<kMod, false, kPre, true>(k, dst + i, src + i, all, opaqueKept, st ? st + i : nullptr);
+      if (tail)
+        OverBlockAvx2<kMod, true, kPre, true>(k, dst + full, src + full, tailMask, opaqueKept,
+                                              st ? st + full : nullptr, tail);
+    }
+    return;
+  }
   for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
     for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
     if (tail) OverBlockAvx2<kMod, true, kPre>(k, dst + full, src + full, tailMask, opaqueKept);
@@ -202,6 +303,10 @@ template <bool kPre>
 void BlendRowsT(const OverRows& r) {
   const bool avx2 = Avx2Allowed() && HasAvx2();
   const bool useMod = r.mod != 0xFFFFFFFFu;
+  if (r.Tested() && !avx2) {
+    TestedRowsScalar(r);
+    return;
+  }
   if (avx2) {
     if (useMod)
       OverRowsAvx2<true, kPre>(r);
@@ -898,9 +1003,50 @@ VMF_VEC_INLINE void StencilMask(uint8_t* m, const uint8_t* st, int32_t n, uint8_
 }
 
 // The blend is a template argument, so each row's write is inlined without a choice per row.
+// One colour over a rectangle, untested: the colour's share of each channel and the rounding are
+// worked out once for every row (the arithmetic of the one-colour rows in WriteRowT).
+VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
+  const uint32_t a = c >> 24;
+  if (a == 0) return;
+  if (a == 255) {
+    for (int32_t r = 0; r < rows; ++r) std::fill(dst + r * stride, dst + r * stride + n, c);
+    return;
+  }
+  const U32x8 m = U32x8{} + 0x00FF00FFu;
+  const U16x16 ia = U16x16{} + uint16_t(255 - a);
+  const U16x16 srb = U16x16(U32x8{} + (c & 0x00FF00FFu)) * uint16_t(a) + 128;
+  const U16x16 sga = U16x16(U32x8{} + ((c >> 8) & 0x00FF00FFu)) * uint16_t(a) + 128;
+  auto fill = [&](uint32_t* dp) VMF_LAMBDA_INLINE {
+    U32x8 d;
+    std::memcpy(&d, dp, 32);
+    U16x16 rb = srb + U16x16(d & m) * ia, ga = sga + U16x16((d >> 8) & m) * ia;
+    rb = (rb + (rb >> 8)) >> 8;
+    ga = (ga + (ga >> 8)) >> 8;
+    const U32x8 out = U32x8(rb) | (U32x8(ga) << 8);
+    std::memcpy(dp, &out, 32);
+  };
+  const int32_t full = n & ~7;
+  for (int32_t r = 0; r < rows; ++r) {
+    uint32_t* row = dst + r * stride;
+    for (int32_t i = 0; i < full; i += 8) fill(row + i);
+    if (full < n) {
+      uint32_t d8[8] = {};
+      std::copy(row + full, row + n, d8);
+      fill(d8);
+      std::copy(d8, d8 + (n - full), row + full);
+    }
+  }
+}
+
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const int32_t n = J.n;
+  if constexpr (kBlend == SpanBlend::Over) {
+    if (!J.textured && !J.alphaPass && !J.stencil && !J.depth && J.keep == 0 && J.colour) {
+      FillOverRows(J.dst, J.dstStride, J.rows, n, J.flatBase);
+      return;
+    }
+  }
   if (!J.textured)
     for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
   // The write of the register-tested rows, set up once; rows move its pointers.
@@ -1189,7 +1335,7 @@ struct Shading {
   bool flat = false;
   uint32_t flatColor = 0;
   Plane r, g, b, a, u, v, z;
-  bool useDepth = false, useStencil = false, simple = false, over = false, pre = false;
+  bool useDepth = false, useStencil = false, simple = false, over = false, pre = false, cut = false;
   // Set when every row of a rectangle reads texels one to one: row j starts at texel
   // (mapX, mapY + (j - mapJ) * mapStep).
   bool mapped = false;
@@ -1223,8 +1369,14 @@ struct Shading {
     over = IsOver(*d);
     blendKind = ClassifyBlend(*d);
     pre = blendKind == SpanBlend::Premultiplied;
-    simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
-             format == TextureFormat::ARGB32 && (!d->blend || over || pre) && !taps;
+    // Rows blended whole may also test the stencil without writing it, and a cut-out (no blend,
+    // the alpha test an interval) may take them too.
+    const bool keepsStencil = d->writeMask == 0 || (d->stencilPass == StencilOp::Keep &&
+                                                    d->stencilFail == StencilOp::Keep &&
+                                                    d->stencilZFail == StencilOp::Keep);
+    cut = !d->blend && !p.alphaAll && p.alphaInterval;
+    simple = !useDepth && (!useStencil || (keepsStencil && (over || pre || cut))) && (p.alphaAll || cut) &&
+             !d->tint && d->colorMask == 0xF && format == TextureFormat::ARGB32 && (!d->blend || over || pre) && !taps;
     spans = SpanPathsAllowed() && !taps;
     scratch = &Scratch();
     simple = simple && spans;
@@ -1404,8 +1556,43 @@ struct Shading {
     uint32_t* dst = color->Row(j0) + i0;
     const ptrdiff_t stride = color->width;
     const bool white = base == 0xFFFFFFFFu;
+    OverRows r{dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, pre};
+    if (useStencil) {
+      r.stencil = stencil + size_t(j0) * size_t(stride) + size_t(i0);
+      r.stencilStride = stride;
+      r.readMask = d->readMask;
+      r.readRef = uint8_t(pass->stencilRef & d->readMask);
+      const CompareFunc f = d->stencilComp;
+      // Compare(f, ref, v): v greater than ref is ref < v.
+      r.passGreater = f == CompareFunc::Less || f == CompareFunc::LEqual || f == CompareFunc::NotEqual ||
+                      f == CompareFunc::Always;
+      r.passEqual = f == CompareFunc::Equal || f == CompareFunc::LEqual || f == CompareFunc::GEqual ||
+                    f == CompareFunc::Always;
+      r.passLess = f == CompareFunc::Greater || f == CompareFunc::GEqual || f == CompareFunc::NotEqual ||
+                   f == CompareFunc::Always;
+    }
+    if (cut) {
+      r.cut = true;
+      r.alphaOutside = pass->alphaOutside;
+      r.alphaLo = pass->alphaLo;
+      r.alphaHi = pass->alphaHi;
+      if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
+        BlendRows(r);
+        return;
+      }
+      // The alpha test reads the modulated fragment: one at a time.
+      for (int32_t k = 0; k < rows; ++k, src += srcStride) {
+        uint32_t* dp = dst + k * stride;
+        const uint8_t* st = r.stencil ? r.stencil + k * stride : nullptr;
+        for (int32_t i = 0; i < n; ++i) {
+          if (st && !r.StencilOk(st[i])) continue;
+          const uint32_t f = Combine(base, src[i]);
+          if (r.AlphaOk(f)) dp[i] = f;
+        }
+      }
+      return;
+    }
     if (over || pre) {
-      OverRows r{dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, pre};
       if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
         BlendRows(r);
         return;

@@ -4,23 +4,6 @@
 
 namespace engine {
 
-namespace {
-
-// Fixed-point coordinate with 8 fraction bits; far-off values are clamped so the integer part fits.
-int32_t ToFixed8(float t) {
-  float f = t * 256.0f;
-  if (!(f > -1.0e9f)) f = -1.0e9f;  // also NaN
-  if (f > 1.0e9f) f = 1.0e9f;
-  return FloorToInt(f + 0.5f);  // nearest 1/256, so tiny float errors vanish
-}
-
-}  // namespace
-
-BilinearTaps BilinearTexels(float t, int32_t n, TextureWrapMode wrap) {
-  const int32_t f = ToFixed8(t * n - 0.5f);
-  return {WrapTexel(f >> 8, n, wrap), WrapTexel((f >> 8) + 1, n, wrap), uint32_t(f & 255)};
-}
-
 uint32_t SampleSurface(const Surface& s, float u, float v, FilterMode filter, TextureWrapMode wrap) {
   if (s.Empty()) return 0;
   const int32_t w = s.width, h = s.height;

@@ -57,7 +57,20 @@ struct BilinearTaps {
   int32_t a = 0, b = 0;
   uint32_t w = 0;
 };
-BilinearTaps BilinearTexels(float t, int32_t n, TextureWrapMode wrap);
+
+// Fixed-point coordinate with 8 fraction bits; far-off values are clamped so the integer part fits.
+inline int32_t ToFixed8(float t) {
+  float f = t * 256.0f;
+  if (!(f > -1.0e9f)) f = -1.0e9f;  // also NaN
+  if (f > 1.0e9f) f = 1.0e9f;
+  return FloorToInt(f + 0.5f);  // nearest 1/256, so tiny float errors vanish
+}
+
+// Inline: the span paths take it for every column and row of a draw.
+inline BilinearTaps BilinearTexels(float t, int32_t n, TextureWrapMode wrap) {
+  const int32_t f = ToFixed8(t * n - 0.5f);
+  return {WrapTexel(f >> 8, n, wrap), WrapTexel((f >> 8) + 1, n, wrap), uint32_t(f & 255)};
+}
 
 // Samples at normalised (u, v), texel centres at (i + 0.5) / size; v = 0 is the bottom edge.
 // Bilinear weights are 8-bit fixed point so results are exact integers.
