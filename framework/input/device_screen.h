@@ -98,9 +98,26 @@ class DeviceScreen : public rt::Object {
   // Incremented for every poll-table entry found held during a keyboard poll.
   int32_t KeyboardKeysSeen = 0;
 
-  // The second entry of the screen's two-entry mode table.
-  bool IsAltMode() const { return ModeIndex == 1; }
+  // Input mode: an index into the two-entry table {0, 2}; nothing in the framework cycles it.
+  void CycleInputMode() { ModeIndex = (ModeIndex + 1) % 2; }
+  int32_t GetInputMode() const { return ModeIndex == 0 ? 0 : 2; }
+  bool IsInputModeTouch() const { return GetInputMode() == 0; }
+  bool IsInputModeOne() const { return GetInputMode() == 1; }
+  bool IsInputModeTwo() const { return GetInputMode() == 2; }
+  bool IsInputModeNotTouch() const { return !IsInputModeTouch(); }
+  bool IsAltMode() const { return IsInputModeTwo(); }
   int32_t ModeIndex = 0;
+
+  // Key icons: style 0 none, 1 or 2 one of two sprite sets; the frame flag picks frame 1 or 0.
+  int32_t get_KeyIconStyle() const { return keyIconStyle_; }
+  void CycleKeyIconStyle() { keyIconStyle_ = (keyIconStyle_ + 1) % 3; }
+  void set_KeyIconFrame(bool on) { keyIconFrame_ = on ? 1 : 0; }
+  bool get_KeyIconFrame() const { return keyIconFrame_ != 0; }
+  bool GetKeyIconFrameInverted() const { return keyIconFrame_ == 0; }
+  int32_t GetKeyIconMode() const { return get_KeyIconStyle(); }
+  void CycleKeyIconMode() { CycleKeyIconStyle(); }
+  bool GetKeySwap() const { return get_KeyIconFrame(); }
+  bool GetKeySwapInverted() const { return GetKeyIconFrameInverted(); }
 
   // The per-frame input poll: the frame update of the active key state.
   void PollInput();
@@ -163,6 +180,8 @@ class DeviceScreen : public rt::Object {
   rt::Ref<TextStyle> style_;
   rt::Ref<KeyState> own_ = rt::New<KeyState>();
   rt::Ref<KeyState> focused_;
+  int32_t keyIconStyle_ = 1;
+  uint8_t keyIconFrame_ = 0;
   bool fullScreen_ = false;
   int32_t ignoredKeyBits_ = 0;
   std::vector<bool> pollHeld_;
