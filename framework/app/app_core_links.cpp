@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/screen.h"
+#include "framework/app/app_core.h"
 #include "framework/app/class_registry.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
@@ -84,13 +85,10 @@ int32_t BridgeGetTextLength(const rt::String& /*name*/) { return 0; }
 void BridgeAskNamedRequest(const rt::String& /*name*/) {}
 
 int32_t LanguageIndex() { return Language::GetIndex(); }
-void LanguageLoadPacks() {}  // waits for the language packs
-namespace {
-bool g_textMode = false;
-}
-// Kept here until the language layer holds its text mode.
-bool LanguageGetTextMode() { return g_textMode; }
-void LanguageSetTextMode(bool on) { g_textMode = on; }
+// Until the language packs load here, pack loading only attaches the translation cache's trim.
+void LanguageLoadPacks() { Language::AttachTrimCache(AppCore::get_Instance()); }
+bool LanguageGetTextMode() { return Language::GetTextMode(); }
+void LanguageSetTextMode(bool on) { Language::SetTextMode(on); }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
 
 void DeviceScreenAttach(AppCore* /*core*/) { DeviceScreen::get_Instance()->Attach(nullptr); }

@@ -56,9 +56,9 @@ void RunSimulatedRows(GameMain& scene) {
   Mark(13000);
   G::UpdateFlyers();
   Mark(14000);
-  G::UpdateWalkers();
+  const rt::Array<uint8_t> memberCounts = G::UpdateWalkers();
   Mark(71);
-  G::RunGroupPass();
+  G::RunGroupPass(memberCounts);
   G::RunConstructionPass();
   Mark(16000);
   G::RunReplacement();
@@ -90,7 +90,7 @@ void GameMain::StepSimulation(GameMain& scene, int32_t tickIndex) {
   if (GameRunning == 1 && open && (SimMode == 0 || SimMode == 2) && EventState == 0) RunSimulatedRows(scene);
   Mark(18000);
   if (tickIndex == 0) HandleInput(scene);
-  ProcessEvents(scene);
+  scene.ProcessEvents();
   Mark(20000);
   UpdateView(scene);
 }

@@ -87,6 +87,8 @@ class GameMain : public GameScreenBase {
   // when the event was stored, so a full queue does not lose it for the rest of the game.
   static bool RaiseOnce(const rt::Array<int16_t>& flags, int32_t type, int32_t param, int32_t value);
   static bool RaiseOnce(const rt::Array<int32_t>& flags, int32_t type, int32_t param, int32_t value);
+  // The same with a flag of its own index, not the param's.
+  static bool RaiseOnceAt(const rt::Array<int16_t>& flags, int32_t flag, int32_t type, int32_t param, int32_t value);
   // Hands the text to the framework log (written only while logging is on).
   static void DebugLog(const rt::String& text);
 
@@ -177,10 +179,19 @@ class GameMain : public GameScreenBase {
   // Counts what lies on and around a building into BuildingScratch16 and BuildingScratch96.
   static void RebuildBuildingArrays(int32_t row, int32_t col, int32_t mode);
   static void AddGridValue(int32_t table, int32_t entry, int32_t amount);
+  // The combination scan: memberships, counts by combination id, achieved flags and greetings.
+  static void AllocateMapGrids();
+  // Brings the kind to state 3 and adds the amount to its counter, with a ticker message.
+  static void CheckBuildingState(int32_t kindId, int32_t amount);
   static void SetBuildingType(int32_t slot, int32_t kindRow);
   // World rendering: the road-neighbour test and a character's effective parameter.
   static int32_t TileIs(int32_t row, int32_t col, int32_t kind, int32_t value);
   static int32_t GetCharacterParam(int32_t row, int32_t param);
+  // The value and the icon index of the walker's character.
+  static int32_t GetActorValue(int32_t walker);
+  static int32_t GetActorIcon(int32_t walker);
+  // The score of the match's four results (32 bits, no cap).
+  static int32_t ComputeTotalScore();
 
   // ---------------------------------------------------------------- parameter rules
   static int32_t GetKindParam(int32_t kind, int32_t p);
@@ -212,6 +223,53 @@ class GameMain : public GameScreenBase {
   static void OpenObjectMenu(int32_t walker, int32_t d0, int32_t d1, int32_t d2, int32_t d3);
   static int32_t WeightedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
+  // ---------------------------------------------------------------- walkers
+  static inline int32_t& WalkArrivalReach = ActorsField59;
+  static inline int32_t& CompanionPickCount = ActorPathsField21;
+
+  // One tick of every active walker, in slot order; the clock calls it once per simulated tick.
+  // An index failure ends the pass (the tick's guard catches it).
+  static void UpdateActors();
+  // Sections of the walker loop that later parts of the game fill (no-ops until then): boarding
+  // and alighting, the passer-by count of a road tile, planning (party outings, trip choice, route
+  // search and departure; b is the start-of-update building index), the home upgrade and the
+  // visit routine.
+  static void UpdateActorPeriodic(int32_t actor);
+  static void CountPassersBy(int32_t actor, int32_t row, int32_t col);
+  static void PlanActorTrip(int32_t actor, int32_t b);
+  static void UpgradeActorHome(int32_t actor, int32_t b);
+  static void UpdateActorEvents(int32_t actor);
+  // The state sections of one walker: the visit and party-wait ticks, the path (waypoint arrival,
+  // destination queue, final leg and path end) and the step with its walk frame.
+  static void VisitTick(int32_t actor);
+  static void PartyWaitTick(int32_t actor);
+  static void FollowPath(int32_t actor);
+  static void StepActor(int32_t actor, int32_t b);
+  // Screen-space travel of state 11, the sprite placement and the anchor capture.
+  static void FlyActor(int32_t actor);
+  static void PlaceActorSprite(int32_t actor);
+  static void CaptureActorAnchor(int32_t actor);
+  // The sprite's vertical offset for the ground under the walker, 0 or negative.
+  static int32_t GetEntityScreenY(int32_t actor);
+  // The direction from point 1 to point 2 in whole degrees, 0 to 359 (0 for equal points).
+  static int32_t DirectionAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // Whether one orthogonal step is allowed; direction codes 1 to 4 (0 none), type-2 tiles and the
+  // target flag count only when 1.
+  static bool CanMove(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, int32_t type2,
+                      int32_t direction, int32_t target);
+  static bool CanMoveBasic(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, int32_t type2);
+  static bool CanMoveDirected(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, int32_t type2,
+                              int32_t direction);
+  static bool AlwaysFalse() { return false; }
+  // The way over the grid in steps (0 start = target in mode 0, -1 none); mode 1 writes it into
+  // the walker's waypoints, mode 2 or more also leaves out the start building's other tiles.
+  static int32_t FindGridRoute(int32_t actor, int32_t startRow, int32_t startCol, int32_t targetRow,
+                               int32_t targetCol, int32_t mode, int32_t setPosition, int32_t type2);
+  // The direct route between the road tiles at the start and at the destination: 1 when both
+  // were found, else -1.
+  static int32_t FindAdjacentRoad(int32_t actor, int32_t startRow, int32_t startCol, int32_t destRow,
+                                  int32_t destCol, int32_t route, int32_t setPosition);
+
   // ---------------------------------------------------------------- simulation step
   // One tick of the game; tickIndex counts the ticks of this engine frame from 0.
   static void StepSimulation(GameMain& scene, int32_t tickIndex);
@@ -235,11 +293,14 @@ class GameMain : public GameScreenBase {
   static void RunPeriodicCounter();
   static void CheckSelectedRowDeadline();
   static void RecountCategories();
+  // Walkers by role id and the TableJ unlocks, one message naming the first row unlocked.
+  static void CountByCategory();
   static void CheckBonusFlag();
   static void UpdateFlyers();
-  // The role-row events, the walkers' own update (UpdateActors) and the group member counts.
-  static void UpdateWalkers();
-  static void RunGroupPass();
+  // The role-row events and the walkers' own update (UpdateActors); returns the group member
+  // counts of the walkers active after it, handed to the group pass.
+  static rt::Array<uint8_t> UpdateWalkers();
+  static void RunGroupPass(const rt::Array<uint8_t>& memberCounts);
   static void RunConstructionPass();
   static void RunReplacement();
   static void RunKindTimers();
@@ -251,8 +312,9 @@ class GameMain : public GameScreenBase {
   static void RunDatedEventsBeforeUpkeep();
   static void RunDatedEventsAfterUpkeep();
   static void UpdateSeason();
-  // The event processor: one queued event per call while no menu is open.
-  static void ProcessEvents(GameMain& scene);
+  // The event processor: one queued event per call while no menu is open; a failing rule is
+  // reported and its event removed.
+  void ProcessEvents();
 
   // Map input and world rendering.
   static void HandleInput(GameMain& scene);

@@ -30,3 +30,14 @@ add_test(NAME app_probe_draw_card_hosts_agree
 set_tests_properties(app_probe_draw_card_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME app_probe_draw_card_usage COMMAND vmf_probe draw-card --headless)
 set_tests_properties(app_probe_draw_card_usage PROPERTIES WILL_FAIL TRUE)
+# The text box: tagged, wrapped and shrunk texts in both languages match the reference; a
+# revealing, blinking text plays with a text cache that stays flat.
+add_test(NAME app_probe_text_box
+         COMMAND vmf_probe text-box --headless --out ${CMAKE_CURRENT_BINARY_DIR}/text_box.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/text_box.png)
+set_tests_properties(app_probe_text_box PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference")
+add_test(NAME app_probe_text_box_play COMMAND vmf_probe text-box --headless --play 3)
+set_tests_properties(app_probe_text_box_play PROPERTIES
+                     PASS_REGULAR_EXPRESSION "second 1: 1 cached texts.*second 2: 1 cached texts.*second 3: 1 cached texts")
+add_test(NAME app_probe_text_box_usage COMMAND vmf_probe text-box --headless)
+set_tests_properties(app_probe_text_box_usage PROPERTIES WILL_FAIL TRUE)
