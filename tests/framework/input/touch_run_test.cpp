@@ -188,3 +188,67 @@ TEST_F(TouchRunTest, GesturesOverScriptedTouches) {
 
 }  // namespace
 }  // namespace vmf::testing_input
+
+namespace vmf::testing_input {
+namespace {
+
+rt::Ref<TouchEvent> Sample(int32_t action, float x, float y) {
+  return rt::New<TouchEvent>(action, rt::Array<int32_t>{0}, rt::Array<float>{x, y}, rt::Array<float>{0, 0, 0},
+                             false);
+}
+
+TEST_F(TouchRunTest, CancelsTapsCallbacksAndQueuedSamples) {
+  // A pressed region that stops being painted is cancelled once for each contact list.
+  auto layer = AddLayer("", [this](LogLayer& l) {
+    if (tick < 2) l.AddRegion(1, 0, 0, 50, 50, 0, nullptr);
+  });
+  EXPECT_EQ(Join({"1 Enter 1:0 @10,10", "1 Over 1:0 @10,10", "1 Press 1:0 @10,10", "2 Drag 1:0 @12,10 d2,0",
+                  "2 Over 1:0 @12,10", "3 Cancel 1:0", "3 Cancel 1:0"}),
+            Join(Run("1 down 0 10 10\n2 move 0 12 10\n3 move 0 14 10\n", 0)));
+
+  // A press and release that arrive within one frame.
+  Restart();
+  AddLayer("", Painter({{1, 0, 0, 0, 50, 50, nullptr}}));
+  beforeTrack = [this](int32_t t) {
+    if (t != 1) return;
+    screen->DispatchTouchEvent(Sample(0, 10, 10));
+    screen->DispatchTouchEvent(Sample(1, 11, 10));
+  };
+  EXPECT_EQ(Join({"1 Press 1:0 @11,10", "1 Click 1:0 @11,10", "1 Release 1:0 @11,10", "1 Leave 1:0 @11,10",
+                  "1 PressEnd 1:0 @11,10"}),
+            Join(Run("2 key down 65\n", 0)));
+
+  // A spec callback takes its region's events from the layer's handler; a sample that arrives
+  // during the dispatch waits and is the next frame's pointer.
+  Restart();
+  std::vector<std::string> called;
+  auto spec = [&called] {
+    return TouchRegionSpec::Create(0)->SetExtra(
+        [&called](const rt::Ref<TouchRegionEvent>& e) { called.push_back(Describe(*e)); });
+  };
+  auto second = AddLayer("", Painter({{1, 0, 0, 0, 50, 50, spec}, {2, 0, 0, 60, 200, 50, nullptr}}));
+  second->onEvent = [this](const TouchRegionEvent& e) {
+    if (e.Type == 0) screen->DispatchTouchEvent(Sample(2, 40, 70));
+  };
+  EXPECT_EQ(Join({"1 Enter 2:0 @10,70", "1 Over 2:0 @10,70", "1 Press 2:0 @10,70", "2 Drag 2:0 @40,70 d30,0",
+                  "2 Over 2:0 @40,70"}),
+            Join(Run("1 down 0 10 70\n3 up 0 10 10\n", -1)));
+  EXPECT_TRUE(called.empty());
+  Restart();
+  called.clear();
+  AddLayer("", Painter({{1, 0, 0, 0, 50, 50, spec}}));
+  EXPECT_TRUE(Run("1 down 0 10 10\n", 0).empty());
+  EXPECT_EQ((std::vector<std::string>{"Enter 1:0 @10,10", "Over 1:0 @10,10", "Press 1:0 @10,10"}), called);
+
+  // A programmatic press takes the region at the next dispatch.
+  Restart();
+  auto pressed = AddLayer("", Painter({{5, 3, 0, 0, 50, 50, nullptr}}));
+  Paint();
+  pressed->PressRegion(5);
+  touch->DispatchFrame();
+  EXPECT_TRUE(pressed->IsPressed(5, 3));
+  EXPECT_EQ(5, pressed->CapturedType);
+}
+
+}  // namespace
+}  // namespace vmf::testing_input
