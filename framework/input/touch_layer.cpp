@@ -1,5 +1,6 @@
 #include "framework/input/touch_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -482,10 +483,9 @@ void TouchLayer::BeginFrame() {
       }
     }
   }
-  const size_t n = Registered.size();
-  for (size_t m = 0; m + 1 < n; ++m)
-    for (size_t k = n - 1; k > m; --k)
-      if (Registered[k]->GetPriority() < Registered[k - 1]->GetPriority()) std::swap(Registered[k - 1], Registered[k]);
+  std::stable_sort(Registered.begin(), Registered.end(), [](const rt::Ref<TouchRegion>& a, const rt::Ref<TouchRegion>& b) {
+    return a->GetPriority() < b->GetPriority();
+  });
   if (!CurrentState.IsNone()) LayoutPoint(CurrentState, PointerX, PointerY);
   NewEvents.clear();
 }

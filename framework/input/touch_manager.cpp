@@ -73,10 +73,11 @@ void TouchManager::DispatchFrame() {
     l->ApplyPendingPress();
   }
   n = at;
-  // Stable exchange sort, ascending by priority.
-  for (size_t m = 0; m + 1 < n; ++m)
-    for (size_t k = n - 1; k > m; --k)
-      if (gathered_[k]->GetPriority() < gathered_[k - 1]->GetPriority()) std::swap(gathered_[k - 1], gathered_[k]);
+  // Ascending by priority, stably: the order the exchange sort gives, without its square cost.
+  std::stable_sort(gathered_.begin(), gathered_.begin() + static_cast<long>(n),
+                   [](const rt::Ref<TouchRegion>& a, const rt::Ref<TouchRegion>& b) {
+                     return a->GetPriority() < b->GetPriority();
+                   });
   for (size_t k = n; k-- > 0;) {
     TouchLayer* owner = gathered_[k]->Owner;
     if (owner && owner->OfferRegion(gathered_[k])) break;
