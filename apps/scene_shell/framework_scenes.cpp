@@ -31,7 +31,7 @@
 #include "framework/base/worker_thread.h"
 #include "framework/input/touch_layer.h"
 #include "framework/input/touch_manager.h"
-#include "framework/input/touch_record.h"
+#include "framework/input/touch_region.h"
 #include "framework/input/touch_region.h"
 #include "framework/platform/native_plugin.h"
 #include "framework/platform/platform_bridge.h"
@@ -185,9 +185,9 @@ Command regionsCmd("regions", [](Shell& sh, const std::vector<std::string>&) {
 
 Command touchCmd("touch", [](Shell& sh, const std::vector<std::string>& w) {
   auto layer = vmf::TouchManager::get_CurrentLayer();
-  auto record = rt::New<vmf::TouchRecord>();
+  auto record = rt::New<vmf::TouchRegionEvent>();
   record->Region = layer->get_Regions().at(static_cast<size_t>(std::stoi(w.at(1))));
-  record->Code = std::stoi(w.at(2));
+  record->Type = std::stoi(w.at(2));
   const bool passed = layer->OfferTouch(record);
   sh.Print(std::string("  touch ") + w.at(1) + " code " + w.at(2) + (passed ? ": not consumed" : ": consumed"));
 });

@@ -1,5 +1,6 @@
 #include "engine/core/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -180,6 +181,54 @@ std::vector<std::string> Files::ListFilesRecursive(const std::string& folder) {
   }
   if (ec) Raise(ec, "cannot list", folder);
   return out;
+}
+
+bool Files::MatchesWildcard(const std::string& name, const std::string& pattern) {
+  // Greedy match with one backtrack point for the last '*'.
+  size_t n = 0, p = 0, star = std::string::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++n;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> Files::ListFiles(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> out;
+  if (!DirectoryExists(folder)) return out;
+  std::string base = folder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::error_code ec;
+  fs::directory_iterator it(base, ec), end;
+  if (ec) Raise(ec, "cannot list", folder);
+  std::vector<std::string> names;
+  for (; it != end; it.increment(ec)) {
+    if (ec) Raise(ec, "cannot list", folder);
+    std::error_code typeEc;
+    if (!it->is_regular_file(typeEc)) continue;
+    const std::string name = it->path().filename().string();
+    if (MatchesWildcard(name, pattern)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const auto& name : names) out.push_back(base + "/" + name);
+  return out;
+}
+
+void Files::MoveFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) Raise(ec, "cannot move", from + " to " + to);
 }
 
 bool Files::DeleteFile(const std::string& path) {

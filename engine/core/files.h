@@ -29,6 +29,12 @@ class Files {
   // Every file below the folder, at any depth, as the folder path joined with the relative path
   // by "/"; empty when the folder does not exist.
   static std::vector<std::string> ListFilesRecursive(const std::string& folder);
+  // The regular files directly in the folder whose names match the wildcard ('*' any run, '?' one
+  // character), as folder + "/" + name, sorted by name; empty when the folder does not exist.
+  static std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern);
+  static bool MatchesWildcard(const std::string& name, const std::string& pattern);
+  // Renames the file, replacing the target; a failure raises rt::IOException naming the paths.
+  static void MoveFile(const std::string& from, const std::string& to);
   // False when there was nothing to delete.
   static bool DeleteFile(const std::string& path);
   static bool DeleteDirectory(const std::string& path);

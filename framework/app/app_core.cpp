@@ -104,7 +104,7 @@ void AppCore::Awake() {
   pathsReady_.store(true, std::memory_order_release);
 
   if (Config::OffDevice &&
-      (core_links::RecorderHasPlaybackPackage() || engine::PlayerPrefs::GetString(kReplaySeedKey) == kReplaySeedValue))
+      (core_links::RecorderHasPlaybackPackage() || core_links::RecorderSwitchOn()))
     RandomSource::FixedSeed = true;
 
   OnAwake();

@@ -95,6 +95,7 @@ class AppCore : public engine::Behaviour {
   int64_t get_GuiDuration() const { return guiDuration_; }
   int64_t get_FrameDuration() const { return frameDuration_; }
   int32_t get_FrameCount() const { return frameCount_.load(std::memory_order_acquire); }
+  void SetFrameCountForTests(int32_t n) { frameCount_.store(n, std::memory_order_release); }
   int32_t get_QuitCountdown() const { return quitCountdown_; }
   bool get_Paused() const { return paused_; }
 
@@ -180,6 +181,7 @@ class AppCore : public engine::Behaviour {
   void CloseGuiDialogOk() { guiDialog_.CloseGuiDialogOk(); }
   void CloseGuiDialogCancel() { guiDialog_.CloseGuiDialogCancel(); }
   bool HandleGuiKeys() { return guiDialog_.HandleGuiKeys(); }
+  bool IsTextEntryOpen() const { return guiDialog_.get_Mode() == 1; }
   // At the end of the repaint pass, for the display's size.
   void DrawGuiDialog();
   GuiDialog& get_GuiDialog() { return guiDialog_; }

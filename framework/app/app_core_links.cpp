@@ -92,21 +92,23 @@ bool LanguageGetTextMode() { return Language::GetTextMode(); }
 void LanguageSetTextMode(bool on) { Language::SetTextMode(on); }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
 
-// Attach and touch tracking wait for the device screen's touch handling.
-void DeviceScreenAttach(AppCore* /*core*/) {}
+void DeviceScreenAttach(AppCore* /*core*/) { DeviceScreen::get_Instance()->Attach(nullptr); }
 int32_t DeviceScreenEventFrame() { return DeviceScreen::EventFrame.load(); }
-void DeviceScreenClearTouchHeldWhenNoTouch() {}
-void DeviceScreenTrackTouches() {}
+void DeviceScreenClearTouchHeldWhenNoTouch() { DeviceScreen::get_Instance()->ClearTouchHeldWhenNoTouch(); }
+void DeviceScreenTrackTouches() { DeviceScreen::get_Instance()->TrackTouches(); }
 void TouchManagerPoll() {
   if (auto touch = DeviceScreen::get_Instance()->get_TouchManager()) touch->Refresh();
 }
 bool DeviceScreenKeyPressed(int32_t mask) { return DeviceScreen::get_Instance()->IsKeyPressed(mask); }
 bool RecorderHasPlaybackPackage() { return InputRecorder::HasPlaybackPackage(); }
-// Init, package and finish wait for the input recorder.
-void RecorderInit() {}
-bool RecorderIsRecording() { return InputRecorder::GetMode() == 1; }
-rt::Array<uint8_t> RecorderSavePackage() { return rt::Array<uint8_t>(0); }
-void RecorderFinish() {}
+void RecorderInit() { InputRecorder::Init(); }
+bool RecorderIsRecording() { return InputRecorder::ActiveMode == 1; }
+bool RecorderSwitchOn() { return InputRecorder::GetMode() == 1; }
+rt::Array<uint8_t> RecorderSavePackage() {
+  DeviceScreen::get_Instance();
+  return InputRecorder::SavePackage();
+}
+void RecorderFinish() { InputRecorder::RestoreFiles(); }
 
 // Wait for the image, sprite and drawing layers.
 void ClearImageFrameStatic() { PixelImage::ClearFrameWorkTime(); }

@@ -72,6 +72,8 @@ bool DeviceScreenKeyPressed(int32_t mask);
 bool RecorderHasPlaybackPackage();
 void RecorderInit();
 bool RecorderIsRecording();
+// The stored record switch is on (read afresh).
+bool RecorderSwitchOn();
 rt::Array<uint8_t> RecorderSavePackage();
 void RecorderFinish();
 

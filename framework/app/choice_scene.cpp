@@ -225,7 +225,7 @@ void ChoiceScene::DrawItem(const rt::Ref<DrawContext>& g, const rt::String& text
   TextBox::DrawText(g, text, colour, 6, 34, 0, x + 20, y + 4, width - 40, height - 8);
 }
 
-bool ChoiceScene::OnTouch(const rt::Ref<rt::Object>& touch) {
+bool ChoiceScene::OnTouch(const rt::Ref<TouchRegionEvent>& touch) {
   FrameworkScene::OnTouch(touch);
   return false;
 }

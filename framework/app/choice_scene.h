@@ -57,7 +57,7 @@ class ChoiceScene : public FrameworkScene {
   bool Start() override;
   bool Update() override;
   void Draw(const rt::Ref<DrawContext>& g) override;
-  bool OnTouch(const rt::Ref<rt::Object>& touch) override;
+  bool OnTouch(const rt::Ref<TouchRegionEvent>& touch) override;
 
   static void DrawItem(const rt::Ref<DrawContext>& g, const rt::String& text, int32_t width, int32_t height,
                        int32_t colour, int32_t x, int32_t y);

@@ -166,7 +166,7 @@ void Config::SetupServerUrls(const rt::String& baseUrl, const ServerUrlTexts& t)
   } else if (PlatformCode == 3) {
     store = (Language::IsPrimaryBuild() ? t.store3Primary : t.store3Secondary) + version + t.storeTail;
   }
-  const bool testServers = DebugMode || InputRecorder::GetMode() != 0;
+  const bool testServers = DebugMode || InputRecorder::ActiveMode != 0;
 
   EndpointUrlA = prefix + t.endpointA + endpointTail;
   EndpointUrlB = prefix + t.endpointB + endpointTail;

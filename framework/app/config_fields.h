@@ -22,6 +22,8 @@ VMF_CONFIG_FIELD(rt::String, PlatformInitText, "vmf-dev-init")
 VMF_CONFIG_FIELD(bool, OffDevice, true)
 VMF_CONFIG_FIELD(rt::String, BannerUnitId, "dev-banner-unit")
 VMF_CONFIG_FIELD(int32_t, BannerMode, 0)
+VMF_CONFIG_FIELD(int32_t, BannerShown, 0)
+VMF_CONFIG_FIELD(int32_t, SkipDepthCheck, 0)
 VMF_CONFIG_FIELD(bool, NoBatteryMonitor, false)
 VMF_CONFIG_FIELD(bool, AltDataFolder, false)
 // Storage folder on the phone: -1 resolves it through the marker file (0: the product folder as

@@ -216,7 +216,7 @@ void BusyScene::Draw(const rt::Ref<DrawContext>& g) {
   g->Translate(static_cast<float>(tx), static_cast<float>(ty));
 }
 
-bool BusyScene::OnTouch(const rt::Ref<rt::Object>& touch) {
+bool BusyScene::OnTouch(const rt::Ref<TouchRegionEvent>& touch) {
   FrameworkScene::OnTouch(touch);
   return false;
 }

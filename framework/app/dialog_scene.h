@@ -73,7 +73,7 @@ class BusyScene : public FrameworkScene {
   bool Start() override;
   bool Update() override;
   void Draw(const rt::Ref<DrawContext>& g) override;
-  bool OnTouch(const rt::Ref<rt::Object>& touch) override;
+  bool OnTouch(const rt::Ref<TouchRegionEvent>& touch) override;
 
   static inline std::atomic<bool> Shown{false};
 };

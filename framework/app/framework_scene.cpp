@@ -8,7 +8,6 @@
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
 #include "framework/input/touch_manager.h"
-#include "framework/input/touch_record.h"
 #include "framework/input/touch_region.h"
 #include "framework/text/language.h"
 #include "runtime/number.h"
@@ -64,18 +63,18 @@ bool FrameworkScene::Init() {
 }
 
 void FrameworkScene::RegisterWith(const rt::Ref<TouchLayer>& layer) {
-  // The layer keeps the token, not the scene: a scene that holds the screen (and so the layer)
-  // must not be kept alive by the layer in turn.
-  if (!listenerToken_) listenerToken_ = rt::New<rt::Object>();
-  std::weak_ptr<FrameworkScene> weak = std::static_pointer_cast<FrameworkScene>(shared_from_this());
-  layer->AddListener(listenerToken_, [weak](const rt::Ref<rt::Object>& touch) {
+  // The callback holds the scene weakly: a scene that holds the screen (and so the layer) must not
+  // be kept alive by the layer in turn.
+  auto self = std::static_pointer_cast<FrameworkScene>(shared_from_this());
+  std::weak_ptr<FrameworkScene> weak = self;
+  layer->AddListener(self, [weak](const rt::Ref<TouchRegionEvent>& touch) {
     auto scene = weak.lock();
     return scene ? scene->OnTouch(touch) : true;
   });
 }
 
 void FrameworkScene::RemoveTouchRegistration() {
-  if (touchLayer && listenerToken_) touchLayer->RemoveListener(listenerToken_);
+  if (touchLayer) touchLayer->RemoveListener(shared_from_this());
 }
 
 bool FrameworkScene::Update() {
@@ -105,17 +104,16 @@ void FrameworkScene::SetSetting(int32_t id, int32_t v) {
   }
 }
 
-bool FrameworkScene::OnTouch(const rt::Ref<rt::Object>& touch) {
-  auto record = touch.As<TouchRecord>();
+bool FrameworkScene::OnTouch(const rt::Ref<TouchRegionEvent>& record) {
   if (!record || !record->Region) return true;
   const auto& region = record->Region;
   if (region->Type == 18) {
-    if (record->Code == 5) ApplyRegionValue(region->Id, region);
+    if (record->Type == 5) ApplyRegionValue(region->Id, region);
     return false;
   }
   if (region->Type == 2) {
-    if (record->Code == 1 || record->Code == 2) ApplyRegionValue(region->Id, region);
-    if (record->Code == 1) Screen()->TapKey(GetRegionKey(region, kSelectKey));
+    if (record->Type == 1 || record->Type == 2) ApplyRegionValue(region->Id, region);
+    if (record->Type == 1) Screen()->TapKey(GetRegionKey(region, kSelectKey));
     return false;
   }
   return true;

@@ -17,6 +17,7 @@ class DrawContext;
 class TouchLayer;
 class TouchRegion;
 class TouchRegionSpec;
+class TouchRegionEvent;
 
 class FrameworkScene : public Scene {
   RT_CLASS("vmf.FrameworkScene")
@@ -43,7 +44,7 @@ class FrameworkScene : public Scene {
   void SetSetting(int32_t id, int32_t v) override;
 
   // The touch handler; false means the record was consumed.
-  virtual bool OnTouch(const rt::Ref<rt::Object>& touch);
+  virtual bool OnTouch(const rt::Ref<TouchRegionEvent>& touch);
 
   // The displayed left soft key with that label, the mask, or the right soft key, newly pressed.
   bool IsSoftKeyOrKey(const rt::String& label, int32_t mask);
@@ -102,7 +103,6 @@ class FrameworkScene : public Scene {
 
  private:
   void RegisterWith(const rt::Ref<TouchLayer>& layer);
-  rt::Ref<rt::Object> listenerToken_;
 };
 
 }  // namespace vmf

@@ -1,6 +1,16 @@
 #include "framework/input/device_screen.h"
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <mutex>
+#include <string>
+
+#include "engine/core/screen.h"
+#include "framework/platform/platform_bridge.h"
+#include "runtime/environment.h"
+#include "runtime/number.h"
 
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
@@ -67,9 +77,27 @@ constexpr int64_t kLongestBlockMs = 10000;
 rt::String Lower(const rt::String& s) { return s.IsNull() ? rt::String::Empty() : s.ToLowerInvariant(); }
 }  // namespace
 
-DeviceScreen::DeviceScreen() {
-  for (const char* w : kBackWords) backWords_.push_back(rt::String::FromUtf8(w).ToLowerInvariant());
-  for (const char* w : kMenuWords) menuWords_.push_back(rt::String::FromUtf8(w).ToLowerInvariant());
+DeviceScreen::DeviceScreen() { SetUpScreen(); }
+
+void DeviceScreen::SetUpScreen() {
+  const auto& table = get_KeyboardPollTable();
+  pollHeld_.assign(table.size(), false);
+  get_TextStyle();
+  auto addOnce = [](std::vector<rt::String>& list, const char* word) {
+    const rt::String w = rt::String::FromUtf8(word).ToLowerInvariant();
+    for (const auto& x : list)
+      if (x == w) return;
+    list.push_back(w);
+  };
+  for (const char* w : kBackWords) addOnce(backWords_, w);
+  for (const char* w : kMenuWords) addOnce(menuWords_, w);
+  keyIconStyle_ = 1;
+  if (Config::TouchMarkers >= 1) touchMarkers_.emplace();
+  if (Config::OffDevice) {
+    const std::string folder = rt::Environment::ApplicationDataFolder().ToUtf8();
+    if (!folder.empty())
+      LoadButtonSettings(rt::String::FromUtf8((std::filesystem::path(folder) / kButtonSettingsFile).string()));
+  }
 }
 
 bool DeviceScreen::PassesBlock() {
@@ -219,6 +247,8 @@ bool DeviceScreen::OnKeyboardKeyDown(int32_t code, const KeyEventRecord& keyEven
   if (code != 8 && code != 109 && code != 27) return true;
   auto core = AppCore::get_Instance();
   if (core && core->get_IsShutDown()) return true;
+  // Keys typed into an open text entry belong to it, not to the scenes' back handling.
+  if (core && core->IsTextEntryOpen()) return true;
   const rt::String labels[] = {Lower(shownLeft_), Lower(shownRight_), Lower(ThirdSoftKey), Lower(FourthSoftKey)};
   constexpr int32_t kSoftMasks[] = {kKeyLeftSoft, kKeyRightSoft, 0x800000, 0x1000000};
   int32_t result = -1;
@@ -314,32 +344,12 @@ const std::vector<std::vector<int32_t>>& DeviceScreen::get_KeyboardPollTable() {
   return table;
 }
 
-void DeviceScreen::PollInput() { get_ActiveKeyState()->FrameUpdate(); }
-
-void DeviceScreen::PollKeyboard() {
-  const std::vector<rt::Ref<KeyState>> targets{GetKeyTarget()};
-  const auto& table = get_KeyboardPollTable();
-  if (pollHeld_.size() != table.size()) pollHeld_.assign(table.size(), false);
-  for (size_t i = 0; i < table.size(); ++i) {
-    bool down = false;
-    for (int32_t code : table[i])
-      if (engine::Input::GetKey(code)) down = true;
-    if (down) ++KeyboardKeysSeen;
-    BeginKeyboardEvent();
-    if (down && !pollHeld_[i]) {
-      pollHeld_[i] = true;
-      OnKeyboardKeyDown(table[i][0], KeyEventRecord(KeyEventRecord::kPress, table[i][0]), &targets);
-    } else if (!down && pollHeld_[i]) {
-      pollHeld_[i] = false;
-      OnKeyboardKeyUp(table[i][0], KeyEventRecord(KeyEventRecord::kRelease, table[i][0]), &targets);
-    }
-    EndKeyboardEvent();
-  }
-}
-
 void DeviceScreen::PostResetSync() {
   ++ResetCount;
-  OnMainThread(ResetCallback);
+  OnMainThread([this] {
+    ResetInput();
+    if (ResetCallback) ResetCallback();
+  });
 }
 
 rt::Ref<KeyState> DeviceScreen::GetKeyTarget() {
@@ -352,9 +362,64 @@ rt::Ref<KeyState> DeviceScreen::GetKeyTarget(SceneStack* stack) {
   return k ? k : own_;
 }
 
+bool DeviceScreen::IsFullScreen() const { return PlatformBridge::IsFullScreen(); }
+
 void DeviceScreen::SetFullScreen(bool on) {
   if (auto* stack = SceneStack::get_Current(); stack && stack->get_IsBusy()) return;
-  fullScreen_ = on;
+  PlatformBridge::SetFullScreen(on);
+}
+
+int32_t DeviceScreen::GetViewHeight() const {
+  if (std::isnan(aspectPercent_)) return engine::Screen::Height();
+  return static_cast<int32_t>(aspectPercent_ * static_cast<float>(engine::Screen::Width()) / 100.0f + 0.01f);
+}
+
+void DeviceScreen::SetAspect(int32_t w, int32_t h) {
+  AspectW = w;
+  AspectH = h;
+  aspectPercent_ = static_cast<float>(h) * 100.0f / static_cast<float>(w);
+}
+
+void DeviceScreen::ClearAspect() {
+  AspectW = AspectH = 0;
+  aspectPercent_ = std::numeric_limits<float>::quiet_NaN();
+}
+
+void DeviceScreen::Vibrate(int32_t ms) { PlatformBridge::PostSlot28({0, ms}); }
+
+void DeviceScreen::ShowAlert(const rt::String& a, const rt::String& b, const rt::String& c) {
+  PlatformBridge::PostAlertClosure(a, b, c);
+}
+
+const std::array<const char*, 19>& DeviceScreen::ButtonSettingNames() {
+  static const std::array<const char*, 19> names = {
+      "up",      "right",   "down",    "left",    "select",  "clear",   "soft_left", "soft_right", "digit_0", "digit_1",
+      "digit_2", "digit_3", "digit_4", "digit_5", "digit_6", "digit_7", "digit_8",   "digit_9",    "spare"};
+  return names;
+}
+
+rt::String DeviceScreen::GetButtonSetting(int32_t n) const {
+  if (n < 2 || n > 20) return nullptr;
+  return buttonSettings_[static_cast<size_t>(n - 2)];
+}
+
+void DeviceScreen::LoadButtonSettings(const rt::String& path) {
+  buttonSettings_ = {};
+  std::ifstream in(path.ToUtf8(), std::ios::binary);
+  if (!in) return;
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto parts = rt::String::FromUtf8(line).Split(u'=');
+    if (parts.Length() < 2) continue;
+    const rt::String name = parts[0].Trim();
+    rt::String value = parts[1].Trim();
+    if (rt::String::IsNullOrEmpty(value)) continue;
+    int32_t n = 0;
+    if (rt::TryParseInt32(value, n)) value = rt::String::FromUtf8(std::to_string(static_cast<int64_t>(n) - 1));
+    const auto& names = ButtonSettingNames();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (name == rt::String::FromUtf8(names[i])) buttonSettings_[i] = value;
+  }
 }
 
 const rt::Ref<TextStyle>& DeviceScreen::get_TextStyle() {

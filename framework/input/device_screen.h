@@ -1,22 +1,30 @@
-// Stand-in of the input layer's device screen: the soft keys (requested and displayed), held and
-// pressed key bits, the frame-sync and reset callbacks, the drawing context and touch manager,
-// the key-target choice, and the screen-mode calls of the screenshot task.
+// The process-wide device screen: key input and the key target, soft keys, screen metrics and the
+// full-screen switch, finger tracking and the per-frame input poll, the touch manager and the
+// screen drawing context.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <initializer_list>
+#include <map>
+#include <optional>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
+#include "engine/core/screen.h"
 #include "framework/app/key_state.h"
 #include "framework/draw/draw_context.h"
 #include "framework/input/touch_manager.h"
 #include "framework/media/key_event_record.h"
+#include "framework/platform/platform_bridge.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
 namespace vmf {
 
+class Scene;
 class SceneStack;
 
 class DeviceScreen : public rt::Object {
@@ -98,14 +106,71 @@ class DeviceScreen : public rt::Object {
   // Incremented for every poll-table entry found held during a keyboard poll.
   int32_t KeyboardKeysSeen = 0;
 
-  // The second entry of the screen's two-entry mode table.
-  bool IsAltMode() const { return ModeIndex == 1; }
+  // Input mode: an index into the two-entry table {0, 2}; nothing in the framework cycles it.
+  void CycleInputMode() { ModeIndex = (ModeIndex + 1) % 2; }
+  int32_t GetInputMode() const { return ModeIndex == 0 ? 0 : 2; }
+  bool IsInputModeTouch() const { return GetInputMode() == 0; }
+  bool IsInputModeOne() const { return GetInputMode() == 1; }
+  bool IsInputModeTwo() const { return GetInputMode() == 2; }
+  bool IsInputModeNotTouch() const { return !IsInputModeTouch(); }
+  bool IsAltMode() const { return IsInputModeTwo(); }
   int32_t ModeIndex = 0;
 
-  // The per-frame input poll: the frame update of the active key state.
+  // Key icons: style 0 none, 1 or 2 one of two sprite sets; the frame flag picks frame 1 or 0.
+  int32_t get_KeyIconStyle() const { return keyIconStyle_; }
+  void CycleKeyIconStyle() { keyIconStyle_ = (keyIconStyle_ + 1) % 3; }
+  void set_KeyIconFrame(bool on) { keyIconFrame_ = on ? 1 : 0; }
+  bool get_KeyIconFrame() const { return keyIconFrame_ != 0; }
+  bool GetKeyIconFrameInverted() const { return keyIconFrame_ == 0; }
+  int32_t GetKeyIconMode() const { return get_KeyIconStyle(); }
+  void CycleKeyIconMode() { CycleKeyIconStyle(); }
+  bool GetKeySwap() const { return get_KeyIconFrame(); }
+  bool GetKeySwapInverted() const { return GetKeyIconFrameInverted(); }
+
+  // The per-frame input poll: the keyboard through the poll table, off device the recorder, the
+  // mouse as one finger, the wheel as a pinch and the right button as digit 4; then the frame
+  // update of the active key state.
   void PollInput();
   // Reports poll-table entries that went down or up to the keyboard key events, targeting the key target.
   void PollKeyboard();
+  // Clears the key state and arms every layer's pointer reset; touch tracking stays off until a
+  // poll finds no touch down. Cancelled touches go out as one cancel record.
+  void ResetInput();
+  // Turns the engine's touches into pointer records for every layer (GUI events 0, 1 and 3).
+  void TrackTouches();
+  // Offers the record to every layer, last to first; true also without a touch manager.
+  bool DispatchTouchEvent(const rt::Ref<TouchEvent>& e);
+  void AddTouchMarker(float x, float y);
+  void DrawTouchMarkers(const rt::Ref<DrawContext>& g);
+  bool SyncTouchLayers();
+  void RequestAction() { requestPending_ = 1; }
+  bool IsFastForwarding() const;
+  bool IsAltPointerHeld() const;
+  int64_t get_FastForwardStart() const { return fastForwardClock_; }
+  // The event pump's clear of the debug-gesture suppression once no touch is down.
+  void ClearTouchHeldWhenNoTouch();
+  bool get_TouchSuppressed() const { return resetSuppressed_ != 0; }
+  bool get_GestureSuppressed() const { return gestureSuppressed_ != 0; }
+  const std::vector<std::array<int32_t, 3>>* get_TouchMarkers() const {
+    return touchMarkers_ ? &*touchMarkers_ : nullptr;
+  }
+
+  // Gamepad buttons by name: the engine's named buttons under a fixed prefix.
+  struct NamedButtons {
+    static constexpr const char* kPrefix = "pad.";
+    static bool IsHeld(const rt::String& name);
+    static bool IsDown(const rt::String& name);
+    static bool IsUp(const rt::String& name);
+  };
+  // The argument of the request made on a 1280 x 720 screen.
+  static constexpr const char* kWideRequestArgument = "hd";
+  // Button-name settings 2 to 20, read off device from the settings file in the user's
+  // application-data folder; a value that parses as n is kept as n - 1.
+  static constexpr const char* kButtonSettingsFile = "vmf_buttons.txt";
+  static const std::array<const char*, 19>& ButtonSettingNames();
+  void LoadButtonSettings(const rt::String& path);
+  // Setting n (2 to 20); null when unset.
+  rt::String GetButtonSetting(int32_t n) const;
   // Entries of engine key codes walked by the keyboard poll.
   static const std::vector<std::vector<int32_t>>& get_KeyboardPollTable();
 
@@ -128,10 +193,13 @@ class DeviceScreen : public rt::Object {
   int32_t BackgroundColor = static_cast<int32_t>(0xFF000000u);
   void SetDrawContext(const rt::Ref<DrawContext>& g) { context_ = g; }
   void FlushAllRenderTargets() {}
-  void DrawTouchTrails(const rt::Ref<DrawContext>& /*g*/) {}
+  void DrawTouchTrails(const rt::Ref<DrawContext>& g) { DrawTouchMarkers(g); }
   // The application core's frame count when the screen last posted its system event 2 (-1: never).
   static inline std::atomic<int32_t> EventFrame{-1};
-  static void RequestPulse(int32_t ms) { LastPulseMs = ms; }
+  static void RequestPulse(int32_t ms) {
+    LastPulseMs = ms;
+    get_Instance()->Vibrate(ms);
+  }
   static inline int32_t LastPulseMs = 0;
 
   // Key state that receives key events first; the screen's own when none is focused.
@@ -142,14 +210,36 @@ class DeviceScreen : public rt::Object {
   rt::Ref<KeyState> GetKeyTarget();
   rt::Ref<KeyState> GetKeyTarget(SceneStack* stack);
 
-  void SetAspect(int32_t w, int32_t h) {
-    AspectW = w;
-    AspectH = h;
-  }
-  void ClearAspect() { AspectW = AspectH = 0; }
-  // Refused while the scene stack is busy.
-  bool IsFullScreen() const { return fullScreen_; }
+  // Aspect percent h x 100 / w; NaN (none) until the scene stack sets one.
+  void SetAspect(int32_t w, int32_t h);
+  void ClearAspect();
+  float get_AspectPercent() const { return aspectPercent_; }
+  int32_t GetWidth() const { return engine::Screen::Width(); }
+  int32_t GetScreenWidth() const { return GetWidth(); }
+  int32_t GetViewWidth() const { return GetWidth(); }
+  // The screen height, or the width scaled by the aspect percent.
+  int32_t GetViewHeight() const;
+  int32_t GetScreenHeight() const { return GetViewHeight(); }
+  int32_t GetStatusBarHeight() const { return PlatformBridge::GetStatusBarHeightPx(); }
+  bool SkipsStatusBarQuery() const { return true; }
+  bool HasPresetSize() const { return presetPair_[1] != -1; }
+  int32_t QueryScreenFlag() const { return PlatformBridge::QueryIntAfterLevelCheck(); }
+  bool IsFullScreen() const;
+  // Ignored, not deferred, while the scene stack runs a background task.
   void SetFullScreen(bool on);
+  void Vibrate(bool on) {
+    if (on) Vibrate(100);
+  }
+  void Vibrate(int32_t ms);
+  void ShowAlert(const rt::String& a, const rt::String& b, const rt::String& c);
+  void PostText(const rt::String& a, const rt::String& b, const rt::String& c) { ShowAlert(a, b, c); }
+  void Attach(const rt::Ref<rt::Object>& /*component*/) {}
+  void SetBackgroundColour(int32_t argb) { BackgroundColor = argb; }
+  void set_BackgroundColour(int32_t argb) { BackgroundColor = argb; }
+  int32_t get_BackgroundColour() const { return BackgroundColor; }
+  // Members the game calls that have nothing to do on this platform.
+  void SetOption(bool /*on*/) {}
+  void FrameHook(int32_t /*value*/) {}
 
   int32_t AspectW = 0, AspectH = 0;
 
@@ -163,7 +253,32 @@ class DeviceScreen : public rt::Object {
   rt::Ref<TextStyle> style_;
   rt::Ref<KeyState> own_ = rt::New<KeyState>();
   rt::Ref<KeyState> focused_;
-  bool fullScreen_ = false;
+  int32_t keyIconStyle_ = 1;
+  uint8_t requestPending_ = 0;
+  std::map<int32_t, std::array<float, 4>> fingers_;
+  uint8_t resetSuppressed_ = 0;
+  uint8_t gestureSuppressed_ = 0;
+  int32_t mouseState_ = -1;
+  float lastMouse_[3] = {0, 0, 0};
+  float pressMouse_[3] = {0, 0, 0};
+  uint8_t rightWasDown_ = 0;
+  int64_t firstClickTime_ = 0, releaseTime_ = 0;
+  uint8_t fastForward_ = 0;
+  int32_t fastForwardSteps_ = 0;
+  rt::Ref<Scene> fastForwardScene_;
+  int64_t fastForwardClock_ = 0;
+  uint8_t wheelPinch_ = 0;
+  float pinchPoints_[4] = {0, 0, 0, 0};
+  int64_t lastWheelTime_ = 0;
+  std::array<rt::String, 19> buttonSettings_;
+  std::optional<std::vector<std::array<int32_t, 3>>> touchMarkers_;
+
+  void SendMouse(int32_t action, std::initializer_list<int32_t> ids, std::initializer_list<float> positions);
+  void MouseAndWheel(bool left, bool right, float wheel, float x, float y, float z);
+  uint8_t keyIconFrame_ = 0;
+  int32_t presetPair_[2] = {-1, -1};
+  float aspectPercent_ = std::numeric_limits<float>::quiet_NaN();
+  void SetUpScreen();
   int32_t ignoredKeyBits_ = 0;
   std::vector<bool> pollHeld_;
   uint8_t keyboardEvent_ = 0;

@@ -4,6 +4,13 @@
 #include <climits>
 #include <mutex>
 
+#include "engine/core/screen.h"
+#include "framework/app/config.h"
+#include "framework/app/frame_profiler.h"
+#include "framework/draw/draw_context.h"
+#include "framework/platform/platform_bridge.h"
+#include "runtime/scope_exit.h"
+
 namespace vmf {
 
 namespace {
@@ -24,7 +31,6 @@ void TouchManager::set_CurrentLayer(const rt::Ref<TouchLayer>& layer) {
 void TouchManager::ClearAll() {
   ++ClearAllCount;
   for (size_t i = layers_.size(); i-- > 0;) {
-    layers_[i]->ClearTouches();
     layers_[i]->ClearRegions();
   }
 }
@@ -67,15 +73,87 @@ void TouchManager::DispatchFrame() {
     l->ApplyPendingPress();
   }
   n = at;
-  // Stable exchange sort, ascending by priority.
-  for (size_t m = 0; m + 1 < n; ++m)
-    for (size_t k = n - 1; k > m; --k)
-      if (gathered_[k]->GetPriority() < gathered_[k - 1]->GetPriority()) std::swap(gathered_[k - 1], gathered_[k]);
+  // Ascending by priority, stably: the order the exchange sort gives, without its square cost.
+  std::stable_sort(gathered_.begin(), gathered_.begin() + static_cast<long>(n),
+                   [](const rt::Ref<TouchRegion>& a, const rt::Ref<TouchRegion>& b) {
+                     return a->GetPriority() < b->GetPriority();
+                   });
   for (size_t k = n; k-- > 0;) {
     TouchLayer* owner = gathered_[k]->Owner;
     if (owner && owner->OfferRegion(gathered_[k])) break;
   }
   for (size_t i = layers.size(); i-- > 0;) layers[i]->EndFrame();
+}
+
+void TouchManager::Draw(const rt::Ref<DrawContext>& g) {
+  const auto layers = layers_;
+  // The layer published before painting comes back afterwards (null outside painting).
+  const rt::Ref<TouchLayer> outer = get_CurrentLayer();
+  for (const auto& layer : layers) {
+    const bool open = FrameProfiler::Begin(layer->GetClassName());
+    rt::OnExit close([&] {
+      set_CurrentLayer(outer);
+      if (open) FrameProfiler::End();
+    });
+    g->ApplyStyle();
+    if (LayerFlush != 0) g->Flush(LayerFlushArg != 0);
+    set_CurrentLayer(layer);
+    layer->Paint(g);
+    set_CurrentLayer(outer);
+    if (LayerFlush != 0) g->EndFrame(false);
+  }
+}
+
+void TouchManager::PaintLayersLate(const rt::Ref<DrawContext>& g) {
+  if (!Config::DebugMode || !Config::DebugOverlay) return;
+  for (const auto& layer : layers_)
+    if (layer->get_IsTouching()) {
+      DrawRegions(g);
+      return;
+    }
+}
+
+void TouchManager::DrawRegions(const rt::Ref<DrawContext>& g) {
+  for (const auto& layer : layers_) {
+    const float s = layer->get_Scale() / 100.0f;
+    const auto& regions = layer->get_Regions();
+    for (size_t i = regions.size(); i-- > 0;) {
+      const auto& r = regions[i];
+      const float x = static_cast<float>(layer->get_OffsetX() + static_cast<int32_t>(s * static_cast<float>(r->X)));
+      const float y = static_cast<float>(layer->get_OffsetY() + static_cast<int32_t>(s * static_cast<float>(r->Y)));
+      const float w = static_cast<float>(static_cast<int32_t>(s * static_cast<float>(r->Width)));
+      const float h = static_cast<float>(static_cast<int32_t>(s * static_cast<float>(r->Height)));
+      g->SetColorRgb(0, 255, 255);
+      g->SetBlend(1, 32, 223);
+      g->FillRect(x, y, w, h);
+      g->ResetBlend();
+      g->SetColorRgb(255, 0, 0);
+      g->DrawRect(x, y, w - 1, h - 1);
+    }
+  }
+}
+
+bool TouchManager::IsSafeAreaOrientation() {
+  const int32_t w = engine::Screen::Width(), h = engine::Screen::Height();
+  switch (Config::SafeAreaMode) {
+    case 0:
+      return false;
+    case 1:
+      return h >= w;
+    case 2:
+      return h < w;
+    default:
+      return true;
+  }
+}
+
+void TouchManager::RefreshInsets() {
+  Insets = IsSafeAreaOrientation() ? PlatformBridge::GetSafeAreaInsets(0) : rt::Array<int32_t>();
+}
+
+int32_t TouchManager::GetInset(int32_t index) {
+  if (Insets.IsNull() || Insets.Length() < 4) return 0;
+  return Insets[((index % 4) + 4) % 4] * 3;
 }
 
 const rt::Array<int32_t>& TouchManager::GetLayersBounds() {

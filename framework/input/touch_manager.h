@@ -1,5 +1,6 @@
-// Stand-in of the input layer's touch manager: its layers in order, the per-frame dispatch and
-// the paint hooks that run the layers around the overlay. Counters let tests see the calls.
+// The touch manager: its layers in painting order, the per-frame dispatch over all of them, the
+// painting of the layers with the current layer published to widgets, the pre- and post-draw hooks,
+// key forwarding and the spec pool's per-frame release. Counters let tests see the calls.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +45,26 @@ class TouchManager : public rt::Object {
   void Idle() {}
   void PreDraw(const rt::Ref<DrawContext>& g);
   void PostDraw(const rt::Ref<DrawContext>& g);
-  virtual void PaintLayers(const rt::Ref<DrawContext>& /*g*/) {}
-  virtual void PaintLayersLate(const rt::Ref<DrawContext>& /*g*/) {}
+  // The scene stack's paint calls: the layers, then (in debug mode) the region overlay.
+  virtual void PaintLayers(const rt::Ref<DrawContext>& g) { Draw(g); }
+  virtual void PaintLayersLate(const rt::Ref<DrawContext>& g);
+  // Paints every layer in order with the layer published as the current one.
+  void Draw(const rt::Ref<DrawContext>& g);
+  // Every registered region as a translucent cyan box with a red outline.
+  void DrawRegions(const rt::Ref<DrawContext>& g);
+  void NotifySetting(int32_t /*value*/) {}
+
+  static bool get_LayerFlush() { return LayerFlush != 0; }
+  static void SetLayerFlush(bool flush, bool arg) {
+    LayerFlush = flush ? 1 : 0;
+    LayerFlushArg = arg ? 1 : 0;
+  }
+  static inline uint8_t LayerFlush = 0, LayerFlushArg = 0;
+  static bool IsSafeAreaOrientation();
+  static void RefreshInsets();
+  static int32_t GetInset(int32_t index);
+  static bool QueryFlag() { return false; }
+  static inline rt::Array<int32_t> Insets;
 
   int32_t RefreshCount = 0;
   int32_t DispatchCount = 0;

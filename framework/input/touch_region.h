@@ -160,6 +160,9 @@ class TouchRegionEvent : public rt::Object {
   rt::Ref<TouchRegion> Region;
 };
 
+// The record a region's callback receives.
+using TouchPoint = TouchRegionEvent;
+
 // One engine pointer sample.
 class TouchEvent : public rt::Object {
   RT_CLASS("vmf.TouchEvent")

@@ -1,4 +1,5 @@
 #include "engine/core/message_box.h"
+#include "engine/core/screen.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/platform/platform_bridge.h"
@@ -27,6 +28,25 @@ int32_t PlatformBridge::ShowNativeAlert(int32_t type, const rt::String& title, c
   auto core = AppCore::get_Instance();
   if (!core || core->IsMainThread()) return show();
   return rt::Unbox<int32_t>(core->InvokeOnMainThread([show] { return rt::BoxValue(show()); }, true));
+}
+
+}  // namespace vmf
+
+namespace vmf {
+
+void PlatformBridge::PostAlertClosure(const rt::String& a, const rt::String& b, const rt::String& c) {
+  ShowNativeAlert(0, a, b, c);
+}
+
+bool PlatformBridge::IsFullScreen() { return engine::Screen::FullScreen(); }
+
+void PlatformBridge::SetFullScreen(bool on) {
+  auto core = AppCore::get_Instance();
+  if (!core || core->IsMainThread()) {
+    engine::Screen::SetFullScreen(on);
+    return;
+  }
+  core->RunOnMainThread([on] { engine::Screen::SetFullScreen(on); }, true);
 }
 
 }  // namespace vmf

@@ -2,6 +2,7 @@
 // answers come from NativePlugin (the desktop's inert plugin unless a test installs another).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -83,6 +84,34 @@ class PlatformBridge {
   // Called directly: a poster waiting on the main thread could block a worker that logs.
   static void Log(const rt::String& text);
   static inline std::function<void(const rt::String&)> LogSink;
+  // Screen facts of the device side. The desktop has no notch, status bar or safe area; tests and
+  // the off-device mock-up set the fields.
+  static bool HasNotch() { return NotchSide != 0; }
+  static int32_t GetSafeAreaTop() { return NotchSide; }  // notch side: 1 left, 3 right, 0 none
+  static void SetSimulatedNotchSide(int32_t side) { NotchSide = side; }
+  static rt::Array<int32_t> GetSafeAreaInsets(int32_t /*which*/) {
+    rt::Array<int32_t> a(4);
+    for (int32_t i = 0; i < 4; ++i) a[i] = SafeAreaInsets[static_cast<size_t>(i)];
+    return a;
+  }
+  static inline int32_t NotchSide = 0;
+  static inline std::array<int32_t, 4> SafeAreaInsets{};
+  static int32_t GetStatusBarHeightPx() { return StatusBarHeightPx; }
+  static inline int32_t StatusBarHeightPx = 0;
+  static int32_t QueryIntAfterLevelCheck() { return ScreenFlag; }
+  static inline int32_t ScreenFlag = 0;
+  static int32_t GetOsApiLevel() { return OsApiLevel; }
+  static inline int32_t OsApiLevel = 0;
+  // The image branch of the start-up depth check runs only when this is not 0.
+  static int32_t GetZeroB() { return ZeroB; }
+  static inline int32_t ZeroB = 0;
+  // The engine's full-screen state, set on the main thread.
+  static bool IsFullScreen();
+  static void SetFullScreen(bool on);
+  // A vibration pattern; the desktop has no native effect, the last one is kept.
+  static void PostSlot28(const std::vector<int64_t>& pattern) { LastPattern = pattern; }
+  static inline std::vector<int64_t> LastPattern;
+  static void PostAlertClosure(const rt::String& a, const rt::String& b, const rt::String& c);
   // The engine version's digits as a number.
   static int32_t GetEngineVersionNumber() { return EngineVersionNumber; }
   static inline int32_t EngineVersionNumber = 20213;

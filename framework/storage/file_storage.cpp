@@ -209,7 +209,7 @@ void FileStorage::WriteAllBytes(const rt::String& rawName, const rt::ByteArray& 
       return;
     }
     if (kind_ == 2) return;
-    if (InputRecorder::GetMode() != 0) return;
+    if (InputRecorder::ActiveMode != 0) return;
     const auto [dir, file] = SplitPath(FullPath(name));
     if (!dir.empty()) engine::Files::CreateDirectories(dir);
     if (!file.empty()) engine::Files::WriteAllBytes(FullPath(name), bytes);

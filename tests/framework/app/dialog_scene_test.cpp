@@ -128,8 +128,8 @@ TEST_F(FrameworkSceneTest, TouchKindsAndExtraSettings) {
   auto d = Make(7, "a,b,c");
   stack->PushOnMainThread(nullptr, d);
   Tick();
-  auto record = rt::New<TouchRecord>();
-  record->Code = 1;
+  auto record = rt::New<TouchRegionEvent>();
+  record->Type = 1;
   record->Region = rt::New<TouchRegion>();
   record->Region->Type = 3;
   EXPECT_TRUE(d->OnTouch(record));  // passes unconsumed
@@ -137,7 +137,7 @@ TEST_F(FrameworkSceneTest, TouchKindsAndExtraSettings) {
   record->Region->Id = 0x20002;
   EXPECT_FALSE(d->OnTouch(record));  // kind 18 acts on code 5 only
   EXPECT_EQ(d->value, 0);
-  record->Code = 5;
+  record->Type = 5;
   record->Region->Spec = TouchRegionSpec::Acquire()->SetValue(0x10012);  // group 1: tap RIGHT
   d->OnTouch(record);
   EXPECT_EQ(d->value, 2);
@@ -154,7 +154,7 @@ TEST_F(FrameworkSceneTest, BusySceneIsShownOnce) {
   auto busy = stack->GetTop();
   Tick();
   EXPECT_EQ(busy->get_State(), Scene::kFinishing);  // not in the alternate mode: it goes at once
-  auto record = rt::New<TouchRecord>();
+  auto record = rt::New<TouchRegionEvent>();
   record->Region = rt::New<TouchRegion>();
   record->Region->Type = 3;
   EXPECT_FALSE(busy.As<BusyScene>()->OnTouch(record));

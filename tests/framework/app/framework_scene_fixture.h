@@ -17,7 +17,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
 #include "framework/input/touch_manager.h"
-#include "framework/input/touch_record.h"
+#include "framework/input/touch_region.h"
 #include "runtime/clock.h"
 
 namespace vmf {
@@ -90,8 +90,8 @@ class FrameworkSceneTest : public ::testing::Test {
     stack->Draw();
   }
   void Touch(int32_t regionIndex, int32_t code) {
-    auto record = rt::New<TouchRecord>();
-    record->Code = code;
+    auto record = rt::New<TouchRegionEvent>();
+    record->Type = code;
     record->Region = layer->get_Regions().at(static_cast<size_t>(regionIndex));
     layer->OfferTouch(record);
   }
