@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/screen.h"
+#include "framework/app/app_core.h"
 #include "framework/app/class_registry.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
@@ -14,6 +15,9 @@
 #include "framework/app/sequence_scene.h"
 #include "framework/base/entry_form.h"
 #include "framework/input/device_screen.h"
+#include "framework/media/sprite_pack.h"
+#include "framework/media/sprite_set.h"
+#include "framework/media/system_images.h"
 #include "framework/input/input_recorder.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/account_settings.h"
@@ -111,11 +115,26 @@ void RecorderFinish() {}
 
 // Wait for the image, sprite and drawing layers.
 void ClearImageFrameStatic() {}
-void SpriteFrameSteps() {}
+// Advances the sets drawn in the last frame while animation is on; their registrations end on
+// every repaint, so a paused animation does not keep stale ones.
+void SpriteFrameSteps() {
+  if (AppCore::AnimateSprites.load()) SpriteSet::AdvanceAll();
+  SpriteSet::ClearRegistrations();
+}
 void DrawFrameBegin() { DrawContext::BeginGuiFrame(); }
 void DrawFrameEnd() { DrawContext::EndGuiClip(); }
-void LoadSpritePackHolders(const rt::String& /*assembly*/) {}
-void LoadSystemImages() {}
+void LoadSpritePackHolders(const rt::String& /*assembly*/) {
+  ClassRegistry::Hooks().unloadSpritePacks = [] {
+    std::vector<rt::Ref<SpritePack>> packs = SpritePack::GetLivePacks();
+    for (auto it = packs.rbegin(); it != packs.rend(); ++it) (*it)->Unload(false);
+  };
+}
+void LoadSystemImages() {
+  RegisterSystemPackResource();
+  auto pack = rt::New<SpritePack>();
+  pack->LoadEmbedded(AppCore::kFrameworkAssemblyPrefix, SystemImages::kEmbeddedName);
+  SystemImages::SetPack(pack);
+}
 
 void ProfilerFrameStart() { FrameProfiler::Flush(); }
 bool ProfilerBegin(const rt::String& section) { return FrameProfiler::Begin(section); }

@@ -25,6 +25,12 @@ class DeviceScreen : public rt::Object {
  public:
   DeviceScreen();
 
+ private:
+  static inline int32_t keyIconMode_ = 1;
+  static inline int32_t keySwap_ = 0;
+
+ public:
+
   static constexpr int32_t kKeyLeft = 0x10000;
   static constexpr int32_t kKeyUp = 0x20000;
   static constexpr int32_t kKeyRight = 0x40000;
@@ -36,6 +42,15 @@ class DeviceScreen : public rt::Object {
 
   // Created on first use.
   static rt::Ref<DeviceScreen> get_Instance();
+
+  // Key icons: mode 0 none, 1 and 2 the two icon styles; the swap exchanges the two confirm keys.
+  static int32_t GetKeyIconMode() { return keyIconMode_; }
+  static void SetKeyIconMode(int32_t mode) { keyIconMode_ = mode; }
+  static void CycleKeyIconMode() { keyIconMode_ = (keyIconMode_ + 1) % 3; }
+  static int32_t GetKeySwap() { return keySwap_; }
+  static int32_t GetKeySwapInverted() { return 1 - keySwap_; }
+  static void SetKeySwap(int32_t swap) { keySwap_ = swap; }
+  static bool OpenUrl(const rt::String& url);
   static void ResetInstance();
 
   void SetSoftKeys(const rt::String& left, const rt::String& right, const rt::Ref<rt::Object>& leftObject,

@@ -38,6 +38,8 @@ class TouchLayer : public rt::Object {
   rt::Ref<TouchRegion> AddRegion(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h, int32_t value,
                                  const rt::Ref<TouchRegionSpec>& regionSpec);
   const std::vector<rt::Ref<TouchRegion>>& get_Regions() const { return regions_; }
+  // Whether the region of this kind and value is held down; layers that track presses answer.
+  virtual bool IsDown(int32_t /*kind*/, int32_t /*value*/) const { return false; }
   void ClearRegions() { regions_.clear(); }
 
   void AddListener(const rt::Ref<rt::Object>& owner, TouchListenerCallback callback);

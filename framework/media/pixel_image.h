@@ -112,6 +112,12 @@ class PixelImage : public rt::Object {
   bool IsMadeInMemory() const { return madeInMemory_; }
   bool IsHeldByHand() const { return heldByHand_; }
   int32_t GetAtlasSlot() const { return atlasSlot_; }
+  void SetAtlasSlot(int32_t slot) { atlasSlot_ = slot; }
+  // A number a part list keeps with the image, and whether it keeps its encoded data to reload.
+  int32_t GetIntValue() const { return intValue_; }
+  void SetIntValue(int32_t value) { intValue_ = value; }
+  bool IsReloadable() const { return reloadable_; }
+  void SetReloadable(bool on) { reloadable_ = on; }
   int32_t GetAlpha() const { return alpha_; }
   int32_t GetColorKey() const { return colorKey_; }
   void SetColorKey(int32_t key) { colorKey_ = key; }
@@ -284,6 +290,7 @@ class PixelImage : public rt::Object {
   int32_t alpha_ = 255;
   int32_t opacity_ = -1;
   int32_t atlasSlot_ = -1;
+  int32_t intValue_ = 0;
   rt::Array<TextRenderTask> textTasks_ = rt::Array<TextRenderTask>(0);
   int32_t textTaskCount_ = 0;
   rt::Array<BalloonRenderTask> balloonTasks_ = rt::Array<BalloonRenderTask>(0);

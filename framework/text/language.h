@@ -20,6 +20,7 @@ class Language {
   static int32_t GetIndex() { return ForcedIndex != -1 ? ForcedIndex : 0; }
   static bool IsPrimary() { return GetIndex() == 0; }
   static bool IsPrimaryBuild() { return IsPrimary(); }
+  static bool IsSecondary() { return GetIndex() == 1; }
   // The text in the current language; until language tables exist, the text itself.
   static rt::String Translate(const rt::String& text, int32_t /*flag*/) { return text; }
   // The current language's code; until language packs exist, the primary language's.
