@@ -124,6 +124,7 @@ void SpriteFrameSteps() {
 void DrawFrameBegin() { DrawContext::BeginGuiFrame(); }
 void DrawFrameEnd() { DrawContext::EndGuiClip(); }
 void LoadSpritePackHolders(const rt::String& /*assembly*/) {
+  if (ClassRegistry::Hooks().unloadSpritePacks) return;  // a host's own hook stays
   ClassRegistry::Hooks().unloadSpritePacks = [] {
     std::vector<rt::Ref<SpritePack>> packs = SpritePack::GetLivePacks();
     for (auto it = packs.rbegin(); it != packs.rend(); ++it) (*it)->Unload(false);

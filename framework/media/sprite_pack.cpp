@@ -532,7 +532,11 @@ void SpritePack::PlaceBySlot(const std::array<std::vector<int32_t>, kParts>& ind
       items = out;
     };
     if (p == 0) relay(images_);
-    if (p == 1) relay(sets_);
+    if (p == 1) {
+      relay(sets_);
+      for (int32_t i = 0; i < sets_.Length(); ++i)
+        if (sets_[i]) sets_[i]->LogIndex = i;
+    }
     if (p == 2) relay(resources_);
     names = laid;
   }

@@ -1,5 +1,6 @@
 // Drawing through a sprite pack, the image memory passes and the save-slot archive cache.
 #include <cmath>
+#include <string>
 
 #include "framework/draw/draw_context.h"
 #include "framework/media/sprite_pack.h"
@@ -34,6 +35,9 @@ int32_t SpritePack::ReduceFrame(int32_t frame, int32_t loopLength) {
 void SpritePack::DrawSprite(const rt::Ref<DrawContext>& g, int32_t set, float x, float y) {
   rt::Ref<SpriteSet> s = sets_[set];
   s->RegisterForAdvance();
+  s->NoteDraw(g, "frame " + std::to_string(s->GetCurrentFrame()), x, y);
+  ++g->QuietDepth;
+  rt::OnExit loud([&] { --g->QuietDepth; });
   s->DrawParts(g, images_, &overrides_, s->GetCurrentFrame(), -1, x, y);
 }
 

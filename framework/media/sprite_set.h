@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/containers/rect_records.h"
@@ -134,6 +135,10 @@ class SpriteSet : public rt::Object {
   static void SetAdvanceMode(int32_t mode) { advanceMode_ = mode; }
   static int32_t NextFrame(int32_t c, int32_t frameCount);
   bool IsRegistered() const { return registered_; }
+  // The set's slot in its pack, named in the drawing context's call log; -1 logs the name.
+  int32_t LogIndex = -1;
+  // The call log line of a sprite-level draw; the pieces below it are drawn quietly.
+  void NoteDraw(const rt::Ref<DrawContext>& g, const std::string& what, float x, float y) const;
 
   // ---- drawing
   void DrawPiece(const rt::Ref<DrawContext>& g, const rt::Array<rt::Ref<PixelImage>>& images,

@@ -1,5 +1,6 @@
 // Sprite-set drawing: pieces, frames, anchored and current-frame draws, and depth regions.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "framework/app/config.h"
@@ -24,7 +25,19 @@ rt::Ref<SpritePack> RequirePack(const rt::WeakRef<SpritePack>& weak) {
   return pack;
 }
 
+std::string Coordinate(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
 }  // namespace
+
+void SpriteSet::NoteDraw(const rt::Ref<DrawContext>& g, const std::string& what, float x, float y) const {
+  if ((!g->Recording && !g->Recorder) || g->QuietDepth > 0) return;
+  g->Note("sprite " + (LogIndex >= 0 ? std::to_string(LogIndex) : name_.Debug()) + " " + what + " at " +
+          Coordinate(x) + "," + Coordinate(y));
+}
 
 rt::Ref<PixelImage> SpriteSet::LookupImage(const rt::Array<rt::Ref<PixelImage>>& images, int32_t index) const {
   if (index < 0) return nullptr;
@@ -114,6 +127,9 @@ void SpriteSet::Draw(const rt::Ref<DrawContext>& g, int32_t id, int32_t layer, f
 
 void SpriteSet::DrawFrame(const rt::Ref<DrawContext>& g, int32_t id, int32_t layer, float x, float y) {
   rt::Ref<SpritePack> pack = RequirePack(pack_);
+  NoteDraw(g, "frame " + std::to_string(id) + " part " + std::to_string(layer), x, y);
+  ++g->QuietDepth;
+  rt::OnExit loud([&] { --g->QuietDepth; });
   DrawParts(g, pack->get_Images(), &pack->GetOverrides(), ReduceToLoop(id), layer, x, y);
 }
 
@@ -126,6 +142,9 @@ void SpriteSet::DrawCurrent(const rt::Ref<DrawContext>& g, const rt::Array<rt::R
 void SpriteSet::DrawDefault(const rt::Ref<DrawContext>& g, float x, float y) {
   RegisterForAdvance();
   rt::Ref<SpritePack> pack = RequirePack(pack_);
+  NoteDraw(g, "frame " + std::to_string(currentFrame_), x, y);
+  ++g->QuietDepth;
+  rt::OnExit loud([&] { --g->QuietDepth; });
   DrawParts(g, pack->get_Images(), &pack->GetOverrides(), currentFrame_, -1, x, y);
 }
 

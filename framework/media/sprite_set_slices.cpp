@@ -2,12 +2,14 @@
 // nine-slice bars and boxes from consecutive frames or layers.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "framework/draw/draw_context.h"
 #include "framework/draw/matrix3.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
 #include "runtime/exceptions.h"
+#include "runtime/scope_exit.h"
 
 namespace vmf {
 
@@ -238,6 +240,10 @@ void SpriteSet::DrawVSlicesScaled(const rt::Ref<DrawContext>& g, float w, float 
 
 void SpriteSet::DrawHSliceLayers(const rt::Ref<DrawContext>& g, float w, int32_t id, int32_t first, float x,
                                  float y) {
+  NoteDraw(g, "bar " + std::to_string(static_cast<int32_t>(w)) + " frame " + std::to_string(id) + " part " +
+                  std::to_string(first), x, y);
+  ++g->QuietDepth;
+  rt::OnExit loud([&] { --g->QuietDepth; });
   Folded fold(g, x, y);
   const IntRect l = GetFrameBounds(id, first), m = GetFrameBounds(id, first + 1), r = GetFrameBounds(id, first + 2);
   if (l.X < 0) {
@@ -337,6 +343,10 @@ void SpriteSet::DrawNineSlice(const rt::Ref<DrawContext>& g, float w, float h, i
 
 void SpriteSet::DrawNineSliceLayers(const rt::Ref<DrawContext>& g, float w, float h, int32_t id, int32_t first,
                                     float x, float y) {
+  NoteDraw(g, "box " + std::to_string(static_cast<int32_t>(w)) + "x" + std::to_string(static_cast<int32_t>(h)) +
+                  " frame " + std::to_string(id) + " part " + std::to_string(first), x, y);
+  ++g->QuietDepth;
+  rt::OnExit loud([&] { --g->QuietDepth; });
   Folded fold(g, x, y);
   const IntRect tl = GetFrameBounds(id, first), tr = GetFrameBounds(id, first + 2);
   const IntRect bl = GetFrameBounds(id, first + 6), r5 = GetFrameBounds(id, first + 5);

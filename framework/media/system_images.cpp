@@ -55,14 +55,20 @@ void AddButtonRegion(const rt::Ref<DrawContext>& g, const rt::Ref<TouchLayer>& l
 
 }  // namespace
 
-rt::Ref<SpriteSet> SystemImages::GetSprite(int32_t index) {
-  if (!pack_) return nullptr;
-  return pack_->GetSet(index);
+rt::Ref<SpritePack> SystemImages::GetPack() {
+  if (!pack_) {
+    RegisterSystemPackResource();
+    auto pack = rt::New<SpritePack>();
+    pack->LoadEmbedded(AppCore::kFrameworkAssemblyPrefix, kEmbeddedName);
+    pack_ = pack;
+  }
+  return pack_;
 }
 
-rt::Array<rt::Ref<SpriteSet>> SystemImages::GetSprites() { return pack_ ? pack_->GetSprites() : nullptr; }
-rt::Array<rt::Ref<PixelImage>> SystemImages::GetImages() { return pack_ ? pack_->get_Images() : nullptr; }
-rt::Array<rt::Ref<SoundClip>> SystemImages::GetResources() { return pack_ ? pack_->GetResources() : nullptr; }
+rt::Ref<SpriteSet> SystemImages::GetSprite(int32_t index) { return GetPack()->GetSet(index); }
+rt::Array<rt::Ref<SpriteSet>> SystemImages::GetSprites() { return GetPack()->GetSprites(); }
+rt::Array<rt::Ref<PixelImage>> SystemImages::GetImages() { return GetPack()->get_Images(); }
+rt::Array<rt::Ref<SoundClip>> SystemImages::GetResources() { return GetPack()->GetResources(); }
 
 void SystemImages::DrawSpinner(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, bool withBase) {
   const int64_t now = SystemCalls::NowMillis();
@@ -172,7 +178,7 @@ void SystemImages::DrawTouchRipple(const rt::Ref<DrawContext>& g, int32_t step, 
   const float growth = Easing::Overshoot(1.0f, 1.5f, static_cast<float>(n), static_cast<float>(step), 0.0f);
   g->SetBlend(1, alpha, 255 - alpha);
   const float size = ScaleFactor() * (growth * 80);
-  g->DrawRegionScaled(pack_ ? pack_->GetImage(25) : nullptr, 0, 0, 80, 80, x - size * 0.5f, y - size * 0.5f, size,
+  g->DrawRegionScaled(GetPack()->GetImage(25), 0, 0, 80, 80, x - size * 0.5f, y - size * 0.5f, size,
                       size);
   g->SetBlend(0, 255, 0);
 }

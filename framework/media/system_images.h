@@ -29,8 +29,9 @@ class SystemImages {
   static constexpr int32_t kButtonAValue = 310;
   static constexpr int32_t kButtonBValue = 561;
 
-  static rt::Ref<SpritePack> GetPack() { return pack_; }
-  static rt::Ref<SpritePack> get_Pack() { return pack_; }
+  // Before a pack is set, the first use loads the built-in system pack.
+  static rt::Ref<SpritePack> GetPack();
+  static rt::Ref<SpritePack> get_Pack() { return GetPack(); }
   static void SetPack(const rt::Ref<SpritePack>& pack) { pack_ = pack; }
 
   static rt::Ref<SpriteSet> GetSprite(int32_t index);
