@@ -89,11 +89,11 @@ std::vector<uint32_t> Marker() {
   return p;
 }
 std::vector<uint32_t> PanelSheet() {
-  std::vector<uint32_t> p(256 * 96);
-  for (int y = 0; y < 96; ++y)
+  std::vector<uint32_t> p(256 * 304);
+  for (int y = 0; y < 304; ++y)
     for (int x = 0; x < 256; ++x)
-      p[static_cast<size_t>(y * 256 + x)] = 0xFF000000u | static_cast<uint32_t>(40 + y) << 16 |
-                                            static_cast<uint32_t>(60 + y / 2) << 8 | static_cast<uint32_t>(120 + x / 4);
+      p[static_cast<size_t>(y * 256 + x)] = 0xFF000000u | static_cast<uint32_t>(40 + y / 2) << 16 |
+                                            static_cast<uint32_t>(60 + y / 4) << 8 | static_cast<uint32_t>(120 + x / 4);
   return p;
 }
 
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
     archive.Add(vmf_tools::ArchiveEntry{name, bytes, false, std::nullopt, 0, std::nullopt});
   };
   add("marker.png", Png(16, 16, Marker()));
-  add("panel.png", Png(256, 96, PanelSheet()));
+  add("panel.png", Png(256, 304, PanelSheet()));
   add("ring.png", Png(80, 80, Ring()));
   archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n");
 
