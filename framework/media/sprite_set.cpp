@@ -181,27 +181,43 @@ void SpriteSet::Load(const rt::Ref<InputStreamBase>& stream) {
   frameCount_ = frames;
   keys_ = keys;
 
-  // Boxes from the unmirrored, interpolated keys of every frame.
+  // Boxes from the unmirrored, interpolated keys of every frame. Each layer is visited only over
+  // the frames its keys span, so a set of many empty layers and many frames stays cheap.
   auto boxes = std::make_shared<BoxTables>();
   boxes->frameBoxes.resize(static_cast<size_t>(frames) * 4);
-  int32_t uMinX = 0, uMinY = 0, uMaxX = 0, uMaxY = 0;
-  for (int32_t f = 0; f < frames; ++f) {
+  struct Extent {
     bool any = false;
     int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (SpriteKeyRecord* r : GetFrameLayers(f)) {
+  };
+  std::vector<Extent> extents(static_cast<size_t>(frames));
+  for (int32_t layer = 0; layer < layers; ++layer) {
+    const int32_t lo = keys->layerStarts[static_cast<size_t>(layer)];
+    const int32_t hi = (layer + 1 < layers ? keys->layerStarts[static_cast<size_t>(layer) + 1]
+                                           : static_cast<int32_t>(keys->keyFrames.size())) -
+                       1;
+    if (lo > hi) continue;
+    const int32_t first = std::max<int32_t>(0, keys->keyFrames[static_cast<size_t>(lo)]);
+    const int32_t last = std::min<int32_t>(frames - 1, keys->keyFrames[static_cast<size_t>(hi)]);
+    for (int32_t f = first; f <= last; ++f) {
+      SpriteKeyRecord* r = GetLayerKey(f, layer);
       if (!r) continue;
       const int32_t kind = (*r)[kKind];
       if (kind == -9 || kind == -8 || kind == -1) continue;
       const int32_t x0 = (*r)[kX], y0 = (*r)[kY];
       const int32_t x1 = rt::AddWrap(x0, (*r)[kW]), y1 = rt::AddWrap(y0, (*r)[kH]);
-      if (!any) {
-        minX = x0, minY = y0, maxX = x1, maxY = y1;
-        any = true;
+      Extent& e = extents[static_cast<size_t>(f)];
+      if (!e.any) {
+        e = {true, x0, y0, x1, y1};
       } else {
-        minX = std::min(minX, x0), minY = std::min(minY, y0);
-        maxX = std::max(maxX, x1), maxY = std::max(maxY, y1);
+        e.minX = std::min(e.minX, x0), e.minY = std::min(e.minY, y0);
+        e.maxX = std::max(e.maxX, x1), e.maxY = std::max(e.maxY, y1);
       }
     }
+  }
+  int32_t uMinX = 0, uMinY = 0, uMaxX = 0, uMaxY = 0;
+  for (int32_t f = 0; f < frames; ++f) {
+    const Extent& e = extents[static_cast<size_t>(f)];
+    const int32_t minX = e.minX, minY = e.minY, maxX = e.maxX, maxY = e.maxY;
     const int32_t bw = rt::SubWrap(maxX, minX), bh = rt::SubWrap(maxY, minY);
     uint8_t* box = &boxes->frameBoxes[static_cast<size_t>(f) * 4];
     if (FitsSigned8(minX) && minX != -128 && FitsSigned8(minY) && FitsSigned8(bw) && FitsSigned8(bh)) {
