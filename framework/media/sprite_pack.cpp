@@ -16,6 +16,7 @@
 #include "framework/storage/serializer.h"
 #include "framework/text/language.h"
 #include "runtime/exceptions.h"
+#include "runtime/scope_exit.h"
 
 namespace vmf {
 
@@ -349,6 +350,13 @@ void SpritePack::ReadContents(const rt::Ref<ResourceArchive>& archive) {
 
 void SpritePack::CreationStep(LoadJob& job, bool& done) {
   const int64_t start = Now();
+  const int32_t before = progress_;
+  rt::OnExit report([&] {
+    if (Config::LogEnabled)
+      Log::Print(rt::String(kStepLog) + rt::String::FromUtf8(std::to_string(progress_ - before)) +
+                 rt::String(kStepLogMiddle) + rt::String::FromUtf8(std::to_string(Now() - start)) +
+                 rt::String(kStepLogTail));
+  });
   for (int32_t p = 0; p < 3; ++p) {
     int32_t& cursor = job.cursors[static_cast<size_t>(p)];
     const rt::Array<rt::String>& names = names_[static_cast<size_t>(p)];

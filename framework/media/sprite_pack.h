@@ -62,6 +62,10 @@ class SpritePack : public rt::Object {
   static constexpr const char* kDeferredSlotEmpty = "Sprite pack: the deferred entry is missing";
   static constexpr const char* kUnsupported = "Sprite pack: not supported";
   static constexpr int32_t kReleaseBudget = 200;
+  // "Sprite pack: main-thread step, 12 lines in 150 ms"
+  static constexpr const char* kStepLog = "Sprite pack: main-thread step, ";
+  static constexpr const char* kStepLogMiddle = " lines in ";
+  static constexpr const char* kStepLogTail = " ms";
 
   // Null names keep the default of their slot.
   explicit SpritePack(const rt::String& p0 = nullptr, const rt::String& p1 = nullptr,
