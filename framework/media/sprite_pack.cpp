@@ -95,6 +95,7 @@ struct SpritePack::LoadJob {
   std::array<int32_t, 3> cursors{0, 0, 0};
   rt::Ref<ResourceArchive> archive;
   std::vector<rt::String> dataNames;
+  bool fromWorker = false;  // steps are then logged: frames are drawn between them
 };
 
 SpritePack::SpritePack(const rt::String& p0, const rt::String& p1, const rt::String& p2, const rt::String& p3,
@@ -317,6 +318,8 @@ void SpritePack::ReadContents(const rt::Ref<ResourceArchive>& archive) {
   if (!archive) rt::ThrowNullReference();
   LoadJob job;
   job.archive = archive;
+  rt::Ref<AppCore> core = AppCore::get_Instance();
+  job.fromWorker = core && !core->IsMainThread();
   {
     std::lock_guard<std::mutex> hold(Live().lock);
     Live().list.push_back(SelfRef());
@@ -352,7 +355,7 @@ void SpritePack::CreationStep(LoadJob& job, bool& done) {
   const int64_t start = Now();
   const int32_t before = progress_;
   rt::OnExit report([&] {
-    if (Config::LogEnabled)
+    if (job.fromWorker && Config::LogEnabled)
       Log::Print(rt::String(kStepLog) + rt::String::FromUtf8(std::to_string(progress_ - before)) +
                  rt::String(kStepLogMiddle) + rt::String::FromUtf8(std::to_string(Now() - start)) +
                  rt::String(kStepLogTail));

@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include <atomic>
+#include <thread>
+
+#include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
 #include "framework/draw/draw_context.h"
@@ -268,6 +272,49 @@ TEST(SpritePackLines, ReleaseBatchesContinueOverSeveralMainThreadCalls) {
   });
   rt::Clock::SetSource(nullptr);
   EXPECT_EQ(items, 10);
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+// A worker's load makes every item on the main thread, one logged step at a time with budget 0.
+TEST(SpritePackWorker, StepsRunOnTheMainThreadAndAreLogged) {
+  auto core = rt::New<AppCore>();
+  AppCore::SetInstance(core);
+  core->Awake();
+  const bool logging = Config::LogEnabled;
+  Config::LogEnabled = true;
+  testing::NativeLogCapture native;
+  SpritePack::SetStepBudget(0);
+  auto pack = rt::New<SpritePack>();
+  const auto bytes = rt::ByteArray::FromVector(
+      Archive({{"sprites.lst", Text("a.spr\nb.spr\nc.spr")}, {"a.spr", OnePiece()}, {"b.spr", OnePiece()},
+               {"c.spr", OnePiece()}}));
+  std::atomic<bool> finished{false};
+  std::thread worker([&] {
+    pack->Load(bytes);
+    finished = true;
+  });
+  int drained = 0;
+  while (!finished.load()) {
+    drained += core->DrainTasks();
+    std::this_thread::yield();
+  }
+  worker.join();
+  drained += core->DrainTasks();
+  SpritePack::SetStepBudget(150);
+  Config::LogEnabled = logging;
+  int steps = 0;
+  for (const auto& line : native.Lines())
+    steps += line.find(std::string(SpritePack::kStepLog) + "1 lines") != std::string::npos;
+  EXPECT_EQ(steps, 3);
+  EXPECT_GE(drained, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(pack->GetSet(i));
+  pack->Unload();
+  AppCore::SetInstance(nullptr);
 }
 
 }  // namespace
