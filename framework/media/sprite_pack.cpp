@@ -335,7 +335,8 @@ void SpritePack::ReadContents(const rt::Ref<ResourceArchive>& archive) {
         if (pieces.Length() >= 2) {
           index = ParseNumber(pieces[0].ToUtf8());
           if (index < -1) rt::ThrowFormat(("Sprite pack: negative slot index in " + names[i].ToUtf8()).c_str());
-          if (index > kMaxSlotIndex) rt::ThrowFormat(("Sprite pack: slot index too large in " + names[i].ToUtf8()).c_str());
+          if (index > kMaxSlotIndex)
+            rt::ThrowFormat(("Sprite pack: slot index too large in " + names[i].ToUtf8()).c_str());
           names[i] = pieces[1];
         }
         indices[static_cast<size_t>(p)].push_back(index);
@@ -431,8 +432,7 @@ bool SpritePack::HandleImageLine(LoadJob& job, int32_t k, const rt::String& line
       image = CreateImage(PixelImage::ApplyPalette(RequireBytes(slot, d), paletteBytes()), format, filter);
     } else if (data) {
       if (!(loaded_ && !archive->Exists(d)))
-        image = rt::New<PixelImage>(PixelImage::ApplyPalette(RequireBytes(archive, d), paletteBytes()), format,
-                                    filter);
+        image = rt::New<PixelImage>(PixelImage::ApplyPalette(RequireBytes(archive, d), paletteBytes()), format, filter);
     } else if (file) {
       if (!engine::Resources::IsSafePath(d.ToUtf8()))
         rt::ThrowArgument(("Sprite pack: file name refused: \"" + d.ToUtf8() + "\"").c_str());
@@ -499,7 +499,8 @@ bool SpritePack::HandleResourceLine(LoadJob& /*job*/, int32_t k, const rt::Strin
     if (r.EndsWith(kKindSuffixes[i])) kind = i;
   if (kind < 0) return false;
   try {
-    rt::Ref<SoundClip> clip = CreateResource((resourcePrefix_.IsNull() ? rt::String::Empty() : resourcePrefix_) + r, kind);
+    rt::Ref<SoundClip> clip =
+        CreateResource((resourcePrefix_.IsNull() ? rt::String::Empty() : resourcePrefix_) + r, kind);
     resources_[k] = clip;
     if (nameFlags_ & 4) {
       if (!clip) rt::ThrowInvalidOperation(kNoResourceObject);

@@ -43,7 +43,7 @@ class SpritePack : public rt::Object {
   static constexpr const char* kKindSuffixes[kParts] = {".txt", ".bin", ".json", ".csv", ".dat", ".tbl", ".wav"};
   static constexpr int32_t kSoundKind = 6;
   static constexpr const char* kDefaultPartNames[kParts] = {"images", "sprites", "sounds", "extra3",
-                                                            "extra4", "extra5", "extra6"};
+                                                            "extra4", "extra5",  "extra6"};
   static constexpr const char* kDataKeyword = "data";
   static constexpr const char* kFileKeyword = "file";
   static constexpr const char* kFilterKeywords[3] = {"point", "bilinear", "trilinear"};
@@ -68,9 +68,8 @@ class SpritePack : public rt::Object {
   static constexpr const char* kStepLogTail = " ms";
 
   // Null names keep the default of their slot.
-  explicit SpritePack(const rt::String& p0 = nullptr, const rt::String& p1 = nullptr,
-                      const rt::String& p2 = nullptr, const rt::String& p3 = nullptr,
-                      const rt::String& p4 = nullptr, const rt::String& p5 = nullptr,
+  explicit SpritePack(const rt::String& p0 = nullptr, const rt::String& p1 = nullptr, const rt::String& p2 = nullptr,
+                      const rt::String& p3 = nullptr, const rt::String& p4 = nullptr, const rt::String& p5 = nullptr,
                       const rt::String& p6 = nullptr);
   ~SpritePack() override;
 
@@ -140,8 +139,8 @@ class SpritePack : public rt::Object {
   void DrawSpriteAnchored(const rt::Ref<DrawContext>& g, int32_t set, int32_t anchor, float x, float y);
   void DrawSpriteFrameAnchored(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, int32_t anchor, float x,
                                float y);
-  void DrawSpriteLayerAnchored(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, int32_t layer,
-                               int32_t anchor, float x, float y);
+  void DrawSpriteLayerAnchored(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, int32_t layer, int32_t anchor,
+                               float x, float y);
   void DrawSpriteLayerAnchoredAtDepth(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, int32_t layer,
                                       int32_t anchor, float x, float y, float depth);
   void DrawSpriteRegionsAnchored(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, int32_t anchor, float x,
@@ -168,9 +167,11 @@ class SpritePack : public rt::Object {
   bool HandleResourceLine(LoadJob& job, int32_t k, const rt::String& line);
   void PlaceBySlot(const std::array<std::vector<int32_t>, kParts>& indices);
   void ImagePass(const std::function<void(const rt::Ref<PixelImage>&)>& perImage);
-  void DrawRegionsOf(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, bool anchored, int32_t anchor,
-                     float x, float y, float base);
-  rt::Ref<SpritePack> SelfRef() { return rt::Ref<SpritePack>(std::static_pointer_cast<SpritePack>(shared_from_this())); }
+  void DrawRegionsOf(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, bool anchored, int32_t anchor, float x,
+                     float y, float base);
+  rt::Ref<SpritePack> SelfRef() {
+    return rt::Ref<SpritePack>(std::static_pointer_cast<SpritePack>(shared_from_this()));
+  }
 
   rt::Array<rt::Ref<PixelImage>> images_ = rt::Array<rt::Ref<PixelImage>>(0);
   rt::Array<rt::Ref<SpriteSet>> sets_ = rt::Array<rt::Ref<SpriteSet>>(0);

@@ -35,7 +35,7 @@ int32_t SpritePack::ReduceFrame(int32_t frame, int32_t loopLength) {
 void SpritePack::DrawSprite(const rt::Ref<DrawContext>& g, int32_t set, float x, float y) {
   rt::Ref<SpriteSet> s = sets_[set];
   s->RegisterForAdvance();
-  s->NoteDraw(g, "frame " + std::to_string(s->GetCurrentFrame()), x, y);
+  if (g->Recording || g->Recorder) s->NoteDraw(g, "frame " + std::to_string(s->GetCurrentFrame()), x, y);
   ++g->QuietDepth;
   rt::OnExit loud([&] { --g->QuietDepth; });
   s->DrawParts(g, images_, &overrides_, s->GetCurrentFrame(), -1, x, y);
@@ -90,8 +90,8 @@ void SpritePack::DrawSpriteLayerAnchoredAtDepth(const rt::Ref<DrawContext>& g, i
   DrawSpriteLayerAnchored(g, set, frame, layer, anchor, x, y);
 }
 
-void SpritePack::DrawRegionsOf(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, bool anchored,
-                               int32_t anchor, float x, float y, float base) {
+void SpritePack::DrawRegionsOf(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, bool anchored, int32_t anchor,
+                               float x, float y, float base) {
   rt::Ref<SpriteSet> s = sets_[set];
   rt::Array<rt::Ref<SpriteRegion>> regions = s->GetRegions(frame, 1, 0, 2147483647);
   if (regions.IsNull()) return;  // a frame outside the set has no regions and draws nothing

@@ -123,8 +123,8 @@ void SpriteSet::Load(const rt::Ref<InputStreamBase>& stream) {
           const int32_t high = p8 >> 8;
           w[kBlend] = high == 0x80 ? 3 : high == 0x40 ? 2 : high == 0x20 ? 1 : 0;
           const uint32_t alpha = w[kBlend] == 0 ? 0xFFu : 0x80u;
-          w[kColour] = static_cast<int32_t>(alpha << 24 | static_cast<uint32_t>(p8 & 0xFF) << 16 |
-                                            static_cast<uint32_t>(p9));
+          w[kColour] =
+              static_cast<int32_t>(alpha << 24 | static_cast<uint32_t>(p8 & 0xFF) << 16 | static_cast<uint32_t>(p9));
           w[kHFlip] = w[kVFlip] = 0;
         }
       } else {
@@ -330,10 +330,8 @@ void SpriteSet::Interpolate(int32_t a, int32_t b, int32_t d, bool mirrored, Spri
   const int32_t df = s.b[kFrame] - s.a[kFrame];
   const int32_t dd = d - s.a[kFrame];
   auto blend = [&](int32_t field) {
-    const int32_t step = rt::DivOrZero(rt::MulWrap(rt::SubWrap(s.b[static_cast<size_t>(field)],
-                                                               s.a[static_cast<size_t>(field)]),
-                                                   4096),
-                                       df);
+    const int32_t step = rt::DivOrZero(
+        rt::MulWrap(rt::SubWrap(s.b[static_cast<size_t>(field)], s.a[static_cast<size_t>(field)]), 4096), df);
     const int32_t p = rt::MulWrap(step, dd);
     return rt::AddWrap(s.a[static_cast<size_t>(field)], (p < 0 ? p + 4095 : p) >> 12);
   };
@@ -393,9 +391,9 @@ SpriteKeyRecord* SpriteSet::Lookup(int32_t id, int32_t layer, bool scratch) {
 
   const std::vector<int16_t>& frames = keys_->keyFrames;
   int32_t lo = keys_->layerStarts[static_cast<size_t>(layer)];
-  int32_t hi = (layer + 1 < layers ? keys_->layerStarts[static_cast<size_t>(layer) + 1]
-                                   : static_cast<int32_t>(frames.size())) -
-               1;
+  int32_t hi =
+      (layer + 1 < layers ? keys_->layerStarts[static_cast<size_t>(layer) + 1] : static_cast<int32_t>(frames.size())) -
+      1;
   auto frameAt = [&](int32_t k) { return static_cast<int32_t>(frames[static_cast<size_t>(k)]); };
   if (lo > hi || d < frameAt(lo) || d > frameAt(hi)) return nullptr;
   if (d > 1 && hi - lo + 1 > 2) {
@@ -459,8 +457,8 @@ IntRect SpriteSet::GetFrameBox(int32_t id) const {
   if (b[0] == 0x80) {
     const size_t at = static_cast<size_t>(b[1]) * 4;
     if (at + 4 > boxes_->wideBoxes.size()) rt::ThrowIndexOutOfRange();
-    box = IntRect(boxes_->wideBoxes[at], boxes_->wideBoxes[at + 1], boxes_->wideBoxes[at + 2],
-                  boxes_->wideBoxes[at + 3]);
+    box =
+        IntRect(boxes_->wideBoxes[at], boxes_->wideBoxes[at + 1], boxes_->wideBoxes[at + 2], boxes_->wideBoxes[at + 3]);
   } else {
     box = IntRect(static_cast<int8_t>(b[0]), static_cast<int8_t>(b[1]), static_cast<int8_t>(b[2]),
                   static_cast<int8_t>(b[3]));

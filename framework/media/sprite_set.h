@@ -198,10 +198,9 @@ class SpriteSet : public rt::Object {
 
   // ---- tiled, stretched and sliced
   void DrawLayerFill(const rt::Ref<DrawContext>& g, float w, float h, int32_t id, int32_t layer, float x, float y);
-  void DrawLayerScaled(const rt::Ref<DrawContext>& g, int32_t id, int32_t layer, int32_t modeX, int32_t modeY,
-                       float x, float y, float w, float h);
-  void DrawLayerTiled(const rt::Ref<DrawContext>& g, int32_t id, int32_t layer, float x, float y, float px,
-                      float py);
+  void DrawLayerScaled(const rt::Ref<DrawContext>& g, int32_t id, int32_t layer, int32_t modeX, int32_t modeY, float x,
+                       float y, float w, float h);
+  void DrawLayerTiled(const rt::Ref<DrawContext>& g, int32_t id, int32_t layer, float x, float y, float px, float py);
   void DrawTiled(const rt::Ref<DrawContext>& g, int32_t id, float x, float y, float px, float py);
   void DrawHSlices(const rt::Ref<DrawContext>& g, float w, int32_t first, float x, float y);
   void DrawHSlicesScaled(const rt::Ref<DrawContext>& g, float w, float h, int32_t first, float x, float y);
@@ -250,7 +249,7 @@ class SpriteSet : public rt::Object {
   std::shared_ptr<const KeyTables> keys_;
   uint8_t flags_ = 0;
   std::vector<std::vector<SpriteKeyRecord>> cache_;  // levels x layers
-  std::vector<std::vector<bool>> cacheMirror_;        // the mirroring each cached record was decoded with
+  std::vector<std::vector<bool>> cacheMirror_;       // the mirroring each cached record was decoded with
   int64_t unionBox_ = 0;
   std::shared_ptr<const BoxTables> boxes_;
   std::shared_ptr<const std::vector<IntRect>> rects_;

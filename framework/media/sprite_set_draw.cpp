@@ -35,8 +35,8 @@ std::string Coordinate(float v) {
 
 void SpriteSet::NoteDraw(const rt::Ref<DrawContext>& g, const std::string& what, float x, float y) const {
   if ((!g->Recording && !g->Recorder) || g->QuietDepth > 0) return;
-  g->Note("sprite " + (LogIndex >= 0 ? std::to_string(LogIndex) : name_.Debug()) + " " + what + " at " +
-          Coordinate(x) + "," + Coordinate(y));
+  g->Note("sprite " + (LogIndex >= 0 ? std::to_string(LogIndex) : name_.Debug()) + " " + what + " at " + Coordinate(x) +
+          "," + Coordinate(y));
 }
 
 rt::Ref<PixelImage> SpriteSet::LookupImage(const rt::Array<rt::Ref<PixelImage>>& images, int32_t index) const {
@@ -44,8 +44,8 @@ rt::Ref<PixelImage> SpriteSet::LookupImage(const rt::Array<rt::Ref<PixelImage>>&
   if (images.IsNull()) rt::ThrowNullReference();
   if (index < images.Length()) return images[index];
   if (Config::LogEnabled)
-    Log::Print(name_ + rt::String(kImageIndexLog) + rt::String::FromUtf8(std::to_string(index)) + rt::String(kImageIndexLogTail) +
-               rt::String::FromUtf8(std::to_string(images.Length())));
+    Log::Print(name_ + rt::String(kImageIndexLog) + rt::String::FromUtf8(std::to_string(index)) +
+               rt::String(kImageIndexLogTail) + rt::String::FromUtf8(std::to_string(images.Length())));
   return nullptr;
 }
 
@@ -66,10 +66,17 @@ void SpriteSet::DrawPiece(const rt::Ref<DrawContext>& g, const rt::Array<rt::Ref
     int32_t alpha = static_cast<int32_t>(static_cast<uint32_t>(r[kColour]) >> 24);
     if (g->BlendMode == 0 && g->BlendA != 255) alpha = g->BlendA * alpha / 255;
     switch (r[kBlend]) {
-      case 1: g->PushBlend(1, alpha, 255 - alpha), pushed = true; break;
-      case 2: g->PushBlend(1, alpha, 255), pushed = true; break;
-      case 3: g->PushBlend(2, alpha, 255), pushed = true; break;
-      default: break;
+      case 1:
+        g->PushBlend(1, alpha, 255 - alpha), pushed = true;
+        break;
+      case 2:
+        g->PushBlend(1, alpha, 255), pushed = true;
+        break;
+      case 3:
+        g->PushBlend(2, alpha, 255), pushed = true;
+        break;
+      default:
+        break;
     }
   }
   // The pushed states come off again even when a draw fails.
@@ -127,14 +134,14 @@ void SpriteSet::Draw(const rt::Ref<DrawContext>& g, int32_t id, int32_t layer, f
 
 void SpriteSet::DrawFrame(const rt::Ref<DrawContext>& g, int32_t id, int32_t layer, float x, float y) {
   rt::Ref<SpritePack> pack = RequirePack(pack_);
-  NoteDraw(g, "frame " + std::to_string(id) + " part " + std::to_string(layer), x, y);
+  if (g->Recording || g->Recorder) NoteDraw(g, "frame " + std::to_string(id) + " part " + std::to_string(layer), x, y);
   ++g->QuietDepth;
   rt::OnExit loud([&] { --g->QuietDepth; });
   DrawParts(g, pack->get_Images(), &pack->GetOverrides(), ReduceToLoop(id), layer, x, y);
 }
 
-void SpriteSet::DrawCurrent(const rt::Ref<DrawContext>& g, const rt::Array<rt::Ref<PixelImage>>& images,
-                            int32_t layer, float x, float y, const ImageOverrides* overrides) {
+void SpriteSet::DrawCurrent(const rt::Ref<DrawContext>& g, const rt::Array<rt::Ref<PixelImage>>& images, int32_t layer,
+                            float x, float y, const ImageOverrides* overrides) {
   RegisterForAdvance();
   DrawParts(g, images, overrides, currentFrame_, layer, x, y);
 }
@@ -142,7 +149,7 @@ void SpriteSet::DrawCurrent(const rt::Ref<DrawContext>& g, const rt::Array<rt::R
 void SpriteSet::DrawDefault(const rt::Ref<DrawContext>& g, float x, float y) {
   RegisterForAdvance();
   rt::Ref<SpritePack> pack = RequirePack(pack_);
-  NoteDraw(g, "frame " + std::to_string(currentFrame_), x, y);
+  if (g->Recording || g->Recorder) NoteDraw(g, "frame " + std::to_string(currentFrame_), x, y);
   ++g->QuietDepth;
   rt::OnExit loud([&] { --g->QuietDepth; });
   DrawParts(g, pack->get_Images(), &pack->GetOverrides(), currentFrame_, -1, x, y);
@@ -254,8 +261,7 @@ rt::Array<rt::Ref<SpriteRegion>> SpriteSet::GetRegions(int32_t id, int32_t a, in
           if (!any) {
             minX = x0, minY = y0, maxX = x1, maxY = y1, any = true;
           } else {
-            minX = std::min(minX, x0), minY = std::min(minY, y0), maxX = std::max(maxX, x1),
-            maxY = std::max(maxY, y1);
+            minX = std::min(minX, x0), minY = std::min(minY, y0), maxX = std::max(maxX, x1), maxY = std::max(maxY, y1);
           }
         }
         if (any) current->SetRect(minX, minY, maxX - minX + 1, maxY - minY + 1);
@@ -295,10 +301,9 @@ void SpriteSet::DrawByRegions(const rt::Ref<DrawContext>& g, float x, float y, f
   float o = 0;
   if (DepthFunction) o = depthGiven ? d - DepthFunction(x, y) : 0;
   for (const rt::Ref<SpriteRegion>& region : regions) {
-    const float depth = DepthFunction
-                            ? o + DepthFunction(x + static_cast<float>(region->AnchorX),
-                                                y + static_cast<float>(region->AnchorY))
-                            : d + static_cast<float>(region->Depth);
+    const float depth = DepthFunction ? o + DepthFunction(x + static_cast<float>(region->AnchorX),
+                                                          y + static_cast<float>(region->AnchorY))
+                                      : d + static_cast<float>(region->Depth);
     g->SetDepth(depth);
     for (int32_t j = 0; j < region->LayerCount; ++j) {
       if (anchored)
@@ -327,9 +332,8 @@ void SpriteSet::DrawLayered(const rt::Ref<DrawContext>& g, float x, float y, int
 void SpriteSet::DrawRegionLayers(const rt::Ref<DrawContext>& g, float x, float y, float z, int32_t id,
                                  const rt::Ref<SpriteRegion>& region, float d) {
   const float depth =
-      DepthFunction
-          ? DepthFunction(x + static_cast<float>(region->AnchorX), y + static_cast<float>(region->AnchorY))
-          : static_cast<float>(region->Depth) + d;
+      DepthFunction ? DepthFunction(x + static_cast<float>(region->AnchorX), y + static_cast<float>(region->AnchorY))
+                    : static_cast<float>(region->Depth) + d;
   g->SetDepth(depth);
   for (int32_t j = 0; j < region->LayerCount; ++j) DrawFrame(g, id, region->FirstLayer + j, x, y - z);
 }

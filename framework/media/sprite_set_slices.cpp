@@ -47,20 +47,19 @@ SpriteKeyRecord& SpriteSet::RequirePiece(int32_t id, int32_t layer) {
   return *r;
 }
 
-void SpriteSet::FillPiece(const rt::Ref<DrawContext>& g, const SpriteKeyRecord& r, float x, float y, float w,
-                          float h) {
+void SpriteSet::FillPiece(const rt::Ref<DrawContext>& g, const SpriteKeyRecord& r, float x, float y, float w, float h) {
   if (r[kKind] == -2) {
     const int32_t c = r[kColour];
     g->SetColor(DrawContext::PackRgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
     g->FillRect(x, y, w, h);
   } else if (r[kKind] >= 0) {
-    g->DrawRegion(LookupImage(GetImages(), r[kKind]), r[kSx], r[kSy], static_cast<int32_t>(w),
-                  static_cast<int32_t>(h), x, y);
+    g->DrawRegion(LookupImage(GetImages(), r[kKind]), r[kSx], r[kSy], static_cast<int32_t>(w), static_cast<int32_t>(h),
+                  x, y);
   }
 }
 
-void SpriteSet::ScaledCell(const rt::Ref<DrawContext>& g, const SpriteKeyRecord& r, int32_t sx, int32_t sy,
-                           int32_t sw, int32_t sh, float x, float y, float dw, float dh) {
+void SpriteSet::ScaledCell(const rt::Ref<DrawContext>& g, const SpriteKeyRecord& r, int32_t sx, int32_t sy, int32_t sw,
+                           int32_t sh, float x, float y, float dw, float dh) {
   if (r[kKind] == -2) {
     const int32_t c = r[kColour];
     g->SetColor(DrawContext::PackRgb((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
@@ -238,10 +237,12 @@ void SpriteSet::DrawVSlicesScaled(const rt::Ref<DrawContext>& g, float w, float 
 
 // ---- three-slice bars from layers
 
-void SpriteSet::DrawHSliceLayers(const rt::Ref<DrawContext>& g, float w, int32_t id, int32_t first, float x,
-                                 float y) {
-  NoteDraw(g, "bar " + std::to_string(static_cast<int32_t>(w)) + " frame " + std::to_string(id) + " part " +
-                  std::to_string(first), x, y);
+void SpriteSet::DrawHSliceLayers(const rt::Ref<DrawContext>& g, float w, int32_t id, int32_t first, float x, float y) {
+  if (g->Recording || g->Recorder)
+    NoteDraw(g,
+             "bar " + std::to_string(static_cast<int32_t>(w)) + " frame " + std::to_string(id) + " part " +
+                 std::to_string(first),
+             x, y);
   ++g->QuietDepth;
   rt::OnExit loud([&] { --g->QuietDepth; });
   Folded fold(g, x, y);
@@ -259,8 +260,7 @@ void SpriteSet::DrawHSliceLayers(const rt::Ref<DrawContext>& g, float w, int32_t
   }
 }
 
-void SpriteSet::DrawVSliceLayers(const rt::Ref<DrawContext>& g, float h, int32_t id, int32_t first, float x,
-                                 float y) {
+void SpriteSet::DrawVSliceLayers(const rt::Ref<DrawContext>& g, float h, int32_t id, int32_t first, float x, float y) {
   Folded fold(g, x, y);
   const IntRect l = GetFrameBounds(id, first), m = GetFrameBounds(id, first + 1), r = GetFrameBounds(id, first + 2);
   if (l.Y < 0) {
@@ -341,10 +341,13 @@ void SpriteSet::DrawNineSlice(const rt::Ref<DrawContext>& g, float w, float h, i
   }
 }
 
-void SpriteSet::DrawNineSliceLayers(const rt::Ref<DrawContext>& g, float w, float h, int32_t id, int32_t first,
-                                    float x, float y) {
-  NoteDraw(g, "box " + std::to_string(static_cast<int32_t>(w)) + "x" + std::to_string(static_cast<int32_t>(h)) +
-                  " frame " + std::to_string(id) + " part " + std::to_string(first), x, y);
+void SpriteSet::DrawNineSliceLayers(const rt::Ref<DrawContext>& g, float w, float h, int32_t id, int32_t first, float x,
+                                    float y) {
+  if (g->Recording || g->Recorder)
+    NoteDraw(g,
+             "box " + std::to_string(static_cast<int32_t>(w)) + "x" + std::to_string(static_cast<int32_t>(h)) +
+                 " frame " + std::to_string(id) + " part " + std::to_string(first),
+             x, y);
   ++g->QuietDepth;
   rt::OnExit loud([&] { --g->QuietDepth; });
   Folded fold(g, x, y);

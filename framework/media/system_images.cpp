@@ -30,18 +30,17 @@ struct ButtonCallbacks {
   TouchCallback a, b;
 };
 ButtonCallbacks& Callbacks() {
-  static ButtonCallbacks c{
-      [](const rt::Ref<TouchRegionEvent>& e) {
-        if (e && e->Type == 1)
-          DeviceScreen::OpenUrl(rt::String(SystemImages::kButtonAUrl) +
-                                rt::String::FromUtf8(std::to_string(Config::VersionCode)));
-      },
-      [](const rt::Ref<TouchRegionEvent>& e) {
-        if (e && e->Type == 1)
-          DeviceScreen::OpenUrl(rt::String(SystemImages::kButtonBUrlHead) +
-                                rt::String::FromUtf8(std::to_string(Config::VersionCode)) +
-                                rt::String(SystemImages::kButtonBUrlTail));
-      }};
+  static ButtonCallbacks c{[](const rt::Ref<TouchRegionEvent>& e) {
+                             if (e && e->Type == 1)
+                               DeviceScreen::OpenUrl(rt::String(SystemImages::kButtonAUrl) +
+                                                     rt::String::FromUtf8(std::to_string(Config::VersionCode)));
+                           },
+                           [](const rt::Ref<TouchRegionEvent>& e) {
+                             if (e && e->Type == 1)
+                               DeviceScreen::OpenUrl(rt::String(SystemImages::kButtonBUrlHead) +
+                                                     rt::String::FromUtf8(std::to_string(Config::VersionCode)) +
+                                                     rt::String(SystemImages::kButtonBUrlTail));
+                           }};
   return c;
 }
 
@@ -110,8 +109,8 @@ void SystemImages::DrawButton(const rt::Ref<DrawContext>& g, int32_t x, int32_t 
   AddButtonRegion(g, layer, keyId, kButtonAValue, left, top, box.Width, box.Height, Callbacks().a);
 }
 
-void SystemImages::DrawLabelButton(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, int32_t variant,
-                                   int32_t keyId, int32_t anchor) {
+void SystemImages::DrawLabelButton(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, int32_t variant, int32_t keyId,
+                                   int32_t anchor) {
   if (!(Config::OffDevice || Config::DebugMode || (Config::PlatformCode == 3 && Language::IsPrimary()))) return;
   rt::Ref<SpriteSet> set = GetSprite16();
   const IntRect box = set->GetFrameBox(2 * variant);
@@ -178,8 +177,7 @@ void SystemImages::DrawTouchRipple(const rt::Ref<DrawContext>& g, int32_t step, 
   const float growth = Easing::Overshoot(1.0f, 1.5f, static_cast<float>(n), static_cast<float>(step), 0.0f);
   g->SetBlend(1, alpha, 255 - alpha);
   const float size = ScaleFactor() * (growth * 80);
-  g->DrawRegionScaled(GetPack()->GetImage(25), 0, 0, 80, 80, x - size * 0.5f, y - size * 0.5f, size,
-                      size);
+  g->DrawRegionScaled(GetPack()->GetImage(25), 0, 0, 80, 80, x - size * 0.5f, y - size * 0.5f, size, size);
   g->SetBlend(0, 255, 0);
 }
 

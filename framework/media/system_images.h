@@ -74,8 +74,7 @@ class SystemImages {
                               int32_t anchor);
   static void SetIndicatorPosition(int32_t x, int32_t y) { indicatorX_ = x, indicatorY_ = y; }
   static void DrawLoadingIndicator(const rt::Ref<DrawContext>& g, bool dim, bool scaled);
-  static void DrawKeyIcon(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, int32_t frame, int32_t layer,
-                          bool swap);
+  static void DrawKeyIcon(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, int32_t frame, int32_t layer, bool swap);
   static void DrawPackProgress(const rt::Ref<DrawContext>& g, int32_t counter, float x, float y, float scale);
   static void DrawTouchRipple(const rt::Ref<DrawContext>& g, int32_t step, int32_t total, float x, float y);
 

@@ -16,7 +16,7 @@ struct SpriteKey {
   int32_t sx = 0, sy = 0, w = 0, h = 0;
   int32_t x = 0, y = 0;
   bool hflip = false, vflip = false;
-  int32_t blend = 0;          // 0 to 3
+  int32_t blend = 0;              // 0 to 3
   uint32_t colour = 0xFFFFFFFFu;  // ARGB; version 0 keeps red, green, blue and derives alpha from the blend
   // Version 0 only: the raw p8 / p9 words of a negative kind, written as given when set.
   std::optional<int32_t> p8, p9;
@@ -32,7 +32,7 @@ struct SpriteRect {
 };
 
 struct SpriteChunk {
-  std::string tag;              // four characters
+  std::string tag;               // four characters
   std::vector<uint8_t> content;  // after the tag
 };
 

@@ -1,3 +1,5 @@
+#include "framework/media/sprite_set.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -6,7 +8,6 @@
 
 #include "framework/draw/draw_context.h"
 #include "framework/media/sprite_pack.h"
-#include "framework/media/sprite_set.h"
 #include "runtime/exceptions.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/sprite_set_writer/sprite_set_writer.h"
@@ -53,7 +54,9 @@ TEST(SpriteSetFormat, VersionZeroBlendAndColourFromTheHighByte) {
   struct Case {
     int p8, p9, blend;
     uint32_t colour;
-  } cases[] = {{0x80FF, 0x1020, 3, 0x80FF1020u}, {0x40FF, 0x1020, 2, 0x80FF1020u}, {0x00FF, 0x1020, 0, 0xFFFF1020u},
+  } cases[] = {{0x80FF, 0x1020, 3, 0x80FF1020u},
+               {0x40FF, 0x1020, 2, 0x80FF1020u},
+               {0x00FF, 0x1020, 0, 0xFFFF1020u},
                {0xA0FF, 0x1020, 0, 0xFFFF1020u}};
   for (const Case& c : cases) {
     SpriteKey k = Key(0, -2, 0, 0, 4, 4);
@@ -73,7 +76,7 @@ TEST(SpriteSetFormat, VersionOneFieldsByKindAndBlend) {
   blended.blend = 2, blended.colour = 0x80102030u;
   SpriteKey vector = Key(0, -8, 1, 2, 3, 4);
   vector.sx = 5, vector.sy = 6;
-  EXPECT_EQ(OneLayer(1, 1, {plain}).Build().size(), 5u + 2 + 18);   // header, key count, key with flags
+  EXPECT_EQ(OneLayer(1, 1, {plain}).Build().size(), 5u + 2 + 18);    // header, key count, key with flags
   EXPECT_EQ(OneLayer(1, 1, {blended}).Build().size(), 5u + 2 + 22);  // four colour bytes
   EXPECT_EQ(OneLayer(1, 1, {vector}).Build().size(), 5u + 2 + 17);   // vectors, no colour, no flags
   auto set = Make(OneLayer(1, 1, {blended}));
@@ -95,7 +98,7 @@ TEST(SpriteSetFormat, CompactOrWideAtEachBoundary) {
   struct Case {
     SpriteKey key;
     bool wide;
-  } cases[] = {{Key(0, 0, 127, 0, 1, 1), false}, {Key(0, 0, 128, 0, 1, 1), true}, {Key(0, 0, -128, 0, 1, 1), false},
+  } cases[] = {{Key(0, 0, 127, 0, 1, 1), false}, {Key(0, 0, 128, 0, 1, 1), true},  {Key(0, 0, -128, 0, 1, 1), false},
                {Key(0, 0, 0, -129, 1, 1), true}, {Key(0, 0, 0, 0, 255, 1), false}, {Key(0, 0, 0, 0, 256, 1), true},
                {Key(0, -2, 0, 0, 1, 1), true},   {Key(0, -128, 0, 0, 1, 1), true}, {Key(0, -127, 0, 0, 1, 1), false}};
   for (const Case& c : cases) {
@@ -170,9 +173,8 @@ TEST(SpriteSetFrames, MirrorAndFlipTruthTable) {
   struct Case {
     bool mirror, flip;
     int id, hflip, vflip, x, y;
-  } cases[] = {{false, false, 0, 0, 0, 2, 3},     {false, false, 10000, 1, 0, -12, 3},
-               {true, false, 0, 1, 0, -12, 3},    {true, false, 10000, 0, 0, 2, 3},
-               {false, true, 0, 0, 1, 2, -7},     {true, true, 10000, 0, 1, 2, -7}};
+  } cases[] = {{false, false, 0, 0, 0, 2, 3},    {false, false, 10000, 1, 0, -12, 3}, {true, false, 0, 1, 0, -12, 3},
+               {true, false, 10000, 0, 0, 2, 3}, {false, true, 0, 0, 1, 2, -7},       {true, true, 10000, 0, 1, 2, -7}};
   for (const Case& c : cases) {
     set->SetFlags(c.mirror, c.flip);
     SpriteKeyRecord r = *set->GetFrameParts(c.id, 0);
@@ -275,9 +277,7 @@ struct Drawn {
   std::vector<std::string> lines;
   Drawn() {
     g->QuietDepth = -100;  // show the pieces below sprite-level calls too
-    g->Recorder = [this](const std::string& line) {
-      lines.push_back(line + " flags " + std::to_string(g->Flags));
-    };
+    g->Recorder = [this](const std::string& line) { lines.push_back(line + " flags " + std::to_string(g->Flags)); };
   }
   bool Has(const std::string& part) const {
     for (const auto& l : lines)
@@ -299,7 +299,8 @@ TEST(SpriteSetDrawing, BlendIsPushedPerPieceUnderTheContextBlend) {
   struct Case {
     int blend, mode, a;
     std::string pushed;
-  } cases[] = {{1, 0, 128, "PushBlend 1 64 191"}, {2, 1, 100, "PushBlend 1 128 255"}, {3, 0, 255, "PushBlend 2 128 255"}};
+  } cases[] = {
+      {1, 0, 128, "PushBlend 1 64 191"}, {2, 1, 100, "PushBlend 1 128 255"}, {3, 0, 255, "PushBlend 2 128 255"}};
   for (const Case& c : cases) {
     SpriteKey k = Key(0, -2, 0, 0, 4, 4);
     k.blend = c.blend, k.colour = 0x80102030u;
@@ -408,7 +409,8 @@ TEST(SpriteSetSlices, OuterThreeSliceWidensAndNineSliceWithoutCentre) {
   w.frameCount = 1;
   for (int i = 0; i < 9; ++i) {
     const int cw = i % 3 == 1 ? 1 : 4, ch = i / 3 == 1 ? 1 : 4;
-    w.AddLayer().keys = {i == 4 ? Key(0, -1, 0, 0, 0, 0) : Key(0, -2, (i % 3 == 1) ? 0 : 0, i / 3 == 1 ? 4 : 0, cw, ch)};
+    w.AddLayer().keys = {i == 4 ? Key(0, -1, 0, 0, 0, 0)
+                                : Key(0, -2, (i % 3 == 1) ? 0 : 0, i / 3 == 1 ? 4 : 0, cw, ch)};
   }
   auto set = Make(w);
   auto pack = PackWith(set, 0);
@@ -429,7 +431,8 @@ TEST(SpriteSetSlices, OuterThreeSliceWidensAndNineSliceWithoutCentre) {
 
 std::vector<uint8_t> Archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
   vmf_tools::ArchiveWriter w;
-  for (const auto& [name, bytes] : entries) w.Add(vmf_tools::ArchiveEntry{name, bytes, false, std::nullopt, 0, std::nullopt});
+  for (const auto& [name, bytes] : entries)
+    w.Add(vmf_tools::ArchiveEntry{name, bytes, false, std::nullopt, 0, std::nullopt});
   return w.Build();
 }
 std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
@@ -437,9 +440,10 @@ std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.
 TEST(SpritePackLoading, SlotsSharedDataAndFailedLines) {
   auto setBytes = OneLayer(1, 1, {Key(0, -2, 0, 0, 2, 2)}).Build();
   auto pack = rt::New<SpritePack>();
-  pack->Load(rt::ByteArray::FromVector(
-      Archive({{"sprites.lst", Text("2\ta.spr,u\nb.spr,c3\n0\tmissing.spr\n5\ta.spr\n")},
-               {"a.spr", setBytes}, {"b.spr", setBytes}})));
+  pack->Load(
+      rt::ByteArray::FromVector(Archive({{"sprites.lst", Text("2\ta.spr,u\nb.spr,c3\n0\tmissing.spr\n5\ta.spr\n")},
+                                         {"a.spr", setBytes},
+                                         {"b.spr", setBytes}})));
   auto sets = pack->GetSprites();
   ASSERT_EQ(sets.Length(), 6);
   EXPECT_TRUE(sets[2]->IsMirrored());

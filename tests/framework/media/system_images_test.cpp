@@ -1,10 +1,11 @@
+#include "framework/media/system_images.h"
+
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
@@ -14,7 +15,6 @@
 #include "framework/input/touch_layer.h"
 #include "framework/input/touch_manager.h"
 #include "framework/media/sprite_pack.h"
-#include "framework/media/system_images.h"
 #include "framework/text/language.h"
 #include "runtime/clock.h"
 #include "tests/framework/app/native_log_capture.h"
@@ -93,8 +93,10 @@ TEST_F(SystemImagesTest, KeyIconsSwapAndFollowTheMode) {
     int mode, frame;
     bool swap;
     std::string drawn;
-  } cases[] = {{1, 1, true, "sprite 13 frame 0 "},  {1, 0, true, "sprite 13 frame 1 "},
-               {1, 12, true, "sprite 13 frame 12 "}, {2, 1, false, "sprite 19 frame 1 "},
+  } cases[] = {{1, 1, true, "sprite 13 frame 0 "},
+               {1, 0, true, "sprite 13 frame 1 "},
+               {1, 12, true, "sprite 13 frame 12 "},
+               {2, 1, false, "sprite 19 frame 1 "},
                {0, 1, false, ""}};
   for (const Case& c : cases) {
     DeviceScreen::SetKeyIconMode(c.mode);
@@ -174,7 +176,8 @@ struct CaptureLog : LogListener {
 
 std::vector<uint8_t> Archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
   vmf_tools::ArchiveWriter w;
-  for (const auto& [name, bytes] : entries) w.Add(vmf_tools::ArchiveEntry{name, bytes, false, std::nullopt, 0, std::nullopt});
+  for (const auto& [name, bytes] : entries)
+    w.Add(vmf_tools::ArchiveEntry{name, bytes, false, std::nullopt, 0, std::nullopt});
   return w.Build();
 }
 std::vector<uint8_t> Text(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
@@ -188,8 +191,7 @@ std::vector<uint8_t> OnePiece() {
 
 TEST(SpritePackLines, DeferredLinesWaitForASecondLoad) {
   auto pack = rt::New<SpritePack>();
-  pack->Load(rt::ByteArray::FromVector(
-      Archive({{"sprites.lst", Text("a.spr\n@late/b.spr")}, {"a.spr", OnePiece()}})));
+  pack->Load(rt::ByteArray::FromVector(Archive({{"sprites.lst", Text("a.spr\n@late/b.spr")}, {"a.spr", OnePiece()}})));
   EXPECT_TRUE(pack->GetSet(0));
   EXPECT_FALSE(pack->GetSet(1));
   EXPECT_EQ(pack->GetProgress(), 2);
@@ -207,11 +209,10 @@ TEST(SpritePackLines, FailedAndUnsafeLinesAreLoggedAndLoadingGoesOn) {
   Log::SetListener(&log);
   testing::NativeLogCapture native;
   auto pack = rt::New<SpritePack>();
-  pack->Load(rt::ByteArray::FromVector(Archive(
-      {{"images.lst", Text("../outside.png,file\nbroken.png,sparkle\n")},
-       {"broken.png", Text("not an image")},
-       {"sprites.lst", Text("gone.spr\nok.spr\n")},
-       {"ok.spr", OnePiece()}})));
+  pack->Load(rt::ByteArray::FromVector(Archive({{"images.lst", Text("../outside.png,file\nbroken.png,sparkle\n")},
+                                                {"broken.png", Text("not an image")},
+                                                {"sprites.lst", Text("gone.spr\nok.spr\n")},
+                                                {"ok.spr", OnePiece()}})));
   Log::SetListener(nullptr);
   EXPECT_TRUE(log.Has(SpritePack::kImageFailed + std::string("../outside.png")));
   bool unknown = false;
@@ -226,11 +227,10 @@ TEST(SpritePackLines, FailedAndUnsafeLinesAreLoggedAndLoadingGoesOn) {
 
 TEST(SpritePackLines, SlotPlacementAndProgressOverAllParts) {
   auto pack = rt::New<SpritePack>();
-  pack->Load(rt::ByteArray::FromVector(
-      Archive({{"sprites.lst", Text("5\ta.spr\nb.spr\n2\ta.spr\n2\tb.spr")},
-               {"extra3.lst", Text("one\ntwo\nthree\nfour")},
-               {"a.spr", OnePiece()},
-               {"b.spr", OnePiece()}})));
+  pack->Load(rt::ByteArray::FromVector(Archive({{"sprites.lst", Text("5\ta.spr\nb.spr\n2\ta.spr\n2\tb.spr")},
+                                                {"extra3.lst", Text("one\ntwo\nthree\nfour")},
+                                                {"a.spr", OnePiece()},
+                                                {"b.spr", OnePiece()}})));
   auto names = pack->GetPartNames(1);
   ASSERT_EQ(names.Length(), 6);
   EXPECT_EQ(names[0], rt::String("b.spr"));
@@ -290,9 +290,10 @@ TEST(SpritePackWorker, StepsRunOnTheMainThreadAndAreLogged) {
   testing::NativeLogCapture native;
   SpritePack::SetStepBudget(0);
   auto pack = rt::New<SpritePack>();
-  const auto bytes = rt::ByteArray::FromVector(
-      Archive({{"sprites.lst", Text("a.spr\nb.spr\nc.spr")}, {"a.spr", OnePiece()}, {"b.spr", OnePiece()},
-               {"c.spr", OnePiece()}}));
+  const auto bytes = rt::ByteArray::FromVector(Archive({{"sprites.lst", Text("a.spr\nb.spr\nc.spr")},
+                                                        {"a.spr", OnePiece()},
+                                                        {"b.spr", OnePiece()},
+                                                        {"c.spr", OnePiece()}}));
   std::atomic<bool> finished{false};
   std::thread worker([&] {
     pack->Load(bytes);
