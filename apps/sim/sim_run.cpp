@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "framework/base/random_source.h"
@@ -17,6 +18,7 @@
 #include "game/state/state_data.h"
 #include "game/state/state_text.h"
 #include "game/state/state_texts.h"
+#include "game/walkers/departure.h"
 #include "runtime/exceptions.h"
 
 namespace sim {
@@ -47,12 +49,13 @@ struct Booking {
   int32_t category;
 };
 
-// A placement, removal, road or road removal at a week and step of the calendar.
-enum class EditVerb { Place, Remove, Road, Unroad };
+// A placement, removal, road or road removal, or a walker sent or reset, at a week and step of
+// the calendar.
+enum class EditVerb { Place, Remove, Road, Unroad, Send, Reset };
 struct MapEdit {
   int32_t week, step;
   EditVerb verb;
-  int32_t kind, row, col;
+  int32_t kind, row, col;  // the walker of send and reset in kind
   std::string where;
   bool done = false;
 };
@@ -112,8 +115,23 @@ Script ReadScript(const std::string& path) {
       e.col = ParseInt(args[place ? 2 : 1], where + ": the column");
       e.where = where;
       out.edits.push_back(e);
+    } else if (verb == "send" || verb == "reset") {
+      const bool send = verb == "send";
+      if (args.size() != (send ? 3u : 1u))
+        throw UsageError{where + (send ? ": expected 'WEEK[.STEP] send ACTOR ROW COL'" : ": expected 'WEEK[.STEP] reset ACTOR'")};
+      const size_t dot = when.find('.');
+      MapEdit e;
+      e.week = ParseInt(when.substr(0, dot), where + ": the week");
+      e.step = dot == std::string::npos ? 0 : ParseInt(when.substr(dot + 1), where + ": the step");
+      if (e.step < 0 || e.step > 21) throw UsageError{where + ": steps are 0 to 21"};
+      e.verb = send ? EditVerb::Send : EditVerb::Reset;
+      e.kind = ParseInt(args[0], where + ": the walker");
+      e.row = send ? ParseInt(args[1], where + ": the row") : 2;
+      e.col = send ? ParseInt(args[2], where + ": the column") : 2;
+      e.where = where;
+      out.edits.push_back(e);
     } else {
-      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road' or 'unroad'"};
+      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road', 'unroad', 'send' or 'reset'"};
     }
   }
   return out;
@@ -128,6 +146,8 @@ void CheckEdits(const Script& script) {
                               GameMain::BuildingKindCount > 0;
       if (!registered) throw UsageError{e.where + ": no building kind " + std::to_string(e.kind)};
     }
+    if ((e.verb == EditVerb::Send || e.verb == EditVerb::Reset) && (e.kind < 0 || e.kind >= GameMain::ActorPoolSize))
+      throw UsageError{e.where + ": walkers are 0 to " + std::to_string(GameMain::ActorPoolSize - 1)};
     const int32_t low = e.verb == EditVerb::Place ? 1 : 0;
     if (e.row < low || e.row >= GameMain::MapRows || e.col < low || e.col >= GameMain::MapCols)
       throw UsageError{e.where + ": the tile lies outside the map"};
@@ -172,6 +192,42 @@ std::string ConstructionColumns() {
          " warnings=" + std::to_string(warnings) + " upgrades=" + std::to_string(upgrades) +
          " roads=" + std::to_string(roads);
 }
+
+// What the walkers did: the active walkers by state, the paths ended since the start, the failed
+// route searches of the script's and the wandering's sends, and the walkers outside the map.
+struct WalkerTally {
+  std::vector<int32_t> lastState = std::vector<int32_t>(80, 0);
+  int32_t arrivals = 0, failedSearches = 0;
+
+  // Run at every map input, after the walkers' ticks since the last one and before its sends:
+  // a departure happens only here, so a walker that left state 1 at its path end is seen.
+  void Observe() {
+    for (int32_t a = 0; a < GameMain::ActorPoolSize; ++a) {
+      const int32_t state = GameMain::ActorActive[a] > 0 ? GameMain::ActorsField19[a] : -1;
+      if (lastState[static_cast<size_t>(a)] == 1 && state != 1 && state >= 0 &&
+          GameMain::ActorsField41[a] >= GameMain::ActorsField42[a])
+        ++arrivals;
+    }
+  }
+  void Remember() {
+    for (int32_t a = 0; a < GameMain::ActorPoolSize; ++a)
+      lastState[static_cast<size_t>(a)] = GameMain::ActorActive[a] > 0 ? GameMain::ActorsField19[a] : -1;
+  }
+  std::string Columns() const {
+    std::map<int32_t, int32_t> byState;
+    int32_t outside = 0;
+    for (int32_t a = 0; a < GameMain::ActorPoolSize; ++a) {
+      if (GameMain::ActorActive[a] < 1) continue;
+      ++byState[GameMain::ActorsField19[a]];
+      const int32_t x = GameMain::ActorX[a], y = GameMain::ActorY[a];
+      outside += x < 0 || y < 0 || x >= GameMain::MapRows * 600 || y >= GameMain::MapCols * 600;
+    }
+    std::string states;
+    for (const auto& [st, n] : byState) states += (states.empty() ? "" : ",") + std::to_string(st) + ":" + std::to_string(n);
+    return " walker_states=" + (states.empty() ? std::string("-") : states) + " arrivals=" + std::to_string(arrivals) +
+           " failed_searches=" + std::to_string(failedSearches) + " outside=" + std::to_string(outside);
+  }
+};
 
 // One line per building in use: slot, kind id, origin, state, name and the walker's character id.
 std::string BuildingList() {
@@ -291,7 +347,8 @@ std::string EventCounts() {
   return out.empty() ? "-" : out;
 }
 
-int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump) {
+int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump, int32_t traceWalker,
+        bool wander) {
   GameMain::InitializeRecord();
   game::PendingSections::FreedEvents.clear();
   // What the boot scene and the menus do when a game starts.
@@ -308,7 +365,10 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   app->Game[1] = speed;
 
   int32_t failed = 0;
-  game::MapInputScript::Step = [&script, &failed](GameMain& scene) {
+  WalkerTally tally;
+  std::mt19937 random(static_cast<uint32_t>(seed));
+  game::MapInputScript::Step = [&script, &failed, &tally, &random, wander](GameMain& scene) {
+    tally.Observe();
     for (const Booking& b : script.bookings)
       if (b.update == scene.UpdateFrame) GameMain::AddMoney(b.amount, b.category);
     for (MapEdit& e : script.edits) {
@@ -319,6 +379,11 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
         if (GameMain::MatchTileRule(e.row, e.col, e.kind, 2) == 1) GameMain::MatchTileRule(e.row, e.col, e.kind, 0);
       } else if (e.verb == EditVerb::Unroad) {
         GameMain::MatchTileRule(e.row, e.col, 0, 1);
+      } else if (e.verb == EditVerb::Send) {
+        const bool active = GameMain::ActorActive[e.kind] > 0;
+        if (!active || game::SendActor(e.kind, e.row, e.col) < 0) ++tally.failedSearches;
+      } else if (e.verb == EditVerb::Reset) {
+        if (GameMain::ActorActive[e.kind] > 0) GameMain::ResetActor(e.kind);
       } else if (e.verb == EditVerb::Remove) {
         GameMain::PlaceBuilding(0, e.row, e.col, 1, 0, 0);
       } else if (GameMain::PlaceBuilding(e.kind, e.row, e.col, 2, 0, GameMain::ViewField17) != 0 ||
@@ -326,6 +391,8 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
         ++failed;
       }
     }
+    if (wander) tally.failedSearches += game::WanderActors(random);
+    tally.Remember();
   };
 
   game::ScreenManager* stack = game::ScreenManager::Instance();
@@ -342,14 +409,23 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
       return 1;
     }
     // One loop pass: the update of the top scene, then the draw that readies its next update.
+    const int32_t ticks = GameMain::TickCount;
     stack->Tick();
     stack->Draw();
+    if (traceWalker >= 0 && GameMain::TickCount != ticks && GameMain::ActorActive[traceWalker] > 0) {
+      const int32_t a = traceWalker;
+      std::cout << "tick=" << GameMain::TickCount << " walker=" << a << " x=" << GameMain::ActorX[a]
+                << " y=" << GameMain::ActorY[a] << " target=" << int(GameMain::ActorsField41[a]) << "/"
+                << int(GameMain::ActorsField42[a]) << " phase=" << int(GameMain::ActorsField43[a])
+                << " queue=" << GameMain::ActorsField44[a] << " seat=" << GameMain::ActorsField24[a]
+                << " state=" << GameMain::ActorsField19[a] << " frame=" << GameMain::ActorsField09[a] << "\n";
+    }
     if (GameMain::Week == week) continue;
     week = GameMain::Week;
     ++rolled;
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
-              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << " events=" << EventCounts()
+              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << " events=" << EventCounts()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";
@@ -359,8 +435,8 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
 
 int Dispatch(const std::vector<std::string>& args) {
   bool dump = false, check = false, fixture = false, dumpMaster = false, dumpMap = false;
-  int32_t seed = 0, weeks = -1, speed = 0, mapId = NoMap;
-  bool haveSeed = false;
+  int32_t seed = 0, weeks = -1, speed = 0, mapId = NoMap, traceWalker = -1;
+  bool haveSeed = false, wander = false;
   std::string scriptPath;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -392,6 +468,11 @@ int Dispatch(const std::vector<std::string>& args) {
       if (speed != 0 && speed != 1) throw UsageError{"--speed is 0 or 1"};
     } else if (a == "--script") {
       scriptPath = value();
+    } else if (a == "--trace-walker") {
+      traceWalker = ParseInt(value(), "--trace-walker");
+      if (traceWalker < 0 || traceWalker >= 80) throw UsageError{"--trace-walker needs a walker 0 to 79"};
+    } else if (a == "--wander") {
+      wander = true;
     } else {
       throw UsageError{"unknown argument '" + a + "'"};
     }
@@ -441,7 +522,7 @@ int Dispatch(const std::vector<std::string>& args) {
   Script script = scriptPath.empty() ? Script() : ReadScript(scriptPath);
   if (!script.edits.empty() && mapId == NoMap) throw UsageError{"place and remove lines need --map M"};
   if (!needData()) return 1;
-  return Run(seed, weeks, speed, script, mapId, dumpMap);
+  return Run(seed, weeks, speed, script, mapId, dumpMap, traceWalker, wander);
 }
 
 }  // namespace
@@ -456,7 +537,7 @@ int Main(const std::vector<std::string>& args) {
     std::cerr << "vmf_sim: " << e.message << "\n"
               << "usage: vmf_sim --dump-state | --check-data [--fixture] | --dump-master-data [--fixture] | "
                  "--map M --dump [--fixture] | --seed S --weeks N [--speed 0|1] [--fixture] [--map M] "
-                 "[--script FILE] [--dump]\n";
+                 "[--script FILE] [--dump] [--trace-walker A] [--wander]\n";
     return 2;
   }
 }

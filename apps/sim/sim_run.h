@@ -6,18 +6,21 @@
 //   vmf_sim --dump-master-data [--fixture]   every master table, in the current language's layout
 //   vmf_sim --map M --dump [--fixture]   the map's grids and its building list after loading
 //   vmf_sim --seed S --weeks N [--speed 0|1] [--fixture] [--map M] [--script FILE] [--dump]
+//           [--trace-walker A] [--wander]
 //
 // A run starts a game as the boot scene and the menus will (the random source from the seed, the
 // master tables registered, a running game, map M loaded when given, the speed setting), pushes
 // the map scene on the game's scene stack and runs scene updates until N weeks have rolled over.
 // After each rollover it prints one line of key=value pairs:
 //   week step money year_in year_out month_in month_out buildings upkeep walkers sprites failed
-//   finished building warnings upgrades roads events autosaves guard
+//   finished building warnings upgrades roads walker_states arrivals failed_searches outside events
+//   autosaves guard
 // (buildings: class:count of the buildings in use; upkeep: their weekly upkeep; sprites: map
 // sprites in use/high-water mark; failed: refused placements of the script; events: type:count of
 // the events handed to the event processor so far; finished and building: buildings done and
 // under construction; warnings: buildings showing the no-road status; upgrades: buildings of kind
-// 67; roads: road tiles), and at the end
+// 67; roads: road tiles; walker_states: state:count of the active walkers; arrivals: paths
+// ended; failed_searches: sends without a way; outside: walkers off the map), and at the end
 //   ticks=T guard=G
 // and, with --dump, the building list. --fixture installs the program's built-in constant tables
 // and the fixture master data (until the game's data is built in).
@@ -27,7 +30,15 @@
 //   "WEEK[.STEP] remove ROW COL"           removes the building on the tile;
 //   "WEEK[.STEP] road ROW COL [LEVEL]"     tests a road of that level (0 when not given), then lays it;
 //   "WEEK[.STEP] unroad ROW COL"           removes the level-0 road on the tile;
+//   "WEEK[.STEP] send ACTOR ROW COL"       sends the walker on foot to the building on the tile over
+//                                          the roads, as planning's departure will (a failed search
+//                                          when there is no way or no such walker);
+//   "WEEK[.STEP] reset ACTOR"              puts the walker back home (ResetActor);
 // each at the first frame from that week and step on; '#' starts a comment.
+// --trace-walker A prints, after every scene update that ran a tick (one tick at speed 0), walker
+// A's position, waypoint index/count, approach phase, queue number, seat, state and frame.
+// --wander stands in for planning: idle walkers, and walkers that have visited for 100 ticks, are
+// sent to buildings drawn from the run's own random source (seeded with S).
 // Bad arguments or a bad script line: a message naming it on standard error and exit status 2,
 // before the first tick; missing data or a failing map: exit status 1.
 #pragma once

@@ -23,8 +23,7 @@ void GameMain::CheckSelectedRowDeadline() { PendingSections::Note("CheckSelected
 void GameMain::RecountCategories() { PendingSections::Note("RecountCategories"); }
 void GameMain::CheckBonusFlag() { PendingSections::Note("CheckBonusFlag"); }
 void GameMain::UpdateFlyers() { PendingSections::Note("UpdateFlyers"); }
-void GameMain::UpdateWalkers() { PendingSections::Note("UpdateWalkers"); }
-void GameMain::RunGroupPass() { PendingSections::Note("RunGroupPass"); }
+void GameMain::RunGroupPass(const rt::Array<uint8_t>&) { PendingSections::Note("RunGroupPass"); }
 void GameMain::RunReplacement() { PendingSections::Note("RunReplacement"); }
 void GameMain::RunKindTimers() { PendingSections::Note("RunKindTimers"); }
 void GameMain::RunLevelCountdown() { PendingSections::Note("RunLevelCountdown"); }

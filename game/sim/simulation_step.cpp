@@ -56,9 +56,9 @@ void RunSimulatedRows(GameMain& scene) {
   Mark(13000);
   G::UpdateFlyers();
   Mark(14000);
-  G::UpdateWalkers();
+  const rt::Array<uint8_t> memberCounts = G::UpdateWalkers();
   Mark(71);
-  G::RunGroupPass();
+  G::RunGroupPass(memberCounts);
   G::RunConstructionPass();
   Mark(16000);
   G::RunReplacement();

@@ -1,8 +1,15 @@
 #include "game/state/game_config.h"
 
+#include "game/state/state_texts.h"
 #include "runtime/registry.h"
 
 namespace game {
+namespace {
+
+// The settings do not follow the language: the base column.
+rt::String SettingText(texts::Key key) { return rt::String(texts::Lookup(key, 0)); }
+
+}  // namespace
 
 // Defined in declaration order, so the derived switches read the values above them.
 #define GAME_CONFIG_FIELD(type, name, value) type GameConfig::name = value;

@@ -212,6 +212,53 @@ class GameMain : public GameScreenBase {
   static void OpenObjectMenu(int32_t walker, int32_t d0, int32_t d1, int32_t d2, int32_t d3);
   static int32_t WeightedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
+  // ---------------------------------------------------------------- walkers
+  static inline int32_t& WalkArrivalReach = ActorsField59;
+  static inline int32_t& CompanionPickCount = ActorPathsField21;
+
+  // One tick of every active walker, in slot order; the clock calls it once per simulated tick.
+  // An index failure ends the pass (the tick's guard catches it).
+  static void UpdateActors();
+  // Sections of the walker loop that later parts of the game fill (no-ops until then): boarding
+  // and alighting, the passer-by count of a road tile, planning (party outings, trip choice, route
+  // search and departure; b is the start-of-update building index), the home upgrade and the
+  // visit routine.
+  static void UpdateActorPeriodic(int32_t actor);
+  static void CountPassersBy(int32_t actor, int32_t row, int32_t col);
+  static void PlanActorTrip(int32_t actor, int32_t b);
+  static void UpgradeActorHome(int32_t actor, int32_t b);
+  static void UpdateActorEvents(int32_t actor);
+  // The state sections of one walker: the visit and party-wait ticks, the path (waypoint arrival,
+  // destination queue, final leg and path end) and the step with its walk frame.
+  static void VisitTick(int32_t actor);
+  static void PartyWaitTick(int32_t actor);
+  static void FollowPath(int32_t actor);
+  static void StepActor(int32_t actor, int32_t b);
+  // Screen-space travel of state 11, the sprite placement and the anchor capture.
+  static void FlyActor(int32_t actor);
+  static void PlaceActorSprite(int32_t actor);
+  static void CaptureActorAnchor(int32_t actor);
+  // The sprite's vertical offset for the ground under the walker, 0 or negative.
+  static int32_t GetEntityScreenY(int32_t actor);
+  // The direction from point 1 to point 2 in whole degrees, 0 to 359 (0 for equal points).
+  static int32_t DirectionAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  // Whether one orthogonal step is allowed; direction codes 1 to 4 (0 none), type-2 tiles and the
+  // target flag count only when 1.
+  static bool CanMove(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, int32_t type2,
+                      int32_t direction, int32_t target);
+  static bool CanMoveBasic(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, int32_t type2);
+  static bool CanMoveDirected(int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol, int32_t type2,
+                              int32_t direction);
+  static bool AlwaysFalse() { return false; }
+  // The way over the grid in steps (0 start = target in mode 0, -1 none); mode 1 writes it into
+  // the walker's waypoints, mode 2 or more also leaves out the start building's other tiles.
+  static int32_t FindGridRoute(int32_t actor, int32_t startRow, int32_t startCol, int32_t targetRow,
+                               int32_t targetCol, int32_t mode, int32_t setPosition, int32_t type2);
+  // The direct route between the road tiles at the start and at the destination: 1 when both
+  // were found, else -1.
+  static int32_t FindAdjacentRoad(int32_t actor, int32_t startRow, int32_t startCol, int32_t destRow,
+                                  int32_t destCol, int32_t route, int32_t setPosition);
+
   // ---------------------------------------------------------------- simulation step
   // One tick of the game; tickIndex counts the ticks of this engine frame from 0.
   static void StepSimulation(GameMain& scene, int32_t tickIndex);
@@ -237,9 +284,10 @@ class GameMain : public GameScreenBase {
   static void RecountCategories();
   static void CheckBonusFlag();
   static void UpdateFlyers();
-  // The role-row events, the walkers' own update (UpdateActors) and the group member counts.
-  static void UpdateWalkers();
-  static void RunGroupPass();
+  // The role-row events and the walkers' own update (UpdateActors); returns the group member
+  // counts of the walkers active after it, handed to the group pass.
+  static rt::Array<uint8_t> UpdateWalkers();
+  static void RunGroupPass(const rt::Array<uint8_t>& memberCounts);
   static void RunConstructionPass();
   static void RunReplacement();
   static void RunKindTimers();

@@ -134,6 +134,12 @@ std::vector<std::string> CheckMapStarts();
 // A small set for tests and `vmf_sim --fixture`: a dozen kinds of every class and footprint, a few
 // roles and characters, and one 12 x 12 map with roads as the sixth map text.
 const MasterDataSet& FixtureMasterData();
+// The same set with a 31 x 31 street grid as the sixth map text (roads on every fourth row and
+// column from 2 to 26, and on row and column 28), standing in for the full road network of map 5
+// until the game's data arrives; played as map 7, so no start buildings are placed.
+const MasterDataSet& FixtureStreetMasterData();
+// The tiles next to the streets where StreetGridBuildings puts one-tile buildings, in order.
+std::vector<std::array<int32_t, 2>> StreetGridLots();
 // The map text of a grid per layer (rows x cols, [row][col]), cells in column order.
 std::string EncodeMapText(const std::vector<std::vector<std::vector<int32_t>>>& layers);
 

@@ -49,6 +49,22 @@ std::string FixtureMap() {
   return EncodeMapText({tiles, objects, heights});
 }
 
+bool StreetLine(int32_t i) { return (i >= 2 && i <= 26 && (i - 2) % 4 == 0) || i == 28; }
+
+std::string StreetMap() {
+  const int32_t size = 31;
+  std::vector<std::vector<int32_t>> tiles(size, std::vector<int32_t>(size, 0));
+  std::vector<std::vector<int32_t>> objects(size, std::vector<int32_t>(size, 0));
+  std::vector<std::vector<int32_t>> heights(size, std::vector<int32_t>(size, 1));
+  for (int32_t r = 2; r <= 28; ++r)
+    for (int32_t c = 2; c <= 28; ++c) {
+      if (!StreetLine(r) && !StreetLine(c)) continue;
+      tiles[r][c] = 1;
+      objects[r][c] = StreetLine(r) && StreetLine(c) ? 23 : StreetLine(r) ? 21 : 22;
+    }
+  return EncodeMapText({tiles, objects, heights});
+}
+
 MasterDataSet MakeFixture() {
   MasterDataSet set;
   set.labelsBase = {{0, "LabelMoney", 0, 0, 40}, {1, "LabelWeek", 40, 0, 30}, {2, "", 70, 0, 20}};
@@ -121,6 +137,25 @@ MasterDataSet MakeFixture() {
 const MasterDataSet& FixtureMasterData() {
   static const MasterDataSet set = MakeFixture();
   return set;
+}
+
+const MasterDataSet& FixtureStreetMasterData() {
+  static const MasterDataSet set = [] {
+    MasterDataSet s = MakeFixture();
+    s.maps[5] = StreetMap();
+    return s;
+  }();
+  return set;
+}
+
+std::vector<std::array<int32_t, 2>> StreetGridLots() {
+  // The four corners of every block between the streets: each borders two streets.
+  std::vector<std::array<int32_t, 2>> lots;
+  for (int32_t r = 3; r <= 27; r += 4)
+    for (int32_t c = 3; c <= 27; c += 4)
+      for (const auto& [dr, dc] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}})
+        if (r + dr <= 27 && c + dc <= 27) lots.push_back({r + dr, c + dc});
+  return lots;
 }
 
 }  // namespace game

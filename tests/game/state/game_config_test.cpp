@@ -60,6 +60,9 @@ TEST_F(GameConfigTest, ValuesReachConfigByNameThroughTheRegistry) {
   EXPECT_EQ(Config::StatImageDraws, 20);
   EXPECT_EQ(Config::ServerName, GameConfig::ServerName);
   EXPECT_EQ(Config::FolderSuffix, rt::String::Empty());
+  // Text values come from the data texts.
+  EXPECT_EQ(Config::DataFolderName, rt::String(game::texts::Lookup(game::texts::ConfigDataFolderName, 1)));
+  EXPECT_EQ(GameConfig::ServerName, rt::String("vmfgame"));
   // Every registered game field now equals its Config namesake.
   for (const rt::reflect::FieldInfo* f : fields) {
     const Config::Field* target = Config::FindField(f->name);

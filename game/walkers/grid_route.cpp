@@ -1,0 +1,293 @@
+// The walkers' routes: the flood search over the grid and the direct route between road tiles.
+#include <string>
+
+#include "game/state/game_main.h"
+
+namespace game {
+namespace {
+
+using G = GameMain;
+
+constexpr int32_t kHeadCapacity = 1224;
+constexpr int32_t kCornerCapacity = 256;
+constexpr int8_t kStart = 5;
+constexpr int8_t kTarget = 6;
+
+int32_t Centre(int32_t tile) { return static_cast<int16_t>(tile * 600 + 300); }
+
+// The search heads: appended only, never removed; rows and columns held as signed bytes, so a
+// search that needs more heads than the lists hold ends in the index failure.
+struct Heads {
+  rt::Array<int8_t> row = rt::Array<int8_t>(kHeadCapacity), col = rt::Array<int8_t>(kHeadCapacity),
+                    done = rt::Array<int8_t>(kHeadCapacity), delay = rt::Array<int8_t>(kHeadCapacity);
+  int32_t count = 0;
+  void Append(int32_t r, int32_t c, int32_t wait) {
+    row[count] = static_cast<int8_t>(r);
+    col[count] = static_cast<int8_t>(c);
+    done[count] = 0;
+    delay[count] = static_cast<int8_t>(wait);
+    ++count;
+  }
+};
+
+// The code of the step back out of a tile entered in direction index d.
+int8_t BackMark(int32_t d) {
+  int32_t m = d + 3;
+  if (m > 4) m -= 4;
+  return static_cast<int8_t>(m);
+}
+
+void AppendWaypoint(int32_t actor, int32_t row, int32_t col) {
+  const int32_t n = G::ActorsField42[actor];
+  G::ActorsField49[actor][n] = Centre(row);
+  G::ActorsField50[actor][n] = Centre(col);
+  G::ActorsField42[actor] = static_cast<int8_t>(n + 1);
+}
+
+}  // namespace
+
+int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCol, int32_t targetRow,
+                                int32_t targetCol, int32_t mode, int32_t setPosition, int32_t type2) {
+  const bool same = startRow == targetRow && startCol == targetCol;
+  if (same && mode == 0) return 0;
+  SimTraceMarker = 750;
+  if (startRow < 2 || startCol < 2 || targetRow > MapRows - 3 || targetCol > MapCols - 3) {
+    DebugLog(rt::String::FromUtf8("route search: target out of range, row " + std::to_string(targetRow) +
+                                  " column " + std::to_string(targetCol)));
+    return -1;
+  }
+  SimTraceMarker = 751;
+  rt::Array<rt::Array<int8_t>> grid(MapRows);
+  for (int32_t r = 0; r < MapRows; ++r) grid[r] = rt::Array<int8_t>(MapCols);
+  Heads heads;
+  const auto& dRow = NeighbourDeltaRow;
+  const auto& dCol = NeighbourDeltaCol;
+
+  SimTraceMarker = 752;
+  for (int32_t d = 0; d < 4; ++d) {
+    const int32_t nr = startRow + dRow[d], nc = startCol + dCol[d];
+    const int32_t isTarget = nr == targetRow && nc == targetCol ? 1 : 0;
+    if (CanMove(startRow, startCol, nr, nc, type2, d + 1, isTarget)) heads.Append(startRow, startCol, 0);
+  }
+  grid[startRow][startCol] = kStart;
+  grid[targetRow][targetCol] = kTarget;
+
+  // The walker's other building tiles start one wave later.
+  SimTraceMarker = 753;
+  if ((mode == 0 || mode == 1) && TileGrid[startRow][startCol] == 3) {
+    const int32_t s = ObjectGrid[startRow][startCol];
+    const int32_t br = BuildingRow[s], bc = BuildingCol[s];
+    const int32_t f = BuildingKindFootprint[BuildingKind[s]];
+    const auto seed = [&](int32_t r, int32_t c, std::initializer_list<std::pair<int32_t, int32_t>> steps) {
+      if (grid[r][c] != 0) return;
+      grid[r][c] = kStart;
+      for (const auto& [tr, tc] : steps)
+        if (CanMove(r, c, tr, tc, type2, 0, 0)) heads.Append(r, c, 1);
+    };
+    if (grid[br][bc] == 0) {
+      for (int32_t d = 0; d < 4; ++d)
+        if (CanMove(br, bc, br + dRow[d], bc + dCol[d], type2, 0, 0)) heads.Append(br, bc, 1);
+      grid[br][bc] = kStart;
+    }
+    if (f == 1 || f == 3) seed(br - 1, bc, {{br - 2, bc}, {br - 1, bc - 1}, {br - 1, bc + 1}});
+    if (f == 2 || f == 3) seed(br, bc - 1, {{br, bc - 2}, {br - 1, bc - 1}, {br + 1, bc - 1}});
+    if (f == 3) seed(br - 1, bc - 1, {{br - 2, bc - 1}, {br - 1, bc - 2}});
+  }
+
+  // Every tile of a target building is a target.
+  SimTraceMarker = 754;
+  const bool buildingTarget = TileGrid[targetRow][targetCol] == 3;
+  if (buildingTarget) {
+    const int32_t f = BuildingKindFootprint[BuildingKind[ObjectGrid[targetRow][targetCol]]];
+    const auto mark = [&](int32_t r, int32_t c) {
+      if (grid[r][c] == 0) grid[r][c] = kTarget;
+    };
+    if (f == 1 || f == 3) mark(targetRow - 1, targetCol);
+    if (f == 2 || f == 3) mark(targetRow, targetCol - 1);
+    if (f == 3) mark(targetRow - 1, targetCol - 1);
+  }
+
+  int32_t status = same ? 3 : heads.count == 0 ? 2 : 0;
+  int32_t endRow = 0, endCol = 0, beforeRow = 0, beforeCol = 0, finalDirection = 0;
+  static constexpr int32_t kCheckRow[4] = {1, -1, 0, 0};
+  static constexpr int32_t kCheckCol[4] = {0, 0, 1, -1};
+  static constexpr int32_t kCheckCode[4] = {2, 4, 3, 1};
+  static constexpr int8_t kCheckBack[4] = {4, 2, 1, 3};
+  SimTraceMarker = 755;
+  while (status == 0) {
+    int32_t doneCount = 0;
+    for (int32_t k = 0; k < heads.count && status != 1; ++k) {
+      SimTraceMarker = 7570;
+      if (heads.delay[k] > 0) {
+        heads.delay[k] = static_cast<int8_t>(heads.delay[k] - 1);
+        continue;
+      }
+      if (heads.done[k] != 0) {
+        if (++doneCount >= heads.count) status = 2;
+        continue;
+      }
+      const int32_t r = heads.row[k], c = heads.col[k];
+      SimTraceMarker = 7571;
+      for (int32_t j = 0; j < 4; ++j) {
+        const int32_t nr = r + kCheckRow[j], nc = c + kCheckCol[j];
+        if (grid[nr][nc] != kTarget) continue;
+        if (buildingTarget && !CanMove(r, c, nr, nc, type2, kCheckCode[j], 1)) continue;
+        heads.done[k] = 1;
+        grid[nr][nc] = kCheckBack[j];
+        endRow = nr, endCol = nc, beforeRow = r, beforeCol = c;
+        finalDirection = kCheckBack[j];
+        status = 1;
+        break;
+      }
+      if (status == 1) break;
+      SimTraceMarker = 7572;
+      bool moved = false;
+      for (int32_t d = 0; d < 4 && !moved; ++d) {
+        const int32_t nr = r + dRow[d], nc = c + dCol[d];
+        if (!CanMove(r, c, nr, nc, type2, d + 1, 0) || grid[nr][nc] != 0) continue;
+        moved = true;
+        heads.row[k] = static_cast<int8_t>(nr);
+        heads.col[k] = static_cast<int8_t>(nc);
+        grid[nr][nc] = BackMark(d);
+        SimTraceMarker = 7573;
+        for (int32_t d2 = 0; d2 < 4; ++d2) {
+          const int32_t mr = nr + dRow[d2], mc = nc + dCol[d2];
+          if (grid[mr][mc] == 0 && CanMove(nr, nc, mr, mc, type2, d2 + 1, 0)) heads.Append(nr, nc, 0);
+        }
+      }
+      SimTraceMarker = 7574;
+      if (!moved) heads.done[k] = 1;
+    }
+  }
+  if (status != 1) return -1;
+
+  // Back along the marks from the end tile; corner 0 is the end tile.
+  SimTraceMarker = 756;
+  rt::Array<int8_t> cornerRow(kCornerCapacity), cornerCol(kCornerCapacity);
+  int32_t corners = 0, length = 0, previous = 0;
+  int32_t tr = endRow, tc = endCol, firstRow = endRow, firstCol = endCol;
+  do {
+    const int32_t m = grid[tr][tc];
+    if (m != previous) {
+      cornerRow[corners] = static_cast<int8_t>(tr);
+      cornerCol[corners] = static_cast<int8_t>(tc);
+      ++corners;
+    }
+    previous = m;
+    firstRow = tr, firstCol = tc;
+    tr += dRow[m - 1];
+    tc += dCol[m - 1];
+    ++length;
+  } while (grid[tr][tc] != kStart);
+
+  SimTraceMarker = 757;
+  if (corners > 63) DebugLog(rt::String::FromUtf8("route search: too many corners, " + std::to_string(corners)));
+  if (mode == 1 && corners < 63) {
+    SimTraceMarker = 758;
+    ActorsField45[actor] = static_cast<int8_t>(finalDirection);
+    if (setPosition == 1) {
+      ActorX[actor] = Centre(startRow);
+      ActorY[actor] = Centre(startCol);
+    }
+    ActorsField41[actor] = 0;
+    ActorsField42[actor] = 0;
+    if (cornerRow[corners - 1] != firstRow || cornerCol[corners - 1] != firstCol)
+      AppendWaypoint(actor, firstRow, firstCol);
+    for (int32_t i = corners - 1; i >= 0; --i) {
+      if (i == 0) {
+        const int32_t n = ActorsField42[actor];
+        const bool repeated = n > 0 && ActorsField49[actor][n - 1] == beforeRow * 600 + 300 &&
+                              ActorsField50[actor][n - 1] == beforeCol * 600 + 300;
+        if (!repeated) AppendWaypoint(actor, beforeRow, beforeCol);
+      }
+      AppendWaypoint(actor, cornerRow[i], cornerCol[i]);
+    }
+  }
+  SimTraceMarker = 760;
+  return length;
+}
+
+int32_t GameMain::FindAdjacentRoad(int32_t actor, int32_t startRow, int32_t startCol, int32_t destRow,
+                                   int32_t destCol, int32_t route, int32_t setPosition) {
+  if (startRow < 2 || startCol < 2 || destRow >= MapRows - 2 || destCol >= MapCols - 2) {
+    ResetActor(actor);
+    return -1;
+  }
+  using Tile = std::pair<int32_t, int32_t>;
+  const auto isRoad = [](int32_t r, int32_t c) { return TileGrid[r][c] == 1; };
+  // Within each test order the last road tile found wins.
+  const auto scan = [&](const std::vector<std::pair<Tile, int32_t>>& tiles, int32_t entry, int32_t* code) {
+    bool found = false;
+    for (const auto& [tile, tileCode] : tiles) {
+      if (!isRoad(tile.first, tile.second)) continue;
+      AdjacentRoadRow[entry] = tile.first;
+      AdjacentRoadCol[entry] = tile.second;
+      if (code) *code = tileCode;
+      found = true;
+    }
+    return found;
+  };
+  const auto ring = [](int32_t r, int32_t c, bool destination) {
+    const int32_t s = ObjectGrid[r][c];
+    const int32_t R = BuildingRow[s], C = BuildingCol[s];
+    switch (BuildingKindFootprint[BuildingKind[s]]) {
+      case 1:
+        return std::vector<std::pair<Tile, int32_t>>{{{R, C - 1}, 3},     {{R - 1, C - 1}, 3}, {{R - 2, C}, 2},
+                                                     {{R - 1, C + 1}, 1}, {{R, C + 1}, 1},     {{R + 1, C}, 4}};
+      case 2:
+        if (destination)
+          return std::vector<std::pair<Tile, int32_t>>{{{R - 1, C}, 2},     {{R - 1, C - 1}, 2}, {{R, C - 2}, 3},
+                                                       {{R + 1, C - 1}, 4}, {{R + 1, C}, 4},     {{R, C + 1}, 1}};
+        return std::vector<std::pair<Tile, int32_t>>{{{R, C - 2}, 0}, {{R + 1, C - 1}, 0}, {{R + 1, C}, 0},
+                                                     {{R, C + 1}, 0}, {{R - 1, C}, 0},     {{R - 1, C - 1}, 0}};
+      case 3:
+        return std::vector<std::pair<Tile, int32_t>>{{{R, C - 2}, 3},     {{R - 1, C - 2}, 3}, {{R - 2, C - 1}, 2},
+                                                     {{R - 2, C}, 2},     {{R - 1, C + 1}, 1}, {{R, C + 1}, 1},
+                                                     {{R + 1, C}, 4},     {{R + 1, C - 1}, 4}};
+      default:
+        return std::vector<std::pair<Tile, int32_t>>{};
+    }
+  };
+  const auto direct = [](int32_t r, int32_t c) {
+    return std::vector<std::pair<Tile, int32_t>>{{{r, c - 1}, 3}, {{r - 1, c}, 2}, {{r + 1, c}, 4}, {{r, c + 1}, 1}};
+  };
+
+  bool startFound = false;
+  const int32_t startType = TileGrid[startRow][startCol];
+  if (startType == 1) {
+    AdjacentRoadRow[0] = startRow;
+    AdjacentRoadCol[0] = startCol;
+    startFound = true;
+  } else if (startType == 3) {
+    startFound = scan(direct(startRow, startCol), 0, nullptr) || scan(ring(startRow, startCol, false), 0, nullptr);
+  }
+
+  bool destFound = false;
+  int32_t entryCode = 0;
+  const int32_t destType = TileGrid[destRow][destCol];
+  if (destType == 1) {
+    AdjacentRoadRow[1] = destRow;
+    AdjacentRoadCol[1] = destCol;
+    destFound = true;
+  } else if (destType == 3) {
+    destFound = scan(direct(destRow, destCol), 1, &entryCode) || scan(ring(destRow, destCol, true), 1, &entryCode);
+  }
+  if (!startFound || !destFound) return -1;
+
+  if (route == 1) {
+    ActorsField45[actor] = static_cast<int8_t>(entryCode);
+    if (setPosition == 1) {
+      ActorX[actor] = startRow * 600 + 300;
+      ActorY[actor] = startCol * 600 + 300;
+    }
+    ActorsField41[actor] = 0;
+    ActorsField42[actor] = 0;
+    AppendWaypoint(actor, AdjacentRoadRow[0], AdjacentRoadCol[0]);
+    AppendWaypoint(actor, AdjacentRoadRow[1], AdjacentRoadCol[1]);
+    AppendWaypoint(actor, AdjacentRoadRow[1], AdjacentRoadCol[1]);
+    AppendWaypoint(actor, destRow, destCol);
+  }
+  return 1;
+}
+
+}  // namespace game

@@ -1,0 +1,108 @@
+// Where a walker's sprite is drawn: the flight across the screen of a rising transport, the
+// projection of its map position smoothed over the trail, and the anchor of its second figure.
+#include "game/state/game_main.h"
+#include "game/walkers/walker_frames.h"
+#include "runtime/intmath.h"
+
+namespace game {
+namespace {
+
+using G = GameMain;
+
+int32_t ScreenX(int32_t x, int32_t y, int32_t sprite) { return x * 60 / 1200 - y * 60 / 1200 + G::MapSpritesField11[sprite] + 6; }
+int32_t ScreenY(int32_t x, int32_t y, int32_t sprite, int32_t height) {
+  return x * 30 / 1200 + y * 30 / 1200 - G::MapSpritesField12[sprite] + height + 7;
+}
+
+}  // namespace
+
+void GameMain::FlyActor(int32_t i) {
+  SimTraceMarker = 1091;
+  const int32_t s = ActorsField27[i];
+  const int32_t n = ActorsField42[i];
+  const int32_t px = ActorsField49[i][n - 2], py = ActorsField50[i][n - 2];
+  ActorsField05[i] += 1;
+  const int32_t height = -(HeightGrid[px / 600][py / 600] / 20) * 15;
+  const int32_t tx = ScreenX(px, py, s), ty = ScreenY(px, py, s, height);
+  const int32_t angle = DirectionAngle(MapSpriteX[s], MapSpriteY[s], tx, ty);
+  ActorsField02[i] = static_cast<int16_t>(angle);
+  const int32_t f = std::min(ActorsField05[i], 10);
+  const int32_t v = TableGCol4[ActorsField34[i]];
+  const int32_t k = ((angle * 2 + 900) / 3) % 240;
+  // The flight speeds up over its first ten ticks.
+  if (WeightedDistance(MapSpriteX[s], MapSpriteY[s], tx, ty) > v / 4) {
+    const int32_t step = v * f / 10;
+    MapSpriteX[s] += step * WalkTableA[k] / 1000;
+    MapSpriteY[s] += step * WalkTableB[k] / 1000;
+  }
+  if (WeightedDistance(MapSpriteX[s], MapSpriteY[s], tx, ty) > v / 4) return;
+  ActorsField41[i] = static_cast<int8_t>(n - 2);
+  ActorX[i] = px;
+  ActorY[i] = py;
+  // A fresh trail: the sprite placement after the landing does not smooth the jump.
+  const int32_t newest = ActorsField38[i].Length() - 1;
+  ActorsField38[i][newest] = 0;
+  ActorsField39[i][newest] = 0;
+  ActorsField19[i] = 1;
+}
+
+void GameMain::PlaceActorSprite(int32_t i) {
+  SimTraceMarker = 1092;
+  const int32_t s = ActorsField27[i];
+  MapSpritesField11[s] = 16;
+  MapSpritesField12[s] = 29;
+  const int32_t length = ActorsField38[0].Length();
+  auto& trailX = ActorsField38[i];
+  auto& trailY = ActorsField39[i];
+  for (int32_t k = 0; k < length - 1; ++k) {
+    trailX[k] = trailX[k + 1];
+    trailY[k] = trailY[k + 1];
+  }
+  if (ActorsField19[i] == 11) {
+    const int32_t g = TableGId[ActorsField34[i]];
+    const int32_t dir = WalkerScreenFacing(ActorsField02[i]);
+    const int32_t blink = (FrameCounter / 2) % 2;
+    if (g == 8) ActorsField09[i] = static_cast<int16_t>(blink + dir * 4 + 162);
+    if (g == 9) ActorsField09[i] = static_cast<int16_t>(blink + dir * 3 + 221);
+    return;
+  }
+  const int32_t x = ActorX[i], y = ActorY[i];
+  const int32_t newest = length - 1;
+  trailX[newest] = static_cast<int16_t>(ScreenX(x, y, s));
+  trailY[newest] = static_cast<int16_t>(ScreenY(x, y, s, GetEntityScreenY(i)));
+  if (length > 1 && (rt::AbsWrap(trailX[newest] - trailX[newest - 1]) > 50 ||
+                     rt::AbsWrap(trailY[newest] - trailY[newest - 1]) > 50)) {
+    for (int32_t k = 0; k < newest; ++k) {
+      trailX[k] = trailX[newest];
+      trailY[k] = trailY[newest];
+    }
+  }
+  if (ActorsField51[i] == 0 && ActorsField52[i] == 0) {
+    int32_t sumX = 0, sumY = 0;
+    for (int32_t k = 0; k < length; ++k) {
+      sumX += trailX[k];
+      sumY += trailY[k];
+    }
+    MapSpriteX[s] = static_cast<int16_t>(sumX / length);
+    MapSpriteY[s] = static_cast<int16_t>(sumY / length);
+  } else {
+    MapSpriteX[s] = ActorsField51[i];
+    MapSpriteY[s] = ActorsField52[i];
+  }
+}
+
+void GameMain::CaptureActorAnchor(int32_t i) {
+  SimTraceMarker = 1093;
+  if (ActorsField56[i] < 24 || ActorsField56[i] > 27) return;
+  const int32_t s = ActorsField27[i];
+  const int32_t g = TableGId[ActorsField34[i]];
+  if (g == 11) {
+    ActorsField54[i] = MapSpriteX[s];
+    ActorsField55[i] = MapSpriteY[s];
+  } else if (g == 10) {
+    ActorsField54[i] = MapSpriteX[s];
+    ActorsField55[i] = MapSpriteY[s] - 1;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,153 @@
+// The walker's step towards its waypoint in 1/600 tile, its facing and walk frame; the direction
+// function; the ground height under a walker.
+#include "game/state/game_main.h"
+#include "game/walkers/walker_frames.h"
+#include "runtime/intmath.h"
+
+namespace game {
+namespace {
+
+using G = GameMain;
+
+// Rounds both coordinates toward zero to a multiple of the grid, stored as 16-bit values.
+void Realign(int32_t actor, int32_t grid) {
+  G::ActorX[actor] = static_cast<int16_t>(G::ActorX[actor] / grid * grid);
+  G::ActorY[actor] = static_cast<int16_t>(G::ActorY[actor] / grid * grid);
+}
+
+int32_t ComponentStep(int32_t actor, int32_t v) {
+  if (v >= 3800 && v <= 3899) {
+    Realign(actor, 40);
+    return 40;
+  }
+  if (v >= -3899 && v <= -3800) {
+    Realign(actor, 40);
+    return -40;
+  }
+  return v / 100;
+}
+
+int32_t SnapFifty(int32_t actor, int32_t step) {
+  if (step != 51 && step != -51) return step;
+  Realign(actor, 50);
+  return step > 0 ? 50 : -50;
+}
+
+bool ConvoyFollower(int32_t actor) {
+  const int32_t convoy = G::ActorsField11[actor];
+  return convoy >= 0 && G::ActorPathsField16[convoy][0] != actor;
+}
+
+}  // namespace
+
+int32_t GameMain::DirectionAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t dx = rt::SubWrap(x2, x1), dy = rt::SubWrap(y2, y1);
+  if (dx == 0 && dy == 0) return 0;
+  const int32_t m = std::max(rt::AbsWrap(dx), rt::AbsWrap(dy));
+  const int32_t r = rt::MulWrap(-15, dy) / m;
+  const int32_t c = rt::MulWrap(15, dx) / m;
+  const auto& T = ArcTanTable;
+  if (r >= 0 && c >= 0) return (T[r][c] * 360 / 4096) % 360;
+  if (r >= 0) return (T[r][-c] * -360 / 4096 + 180) % 360;
+  if (c < 0) return (T[-r][-c] * 360 / 4096 + 180) % 360;
+  return (T[-r][c] * -360 / 4096 + 360) % 360;
+}
+
+void GameMain::StepActor(int32_t i, int32_t b) {
+  SimTraceMarker = 1107;
+  const int32_t target = ActorsField41[i];
+  const int32_t wx = ActorsField49[i][target], wy = ActorsField50[i][target];
+  int32_t dir = WalkerFacing(ActorsField02[i]);
+  if (ActorX[i] == wx && ActorY[i] == wy) {
+    ActorsField09[i] = static_cast<int16_t>(dir * 3);
+  } else {
+    const int32_t angle = DirectionAngle(ActorX[i], ActorY[i], wx, wy);
+    ActorsField03[i] = static_cast<int16_t>(ActorsField03[i] + 1);
+    ActorsField02[i] = static_cast<int16_t>(angle);
+    dir = WalkerFacing(angle);
+
+    int32_t speed;
+    if (ActorsField34[i] != 0) {
+      speed = 15;
+    } else {
+      const int32_t v = GetCompositeValue(i, 0);
+      speed = v < 10 ? 10 : v < 21 ? 15 : 18;
+      if (SelectedTableJRow >= 0 && TableJId[SelectedTableJRow] == 0) speed = 20;
+    }
+    if (ConvoyFollower(i)) speed = 20;
+    const int32_t ramp = ActorsField35[i];
+    if (ramp < 20 || (ramp >= 21 && ramp < 40)) ActorsField35[i] = static_cast<int8_t>(ramp + 1);
+    const int32_t ride = ActorsField34[i];
+    if (ride > 0) {
+      speed = TableGCol4[ride];
+      const int32_t n = ActorsField42[i];
+      const int32_t toBrake = WeightedDistance(ActorX[i], ActorY[i], ActorsField49[i][n - 2], ActorsField50[i][n - 2]);
+      if (toBrake <= 850 && ActorsField35[i] == 20) ActorsField35[i] = 21;
+      const int32_t counter = ActorsField35[i];
+      const int32_t a = counter > 20 ? 40 - counter : counter;
+      const int32_t s = speed * a / 20;
+      if (s < speed) speed = s + 1;
+      if (speed < 11) speed = 10;
+    }
+
+    const int32_t k = ((angle * 2 + 900) / 3) % 240;
+    const int32_t vx = speed * WalkTableA[k], vy = speed * WalkTableB[k];
+    int32_t sx = ComponentStep(i, vx);
+    int32_t sy = ComponentStep(i, vy);
+    sx = SnapFifty(i, sx);
+    sy = SnapFifty(i, sy);
+    ActorX[i] += sx;
+    ActorY[i] += sy;
+
+    ActorsField10[i] = static_cast<int8_t>(ActorsField10[i] + 1);
+    if (ActorsField10[i] > 47) ActorsField10[i] = 0;
+    const int32_t g = TableGId[ActorsField34[i]];
+    const int32_t n = ActorsField10[i];
+    const auto& C = ConstTablesField01;
+    const int32_t F = FrameCounter;
+    int32_t frame = ActorsField09[i];
+    if (g < 1 && !ConvoyFollower(i)) {
+      frame = C[(n / 4) % 4] + dir * 3;
+    } else if (g < 1) {
+      frame = C[(n / 3) % 4] + dir * 3;
+      if (ActorsField10[i] > 35) ActorsField10[i] = 0;
+    } else if (g == 14) {
+      frame = C[(n / 4) % 4] + dir * 3 + 100;
+    } else if (g == 13) {
+      frame = C[(n / 4) % 4] + dir * 3 + 260;
+    } else if (g == 1) {
+      frame = C[(n / 4) % 2] + dir * 3 + 121;
+    } else if (g == 2 || g == 3) {
+      frame = dir + 214;
+    } else if (g >= 4 && g <= 7) {
+      frame = C[0] + g * 5 + dir + 120;
+    } else if (g == 12) {
+      frame = dir + 244;
+    } else if (g == 8) {
+      frame = (F / 2) % 2 + dir * 4 + 162;
+    } else if (g == 9) {
+      frame = (F / 2) % 2 + dir * 3 + 221;
+    }
+    ActorsField09[i] = static_cast<int16_t>(frame);
+  }
+  if (b >= 0 && BuildingKindId[BuildingKind[b]] == 86) ActorsField09[i] = static_cast<int16_t>(dir + 16);
+  MapSpritesField13[ActorsField27[i]] = 26;
+}
+
+int32_t GameMain::GetEntityScreenY(int32_t i) {
+  const int32_t x = ActorX[i], y = ActorY[i];
+  const int32_t h = HeightGrid[x / 600][y / 600];
+  if (h < 1) return 0;
+  const int32_t base = h / 20 * 15;
+  int32_t v;
+  switch (h % 20) {
+    case 1: v = (y / 600) * 600 - y + 600; break;
+    case 2: v = (x / 600) * 600 - x + 600; break;
+    case 3: v = y % 600; break;
+    case 4: v = x % 600; break;
+    default: return -base;
+  }
+  return -(v / 40) - base;
+}
+
+}  // namespace game

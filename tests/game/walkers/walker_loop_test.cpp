@@ -1,0 +1,257 @@
+// The frame of the walker loop and the step's walker section: slots, the tile cache and the
+// passer-by seam, role counts, countdowns and freezing, the destination check, the planning gate,
+// the high-water mark; role-row events and the group member counts.
+#include <gtest/gtest.h>
+
+#include "runtime/exceptions.h"
+#include "tests/game/walkers/walker_map.h"
+
+namespace game_test {
+namespace {
+
+class WalkerLoop : public WalkerMap {
+ protected:
+  void SetUp() override {
+    WalkerMap::SetUp();
+    Kind(1, 1, 1, 0);
+    RoadRow(5, 1, 10);
+  }
+  std::vector<std::string> SeamsOf(int32_t a) const {
+    std::vector<std::string> out;
+    const std::string tail = " " + std::to_string(a);
+    for (const std::string& s : seams)
+      if (s.size() > tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0)
+        out.push_back(s.substr(0, s.size() - tail.size()));
+    return out;
+  }
+};
+
+TEST_F(WalkerLoop, AnEmptyPoolOnlyReplacesTheRoleCounts) {
+  G::RoleActorCounts[3] = 9;
+  const rt::Array<int32_t> before = G::RoleActorCounts;
+  G::UpdateActors();
+  EXPECT_EQ(G::RoleActorCounts.Length(), G::RoleCountLength);
+  EXPECT_EQ(G::RoleActorCounts[3], 0);
+  EXPECT_EQ(before[3], 9);
+  EXPECT_EQ(G::SimTraceMarker, 15000);
+  EXPECT_TRUE(seams.empty());
+}
+
+TEST_F(WalkerLoop, InactiveSlotsAreUntouched) {
+  for (int32_t a : {0, 1}) {
+    Walker(a, 3300, 3300);
+    G::ActorActive[a] = a == 0 ? 0 : -1;
+    G::ActorsField06[a] = 5;
+    G::CharacterFlag[0] = 0;
+  }
+  G::UpdateActors();
+  EXPECT_TRUE(seams.empty());
+  EXPECT_EQ(G::ActorsField06[0], 5);
+  EXPECT_EQ(G::ActorTileRow[1], 0);
+  EXPECT_EQ(G::MapSpritesField11[100], 0);
+  EXPECT_EQ(G::RoleActorCounts[G::RoleId[0]], 0);
+}
+
+TEST_F(WalkerLoop, ThePasserBySeamRunsOncePerNewRoadTileOutsideTheBorder) {
+  Walker(0, 3300, 3300);
+  G::TileGrid[4][5] = 0;
+  struct Case {
+    int32_t x, y;
+    bool counted;
+  };
+  const Case cases[] = {
+      {3300, 3300, true},   // a new road tile
+      {3400, 3500, false},  // the same tile
+      {3300, 3900, true},   // the next road tile
+      {2700, 3900, false},  // not a road
+      {3300, 3900, true},   // back on a road: a new tile again
+      {3300, 900, false},   // column 1: the border
+      {3300, 1200, true},   // column 2
+      {3300, 6300, false},  // column 10 = MapCols - 2
+  };
+  int32_t calls = 0;
+  for (const Case& c : cases) {
+    G::ActorX[0] = c.x;
+    G::ActorY[0] = c.y;
+    G::UpdateActors();
+    const int32_t now = SeamCount("CountPassersBy 0");
+    EXPECT_EQ(now - calls, c.counted ? 1 : 0) << c.x << "," << c.y;
+    calls = now;
+    EXPECT_EQ(G::ActorTileCol[0], c.y / 600);
+  }
+}
+
+TEST_F(WalkerLoop, RoleCountsCountEveryActiveWalkerWithARole) {
+  G::RoleId[2] = 7;
+  for (int32_t a : {0, 1, 2}) Walker(a, 3300, 3300);
+  G::ActorCharacter[1] = 3;
+  G::ActorCharacter[2] = 4;
+  G::CharacterFlag[0] = 2;
+  G::CharacterFlag[3] = 2;
+  G::CharacterFlag[4] = -1;
+  G::ActorActive[1] = 2;  // the weekly statistics would skip it
+  G::ActorsField06[1] = 9;  // frozen walkers count too
+  G::UpdateActors();
+  EXPECT_EQ(G::RoleActorCounts[7], 2);
+  int32_t total = 0;
+  for (int32_t r = 0; r < G::RoleActorCounts.Length(); ++r) total += G::RoleActorCounts[r];
+  EXPECT_EQ(total, 2);
+}
+
+TEST_F(WalkerLoop, AFrozenWalkerReachesOnlyThePeriodicUpdateAndTheAnchorCapture) {
+  Building(0, 1, 4, 4);
+  Walker(0, 3300, 3300);
+  G::ActorsField13[0] = 0;
+  G::ActorsField06[0] = 5;
+  G::ActorsField32[0] = 3;
+  G::ActorsField56[0] = 25;
+  G::ActorsField34[0] = 2;
+  G::TableGId[2] = 11;
+  G::MapSpriteX[100] = 40;
+  G::UpdateActors();
+  EXPECT_EQ(G::ActorsField06[0], 4);
+  EXPECT_EQ(G::ActorsField32[0], 2);
+  EXPECT_EQ(SeamsOf(0), (std::vector<std::string>{"CountPassersBy", "UpdateActorPeriodic"}));
+  EXPECT_EQ(G::MapSpritesField11[100], 0);  // no sprite placement
+  EXPECT_EQ(G::ActorsField54[0], 40);       // the anchor capture ran
+  // The boarding timer freezes as well.
+  seams.clear();
+  G::ActorsField06[0] = 0;
+  G::ActorTimer[0] = 3;
+  G::UpdateActors();
+  EXPECT_EQ(SeamsOf(0), (std::vector<std::string>{"UpdateActorPeriodic"}));
+  // A countdown reaching 0 before the gate makes a planning tick.
+  seams.clear();
+  G::ActorTimer[0] = 0;
+  G::ActorsField06[0] = 1;
+  G::UpdateActors();
+  EXPECT_EQ(SeamsOf(0), (std::vector<std::string>{"UpdateActorPeriodic", "PlanActorTrip", "UpgradeActorHome"}));
+  EXPECT_EQ(G::MapSpritesField11[100], 16);
+}
+
+TEST_F(WalkerLoop, TheDestinationCheckLeavesStatesZeroAndSixAlone) {
+  Building(1, 1, 4, 8);
+  struct Case {
+    int32_t state, destination, inUse, buildingState, after;
+  };
+  const Case cases[] = {
+      {1, 1, 0, 0, 0}, {2, 1, 1, 3, 0}, {4, 1, 1, 0, 4}, {6, 1, 0, 0, 6},
+      {0, 1, 0, 0, 0}, {2, -1, 0, 0, 2}, {11, 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Walker(0, 3300, 3300);
+    Waypoints(0, {{3300, 4500}, {3300, 4500}});
+    G::ActorsField19[0] = static_cast<int16_t>(c.state);
+    G::ActorsField14[0] = static_cast<int16_t>(c.destination);
+    G::ActorsField33[0] = 0;
+    G::BuildingInUse[1] = static_cast<uint8_t>(c.inUse);
+    G::BuildingState[1] = static_cast<int8_t>(c.buildingState);
+    G::UpdateActors();
+    EXPECT_EQ(G::ActorsField19[0], c.after) << c.state << " " << c.destination;
+  }
+  // Sent back to 0 before its state sections: a travelling walker does not move that tick.
+  EXPECT_EQ(G::ActorX[0], 3300);
+}
+
+TEST_F(WalkerLoop, ThePlanningGate) {
+  Building(0, 1, 4, 4);  // home
+  struct Case {
+    const char* what;
+    int32_t x, y, home, convoy, leader, state, homeState;
+    bool plans;
+  };
+  const Case cases[] = {
+      {"idle at home", 2700, 2700, 0, -1, 0, 0, 0, true},
+      {"no home", 3300, 3300, -1, -1, 0, 0, 0, false},
+      {"convoy led by another", 3300, 3300, 0, 2, 5, 0, 0, false},
+      {"convoy leader", 3300, 3300, 0, 2, 0, 0, 0, true},
+      {"convoy index -2", 3300, 3300, 0, -2, 0, 0, 0, false},
+      {"not idle", 3300, 3300, 0, -1, 0, 4, 0, false},
+      {"in its closed home", 2700, 2700, 0, -1, 0, 0, 2, false},
+      {"away from its closed home", 3300, 3300, 0, -1, 0, 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    seams.clear();
+    Walker(0, c.x, c.y);
+    G::ActorsField13[0] = static_cast<int16_t>(c.home);
+    G::ActorsField11[0] = static_cast<int8_t>(c.convoy);
+    G::ActorPathsField16[2][0] = static_cast<int16_t>(c.leader);
+    G::ActorsField19[0] = static_cast<int16_t>(c.state);
+    G::ActorsField33[0] = 0;
+    G::ActorPathsField05[0] = 0;
+    G::BuildingState[0] = static_cast<int8_t>(c.homeState);
+    G::UpdateActors();
+    EXPECT_EQ(SeamCount("PlanActorTrip 0"), c.plans ? 1 : 0) << c.what;
+    EXPECT_EQ(SeamCount("UpgradeActorHome 0"), 1) << c.what;
+  }
+}
+
+TEST_F(WalkerLoop, TheHighWaterMarkIsReadBeforeEverySlotAndAnIndexFailureEndsThePass) {
+  for (int32_t a : {0, 1, 2}) Walker(a, 3300, 3300);
+  G::ActorHighWater = 1;
+  game::WalkerSeams::Seen = [](const char* section, int32_t actor) {
+    if (std::string(section) == "UpdateActorPeriodic" && actor == 0) G::ActorHighWater = 3;
+  };
+  G::UpdateActors();
+  EXPECT_EQ(G::MapSpritesField11[102], 16);  // slot 2 was reached
+
+  game::WalkerSeams::Seen = nullptr;
+  G::ActorsField06[2] = 4;
+  G::ActorCharacter[1] = 5;
+  G::CharacterFlag[5] = 3;
+  G::RoleId[3] = G::RoleCountLength;  // outside the role counts
+  EXPECT_THROW(G::UpdateActors(), rt::IndexOutOfRangeException);
+  EXPECT_EQ(G::ActorsField06[2], 4);  // the walkers after it wait for the next tick
+  G::RoleId[3] = 0;
+  G::ActorHighWater = G::ActorPoolSize + 1;
+  EXPECT_THROW(G::UpdateActors(), rt::IndexOutOfRangeException);
+}
+
+TEST_F(WalkerLoop, RoleRowEventsInRowOrderThenTheWalkersThenTheMemberCounts) {
+  G::RoleCount = 4;
+  const int8_t unlocked[] = {1, 0, 1, 2};
+  const int16_t pending[] = {5, 6, -1, 8};
+  for (int32_t r = 0; r < 4; ++r) {
+    G::RoleTableField06[r] = unlocked[r];
+    G::RoleTableField10[r] = pending[r];
+  }
+  for (int32_t a : {0, 1, 2, 3}) Walker(a, 3300, 3300);
+  G::ActorsField33[0] = 2;
+  G::ActorsField33[1] = 2;
+  G::ActorsField33[2] = 5;
+  G::ActorsField33[3] = 2;
+  G::ActorActive[3] = 2;
+  // Walker 1 leaves the pool during the walker update: not counted.
+  game::WalkerSeams::Seen = [](const char* section, int32_t actor) {
+    if (std::string(section) == "UpdateActorPeriodic" && actor == 1) G::ActorActive[1] = 0;
+  };
+  const rt::Array<uint8_t> counts = G::UpdateWalkers();
+  EXPECT_EQ(G::EventQueueType[0], 19);
+  EXPECT_EQ(G::EventQueueParam[0], 5);
+  EXPECT_EQ(G::EventQueueParam[1], 8);
+  EXPECT_EQ(G::EventQueueType[2], 0);
+  EXPECT_EQ(G::RoleTableField10[0], -1);
+  EXPECT_EQ(G::RoleTableField10[1], 6);  // locked: kept for later
+  EXPECT_EQ(G::RoleTableField10[3], -1);
+  EXPECT_EQ(G::MapSpritesField11[100], 16);  // the walkers were updated
+  ASSERT_EQ(counts.Length(), G::ActorPathsField03.Length());
+  EXPECT_EQ(counts[2], 2);
+  EXPECT_EQ(counts[5], 1);
+}
+
+TEST_F(WalkerLoop, AFullQueueKeepsTheRowsPendingCall) {
+  G::RoleCount = 1;
+  G::RoleTableField06[0] = 1;
+  G::RoleTableField10[0] = 4;
+  for (int32_t s = 0; s < G::EventQueueType.Length(); ++s) G::EventQueueType[s] = 1;
+  G::UpdateWalkers();
+  EXPECT_EQ(G::RoleTableField10[0], 4);
+  G::EventQueueType[7] = 0;
+  G::UpdateWalkers();
+  EXPECT_EQ(G::EventQueueType[7], 19);
+  EXPECT_EQ(G::EventQueueParam[7], 4);
+  EXPECT_EQ(G::RoleTableField10[0], -1);
+}
+
+}  // namespace
+}  // namespace game_test
