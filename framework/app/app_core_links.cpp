@@ -131,6 +131,8 @@ void LoadSpritePackHolders(const rt::String& /*assembly*/) {
   };
 }
 void LoadSystemImages() {
+  // A core started again keeps the system pack it has; one unloaded meanwhile is made anew.
+  if (rt::Ref<SpritePack> current = SystemImages::PeekPack(); current && current->IsLoaded()) return;
   RegisterSystemPackResource();
   auto pack = rt::New<SpritePack>();
   pack->LoadEmbedded(AppCore::kFrameworkAssemblyPrefix, SystemImages::kEmbeddedName);

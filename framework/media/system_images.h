@@ -33,6 +33,8 @@ class SystemImages {
   static rt::Ref<SpritePack> GetPack();
   static rt::Ref<SpritePack> get_Pack() { return GetPack(); }
   static void SetPack(const rt::Ref<SpritePack>& pack) { pack_ = pack; }
+  // The pack set so far, without loading one.
+  static rt::Ref<SpritePack> PeekPack() { return pack_; }
 
   static rt::Ref<SpriteSet> GetSprite(int32_t index);
   static rt::Ref<SpriteSet> GetSprite0() { return GetSprite(0); }
