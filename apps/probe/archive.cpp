@@ -46,7 +46,8 @@ int Archive(const std::vector<std::string>& args) {
     } cases[] = {{1.0f, "english"}, {1.0f, "french"}, {2.0f, "english"}, {2.0f, "french"}};
     for (const auto& c : cases) {
       vmf::ScreenDensity::set_Density(c.density);
-      vmf::Language::CurrentName = c.language;
+      vmf::Language::StaticInit();
+      vmf::Language::LanguageNames[vmf::Language::GetIndex()] = c.language;  // the folder the loader searches
       vmf::ResourceLoader::Init();
       std::printf("bucket %d, language %s\n", vmf::ResourceLoader::get_DensityBucket(), c.language);
       for (size_t i = 2; i < args.size(); ++i) {

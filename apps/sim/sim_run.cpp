@@ -6,19 +6,21 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "framework/base/random_source.h"
 #include "game/app/app_manager.h"
 #include "game/app/screen_manager.h"
 #include "game/build/map_input_script.h"
 #include "game/state/master_data.h"
-#include "game/sim/pending_sections.h"
+#include "game/sim/event_processor.h"
 #include "game/state/field_index.h"
 #include "game/state/game_main.h"
 #include "game/state/state_data.h"
 #include "game/state/state_text.h"
 #include "game/state/state_texts.h"
 #include "game/walkers/departure.h"
+#include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
 
 namespace sim {
@@ -60,10 +62,26 @@ struct MapEdit {
   bool done = false;
 };
 
+// A game event queued at a week and step, as the in-game menu's handlers queue them.
+struct ScriptEvent {
+  int32_t week, step, type, param, value;
+  bool done = false;
+};
+
 struct Script {
   std::vector<Booking> bookings;
   std::vector<MapEdit> edits;
+  std::vector<ScriptEvent> events;
 };
+
+// "WEEK[.STEP]": the week and the step (0 when not given).
+std::pair<int32_t, int32_t> WeekAndStep(const std::string& when, const std::string& where) {
+  const size_t dot = when.find('.');
+  const int32_t week = ParseInt(when.substr(0, dot), where + ": the week");
+  const int32_t step = dot == std::string::npos ? 0 : ParseInt(when.substr(dot + 1), where + ": the step");
+  if (step < 0 || step > 21) throw UsageError{where + ": steps are 0 to 21"};
+  return {week, step};
+}
 
 Script ReadScript(const std::string& path) {
   std::ifstream in(path);
@@ -119,19 +137,25 @@ Script ReadScript(const std::string& path) {
       const bool send = verb == "send";
       if (args.size() != (send ? 3u : 1u))
         throw UsageError{where + (send ? ": expected 'WEEK[.STEP] send ACTOR ROW COL'" : ": expected 'WEEK[.STEP] reset ACTOR'")};
-      const size_t dot = when.find('.');
+      const auto [week, step] = WeekAndStep(when, where);
       MapEdit e;
-      e.week = ParseInt(when.substr(0, dot), where + ": the week");
-      e.step = dot == std::string::npos ? 0 : ParseInt(when.substr(dot + 1), where + ": the step");
-      if (e.step < 0 || e.step > 21) throw UsageError{where + ": steps are 0 to 21"};
+      e.week = week;
+      e.step = step;
       e.verb = send ? EditVerb::Send : EditVerb::Reset;
       e.kind = ParseInt(args[0], where + ": the walker");
       e.row = send ? ParseInt(args[1], where + ": the row") : 2;
       e.col = send ? ParseInt(args[2], where + ": the column") : 2;
       e.where = where;
       out.edits.push_back(e);
+    } else if (verb == "event") {
+      if (args.size() != 3) throw UsageError{where + ": expected 'WEEK[.STEP] event TYPE PARAM VALUE'"};
+      const auto [week, step] = WeekAndStep(when, where);
+      const int32_t type = ParseInt(args[0], where + ": the type");
+      if (type < 1) throw UsageError{where + ": event types start at 1"};
+      out.events.push_back(ScriptEvent{week, step, type, ParseInt(args[1], where + ": the param"),
+                                       ParseInt(args[2], where + ": the value")});
     } else {
-      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road', 'unroad', 'send' or 'reset'"};
+      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road', 'unroad', 'send', 'reset' or 'event'"};
     }
   }
   return out;
@@ -342,15 +366,99 @@ int32_t Column(int32_t row, int32_t period) {
 
 std::string EventCounts() {
   std::string out;
-  for (const auto& [type, count] : game::PendingSections::FreedEvents)
+  for (const auto& [type, count] : game::EventProcessorRecord::Served)
     out += (out.empty() ? "" : ",") + std::to_string(type) + ":" + std::to_string(count);
   return out.empty() ? "-" : out;
 }
 
+// Kinds made available, the season, combinations present, prizes booked by the closed windows,
+// the final score and the failures the event processor caught.
+std::string EventColumns() {
+  int32_t unlocked = 0, combinations = 0;
+  for (int32_t k = 0; k < GameMain::BuildingKindCount; ++k) unlocked += GameMain::BuildingKindCol4[k] >= 2;
+  for (int32_t id = 0; id < GameMain::TableCCounts.Length(); ++id) combinations += GameMain::TableCCounts[id] > 0;
+  return " prizes=" + std::to_string(game::PopupWindow::PrizesBooked) + " unlocked=" + std::to_string(unlocked) +
+         " season=" + std::to_string(GameMain::Season) + " combinations=" + std::to_string(combinations) +
+         " score=" + std::to_string(GameMain::ProgressField44) +
+         " failures=" + std::to_string(GameMain::EventErrorCount);
+}
+
+// One line per served event, written once its windows are closed:
+//   event type=T param=P value=V states=S,S entries=K,K prize=N money=M
+// (states: the menu states whose windows were closed; entries: the kinds of the log entries the
+// rule wrote; prize: the amount the rule left pending; money: after the windows closed).
+class EventLog {
+ public:
+  void Attach() {
+    game::EventProcessorRecord::OnServe = [this] { Before(); };
+    game::EventProcessorRecord::OnServed = [this](int32_t type, int32_t param, int32_t value) { After(type, param, value); };
+    game::PopupWindow::OnClose = [this](int32_t state) {
+      if (open_) states_.push_back(state);
+    };
+  }
+  ~EventLog() {
+    game::EventProcessorRecord::OnServe = nullptr;
+    game::EventProcessorRecord::OnServed = nullptr;
+    game::PopupWindow::OnClose = nullptr;
+  }
+  // Writes the line of the last served event once no window is open.
+  void Poll() {
+    if (open_ && GameMain::MenuState == 0) Flush();
+  }
+
+ private:
+  struct Entry {
+    int32_t week, kind;
+    rt::String title, body;
+    bool operator==(const Entry& o) const { return week == o.week && kind == o.kind && title == o.title && body == o.body; }
+  };
+  static Entry At(int32_t i) {
+    return {GameMain::MessageLogValue[i], GameMain::MessageLogKind[i], GameMain::MessageLogTextA[i], GameMain::MessageLogTextB[i]};
+  }
+  void Before() {
+    if (open_) Flush();
+    countBefore_ = GameMain::MessageLogCount;
+    headBefore_ = At(0);
+  }
+  void After(int32_t type, int32_t param, int32_t value) {
+    // New entries push the old head down: find where it went.
+    int32_t added = 0;
+    if (countBefore_ > 0) {
+      while (added < GameMain::MessageLogTextA.Length() && !(At(added) == headBefore_)) ++added;
+    } else {
+      added = GameMain::MessageLogCount;
+    }
+    line_ = "event type=" + std::to_string(type) + " param=" + std::to_string(param) + " value=" + std::to_string(value);
+    kinds_.clear();
+    for (int32_t i = 0; i < added && i < GameMain::MessageLogTextA.Length(); ++i) kinds_.push_back(GameMain::MessageLogKind[i]);
+    prize_ = GameMain::EventsField02;
+    states_.clear();
+    open_ = true;
+  }
+  static std::string List(const std::vector<int32_t>& values) {
+    std::string out;
+    for (int32_t v : values) out += (out.empty() ? "" : ",") + std::to_string(v);
+    return out.empty() ? "-" : out;
+  }
+  void Flush() {
+    std::cout << line_ << " states=" << List(states_) << " entries=" << List(kinds_) << " prize=" << prize_
+              << " money=" << GameMain::Money << "\n";
+    open_ = false;
+  }
+  bool open_ = false;
+  int32_t countBefore_ = 0, prize_ = 0;
+  Entry headBefore_{};
+  std::string line_;
+  std::vector<int32_t> states_, kinds_;
+};
+
 int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump, int32_t traceWalker,
-        bool wander) {
+        bool wander, bool logEvents) {
   GameMain::InitializeRecord();
-  game::PendingSections::FreedEvents.clear();
+  game::EventProcessorRecord::Served.clear();
+  game::PopupWindow::PrizesBooked = 0;
+  EventLog eventLog;
+  if (logEvents) eventLog.Attach();
   // What the boot scene and the menus do when a game starts.
   GameMain::Rng = rt::New<vmf::RandomSource>(seed);
   if (mapId != NoMap) {
@@ -358,6 +466,8 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     GameMain::GameRunning = 1;
     GameMain::CurrentMapId = mapId;
     GameMain::LoadMap(GameMain::CurrentMapId);
+    // As the main scene does when it starts a map.
+    GameMain::AllocateMapGrids();
     CheckEdits(script);
   }
   GameMain::GameRunning = 1;
@@ -371,6 +481,11 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     tally.Observe();
     for (const Booking& b : script.bookings)
       if (b.update == scene.UpdateFrame) GameMain::AddMoney(b.amount, b.category);
+    for (ScriptEvent& e : script.events) {
+      if (e.done || GameMain::Week < e.week || (GameMain::Week == e.week && GameMain::StepOfWeek < e.step)) continue;
+      e.done = true;
+      GameMain::QueueEvent(e.type, e.param, e.value);
+    }
     for (MapEdit& e : script.edits) {
       if (e.done || GameMain::Week < e.week || (GameMain::Week == e.week && GameMain::StepOfWeek < e.step)) continue;
       e.done = true;
@@ -420,12 +535,13 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
                 << " queue=" << GameMain::ActorsField44[a] << " seat=" << GameMain::ActorsField24[a]
                 << " state=" << GameMain::ActorsField19[a] << " frame=" << GameMain::ActorsField09[a] << "\n";
     }
+    eventLog.Poll();
     if (GameMain::Week == week) continue;
     week = GameMain::Week;
     ++rolled;
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
-              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << " events=" << EventCounts()
+              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << " events=" << EventCounts() << EventColumns()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";
@@ -434,7 +550,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
 }
 
 int Dispatch(const std::vector<std::string>& args) {
-  bool dump = false, check = false, fixture = false, dumpMaster = false, dumpMap = false;
+  bool dump = false, check = false, fixture = false, dumpMaster = false, dumpMap = false, logEvents = false;
   int32_t seed = 0, weeks = -1, speed = 0, mapId = NoMap, traceWalker = -1;
   bool haveSeed = false, wander = false;
   std::string scriptPath;
@@ -452,6 +568,8 @@ int Dispatch(const std::vector<std::string>& args) {
       dumpMap = true;
     } else if (a == "--check-data") {
       check = true;
+    } else if (a == "--log-events") {
+      logEvents = true;
     } else if (a == "--fixture") {
       fixture = true;
     } else if (a == "--map") {
@@ -522,7 +640,7 @@ int Dispatch(const std::vector<std::string>& args) {
   Script script = scriptPath.empty() ? Script() : ReadScript(scriptPath);
   if (!script.edits.empty() && mapId == NoMap) throw UsageError{"place and remove lines need --map M"};
   if (!needData()) return 1;
-  return Run(seed, weeks, speed, script, mapId, dumpMap, traceWalker, wander);
+  return Run(seed, weeks, speed, script, mapId, dumpMap, traceWalker, wander, logEvents);
 }
 
 }  // namespace
@@ -537,7 +655,7 @@ int Main(const std::vector<std::string>& args) {
     std::cerr << "vmf_sim: " << e.message << "\n"
               << "usage: vmf_sim --dump-state | --check-data [--fixture] | --dump-master-data [--fixture] | "
                  "--map M --dump [--fixture] | --seed S --weeks N [--speed 0|1] [--fixture] [--map M] "
-                 "[--script FILE] [--dump] [--trace-walker A] [--wander]\n";
+                 "[--script FILE] [--dump] [--trace-walker A] [--wander] [--log-events]\n";
     return 2;
   }
 }

@@ -6,7 +6,7 @@
 //   vmf_sim --dump-master-data [--fixture]   every master table, in the current language's layout
 //   vmf_sim --map M --dump [--fixture]   the map's grids and its building list after loading
 //   vmf_sim --seed S --weeks N [--speed 0|1] [--fixture] [--map M] [--script FILE] [--dump]
-//           [--trace-walker A] [--wander]
+//           [--trace-walker A] [--wander] [--log-events]
 //
 // A run starts a game as the boot scene and the menus will (the random source from the seed, the
 // master tables registered, a running game, map M loaded when given, the speed setting), pushes
@@ -14,15 +14,21 @@
 // After each rollover it prints one line of key=value pairs:
 //   week step money year_in year_out month_in month_out buildings upkeep walkers sprites failed
 //   finished building warnings upgrades roads walker_states arrivals failed_searches outside events
-//   autosaves guard
+//   prizes unlocked season combinations score failures autosaves guard
 // (buildings: class:count of the buildings in use; upkeep: their weekly upkeep; sprites: map
 // sprites in use/high-water mark; failed: refused placements of the script; events: type:count of
-// the events handed to the event processor so far; finished and building: buildings done and
+// the events the event processor served so far; prizes: prizes booked when windows closed;
+// unlocked: kinds made available; combinations: combination ids present; score: the final score;
+// failures: event rules that failed; finished and building: buildings done and
 // under construction; warnings: buildings showing the no-road status; upgrades: buildings of kind
 // 67; roads: road tiles; walker_states: state:count of the active walkers; arrivals: paths
 // ended; failed_searches: sends without a way; outside: walkers off the map), and at the end
 //   ticks=T guard=G
-// and, with --dump, the building list. --fixture installs the program's built-in constant tables
+// and, with --dump, the building list. The in-game menu is a player who confirms every window at
+// once (game/windows/popup_window.h). --log-events also prints one line per served event when its
+// windows have closed: "event type= param= value= states= entries= prize= money=" (the menu
+// states closed, the kinds of the log entries written, the prize left pending, the money after).
+// A map run starts with the combination scan, as the main scene does. --fixture installs the program's built-in constant tables
 // and the fixture master data (until the game's data is built in).
 // --script FILE replays map input, on the first tick of a frame, as the map input will:
 //   "<update> money <amount> <category>"  books money in that scene update (counted from 1);
@@ -34,6 +40,7 @@
 //                                          the roads, as planning's departure will (a failed search
 //                                          when there is no way or no such walker);
 //   "WEEK[.STEP] reset ACTOR"              puts the walker back home (ResetActor);
+//   "WEEK[.STEP] event TYPE PARAM VALUE"   queues a game event, as the in-game menu does;
 // each at the first frame from that week and step on; '#' starts a comment.
 // --trace-walker A prints, after every scene update that ran a tick (one tick at speed 0), walker
 // A's position, waypoint index/count, approach phase, queue number, seat, state and frame.

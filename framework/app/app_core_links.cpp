@@ -88,13 +88,10 @@ int32_t BridgeGetTextLength(const rt::String& /*name*/) { return 0; }
 void BridgeAskNamedRequest(const rt::String& /*name*/) {}
 
 int32_t LanguageIndex() { return Language::GetIndex(); }
-void LanguageLoadPacks() {}  // waits for the language packs
-namespace {
-bool g_textMode = false;
-}
-// Kept here until the language layer holds its text mode.
-bool LanguageGetTextMode() { return g_textMode; }
-void LanguageSetTextMode(bool on) { g_textMode = on; }
+// Until the language packs load here, pack loading only attaches the translation cache's trim.
+void LanguageLoadPacks() { Language::AttachTrimCache(AppCore::get_Instance()); }
+bool LanguageGetTextMode() { return Language::GetTextMode(); }
+void LanguageSetTextMode(bool on) { Language::SetTextMode(on); }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
 
 // Attach and touch tracking wait for the device screen's touch handling.

@@ -1,5 +1,5 @@
 // Stand-ins of the world rendering until it lands: the redraw request, the effective character
-// parameter and the road-neighbour test; the renderers and the
+// parameter, the road-neighbour test and the walker's value and icon; the renderers and the
 // surface size callback draw nothing.
 #include "game/state/game_main.h"
 
@@ -29,5 +29,13 @@ void GameMain::WorldSurfaceSize(int32_t& x, int32_t& y, int32_t& width, int32_t&
   width = ScreenWidth;
   height = ScreenHeight;
 }
+
+}  // namespace game
+
+namespace game {
+
+int32_t GameMain::GetActorValue(int32_t walker) { return CharacterValue[ActorCharacter[walker]]; }
+
+int32_t GameMain::GetActorIcon(int32_t walker) { return CharacterIcon[ActorCharacter[walker]]; }
 
 }  // namespace game

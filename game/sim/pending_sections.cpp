@@ -6,7 +6,6 @@
 namespace game {
 
 void GameMain::UpdateSlotTimers() { PendingSections::Note("UpdateSlotTimers"); }
-void GameMain::CountStatistics() { PendingSections::Note("CountStatistics"); }
 void GameMain::ReviewKindLevels() { PendingSections::Note("ReviewKindLevels"); }
 bool GameMain::RunCharacterEvents() {
   PendingSections::Note("RunCharacterEvents");
@@ -32,24 +31,5 @@ void GameMain::UpdateView(GameMain&) { PendingSections::Note("UpdateView"); }
 void GameMain::GrantWeekMilestones() { PendingSections::Note("GrantWeekMilestones"); }
 void GameMain::RunDatedEventsBeforeUpkeep() { PendingSections::Note("RunDatedEventsBeforeUpkeep"); }
 void GameMain::RunDatedEventsAfterUpkeep() { PendingSections::Note("RunDatedEventsAfterUpkeep"); }
-void GameMain::UpdateSeason() { PendingSections::Note("UpdateSeason"); }
-
-void GameMain::ProcessEvents(GameMain&) {
-  PendingSections::Note("ProcessEvents");
-  if (MenuState != 0) return;
-  int32_t left = 0;
-  bool freed = false;
-  for (int32_t i = 0; i < EventQueueType.Length(); ++i) {
-    if (EventQueueType[i] == 0) continue;
-    if (!freed) {
-      ++PendingSections::FreedEvents[EventQueueType[i]];
-      EventQueueType[i] = 0;
-      freed = true;
-    } else {
-      ++left;
-    }
-  }
-  EventState = left;
-}
 
 }  // namespace game

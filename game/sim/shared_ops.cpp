@@ -157,20 +157,24 @@ bool GameMain::QueueEvent(int32_t type, int32_t param, int32_t value) {
 
 namespace {
 template <class T>
-bool RaiseOnceIn(const rt::Array<T>& flags, int32_t type, int32_t param, int32_t value) {
-  if (flags[param] != 0) return false;
+bool RaiseOnceIn(const rt::Array<T>& flags, int32_t flag, int32_t type, int32_t param, int32_t value) {
+  if (flags[flag] != 0) return false;
   if (!GameMain::QueueEvent(type, param, value)) return false;
-  flags[param] = 1;
+  flags[flag] = 1;
   return true;
 }
 }  // namespace
 
 bool GameMain::RaiseOnce(const rt::Array<int16_t>& flags, int32_t type, int32_t param, int32_t value) {
-  return RaiseOnceIn(flags, type, param, value);
+  return RaiseOnceIn(flags, param, type, param, value);
 }
 
 bool GameMain::RaiseOnce(const rt::Array<int32_t>& flags, int32_t type, int32_t param, int32_t value) {
-  return RaiseOnceIn(flags, type, param, value);
+  return RaiseOnceIn(flags, param, type, param, value);
+}
+
+bool GameMain::RaiseOnceAt(const rt::Array<int16_t>& flags, int32_t flag, int32_t type, int32_t param, int32_t value) {
+  return RaiseOnceIn(flags, flag, type, param, value);
 }
 
 void GameMain::DebugLog(const rt::String& text) { vmf::Log::Print(text); }

@@ -90,7 +90,7 @@ void GameMain::StepSimulation(GameMain& scene, int32_t tickIndex) {
   if (GameRunning == 1 && open && (SimMode == 0 || SimMode == 2) && EventState == 0) RunSimulatedRows(scene);
   Mark(18000);
   if (tickIndex == 0) HandleInput(scene);
-  ProcessEvents(scene);
+  scene.ProcessEvents();
   Mark(20000);
   UpdateView(scene);
 }

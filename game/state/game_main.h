@@ -87,6 +87,8 @@ class GameMain : public GameScreenBase {
   // when the event was stored, so a full queue does not lose it for the rest of the game.
   static bool RaiseOnce(const rt::Array<int16_t>& flags, int32_t type, int32_t param, int32_t value);
   static bool RaiseOnce(const rt::Array<int32_t>& flags, int32_t type, int32_t param, int32_t value);
+  // The same with a flag of its own index, not the param's.
+  static bool RaiseOnceAt(const rt::Array<int16_t>& flags, int32_t flag, int32_t type, int32_t param, int32_t value);
   // Hands the text to the framework log (written only while logging is on).
   static void DebugLog(const rt::String& text);
 
@@ -177,10 +179,19 @@ class GameMain : public GameScreenBase {
   // Counts what lies on and around a building into BuildingScratch16 and BuildingScratch96.
   static void RebuildBuildingArrays(int32_t row, int32_t col, int32_t mode);
   static void AddGridValue(int32_t table, int32_t entry, int32_t amount);
+  // The combination scan: memberships, counts by combination id, achieved flags and greetings.
+  static void AllocateMapGrids();
+  // Brings the kind to state 3 and adds the amount to its counter, with a ticker message.
+  static void CheckBuildingState(int32_t kindId, int32_t amount);
   static void SetBuildingType(int32_t slot, int32_t kindRow);
   // World rendering: the road-neighbour test and a character's effective parameter.
   static int32_t TileIs(int32_t row, int32_t col, int32_t kind, int32_t value);
   static int32_t GetCharacterParam(int32_t row, int32_t param);
+  // The value and the icon index of the walker's character.
+  static int32_t GetActorValue(int32_t walker);
+  static int32_t GetActorIcon(int32_t walker);
+  // The score of the match's four results (32 bits, no cap).
+  static int32_t ComputeTotalScore();
 
   // ---------------------------------------------------------------- parameter rules
   static int32_t GetKindParam(int32_t kind, int32_t p);
@@ -282,6 +293,8 @@ class GameMain : public GameScreenBase {
   static void RunPeriodicCounter();
   static void CheckSelectedRowDeadline();
   static void RecountCategories();
+  // Walkers by role id and the TableJ unlocks, one message naming the first row unlocked.
+  static void CountByCategory();
   static void CheckBonusFlag();
   static void UpdateFlyers();
   // The role-row events and the walkers' own update (UpdateActors); returns the group member
@@ -299,8 +312,9 @@ class GameMain : public GameScreenBase {
   static void RunDatedEventsBeforeUpkeep();
   static void RunDatedEventsAfterUpkeep();
   static void UpdateSeason();
-  // The event processor: one queued event per call while no menu is open.
-  static void ProcessEvents(GameMain& scene);
+  // The event processor: one queued event per call while no menu is open; a failing rule is
+  // reported and its event removed.
+  void ProcessEvents();
 
   // Map input and world rendering.
   static void HandleInput(GameMain& scene);

@@ -1,9 +1,15 @@
-// Stand-in of the popup windows until they land. Kind 9, the in-game menu window, refreshes the
-// soft-key labels and the frame counter on each update and finishes itself, both soft keys
-// blank, once no menu is open and the input is not blocked; it never runs the simulation step.
+// Stand-in of the popup windows until they land. Kind 9, the in-game menu window, acts as a
+// player who confirms each window at once: every update closes the window of the current menu
+// state the way the menu will (a notice goes to its next state or opens its log entry's box, the
+// box shows its follow-up text or returns to the map, a pending prize is booked once the windows
+// are closed, the match of state 46 is closed unplayed, any other window returns to the map).
+// It refreshes the soft-key labels and the frame counter on each update and finishes itself, both
+// soft keys blank, once no menu is open and the input is not blocked; it never runs the
+// simulation step.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "game/app/game_screen_base.h"
 
@@ -15,6 +21,15 @@ class PopupWindow : public GameScreenBase {
  public:
   explicit PopupWindow(int32_t kind) : GameScreenBase(4), Kind(kind) {}
   bool Update() override;
+
+  // Closes the window of the current menu state, as the player's confirmation does.
+  static void CloseCurrentWindow();
+  // Cleared, the window stays open as a player who keeps the menu open would (tests).
+  static inline bool ConfirmsWindows = true;
+  // Sees every menu state a window was closed in (run program, tests).
+  static inline std::function<void(int32_t state)> OnClose;
+  // Prizes booked on closing, counted over the run.
+  static inline int32_t PrizesBooked = 0;
 
   int32_t Kind;
   int32_t Updates = 0;

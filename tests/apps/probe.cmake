@@ -39,3 +39,14 @@ add_test(NAME app_probe_sprite_card_hosts_agree
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/test_card_compare.sh $<TARGET_FILE:vmf_probe>
                  ${CMAKE_CURRENT_BINARY_DIR}/sprite_card sprite-card)
 set_tests_properties(app_probe_sprite_card_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
+# The text box: tagged, wrapped and shrunk texts in both languages match the reference; a
+# revealing, blinking text plays with a text cache that stays flat.
+add_test(NAME app_probe_text_box
+         COMMAND vmf_probe text-box --headless --out ${CMAKE_CURRENT_BINARY_DIR}/text_box.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/text_box.png)
+set_tests_properties(app_probe_text_box PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference")
+add_test(NAME app_probe_text_box_play COMMAND vmf_probe text-box --headless --play 3)
+set_tests_properties(app_probe_text_box_play PROPERTIES
+                     PASS_REGULAR_EXPRESSION "second 1: 1 cached texts.*second 2: 1 cached texts.*second 3: 1 cached texts")
+add_test(NAME app_probe_text_box_usage COMMAND vmf_probe text-box --headless)
+set_tests_properties(app_probe_text_box_usage PROPERTIES WILL_FAIL TRUE)

@@ -4,8 +4,9 @@
 # with "id" and lines starting with '#' are skipped). It writes generated/<dir of the caller>/<n>.h
 # with one key constant per row (namespace ns, `Key{index, "id"}`) and <n>.cpp with the texts,
 # and adds the .cpp to TARGET. Texts are C string bodies: backslash escapes pass through, double
-# quotes are escaped. A row with a missing column, a duplicate id or an id that is not a C name
-# stops the configure with the file and line.
+# quotes are escaped. A row holding ';' or '|' (the template argument separator), a row with a
+# missing column, a duplicate id or an id that is not a C name stops the configure with the file
+# and line.
 function(vmf_text_table)
   cmake_parse_arguments(ARG "" "TARGET;NAME;NAMESPACE" "FILES" ${ARGN})
   file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -26,6 +27,10 @@ function(vmf_text_table)
       endif()
       if(line MATCHES ";")
         message(FATAL_ERROR "${abs}:${lineNo}: texts may not hold ';'")
+      endif()
+      # The argument separator of templates; a text holding it would split its own arguments.
+      if(line MATCHES "\\|")
+        message(FATAL_ERROR "${abs}:${lineNo}: texts may not hold '|'")
       endif()
       string(REPLACE "\t" ";" cells "${line}")
       list(LENGTH cells n)

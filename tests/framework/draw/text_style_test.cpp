@@ -150,6 +150,7 @@ TEST_F(Styles, FontSwappedAfterALanguageChange) {
   };
   TextStyle::SharedFont = nullptr;
   TextStyle::FontLanguage = nullptr;
+  Language::ForcedCode = "en";  // a code without a font of its own, in the primary language
   auto old = rt::New<TextStyle>();
   EXPECT_EQ(old->Style->font.Get(), fontA.Get());
   EXPECT_EQ(asked, (std::vector<std::string>{"fonts/ui-en", "fonts/ui-primary"}));

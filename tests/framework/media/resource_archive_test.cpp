@@ -247,12 +247,14 @@ TEST_F(ArchiveTableTest, VariantsFollowTheDeviceBucketAndLanguage) {
   };
   for (const Case& c : cases) {
     ScreenDensity::set_Density(c.density);
-    Language::CurrentName = c.language;
+    Language::StaticInit();
+    Language::LanguageNames[Language::GetIndex()] = c.language;
     ResourceLoader::Init();
     EXPECT_EQ(c.found, Text(a->ReadAllBytes(a->FindEntry(c.name)->name))) << c.density << c.language << c.name;
   }
   ScreenDensity::set_Density(1.0f);
-  Language::CurrentName = "english";
+  Language::StaticInit();
+  Language::LanguageNames[Language::GetIndex()] = "english";
   ResourceLoader::Init();
   Language::PackFolders = rt::Array<rt::String>{"userpack"};
   EXPECT_EQ("user pack", Text(a->ReadAllBytes("icons/a.dat")));

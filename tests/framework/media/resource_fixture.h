@@ -58,7 +58,8 @@ class ResourceTest : public AppCoreTest {
   }
   static void ResetLanguage() {
     Language::PackFolders = nullptr;
-    Language::CurrentName = "english";
+    Language::StaticInit();
+    Language::LanguageNames[Language::GetIndex()] = "english";
     Language::PackEntries = nullptr;
     Language::PackCellIndex.clear();
     Language::ResourceEntries.clear();

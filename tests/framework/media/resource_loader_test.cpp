@@ -56,7 +56,8 @@ TEST_F(ResourceLoaderTest, DensityBucketsByRoundedDpiWithABandThatChangesNothing
 }
 
 TEST_F(ResourceLoaderTest, CandidatesRunOwnDensityThenHigherThenLowerThenNone) {
-  Language::CurrentName = "L";
+  Language::StaticInit();
+  Language::LanguageNames[Language::GetIndex()] = "L";
   EXPECT_EQ((std::vector<std::string>{"img/mdpi/L/a.png", "img/mdpi/a.png", "img/hdpi/L/a.png", "img/hdpi/a.png",
                                       "img/xhdpi/L/a.png", "img/xhdpi/a.png", "img/ldpi/L/a.png", "img/ldpi/a.png",
                                       "img/L/a.png", "img/a.png"}),

@@ -158,6 +158,7 @@ TEST_F(MapScene, AnOpenMenuPushesTheMenuWindowWhichHoldsTheMapUntilItCloses) {
   StartOnStack();
   GameMain::GameRunning = 1;
   GameMain::MenuState = 2;
+  PopupWindow::ConfirmsWindows = false;  // a player who keeps the menu open
   Pass();
   auto window = stack->GetTop().As<PopupWindow>();
   ASSERT_FALSE(window.IsNull());

@@ -20,7 +20,12 @@ class Step : public FreshRecord {
     GameMain::GameRunning = 1;
   }
   void Run(int32_t calls, int32_t tickIndex = 0) {
-    for (int32_t i = 0; i < calls; ++i) GameMain::StepSimulation(*scene, tickIndex);
+    for (int32_t i = 0; i < calls; ++i) {
+      // The windows a served event opens are confirmed; a menu the test opened stays.
+      const bool menuOpen = GameMain::MenuState != 0;
+      GameMain::StepSimulation(*scene, tickIndex);
+      if (!menuOpen) CloseWindows();
+    }
   }
   void At(int32_t week, int32_t step, int32_t tick) {
     GameMain::Week = week;
@@ -121,7 +126,7 @@ TEST_F(Step, QueuedEventsHoldTheCalendarUntilTheyAreHandled) {
   Run(3);
   EXPECT_EQ(Calendar(), std::make_tuple(12, 6, 0));
   EXPECT_EQ(GameMain::EventState, 0);
-  EXPECT_EQ(PendingSections::FreedEvents[9], 3);
+  EXPECT_EQ(EventProcessorRecord::Served[9], 3);
   EXPECT_EQ(TakeTrace().front(), "UpdateSlotTimers");  // rows before the gate still ran
   Run(1);
   EXPECT_EQ(Calendar(), std::make_tuple(12, 6, 1));
@@ -171,11 +176,11 @@ TEST_F(Step, TheMessageTimerPlaysItsSoundOnceAndCountsDownWhileNoMenuIsOpen) {
 
 TEST_F(Step, TheThirdSimulatedTickRaisesTheStartEventOnce) {
   Run(2);
-  EXPECT_EQ(PendingSections::FreedEvents.count(3), 0u);
+  EXPECT_EQ(EventProcessorRecord::Served.count(3), 0u);
   Run(1);
-  EXPECT_EQ(PendingSections::FreedEvents[3], 1);  // handled in the call that raised it
+  EXPECT_EQ(EventProcessorRecord::Served[3], 1);  // handled in the call that raised it
   Run(20);
-  EXPECT_EQ(PendingSections::FreedEvents[3], 1);
+  EXPECT_EQ(EventProcessorRecord::Served[3], 1);
   EXPECT_EQ(GameMain::EventShorts30[0], 3);
 }
 

@@ -28,6 +28,7 @@ class Rollover : public FreshRecord {
     GameMain::StepOfWeek = 21;
     GameMain::TickOfStep = 12;
     GameMain::StepSimulation(*scene, 0);
+    CloseWindows();
   }
   // Books 10 + c income and 100 + c expense into every category c.
   static void BookEveryCategory() {
@@ -114,9 +115,9 @@ TEST_F(Rollover, TheYearStepShiftsTheHistoryAndQueuesItsEvent) {
   EXPECT_EQ(GameMain::ProgressField46[0], 10 + 11 + 12 + 13);  // the year's income of categories 0-3
   EXPECT_EQ(GameMain::ProgressField46[1], 200);
   EXPECT_EQ(GameMain::ProgressField46[14], 213);
-  EXPECT_EQ(PendingSections::FreedEvents[4], 1);
+  EXPECT_EQ(EventProcessorRecord::Served[4], 1);
   RollFrom(60);
-  EXPECT_EQ(PendingSections::FreedEvents[4], 1);
+  EXPECT_EQ(EventProcessorRecord::Served[4], 1);
 }
 
 TEST_F(Rollover, TheDeadlineEventIsQueuedAtStep2OfEveryWeekFromTheDeadline) {
@@ -125,17 +126,24 @@ TEST_F(Rollover, TheDeadlineEventIsQueuedAtStep2OfEveryWeekFromTheDeadline) {
     GameMain::StepOfWeek = 1;
     GameMain::TickOfStep = 12;
     GameMain::StepSimulation(*scene, 0);
+    CloseWindows();
   };
   tickIntoStep2(683);
-  EXPECT_EQ(PendingSections::FreedEvents.count(5), 0u);
+  EXPECT_EQ(EventProcessorRecord::Served.count(5), 0u);
   tickIntoStep2(684);
+  // The final evaluation stores its score, which stops the clock queueing it again.
+  EXPECT_EQ(EventProcessorRecord::Served[5], 1);
+  EXPECT_NE(GameMain::ProgressField44, 0);
+  tickIntoStep2(685);
+  EXPECT_EQ(EventProcessorRecord::Served[5], 1);
+  GameMain::ProgressField44 = 0;  // a score of 0 would not
   tickIntoStep2(700);
-  EXPECT_EQ(PendingSections::FreedEvents[5], 2);
+  EXPECT_EQ(EventProcessorRecord::Served[5], 2);
   GameMain::StepSimulation(*scene, 0);  // the step's other ticks do not
-  EXPECT_EQ(PendingSections::FreedEvents[5], 2);
+  EXPECT_EQ(EventProcessorRecord::Served[5], 2);
   GameMain::ProgressField44 = 1;
   tickIntoStep2(701);
-  EXPECT_EQ(PendingSections::FreedEvents[5], 2);
+  EXPECT_EQ(EventProcessorRecord::Served[5], 2);
 }
 
 TEST_F(Rollover, SomeWeeksRequestARedraw) {
@@ -194,10 +202,10 @@ TEST_F(Rollover, MonthStartsRaiseTheirOnceEventsEvenAfterAFullQueue) {
   EXPECT_EQ(GameMain::EventQueueType[1], 9);
   EXPECT_EQ(GameMain::EventQueueParam[1], 36);
   RollFrom(23);  // the waiting event holds the calendar while the processor takes it
-  EXPECT_EQ(PendingSections::FreedEvents[9], 2);
+  EXPECT_EQ(EventProcessorRecord::Served[9], 2);
   RollFrom(23);
   EXPECT_EQ(GameMain::Week, 24);
-  EXPECT_EQ(PendingSections::FreedEvents[9], 2);  // each raised once
+  EXPECT_EQ(EventProcessorRecord::Served[9], 2);  // each raised once
   for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(GameMain::EventQueueType[i], 0);
   // Stage 1 with the kind not yet at level 3 raises neither.
   Reset();

@@ -15,9 +15,11 @@
 #include "framework/text/language.h"
 #include "game/app/app_manager.h"
 #include "game/build/map_input_script.h"
+#include "game/sim/event_processor.h"
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
 #include "game/state/state_data.h"
+#include "game/windows/popup_window.h"
 
 namespace game_test {
 
@@ -38,7 +40,10 @@ class FreshRecord : public ::testing::Test {
     game::AppManager::ResetInstance();
     InstallFixtureTables();
     Reset();
-    game::PendingSections::FreedEvents.clear();
+    game::EventProcessorRecord::Served.clear();
+    game::EventProcessorRecord::OnServed = nullptr;
+    game::PopupWindow::ConfirmsWindows = true;
+    game::PopupWindow::OnClose = nullptr;
     game::PendingSections::Trace = &trace;
     game::MapInputScript::Calls = 0;
     game::MapInputScript::Step = nullptr;
@@ -58,6 +63,10 @@ class FreshRecord : public ::testing::Test {
     game::GameMain::AppRef = game::AppManager::Instance();
   }
   game::AppManager& App() { return *game::GameMain::AppRef; }
+  // Closes the windows the event rules opened, as the player's confirmations do (a few at most).
+  static void CloseWindows() {
+    for (int32_t i = 0; i < 16 && game::GameMain::MenuState != 0; ++i) game::PopupWindow::CloseCurrentWindow();
+  }
   // The sections the step entered since the last call.
   std::vector<std::string> TakeTrace() {
     std::vector<std::string> out;

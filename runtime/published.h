@@ -1,0 +1,48 @@
+// A value that one thread replaces whole while others read it: readers take the current version
+// and keep it alive while they use it, writers build a complete new value and publish it at once.
+// A never-set value reads as T's default (null for the runtime's reference types). The version
+// pointer is guarded by a small lock held only to copy it (the thread checker follows it, and it
+// is constant-initialised, so statics can use it from any start-up code).
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace rt {
+
+template <class T>
+class Published {
+ public:
+  constexpr Published() = default;
+  Published(const Published&) = delete;
+  Published& operator=(const Published&) = delete;
+
+  // The current version; null when never set or cleared.
+  std::shared_ptr<const T> Get() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return p_;
+  }
+  void Set(std::shared_ptr<const T> v) {
+    std::lock_guard<std::mutex> lock(mu_);
+    p_.swap(v);  // the old version is released outside the lock, by v
+  }
+  void Set(T v) { Set(std::make_shared<const T>(std::move(v))); }
+  void Clear() { Set(std::shared_ptr<const T>()); }
+  // A copy of the current value (T's default when unset).
+  T Load() const {
+    auto v = Get();
+    return v ? *v : T();
+  }
+  Published& operator=(T v) {
+    Set(std::move(v));
+    return *this;
+  }
+  operator T() const { return Load(); }  // NOLINT: reads like the value
+
+ private:
+  mutable std::mutex mu_;
+  std::shared_ptr<const T> p_;
+};
+
+}  // namespace rt
