@@ -170,12 +170,15 @@ std::vector<uint8_t> Buttons(int variants, int w, int h) {
 std::vector<uint8_t> KeyIcons(uint32_t colour) {
   SpriteSetWriter s;
   s.frameCount = 16;
-  s.layers.resize(2);
-  auto& face = s.layers[0];
-  auto& mark = s.layers[1];
+  // Layer 0 the key's face, 1 its mark; layers 2 and 3 the face and mark alone, for texts.
+  s.layers.resize(4);
   for (int f = 0; f < 16; ++f) {
-    face.keys.push_back(Rect(f, -6, -6, 12, 12, colour));
-    mark.keys.push_back(Rect(f, -2 + (f % 4) - 1, -2 + (f / 4) - 1, 4, 4, 0xFFFFFFFFu));
+    const SpriteKey face = Rect(f, -6, -6, 12, 12, colour);
+    const SpriteKey mark = Rect(f, -2 + (f % 4) - 1, -2 + (f / 4) - 1, 4, 4, 0xFFFFFFFFu);
+    s.layers[0].keys.push_back(face);
+    s.layers[1].keys.push_back(mark);
+    s.layers[2].keys.push_back(face);
+    s.layers[3].keys.push_back(mark);
   }
   return s.Build();
 }

@@ -16,9 +16,6 @@ class SetupSteps : public game_test::FreshRecord {
     auto g = rt::New<vmf::DrawContext>(240, 240);
     g->get_CurrentStyle()->Set(1, true);
     G::DefaultDrawContext = g;
-    // The swap packs as a boot load leaves them: image slots, none of them used here.
-    for (auto* pack : {&App().SwapPackA, &App().SwapPackB, &App().SwapPackC})
-      (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(32));
   }
   static rt::String Shown() {
     rt::String all = rt::String::Empty();
