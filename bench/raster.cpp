@@ -1,7 +1,9 @@
 // The rasteriser's drawing paths against the libraries that do the same work: each case is a pair,
 // Raster/<case> and Pixman/<case> (or GL/<case> and FreeType/<case> where those are the yardstick),
 // run on the same placements in one process with repetitions interleaved at random, and the run
-// ends with `ratio <case> = X` lines: the median of ours over the median of theirs.
+// ends with `ratio <case> = X` lines: the median of ours over the median of theirs, in processor
+// time (the machine is shared; time spent waiting for a core is not the code's), and the test
+// card's frame time.
 //
 // Sprites are 32 x 32 at 2,000 pseudo-random places on a 720 x 840 target.
 #include <benchmark/benchmark.h>
@@ -249,7 +251,8 @@ std::vector<std::u16string> TextLines() {
   for (int line = 0; line < 30; ++line) {
     std::u16string s = u"Line ";
     s += char16_t(u'0' + line % 10);
-    s += line % 2 ? u": 港町の日曜日、市場は朝から賑わう the harbour fox" : u": the quick brown fox jumps 東京都港区 the lazy dog";
+    s += line % 2 ? u": 港町の日曜日、市場は朝から賑わう the harbour fox"
+                  : u": the quick brown fox jumps 東京都港区 the lazy dog";
     out.push_back(s);
   }
   return out;
@@ -281,7 +284,8 @@ struct TextBench {
     const Color colour(1, 1, 0.6f, 1);
     for (size_t l = 0; l < lines.size(); ++l) {
       TextLayout layout = LayoutText(*font, 16, FontStyle::kNormal, lines[l]);
-      for (const PlacedGlyph& g : layout.glyphs) canvas.DrawGlyph(clip, *g.glyph, 8 + g.x, 8 + int32_t(l) * 24 + g.y, colour);
+      for (const PlacedGlyph& g : layout.glyphs)
+        canvas.DrawGlyph(clip, *g.glyph, 8 + g.x, 8 + int32_t(l) * 24 + g.y, colour);
     }
   }
 
@@ -317,19 +321,22 @@ void RegisterCases() {
   auto over = MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha", b.sprite);
   auto overBilinear = MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha", b.spriteBilinear);
   auto premultiplied = MakeMaterial("texture _MainTex\nblend one oneminussrcalpha", b.spritePremultiplied);
-  auto stencil = MakeMaterial(
-      "texture _MainTex\nblend srcalpha oneminussrcalpha\nstencil ref 1 comp equal pass keep", b.sprite);
+  auto stencil =
+      MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha\nstencil ref 1 comp equal pass keep", b.sprite);
   auto cutout = MakeMaterial("texture _MainTex\nalphatest greater 0.5", b.sprite);
   auto weighted = MakeMaterial("texture _MainTex\nblend srcalpha zero", b.sprite);
   auto added = MakeMaterial("texture _MainTex\nblend srcalpha one", b.sprite);
   auto copy = MakeMaterial("texture _MainTex", b.full);
   auto fill = MakeMaterial("blend srcalpha oneminussrcalpha", nullptr);
 
-  Add("over_straight", [&b, over] { b.Sprites(over, b.places, kSprite, Color::White()); },
+  Add(
+      "over_straight", [&b, over] { b.Sprites(over, b.places, kSprite, Color::White()); },
       [&b] { b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places, kSprite); });
-  Add("over_premultiplied", [&b, premultiplied] { b.Sprites(premultiplied, b.places, kSprite, Color::White()); },
+  Add(
+      "over_premultiplied", [&b, premultiplied] { b.Sprites(premultiplied, b.places, kSprite, Color::White()); },
       [&b] { b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places, kSprite); });
-  Add("tinted", [&b, over] { b.Sprites(over, b.places, kSprite, Color(1, 0.8f, 0.6f, 0.75f)); },
+  Add(
+      "tinted", [&b, over] { b.Sprites(over, b.places, kSprite, Color(1, 0.8f, 0.6f, 0.75f)); },
       [&b] {
         const pixman_color_t c = {uint16_t(0.75 * 65535), uint16_t(0.6 * 0.75 * 65535), uint16_t(0.45 * 65535),
                                   uint16_t(0.75 * 65535)};
@@ -338,29 +345,35 @@ void RegisterCases() {
         b.Composite(PIXMAN_OP_OVER, b.siSprite, m, b.places, kSprite);
         pixman_image_unref(m);
       });
-  Add("bilinear_half_pixel", [&b, overBilinear] { b.Sprites(overBilinear, b.places, kSprite, Color::White(), 0.5f); },
+  Add(
+      "bilinear_half_pixel", [&b, overBilinear] { b.Sprites(overBilinear, b.places, kSprite, Color::White(), 0.5f); },
       [&b] {
         SetTransform(b.siSprite, 1, 1, -0.5, -0.5, PIXMAN_FILTER_BILINEAR);
         b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places, kSprite);
         ResetTransform(b.siSprite);
       });
-  Add("scaled_point_1_5", [&b, over] { b.Sprites(over, b.places48, 48, Color::White()); },
+  Add(
+      "scaled_point_1_5", [&b, over] { b.Sprites(over, b.places48, 48, Color::White()); },
       [&b] {
         SetTransform(b.siSprite, 32.0 / 48.0, 32.0 / 48.0, 0, 0, PIXMAN_FILTER_NEAREST);
         b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places48, 48);
         ResetTransform(b.siSprite);
       });
-  Add("mirrored_point", [&b, over] { b.Sprites(over, b.places, kSprite, Color::White(), 0, true); },
+  Add(
+      "mirrored_point", [&b, over] { b.Sprites(over, b.places, kSprite, Color::White(), 0, true); },
       [&b] {
         SetTransform(b.siSprite, -1, 1, -kSprite, 0, PIXMAN_FILTER_NEAREST);
         b.Composite(PIXMAN_OP_OVER, b.siSprite, nullptr, b.places, kSprite);
         ResetTransform(b.siSprite);
       });
-  Add("stencil_tested", [&b, stencil] { b.Sprites(stencil, b.places, kSprite, Color::White()); },
+  Add(
+      "stencil_tested", [&b, stencil] { b.Sprites(stencil, b.places, kSprite, Color::White()); },
       [&b] { b.Composite(PIXMAN_OP_OVER, b.siSprite, b.siStencil, b.places, kSprite, true); });
-  Add("alpha_cutout", [&b, cutout] { b.Sprites(cutout, b.places, kSprite, Color::White()); },
+  Add(
+      "alpha_cutout", [&b, cutout] { b.Sprites(cutout, b.places, kSprite, Color::White()); },
       [&b] { b.Composite(PIXMAN_OP_OVER, b.siOpaque, b.siCut, b.places, kSprite); });
-  Add("weighted_two_pass",
+  Add(
+      "weighted_two_pass",
       [&b, weighted, added] {
         b.Sprites(weighted, b.places, kSprite, Color(1, 1, 1, 0.6f));
         b.Sprites(added, b.places, kSprite, Color(1, 1, 1, 0.4f));
@@ -373,7 +386,8 @@ void RegisterCases() {
         pixman_image_unref(m1);
         pixman_image_unref(m2);
       });
-  Add("fullframe_scaled_point",
+  Add(
+      "fullframe_scaled_point",
       [copy] {
         copy->SetPass(0);
         GL::Begin(GL::QUADS);
@@ -386,7 +400,8 @@ void RegisterCases() {
         pixman_image_composite32(PIXMAN_OP_SRC, b.siFull, nullptr, b.siDst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         ResetTransform(b.siFull);
       });
-  Add("fill_over_50",
+  Add(
+      "fill_over_50",
       [&b, fill] {
         fill->SetPass(0);
         GL::Begin(GL::QUADS);
@@ -401,7 +416,8 @@ void RegisterCases() {
         b.Composite(PIXMAN_OP_OVER, s, nullptr, b.places, kSprite);
         pixman_image_unref(s);
       });
-  Add("clear_colour_depth_stencil", [] { GL::Clear(true, true, Color(0.1f, 0.1f, 0.15f, 1)); },
+  Add(
+      "clear_colour_depth_stencil", [] { GL::Clear(true, true, Color(0.1f, 0.1f, 0.15f, 1)); },
       [&b] {
         pixman_fill(b.pmDst.data(), kWidth, 32, 0, 0, kWidth, kHeight, 0xFF1A1A26u);
         uint32_t one;
@@ -412,7 +428,8 @@ void RegisterCases() {
       });
   // The GUI's box against the same quad through immediate mode, both on the screen.
   auto boxQuad = MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha", nullptr);
-  Add("gui_box_fullscreen",
+  Add(
+      "gui_box_fullscreen",
       [] {
         RenderTexture::set_active(nullptr);
         Event e;
@@ -434,8 +451,88 @@ void RegisterCases() {
         GL::End();
       },
       "Raster", "GL");
-  Add("text_30_lines", [] { T().Raster(); }, [] { T().FreeType(); }, "Raster", "FreeType");
+  Add(
+      "text_30_lines", [] { T().Raster(); }, [] { T().FreeType(); }, "Raster", "FreeType");
 }
+
+// The test card's picture at twice its size, on the screen: colour bars, a vertex-coloured
+// triangle, a grid of lines, a repeated checker, soft discs blended over it, and a GUI box with
+// three labels, Latin and kanji.
+struct TestCardFrame {
+  rt::Ref<Material> flat = MakeMaterial("", nullptr), checker, disc;
+  TestCardFrame() {
+    std::vector<uint32_t> board(64), discPx(32 * 32);
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 8; ++x)
+        board[size_t(y * 8 + x)] = ((x + y) & 1) ? 0xFFFFFFFFu : Color32(26, 26, 26, 255).Packed();
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 32; ++x) {
+        const int32_t dx = 2 * x - 31, dy = 2 * y - 31, d = dx * dx + dy * dy;
+        const int32_t a = d < 600 ? 255 : (d < 1000 ? (1000 - d) * 255 / 400 : 0);
+        discPx[size_t(y * 32 + x)] = Color32(uint8_t(x * 8), 128, uint8_t(255 - y * 8), uint8_t(a)).Packed();
+      }
+    auto board8 = MakeTexture(8, 8, board, FilterMode::Point);
+    board8->set_wrapMode(TextureWrapMode::Repeat);
+    checker = MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha", board8);
+    disc = MakeMaterial("texture _MainTex\nblend srcalpha oneminussrcalpha",
+                        MakeTexture(32, 32, discPx, FilterMode::Bilinear));
+  }
+
+  void Draw() {
+    RenderTexture::set_active(nullptr);
+    GL::LoadPixelMatrix();
+    GL::Clear(true, true, Color(0.08f, 0.09f, 0.12f, 1));
+    const float k = 2;  // the card is laid out for 360 x 420
+    flat->SetPass(0);
+    GL::Begin(GL::QUADS);
+    const Color bars[] = {Color(1, 1, 1, 1), Color(1, 1, 0, 1), Color(0, 1, 1, 1), Color(0, 1, 0, 1),
+                          Color(1, 0, 1, 1), Color(1, 0, 0, 1), Color(0, 0, 1, 1), Color(0, 0, 0, 1)};
+    for (int i = 0; i < 8; ++i) {
+      GL::Color(bars[i]);
+      TexturedQuad(k * float(20 + i * 40), k * 340, k * 40, k * 60);
+    }
+    GL::End();
+    GL::Begin(GL::TRIANGLES);
+    GL::Color(Color(1, 0, 0, 1));
+    GL::Vertex3(k * 30, k * 200, 0);
+    GL::Color(Color(0, 1, 0, 1));
+    GL::Vertex3(k * 170, k * 200, 0);
+    GL::Color(Color(0, 0, 1, 1));
+    GL::Vertex3(k * 100, k * 320, 0);
+    GL::End();
+    GL::Begin(GL::LINES);
+    GL::Color(Color(0.9f, 0.9f, 0.9f, 1));
+    for (int i = 0; i <= 6; ++i) {
+      GL::Vertex3(k * 190, k * float(200 + i * 20), 0);
+      GL::Vertex3(k * 340, k * float(200 + i * 20), 0);
+      GL::Vertex3(k * float(190 + i * 25), k * 200, 0);
+      GL::Vertex3(k * float(190 + i * 25), k * 320, 0);
+    }
+    GL::End();
+    checker->SetPass(0);
+    GL::Begin(GL::QUADS);
+    GL::Color(Color::White());
+    TexturedQuad(k * 20, k * 20, k * 150, k * 150, 0, 0, 3, 3);
+    GL::End();
+    disc->SetPass(0);
+    GL::Begin(GL::QUADS);
+    for (int i = 0; i < 5; ++i) {
+      GL::Color(Color(1, 1, 1, 1 - 0.15f * float(i)));
+      TexturedQuad(k * float(190 + i * 24), k * float(30 + i * 20), k * 64, k * 64);
+    }
+    GL::End();
+    Event e;
+    e.type = EventType::Repaint;
+    Event::SetCurrent(&e);
+    Gui::BeginPass();
+    Gui::Box(Rect(k * 16, k * 230, k * 328, k * 120), "Test card");
+    Gui::Label(Rect(k * 28, k * 262, k * 300, k * 24), "Sphinx of black quartz, judge my vow.");
+    Gui::Label(Rect(k * 28, k * 290, k * 300, k * 24), "0123456789 +-*/ ()[]");
+    Gui::Label(Rect(k * 28, k * 318, k * 300, k * 24), "日本語のテキスト、カナとかな");
+    Gui::EndPass();
+    Event::SetCurrent(nullptr);
+  }
+};
 
 void Run(benchmark::State& state, const Body& body, bool usesTarget) {
   if (usesTarget) {
@@ -456,11 +553,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians_[r.run_name.function_name] = r.GetAdjustedRealTime();
+        medians_[r.run_name.function_name] = r.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    auto frame = medians_.find("Raster/test_card_frame");
+    if (frame != medians_.end()) std::printf("frame test_card_frame = %.2f ms\n", frame->second);
     for (const CasePair& c : Cases()) {
       auto ours = medians_.find(c.ours + "/" + c.name), theirs = medians_.find(c.theirs + "/" + c.name);
       if (ours != medians_.end() && theirs != medians_.end() && theirs->second > 0)
@@ -486,13 +585,18 @@ int main(int argc, char** argv) {
   for (const CasePair& c : Cases()) {
     const bool target = c.name != "gui_box_fullscreen" && c.name != "text_30_lines";
     if ((c.name == "text_30_lines") && !T().ok) continue;
-    benchmark::RegisterBenchmark((c.ours + "/" + c.name).c_str(),
-                                 [&c, target](benchmark::State& s) { Run(s, c.raster, target); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((c.theirs + "/" + c.name).c_str(),
-                                 [&c, target](benchmark::State& s) { Run(s, c.reference, target); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.ours + "/" + c.name).c_str(), [&c, target](benchmark::State& s) {
+      Run(s, c.raster, target);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((c.theirs + "/" + c.name).c_str(), [&c, target](benchmark::State& s) {
+      Run(s, c.reference, target);
+    })->Unit(benchmark::kMillisecond);
   }
+  benchmark::RegisterBenchmark("Raster/test_card_frame", [](benchmark::State& s) {
+    static TestCardFrame card;
+    Run(
+        s, [] { card.Draw(); }, false);
+  })->Unit(benchmark::kMillisecond);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

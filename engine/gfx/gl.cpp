@@ -1,13 +1,11 @@
 #include "engine/gfx/gl.h"
 
 #include <algorithm>
-
-#include "engine/gfx/draw_log.h"
-
-#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "engine/gfx/draw_log.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_texture.h"
 #include "runtime/exceptions.h"
@@ -28,6 +26,12 @@ struct State {
   std::vector<RasterVertex> pending;
   Matrix4x4 mvp;
   ResolvedPass pass;
+  // A triangle held back (in `pending`) to see whether the next one makes a quad with it, and
+  // where it was to be drawn.
+  bool held = false;
+  RenderTexture* heldTarget = nullptr;
+  rt::Ref<RenderTexture> heldActive;  // keeps a render texture target alive meanwhile
+  PixelRect heldViewport;
   int32_t logCount = 0;  // the draw log's view of the primitive batch
   float logMin[2] = {0, 0}, logMax[2] = {0, 0};
   engine::Color logColor;
@@ -37,6 +41,18 @@ State& S() {
   static State s;
   return s;
 }
+
+// Draws the held triangle, if any, where it was given.
+void DrawHeld(State& s) {
+  if (!s.held) return;
+  s.held = false;
+  if (!s.heldActive || !s.heldActive->IsDestroyed())
+    Rasterizer::Triangle(*s.heldTarget, s.heldViewport, s.pass, s.pending[0], s.pending[1], s.pending[2]);
+  s.heldActive.Reset();
+  s.pending.erase(s.pending.begin(), s.pending.begin() + 3);
+}
+
+bool SameVertex(const RasterVertex& a, const RasterVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 }  // namespace
 
@@ -104,6 +120,7 @@ RasterVertex GL::ToViewport(const Matrix4x4& mvp, const PixelRect& vp, const Vec
 void GL::Begin(int32_t mode) {
   if (mode != LINES && mode != TRIANGLES && mode != QUADS) rt::ThrowArgumentOutOfRange("mode");
   State& s = S();
+  DrawHeld(s);
   s.mode = mode;
   s.pending.clear();
   s.mvp = s.projection * s.modelview;
@@ -122,6 +139,7 @@ void GL::End() {
     e.firstColor = s.logColor;
     DrawLog::Add(e);
   }
+  DrawHeld(s);
   s.mode = -1;
   s.pending.clear();
 }
@@ -159,12 +177,36 @@ void GL::Vertex3(float x, float y, float z) {
     ++s.logCount;
   }
   s.pending.push_back(w);
-  const size_t need = s.mode == LINES ? 2 : (s.mode == TRIANGLES ? 3 : 4);
+  if (s.mode == TRIANGLES) {
+    // Triangles (a, b, c), (a, c, d) in one place are the quad a, b, c, d: it draws as exactly
+    // those two, and as one rectangle where they make one.
+    if (s.held && (&target != s.heldTarget || vp.x != s.heldViewport.x || vp.y != s.heldViewport.y ||
+                   vp.width != s.heldViewport.width || vp.height != s.heldViewport.height))
+      DrawHeld(s);
+    const size_t n = s.pending.size();
+    if (s.held &&
+        ((n == 4 && !SameVertex(s.pending[3], s.pending[0])) || (n == 5 && !SameVertex(s.pending[4], s.pending[2]))))
+      DrawHeld(s);
+    if (s.held && s.pending.size() == 6) {
+      const RasterVertex q[4] = {s.pending[0], s.pending[1], s.pending[2], s.pending[5]};
+      s.held = false;
+      s.heldActive.Reset();
+      s.pending.clear();
+      Rasterizer::Quad(target, vp, s.pass, q);
+      return;
+    }
+    if (!s.held && s.pending.size() == 3) {
+      s.held = true;
+      s.heldTarget = &target;
+      s.heldActive = RenderTexture::active();
+      s.heldViewport = vp;
+    }
+    return;
+  }
+  const size_t need = s.mode == LINES ? 2 : 4;
   if (s.pending.size() < need) return;
   if (s.mode == LINES)
     Rasterizer::Line(target, vp, s.pass, s.pending[0], s.pending[1]);
-  else if (s.mode == TRIANGLES)
-    Rasterizer::Triangle(target, vp, s.pass, s.pending[0], s.pending[1], s.pending[2]);
   else
     Rasterizer::Quad(target, vp, s.pass, s.pending.data());
   s.pending.clear();

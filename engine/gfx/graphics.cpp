@@ -1,7 +1,6 @@
 #include "engine/gfx/graphics.h"
 
 #include "engine/gfx/draw_log.h"
-
 #include "engine/gfx/gl.h"
 #include "runtime/exceptions.h"
 
@@ -68,8 +67,18 @@ void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
     if (!col.empty()) w[i].color = col[i];
   }
   const auto& tri = mesh->Triangles();
-  for (size_t i = 0; i + 2 < tri.size(); i += 3)
-    Rasterizer::Triangle(target, vp, pass, w[size_t(tri[i])], w[size_t(tri[i + 1])], w[size_t(tri[i + 2])]);
+  for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+    const auto at = [&](size_t k) { return size_t(tri[k]); };
+    // Triangles (a, b, c), (a, c, d) are the quad a, b, c, d, which draws as exactly those two
+    // triangles, and as one rectangle where they make one.
+    if (i + 5 < tri.size() && at(i + 3) == at(i) && at(i + 4) == at(i + 2)) {
+      const RasterVertex q[4] = {w[at(i)], w[at(i + 1)], w[at(i + 2)], w[at(i + 5)]};
+      Rasterizer::Quad(target, vp, pass, q);
+      i += 3;
+      continue;
+    }
+    Rasterizer::Triangle(target, vp, pass, w[at(i)], w[at(i + 1)], w[at(i + 2)]);
+  }
 }
 
 void Graphics::Blit(const rt::Ref<Texture>& source, const rt::Ref<RenderTexture>& dest) {

@@ -34,6 +34,13 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
   return out;
 }
 
+inline uint32_t PremultipliedOver(uint32_t s, uint32_t d) {
+  const uint32_t ia = 255 - (s >> 24);
+  uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) out |= std::min(255u, Channel(s, i) + Div255(Channel(d, i) * ia)) << (8 * i);
+  return out;
+}
+
 // The source rows of a blend: texels t become f(t) = Modulate((t & keep) | add, mod) before they
 // go over the destination with their alpha (mod all ones: no modulation).
 struct OverRows {
@@ -43,11 +50,12 @@ struct OverRows {
   ptrdiff_t srcStride;  // in pixels; negative for rows read downwards
   int32_t n, rows;
   uint32_t keep, add, mod;
+  bool premultiplied = false;  // one oneminussrcalpha: the source's colour is added as it is
 };
 
 // Four at a time with SSE2. Blocks of fully transparent or fully opaque fragments skip the
-// arithmetic, whose result they already know.
-template <bool kMod>
+// arithmetic, whose result they already know (premultiplied: transparent is all zero).
+template <bool kMod, bool kPre>
 void OverRowsSse2(const OverRows& r) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i c128 = _mm_set1_epi16(128);
@@ -67,7 +75,7 @@ void OverRowsSse2(const OverRows& r) {
     for (; i + 4 <= r.n; i += 4) {
       __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), keepv), addv);
       const __m128i sa = _mm_and_si128(s, alphaBits);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(kPre ? s : sa, zero)) == 0xFFFF) continue;
       const bool opaque = opaqueKept && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaBits)) == 0xFFFF;
       __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
       if (kMod) {
@@ -85,15 +93,21 @@ void OverRowsSse2(const OverRows& r) {
       const __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
       const __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
       const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-      const __m128i rlo =
-          div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
-      const __m128i rhi =
-          div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+      __m128i rlo, rhi;
+      if (kPre) {
+        // s + (d (255 - a) + 127) / 255, saturated by the pack: one and oneminussrcalpha exactly.
+        rlo = _mm_add_epi16(slo, div255(_mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+        rhi = _mm_add_epi16(shi, div255(_mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+      } else {
+        rlo = div255(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(c255, alo))));
+        rhi = div255(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(c255, ahi))));
+      }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + i), _mm_packus_epi16(rlo, rhi));
     }
     for (; i < r.n; ++i) {
       const uint32_t f = (sp[i] & r.keep) | r.add;
-      dp[i] = Over(kMod ? Modulate(f, r.mod) : f, dp[i]);
+      dp[i] =
+          kPre ? PremultipliedOver(kMod ? Modulate(f, r.mod) : f, dp[i]) : Over(kMod ? Modulate(f, r.mod) : f, dp[i]);
     }
   }
 }
@@ -105,7 +119,7 @@ struct Avx2Consts {
   __m256i zero, c128, c255, c257, alphaBits, keep, add, mod;
 };
 
-template <bool kMod, bool kPartial>
+template <bool kMod, bool kPartial, bool kPre>
 __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i mask,
                                                                          bool opaqueKept) {
@@ -113,7 +127,7 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
   const __m256i sa = _mm256_and_si256(s, k.alphaBits);
-  if (_mm256_testz_si256(sa, sa)) return;
+  if (kPre ? _mm256_testz_si256(s, s) : _mm256_testz_si256(sa, sa)) return;
   const bool opaque = opaqueKept && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, k.alphaBits)) == -1;
   __m256i slo = _mm256_unpacklo_epi8(s, k.zero), shi = _mm256_unpackhi_epi8(s, k.zero);
   if (kMod) {
@@ -129,12 +143,19 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
     const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
     const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
     const __m256i dlo = _mm256_unpacklo_epi8(d, k.zero), dhi = _mm256_unpackhi_epi8(d, k.zero);
-    const __m256i rlo =
-        _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo)));
-    const __m256i rhi =
-        _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi)));
-    out = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257),
-                              _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257));
+    if (kPre) {
+      const __m256i rlo = _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo));
+      const __m256i rhi = _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi));
+      out = _mm256_packus_epi16(_mm256_add_epi16(slo, _mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257)),
+                                _mm256_add_epi16(shi, _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257)));
+    } else {
+      const __m256i rlo =
+          _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo)));
+      const __m256i rhi =
+          _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi)));
+      out = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257),
+                                _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257));
+    }
   }
   if (kPartial)
     _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), mask, out);
@@ -142,7 +163,7 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
 }
 
-template <bool kMod>
+template <bool kMod, bool kPre>
 __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   Avx2Consts k;
   k.zero = _mm256_setzero_si256();
@@ -162,8 +183,8 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   const __m256i all = _mm256_set1_epi32(-1);
   const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
-    for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false>(k, dst + i, src + i, all, opaqueKept);
-    if (tail) OverBlockAvx2<kMod, true>(k, dst + full, src + full, tailMask, opaqueKept);
+    for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
+    if (tail) OverBlockAvx2<kMod, true, kPre>(k, dst + full, src + full, tailMask, opaqueKept);
   }
 }
 
@@ -177,19 +198,27 @@ bool& Avx2Allowed() {
   return allowed;
 }
 
-void BlendRows(const OverRows& r) {
+template <bool kPre>
+void BlendRowsT(const OverRows& r) {
   const bool avx2 = Avx2Allowed() && HasAvx2();
   const bool useMod = r.mod != 0xFFFFFFFFu;
   if (avx2) {
     if (useMod)
-      OverRowsAvx2<true>(r);
+      OverRowsAvx2<true, kPre>(r);
     else
-      OverRowsAvx2<false>(r);
+      OverRowsAvx2<false, kPre>(r);
   } else if (useMod) {
-    OverRowsSse2<true>(r);
+    OverRowsSse2<true, kPre>(r);
   } else {
-    OverRowsSse2<false>(r);
+    OverRowsSse2<false, kPre>(r);
   }
+}
+
+void BlendRows(const OverRows& r) {
+  if (r.premultiplied)
+    BlendRowsT<true>(r);
+  else
+    BlendRowsT<false>(r);
 }
 
 // ---- Row kernels of the span paths -------------------------------------------------------------
@@ -290,9 +319,20 @@ struct RowWrite {
   // with alphaOutside), and where the stencil row passes its comparison with the reference.
   bool alphaTest = false, alphaOutside = false;
   uint8_t alphaLo = 0, alphaHi = 255;
-  const uint8_t* stencil = nullptr;
+  uint8_t* stencil = nullptr;
   CompareFunc stencilComp = CompareFunc::Always;
   uint8_t readRef = 0, readMask = 255;
+  // Stencil writes: each fragment past the alpha test takes the fail, depth-fail or pass
+  // operation with the reference `ref`, through `writeMask`.
+  bool stencilWrites = false;
+  StencilOp stencilFail = StencilOp::Keep, stencilZFail = StencilOp::Keep, stencilPass = StencilOp::Keep;
+  uint8_t ref = 0, writeMask = 255;
+  // The depth test against one depth `fz` for the whole row (null: none), and its write.
+  float* depth = nullptr;
+  float fz = 0;
+  CompareFunc ztest = CompareFunc::Always;
+  bool zwrite = false;
+  bool colour = true;     // false: the colour mask closes every channel
   bool constant = false;  // every fragment of `src` is the same
 };
 
@@ -327,11 +367,17 @@ bool AlphaInterval(const std::array<bool, 256>& pass, bool& outside, uint8_t& lo
   return false;
 }
 
-VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, const uint8_t* st) {
-  typedef uint8_t U8x8 __attribute__((vector_size(8)));
+typedef uint8_t U8x8 __attribute__((vector_size(8)));
+typedef float F32x8 __attribute__((vector_size(32)));
+
+VMF_VEC_INLINE U32x8 LoadBytes8(const uint8_t* p) {
   U8x8 b;
-  std::memcpy(&b, st, 8);
-  const U32x8 v = __builtin_convertvector(b, U32x8) & uint32_t(w.readMask);
+  std::memcpy(&b, p, 8);
+  return __builtin_convertvector(b, U32x8);
+}
+
+VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, U32x8 st) {
+  const U32x8 v = st & uint32_t(w.readMask);
   const U32x8 ref = U32x8{} + uint32_t(w.readRef);
   switch (w.stencilComp) {
     case CompareFunc::Never:
@@ -352,6 +398,53 @@ VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, const uint8_t* st) {
       break;
   }
   return U32x8{} - 1;
+}
+
+// The depth test of eight fragments at one depth; IEEE comparisons, as the per-fragment path's.
+VMF_VEC_INLINE U32x8 DepthPass(CompareFunc f, float fz, F32x8 d) {
+  const F32x8 z = F32x8{} + fz;
+  switch (f) {
+    case CompareFunc::Never:
+      return U32x8{};
+    case CompareFunc::Less:
+      return U32x8(z < d);
+    case CompareFunc::Equal:
+      return U32x8(z == d);
+    case CompareFunc::LEqual:
+      return U32x8(z <= d);
+    case CompareFunc::Greater:
+      return U32x8(z > d);
+    case CompareFunc::NotEqual:
+      return U32x8(z != d);
+    case CompareFunc::GEqual:
+      return U32x8(z >= d);
+    case CompareFunc::Always:
+      break;
+  }
+  return U32x8{} - 1;
+}
+
+// ApplyStencilOp on eight stencil values (in the low bytes of their lanes).
+VMF_VEC_INLINE U32x8 StencilOpv(StencilOp op, U32x8 s, uint32_t ref) {
+  switch (op) {
+    case StencilOp::Keep:
+      return s;
+    case StencilOp::Zero:
+      return U32x8{};
+    case StencilOp::Replace:
+      return U32x8{} + ref;
+    case StencilOp::IncrSat:
+      return s + (U32x8(s < 255) & 1u);
+    case StencilOp::DecrSat:
+      return s - (U32x8(s > 0) & 1u);
+    case StencilOp::Invert:
+      return ~s & 255u;
+    case StencilOp::IncrWrap:
+      return (s + 1) & 255u;
+    case StencilOp::DecrWrap:
+      return (s - 1) & 255u;
+  }
+  return s;
 }
 
 // Eight pixels with their channels in pairs: red and blue, green and alpha, each pair a 32-bit
@@ -410,7 +503,7 @@ VMF_VEC_INLINE bool Opaque(U8x16 s) {
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const U32x8 keep = U32x8{} + w.keep;
-  const bool tested = w.alphaTest || w.stencil;
+  const bool tested = w.alphaTest || w.stencil || w.depth;
   const bool plain = !w.mask && w.keep == 0 && !tested;
   uint32_t* const dst = w.dst;
   const uint32_t* const src = w.src;
@@ -427,8 +520,34 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       return;
     }
     check = false;
+    if constexpr (kBlend == SpanBlend::Over) {
+      // The source's share of each channel, and the rounding, are the same for every pixel.
+      const uint32_t c = src[0], a = c >> 24;
+      const U32x8 m = U32x8{} + 0x00FF00FFu;
+      const U16x16 ia = U16x16{} + uint16_t(255 - a);
+      const U16x16 srb = U16x16(U32x8{} + (c & 0x00FF00FFu)) * uint16_t(a) + 128;
+      const U16x16 sga = U16x16(U32x8{} + ((c >> 8) & 0x00FF00FFu)) * uint16_t(a) + 128;
+      auto fill = [&](uint32_t* dp) VMF_LAMBDA_INLINE {
+        U32x8 d;
+        std::memcpy(&d, dp, 32);
+        U16x16 rb = srb + U16x16(d & m) * ia, ga = sga + U16x16((d >> 8) & m) * ia;
+        rb = (rb + (rb >> 8)) >> 8;
+        ga = (ga + (ga >> 8)) >> 8;
+        const U32x8 out = U32x8(rb) | (U32x8(ga) << 8);
+        std::memcpy(dp, &out, 32);
+      };
+      int32_t i = 0;
+      for (; i + 8 <= n; i += 8) fill(dst + i);
+      if (i < n) {
+        uint32_t d8[8] = {};
+        std::copy(dst + i, dst + n, d8);
+        fill(d8);
+        std::copy(d8, d8 + (n - i), dst + i);
+      }
+      return;
+    }
   }
-  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, const uint8_t* stp) VMF_LAMBDA_INLINE {
+  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, uint8_t* stp, float* zp) VMF_LAMBDA_INLINE {
     U8x32 s;
     std::memcpy(&s, sp, 32);
     if (check && kBlend != SpanBlend::General) {
@@ -441,9 +560,12 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
         return;
       }
     }
-    // The tests first: a block none of whose fragments pass is left as it is.
+    // The tests in the per-fragment order: mask and alpha test, stencil (with its writes), depth
+    // (with its write). A block none of whose fragments pass is left as it is.
     U32x8 ok = U32x8{} - 1;
-    if (tested) {
+    bool passAll = true;
+    if (tested || mp) {
+      if (mp) ok &= U32x8(LoadBytes8(mp) != 0);
       if (w.alphaTest) {
         U32x8 sw;
         std::memcpy(&sw, &s, 32);
@@ -451,9 +573,52 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
         const U32x8 in = U32x8(a >= uint32_t(w.alphaLo)) & U32x8(a <= uint32_t(w.alphaHi));
         ok &= w.alphaOutside ? ~in : in;
       }
-      if (stp) ok &= StencilPass(w, stp);
+      U32x8 st{}, stOk = U32x8{} - 1, zOk = U32x8{} - 1;
+      if (stp) {
+        st = LoadBytes8(stp);
+        stOk = StencilPass(w, st);
+      }
+      if (zp) {
+        F32x8 z;
+        std::memcpy(&z, zp, 32);
+        zOk = DepthPass(w.ztest, w.fz, z);
+      }
+      if (w.stencilWrites) {
+        const uint32_t ref = w.ref;
+        const U32x8 v = (StencilOpv(w.stencilFail, st, ref) & ~stOk) |
+                        (StencilOpv(w.stencilZFail, st, ref) & stOk & ~zOk) |
+                        (StencilOpv(w.stencilPass, st, ref) & stOk & zOk);
+        const U32x8 wm = U32x8{} + uint32_t(w.writeMask);
+        const U32x8 out = (((st & ~wm) | (v & wm)) & ok) | (st & ~ok);
+        const U8x8 b = __builtin_convertvector(out, U8x8);
+        std::memcpy(stp, &b, 8);
+      }
+      ok &= stOk & zOk;
       const U32x4 lo = __builtin_shufflevector(ok, ok, 0, 1, 2, 3), hi = __builtin_shufflevector(ok, ok, 4, 5, 6, 7);
       if (_mm_movemask_epi8(__m128i(lo | hi)) == 0) return;
+      passAll = _mm_movemask_epi8(__m128i(lo & hi)) == 0xFFFF;
+      if (zp && w.zwrite) {
+        F32x8 z;
+        std::memcpy(&z, zp, 32);
+        U32x8 zb, fb;
+        const F32x8 f = F32x8{} + w.fz;
+        std::memcpy(&zb, &z, 32);
+        std::memcpy(&fb, &f, 32);
+        const U32x8 out = (fb & ok) | (zb & ~ok);
+        std::memcpy(zp, &out, 32);
+      }
+    }
+    if (!w.colour) return;
+    // Blocks whose result is known leave the target unread: its lines may not be in the cache.
+    if (!plain && kBlend != SpanBlend::General) {
+      U8x16 lo, hi;
+      std::memcpy(&lo, sp, 16);
+      std::memcpy(&hi, sp + 4, 16);
+      if (Untouched<kBlend>(lo) && Untouched<kBlend>(hi)) return;
+      if (passAll && w.keep == 0 && (kBlend == SpanBlend::Replace || (Opaque<kBlend>(lo) && Opaque<kBlend>(hi)))) {
+        std::memcpy(dp, &s, 32);
+        return;
+      }
     }
     U8x32 d;
     std::memcpy(&d, dp, 32);
@@ -473,24 +638,22 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       std::memcpy(dp, &r, 32);
       return;
     }
-    U32x8 k = keep;
-    if (mp) {
-      const U32x8 m = {mp[0], mp[1], mp[2], mp[3], mp[4], mp[5], mp[6], mp[7]};
-      k |= m == 0;  // all ones where nothing is written
-    }
-    if (tested) k |= ~ok;
+    const U32x8 k = keep | ~ok;  // all ones where nothing is written
     U32x8 rw, dw;
     std::memcpy(&rw, &r, 32);
     std::memcpy(&dw, &d, 32);
     const U32x8 out = (rw & ~k) | (dw & k);
     std::memcpy(dp, &out, 32);
   };
-  const uint8_t* const stencil = w.stencil;
+  uint8_t* const stencil = w.stencil;
+  float* const depth = w.depth;
   int32_t i = 0;
-  for (; i + 8 <= n; i += 8) block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr);
+  for (; i + 8 <= n; i += 8)
+    block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr, depth ? depth + i : nullptr);
   if (i < n) {
     uint32_t d8[8] = {}, s8[8] = {};
     uint8_t m8[8] = {}, st8[8] = {};
+    float z8[8] = {};
     const int32_t rest = n - i;
     std::copy(dst + i, dst + n, d8);
     std::copy(src + i, src + n, s8);
@@ -499,8 +662,11 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
     else
       std::fill(m8, m8 + rest, uint8_t(1));
     if (stencil) std::copy(stencil + i, stencil + n, st8);
-    block(d8, s8, m8, stencil ? st8 : nullptr);
+    if (depth) std::copy(depth + i, depth + n, z8);
+    block(d8, s8, m8, stencil ? st8 : nullptr, depth ? z8 : nullptr);
     std::copy(d8, d8 + rest, dst + i);
+    if (stencil) std::copy(st8, st8 + rest, stencil + i);
+    if (depth) std::copy(z8, z8 + rest, depth + i);
   }
 }
 
@@ -582,7 +748,8 @@ VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
     const U8x16 hi = block(r.base ? r.base + i + 4 : nullptr, r.texels ? r.texels + i + 4 : nullptr);
     Store8(r.out + i, lo, hi);
   }
-  for (; i + 4 <= r.n; i += 4) Store4(r.out + i, block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr));
+  for (; i + 4 <= r.n; i += 4)
+    Store4(r.out + i, block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr));
   if (i < r.n) {
     uint32_t o4[4] = {0, 0, 0, 0}, b4[4] = {0, 0, 0, 0}, t4[4] = {0, 0, 0, 0};
     if (r.base) std::copy(r.base + i, r.base + r.n, b4);
@@ -647,7 +814,8 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
     typedef uint16_t U16x8 __attribute__((vector_size(16)));
     const uint32_t wy = r.wy, wyTop = 256 - wy;
     auto column = [&](U16x8 t, U16x8 b) VMF_LAMBDA_INLINE {
-      const U32x8 c = (__builtin_convertvector(t, U32x8) * wyTop + __builtin_convertvector(b, U32x8) * wy + 32768) >> 16;
+      const U32x8 c =
+          (__builtin_convertvector(t, U32x8) * wyTop + __builtin_convertvector(b, U32x8) * wy + 32768) >> 16;
       return U8x32(c);
     };
     const U8x32 lo = column(__builtin_shufflevector(top, top, 0, 1, 2, 3, 4, 5, 6, 7),
@@ -700,10 +868,18 @@ struct RowsJob {
   uint32_t tint, tintAmount;
   // Tests: the alpha test's table (null: none) and the stencil rows (null: none).
   const bool* alphaPass;
-  const uint8_t* stencil;
+  uint8_t* stencil;
   ptrdiff_t stencilStride;
   CompareFunc stencilComp;
   uint8_t readRef, readMask;
+  // Stencil writes and the depth test at one depth (decided in the write stage only).
+  bool stencilWrites;
+  StencilOp stencilFail, stencilZFail, stencilPass;
+  uint8_t ref, writeMask;
+  float* depth;
+  float fz;
+  CompareFunc ztest;
+  bool zwrite, colour;
   // Set when the tests are decided in the write stage: the alpha test as an interval.
   bool registerTests, alphaTest, alphaOutside;
   uint8_t alphaLo, alphaHi;
@@ -721,10 +897,36 @@ VMF_VEC_INLINE void StencilMask(uint8_t* m, const uint8_t* st, int32_t n, uint8_
   for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(cmp(readRef, uint8_t(st[k] & readMask))));
 }
 
-VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
+// The blend is a template argument, so each row's write is inlined without a choice per row.
+template <SpanBlend kBlend>
+VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const int32_t n = J.n;
   if (!J.textured)
     for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
+  // The write of the register-tested rows, set up once; rows move its pointers.
+  RowWrite tw{J.dst, J.fragBuf, nullptr, n, J.blend, J.keep, J.desc};
+  tw.alphaTest = J.alphaTest;
+  tw.alphaOutside = J.alphaOutside;
+  tw.alphaLo = J.alphaLo;
+  tw.alphaHi = J.alphaHi;
+  if (J.stencil) {
+    tw.stencilComp = J.stencilComp;
+    tw.readRef = J.readRef;
+    tw.readMask = J.readMask;
+    tw.stencilWrites = J.stencilWrites;
+    tw.stencilFail = J.stencilFail;
+    tw.stencilZFail = J.stencilZFail;
+    tw.stencilPass = J.stencilPass;
+    tw.ref = J.ref;
+    tw.writeMask = J.writeMask;
+  }
+  if (J.depth) {
+    tw.fz = J.fz;
+    tw.ztest = J.ztest;
+    tw.zwrite = J.zwrite;
+  }
+  tw.colour = J.colour;
+  tw.constant = !J.textured;
   for (int32_t r = 0; r < J.rows; ++r) {
     uint32_t* dst = J.dst + r * J.dstStride;
     const uint32_t* frags = J.fragBuf;
@@ -744,19 +946,11 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
         frags = texels;
     }
     if (J.registerTests) {
-      RowWrite w{dst, frags, nullptr, n, J.blend, J.keep, J.desc};
-      w.alphaTest = J.alphaTest;
-      w.alphaOutside = J.alphaOutside;
-      w.alphaLo = J.alphaLo;
-      w.alphaHi = J.alphaHi;
-      if (J.stencil) {
-        w.stencil = J.stencil + r * J.stencilStride;
-        w.stencilComp = J.stencilComp;
-        w.readRef = J.readRef;
-        w.readMask = J.readMask;
-      }
-      w.constant = !J.textured;
-      WriteRowAny(w);
+      tw.dst = dst;
+      tw.src = frags;
+      if (J.stencil) tw.stencil = J.stencil + r * J.stencilStride;
+      if (J.depth) tw.depth = J.depth + r * J.dstStride;
+      WriteRowT<kBlend>(tw);
       continue;
     }
     const uint8_t* mask = nullptr;
@@ -801,8 +995,38 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
       mask = m;
     }
     RowWrite w{dst, frags, mask, n, J.blend, J.keep, J.desc};
+    w.colour = J.colour;
     w.constant = !J.textured;
-    WriteRowAny(w);
+    WriteRowT<kBlend>(w);
+  }
+}
+
+VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
+  switch (J.blend) {
+    case SpanBlend::Replace:
+      RunRowsT<SpanBlend::Replace>(J);
+      return;
+    case SpanBlend::Over:
+      RunRowsT<SpanBlend::Over>(J);
+      return;
+    case SpanBlend::Premultiplied:
+      RunRowsT<SpanBlend::Premultiplied>(J);
+      return;
+    case SpanBlend::Add:
+      RunRowsT<SpanBlend::Add>(J);
+      return;
+    case SpanBlend::AddSrcAlpha:
+      RunRowsT<SpanBlend::AddSrcAlpha>(J);
+      return;
+    case SpanBlend::Multiply:
+      RunRowsT<SpanBlend::Multiply>(J);
+      return;
+    case SpanBlend::Scale:
+      RunRowsT<SpanBlend::Scale>(J);
+      return;
+    case SpanBlend::General:
+      RunRowsT<SpanBlend::General>(J);
+      return;
   }
 }
 
@@ -965,7 +1189,7 @@ struct Shading {
   bool flat = false;
   uint32_t flatColor = 0;
   Plane r, g, b, a, u, v, z;
-  bool useDepth = false, useStencil = false, simple = false, over = false;
+  bool useDepth = false, useStencil = false, simple = false, over = false, pre = false;
   // Set when every row of a rectangle reads texels one to one: row j starts at texel
   // (mapX, mapY + (j - mapJ) * mapStep).
   bool mapped = false;
@@ -997,13 +1221,14 @@ struct Shading {
     useDepth = depth && (d->ztest != CompareFunc::Always || d->zwrite);
     useStencil = stencil && d->stencil;
     over = IsOver(*d);
+    blendKind = ClassifyBlend(*d);
+    pre = blendKind == SpanBlend::Premultiplied;
     simple = !useDepth && !useStencil && p.alphaAll && !d->tint && d->colorMask == 0xF &&
-             format == TextureFormat::ARGB32 && (!d->blend || over) && !taps;
+             format == TextureFormat::ARGB32 && (!d->blend || over || pre) && !taps;
     spans = SpanPathsAllowed() && !taps;
     scratch = &Scratch();
     simple = simple && spans;
     avx2 = Avx2Allowed() && HasAvx2();
-    blendKind = ClassifyBlend(*d);
     for (int c = 0; c < 4; ++c)
       if (!(d->colorMask & (1 << c))) keepBits |= 0xFFu << (8 * c);
   }
@@ -1179,19 +1404,23 @@ struct Shading {
     uint32_t* dst = color->Row(j0) + i0;
     const ptrdiff_t stride = color->width;
     const bool white = base == 0xFFFFFFFFu;
-    if (over) {
+    if (over || pre) {
+      OverRows r{dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, pre};
       if (d->texture == TextureMode::Replace || (d->texture == TextureMode::Modulate && white)) {
-        BlendRows({dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu});
+        BlendRows(r);
         return;
       }
       if (d->texture == TextureMode::Modulate) {
-        BlendRows({dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, base});
+        r.mod = base;
+        BlendRows(r);
         return;
       }
       // The texel's alpha times the base alpha, under the base colour.
       if (d->texture == TextureMode::Alpha) {
-        BlendRows(
-            {dst, stride, src, srcStride, n, rows, 0xFF000000u, base & 0xFFFFFFu, 0x00FFFFFFu | (base & 0xFF000000u)});
+        r.keep = 0xFF000000u;
+        r.add = base & 0xFFFFFFu;
+        r.mod = 0x00FFFFFFu | (base & 0xFF000000u);
+        BlendRows(r);
         return;
       }
     }
@@ -1202,7 +1431,7 @@ struct Shading {
       }
       for (int32_t i = 0; i < n; ++i) {
         const uint32_t f = Combine(base, src[i]);
-        dst[i] = over ? Over(f, dst[i]) : f;
+        dst[i] = over ? Over(f, dst[i]) : (pre ? PremultipliedOver(f, dst[i]) : f);
       }
     }
   }
@@ -1341,8 +1570,12 @@ struct Shading {
     const bool textured = d->texture != TextureMode::None;
     const bool keepsStencil =
         d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
-    if (!spans || !flat || useDepth || (useStencil && !keepsStencil) || format != TextureFormat::ARGB32 ||
-        d->colorMask == 0 || j1 <= j0 || i1 <= i0)
+    // Depth at one value over the rectangle; the tests then are all decided in the write stage,
+    // which needs the alpha test as an interval.
+    const bool depthFlat = !useDepth || (z.dx == 0 && z.dy == 0);
+    const bool writes = useDepth || (useStencil && !keepsStencil);
+    if (!spans || !flat || !depthFlat || (writes && !pass->alphaAll && !pass->alphaInterval) ||
+        format != TextureFormat::ARGB32 || j1 <= j0 || i1 <= i0)
       return false;
     if (textured && !(tex && axisMapped && colX0 == i0 && colX1 == i1)) return false;
     SpanScratch& sc = *scratch;
@@ -1401,14 +1634,28 @@ struct Shading {
       J.flatBase = Tint(J.flatBase);  // the tint of a flat colour is one colour too
     }
     J.alphaPass = pass->alphaAll ? nullptr : pass->alphaPass.data();
-    if (useStencil && d->stencilComp != CompareFunc::Always) {
+    if (useStencil && (d->stencilComp != CompareFunc::Always || !keepsStencil)) {
       J.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
       J.stencilStride = color->width;
       J.stencilComp = d->stencilComp;
       J.readMask = d->readMask;
       J.readRef = uint8_t(pass->stencilRef & d->readMask);
+      J.stencilWrites = !keepsStencil && d->writeMask != 0;
+      J.stencilFail = d->stencilFail;
+      J.stencilZFail = d->stencilZFail;
+      J.stencilPass = d->stencilPass;
+      J.ref = pass->stencilRef;
+      J.writeMask = d->writeMask;
     }
-    if (J.alphaPass || J.stencil) {
+    if (useDepth) {
+      J.depth = depth + size_t(j0) * size_t(color->width) + size_t(i0);
+      // As the per-fragment path reckons it at the first pixel; the plane is flat.
+      J.fz = float(z.At(i0 + 0.5, j0 + 0.5));
+      J.ztest = d->ztest;
+      J.zwrite = d->zwrite;
+    }
+    J.colour = d->colorMask != 0;
+    if (J.alphaPass || J.stencil || J.depth) {
       J.registerTests = !J.alphaPass || pass->alphaInterval;
       J.alphaTest = J.alphaPass != nullptr;
       J.alphaOutside = pass->alphaOutside;
@@ -1631,6 +1878,13 @@ PixelRect Clamp(const PixelRect& clip, const RenderTexture& t) {
 }  // namespace
 
 void FindAlphaInterval(ResolvedPass& p) {
+  if (p.alphaAll) {  // every pass resolves this; most have no alpha test
+    p.alphaInterval = true;
+    p.alphaOutside = false;
+    p.alphaLo = 0;
+    p.alphaHi = 255;
+    return;
+  }
   p.alphaInterval = AlphaInterval(p.alphaPass, p.alphaOutside, p.alphaLo, p.alphaHi);
 }
 

@@ -17,9 +17,20 @@ namespace {
 // Fills n four-byte words (pixels or depth values) with `value`'s bytes.
 void FillWords(void* words, size_t n, uint32_t value) {
   auto* p = static_cast<unsigned char*>(words);
-  const __m128i v = _mm_set1_epi32(int32_t(value));
   size_t i = 0;
+#if defined(__x86_64__)
+  // The string store writes whole lines without reading them first, as a loop of stores does.
+  if (n >= 2) {
+    const uint64_t v = uint64_t(value) << 32 | value;
+    void* d = p;
+    size_t q = n / 2;
+    asm volatile("rep stosq" : "+D"(d), "+c"(q) : "a"(v) : "memory");
+    i = n & ~size_t(1);
+  }
+#else
+  const __m128i v = _mm_set1_epi32(int32_t(value));
   for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 * i), v);
+#endif
   for (; i < n; ++i) std::memcpy(p + 4 * i, &value, 4);
 }
 

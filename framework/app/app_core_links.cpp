@@ -19,6 +19,7 @@
 #include "framework/media/sprite_set.h"
 #include "framework/media/system_images.h"
 #include "framework/input/input_recorder.h"
+#include "framework/media/pixel_image.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/account_settings.h"
 #include "framework/text/language.h"
@@ -111,7 +112,7 @@ rt::Array<uint8_t> RecorderSavePackage() { return rt::Array<uint8_t>(0); }
 void RecorderFinish() {}
 
 // Wait for the image, sprite and drawing layers.
-void ClearImageFrameStatic() {}
+void ClearImageFrameStatic() { PixelImage::ClearFrameWorkTime(); }
 // Advances the sets drawn in the last frame while animation is on; their registrations end on
 // every repaint, so a paused animation does not keep stale ones.
 void SpriteFrameSteps() {

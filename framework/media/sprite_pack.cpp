@@ -446,7 +446,7 @@ bool SpritePack::HandleImageLine(LoadJob& job, int32_t k, const rt::String& line
     held->SetOwner(SelfRef());
     held->SetLogicalSize(lw, lh);
     if (data) held->SetReloadable(true);
-    held->SetAtlasSlot(atlas);
+    if (atlas != -1 || held->GetAtlasSlot() != -1) held->SetAtlasSlot(atlas);
     held->SetIntValue(value);
     if (nameFlags_ & 1) held->SetTag(d);
     return true;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/graphics.h"
+#include "engine/gfx/mesh.h"
 #include "engine/gfx/screen_target.h"
 #include "tests/engine/gfx/raster_fixture.h"
 
@@ -186,19 +187,117 @@ TEST_F(Rules, FastPathsMatchTheGeneralPath) {
         }
         const float xs[4] = {c.x, c.x + c.size, c.x + c.size, c.x}, ys[4] = {c.y, c.y, c.y + c.size, c.y + c.size};
         const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
-        GL::Begin(GL::TRIANGLES);
-        GL::Color(c.color);
-        for (int i : {0, 1, 2, 0, 2, 3}) {
-          GL::TexCoord2(us[i], vs[i]);
-          GL::Vertex3(xs[i], ys[i], 0);
+        // Each triangle on its own, so the two are not taken as one quad.
+        for (int t = 0; t < 2; ++t) {
+          GL::Begin(GL::TRIANGLES);
+          GL::Color(c.color);
+          for (int i : {0, t + 1, t + 2}) {
+            GL::TexCoord2(us[i], vs[i]);
+            GL::Vertex3(xs[i], ys[i], 0);
+          }
+          GL::End();
         }
-        GL::End();
       }
       EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels)
           << c.mode << " filter " << int(c.filter) << " at " << c.x << "," << c.y << " size " << c.size
           << (wide ? "" : " four at a time");
     }
   Rasterizer::UseWideBlendsForTests(true);
+}
+
+// Triangles given in one primitive (or one mesh) draw as each given on its own, whichever of
+// them pair up as quads: rectangles (at one depth, tested and written), turned quads, pairs
+// broken by a third triangle, and a lone last one.
+TEST_F(Rules, TrianglePairsDrawAsTheirTriangles) {
+  auto tex = rt::New<Texture2D>(4, 4, TextureFormat::ARGB32, false);
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 4; ++x) tex->SetPixel(x, y, Color(x / 3.0f, y / 3.0f, 0.5f, (x + y) / 6.0f));
+  tex->Apply();
+  auto mat =
+      Mat("shader \"Test/Pairs\"\ntexture _MainTex\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on\n"
+          "stencil ref 1 comp equal pass incrsat fail replace");
+  mat->set_mainTexture(tex);
+  struct V {
+    float x, y, u, v;
+  };
+  const std::vector<V> rect = {{2, 3, 0, 0}, {14, 3, 1, 0},  {14, 11, 1, 1},
+                               {2, 3, 0, 0}, {14, 11, 1, 1}, {2, 11, 0, 1}};
+  const std::vector<V> turned = {{10, 1, 0, 0}, {20, 6, 1, 0},  {15, 16, 1, 1},
+                                 {10, 1, 0, 0}, {15, 16, 1, 1}, {5, 11, 0, 1}};
+  const std::vector<V> broken = {{1, 1, 0, 0},  {9, 1, 1, 0}, {9, 9, 1, 1},  {1, 1, 0, 0},
+                                 {9, 1, 1, 0},  {1, 9, 0, 1}, {1, 1, 0, 0},  {1, 9, 0, 1},
+                                 {0, 12, 1, 1}, {4, 4, 0, 0}, {18, 4, 1, 0}, {18, 18, 1, 1}};
+  const std::vector<V> both = [&] {
+    std::vector<V> b = rect;
+    b.insert(b.end(), turned.begin(), turned.end());
+    return b;
+  }();
+  for (const auto* list : {&rect, &turned, &broken, &both})
+    for (bool asMesh : {false, true}) {
+      rt::Ref<RenderTexture> out[2];
+      for (int k = 0; k < 2; ++k) {
+        out[k] = Target(24, 24);
+        std::memset(out[k]->StencilBuffer(), 1, 24 * 12);  // the lower half passes
+        mat->SetPass(0);
+        const size_t n = list->size();
+        if (k == 1 || !asMesh) {
+          if (k == 0) GL::Begin(GL::TRIANGLES);
+          for (size_t i = 0; i < n; ++i) {
+            if (k == 1 && i % 3 == 0) GL::Begin(GL::TRIANGLES);
+            GL::Color(Color(1, 0.8f, 0.6f, 0.9f));
+            GL::TexCoord2((*list)[i].u, (*list)[i].v);
+            GL::Vertex3((*list)[i].x, (*list)[i].y, 0.25f);
+            if (k == 1 && i % 3 == 2) GL::End();
+          }
+          if (k == 0) GL::End();
+          continue;
+        }
+        auto mesh = rt::New<Mesh>();
+        auto pos = rt::Array<Vector3>::New(int32_t(n));
+        auto uv = rt::Array<Vector2>::New(int32_t(n));
+        std::vector<int32_t> tris;
+        for (size_t i = 0; i < n; ++i) {
+          pos[int32_t(i)] = Vector3((*list)[i].x, (*list)[i].y, 0.25f);
+          uv[int32_t(i)] = Vector2((*list)[i].u, (*list)[i].v);
+          tris.push_back(int32_t(i));
+        }
+        // Shared corners by index, as a batch gives them.
+        for (size_t i = 0; i + 5 < n; i += 6)
+          if (std::memcmp(&(*list)[i], &(*list)[i + 3], sizeof(V)) == 0 &&
+              std::memcmp(&(*list)[i + 2], &(*list)[i + 4], sizeof(V)) == 0) {
+            tris[i + 3] = int32_t(i);
+            tris[i + 4] = int32_t(i + 2);
+          }
+        mesh->set_vertices(pos);
+        mesh->set_uv(uv);
+        auto cols = rt::Array<Color>::New(int32_t(n));
+        for (int32_t i = 0; i < int32_t(n); ++i) cols[i] = Color(1, 0.8f, 0.6f, 0.9f);
+        mesh->set_colors(cols);
+        mesh->SetTriangles(tris, 0);
+        GL::LoadPixelMatrix();
+        Graphics::DrawMeshNow(mesh, Matrix4x4::identity());
+      }
+      const std::string where = std::to_string(list->size()) + " vertices" + (asMesh ? " as a mesh" : "");
+      EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels) << where;
+      EXPECT_EQ(0, std::memcmp(out[0]->StencilBuffer(), out[1]->StencilBuffer(), 24 * 24)) << where;
+      EXPECT_EQ(0, std::memcmp(out[0]->DepthBuffer(), out[1]->DepthBuffer(), 24 * 24 * sizeof(float))) << where;
+    }
+}
+
+// Clears reach every pixel, depth value and stencil byte, whatever the count's parity.
+TEST_F(Rules, ClearsFillEveryPixelOfOddTargets) {
+  for (int32_t w : {1, 2, 3, 7})
+    for (int32_t h : {1, 3}) {
+      auto t = Target(w, h);
+      std::memset(t->StencilBuffer(), 9, size_t(w * h));
+      t->Clear(true, true, Color(0.2f, 0.4f, 0.6f, 0.8f), 0.375f, true);
+      const uint32_t c = Color(0.2f, 0.4f, 0.6f, 0.8f).ToColor32().Packed();
+      for (int32_t k = 0; k < w * h; ++k) {
+        EXPECT_EQ(c, t->Color().pixels[size_t(k)]) << w << " x " << h << " at " << k;
+        EXPECT_EQ(0.375f, t->DepthBuffer()[k]) << w << " x " << h << " at " << k;
+        EXPECT_EQ(0, t->StencilBuffer()[k]) << w << " x " << h << " at " << k;
+      }
+    }
 }
 
 }  // namespace

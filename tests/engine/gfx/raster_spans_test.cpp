@@ -46,8 +46,8 @@ const Case kCases[] = {
      false, 0},
     {"straight_over", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp,
      1.5f, 1.5f, false, 0},
-    {"premultiplied_over", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Point,
-     TextureWrapMode::Repeat, 0.75f, 1.25f, false, 0},
+    {"premultiplied_over", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Point, TextureWrapMode::Repeat,
+     0.75f, 1.25f, false, 0},
     {"additive", "texture _MainTex\nblend one one", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
     {"additive_srcalpha", "texture _MainTex\nblend srcalpha one", FilterMode::Bilinear, TextureWrapMode::Clamp, 0.6f,
      0.6f, false, 0},
@@ -56,8 +56,8 @@ const Case kCases[] = {
      TextureWrapMode::Clamp, 1, 1, false, 0},
     {"constant_tint", "color _Color\ntexture _MainTex\ntint _Tint 0.4\nblend srcalpha oneminussrcalpha",
      FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
-    {"vertex_colour", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp,
-     1, 1, true, 0},
+    {"vertex_colour", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1,
+     1, true, 0},
     {"vertex_colour_untextured", "blend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1, 1,
      true, 0},
     {"mirrored_x", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, -1,
@@ -72,8 +72,8 @@ const Case kCases[] = {
      TextureWrapMode::Repeat, -0.7f, 1.3f, false, 0},
     {"alpha_texture", "color _Color\ntexture _MainTex alpha\nblend srcalpha oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Clamp, 1, 1, false, 0},
-    {"alpha_cutout", "texture _MainTex\nalphatest greater 0.5", FilterMode::Point, TextureWrapMode::Clamp, 1.5f,
-     1.5f, false, 0},
+    {"alpha_cutout", "texture _MainTex\nalphatest greater 0.5", FilterMode::Point, TextureWrapMode::Clamp, 1.5f, 1.5f,
+     false, 0},
     {"cutout_outside_stencil",
      "texture _MainTex\nalphatest notequal _Cut\nblend srcalpha oneminussrcalpha\n"
      "stencil ref 4 readmask 6 comp greater pass keep",
@@ -94,6 +94,26 @@ const Case kCases[] = {
      TextureWrapMode::Clamp, 1, 1, false, 0},
     {"solid_fill_over", "color _Color\nblend srcalpha oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1,
      1, false, 0},
+    {"premultiplied_one_to_one", "color _Color\ntexture _MainTex\nblend one oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"premultiplied_alpha_texture", "color _Color\ntexture _MainTex alpha\nblend one oneminussrcalpha",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    // Depth at one value over the draw, with and without stencil tests and writes.
+    {"depth_tested_over", "texture _MainTex\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"clipped_depth_fill",
+     "color _Color\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on\n"
+     "stencil ref 1 readmask 1 writemask 0 comp equal pass keep fail keep zfail keep",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"mask_write_fill", "color _Color\ncolormask 0\nstencil ref 1 comp always pass replace", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"cutout_depth_stencil_ops",
+     "texture _MainTex\nalphatest greater 0.5\nztest greater\nzwrite on\n"
+     "stencil ref 6 writemask 5 comp notequal pass decrsat fail incrwrap zfail replace",
+     FilterMode::Bilinear, TextureWrapMode::Clamp, 0.75f, 1.5f, false, 0},
+    {"depth_never_scaled",
+     "texture _MainTex\nblend one one\nztest never\nzwrite on\nstencil ref 2 comp less pass zero zfail invert",
+     FilterMode::Point, TextureWrapMode::Repeat, -1.5f, 1, false, 0},
 };
 
 struct Place {
@@ -102,8 +122,8 @@ struct Place {
 
 // Sizes 0 and 1, odd widths, on the target's edges, cut by them and wholly outside, then random.
 std::vector<Place> Places(Rng& r, bool halfPixel) {
-  std::vector<Place> out = {{3, 4, 0, 5},   {3, 4, 1, 1},      {2, 2, 9, 7},       {0, 0, kSize, kSize},
-                            {-4, 6, 11, 5}, {22, 25, 13, 9},   {-8, -8, 5, 5},     {kSize + 2, 3, 6, 6},
+  std::vector<Place> out = {{3, 4, 0, 5},   {3, 4, 1, 1},      {2, 2, 9, 7},   {0, 0, kSize, kSize},
+                            {-4, 6, 11, 5}, {22, 25, 13, 9},   {-8, -8, 5, 5}, {kSize + 2, 3, 6, 6},
                             {5, -3, 17, 4}, {1, 20, kSize, 9}, {13, 13, 3, 15}};
   for (int k = 0; k < 6; ++k) {
     const float w = float(r.Next() % 19), h = float(r.Next() % 19);
@@ -184,8 +204,8 @@ TEST_F(Spans, EveryPathGivesThePixelsOfThePerFragmentPath) {
         }
         Rasterizer::UseSpanPathsForTests(true);
         Rasterizer::UseWideBlendsForTests(true);
-        const std::string where = std::string(c.name) + (halfPixel ? " at half pixels" : "") +
-                                  (wide ? "" : " without AVX2");
+        const std::string where =
+            std::string(c.name) + (halfPixel ? " at half pixels" : "") + (wide ? "" : " without AVX2");
         int worst = 0, at = -1;
         for (size_t k = 0; k < out[0]->Color().pixels.size(); ++k)
           for (int ch = 0; ch < 4; ++ch) {
@@ -198,8 +218,7 @@ TEST_F(Spans, EveryPathGivesThePixelsOfThePerFragmentPath) {
           }
         EXPECT_LE(worst, c.tolerance) << where << ": pixel " << at << " off by " << worst;
         EXPECT_EQ(0, std::memcmp(out[0]->StencilBuffer(), out[1]->StencilBuffer(), kSize * kSize)) << where;
-        EXPECT_EQ(0, std::memcmp(out[0]->DepthBuffer(), out[1]->DepthBuffer(), kSize * kSize * sizeof(float)))
-            << where;
+        EXPECT_EQ(0, std::memcmp(out[0]->DepthBuffer(), out[1]->DepthBuffer(), kSize * kSize * sizeof(float))) << where;
       }
 }
 
