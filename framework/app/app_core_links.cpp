@@ -15,6 +15,9 @@
 #include "framework/app/sequence_scene.h"
 #include "framework/base/entry_form.h"
 #include "framework/input/device_screen.h"
+#include "framework/media/sprite_pack.h"
+#include "framework/media/sprite_set.h"
+#include "framework/media/system_images.h"
 #include "framework/input/input_recorder.h"
 #include "framework/media/pixel_image.h"
 #include "framework/platform/platform_bridge.h"
@@ -112,11 +115,29 @@ void RecorderFinish() { InputRecorder::RestoreFiles(); }
 
 // Wait for the image, sprite and drawing layers.
 void ClearImageFrameStatic() { PixelImage::ClearFrameWorkTime(); }
-void SpriteFrameSteps() {}
+// Advances the sets drawn in the last frame while animation is on; their registrations end on
+// every repaint, so a paused animation does not keep stale ones.
+void SpriteFrameSteps() {
+  if (AppCore::AnimateSprites.load()) SpriteSet::AdvanceAll();
+  SpriteSet::ClearRegistrations();
+}
 void DrawFrameBegin() { DrawContext::BeginGuiFrame(); }
 void DrawFrameEnd() { DrawContext::EndGuiClip(); }
-void LoadSpritePackHolders(const rt::String& /*assembly*/) {}
-void LoadSystemImages() {}
+void LoadSpritePackHolders(const rt::String& /*assembly*/) {
+  if (ClassRegistry::Hooks().unloadSpritePacks) return;  // a host's own hook stays
+  ClassRegistry::Hooks().unloadSpritePacks = [] {
+    std::vector<rt::Ref<SpritePack>> packs = SpritePack::GetLivePacks();
+    for (auto it = packs.rbegin(); it != packs.rend(); ++it) (*it)->Unload(false);
+  };
+}
+void LoadSystemImages() {
+  // A core started again keeps the system pack it has; one unloaded meanwhile is made anew.
+  if (rt::Ref<SpritePack> current = SystemImages::PeekPack(); current && current->IsLoaded()) return;
+  RegisterSystemPackResource();
+  auto pack = rt::New<SpritePack>();
+  pack->LoadEmbedded(AppCore::kFrameworkAssemblyPrefix, SystemImages::kEmbeddedName);
+  SystemImages::SetPack(pack);
+}
 
 void ProfilerFrameStart() { FrameProfiler::Flush(); }
 bool ProfilerBegin(const rt::String& section) { return FrameProfiler::Begin(section); }

@@ -101,6 +101,7 @@ void SceneStack::Draw() {
                                  first->get_Height());
       }
       screen->FlushAllRenderTargets();
+      SpritePack::CloseSlotArchives();
       PixelImage::ReleaseStale();
     }
   }

@@ -133,6 +133,9 @@ void DrawContext::DrawRegion(const rt::Ref<PixelImage>& image, int32_t sx, int32
 
 void DrawContext::DrawRegionScaled(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                                    float x, float y, float dw, float dh) {
+  Record("DrawRegionScaled " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " +
+         std::to_string(sy) + " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y) + " " +
+         Num(dw) + " " + Num(dh));
   if (LogNull(image)) return;
   DrawRegionCore(image, sx, sy, x, y, dw, dh, static_cast<float>(sw), static_cast<float>(sh));
 }

@@ -439,3 +439,9 @@ const rt::Ref<DrawContext>& DeviceScreen::GetDrawContext() {
 }
 
 }  // namespace vmf
+
+#include "engine/core/url_opener.h"
+
+namespace vmf {
+bool DeviceScreen::OpenUrl(const rt::String& url) { return engine::UrlOpener::Open(url); }
+}  // namespace vmf

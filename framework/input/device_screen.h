@@ -33,6 +33,10 @@ class DeviceScreen : public rt::Object {
  public:
   DeviceScreen();
 
+ private:
+
+ public:
+
   static constexpr int32_t kKeyLeft = 0x10000;
   static constexpr int32_t kKeyUp = 0x20000;
   static constexpr int32_t kKeyRight = 0x40000;
@@ -44,6 +48,8 @@ class DeviceScreen : public rt::Object {
 
   // Created on first use.
   static rt::Ref<DeviceScreen> get_Instance();
+
+  static bool OpenUrl(const rt::String& url);
   static void ResetInstance();
 
   void SetSoftKeys(const rt::String& left, const rt::String& right, const rt::Ref<rt::Object>& leftObject,
@@ -123,7 +129,9 @@ class DeviceScreen : public rt::Object {
   bool get_KeyIconFrame() const { return keyIconFrame_ != 0; }
   bool GetKeyIconFrameInverted() const { return keyIconFrame_ == 0; }
   int32_t GetKeyIconMode() const { return get_KeyIconStyle(); }
+  void SetKeyIconMode(int32_t mode) { keyIconStyle_ = mode; }
   void CycleKeyIconMode() { CycleKeyIconStyle(); }
+  void SetKeySwap(bool on) { set_KeyIconFrame(on); }
   bool GetKeySwap() const { return get_KeyIconFrame(); }
   bool GetKeySwapInverted() const { return GetKeyIconFrameInverted(); }
 

@@ -119,6 +119,11 @@ class PixelImage : public rt::Object {
   bool IsMadeInMemory() const { return madeInMemory_; }
   bool IsHeldByHand() const { return heldByHand_; }
   int32_t GetAtlasSlot() const { return atlasSlot_; }
+  // A number a part list keeps with the image, and whether it keeps its encoded data to reload.
+  int32_t GetIntValue() const { return intValue_; }
+  void SetIntValue(int32_t value) { intValue_ = value; }
+  bool IsReloadable() const { return reloadable_; }
+  void SetReloadable(bool on) { reloadable_ = on; }
   int32_t GetAlpha() const { return alpha_; }
   int32_t GetColorKey() const { return colorKey_; }
   void SetColorKey(int32_t key) { colorKey_ = key; }
@@ -366,6 +371,7 @@ class PixelImage : public rt::Object {
   int32_t alpha_ = 255;
   int32_t opacity_ = -1;
   int32_t atlasSlot_ = -1;
+  int32_t intValue_ = 0;
   rt::Ref<AtlasRegion> atlasRegion_;
   rt::Array<uint8_t> partTableData_;
   rt::Array<int8_t> partBytes_;

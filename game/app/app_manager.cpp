@@ -22,9 +22,11 @@ AppManager::AppManager() : Texts(kTextCount) {
   for (int32_t i = 0; i < kTextCount; ++i) Texts[i] = rt::String::Empty();
   Texts[7] = Text(texts::AppText7);
   Texts[8] = Text(texts::AppText8);
-  SwapPackA = rt::New<vmf::SpritePack>();
-  SwapPackB = rt::New<vmf::SpritePack>();
-  SwapPackC = rt::New<vmf::SpritePack>();
+  // Until the boot loader loads the swap packs, each has the image slots the game addresses, empty.
+  for (auto* pack : {&SwapPackA, &SwapPackB, &SwapPackC}) {
+    *pack = rt::New<vmf::SpritePack>();
+    (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(kSwapImageSlots));
+  }
 }
 
 void AppManager::PlayMusic(int32_t index) { Record("PlayMusic " + std::to_string(index)); }

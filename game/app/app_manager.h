@@ -44,6 +44,7 @@ class AppManager : public rt::Object {
   rt::Array<rt::String> Texts;
   // The game settings record; element 1 is the speed (1 = fast).
   rt::Array<int32_t> Game = rt::Array<int32_t>(16);
+  static constexpr int32_t kSwapImageSlots = 32;
   rt::Ref<vmf::SpritePack> SwapPackA, SwapPackB, SwapPackC;
   std::vector<std::string> Calls;
 

@@ -30,6 +30,15 @@ add_test(NAME app_probe_draw_card_hosts_agree
 set_tests_properties(app_probe_draw_card_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME app_probe_draw_card_usage COMMAND vmf_probe draw-card --headless)
 set_tests_properties(app_probe_draw_card_usage PROPERTIES WILL_FAIL TRUE)
+# The system pack's pictures: the headless picture matches the reference, and a window shows the same.
+add_test(NAME app_probe_sprite_card
+         COMMAND vmf_probe sprite-card --headless --out ${CMAKE_CURRENT_BINARY_DIR}/sprite_card.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/sprite_card.png)
+set_tests_properties(app_probe_sprite_card PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference")
+add_test(NAME app_probe_sprite_card_hosts_agree
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/test_card_compare.sh $<TARGET_FILE:vmf_probe>
+                 ${CMAKE_CURRENT_BINARY_DIR}/sprite_card sprite-card)
+set_tests_properties(app_probe_sprite_card_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
 # The text box: tagged, wrapped and shrunk texts in both languages match the reference; a
 # revealing, blinking text plays with a text cache that stays flat.
 add_test(NAME app_probe_text_box

@@ -194,8 +194,12 @@ TEST_F(AdvertTest, IndicatorShowsThePauseThenTheLoading) {
   drawn.clear();
   InterstitialAd::DrawIndicator(g);
   InterstitialAd::Loading = false;
-  ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_NE(drawn[0].find("sprite 2"), std::string::npos);
+  // The spinner: its base (set 1), then its wheel (set 2) inside the wheel's rotation.
+  ASSERT_EQ(drawn.size(), 4u);
+  EXPECT_NE(drawn[0].find("sprite 1"), std::string::npos);
+  EXPECT_EQ(drawn[1].rfind("PushMatrix", 0), 0u);
+  EXPECT_NE(drawn[2].find("sprite 2"), std::string::npos);
+  EXPECT_EQ(drawn[3], "PopMatrix");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(FrameworkSceneTest, InitialEntryMarkerAndPictureItems) {
   stack->PushOnMainThread(nullptr, c);
   Tick();
   EXPECT_TRUE(Drew("bar 122 frame 3"));  // initial entry 2, selected too: marker then selection
-  EXPECT_TRUE(Drew("DrawRegion null 104 210 152 42 153 125"));
+  EXPECT_TRUE(Drew("DrawRegion image 104 210 152 42 153 125"));  // the system pack's picture sheet
   EXPECT_FALSE(Drew("\"[ON]\""));
   Tick(DeviceScreen::kKeyUp);
   EXPECT_TRUE(Drew("bar 122 frame 3"));  // still marked while entry 1 is selected

@@ -275,9 +275,9 @@ TEST_F(TextBoxDrawTest, KeyIconsDrawScaledAtTheirRun) {
   box->Draw(g, 0.0f, 0.0f);
   std::vector<std::string> icon;
   for (const auto& c : g->Calls)
-    if (c.rfind("PushMatrix", 0) == 0 || c.rfind("key-icon", 0) == 0) icon.push_back(c);
+    if (c.rfind("PushMatrix", 0) == 0 || c.rfind("sprite 13", 0) == 0) icon.push_back(c);
   ASSERT_EQ(icon.size(), 4u);  // translation, quarter scale, size scale (10 is not 12), the icon
-  EXPECT_EQ(icon[3], "key-icon 13 at 10,0");
+  EXPECT_EQ(icon[3], "sprite 13 frame 13 part 2 at 10,0");  // key-icon set 13, frame 13, layer 2
   EXPECT_EQ(box->GetRevealedWidth(), 22);  // "a" and the icon's 12
 }
 

@@ -1,0 +1,55 @@
+#include "framework/platform/sound_clip.h"
+
+#include "engine/core/resources.h"
+
+namespace vmf {
+
+namespace {
+struct CallLog {
+  std::mutex lock;
+  std::vector<std::string> lines;
+};
+CallLog& Log() {
+  static CallLog log;
+  return log;
+}
+}  // namespace
+
+rt::Ref<SoundClip> SoundClip::LoadByName(const rt::String& name) {
+  if (name.IsNull()) return nullptr;
+  rt::ByteArray bytes = engine::Resources::LoadBytes(name);
+  Note("load " + name.ToUtf8());
+  if (bytes.IsNull()) return nullptr;
+  auto clip = rt::New<SoundClip>();
+  clip->name_ = name;
+  clip->bytes_ = bytes;
+  return clip;
+}
+
+void SoundClip::SetSource(const rt::String& name) {
+  source_ = name;
+  Note("source " + name.ToUtf8());
+}
+
+void SoundClip::Release() {
+  released_ = true;
+  bytes_ = rt::ByteArray();
+  Note("release " + name_.ToUtf8());
+}
+
+void SoundClip::Note(const std::string& line) {
+  std::lock_guard<std::mutex> hold(Log().lock);
+  Log().lines.push_back(line);
+}
+
+std::vector<std::string> SoundClip::Calls() {
+  std::lock_guard<std::mutex> hold(Log().lock);
+  return Log().lines;
+}
+
+void SoundClip::ClearCalls() {
+  std::lock_guard<std::mutex> hold(Log().lock);
+  Log().lines.clear();
+}
+
+}  // namespace vmf
