@@ -131,7 +131,7 @@ DrawContext::DrawContext(const rt::Ref<OffscreenLayer>& layer, bool attach) {
   InitFields();
   if (attach) Layer = layer;
   BatchSets[0] = rt::New<SpriteBatchSet>(this, layer, attach);
-  Prepare(nullptr, nullptr);
+  Prepare(layer ? layer->GetTarget() : nullptr, layer ? layer->GetCamera() : nullptr);
 }
 
 DrawContext::~DrawContext() = default;
