@@ -96,6 +96,8 @@ rt::Ref<OffscreenLayer> OffscreenLayer::MakeTemporary(Callback drawCallback) {
   layer->camera_ = engine::Camera::Create();
   layer->camera_->clearFlags = engine::CameraClearFlags::SolidColor;
   layer->camera_->backgroundColor = engine::Color(0, 0, 0, 0);
+  // Batched vertices carry depths up to the batch sets' flushed depth.
+  layer->camera_->farClipPlane = kFarPlane;
   // A temporary layer renders only when asked.
   layer->camera_->enabled = false;
   rt::WeakRef<OffscreenLayer> weak(layer);

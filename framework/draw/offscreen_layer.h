@@ -52,6 +52,7 @@ class OffscreenLayer : public engine::Behaviour {
   static constexpr const char* kFormatLog = "layer texture made in another format than asked for type ";
   static constexpr const char* kBusyReadBackWarning = "layer read-back while a drawing pass runs";
   static constexpr int32_t kProbeThreshold = 1024;
+  static constexpr float kFarPlane = 2000000.0f;
 
   OffscreenLayer();
   ~OffscreenLayer() override;

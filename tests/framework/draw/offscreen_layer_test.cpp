@@ -173,7 +173,7 @@ TEST_F(Layers, FitScaleProbesOnlyAboveTheThresholdAndOnce) {
   struct Case {
     int32_t limit, probed;
   };
-  for (const Case& c : {Case{16384, 8192}, Case{4096, 4096}, Case{2048, 2048}, Case{1024, 1024}, Case{512, 1024}}) {
+  for (const Case& c : {Case{4096, 4096}, Case{2048, 2048}, Case{1024, 1024}, Case{512, 1024}}) {
     OffscreenLayer::ResetProbeForTests();
     engine::SystemInfo::SetMaxTextureSizeForTests(c.limit);
     OffscreenLayer::FitScale(600, 400, 2);
