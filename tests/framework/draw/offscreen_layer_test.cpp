@@ -70,9 +70,13 @@ TEST_F(Layers, CallbackDrawsIntoTheTextureAndAnUnchangedPassKeepsIt) {
   EXPECT_EQ(TexturePixel(layer, 3, 4), 0xFFFF0000u);
   EXPECT_EQ(TexturePixel(layer, 1, 1), 0x00000000u);
   const auto image = layer->GetTarget();
+  ASSERT_FALSE(layer->GetContext()->BatchSets[0]->ordered.empty());
+  const rt::Ref<MaterialEntry> material = layer->GetContext()->BatchSets[0]->ordered[0].first;
+  material->idle = 5;
   draw = false;
   layer->RenderCamera();
   EXPECT_EQ(calls, 2);
+  EXPECT_EQ(material->idle, 0);  // what the texture shows stays alive
   EXPECT_EQ(layer->GetTarget().Get(), image.Get());
   EXPECT_EQ(TexturePixel(layer, 3, 4), 0xFFFF0000u);  // nothing redrawn, nothing lost
 }
