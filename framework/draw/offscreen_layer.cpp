@@ -129,16 +129,16 @@ rt::Ref<OffscreenLayer> OffscreenLayer::CreateOnMain(Callback drawCallback, Call
   if (scale <= 0) scale = 1;
   layer->secondCallback_ = std::move(secondCallback);
   layer->sizeCallback_ = std::move(sizeCallback);
-  layer->scaleRequest_ = layer->scale_ = scale;
+  layer->scaleRequest_ = layer->ResolutionFactor = scale;
   LayerRegistry().push_back(layer);
   if (layer->sizeCallback_) {
     int32_t w = 0, h = 0, type = -1, filter = -1;
     layer->sizeCallback_(w, h, type, filter);
-    layer->scale_ = FitScale(w, h, layer->scaleRequest_);
-    layer->Resize(rt::MulWrap(layer->scale_, w), rt::MulWrap(layer->scale_, h), type, filter, true);
-    if (layer->scale_ > 1)
-      layer->image_->SetLogicalSize(layer->image_->GetWidth() / layer->scale_,
-                                    layer->image_->GetHeight() / layer->scale_);
+    layer->ResolutionFactor = FitScale(w, h, layer->scaleRequest_);
+    layer->Resize(rt::MulWrap(layer->ResolutionFactor, w), rt::MulWrap(layer->ResolutionFactor, h), type, filter, true);
+    if (layer->ResolutionFactor > 1)
+      layer->image_->SetLogicalSize(layer->image_->GetWidth() / layer->ResolutionFactor,
+                                    layer->image_->GetHeight() / layer->ResolutionFactor);
   } else {
     layer->context_ = rt::New<DrawContext>(layer, true);
   }
@@ -226,7 +226,7 @@ void OffscreenLayer::DrawSecondary() {
     auto screen = DeviceScreen::get_Instance();
     auto g = screen->GetDrawContextFor(secondaryContext_, -1);
     if (!g) return;
-    if (scale_ > 1) g->SetScale(static_cast<float>(scale_ * 100));
+    if (ResolutionFactor > 1) g->SetScale(static_cast<float>(ResolutionFactor * 100));
     std::exception_ptr error;
     try {
       secondCallback_(g, Self().As<OffscreenLayer>());
@@ -246,7 +246,7 @@ void OffscreenLayer::RebuildSecondary(const Callback& callback) {
   auto screen = DeviceScreen::get_Instance();
   auto g = screen->GetDrawContextKeeping(secondaryContext_, -1);
   if (!g) return;
-  if (scale_ > 1) g->SetScale(static_cast<float>(scale_ * 100));
+  if (ResolutionFactor > 1) g->SetScale(static_cast<float>(ResolutionFactor * 100));
   std::exception_ptr error;
   try {
     if (callback) callback(g, Self().As<OffscreenLayer>());
@@ -263,7 +263,7 @@ void OffscreenLayer::DrawTarget(int32_t index, const TargetCallback& callback) {
   auto screen = DeviceScreen::get_Instance();
   auto g = screen->GetDrawContextFor(secondaryContext_, index);
   if (!g) return;
-  if (scale_ > 1) g->SetScale(static_cast<float>(scale_ * 100));
+  if (ResolutionFactor > 1) g->SetScale(static_cast<float>(ResolutionFactor * 100));
   std::exception_ptr error;
   try {
     callback(g, Self().As<OffscreenLayer>(), index);
@@ -330,7 +330,7 @@ void OffscreenLayer::RenderPass() {
   const int32_t savedText = image_->GetTextTaskCount();
   const int32_t savedBalloon = image_->GetBalloonTaskCount();
   image_->ClearTasks();
-  if (scale_ > 1) g->SetScale(static_cast<float>(scale_ * 100));
+  if (ResolutionFactor > 1) g->SetScale(static_cast<float>(ResolutionFactor * 100));
   const bool changed = drawCallback_ ? drawCallback_(g, Self().As<OffscreenLayer>()) : true;
   screen->FlushRenderTargets(g, -1);
   dirty_ = false;
@@ -418,7 +418,7 @@ void OffscreenLayer::DrawEntry(const SpriteDrawEntry& d, const engine::Matrix4x4
 // ---- transforms
 
 OffscreenLayer& OffscreenLayer::SetTransform(float x, float y, float z, float scaleX, float scaleY) {
-  const float s = static_cast<float>(scale_);
+  const float s = static_cast<float>(ResolutionFactor);
   return SetTransformMatrix(Trs(s * x, -y * s, -z, scaleX, scaleY));
 }
 
@@ -430,8 +430,8 @@ OffscreenLayer& OffscreenLayer::SetTransformMatrix(const engine::Matrix4x4& matr
 
 OffscreenLayer& OffscreenLayer::SetTargetTransform(int32_t index, int32_t x, int32_t y, int32_t z, float scaleX,
                                                    float scaleY) {
-  return SetTargetMatrix(index, Trs(static_cast<float>(rt::MulWrap(x, scale_)),
-                                    static_cast<float>(-rt::MulWrap(y, scale_)), static_cast<float>(-z), scaleX,
+  return SetTargetMatrix(index, Trs(static_cast<float>(rt::MulWrap(x, ResolutionFactor)),
+                                    static_cast<float>(-rt::MulWrap(y, ResolutionFactor)), static_cast<float>(-z), scaleX,
                                     scaleY));
 }
 
@@ -443,7 +443,7 @@ OffscreenLayer& OffscreenLayer::SetTargetMatrix(int32_t index, const engine::Mat
 }
 
 OffscreenLayer& OffscreenLayer::SetDrawTransform(float x, float y, float z, float scaleX, float scaleY) {
-  const float s = static_cast<float>(scale_);
+  const float s = static_cast<float>(ResolutionFactor);
   return SetDrawMatrix(Trs(s * x, -y * s, -z, scaleX, scaleY));
 }
 
@@ -546,9 +546,9 @@ void OffscreenLayer::RefreshSize() {
   if (!image_ || destroyed_ || !sizeCallback_) return;
   int32_t w = 0, h = 0, type = -1, filter = -1;
   sizeCallback_(w, h, type, filter);
-  scale_ = FitScale(w, h, scaleRequest_);
-  Resize(rt::MulWrap(scale_, w), rt::MulWrap(scale_, h), type, filter, false);
-  if (scale_ >= 2) image_->SetLogicalSize(image_->GetWidth() / scale_, image_->GetHeight() / scale_);
+  ResolutionFactor = FitScale(w, h, scaleRequest_);
+  Resize(rt::MulWrap(ResolutionFactor, w), rt::MulWrap(ResolutionFactor, h), type, filter, false);
+  if (ResolutionFactor >= 2) image_->SetLogicalSize(image_->GetWidth() / ResolutionFactor, image_->GetHeight() / ResolutionFactor);
 }
 
 void OffscreenLayer::RenderIntoImage(const rt::Ref<PixelImage>& image, const Callback& callback) {

@@ -110,7 +110,7 @@ class OffscreenLayer : public engine::Behaviour {
   const rt::Ref<PixelImage>& GetTarget() const { return image_; }
   bool get_Dirty() const { return dirty_; }
   int32_t GetScaleRequest() const { return scaleRequest_; }
-  int32_t GetScale() const { return scale_; }
+  int32_t GetScale() const { return ResolutionFactor; }
   int32_t get_Width() const;
   int32_t get_Height() const;
   const rt::Ref<engine::Camera>& GetCamera() const { return camera_; }
@@ -121,6 +121,8 @@ class OffscreenLayer : public engine::Behaviour {
   const engine::Matrix4x4& GetDrawMatrix() const { return drawMatrix_; }
   bool IsAlive() const { return !destroyed_ && image_ != nullptr; }
   bool depthScaling = true;
+  // The scale in force: how many texture pixels one logical unit covers.
+  int32_t ResolutionFactor = 1;
 
   static bool IsRendering() { return rendering_; }
   static int32_t GetDepthBits() { return depthBits_; }
@@ -166,7 +168,6 @@ class OffscreenLayer : public engine::Behaviour {
   int32_t drawnEntryCount_ = 0;
   std::vector<rt::Ref<MaterialEntry>> drawnEntries_;
   int32_t scaleRequest_ = 1;
-  int32_t scale_ = 1;
   bool hasLastKey_ = false;
   int32_t lastKey_ = 0;
   rt::Ref<engine::Camera> camera_;
