@@ -7,6 +7,7 @@ namespace engine {
 
 namespace {
 std::atomic<int32_t> forced{0};
+std::atomic<int32_t> forcedTextureSize{0};
 }
 
 int32_t SystemInfo::ProcessorCount() {
@@ -16,5 +17,12 @@ int32_t SystemInfo::ProcessorCount() {
 }
 
 void SystemInfo::SetProcessorCountForTests(int32_t n) { forced.store(n < 0 ? 0 : n); }
+
+int32_t SystemInfo::maxTextureSize() {
+  const int32_t n = forcedTextureSize.load();
+  return n > 0 ? n : kDefaultMaxTextureSize;
+}
+
+void SystemInfo::SetMaxTextureSizeForTests(int32_t n) { forcedTextureSize.store(n < 0 ? 0 : n); }
 
 }  // namespace engine

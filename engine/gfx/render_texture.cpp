@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/system_info.h"
 #include "engine/gfx/gl.h"
 #include "engine/gfx/screen_target.h"
 #include "runtime/exceptions.h"
@@ -71,7 +72,9 @@ RenderTexture::RenderTexture(int32_t width, int32_t height, int32_t depth, Rende
     rt::ThrowArgumentOutOfRange("format");
   filter_ = FilterMode::Bilinear;
   wrap_ = TextureWrapMode::Clamp;
-  ResizeBuffers(width, height);
+  // As a device driver does, a side beyond the limit is made at the limit.
+  const int32_t limit = SystemInfo::maxTextureSize();
+  ResizeBuffers(width > limit ? limit : width, height > limit ? limit : height);
 }
 
 void RenderTexture::ResizeBuffers(int32_t width, int32_t height) {

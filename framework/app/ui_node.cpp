@@ -16,6 +16,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
 #include "framework/input/touch_manager.h"
+#include "framework/media/pixel_image.h"
 
 namespace vmf {
 
@@ -105,7 +106,7 @@ void UiNode::Layout(float x, float y, float w, float h) {
   ++LayoutCount;
   if (LayoutCount == 1) {
     Update(false);
-    if (Layer.get_Enabled() && Layer.get_Layer()) Layer.get_Layer()->RunSetup();
+    if (Layer.get_Enabled() && Layer.get_Layer()) Layer.get_Layer()->DrawSecondary();
   }
   if (Alpha < 1) return;
   rt::Ref<DrawContext> dc = layoutContext_;
@@ -332,11 +333,11 @@ void UiNode::LayerBinding::set_Enabled(bool v) {
 }
 
 rt::Ref<rt::Object> UiNode::LayerBinding::get_Target() const {
-  return layer_ && layer_->IsAlive() ? OffscreenLayer::GetTarget(layer_) : nullptr;
+  return layer_ && layer_->IsAlive() ? rt::Ref<rt::Object>(layer_->GetTarget()) : nullptr;
 }
 
 void UiNode::LayerBinding::ReleaseLayer() {
-  if (layer_ && layer_->IsAlive()) OffscreenLayer::ReleaseOnMainThread(layer_);
+  if (layer_ && layer_->IsAlive()) OffscreenLayer::DestroyOnMainThread(layer_);
 }
 
 void UiNode::LayerBinding::Refresh() {
@@ -344,11 +345,12 @@ void UiNode::LayerBinding::Refresh() {
     ReleaseLayer();
     UiNode* node = Node;
     layer_ = OffscreenLayer::Create(
-        [node](int32_t& w, int32_t& h, int32_t& t, int32_t& f) { node->GetLayerSize(w, h, t, f); },
-        [node] { node->LayerHook(); },
         [node](const rt::Ref<DrawContext>& dc, const rt::Ref<OffscreenLayer>& l) { return node->RenderToLayer(dc, l); },
-        paramA_, paramB_);
-    layer_->createdFlag = false;
+        [node](const rt::Ref<DrawContext>&, const rt::Ref<OffscreenLayer>&) {
+          node->LayerHook();
+          return true;
+        },
+        [node](int32_t& w, int32_t& h, int32_t& t, int32_t& f) { node->GetLayerSize(w, h, t, f); }, paramA_, paramB_);
   } else {
     ReleaseLayer();
     layer_ = nullptr;

@@ -133,7 +133,7 @@ DrawContext::DrawContext(const rt::Ref<OffscreenLayer>& layer, bool attach) {
   if (attach) Layer = layer;
   BatchSets[0] = rt::New<SpriteBatchSet>(this, layer, attach);
   // The layer's target image, when it has one, sets the target size.
-  Prepare(layer ? OffscreenLayer::GetTarget(layer).As<PixelImage>() : nullptr, nullptr);
+  Prepare(layer ? layer->GetTarget() : nullptr, layer ? layer->GetCamera() : nullptr);
 }
 
 DrawContext::~DrawContext() = default;

@@ -18,6 +18,7 @@
 #include "engine/core/input.h"
 #include "framework/app/scene_stack.h"
 #include "framework/app/ui_node.h"
+#include "framework/draw/sprite_batch.h"
 #include "framework/draw/text_style.h"
 
 namespace vmf {
@@ -436,6 +437,38 @@ const rt::Ref<DrawContext>& DeviceScreen::GetDrawContext() {
   context_->BindTarget(0);
   DrawContext::SetDefault(context_);
   return context_;
+}
+
+namespace {
+
+template <class F>
+void ForTargets(const rt::Ref<DrawContext>& g, int32_t index, F f) {
+  for (size_t i = 0; i < g->BatchSets.size(); ++i)
+    if (g->BatchSets[i] && (index < 0 || static_cast<size_t>(index) == i)) f(*g->BatchSets[i]);
+}
+
+}  // namespace
+
+rt::Ref<DrawContext> DeviceScreen::GetDrawContextFor(const rt::Ref<DrawContext>& g, int32_t index) {
+  if (!g) return nullptr;
+  ForTargets(g, index, [](SpriteBatchSet& s) { s.FlushAll(); });
+  return GetDrawContextKeeping(g, index);
+}
+
+rt::Ref<DrawContext> DeviceScreen::GetDrawContextKeeping(const rt::Ref<DrawContext>& g, int32_t index) {
+  if (!g) return nullptr;
+  g->Reset();
+  g->SetStyle(get_TextStyle());
+  g->BindTarget(index < 0 ? 0 : index);
+  return g;
+}
+
+void DeviceScreen::FlushRenderTargets(const rt::Ref<DrawContext>& g, int32_t index) {
+  if (g) ForTargets(g, index, [](SpriteBatchSet& s) { s.Build(); });
+}
+
+void DeviceScreen::RebuildRenderTargets(const rt::Ref<DrawContext>& g, int32_t index) {
+  if (g) ForTargets(g, index, [](SpriteBatchSet& s) { s.RebuildChanged(); });
 }
 
 }  // namespace vmf

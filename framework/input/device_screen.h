@@ -202,6 +202,15 @@ class DeviceScreen : public rt::Object {
   void SetDrawContext(const rt::Ref<DrawContext>& g) { context_ = g; }
   void FlushAllRenderTargets() {}
   void DrawTouchTrails(const rt::Ref<DrawContext>& g) { DrawTouchMarkers(g); }
+  // Contexts of other targets (off-screen layers): the context made ready for a new drawing pass
+  // over render target `index` (-1: all), its batch sets flushed; null when it cannot draw.
+  rt::Ref<DrawContext> GetDrawContextFor(const rt::Ref<DrawContext>& g, int32_t index);
+  // As GetDrawContextFor, keeping what the batch sets hold (for an incremental rebuild).
+  rt::Ref<DrawContext> GetDrawContextKeeping(const rt::Ref<DrawContext>& g, int32_t index);
+  // Builds the drawn batch sets into their meshes and draw entries.
+  void FlushRenderTargets(const rt::Ref<DrawContext>& g, int32_t index);
+  // Rebuilds only the changed pages of the batch sets.
+  void RebuildRenderTargets(const rt::Ref<DrawContext>& g, int32_t index);
   // The application core's frame count when the screen last posted its system event 2 (-1: never).
   static inline std::atomic<int32_t> EventFrame{-1};
   static void RequestPulse(int32_t ms) {

@@ -7,6 +7,7 @@
 // Pixel coordinates have their origin at the top-left; the texture keeps rows bottom-up.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -270,6 +271,11 @@ class PixelImage : public rt::Object {
   const rt::Array<BalloonRenderTask>& GetBalloonTasks() const { return balloonTasks_; }
   int32_t GetBalloonTaskCount() const { return balloonTaskCount_; }
   void ClearTasks() { textTaskCount_ = balloonTaskCount_ = 0; }
+  // Puts back counts saved before a ClearTasks (an off-screen pass that drew nothing new).
+  void RestoreTaskCounts(int32_t text, int32_t balloon) {
+    textTaskCount_ = std::clamp(text, 0, textTasks_.Length());
+    balloonTaskCount_ = std::clamp(balloon, 0, balloonTasks_.Length());
+  }
 
   // ---- part table: the image composed of parts of other images ----
   // Suffix of the companion resource that holds an image's part table.

@@ -21,13 +21,18 @@ bool GameMain::Start() {
   // The layer outlives no scene it draws for: it holds the scene weakly.
   rt::WeakRef<GameMain> self(Self().As<GameMain>());
   WorldSurface = vmf::OffscreenLayer::Create(
-      [](int32_t& x, int32_t& y, int32_t& w, int32_t& h) { WorldSurfaceSize(x, y, w, h); }, nullptr,
       [self](const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::OffscreenLayer>&) {
         rt::Ref<GameMain> scene = self.Lock();
         if (!scene) return false;
         RenderTerrain(*scene, g);
         RenderWorld(*scene, g);
         return true;
+      },
+      nullptr,
+      [](int32_t& w, int32_t& h, int32_t& type, int32_t& filter) {
+        int32_t x = 0, y = 0;
+        WorldSurfaceSize(x, y, w, h);
+        type = filter = -1;
       },
       0, 1);
   SetSoftKeyLabels(0);

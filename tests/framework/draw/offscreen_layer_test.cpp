@@ -1,0 +1,243 @@
+// Off-screen layers: drawing through the callback into the render texture, unchanged passes,
+// clears, transforms, texture sizing, the render-texture probe and fitting, read-back into an
+// image, and disposal.
+#include <gtest/gtest.h>
+
+#include "engine/core/object.h"
+#include "engine/core/system_info.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
+#include "framework/app/config.h"
+#include "framework/draw/offscreen_layer.h"
+#include "framework/draw/sprite_batch.h"
+#include "framework/media/pixel_image.h"
+#include "tests/framework/draw/draw_fixture.h"
+
+namespace vmf::testing {
+namespace {
+
+class Layers : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    OffscreenLayer::ResetProbeForTests();
+    engine::SystemInfo::SetMaxTextureSizeForTests(0);
+  }
+  void TearDown() override {
+    OffscreenLayer::DestroyAll();
+    engine::Object::RunDueDestroys(1e9f);
+    OffscreenLayer::ResetProbeForTests();
+    engine::SystemInfo::SetMaxTextureSizeForTests(0);
+    DrawTest::TearDown();
+  }
+  static OffscreenLayer::Callback2 Size(int32_t w, int32_t h, int32_t type = -1) {
+    return [=](int32_t& ow, int32_t& oh, int32_t& ot, int32_t& of) {
+      ow = w;
+      oh = h;
+      ot = type;
+      of = -1;
+    };
+  }
+  // 0xAARRGGBB of a texture pixel, (x, y) from the top left.
+  static uint32_t TexturePixel(const rt::Ref<OffscreenLayer>& layer, int32_t x, int32_t y) {
+    auto rtex = layer->GetTarget()->GetTexture().As<engine::RenderTexture>();
+    auto block = rt::New<engine::Texture2D>(1, 1, engine::TextureFormat::ARGB32, false);
+    engine::RenderTexture::set_active(rtex);
+    block->ReadPixels(engine::Rect(static_cast<float>(x), static_cast<float>(rtex->height() - 1 - y), 1, 1), 0, 0);
+    engine::RenderTexture::set_active(nullptr);
+    return static_cast<uint32_t>(DrawContext::ColorToArgb(block->GetPixel(0, 0)));
+  }
+};
+
+TEST_F(Layers, CallbackDrawsIntoTheTextureAndAnUnchangedPassKeepsIt) {
+  int32_t calls = 0;
+  bool draw = true;
+  auto layer = OffscreenLayer::Create(
+      [&](const rt::Ref<DrawContext>& g, const rt::Ref<OffscreenLayer>&) {
+        ++calls;
+        if (!draw) return false;
+        g->SetColor(static_cast<int32_t>(0xFFFF0000u));
+        g->FillRect(2, 3, 4, 5);
+        return true;
+      },
+      nullptr, Size(40, 30), 0, 1);
+  ASSERT_EQ(layer->get_Width(), 64);
+  ASSERT_EQ(layer->get_Height(), 32);
+  EXPECT_TRUE(layer->get_Dirty());
+  layer->RenderCamera();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(layer->get_Dirty());
+  EXPECT_EQ(TexturePixel(layer, 3, 4), 0xFFFF0000u);
+  EXPECT_EQ(TexturePixel(layer, 1, 1), 0x00000000u);
+  const auto image = layer->GetTarget();
+  ASSERT_FALSE(layer->GetContext()->BatchSets[0]->ordered.empty());
+  const rt::Ref<MaterialEntry> material = layer->GetContext()->BatchSets[0]->ordered[0].first;
+  material->idle = 5;
+  draw = false;
+  layer->RenderCamera();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(material->idle, 0);  // what the texture shows stays alive
+  EXPECT_EQ(layer->GetTarget().Get(), image.Get());
+  EXPECT_EQ(TexturePixel(layer, 3, 4), 0xFFFF0000u);  // nothing redrawn, nothing lost
+}
+
+TEST_F(Layers, LayerWithoutCallbackRedrawsAndKeepsItsOneByOneTexture) {
+  auto layer = OffscreenLayer::Create(nullptr, nullptr, nullptr, 0, 1);
+  EXPECT_EQ(layer->get_Width(), 1);
+  EXPECT_EQ(layer->get_Height(), 1);
+  layer->RenderCamera();
+  EXPECT_FALSE(layer->get_Dirty());
+}
+
+TEST_F(Layers, ClearForcesOpaqueAlphaForFormatsWithoutAlpha) {
+  struct Case {
+    int32_t type;
+    uint32_t expected;
+  };
+  for (const Case& c : {Case{7, 0xFF000000u}, Case{5, 0x00000000u}}) {
+    auto layer = OffscreenLayer::Create(nullptr, nullptr, Size(8, 8, c.type), 0, 1);
+    layer->Clear(0, 0, 0, 0);
+    EXPECT_EQ(TexturePixel(layer, 1, 1), c.expected) << "type " << c.type;
+    EXPECT_TRUE(layer->get_Dirty());
+  }
+}
+
+TEST_F(Layers, TransformsFollowTheScale) {
+  auto layer = OffscreenLayer::Create(nullptr, nullptr, Size(40, 30), 0, 2);
+  ASSERT_EQ(layer->GetScale(), 2);
+  EXPECT_EQ(layer->get_Width(), 128);
+  EXPECT_EQ(layer->GetTarget()->GetLogicalWidth(), 64);
+  EXPECT_EQ(layer->GetTarget()->GetLogicalHeight(), 32);
+  layer->SetTransform(10, 20, 5, 2, 2);
+  const engine::Vector3 o = layer->GetTransform().MultiplyPoint(engine::Vector3(0, 0, 0));
+  const engine::Vector3 one = layer->GetTransform().MultiplyPoint(engine::Vector3(1, 1, 1));
+  EXPECT_FLOAT_EQ(o.x, 20);
+  EXPECT_FLOAT_EQ(o.y, -40);
+  EXPECT_FLOAT_EQ(o.z, -5);
+  EXPECT_FLOAT_EQ(one.x - o.x, 2);
+  EXPECT_FLOAT_EQ(one.y - o.y, 2);
+  EXPECT_FLOAT_EQ(one.z - o.z, 1);
+
+  const engine::Matrix4x4 old = layer->GetTargetMatrices()[0];
+  const engine::Matrix4x4 m = engine::Matrix4x4::TRS(engine::Vector3(7, 8, 9), engine::Quaternion::identity(),
+                                                     engine::Vector3(1, 1, 1));
+  layer->SetTransform(1, 1, 1, 1, 1);
+  layer->SetTargetMatrix(0, old);
+  layer->SetTargetMatrix(3, m);
+  const auto& ms = layer->GetTargetMatrices();
+  ASSERT_EQ(ms.size(), 4u);
+  auto at = [](const engine::Matrix4x4& mm) { return mm.MultiplyPoint(engine::Vector3(0, 0, 0)).x; };
+  EXPECT_FLOAT_EQ(at(ms[0]), at(old));
+  EXPECT_FLOAT_EQ(at(ms[1]), at(layer->GetTransform()));
+  EXPECT_FLOAT_EQ(at(ms[2]), at(layer->GetTransform()));
+  EXPECT_FLOAT_EQ(at(ms[3]), 7);
+  EXPECT_THROW(layer->SetTargetMatrix(-1, m), std::exception);
+}
+
+TEST_F(Layers, ResizeRoundsToPowersOfTwoOfAtLeast32) {
+  auto layer = OffscreenLayer::Create(nullptr, nullptr, nullptr, 0, 1);
+  struct Case {
+    int32_t w, h, ew, eh;
+  };
+  for (const Case& c : {Case{100, 60, 128, 64}, Case{20, 10, 32, 32}, Case{1, 0, 32, 32}, Case{33, 64, 64, 64}}) {
+    EXPECT_TRUE(layer->Resize(c.w, c.h, 5, 0, true));
+    EXPECT_EQ(layer->get_Width(), c.ew) << c.w;
+    EXPECT_EQ(layer->get_Height(), c.eh) << c.h;
+    EXPECT_EQ(layer->GetCamera()->targetTexture.Get(), layer->GetTarget()->GetTexture().Get());
+  }
+  const auto image = layer->GetTarget();
+  EXPECT_FALSE(layer->Resize(40, 50, 5, 1, false));  // same 64 x 64, same format: only the filter
+  EXPECT_EQ(layer->GetTarget().Get(), image.Get());
+  EXPECT_EQ(image->GetTexture()->filterMode(), engine::FilterMode::Bilinear);
+  EXPECT_TRUE(layer->Resize(40, 50, 7, 0, false));  // another format makes a new texture
+  EXPECT_NE(layer->GetTarget().Get(), image.Get());
+  EXPECT_TRUE(image->IsReleased());
+}
+
+TEST_F(Layers, RefreshSizeFollowsTheSizeCallback) {
+  int32_t w = 40, h = 30;
+  auto layer = OffscreenLayer::Create(nullptr, nullptr,
+                                      [&](int32_t& ow, int32_t& oh, int32_t& t, int32_t& f) {
+                                        ow = w;
+                                        oh = h;
+                                        t = f = -1;
+                                      },
+                                      0, 2);
+  EXPECT_EQ(layer->get_Width(), 128);
+  w = 100;
+  layer->RefreshSize();
+  EXPECT_EQ(layer->get_Width(), 256);
+  EXPECT_EQ(layer->get_Height(), 64);
+  EXPECT_EQ(layer->GetTarget()->GetLogicalWidth(), 128);
+}
+
+TEST_F(Layers, FitScaleProbesOnlyAboveTheThresholdAndOnce) {
+  EXPECT_EQ(OffscreenLayer::FitScale(500, 400, 2), 2);
+  EXPECT_EQ(OffscreenLayer::GetMaxTextureSize(), -1);
+  struct Case {
+    int32_t limit, probed;
+  };
+  for (const Case& c : {Case{4096, 4096}, Case{2048, 2048}, Case{1024, 1024}, Case{512, 1024}}) {
+    OffscreenLayer::ResetProbeForTests();
+    engine::SystemInfo::SetMaxTextureSizeForTests(c.limit);
+    OffscreenLayer::FitScale(600, 400, 2);
+    EXPECT_EQ(OffscreenLayer::GetMaxTextureSize(), c.probed) << c.limit;
+    engine::SystemInfo::SetMaxTextureSizeForTests(64);
+    OffscreenLayer::FitScale(3000, 3000, 1);  // a second call never probes again
+    EXPECT_EQ(OffscreenLayer::GetMaxTextureSize(), c.probed) << c.limit;
+  }
+}
+
+TEST_F(Layers, FitScaleLowersTheScaleToTheLimit) {
+  engine::SystemInfo::SetMaxTextureSizeForTests(2048);
+  OffscreenLayer::FitScale(2000, 10, 1);
+  ASSERT_EQ(OffscreenLayer::GetMaxTextureSize(), 2048);
+  struct Case {
+    int32_t w, h, scale, expected;
+  };
+  for (const Case& c : {Case{1200, 600, 3, 1}, Case{1000, 600, 3, 2}, Case{600, 600, 3, 3}, Case{5000, 10, 4, 1},
+                        Case{10, 10, 1, 1}}) {
+    EXPECT_EQ(OffscreenLayer::FitScale(c.w, c.h, c.scale), c.expected) << c.w << " x " << c.h << " at " << c.scale;
+  }
+}
+
+TEST_F(Layers, RenderIntoImageReadsTheBlockAtTheTopOfTheTexture) {
+  const int32_t saved = Config::PlatformCode;
+  for (int32_t code : {3, 0}) {
+    Config::PlatformCode = code;
+    auto image = PixelImage::CreateEmpty(100, 50, 5, 0);
+    OffscreenLayer::RenderIntoImage(image, [](const rt::Ref<DrawContext>& g, const rt::Ref<OffscreenLayer>& l) {
+      EXPECT_EQ(l->get_Height(), 64);
+      g->SetColor(static_cast<int32_t>(0xFF00FF00u));
+      g->FillRect(0, 0, 10, 2);
+      return true;
+    });
+    auto t = image->GetTexture2D();
+    ASSERT_TRUE(t);
+    // The image's top rows (engine rows count from the bottom) hold the fill.
+    EXPECT_EQ(static_cast<uint32_t>(DrawContext::ColorToArgb(t->GetPixel(5, 49))), 0xFF00FF00u) << code;
+    EXPECT_EQ(static_cast<uint32_t>(DrawContext::ColorToArgb(t->GetPixel(5, 40))) >> 24, 0u) << code;
+  }
+  Config::PlatformCode = saved;
+}
+
+TEST_F(Layers, DestroyAllDisposesEveryLayerLastFirst) {
+  auto a = OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 0, 1);
+  auto b = OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 1, 1);
+  const auto image = a->GetTarget();
+  EXPECT_EQ(OffscreenLayer::Registry().size(), 2u);
+  b->Dispose();
+  EXPECT_EQ(OffscreenLayer::Registry().size(), 2u);  // the registry keeps disposed layers
+  OffscreenLayer::DestroyAll();
+  EXPECT_TRUE(OffscreenLayer::Registry().empty());
+  EXPECT_FALSE(image->IsReleased());  // the object goes at the frame's end
+  engine::Object::RunDueDestroys(1e9f);
+  EXPECT_FALSE(a->IsAlive());
+  EXPECT_TRUE(image->IsReleased());
+  a->RenderCamera();  // a disposed layer draws nothing
+  a->Clear(1, 2, 3, 4);
+  EXPECT_FALSE(a->Resize(64, 64, 5, 0, true));
+}
+
+}  // namespace
+}  // namespace vmf::testing
