@@ -27,6 +27,7 @@ namespace lt = language_texts;
 namespace {
 
 using Entries = rt::Array<rt::Ref<PackText>>;
+constexpr int32_t kMaxEntryNumber = 1 << 20;
 
 [[noreturn]] void Fail(const std::string& what) {
   const std::string message = "Language pack: " + what;
@@ -317,8 +318,11 @@ Language::PackKeys Language::ParseSourceTable(const rt::String& text,
       if (rc.Length() < 2) Fail("entry " + std::to_string(n) + " has the cell \"" + parts[i].ToUtf8() + "\"");
       current->AddCell(ParseInt(rc[0], "row"), ParseInt(rc[1], "column"));
     }
-    while (n >= entries.Length()) {
-      Entries grown(entries.Length() + 512);
+    // Numbers index an array: a huge one would allocate without bound.
+    if (n > kMaxEntryNumber) Fail("the number " + std::to_string(n) + " is too large");
+    if (n >= entries.Length()) {
+      // The length the 512-step growth reaches, in one step.
+      Entries grown(entries.Length() + (n - entries.Length()) / 512 * 512 + 512);
       for (int32_t i = 0; i < entries.Length(); ++i) grown[i] = entries[i];
       entries = grown;
     }

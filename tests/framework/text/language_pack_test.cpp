@@ -45,13 +45,16 @@ TEST(SourceTableTest, LinesEntriesAndKeys) {
   EXPECT_EQ(entries[512]->Key, rt::String("dock\n"));
   EXPECT_FALSE(entries[0]);
 
-  rt::Array<rt::Ref<PackText>> small;
-  Language::ParseSourceTable("0,a,0-0,x", small);
-  EXPECT_EQ(small.Length(), 512);
+  for (const auto& [number, length] : std::vector<std::pair<int, int>>{{0, 512}, {511, 512}, {1023, 1024}, {1536, 2048}}) {
+    rt::Array<rt::Ref<PackText>> grown;
+    Language::ParseSourceTable(rt::String(std::to_string(number).c_str()) + ",a,0-0,x", grown);
+    EXPECT_EQ(grown.Length(), length) << number;
+  }
 }
 
 TEST(SourceTableTest, BadCellsAndNumbersFail) {
-  for (const char* text : {"1,a,5,x", "1,a,,x", "x,a,0-0,t", "1,a,0-z,t", "1,a,q-1,t", "1,a,0-0&,t", "-1,a,0-0,t"}) {
+  for (const char* text : {"1,a,5,x", "1,a,,x", "x,a,0-0,t", "1,a,0-z,t", "1,a,q-1,t", "1,a,0-0&,t", "-1,a,0-0,t",
+                           "2000000000,a,0-0,t"}) {
     rt::Array<rt::Ref<PackText>> entries;
     EXPECT_THROW(Language::ParseSourceTable(text, entries), rt::Exception) << text;
   }
