@@ -85,8 +85,7 @@ int32_t BridgeGetTextLength(const rt::String& /*name*/) { return 0; }
 void BridgeAskNamedRequest(const rt::String& /*name*/) {}
 
 int32_t LanguageIndex() { return Language::GetIndex(); }
-// Until the language packs load here, pack loading only attaches the translation cache's trim.
-void LanguageLoadPacks() { Language::AttachTrimCache(AppCore::get_Instance()); }
+void LanguageLoadPacks() { Language::LoadPacks(); }
 bool LanguageGetTextMode() { return Language::GetTextMode(); }
 void LanguageSetTextMode(bool on) { Language::SetTextMode(on); }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/text/language_list.h"
 #include "framework/text/pack_records.h"
 #include "runtime/array.h"
 #include "runtime/published.h"
@@ -192,6 +193,33 @@ class Language {
   // Applies one pack text, or two (the first's entries win), or none (the built-in languages).
   // Everything is built first and published at the end: a failure raises and changes nothing.
   static void LoadPackText(const rt::ByteArray& first, const rt::ByteArray& second);
+  // ---- pack list and loading
+  using PackRow = rt::Array<rt::String>;  // base code, pack name, code
+  struct PackHeader {
+    rt::String Label, Code, BaseCode, Extra1, Extra2, Extra3;
+  };
+  static inline rt::Array<PackRow> PackNames;
+  static inline rt::Array<PackRow> HiddenPackNames;
+  static inline std::vector<rt::Ref<LanguageListRecord>> PackRecords;
+  static inline rt::Ref<vmf::LanguageList> LanguageList;
+  static void LoadPacks();
+  static void ResetState();
+  static PackHeader ParsePackList(const rt::ByteArray& bytes);
+  // False only when a user pack is asked for and none is stored. Parser errors propagate.
+  static bool ApplyPack(const rt::String& name, const rt::ByteArray& bytes, bool save);
+  static void ComparePackCount();
+  // ---- pack state
+  static rt::String NormalizePackCode(const rt::String& text);  // null: no canonical code
+  static rt::String GetStoredPackId();
+  static rt::Array<PackRow> GetPackList() { return PackNames; }
+  static rt::String GetAppliedPackName() { return AppliedPackName; }
+  static rt::Ref<LanguageListRecord> GetCurrentListRecord();
+  static bool IsPackActive();
+  static bool IsDebugMode();
+  static void SetPackState(int32_t state) { PackState = state; }
+  static void StorePackCount();
+  static void ClearPackCount();
+
   // Builds a language pack for the key: its file name and up to two texts. Until language packs
   // exist: a name made from the key and empty texts.
   static void RunPackJob(bool flag, int32_t key, rt::String& name, rt::String& first, rt::String& second,

@@ -51,3 +51,28 @@ inline constexpr const char* kPrimaryBaseCode = "ja";
 inline constexpr const char* kSecondaryBaseCode = "en";
 
 }  // namespace vmf::pack_format
+
+namespace vmf::pack_loading {
+
+inline constexpr const char* kLanguageArchive = "language/packs.vpk";  // storage kind 3
+inline constexpr const char* kListEntry = "languages.txt";
+inline constexpr const char* kPackSuffix = ".pack";
+inline constexpr const char* kCompanionMarker = "_base";
+inline constexpr const char* kPackNameSeparator = ",";
+inline constexpr const char* kSelectionPrefix = "user:";
+inline constexpr const char* kShippedPackPattern = "^[A-Za-z0-9_.-]+\\.pack(,[A-Za-z0-9_.-]+\\.pack)?$";
+inline constexpr const char* kUserPackFile = "user_language.pack";  // storage kind 1
+inline constexpr const char* kResourceEntryFile = "language/resource_entries.csv";
+inline constexpr const char* kResourceEntryRemoved = "\r";
+// Country replacements of the KZ language, applied in turn.
+inline constexpr const char* kCountryFrom[] = {"mo", "sg", "my"};
+inline constexpr const char* kCountryTo[] = {"hk", "cn", "cn"};
+inline constexpr const char* kQuotingPattern = "^\"(.*)\"$";
+inline constexpr const char* kShippedTablesKey = "vmf.lang.shipped_tables";
+inline constexpr const char* kShippedTablesOn = "on";
+inline constexpr const char* kScanFailedTitle = "Language packs";
+inline constexpr const char* kPackDialogTitle = "Your language pack";
+inline constexpr const char* kPackDialogText = "May we send the name of your language pack with the usage records?";
+inline constexpr const char* kApplyLog = "Language pack applied: ";
+
+}  // namespace vmf::pack_loading
