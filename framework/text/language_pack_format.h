@@ -54,7 +54,7 @@ inline constexpr const char* kSecondaryBaseCode = "en";
 
 namespace vmf::pack_loading {
 
-inline constexpr const char* kLanguageArchive = "language/packs.vpk";  // storage kind 3
+inline constexpr const char* kLanguageArchive = "language_packs.vpk";  // storage kind 3
 inline constexpr const char* kListEntry = "languages.txt";
 inline constexpr const char* kPackSuffix = ".pack";
 inline constexpr const char* kCompanionMarker = "_base";

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/message_box.h"
 #include "engine/core/player_prefs.h"
 #include "framework/app/config.h"
 #include "framework/base/locale_id.h"
@@ -127,6 +128,27 @@ TEST_F(PackLoadingTest, AFailingUserPackKeepsTheAppliedState) {
   EXPECT_EQ(Language::GetCode(), rt::String("de"));
   EXPECT_EQ(Language::PackEntries[1]->Lines[0], rt::String("Hafen"));
   EXPECT_FALSE(Language::ApplyPack("absent", nullptr, false));  // no stored user pack
+}
+
+TEST_F(PackLoadingTest, SavingANewUserPackAsksOnceAndStoresIt) {
+  Ship(pl::kResourceEntryFile, "menu,10,9");
+  int32_t asked = 0;
+  engine::MessageBox::SetHandler([&](const rt::String&, const rt::String&, const std::vector<engine::MessageBoxButton>&) {
+    ++asked;
+    return 4;
+  });
+  const rt::ByteArray pack = ToBytes(std::string("@code,de\n#1,Hafen"));
+  ASSERT_TRUE(Language::ApplyPack("mine", pack, true));
+  ASSERT_TRUE(Language::ApplyPack("mine", pack, true));
+  engine::MessageBox::SetHandler(nullptr);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(PrefsStore::GetInt(Language::KeyReportPackName), 1);
+  EXPECT_EQ(PrefsStore::GetString(Language::KeyStoredPackId), rt::String("mine"));
+  EXPECT_EQ(Text(FileStorage::ReadFile(1, false, pl::kUserPackFile)), "@code,de\n#1,Hafen");
+  // Read back from storage.
+  Language::ResetState();
+  ASSERT_TRUE(Language::ApplyPack("mine", nullptr, false));
+  EXPECT_EQ(Language::PackEntries[1]->Lines[0], rt::String("Hafen"));
 }
 
 TEST_F(PackLoadingTest, PackCountAndNormalizedCodes) {
