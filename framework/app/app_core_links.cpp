@@ -85,7 +85,11 @@ int32_t BridgeGetTextLength(const rt::String& /*name*/) { return 0; }
 void BridgeAskNamedRequest(const rt::String& /*name*/) {}
 
 int32_t LanguageIndex() { return Language::GetIndex(); }
-void LanguageLoadPacks() { Language::LoadPacks(); }
+// The pack choice asks the device locale through the core, so a core not yet made the instance
+// loads no packs.
+void LanguageLoadPacks() {
+  if (AppCore::get_Instance()) Language::LoadPacks();
+}
 bool LanguageGetTextMode() { return Language::GetTextMode(); }
 void LanguageSetTextMode(bool on) { Language::SetTextMode(on); }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }
