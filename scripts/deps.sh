@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg-dev libgif-dev
-  libpcre2-dev libpixman-1-dev libcurl4-openssl-dev libssl-dev
+  libpcre2-dev libpixman-1-dev libstb-dev libcurl4-openssl-dev libssl-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
   xvfb xauth

@@ -16,6 +16,7 @@
 #include "framework/base/entry_form.h"
 #include "framework/input/device_screen.h"
 #include "framework/input/input_recorder.h"
+#include "framework/media/pixel_image.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/account_settings.h"
 #include "framework/text/language.h"
@@ -111,7 +112,7 @@ rt::Array<uint8_t> RecorderSavePackage() { return rt::Array<uint8_t>(0); }
 void RecorderFinish() {}
 
 // Wait for the image, sprite and drawing layers.
-void ClearImageFrameStatic() {}
+void ClearImageFrameStatic() { PixelImage::ClearFrameWorkTime(); }
 void SpriteFrameSteps() {}
 void DrawFrameBegin() { DrawContext::BeginGuiFrame(); }
 void DrawFrameEnd() { DrawContext::EndGuiClip(); }

@@ -314,6 +314,21 @@ class DrawContext : public rt::Object {
   void PrepareImage(const rt::Ref<PixelImage>& image);
   void DrawRegionQuad(float x, float y, float dw, float dh, float sx, float sy, float sw, float sh,
                       const rt::Ref<PixelImage>& image);
+  // The part of the whole image or region inside a circular sector (degrees, counter-clockwise
+  // from the right); a sweep below 0.1 draws nothing, 360 or more the whole region.
+  void DrawImagePie(const rt::Ref<PixelImage>& image, float x, float y, float startAngle, float sweepAngle);
+  void DrawRegionPie(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
+                     float y, float startAngle, float sweepAngle);
+  // Tag of a grey copy: the source's tag and this suffix.
+  static constexpr const char* kGreyTagSuffix = " (grey)";
+  // Grey copies made so far by all contexts (tests, profiler).
+  static inline int32_t GreyCopies = 0;
+  // The layers of the cell or keyed row that holds the region (a region no row matches draws
+  // nothing); the cached grey copy of a region of texImage.
+  void DrawParts(const rt::Ref<PixelImage>& image, float x, float y, float dw, float dh, float sx, float sy, float sw,
+                 float sh);
+  rt::Ref<PixelImage> GreyCopy(const rt::Ref<PixelImage>& image, const rt::Ref<PixelImage>& texImage, float sx,
+                               float sy, float sw, float sh);
   // A free-form line of the call log (drawing done by stand-ins of images and sprites).
   void Note(const std::string& line) { Record(line); }
 

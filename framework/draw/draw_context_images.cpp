@@ -8,6 +8,7 @@
 #include "framework/draw/draw_context.h"
 #include "framework/draw/matrix3.h"
 #include "framework/media/pixel_image.h"
+#include "framework/media/texture_atlas.h"
 
 namespace vmf {
 
@@ -47,6 +48,19 @@ void SetQuad(float l, float t, float r, float b, float ul, float ut, float ur, f
   for (int32_t i = 0; i < 8; ++i) uv[i] = c[i];
 }
 
+// Composed of parts on a grid of cells; a keyed table replaces chosen regions instead.
+bool IsGridTiled(const PixelImage& image) { return image.HasParts() && !image.IsKeyedTable(); }
+
+// A grey copy of one region of an image.
+class GreyEntry : public rt::Object {
+  RT_CLASS("vmf.GreyEntry")
+
+ public:
+  rt::Ref<PixelImage> source;
+  rt::Ref<PixelImage> copy;
+  int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
 }  // namespace
 
 void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
@@ -71,13 +85,29 @@ void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) 
   Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
   if (LogNull(image)) return;
   image->IsReady();
-  const int32_t w = image->GetWidth(), h = image->GetHeight();
-  const float dw = image->GetLogicalWidth() >= 1 ? static_cast<float>(image->GetLogicalWidth()) : static_cast<float>(w);
-  const float dh = image->GetLogicalHeight() >= 1 ? static_cast<float>(image->GetLogicalHeight()) : static_cast<float>(h);
   ++QuietDepth;
   try {
-    // The source is the whole image in logical units, which the quad turns back into pixels.
-    DrawRegionCore(image, 0, 0, x, y, dw, dh, dw, dh);
+    if (IsGridTiled(*image)) {
+      const int32_t tw = image->GetCellWidth(), th = image->GetCellHeight();
+      for (int32_t r = 0; r < image->GetPartRows(); ++r)
+        for (int32_t c = 0; c < image->GetPartColumns(); ++c)
+          DrawRegionCore(image, c * tw, r * th, x + static_cast<float>(c * tw), y + static_cast<float>(r * th),
+                         static_cast<float>(tw), static_cast<float>(th), static_cast<float>(tw),
+                         static_cast<float>(th));
+    } else {
+      int32_t w = image->GetWidth(), h = image->GetHeight();
+      int32_t lw = image->GetLogicalWidth(), lh = image->GetLogicalHeight();
+      if (image->GetInAtlas()) {
+        const auto region = image->GetAtlasRegion();
+        w = region->width, h = region->height;
+        if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage())
+          lw = atlas->GetImage()->GetLogicalWidth(), lh = atlas->GetImage()->GetLogicalHeight();
+      }
+      const float dw = lw >= 1 ? static_cast<float>(lw) : static_cast<float>(w);
+      const float dh = lh >= 1 ? static_cast<float>(lh) : static_cast<float>(h);
+      // The source is the whole image in logical units, which the quad turns back into pixels.
+      DrawRegionCore(image, 0, 0, x, y, dw, dh, dw, dh);
+    }
   } catch (...) {
     --QuietDepth;
     throw;
@@ -121,8 +151,14 @@ void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, 
   try {
     image->IsReady();
     float sx = static_cast<float>(isx), sy = static_cast<float>(isy);
-    const bool cropX = !std::isnan(CropRect[0]) && !std::isnan(CropRect[2]);
-    const bool cropY = !std::isnan(CropRect[1]) && !std::isnan(CropRect[3]);
+    bool cropX = !std::isnan(CropRect[0]) && !std::isnan(CropRect[2]);
+    bool cropY = !std::isnan(CropRect[1]) && !std::isnan(CropRect[3]);
+    if ((cropX || cropY) && image->IsKeyedTable()) {
+      // Parts replace whole regions: a part of one cannot be cut out.
+      if (!WarnedTiledCrop && Config::LogEnabled) Log::Print(kTiledCropWarning);
+      WarnedTiledCrop = true;
+      cropX = cropY = false;
+    }
     bool empty = false;
     // One axis of the crop: the kept part of the destination and the matching source part,
     // mirrored inside the source when the axis is flipped.
@@ -147,7 +183,11 @@ void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, 
         PushMatrix(Matrix3::SharedScale((Flags & 1) ? -1.0f : 1.0f, (Flags & 2) ? -1.0f : 1.0f, sw * 0.5f, sh * 0.5f));
         pushed = true;
       }
-      DrawRegionQuad(x, y, dw, dh, sx, sy, sw, sh, image);
+      if (!image->HasParts()) {
+        DrawRegionQuad(x, y, dw, dh, sx, sy, sw, sh, image);
+      } else {
+        DrawParts(image, x, y, dw, dh, sx, sy, sw, sh);
+      }
     }
   } catch (...) {
     if (pushed) PopMatrix();
@@ -158,20 +198,113 @@ void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, 
   FrameProfiler::EndIfOpen(section);
 }
 
+void DrawContext::DrawParts(const rt::Ref<PixelImage>& image, float x, float y, float dw, float dh, float sx, float sy,
+                            float sw, float sh) {
+  // The cell (or keyed row) holding the region and the origin of its parts.
+  int32_t cell = -1, row = -1;
+  int32_t baseX = 0, baseY = 0, tw = 0, th = 0;
+  if (image->IsKeyedTable()) {
+    row = image->FindRow(static_cast<int32_t>(sx), static_cast<int32_t>(sy), static_cast<int32_t>(sw),
+                         static_cast<int32_t>(sh));
+    if (row < 0) return;  // a region the table does not replace draws nothing
+    baseX = static_cast<int32_t>(sx), baseY = static_cast<int32_t>(sy);
+  } else {
+    tw = image->GetCellWidth(), th = image->GetCellHeight();
+    if (image->GetLogicalWidth() >= 1) {
+      const float f = static_cast<float>(image->GetPartColumns() * tw) / static_cast<float>(image->GetLogicalWidth());
+      sx = std::trunc(f * sx);
+      sw = std::trunc(sw * f);
+    }
+    if (image->GetLogicalHeight() >= 1) {
+      const float f = static_cast<float>(image->GetPartRows() * th) / static_cast<float>(image->GetLogicalHeight());
+      sy = std::trunc(f * sy);
+      sh = std::trunc(sh * f);
+    }
+    const int32_t c = tw == 0 ? 0 : static_cast<int32_t>(sx) / tw;
+    const int32_t r = th == 0 ? 0 : static_cast<int32_t>(sy) / th;
+    if (c < 0 || r < 0 || c >= image->GetPartColumns() || r >= image->GetPartRows()) return;
+    cell = r * image->GetPartColumns() + c;
+    baseX = c * tw, baseY = r * th;
+  }
+  if (!(sw > 0 && sh > 0)) return;
+  const rt::Array<rt::Ref<PixelImage>> images = image->GetPartImages();
+  for (int32_t k = 0; k < image->GetPartsPerCell(); ++k) {
+    const rt::Array<int32_t>* found =
+        row >= 0 ? image->GetRowPart(row, k)
+                 : image->GetCellPart(cell % image->GetPartColumns(), cell / image->GetPartColumns(), k);
+    if (!found) continue;
+    const std::array<int32_t, 7> part = {(*found)[0], (*found)[1], (*found)[2], (*found)[3],
+                                         (*found)[4], (*found)[5], (*found)[6]};
+    rt::Ref<PixelImage> tile = image;
+    if (part[0] != -1) {
+      // A part naming an image the table was not given draws nothing.
+      if (images.IsNull() || part[0] < 0 || part[0] >= images.Length() || !images[part[0]]) continue;
+      tile = images[part[0]];
+      tile->IsReady();
+    }
+    float left = x, top = y, right = x + dw, bottom = y + dh;
+    float ox = sx - static_cast<float>(baseX) - static_cast<float>(part[1]);
+    float oy = sy - static_cast<float>(baseY) - static_cast<float>(part[2]);
+    float srcW = sw, srcH = sh;
+    if (ox < 0) left += dw / sw * -ox, srcW += ox, ox = 0;
+    if (ox + srcW > static_cast<float>(part[5])) {
+      right -= dw / sw * (ox + srcW - static_cast<float>(part[5]));
+      srcW = static_cast<float>(part[5]) - ox;
+    }
+    if (oy < 0) top += dh / sh * -oy, srcH += oy, oy = 0;
+    if (oy + srcH > static_cast<float>(part[6])) {
+      bottom -= dh / sh * (oy + srcH - static_cast<float>(part[6]));
+      srcH = static_cast<float>(part[6]) - oy;
+    }
+    if (!(srcW > 0 && srcH > 0) || right <= left || bottom <= top) continue;
+    const float qx = static_cast<float>(part[3]) + ox, qy = static_cast<float>(part[4]) + oy;
+    if (!HasTransform()) {
+      DrawRegionQuad(left, top, right - left, bottom - top, qx, qy, srcW, srcH, tile);
+    } else {
+      PushMatrix(Matrix3::SharedTranslation(left - x, top - y));
+      try {
+        DrawRegionQuad(x, y, right - left, bottom - top, qx, qy, srcW, srcH, tile);
+      } catch (...) {
+        PopMatrix();
+        throw;
+      }
+      PopMatrix();
+    }
+  }
+}
+
 void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx, float sy, float sw, float sh,
                                  const rt::Ref<PixelImage>& image) {
   image->IsReady();
-  if (image->GetLogicalWidth() >= 1) {
-    const float f = static_cast<float>(image->GetWidth()) / static_cast<float>(image->GetLogicalWidth());
-    sx *= f;
-    sw *= f;
+  // A grid-tiled image's parts are already in pixels of the part's image.
+  if (!IsGridTiled(*image)) {
+    if (image->GetLogicalWidth() >= 1) {
+      const float f = static_cast<float>(image->GetWidth()) / static_cast<float>(image->GetLogicalWidth());
+      sx *= f;
+      sw *= f;
+    }
+    if (image->GetLogicalHeight() >= 1) {
+      const float f = static_cast<float>(image->GetHeight()) / static_cast<float>(image->GetLogicalHeight());
+      sy *= f;
+      sh *= f;
+    }
   }
-  if (image->GetLogicalHeight() >= 1) {
-    const float f = static_cast<float>(image->GetHeight()) / static_cast<float>(image->GetLogicalHeight());
-    sy *= f;
-    sh *= f;
+  rt::Ref<PixelImage> texImage = image;
+  if (image->GetInAtlas()) {
+    const auto region = image->GetAtlasRegion();
+    if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage()) {
+      sx += static_cast<float>(region->x);
+      sy += static_cast<float>(region->y);
+      texImage = atlas->GetImage();
+      texImage->SetOpacityClass(image->GetOpacityClass());
+    }
   }
-  const rt::Ref<engine::Texture> tex = image->GetTexture();
+  if (TintMode == 3) {
+    texImage = GreyCopy(image, texImage, sx, sy, sw, sh);
+    if (!texImage) return;
+    sx = sy = 0;
+  }
+  const rt::Ref<engine::Texture> tex = texImage->GetTexture();
   if (!tex || tex->IsDestroyed()) return;
   const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
   // Clamped to the texture; the destination stays as asked.
@@ -184,7 +317,57 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
   const float left = sx + 0.005f, top = sy + 0.005f, right = sx + sw - 0.01f, bottom = sy + sh - 0.01f;
   const float p = SeamMargin * 0.5f;
   SetQuad(x - p, y - p, x + dw + p, y + dh + p, left, top, right, bottom);
-  DrawMesh(image, QuadPositions(), QuadUvs(), nullptr, QuadIndices(), nullptr);
+  const int32_t offset = texImage->RenderQueueOffset;
+  // The drawn image's own material offset holds, also when its pixels come from an atlas.
+  texImage->RenderQueueOffset = image->RenderQueueOffset;
+  try {
+    DrawMesh(texImage, QuadPositions(), QuadUvs(), nullptr, QuadIndices(), nullptr);
+  } catch (...) {
+    texImage->RenderQueueOffset = offset;
+    throw;
+  }
+  texImage->RenderQueueOffset = offset;
+  if (Config::CountDraws) {
+    ++Config::StatImageDraws;
+    Config::StatDrawnPixels = Config::StatDrawnPixels + static_cast<int32_t>(sw * sh);
+    if (texImage->TextureStamp != Config::DrawFrame) {
+      texImage->TextureStamp = Config::DrawFrame;
+      Config::StatUsedTexturePixels = Config::StatUsedTexturePixels + static_cast<int32_t>(tw * th);
+    }
+  }
+}
+
+rt::Ref<PixelImage> DrawContext::GreyCopy(const rt::Ref<PixelImage>& image, const rt::Ref<PixelImage>& texImage,
+                                          float sx, float sy, float sw, float sh) {
+  const int32_t ix = static_cast<int32_t>(std::trunc(sx + 0.1f)), iy = static_cast<int32_t>(std::trunc(sy + 0.1f));
+  const int32_t iw = static_cast<int32_t>(std::trunc(sw + 0.1f)), ih = static_cast<int32_t>(std::trunc(sh + 0.1f));
+  for (auto it = GreyCache.begin(); it != GreyCache.end(); ++it) {
+    auto e = it->As<GreyEntry>();
+    if (!e || e->source != image || e->x != ix || e->y != iy || e->w != iw || e->h != ih) continue;
+    if (!e->copy->GetInAtlas() && !e->copy->IsReleased()) return e->copy;
+    GreyCache.erase(it);
+    break;
+  }
+  if (iw <= 0 || ih <= 0 || !texImage->GetTexture()) return nullptr;
+  // Clamped like the quad's source, so that a region over the edge reads inside the texture.
+  const int32_t cx = std::max(ix, 0), cy = std::max(iy, 0);
+  const int32_t cw = std::min(ix + iw, texImage->GetWidth()) - cx, ch = std::min(iy + ih, texImage->GetHeight()) - cy;
+  if (cw <= 0 || ch <= 0) return nullptr;
+  rt::Array<int32_t> pixels = texImage->GetPixelsArgb(cx, cy, cw, ch, nullptr, 0);
+  for (int32_t& v : pixels) {
+    const uint32_t u = static_cast<uint32_t>(v);
+    const uint32_t m = (((u >> 16) & 0xFF) + ((u >> 8) & 0xFF) + (u & 0xFF)) / 3;
+    v = static_cast<int32_t>((u & 0xFF000000u) | m << 16 | m << 8 | m);
+  }
+  auto copy = PixelImage::CreateEmpty(cw, ch, 5, -1);
+  copy->SetPixelsArgb(0, 0, cw, ch, pixels, 0);
+  copy->SetExpiry(true, 20);
+  copy->SetTag(image->GetTag() + kGreyTagSuffix);
+  auto e = rt::New<GreyEntry>();
+  e->source = image, e->copy = copy, e->x = ix, e->y = iy, e->w = iw, e->h = ih;
+  GreyCache.push_back(e);
+  ++GreyCopies;
+  return copy;
 }
 
 void DrawContext::DrawImageRepeat(const rt::Ref<PixelImage>& image, int32_t u, int32_t v, int32_t w, int32_t h) {
@@ -195,6 +378,87 @@ void DrawContext::DrawImageRepeat(const rt::Ref<PixelImage>& image, int32_t u, i
               fh = static_cast<float>(h);
   SetQuad(0, 0, fw, fh, fu, fv, fu + fw, fv + fh);
   DrawMesh(image, QuadPositions(), QuadUvs(), nullptr, QuadIndices(), nullptr);
+}
+
+}  // namespace vmf
+
+namespace vmf {
+
+void DrawContext::DrawImagePie(const rt::Ref<PixelImage>& image, float x, float y, float startAngle,
+                               float sweepAngle) {
+  if (LogNull(image)) return;
+  DrawRegionPie(image, 0, 0, image->GetWidth(), image->GetHeight(), x, y, startAngle, sweepAngle);
+}
+
+void DrawContext::DrawRegionPie(const rt::Ref<PixelImage>& image, int32_t isx, int32_t isy, int32_t isw, int32_t ish,
+                                float x, float y, float startAngle, float sweepAngle) {
+  if (LogNull(image)) return;
+  image->IsReady();
+  const float s = std::min(std::fabs(sweepAngle), 360.0f);
+  if (s < 0.1f) return;
+  float first = sweepAngle < 0 ? startAngle + sweepAngle : startAngle;
+  while (first < 0) first += 360;
+  // A full turn covers the whole region; both rays then start at the same point.
+  const float span = s >= 360 ? 360.0f : std::fmod(s, 360.0f);
+  const float sx = static_cast<float>(isx), sy = static_cast<float>(isy), sw = static_cast<float>(isw),
+              sh = static_cast<float>(ish);
+  const float m = SeamMargin * 0.5f;
+  const float l = x - m, t = y - m, r = x + sw + m, b = y + sh + m;
+  const float cx = x + sw / 2, cy = y + sh / 2, scx = sx + sw / 2 - 0.01f, scy = sy + sh / 2 - 0.01f;
+  struct Point {
+    float x, y, angle, u, v;
+  };
+  // Where the ray from the centre at the angle leaves the rectangle (x0, y0)-(x1, y1).
+  auto leave = [](float ccx, float ccy, float x0, float y0, float x1, float y1, float deg, float& px, float& py) {
+    const float c = std::cos(deg * 3.14159265358979f / 180.0f), sn = -std::sin(deg * 3.14159265358979f / 180.0f);
+    float best = INFINITY;
+    if (c > 1e-6f) best = std::min(best, (x1 - ccx) / c);
+    if (c < -1e-6f) best = std::min(best, (x0 - ccx) / c);
+    if (sn > 1e-6f) best = std::min(best, (y1 - ccy) / sn);
+    if (sn < -1e-6f) best = std::min(best, (y0 - ccy) / sn);
+    if (!std::isfinite(best)) return false;
+    px = ccx + c * best, py = ccy + sn * best;
+    return px >= x0 - 0.5f && px <= x1 + 0.5f && py >= y0 - 0.5f && py <= y1 + 0.5f;
+  };
+  std::vector<Point> points;
+  for (float deg : {first, first + span}) {
+    Point p{};
+    if (!leave(cx, cy, l, t, r, b, deg, p.x, p.y) || !leave(scx, scy, sx, sy, sx + sw, sy + sh, deg, p.u, p.v))
+      return;
+    points.push_back(p);
+  }
+  points[0].angle = 0;
+  points[1].angle = span;
+  const Point corners[4] = {{l, t, 0, sx, sy}, {r, t, 0, sx + sw, sy}, {r, b, 0, sx + sw, sy + sh},
+                            {l, b, 0, sx, sy + sh}};
+  for (Point c : corners) {
+    float a = std::atan2(-(c.y - cy), c.x - cx) * 180.0f / 3.14159265358979f - first;
+    while (a < 0) a += 360;
+    while (a >= 360) a -= 360;
+    if (a <= 0 || a >= span) continue;
+    c.angle = a;
+    points.push_back(c);
+  }
+  std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.angle < b.angle; });
+  const int32_t n = static_cast<int32_t>(points.size()) + 1;
+  rt::Array<float> pos(n * 3), uv(n * 2);
+  rt::Array<int32_t> idx((n - 2) * 3);
+  pos[0] = cx, pos[1] = cy, pos[2] = 0, uv[0] = scx, uv[1] = scy;
+  for (int32_t i = 1; i < n; ++i) {
+    const Point& p = points[static_cast<size_t>(i - 1)];
+    pos[3 * i] = p.x, pos[3 * i + 1] = p.y, pos[3 * i + 2] = 0;
+    uv[2 * i] = p.u, uv[2 * i + 1] = p.v;
+  }
+  for (int32_t i = 1; i < n - 1; ++i) idx[3 * (i - 1)] = 0, idx[3 * (i - 1) + 1] = i, idx[3 * (i - 1) + 2] = i + 1;
+  rt::Ref<PixelImage> texImage = image;
+  if (image->GetInAtlas()) {
+    const auto region = image->GetAtlasRegion();
+    if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage()) {
+      texImage = atlas->GetImage();
+      for (int32_t i = 0; i < n; ++i) uv[2 * i] += static_cast<float>(region->x), uv[2 * i + 1] += static_cast<float>(region->y);
+    }
+  }
+  DrawMesh(texImage, pos, uv, nullptr, idx, nullptr);
 }
 
 }  // namespace vmf

@@ -12,6 +12,7 @@
 #include "framework/app/log.h"
 #include "framework/base/engine_compat.h"
 #include "framework/draw/draw_context.h"
+#include "framework/media/atlas_manager.h"
 #include "framework/storage/file_storage.h"
 #include "runtime/exceptions.h"
 #include "runtime/throw.h"
@@ -51,15 +52,7 @@ LoadedState& Loaded() {
 constexpr int32_t kDefaultFormat = 5;
 constexpr int32_t kDefaultFilter = 0;
 
-// Runs the body on the main thread and waits; at once on the main thread or without a core.
-void OnMain(std::function<void()> body) {
-  rt::Ref<AppCore> core = AppCore::get_Instance();
-  if (!core) {
-    body();
-    return;
-  }
-  core->RunOnMainThread(std::move(body), true);
-}
+void OnMain(std::function<void()> body) { PixelImage::RunOnMain(std::move(body)); }
 
 engine::TextureFormat FormatOf(int32_t format) {
   switch (format) {
@@ -100,9 +93,19 @@ bool IsFrameMarker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m 
 
 }  // namespace
 
+void PixelImage::RunOnMain(std::function<void()> body) {
+  rt::Ref<AppCore> core = AppCore::get_Instance();
+  if (!core) {
+    body();
+    return;
+  }
+  core->RunOnMainThread(std::move(body), true);
+}
+
 // ---- construction
 
 void PixelImage::Register() {
+  AtlasManager::GetInstance();
   std::lock_guard<std::mutex> lock(LiveLock());
   Live().push_back(this);
 }
@@ -293,9 +296,15 @@ void PixelImage::LoadTexture() {
                  (name_.IsNull() ? rt::String("") : rt::String(kNoBytesLogName) + name_));
     return;
   }
+  rt::Array<uint8_t> parts = partTableData_;
+  if (parts.IsNull() && !name_.IsNull() && partBytes_.IsNull() && partShorts_.IsNull()) {
+    const rt::String key = PartTableName(name_);
+    if (FileStorage::FileExists(3, key)) parts = FileStorage::ReadFile(3, false, key);
+  }
   // The engine's decoders have no transient failure, so the decode is not repeated.
   rt::Ref<engine::Texture2D> t = DecodeTexture(bytes, -1, -1);
   texture_ = t;
+  if (!parts.IsNull()) ReadPartTable(parts, nullptr);
   if (opacity_ == -1) {
     const int32_t k = HeaderOpacityClass(bytes);
     if (k != -1) opacity_ = k;
@@ -305,6 +314,28 @@ void PixelImage::LoadTexture() {
   CountTexturePixels(int64_t{width_} * height_);
   JoinLoaded();
   EnforceBudget();
+  auto manager = AtlasManager::GetInstance();
+  if (atlasSlot_ != -1 && manager->GetEnabled()) manager->AddImage(atlasSlot_, SelfRef());
+}
+
+bool PixelImage::GetInAtlas() const { return atlasRegion_ && atlasRegion_->IsValid(); }
+
+bool PixelImage::SharesAtlasTexture() const {
+  if (!atlasRegion_) return false;
+  auto atlas = atlasRegion_->GetAtlas();
+  return atlas && atlas->GetLoaded() == 1 && atlas->GetImage() && texture_ &&
+         atlas->GetImage()->GetTexture() == texture_;
+}
+
+int32_t PixelImage::SetAtlasSlot(int32_t slot) {
+  auto manager = AtlasManager::GetInstance();
+  if (!manager->GetEnabled()) return 1;
+  EnsureTexture();
+  manager->RemoveOrRestore(SelfRef());
+  atlasSlot_ = slot;
+  if (slot == -1) return 0;
+  if (!texture_ || texture_->IsDestroyed()) return 1;
+  return manager->AddImage(slot, SelfRef());
 }
 
 void PixelImage::Unload() {
@@ -317,6 +348,8 @@ void PixelImage::UnloadNow() {
   if (texture_) CountTexturePixels(-int64_t{width_} * height_);
   DestroyTexture();
   LeaveLoaded();
+  auto manager = AtlasManager::GetInstance();
+  if (atlasSlot_ != -1 && manager->GetEnabled()) manager->RemoveImage(SelfRef());
 }
 
 void PixelImage::DestroyTexture() {
@@ -326,6 +359,11 @@ void PixelImage::DestroyTexture() {
 
 void PixelImage::DestroyTextureNow() {
   if (!texture_) return;
+  // The attached atlas keeps drawing from the shared texture.
+  if (SharesAtlasTexture()) {
+    texture_ = nullptr;
+    return;
+  }
   if (auto r = texture_.As<engine::RenderTexture>()) r->Release();
   if (!texture_->IsDestroyed()) engine::Object::DestroyImmediate(texture_);
   texture_ = nullptr;
@@ -335,7 +373,12 @@ bool PixelImage::Release() {
   Unload();
   if (texture_) CountTexturePixels(-int64_t{width_} * height_);
   DestroyTexture();
+  auto manager = AtlasManager::GetInstance();
+  if (atlasSlot_ != -1 && manager->GetEnabled()) manager->RemoveImage(SelfRef());
+  partImages_ = nullptr;
+  partBytes_ = nullptr;
   texture_ = nullptr;
+  partTableData_ = nullptr;
   encoded_ = nullptr;
   paletteName_ = nullptr;
   name_ = nullptr;
@@ -403,7 +446,21 @@ void PixelImage::AddBalloonTask(const BalloonRenderTask& task) {
 
 // ---- pixels
 
+// Reads follow the atlas link: an image in a valid region reads its atlas's backing image.
+namespace {
+rt::Ref<PixelImage> AtlasBacking(const PixelImage& image, int32_t& x, int32_t& y) {
+  if (!image.GetInAtlas()) return nullptr;
+  auto region = image.GetAtlasRegion();
+  auto atlas = region->GetAtlas();
+  if (!atlas || !atlas->GetImage()) return nullptr;
+  x += region->x;
+  y += region->y;
+  return atlas->GetImage();
+}
+}  // namespace
+
 engine::Color PixelImage::GetPixel(int32_t x, int32_t y) {
+  if (auto backing = AtlasBacking(*this, x, y)) return backing->GetPixel(x, y);
   auto t = GetTexture2D();
   if (!t) return engine::Color::White();
   return t->GetPixel(x, t->height() - 1 - y);
@@ -452,6 +509,7 @@ void PixelImage::FillRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t ar
 
 rt::Array<engine::Color> PixelImage::GetPixels(int32_t x, int32_t y, int32_t w, int32_t h,
                                                rt::Array<engine::Color> out, int32_t offset) {
+  if (auto backing = AtlasBacking(*this, x, y)) return backing->GetPixels(x, y, w, h, out, offset);
   OnMain([&] {
     auto t = GetTexture2D();
     if (!t) return;
@@ -485,6 +543,7 @@ rt::Array<int32_t> PixelImage::GetPixelsRgb(int32_t x, int32_t y, int32_t w, int
 }
 
 rt::Array<engine::Color> PixelImage::GetPixelsRaw(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (auto backing = AtlasBacking(*this, x, y)) return backing->GetPixelsRaw(x, y, w, h);
   rt::Array<engine::Color> out;
   OnMain([&] {
     if (auto t = GetTexture2D()) out = t->GetPixels(x, t->height() - y - h, w, h);
@@ -565,12 +624,14 @@ int32_t PixelImage::GetOpacityClass() {
   OnMain([this] {
     auto t = GetTexture2D();
     if (!t) return;
-    const rt::Array<engine::Color> all = t->GetPixels();
+    // On the packed bytes: alpha below 0.01 is a byte of at most 2, at most 0.999 one of at most 254.
+    const engine::Surface& pixels = t->Pixels();
     int64_t transparent = 0, translucent = 0;
-    for (const engine::Color& c : all) {
-      if (c.a < 0.01f)
+    for (const uint32_t p : pixels.pixels) {
+      const uint32_t a = p >> 24;
+      if (a <= 2)
         ++transparent;
-      else if (c.a <= 0.999f)
+      else if (a <= 254)
         ++translucent;
     }
     if (translucent > 0)

@@ -19,6 +19,9 @@
 
 namespace vmf {
 
+class AtlasRegion;
+class BigEndianReader;
+class WorkerThread;
 class DrawContext;
 class PixelImage;
 
@@ -42,8 +45,12 @@ using ImageFactory = std::function<rt::Ref<PixelImage>()>;
 
 class PixelImage : public rt::Object {
   RT_CLASS("vmf.PixelImage")
+  friend class TextureAtlas;
 
  public:
+  // Runs the body on the main thread and waits; at once on the main thread or without a core.
+  static void RunOnMain(std::function<void()> body);
+
   static constexpr const char* kDefaultTag = "image";
   static constexpr const char* kTagSeparator = "/";
   static constexpr const char* kNoBytesLog = "image ";
@@ -200,6 +207,17 @@ class PixelImage : public rt::Object {
   void ResampleRegion(int32_t newWidth, int32_t newHeight, int32_t x, int32_t y, int32_t w, int32_t h) {
     ResizeSampled(newWidth, newHeight, x, y, w, h);
   }
+  // Resizes the texture to W x H with one job per processor, each a slice of rows (main thread;
+  // one call at a time). Bilinear needs a source of at least 2 x 2. A failed job is raised once
+  // every job has ended.
+  static void ResizeParallel(const rt::Ref<engine::Texture2D>& texture, int32_t width, int32_t height, bool bilinear);
+  static void ResizeParallel(const rt::Ref<engine::Texture2D>& texture, int32_t width, int32_t height,
+                             int32_t bilinear) {
+    ResizeParallel(texture, width, height, bilinear != 0);
+  }
+  // Jobs of the last ResizeParallel (tests, benchmarks).
+  static int32_t LastResizeJobs();
+  static engine::Color LerpColor(const engine::Color& a, const engine::Color& b, float t);
 
   // ---- encoded data (any thread) ----
   // "gif", "png", "jpg" by the leading bytes; null otherwise.
@@ -225,6 +243,14 @@ class PixelImage : public rt::Object {
   // Once per paint: drops the textures of images idle past their expiry.
   static void ExpireIdle();
   static void ReleaseStale() { ExpireIdle(); }
+  // An empty image at once, filled on a worker: after a 50 ms start, while the frame has spent
+  // 10 ms or more on fills the worker waits in 10 ms steps; then, one fill at a time, the factory
+  // runs on the main thread and its image's fields are copied in, the texture last.
+  static rt::Ref<PixelImage> CreateDeferred(const ImageFactory& factory);
+  rt::Ref<WorkerThread> StartDeferredFill(const ImageFactory& factory);
+  // Main-thread milliseconds spent on deferred fills this frame; the application core clears it.
+  static int64_t GetFrameWorkTime();
+  static void ClearFrameWorkTime();
   // Releases every live image (the application's shut-down).
   static void ReleaseAll();
   // Installs ReleaseAll as the class registry's image release.
@@ -240,11 +266,66 @@ class PixelImage : public rt::Object {
   int32_t GetBalloonTaskCount() const { return balloonTaskCount_; }
   void ClearTasks() { textTaskCount_ = balloonTaskCount_ = 0; }
 
-  // Atlas placement: not served by an atlas region.
-  bool GetInAtlas() const { return false; }
+  // ---- part table: the image composed of parts of other images ----
+  // Suffix of the companion resource that holds an image's part table.
+  static constexpr const char* kPartTableSuffix = ".parts";
+  // Reads one encoded table; parts index partImages (-1 = this image). A table that ends early
+  // raises end-of-stream and a negative count overflow; the image keeps what was read before.
+  void ReadPartTable(const rt::Ref<BigEndianReader>& in, const rt::Array<rt::Ref<PixelImage>>& partImages);
+  void ReadPartTable(const rt::Array<uint8_t>& bytes, const rt::Array<rt::Ref<PixelImage>>& partImages);
+  bool HasParts() const { return partsPerCell_ != 0; }
+  // Grid form: the k-th part of cell (column, row) as seven values in the per-thread array of
+  // GetPart, or null for an empty slot; a cell outside the grid raises index out of range.
+  const rt::Array<int32_t>* GetCellPart(int32_t column, int32_t row, int32_t k);
+  const rt::Array<int32_t>& GetTile(int32_t column, int32_t row, int32_t k) {
+    static const rt::Array<int32_t> none;
+    const rt::Array<int32_t>* p = GetCellPart(column, row, k);
+    return p ? *p : none;
+  }
+  // Keyed form: the k-th part of row j, or null.
+  const rt::Array<int32_t>* GetRowPart(int32_t row, int32_t k);
+  // Record index of the byte or short record table, per thread, overwritten by the next call.
+  static const rt::Array<int32_t>& GetPartRecord(const PixelImage& image, bool isShort, int32_t index);
+  const rt::Array<int32_t>& GetPart(bool isShort, int32_t index) const { return GetPartRecord(*this, isShort, index); }
+  const rt::Array<int32_t>& GetPart(uint8_t code) const { return GetPart((code & 0x80) != 0, code & 0x7F); }
+  const rt::Array<int32_t>& GetPart(int16_t code) const {
+    return GetPart((code & 0x8000) != 0, code & 0x7FFF);
+  }
+  // The row's key (x, y, width, height of the region it replaces), per thread.
+  const rt::Array<int32_t>& GetRowKey(int32_t row) const;
+  const rt::Array<int32_t>& SelectPart(int32_t row) const { return GetRowKey(row); }
+  // The keyed row whose key equals the rectangle, or -1.
+  int32_t FindRow(int32_t x, int32_t y, int32_t w, int32_t h) const;
+  int32_t GetPartColumns() const { return partColumns_; }
+  int32_t GetPartRows() const { return partRows_; }
+  int32_t GetPartsPerCell() const { return partsPerCell_; }
+  // Rows of the keyed form; 0 for the grid form.
+  int32_t GetKeyedRowCount() const { return rowKeys_.IsNull() ? 0 : rowKeys_.Length() / 4; }
+  bool IsKeyedTable() const { return !rowKeys_.IsNull(); }
+  int32_t GetCellWidth() const { return cellWidth_; }
+  int32_t GetCellHeight() const { return cellHeight_; }
+  rt::Array<rt::Ref<PixelImage>> GetPartImages() const { return partImages_; }
+  // Encoded table read at the next load.
+  void SetPartTableData(const rt::Array<uint8_t>& bytes) { partTableData_ = bytes; }
+  // The companion resource name: the name before its first ',', cut at its last '.', then the
+  // suffix; a name without '.' is refused.
+  static rt::String PartTableName(const rt::String& name);
+
+  // ---- atlas link ----
+  // 0 placed or reserved, 1 not taken (manager disabled, no texture, an error), 2 no room.
+  int32_t SetAtlasSlot(int32_t slot);
+  void SetAtlasIndex(int32_t slot) { atlasSlot_ = slot; }
+  rt::Ref<AtlasRegion> GetAtlasRegion() const { return atlasRegion_; }
+  void SetAtlasRegion(const rt::Ref<AtlasRegion>& region) { atlasRegion_ = region; }
+  // Served by a valid atlas region: drawing and pixel reads go to the atlas's backing image.
+  bool GetInAtlas() const;
   bool AtlasRegionValid() const { return GetInAtlas(); }
+  // The texture is an attached atlas's: destroying the image only forgets it.
+  bool SharesAtlasTexture() const;
   // Material key offset stored by the sprite packs.
   int32_t RenderQueueOffset = 0;
+  // Paint frame whose texture-area statistic counted this image already.
+  int32_t TextureStamp = -1;
 
   // The texture's pixels top row first (render textures read their colour surface).
   engine::RgbaImage Pixels() const;
@@ -261,6 +342,7 @@ class PixelImage : public rt::Object {
   void ApplyAlphaToTexture(int32_t value);
   void ReplaceTexture(const rt::Ref<engine::Texture2D>& t);
   void CheckSource(int32_t x, int32_t y, int32_t w, int32_t h) const;
+  void CopyFrom(const PixelImage& other);
   rt::Array<uint8_t> ReadSource(const rt::String& name) const;
 
   rt::Ref<engine::Texture> texture_;
@@ -284,6 +366,17 @@ class PixelImage : public rt::Object {
   int32_t alpha_ = 255;
   int32_t opacity_ = -1;
   int32_t atlasSlot_ = -1;
+  rt::Ref<AtlasRegion> atlasRegion_;
+  rt::Array<uint8_t> partTableData_;
+  rt::Array<int8_t> partBytes_;
+  rt::Array<int16_t> partShorts_;
+  rt::Array<uint8_t> indexBytes_;
+  rt::Array<int16_t> indexShorts_;
+  int32_t partColumns_ = 0, partRows_ = 0, partsPerCell_ = 0;
+  rt::Array<uint8_t> rowKeys_;
+  rt::Array<int16_t> keyOverflow_;
+  rt::Array<rt::Ref<PixelImage>> partImages_;
+  int16_t cellWidth_ = 0, cellHeight_ = 0;
   rt::Array<TextRenderTask> textTasks_ = rt::Array<TextRenderTask>(0);
   int32_t textTaskCount_ = 0;
   rt::Array<BalloonRenderTask> balloonTasks_ = rt::Array<BalloonRenderTask>(0);

@@ -41,3 +41,28 @@ set_tests_properties(app_probe_text_box_play PROPERTIES
                      PASS_REGULAR_EXPRESSION "second 1: 1 cached texts.*second 2: 1 cached texts.*second 3: 1 cached texts")
 add_test(NAME app_probe_text_box_usage COMMAND vmf_probe text-box --headless)
 set_tests_properties(app_probe_text_box_usage PROPERTIES WILL_FAIL TRUE)
+# The atlas page: sprites packed into two atlases, their dumps, and a page drawn from them.
+set(atlas_parts ${CMAKE_CURRENT_BINARY_DIR}/atlas_tiles.parts)
+add_custom_command(OUTPUT ${atlas_parts}
+                   COMMAND vmf_part_table ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atlas_tiles.parts.txt ${atlas_parts}
+                   DEPENDS vmf_part_table ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atlas_tiles.parts.txt
+                   COMMENT "Encoding the atlas page's part table")
+add_custom_target(probe_atlas_parts ALL DEPENDS ${atlas_parts})
+set(atlas_args atlas --sprites ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atlas_sprites --parts ${atlas_parts})
+add_test(NAME app_probe_atlas
+         COMMAND vmf_probe ${atlas_args} --headless --out ${CMAKE_CURRENT_BINARY_DIR}/atlas_page
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/atlas_page.png)
+set_tests_properties(app_probe_atlas PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference" FIXTURES_SETUP atlas_dump)
+foreach(slot 0 1)
+  add_test(NAME app_probe_atlas_layout_${slot}
+           COMMAND ${CMAKE_COMMAND} -E compare_files
+                   ${CMAKE_CURRENT_BINARY_DIR}/atlas_page/files/atlas_dumpatlas${slot}_layout.txt
+                   ${CMAKE_CURRENT_SOURCE_DIR}/golden/atlas${slot}_layout.txt)
+  set_tests_properties(app_probe_atlas_layout_${slot} PROPERTIES FIXTURES_REQUIRED atlas_dump)
+endforeach()
+add_test(NAME app_probe_atlas_hosts_agree
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/test_card_compare.sh $<TARGET_FILE:vmf_probe>
+                 ${CMAKE_CURRENT_BINARY_DIR}/atlas_hosts ${atlas_args})
+set_tests_properties(app_probe_atlas_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME app_probe_atlas_usage COMMAND vmf_probe atlas --headless)
+set_tests_properties(app_probe_atlas_usage PROPERTIES WILL_FAIL TRUE)

@@ -3,7 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include "framework/app/config.h"
 #include "framework/media/pixel_image.h"
+#include "framework/media/texture_atlas.h"
+#include "tools/part_table_encoder/part_table_encoder.h"
 #include "tests/framework/draw/draw_fixture.h"
 
 namespace vmf::testing {
@@ -104,6 +107,150 @@ TEST_F(ImageDraw, RepeatWrapsTheTexture) {
   g->DrawImageRepeat(img, 2, 0, 8, 1);
   EXPECT_EQ(img->GetTexture()->wrapMode(), engine::TextureWrapMode::Repeat);
   for (int32_t x = 0; x < 8; ++x) EXPECT_EQ(Pixel(x, 0), At((x + 2) % 4, 0)) << x;
+}
+
+// Grey of one ramp texel: the mean of its channels in every channel.
+uint32_t GreyAt(int32_t x, int32_t y) {
+  const uint32_t m = ((40u * x + 1) + (40u * y + 1)) / 3;
+  return 0xFF000000u | m << 16 | m << 8 | m;
+}
+
+TEST_F(ImageDraw, AtlasRegionsDrawTheImagesPixels) {
+  auto atlas = TextureAtlas::Create(0, 32, 32, -1, -1);
+  auto filler = PixelImage::CreateEmpty(5, 3, 5, 0);
+  filler->Fill(static_cast<int32_t>(0xFFFFFFFFu));
+  auto img = Ramp();
+  filler->SetAtlasIndex(0), img->SetAtlasIndex(0);
+  atlas->GetOrAdd(filler);
+  ASSERT_TRUE(atlas->GetOrAdd(img)->IsValid());
+  ASSERT_NE(atlas->GetRegion(img)->x, 0);
+  for (bool batched : {false, true}) {
+    SCOPED_TRACE(batched);
+    auto g = Screen();
+    if (batched) g->Flush(true);
+    g->DrawImage(img, 10, 10);
+    g->DrawRegion(img, 2, 1, 2, 2, 30, 30);
+    if (batched) g->EndFrame(false);
+    EXPECT_EQ(Pixel(10, 10), At(0, 0));
+    EXPECT_EQ(Pixel(13, 13), At(3, 3));
+    EXPECT_EQ(Pixel(14, 10), kBack);
+    EXPECT_EQ(Pixel(30, 30), At(2, 1));
+    EXPECT_EQ(Pixel(31, 31), At(3, 2));
+    EXPECT_EQ(Pixel(32, 30), kBack);
+  }
+  atlas->Destroy();
+}
+
+TEST_F(ImageDraw, TiledImagesOnTheirGridAndThroughKeyedRows) {
+  using vmf_tools::PartRecord;
+  // Grid: two 2 x 2 cells. Cell 0 shows the owner's texels (2, 2)-(3, 3); cell 1 holds a 1-pixel
+  // wide part at x 1 of the cell from texel (0, 0) of the other image.
+  vmf_tools::GridTable grid;
+  grid.cellWidth = grid.cellHeight = 2;
+  grid.columns = 2, grid.rows = 1;
+  grid.cells = {{{PartRecord{-1, 0, 0, 2, 2, 2, 2}}}, {{PartRecord{0, 1, 0, 0, 0, 1, 2}}}};
+  auto other = Ramp();
+  auto tiled = Ramp();
+  tiled->ReadPartTable(rt::Array<uint8_t>::FromVector(vmf_tools::EncodeGrid(grid)),
+                       rt::Array<rt::Ref<PixelImage>>{other});
+  // Keyed: the region (0, 0, 4, 4) is drawn from two parts; other regions draw nothing.
+  std::vector<vmf_tools::KeyedRow> rows(1);
+  rows[0].key = {0, 0, 4, 4};
+  rows[0].parts = {PartRecord{-1, 0, 0, 2, 0, 2, 2}, PartRecord{-1, 2, 2, 0, 0, 2, 2}};
+  auto keyed = Ramp();
+  keyed->ReadPartTable(rt::Array<uint8_t>::FromVector(vmf_tools::EncodeKeyed(rows)), nullptr);
+  // A part naming an image the table was not given draws nothing, like an empty cell.
+  vmf_tools::GridTable stray;
+  stray.cellWidth = stray.cellHeight = 2;
+  stray.columns = stray.rows = 1;
+  stray.cells = {{{PartRecord{3, 0, 0, 0, 0, 2, 2}}}};
+  auto strayImage = Ramp();
+  strayImage->ReadPartTable(rt::Array<uint8_t>::FromVector(vmf_tools::EncodeGrid(stray)),
+                            rt::Array<rt::Ref<PixelImage>>{other});
+
+  for (bool batched : {false, true}) {
+    SCOPED_TRACE(batched);
+    auto g = Screen();
+    if (batched) g->Flush(true);
+    g->DrawImage(tiled, 0, 0);
+    g->DrawRegion(tiled, 2, 0, 2, 2, 10, 0);  // cell 1 alone
+    g->DrawRegion(keyed, 0, 0, 4, 4, 20, 0);
+    g->DrawRegion(keyed, 0, 0, 2, 2, 30, 0);  // matches no row
+    g->DrawImage(strayImage, 40, 0);
+    g->CropRect = {21, std::nanf(""), 1, std::nanf("")};  // crops are ignored for keyed tables
+    g->DrawRegion(keyed, 0, 0, 4, 4, 20, 10);
+    g->CropRect = {std::nanf(""), std::nanf(""), std::nanf(""), std::nanf("")};
+    if (batched) g->EndFrame(false);
+    const struct {
+      int32_t x, y;
+      uint32_t expected;
+    } probes[] = {
+        {0, 0, At(2, 2)}, {1, 1, At(3, 3)}, {2, 0, kBack}, {3, 0, At(0, 0)}, {3, 1, At(0, 1)}, {4, 0, kBack},
+        {10, 0, kBack},   {11, 1, At(0, 1)}, {20, 0, At(2, 0)}, {21, 1, At(3, 1)}, {22, 0, kBack},
+        {22, 2, At(0, 0)}, {23, 3, At(1, 1)}, {20, 2, kBack}, {30, 0, kBack}, {31, 1, kBack},
+        {21, 10, At(3, 0)}, {20, 10, At(2, 0)}, {23, 13, At(1, 1)}, {40, 0, kBack}, {41, 1, kBack},
+    };
+    for (const auto& p : probes) EXPECT_EQ(Pixel(p.x, p.y), p.expected) << p.x << "," << p.y;
+  }
+}
+
+TEST_F(ImageDraw, GreyDrawingMakesOneCopyPerRegion) {
+  auto img = Ramp();
+  const int32_t before = DrawContext::GreyCopies;
+  auto g = Screen();
+  g->SetColorFilter(3, 0);
+  g->DrawRegion(img, 1, 1, 2, 2, 0, 0);
+  g->DrawRegion(img, 1, 1, 2, 2, 10, 0);
+  EXPECT_EQ(DrawContext::GreyCopies, before + 1);
+  g->DrawRegion(img, 0, 0, 2, 2, 20, 0);
+  EXPECT_EQ(DrawContext::GreyCopies, before + 2);
+  g->SetColorFilter(0, 0);
+  EXPECT_EQ(Pixel(0, 0), GreyAt(1, 1));
+  EXPECT_EQ(Pixel(11, 1), GreyAt(2, 2));
+  EXPECT_EQ(Pixel(21, 0), GreyAt(1, 0));
+}
+
+TEST_F(ImageDraw, PieSectors) {
+  auto img = PixelImage::CreateEmpty(16, 16, 5, 0);
+  img->Fill(static_cast<int32_t>(0xFFFFFFFFu));
+  const uint32_t white = 0xFFFFFFFFu;
+  struct Case {
+    float start, sweep;
+    std::vector<std::pair<int32_t, int32_t>> drawn, empty;  // points relative to the image
+  } cases[] = {
+      {0, 90, {{12, 3}, {14, 1}}, {{3, 3}, {3, 12}, {12, 12}}},     // top right
+      {0, -90, {{12, 12}, {14, 14}}, {{12, 3}, {3, 3}, {3, 12}}},  // 270 to 360: bottom right
+      {45, 180, {{3, 3}, {2, 12}, {1, 8}}, {{14, 14}, {12, 4}}},  // above the anti-diagonal
+      {0, 360, {{1, 1}, {14, 14}, {1, 14}, {14, 1}}, {}},
+      {0, 0.05f, {}, {{12, 3}, {3, 3}, {8, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sweep);
+    auto g = Screen();
+    g->DrawImagePie(img, 20, 10, c.start, c.sweep);
+    for (auto [x, y] : c.drawn) EXPECT_EQ(Pixel(20 + x, 10 + y), white) << x << "," << y;
+    for (auto [x, y] : c.empty) EXPECT_EQ(Pixel(20 + x, 10 + y), kBack) << x << "," << y;
+  }
+}
+
+TEST_F(ImageDraw, StatisticsCountEachQuadAndEachTextureOncePerFrame) {
+  const bool count = Config::CountDraws;
+  Config::CountDraws = true;
+  Config::StatImageDraws = Config::StatDrawnPixels = Config::StatUsedTexturePixels = 0;
+  Config::DrawFrame = 77;
+  auto img = Ramp();
+  auto g = Screen();
+  g->DrawImage(img, 0, 0);
+  g->DrawRegion(img, 0, 0, 2, 2, 10, 0);
+  EXPECT_EQ(Config::StatImageDraws, 2);
+  EXPECT_EQ(Config::StatDrawnPixels, 16 + 4);
+  EXPECT_EQ(Config::StatUsedTexturePixels, 16);
+  Config::DrawFrame = 78;
+  g->DrawImage(img, 0, 0);
+  EXPECT_EQ(Config::StatImageDraws, 3);
+  EXPECT_EQ(Config::StatUsedTexturePixels, 32);
+  Config::CountDraws = count;
+  Config::DrawFrame = 0;
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
+#include "engine/core/system_info.h"
 #include "framework/app/config.h"
+#include "framework/base/worker_thread.h"
 #include "framework/draw/draw_context.h"
+#include "runtime/clock.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -400,6 +406,108 @@ TEST_F(PixelImageBudget, StrictExpiryAndHandJoins) {
   Config::DrawFrame = 40;
   PixelImage::ExpireIdle();
   EXPECT_TRUE(own->IsReleased());
+}
+
+TEST_F(PixelImageTest, ResizeParallelNearestBilinearAndItsJobs) {
+  auto texture = [](int32_t w, int32_t h) {
+    auto t = rt::New<engine::Texture2D>(w, h, engine::TextureFormat::ARGB32, false);
+    rt::Array<engine::Color> px(w * h);
+    for (int32_t i = 0; i < w * h; ++i) px[i] = engine::Color(static_cast<float>(i * 16) / 255.0f, 0, 0, 1);  // whole bytes
+    t->SetPixels(px);
+    return t;
+  };
+  // Nearest 4 x 4 -> 2 x 2 takes the engine-order pixels 0, 2, 8 and 10.
+  engine::SystemInfo::SetProcessorCountForTests(4);
+  auto t = texture(4, 4);
+  PixelImage::ResizeParallel(t, 2, 2, false);
+  EXPECT_EQ(PixelImage::LastResizeJobs(), 2);  // fewer rows than processors: one job a row
+  ASSERT_EQ(t->width(), 2);
+  const rt::Array<engine::Color> out = t->GetPixels();
+  for (int32_t i = 0; i < 4; ++i) {
+    const float expected[4] = {0, 2, 8, 10};
+    EXPECT_NEAR(out[i].r * 255.0f / 16.0f, expected[i], 1e-4);
+  }
+
+  // Bilinear 2 x 2 -> 4 x 4: steps of a quarter between the corners; the same on one processor
+  // as on many.
+  std::vector<std::vector<float>> runs;
+  for (int32_t cpus : {1, 3, 16}) {
+    engine::SystemInfo::SetProcessorCountForTests(cpus);
+    auto b = texture(2, 2);  // reds 0, 1, 2, 3 (x 16)
+    PixelImage::ResizeParallel(b, 4, 4, 1);
+    EXPECT_EQ(PixelImage::LastResizeJobs(), std::min(cpus, 4));
+    std::vector<float> reds;
+    for (const engine::Color& c : b->GetPixels()) reds.push_back(std::round(c.r * 255.0f) / 16.0f);
+    runs.push_back(reds);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[0], runs[2]);
+  EXPECT_FLOAT_EQ(runs[0][0], 0);
+  EXPECT_FLOAT_EQ(runs[0][1], 0.25f);
+  EXPECT_FLOAT_EQ(runs[0][4], 0.5f);   // a quarter of the way up: a quarter of 2
+  EXPECT_FLOAT_EQ(runs[0][15], 2.25f);  // (0.75, 0.75): 0.75 + 0.75 x 2
+  // A bilinear source below 2 x 2 is refused and left as it was; so is an empty target.
+  auto thin = texture(1, 4);
+  EXPECT_THROW(PixelImage::ResizeParallel(thin, 2, 2, true), rt::ArgumentException);
+  EXPECT_EQ(thin->width(), 1);
+  EXPECT_THROW(PixelImage::ResizeParallel(thin, 0, 2, false), rt::ArgumentException);
+  // Nearest upscaling of a one-pixel-wide source reads only inside it.
+  PixelImage::ResizeParallel(thin, 3, 7, false);
+  EXPECT_EQ(thin->width(), 3);
+  engine::SystemInfo::SetProcessorCountForTests(0);
+}
+
+TEST_F(PixelImageTest, DeferredFillKeepsTheFrameBudget) {
+  // A fake clock that only sleeps and the factories advance; the sleeps are recorded.
+  static std::atomic<int64_t> now{1000};
+  static std::mutex sleepsLock;
+  static std::vector<int32_t> sleeps;
+  rt::Clock::SetSource([] { return now.load(); });
+  rt::SetSleepHook([](int32_t ms) {
+    std::lock_guard<std::mutex> g(sleepsLock);
+    sleeps.push_back(ms);
+    now += ms;
+    // The main thread's next frame starts after the third back-off.
+    if (std::count(sleeps.begin(), sleeps.end(), 10) == 3) PixelImage::ClearFrameWorkTime();
+  });
+  auto factory = [](int64_t work) {
+    return [work] {
+      now += work;
+      auto made = PixelImage::CreateEmpty(3, 2, 5, -1);
+      made->Fill(kRed);
+      made->SetTag("made");
+      return made;
+    };
+  };
+  PixelImage::ClearFrameWorkTime();
+  auto first = rt::New<PixelImage>();
+  first->StartDeferredFill(factory(12))->Join();
+  EXPECT_EQ(PixelImage::GetFrameWorkTime(), 12);
+  EXPECT_EQ(first->GetWidth(), 3);
+  EXPECT_EQ(first->GetTag().ToUtf8(), "made");
+  EXPECT_EQ(first->GetPixelArgb(2, 1), kRed);
+  // The factory's image stays registered; the filled one shares its texture.
+  auto loaded = PixelImage::GetLoadedImages();
+  ASSERT_EQ(loaded.Length(), 1);
+  EXPECT_EQ(loaded[0]->GetTexture(), first->GetTexture());
+  EXPECT_EQ(sleeps, std::vector<int32_t>{50});
+
+  // 12 ms spent this frame: the next fill waits in 10 ms steps for the next frame.
+  auto second = rt::New<PixelImage>();
+  second->StartDeferredFill(factory(4))->Join();
+  EXPECT_EQ(sleeps, (std::vector<int32_t>{50, 50, 10, 10, 10}));
+  EXPECT_EQ(PixelImage::GetFrameWorkTime(), 4);
+  EXPECT_EQ(second->GetWidth(), 3);
+
+  // A failing factory leaves its image empty and the lock free for the next fill.
+  auto failed = rt::New<PixelImage>();
+  failed->StartDeferredFill([]() -> rt::Ref<PixelImage> { throw rt::InvalidOperationException("no"); })->Join();
+  EXPECT_TRUE(failed->GetTexture().IsNull());
+  auto third = rt::New<PixelImage>();
+  third->StartDeferredFill(factory(1))->Join();
+  EXPECT_EQ(third->GetWidth(), 3);
+  rt::SetSleepHook(nullptr);
+  rt::Clock::SetSource(nullptr);
 }
 
 }  // namespace
