@@ -3,21 +3,11 @@
 // through the real screen context in the headless host or a window, saves the frame, and, given a
 // reference, fails when the pictures differ (VMF_UPDATE_GOLDEN=1 writes the reference instead).
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "apps/probe/card_host.h"
 #include "apps/probe/probe.h"
-#include "engine/core/behaviour.h"
-#include "engine/core/frame_driver.h"
-#include "engine/core/game_object.h"
-#include "engine/gfx/font.h"
-#include "engine/gfx/image_codec.h"
-#include "engine/gfx/install_graphics.h"
-#include "engine/host_headless/headless_host.h"
-#include "engine/host_sdl/window_host.h"
-#include "framework/app/screen_density.h"
 #include "framework/draw/draw_context.h"
-#include "framework/draw/text_style.h"
 
 namespace {
 
@@ -25,7 +15,6 @@ using vmf::DrawContext;
 using vmf::Matrix3;
 
 constexpr int32_t kWidth = 240, kHeight = 200;
-constexpr int32_t kShotTick = 3;
 
 void DrawCard(DrawContext& g) {
   g.SetColorRgb(28, 30, 40);
@@ -94,95 +83,19 @@ void DrawCard(DrawContext& g) {
   }
 }
 
-class Card : public engine::Behaviour {
-  RT_CLASS("DrawCard")
-
- public:
-  void OnGUI() override {
-    if (!g_) {
-      g_ = rt::New<DrawContext>();
-      DrawContext::SetDefault(g_);
-    }
-    g_->Prepare(nullptr, nullptr);
-    g_->Reset();
-    DrawCard(*g_);
-  }
-
- private:
-  rt::Ref<DrawContext> g_;
-};
-
-bool SamePicture(const std::string& out, const std::string& golden) {
-  const char* update = std::getenv("VMF_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    engine::WritePngFile(golden, engine::ReadImageFile(out));
-    return true;
-  }
-  const auto a = engine::ReadImageFile(out), b = engine::ReadImageFile(golden);
-  if (a.width != b.width || a.height != b.height || a.pixels != b.pixels) {
-    std::fprintf(stderr, "draw-card: %s differs from %s\n", out.c_str(), golden.c_str());
-    return false;
-  }
-  std::printf("draw-card: same as the reference\n");
-  return true;
-}
-
 int Run(const std::vector<std::string>& args) {
-  bool headless = false;
-  std::string out, golden;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--headless")
-      headless = true;
-    else if (args[i] == "--out" && i + 1 < args.size())
-      out = args[++i];
-    else if (args[i] == "--golden" && i + 1 < args.size())
-      golden = args[++i];
-    else
-      out.clear(), i = args.size();
-  }
-  if (out.empty()) {
+  probe::CardArgs a;
+  if (!probe::ParseCardArgs(args, false, a)) {
     std::fprintf(stderr, "usage: vmf_probe draw-card [--headless] --out FILE.png [--golden REF.png]\n");
     return 2;
   }
-  // Text with the fixed-advance font, so the picture does not depend on the fonts installed.
-  static rt::Ref<engine::Font> fixed = engine::Font::CreateFixedAdvance("fixed");
-  vmf::TextStyle::FontLoader = [](const rt::String&) { return fixed; };
-  vmf::ScreenDensity::set_Width(kWidth);
-  vmf::ScreenDensity::set_Height(kHeight);
-
-  engine::Script script;
-  script.screenWidth = kWidth;
-  script.screenHeight = kHeight;
-  engine::ScriptCommand shot;
-  shot.tick = kShotTick;
-  shot.verb = "screenshot";
-  shot.args = {out};
-  engine::ScriptCommand quit;
-  quit.tick = kShotTick;
-  quit.verb = "quit";
-  script.commands = {shot, quit};
-  engine::InstallGraphics();
-  engine::FrameDriver::SetFirstScene([] { engine::GameObject::Create("DrawCard")->AddComponent<Card>(); });
-  bool ran;
-  if (headless) {
-    engine::HeadlessOptions o;
-    o.frames = kShotTick;
-    o.script = script;
-    ran = engine::HeadlessHost::Run(o).quit;
-  } else {
-    if (!engine::WindowHost::DisplayAvailable()) {
-      std::fprintf(stderr, "no display\n");
-      return 1;
-    }
-    engine::WindowOptions o;
-    o.frames = kShotTick;
-    o.script = script;
-    const engine::WindowResult r = engine::WindowHost::Run(o);
-    if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
-    ran = r.failure.empty();
-  }
-  if (!ran) return 1;
-  return golden.empty() || SamePicture(out, golden) ? 0 : 1;
+  probe::CardOptions o;
+  o.name = "draw-card";
+  o.width = kWidth;
+  o.height = kHeight;
+  o.paint = DrawCard;
+  if (probe::RunCard(o, a) != 0) return 1;
+  return a.golden.empty() || probe::SamePicture(o.name, a.out, a.golden) ? 0 : 1;
 }
 
 probe::Registration reg("draw-card", "[--headless] --out FILE.png [--golden REF.png]", Run);

@@ -14,6 +14,7 @@
 #include "game/build/map_input_script.h"
 #include "game/state/master_data.h"
 #include "game/sim/event_processor.h"
+#include "game/sim/pass_record.h"
 #include "game/state/field_index.h"
 #include "game/state/game_main.h"
 #include "game/state/state_data.h"
@@ -53,11 +54,11 @@ struct Booking {
 
 // A placement, removal, road or road removal, or a walker sent or reset, at a week and step of
 // the calendar.
-enum class EditVerb { Place, Remove, Road, Unroad, Send, Reset };
+enum class EditVerb { Place, Remove, Road, Unroad, Send, Reset, Group };
 struct MapEdit {
   int32_t week, step;
   EditVerb verb;
-  int32_t kind, row, col;  // the walker of send and reset in kind
+  int32_t kind, row, col;  // the walker of send and reset in kind; a group's walkers and building in kind, row, col
   std::string where;
   bool done = false;
 };
@@ -147,6 +148,19 @@ Script ReadScript(const std::string& path) {
       e.col = send ? ParseInt(args[2], where + ": the column") : 2;
       e.where = where;
       out.edits.push_back(e);
+    } else if (verb == "group") {
+      if (args.size() != 3) throw UsageError{where + ": expected 'WEEK[.STEP] group A B BUILDING'"};
+      const auto [week, step] = WeekAndStep(when, where);
+      MapEdit e;
+      e.week = week;
+      e.step = step;
+      e.verb = EditVerb::Group;
+      e.kind = ParseInt(args[0], where + ": the first walker");
+      e.row = ParseInt(args[1], where + ": the second walker");
+      e.col = ParseInt(args[2], where + ": the building");
+      if (e.kind == e.row) throw UsageError{where + ": a group needs two different walkers"};
+      e.where = where;
+      out.edits.push_back(e);
     } else if (verb == "event") {
       if (args.size() != 3) throw UsageError{where + ": expected 'WEEK[.STEP] event TYPE PARAM VALUE'"};
       const auto [week, step] = WeekAndStep(when, where);
@@ -155,7 +169,7 @@ Script ReadScript(const std::string& path) {
       out.events.push_back(ScriptEvent{week, step, type, ParseInt(args[1], where + ": the param"),
                                        ParseInt(args[2], where + ": the value")});
     } else {
-      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road', 'unroad', 'send', 'reset' or 'event'"};
+      throw UsageError{where + ": expected 'money', 'place', 'remove', 'road', 'unroad', 'send', 'reset', 'group' or 'event'"};
     }
   }
   return out;
@@ -164,6 +178,14 @@ Script ReadScript(const std::string& path) {
 // Edits the loaded map can take: a registered kind, and every tile of the footprint on the map.
 void CheckEdits(const Script& script) {
   for (const MapEdit& e : script.edits) {
+    if (e.verb == EditVerb::Group) {
+      for (int32_t a : {e.kind, e.row})
+        if (a < 0 || a >= GameMain::ActorPoolSize)
+          throw UsageError{e.where + ": walkers are 0 to " + std::to_string(GameMain::ActorPoolSize - 1)};
+      if (e.col < 0 || e.col >= GameMain::BuildingPoolSize)
+        throw UsageError{e.where + ": buildings are 0 to " + std::to_string(GameMain::BuildingPoolSize - 1)};
+      continue;
+    }
     if (e.verb == EditVerb::Place) {
       const bool registered = e.kind >= 0 && e.kind < GameMain::BuildingKindCapacity &&
                               GameMain::BuildingKindId[GameMain::BuildingKindRowOfId[e.kind]] == e.kind &&
@@ -176,6 +198,52 @@ void CheckEdits(const Script& script) {
     if (e.row < low || e.row >= GameMain::MapRows || e.col < low || e.col >= GameMain::MapCols)
       throw UsageError{e.where + ": the tile lies outside the map"};
   }
+}
+
+// Fills the first free slot of the group table with the two walkers, waiting together, and the
+// building, as the walkers form a complete group; false (nothing changed) when no slot is free,
+// a walker is not active or already in a group, or the building is not in use.
+bool FormGroup(int32_t a, int32_t b, int32_t building) {
+  using G = GameMain;
+  int32_t g = -1;
+  for (int32_t i = 0; i < G::ActorPathsField03.Length() && g < 0; ++i)
+    if (G::ActorPathsField03[i] == 0) g = i;
+  G::ActorPathsField02 = g;
+  if (g < 0 || G::BuildingInUse[building] != 1) return false;
+  for (int32_t m : {a, b})
+    if (G::ActorActive[m] < 1 || G::ActorsField33[m] >= 0) return false;
+  G::ActorPathsField03[g] = 1;
+  G::ActorPathsField05[g] = 1;
+  G::ActorPathsField06[g] = 0;
+  G::ActorPathsField08[g] = 2;
+  G::ActorPathsField10[g][0] = static_cast<int16_t>(a);
+  G::ActorPathsField10[g][1] = static_cast<int16_t>(b);
+  G::ActorPathsField11[g] = building;
+  G::ActorPathsField12[g] = 0;
+  G::BuildingsField06[building] = 1;
+  for (int32_t m : {a, b}) {
+    G::ActorsField33[m] = static_cast<int16_t>(g);
+    G::ActorsField19[m] = 4;
+    G::ActorsField05[m] = 0;
+  }
+  return true;
+}
+
+// The groups alive, reviewed and dissolved, the replacements and merges, the levels of the
+// class-5 kinds (id:level, those above 0) and the events the weekly chain raised.
+std::string PassColumns() {
+  int32_t alive = 0;
+  for (int32_t g = 0; g < GameMain::ActorPathsField03.Length(); ++g) alive += GameMain::ActorPathsField03[g] >= 1;
+  std::string levels;
+  for (int32_t k = 0; k < GameMain::BuildingKindCount; ++k)
+    if (GameMain::BuildingKindClass[k] == 5 && GameMain::BuildingKindCol7Alt[k] > 0)
+      levels += (levels.empty() ? "" : ",") + std::to_string(GameMain::BuildingKindId[k]) + ":" +
+                std::to_string(GameMain::BuildingKindCol7Alt[k]);
+  using R = game::PassRecord;
+  return " groups=" + std::to_string(alive) + " reviewed=" + std::to_string(R::GroupsReviewed) +
+         " dissolved=" + std::to_string(R::GroupsDissolved) + " replacements=" + std::to_string(R::Replacements) +
+         " merges=" + std::to_string(R::Merges) + " levels=" + (levels.empty() ? std::string("-") : levels) +
+         " chain=" + std::to_string(R::ChainEvents);
 }
 
 constexpr int32_t NoMap = INT32_MIN;
@@ -456,6 +524,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
         bool wander, bool logEvents) {
   GameMain::InitializeRecord();
   game::EventProcessorRecord::Served.clear();
+  game::PassRecord::Clear();
   game::PopupWindow::PrizesBooked = 0;
   EventLog eventLog;
   if (logEvents) eventLog.Attach();
@@ -499,6 +568,8 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
         if (!active || game::SendActor(e.kind, e.row, e.col) < 0) ++tally.failedSearches;
       } else if (e.verb == EditVerb::Reset) {
         if (GameMain::ActorActive[e.kind] > 0) GameMain::ResetActor(e.kind);
+      } else if (e.verb == EditVerb::Group) {
+        if (!FormGroup(e.kind, e.row, e.col)) ++failed;
       } else if (e.verb == EditVerb::Remove) {
         GameMain::PlaceBuilding(0, e.row, e.col, 1, 0, 0);
       } else if (GameMain::PlaceBuilding(e.kind, e.row, e.col, 2, 0, GameMain::ViewField17) != 0 ||
@@ -541,7 +612,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     ++rolled;
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
-              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << " events=" << EventCounts() << EventColumns()
+              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << PassColumns() << " events=" << EventCounts() << EventColumns()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";

@@ -13,12 +13,16 @@
 // the map scene on the game's scene stack and runs scene updates until N weeks have rolled over.
 // After each rollover it prints one line of key=value pairs:
 //   week step money year_in year_out month_in month_out buildings upkeep walkers sprites failed
-//   finished building warnings upgrades roads walker_states arrivals failed_searches outside events
-//   prizes unlocked season combinations score failures autosaves guard
+//   finished building warnings upgrades roads walker_states arrivals failed_searches outside groups
+//   reviewed dissolved replacements merges levels chain events prizes unlocked season combinations
+//   score failures autosaves guard
 // (buildings: class:count of the buildings in use; upkeep: their weekly upkeep; sprites: map
-// sprites in use/high-water mark; failed: refused placements of the script; events: type:count of
+// sprites in use/high-water mark; failed: refused placements and groups of the script; events: type:count of
 // the events the event processor served so far; prizes: prizes booked when windows closed;
 // unlocked: kinds made available; combinations: combination ids present; score: the final score;
+// groups: walker groups alive; reviewed, dissolved, replacements, merges: group reviews and
+// dissolutions, building replacements and merges since the start; levels: id:level of the
+// class-5 kinds above level 0; chain: weeks whose step-16 chain raised an event;
 // failures: event rules that failed; finished and building: buildings done and
 // under construction; warnings: buildings showing the no-road status; upgrades: buildings of kind
 // 67; roads: road tiles; walker_states: state:count of the active walkers; arrivals: paths
@@ -41,6 +45,10 @@
 //                                          when there is no way or no such walker);
 //   "WEEK[.STEP] reset ACTOR"              puts the walker back home (ResetActor);
 //   "WEEK[.STEP] event TYPE PARAM VALUE"   queues a game event, as the in-game menu does;
+//   "WEEK[.STEP] group A B BUILDING"       fills a free slot of the group table with walkers A and B
+//                                          waiting at building slot BUILDING, as the walkers will (a
+//                                          refused group when no slot is free, a walker is inactive
+//                                          or grouped, or the building is not in use);
 // each at the first frame from that week and step on; '#' starts a comment.
 // --trace-walker A prints, after every scene update that ran a tick (one tick at speed 0), walker
 // A's position, waypoint index/count, approach phase, queue number, seat, state and frame.

@@ -104,6 +104,7 @@ void DrawContext::InitFields() {
   BatchSets.assign(1, nullptr);
   CullEmpty = true;
   ScratchStyle = nullptr;
+  HookFrameEvent();
 }
 
 DrawContext::DrawContext() {
@@ -131,7 +132,8 @@ DrawContext::DrawContext(const rt::Ref<OffscreenLayer>& layer, bool attach) {
   InitFields();
   if (attach) Layer = layer;
   BatchSets[0] = rt::New<SpriteBatchSet>(this, layer, attach);
-  Prepare(nullptr, nullptr);
+  // The layer's target image, when it has one, sets the target size.
+  Prepare(layer ? OffscreenLayer::GetTarget(layer).As<PixelImage>() : nullptr, nullptr);
 }
 
 DrawContext::~DrawContext() = default;
@@ -192,7 +194,8 @@ void DrawContext::Reset() {
     ~Quiet() { --c->QuietDepth; }
   } quiet{this};
   if (!DefaultEngineStyle) DefaultEngineStyle = rt::New<engine::GuiStyle>();
-  GuiClipOpen = false;
+  // Only the valid flag: forgetting an open group would leave the engine's group unbalanced.
+  GuiClipValid = false;
   if (!EngineStyle) EngineStyle = rt::New<engine::GuiStyle>();
   EngineStyle->font = DefaultEngineStyle->font;
   EngineStyle->fontSize = DefaultEngineStyle->fontSize;
@@ -232,6 +235,9 @@ void DrawContext::Reset() {
   CurrentStyle->Init();
   DepthBase = 0;
   DepthCount = 0;
+  DepthScale = 100;
+  LastDepth = 0;
+  ResetRegion();
   ScalePercent = 100;
   BatchDepth = 0;
   MaskWriting = MaskTesting = false;
@@ -272,7 +278,7 @@ void DrawContext::EndFrame(bool force) {
     Batched = false;
   }
   Scope->MarkDirty();
-  Record("EndFrame");
+  if (Logging()) Record("EndFrame");
 }
 
 void DrawContext::ReleaseBatchSets(bool keep) {
@@ -311,17 +317,26 @@ void DrawContext::PushTextMode(bool mode) {
   if (static_cast<size_t>(tTextModeDepth) == tTextModes.size()) tTextModes.push_back(mode);
   tTextModes[static_cast<size_t>(tTextModeDepth++)] = mode;
 }
-void DrawContext::PopTextMode() {
-  if (tTextModeDepth > 0) --tTextModeDepth;
+bool DrawContext::PopTextMode() {
+  if (tTextModeDepth > 0) return tTextModes[static_cast<size_t>(--tTextModeDepth)];
+  return DefaultTextMode;
 }
 
-void DrawContext::BeginGuiFrame() { FrameCounter = 0; }
+void DrawContext::BeginGuiFrame() {
+  FrameCounter = 0;
+  GuiClipValid = GuiClipOpen = false;
+}
 
 void DrawContext::EndGuiClip() {
   if (GuiClipOpen) {
-    engine::Gui::EndGroup();
     GuiClipOpen = false;
+    try {
+      engine::Gui::EndGroup();
+    } catch (const std::exception&) {
+      // A broken GUI state must not stop the frame.
+    }
   }
+  GuiClipValid = false;
 }
 
 // ---- colours
@@ -341,21 +356,21 @@ std::string DrawContext::Num(float v) {
 void DrawContext::SetColor(int32_t argb) {
   Color = argb;
   EngineStyle->normal.textColor = ArgbToColor(argb);
-  Record("SetColor " + Hex(argb));
+  if (Logging()) Record("SetColor " + Hex(argb));
 }
 
 void DrawContext::SetColorRgb(int32_t r, int32_t g, int32_t b) {
   ++QuietDepth;
   SetColor(PackRgb(r, g, b));
   --QuietDepth;
-  Record("SetColorRgb " + Hex(Color));
+  if (Logging()) Record("SetColorRgb " + Hex(Color));
 }
 
 void DrawContext::SetColorArgb(int32_t r, int32_t g, int32_t b, int32_t a) {
   ++QuietDepth;
   SetColor(PackArgb(r, g, b, a));
   --QuietDepth;
-  Record("SetColorArgb " + Hex(Color));
+  if (Logging()) Record("SetColorArgb " + Hex(Color));
 }
 
 engine::Color DrawContext::ArgbToColor(int32_t argb) {
@@ -402,7 +417,7 @@ const rt::Array<float>& DrawContext::ApplyAnchorF(int32_t anchor, float x, float
 }
 
 void DrawContext::SetColorFilter(int32_t mode, int32_t argb) {
-  if (mode < 0 || mode > 3) rt::ThrowArgumentOutOfRange("mode");
+  if (static_cast<uint32_t>(mode) > 3) rt::ThrowArgumentOutOfRange("mode");
   TintMode = mode;
   TintColor = argb;
   const engine::Color c = ArgbToColor(argb);
@@ -421,7 +436,8 @@ void DrawContext::PushColorFilter(int32_t mode, int32_t argb) {
 }
 
 void DrawContext::PushColorFilterRgba(int32_t mode, int32_t r, int32_t g, int32_t b, int32_t a) {
-  PushColorFilter(mode, PackArgb(r, g, b, a));
+  SaveColorFilter();
+  SetColorFilterRgba(mode, r, g, b, a);
 }
 
 void DrawContext::PopColorFilter() {
@@ -441,10 +457,9 @@ void DrawContext::SetBlend(int32_t mode, int32_t a, int32_t b) {
 }
 
 void DrawContext::PushBlend(int32_t mode, int32_t a, int32_t b) {
-  if (static_cast<size_t>(BlendDepth) == BlendStack.size()) BlendStack.emplace_back();
-  BlendStack[static_cast<size_t>(BlendDepth++)] = {BlendMode, BlendA, BlendB};
+  SaveBlend();
   SetBlend(mode, a, b);
-  Record("PushBlend " + std::to_string(mode) + " " + std::to_string(a) + " " + std::to_string(b));
+  if (Logging()) Record("PushBlend " + std::to_string(mode) + " " + std::to_string(a) + " " + std::to_string(b));
 }
 
 void DrawContext::PopBlend() {
@@ -452,7 +467,7 @@ void DrawContext::PopBlend() {
     const auto& e = BlendStack[static_cast<size_t>(--BlendDepth)];
     SetBlend(e[0], e[1], e[2]);
   }
-  Record("PopBlend");
+  if (Logging()) Record("PopBlend");
 }
 
 void DrawContext::SetScale(float percent) {
@@ -567,7 +582,7 @@ void DrawContext::Translate(float x, float y) {
   TranslateX = x;
   TranslateY = y;
   RebuildBaseTransform();
-  Record("Translate " + Num(x) + " " + Num(y));
+  if (Logging()) Record("Translate " + Num(x) + " " + Num(y));
 }
 
 void DrawContext::SaveTranslate() {
@@ -580,7 +595,7 @@ void DrawContext::PushTranslate(bool add, float dx, float dy) {
   TranslateX = add ? TranslateX + dx : dx;
   TranslateY = add ? TranslateY + dy : dy;
   RebuildBaseTransform();
-  Record("PushTranslate " + Num(dx) + " " + Num(dy));
+  if (Logging()) Record("PushTranslate " + Num(dx) + " " + Num(dy));
 }
 
 void DrawContext::PopTranslate() {
@@ -590,7 +605,7 @@ void DrawContext::PopTranslate() {
     TranslateY = e[1];
     RebuildBaseTransform();
   }
-  Record("PopTranslate");
+  if (Logging()) Record("PopTranslate");
 }
 
 void DrawContext::RebuildBaseTransform() {
@@ -634,7 +649,7 @@ void DrawContext::PushMatrix(const Matrix3* m) {
     e[1].Multiply(below[0], below[1]);
   }
   SetMatrix(m);
-  Record("PushMatrix " + (m ? m->Describe() : std::string("identity")));
+  if (Logging()) Record("PushMatrix " + (m ? m->Describe() : std::string("identity")));
 }
 
 void DrawContext::PopMatrix() {
@@ -644,7 +659,7 @@ void DrawContext::PopMatrix() {
     if (Config::LogEnabled) Log::Print(kMatrixUnderflow);
   }
   RecomputeTransform();
-  Record("PopMatrix");
+  if (Logging()) Record("PopMatrix");
 }
 
 void DrawContext::SetMatrix(const Matrix3* m) {
@@ -745,9 +760,10 @@ bool DrawContext::BeginOffset(float& x, float& y) {
 }
 
 void DrawContext::EndOffset() {
-  if (SavedBaseDepth < 1) return;
+  // Every fold is undone, a zero one too: its flag would otherwise stay on the list.
   if (OffsetDepth < 1) return;
   if (!OffsetFlags[static_cast<size_t>(--OffsetDepth)]) return;
+  if (SavedBaseDepth < 1) return;
   BaseMatrix.CopyFrom(SavedBases[static_cast<size_t>(--SavedBaseDepth)]);
   if (OffsetLayerDepth > 0)
     PopLayer();
@@ -826,9 +842,11 @@ void DrawContext::SetStyle(const rt::Ref<TextStyle>& style) {
   if (!style) return;
   StyleApplied = false;
   if (style.Get() != CurrentStyle.Get()) {
-    const bool native = CurrentStyle->NativeMeasure;
+    // The current style keeps its own measuring and image-font settings.
+    const bool native = CurrentStyle->NativeMeasure, imageFont = CurrentStyle->ImageFont;
     CurrentStyle->CopyFrom(style);
     CurrentStyle->NativeMeasure = native;
+    CurrentStyle->ImageFont = imageFont;
   }
   CurrentStyle->SetScale(ScalePercent);
 }
@@ -843,7 +861,7 @@ void DrawContext::PopStyle() {
     SetStyle(StyleStack[static_cast<size_t>(StyleDepth - 1)]);
     --StyleDepth;
   }
-  Record("PopStyle");
+  if (Logging()) Record("PopStyle");
 }
 
 void DrawContext::PushAndSetStyle(const rt::Ref<TextStyle>& style) {
@@ -856,7 +874,7 @@ void DrawContext::SetFontSize(int32_t size) {
   ScratchStyle->Set(size, true);
   PushStyle();
   SetStyle(ScratchStyle);
-  Record("SetFontSize " + std::to_string(size));
+  if (Logging()) Record("SetFontSize " + std::to_string(size));
 }
 
 void DrawContext::PushRenderQueueOffset() {
@@ -879,29 +897,9 @@ void DrawContext::SetEffect(const rt::Ref<MaterialEntry>& effect) {
   Scope->MarkDirty();
 }
 
-void DrawContext::SetDepth(float depth) {
-  GetRenderTarget().NextDepth(rt::SatCast<int32_t>((DepthBase + depth) * DepthScale), false);
-  LastDepth = depth;
-}
 
 // ---- stencil and masks
 
-bool DrawContext::PushStencilClip(bool value) {
-  if (static_cast<size_t>(StencilDepth) == StencilStack.size()) StencilStack.push_back(false);
-  StencilStack[static_cast<size_t>(StencilDepth++)] = StencilOn;
-  if (value && !CanUseStencil()) return false;
-  StencilOn = value;
-  ClipApplied = false;
-  return true;
-}
-
-void DrawContext::PopStencilClip() {
-  if (StencilDepth < 1) return;
-  const bool v = StencilStack[static_cast<size_t>(--StencilDepth)];
-  if (v && !CanUseStencil()) return;
-  StencilOn = v;
-  ClipApplied = false;
-}
 
 void DrawContext::ScreenPixelSize(int32_t& w, int32_t& h) const {
   if (TargetImage) {
@@ -1052,8 +1050,14 @@ void DrawContext::FlushBatched(bool keepTexts) {
     const auto savedSize = EngineStyle->fontSize;
     const auto savedStyle = EngineStyle->fontStyle;
     const auto savedColour = EngineStyle->normal.textColor;
+    const int32_t cl = ClipBounds->left, ct = ClipBounds->top, cr = ClipBounds->right, cb = ClipBounds->bottom;
     for (int32_t i = 0; i < DeferredTextCount; ++i) {
       const StringDrawRecord& r = DeferredTexts[static_cast<size_t>(i)];
+      if (r.hasClip)
+        ClipBounds->Set(r.clip.left, r.clip.top, r.clip.right, r.clip.bottom);
+      else
+        ClipBounds->Set(0, 0, TargetWidth, TargetHeight);
+      SyncGuiClip();
       EngineStyle->font = r.font;
       EngineStyle->fontSize = r.fontSize;
       EngineStyle->fontStyle = static_cast<engine::FontStyle>(r.fontStyle);
@@ -1066,6 +1070,8 @@ void DrawContext::FlushBatched(bool keepTexts) {
     EngineStyle->fontSize = savedSize;
     EngineStyle->fontStyle = savedStyle;
     EngineStyle->normal.textColor = savedColour;
+    ClipBounds->Set(cl, ct, cr, cb);
+    SyncGuiClip();
   }
   ClearTarget(1, 0, 0, -1);
   for (auto& s : BatchSets)
@@ -1073,7 +1079,7 @@ void DrawContext::FlushBatched(bool keepTexts) {
 }
 
 void DrawContext::Flush(bool stencil) {
-  Record("Flush");
+  if (Logging()) Record("Flush");
   if (!IsScreen || Layer) return;
   if (Batched) {
     FlushBatched(false);
@@ -1186,7 +1192,7 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
 }
 
 void DrawContext::FillRect(float x, float y, float w, float h) {
-  Record("FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(Color));
+  if (Logging()) Record("FillRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(Color));
   EmitRect(x, y, w, h, true);
 }
 
@@ -1209,11 +1215,11 @@ void DrawContext::ClearRect(float x, float y, float w, float h) {
   EmitRect(x, y, w, h, true);
   SetColor(saved);
   --QuietDepth;
-  Record("ClearRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h));
+  if (Logging()) Record("ClearRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h));
 }
 
 void DrawContext::DrawArc(float x, float y, float w, float h, float start, float sweep, float lineWidth) {
-  Record("DrawArc " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(start) + " " + Num(sweep));
+  if (Logging()) Record("DrawArc " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(start) + " " + Num(sweep));
   BeginOffset(x, y);
   try {
     sweep = std::clamp(sweep, -360.0f, 360.0f);
@@ -1437,20 +1443,25 @@ void DrawContext::DrawChars(const rt::Array<char16_t>& chars, int32_t start, int
 // ---- text and images
 
 void DrawContext::DrawString(const rt::String& text, float x, float y) {
-  Record("DrawString " + text.ToUtf8() + " " + Num(x) + " " + Num(y) + " " + Hex(Color));
+  if (Logging()) Record("DrawString " + text.ToUtf8() + " " + Num(x) + " " + Num(y) + " " + Hex(Color));
   DrawStringCore(nullptr, text, 17, x, y);
 }
 
 void DrawContext::DrawStringAnchored(const rt::String& text, int32_t anchor, float x, float y) {
-  Record("DrawStringAnchored " + text.ToUtf8() + " " + std::to_string(anchor) + " " + Num(x) + " " + Num(y) + " " +
+  if (Logging()) Record("DrawStringAnchored " + text.ToUtf8() + " " + std::to_string(anchor) + " " + Num(x) + " " + Num(y) + " " +
          Hex(Color));
   DrawStringCore(nullptr, text, anchor, x, y);
 }
 
 void DrawContext::DrawTextAnchored(const rt::String& text, int32_t outlineColor, int32_t anchor, float x, float y) {
-  Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
+  if (Logging()) Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
          " " + Num(y) + " " + Hex(Color));
-  DrawStringCore(nullptr, text, anchor, x, y);
+  ++QuietDepth;
+  struct Quiet {
+    DrawContext* c;
+    ~Quiet() { --c->QuietDepth; }
+  } quiet{this};
+  DrawText(nullptr, text, outlineColor, anchor, x, y);
 }
 
 void DrawContext::TraceEntry(const rt::Ref<MaterialEntry>& entry, int32_t n) {

@@ -4,7 +4,9 @@
 // context) or recorded into the current target's batch set (images, layers, the batched screen).
 //
 // Test seam: with Recording set (or a Recorder given) the calls callers make are also written to
-// Calls, one line per call, so tests can read what a caller drew without reading pixels.
+// Calls, one line per call, so tests can read what a caller drew without reading pixels. Each
+// hand-off to the text layer writes a line too ("text ..." for a rich text, "textbox ..." for a
+// box), with the arguments the text layer gets.
 #pragma once
 
 #include <array>
@@ -18,6 +20,7 @@
 #include "engine/gfx/matrix4x4.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/vector.h"
+#include "framework/containers/rect_records.h"
 #include "framework/draw/edge_rect.h"
 #include "framework/draw/matrix3.h"
 #include "framework/draw/render_scope.h"
@@ -85,7 +88,7 @@ class DrawContext : public rt::Object {
   bool CanUseStencil() const;
   bool GetTextMode() const;
   static void PushTextMode(bool mode);
-  static void PopTextMode();
+  static bool PopTextMode();
   static bool GetNativeTextMeasure() { return NativeTextMeasure; }
   static void SetNativeTextMeasure(bool on) { NativeTextMeasure = on; }
   static int32_t GetDepthBits(const DrawContext& g);
@@ -210,13 +213,10 @@ class DrawContext : public rt::Object {
   void SetFlags(int32_t flags) { Flags = flags; }
   void SetFlagByte(bool v) { FlagByte = v; }
   bool GetFlagByte() const { return FlagByte; }
-  static void SetGlobalAlpha(float a) { GlobalAlpha = a; }
-  static void SetStaticMode(int32_t m) { StaticMode = m; }
-  static int32_t GetStaticInt() { return StaticInt; }
 
   // ---- stencil, masks, clearing and the batched flush
   bool PushStencilClip(bool value);
-  void PopStencilClip();
+  bool PopStencilClip();
   void ApplyClip();
   void BeginMask(bool keepContents);
   void EndMask();
@@ -295,8 +295,6 @@ class DrawContext : public rt::Object {
   }
   void DrawNumber(int64_t value, int32_t anchor, float x, float y) { DrawNumber(nullptr, value, anchor, x, y); }
   void DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, int32_t anchor, float x, float y);
-  static void SetOutlineWidth(float width) { outlineWidth_ = width; }
-  static float GetOutlineWidth() { return outlineWidth_; }
   // ---- images and image regions (draw_context_images.cpp). Source rectangles are in the
   // image's logical units from its top; a null image logs and draws nothing.
   static constexpr const char* kNullImageLog = "Drawing context: no image to draw";
@@ -314,6 +312,202 @@ class DrawContext : public rt::Object {
   void PrepareImage(const rt::Ref<PixelImage>& image);
   void DrawRegionQuad(float x, float y, float dw, float dh, float sx, float sy, float sw, float sh,
                       const rt::Ref<PixelImage>& image);
+  // ---- state stacks, depth and snapshots (draw_state.cpp)
+  void SaveBlend();
+  int32_t GetBlendMode() const { return BlendMode; }
+  int32_t GetBlendA() const { return BlendA; }
+  int32_t GetBlendB() const { return BlendB; }
+  void SetColorFilterRgba(int32_t mode, int32_t r, int32_t g, int32_t b, int32_t a);
+  int32_t GetColorFilterMode() const { return TintMode; }
+  int32_t GetColorFilterColor() const { return TintColor; }
+  void PushImageFont(bool on);
+  void PopImageFont();
+  bool SetStencilClip(bool on);
+  void SaveStencilClip();
+  void SetCropRect(float x, float y, float w, float h);
+  void ClearCropRect();
+  void SaveCropRect();
+  void PushCropRect(float x, float y, float w, float h);
+  void PopCropRect();
+  void SetRegion(float x, float y, float w, float h);
+  FloatRect GetRegion() const;
+  void ResetRegion();
+  void SaveRegion();
+  void PushRegion(float x, float y, float w, float h);
+  void PopRegion();
+  // The material key is the render-queue offset the material cache keys by.
+  void SetMaterialKey(int32_t key) { QueueOffset = key; }
+  int32_t GetMaterialKey() const { return QueueOffset; }
+  void SaveMaterialKey() { PushRenderQueueOffset(); }
+  void PushMaterialKey(int32_t key) { SetRenderQueueOffset(key); }
+  void PopMaterialKey() { PopRenderQueueOffset(); }
+  static void SetSeamOverlap(float v);
+  static float GetSeamOverlap() { return SeamMargin; }
+  void SaveSeamOverlap();
+  void PushSeamOverlap(float v);
+  void PopSeamOverlap();
+  float GetDepth() const { return LastDepth; }
+  void SetDepthBase(float base);
+  float GetDepthBase() const { return DepthBase; }
+  void SaveDepthBase();
+  void PushDepth(float dz);
+  void PopDepth();
+  void SetDepthScale(float scale) { DepthScale = scale; }
+  static void SetDefaultTextMode(uint8_t mode) { DefaultTextMode = mode != 0; }
+  static uint8_t GetDefaultTextMode() { return DefaultTextMode ? 1 : 0; }
+  // The outline width of outlined and shadowed text (the landed callers' global alpha).
+  static void SetOutlineWidth(float width) { GlobalAlpha = width; }
+  static float GetOutlineWidth() { return GlobalAlpha; }
+  static void SetGlobalAlpha(float a) { SetOutlineWidth(a); }
+  static float GetGlobalAlpha() { return GetOutlineWidth(); }
+  static void SetStaticMode(int32_t rings) { StaticMode = rings; }
+  static int32_t GetStaticMode() { return StaticMode; }
+  static void SetStaticInt(int32_t spacing) { StaticInt = spacing; }
+  static int32_t GetStaticInt() { return StaticInt; }
+  void SaveState();
+  void RestoreState();
+
+  // ---- transform queries and viewports (draw_transform.cpp)
+  rt::Ref<Matrix3> GetStackTransform(const rt::Ref<Matrix3>& into) const;
+  rt::Ref<EdgeRectF> TransformRect(const rt::Ref<EdgeRectF>& source, const rt::Ref<EdgeRectF>& into) {
+    return MapRect(source, into);
+  }
+  void PushEmptyOffsetLayer() { PushOffsetLayer(0, 0); }
+  bool HasOffsetLayers() const { return OffsetLayerDepth > 0; }
+  void FlushOffsetX(float& x);
+  void FlushOffsetInts(int32_t& x, int32_t& y) { FlushOffset(x, y); }
+  void FlushOffsetXInt(int32_t& x);
+  void SetCenteredViewport(int32_t w, int32_t h);
+
+  // ---- buffered sections, render targets and text images (draw_buffers.cpp)
+  bool IsBuffered() const { return Batched; }
+  void SetProjection(const engine::Matrix4x4& m) { LayerMatrix = m; }
+  SpriteBatchSet& GetRenderTargetAt(int32_t index);
+  void BeginTargetGroup();
+  rt::Ref<PrimitiveRecorder> EndTargetGroup();
+  void BeginRecording() { BeginTargetGroup(); }
+  rt::Ref<PixelImage> GetTextImage(const rt::String& text);
+  rt::Ref<PixelImage> GetOutlinedTextImage(const rt::String& text);
+  static void PurgeTextImages(const rt::Ref<rt::Object>& sender, const rt::Ref<rt::Object>& args);
+  static void ClearTextImages();
+  int32_t StringWidthAdjusted(const rt::Ref<DrawAdjust>& adjust, const rt::String& text) const {
+    return CurrentStyle->MeasureString(adjust, text);
+  }
+  float StringWidthF(const rt::String& text) const { return CurrentStyle->MeasureText(text); }
+  float StringWidthFAdjusted(const rt::Ref<DrawAdjust>& adjust, const rt::String& text) const {
+    return CurrentStyle->MeasureTextAdjusted(adjust, text);
+  }
+  void SetFlushDepth(int32_t depth) { BatchDepth = depth; }
+  // Subscribes the per-frame purge to the application core once per core.
+  static void HookFrameEvent();
+  struct TextImageCacheEntry {
+    rt::String text;
+    rt::Ref<PixelImage> image;
+    float r = 0, g = 0, b = 0, a = 0;
+    int32_t size = 0;
+    int32_t lastUse = 0;
+    bool outlined = false;
+    void Release();
+  };
+  static inline std::vector<TextImageCacheEntry> TextImages;
+  static constexpr const char* kNullText = "";
+  static constexpr int32_t kTextImageLimit = 100;
+  static constexpr int32_t kTextImageFullAge = 5;
+  static constexpr int32_t kTextImageAge = 40;
+
+  // ---- GUI clip group and pass support (draw_gui_clip.cpp)
+  void SyncGuiClip();
+  void ApplyTextClip() { SyncGuiClip(); }
+  rt::Ref<EdgeRectF> MapRectToGuiClip(const rt::Ref<EdgeRectF>& source, const rt::Ref<EdgeRectF>& into);
+  void BuildRectVertices(const rt::Ref<EdgeRectF>& r, rt::Array<engine::Vector3>& work) const;
+  rt::Array<rt::Ref<RenderScope>> GetRenderPasses(const rt::Ref<PixelImage>& image);
+  rt::Array<float> MapPointToGuiClip(const rt::Array<float>& into, float x, float y);
+
+  // ---- rich text, text boxes, outlined and shadowed text (draw_text_effects.cpp)
+  void DrawValue(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor, float x, float y);
+  void DrawValue(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, float x, float y) {
+    DrawValue(adjust, text, 17, x, y);
+  }
+  void DrawValue(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor, int32_t argb, float x,
+                 float y);
+  void DrawValue(const rt::String& text, float x, float y) { DrawValue(nullptr, text, 17, x, y); }
+  void DrawValueAnchored(const rt::String& text, int32_t anchor, float x, float y) {
+    DrawValue(nullptr, text, anchor, x, y);
+  }
+  void DrawValueAnchored(const rt::String& text, int32_t anchor, int32_t argb, float x, float y) {
+    DrawValue(nullptr, text, anchor, argb, x, y);
+  }
+  void DrawStringInBox(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor, float x, float y,
+                       float width);
+  void DrawStringInBox(const rt::String& text, int32_t anchor, float x, float y, float width) {
+    DrawStringInBox(nullptr, text, anchor, x, y, width);
+  }
+  void DrawText(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, int32_t anchor, float x,
+                float y);
+  void DrawText(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, float x, float y) {
+    DrawText(adjust, text, argb, 17, x, y);
+  }
+  void DrawTextAnchored(const rt::String& text, int32_t argb, float x, float y) {
+    DrawText(nullptr, text, argb, 17, x, y);
+  }
+  void DrawOutlinedRichText(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, int32_t anchor,
+                            float x, float y);
+  void DrawOutlinedRichText(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, float x, float y) {
+    DrawOutlinedRichText(adjust, text, argb, 17, x, y);
+  }
+  void DrawOutlinedRichText(const rt::String& text, int32_t argb, float x, float y) {
+    DrawOutlinedRichText(nullptr, text, argb, 17, x, y);
+  }
+  void DrawOutlinedRichText(const rt::String& text, int32_t argb, int32_t anchor, float x, float y) {
+    DrawOutlinedRichText(nullptr, text, argb, anchor, x, y);
+  }
+  void DrawShadowedText(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, int32_t anchor,
+                        float x, float y);
+  void DrawShadowedText(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, float x, float y) {
+    DrawShadowedText(adjust, text, argb, 17, x, y);
+  }
+  void DrawShadowedText(const rt::String& text, int32_t argb, float x, float y) {
+    DrawShadowedText(nullptr, text, argb, 17, x, y);
+  }
+  void DrawShadowedText(const rt::String& text, int32_t argb, int32_t anchor, float x, float y) {
+    DrawShadowedText(nullptr, text, argb, anchor, x, y);
+  }
+  void DrawShadowedRichText(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, int32_t anchor,
+                            float x, float y);
+  void DrawShadowedRichText(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, float x, float y) {
+    DrawShadowedRichText(adjust, text, argb, 17, x, y);
+  }
+  void DrawShadowedRichText(const rt::String& text, int32_t argb, float x, float y) {
+    DrawShadowedRichText(nullptr, text, argb, 17, x, y);
+  }
+  void DrawShadowedRichText(const rt::String& text, int32_t argb, int32_t anchor, float x, float y) {
+    DrawShadowedRichText(nullptr, text, argb, anchor, x, y);
+  }
+  void DrawOutlinedTextInBox(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, int32_t anchor,
+                             float x, float y, float width);
+  void DrawOutlinedTextInBox(const rt::String& text, int32_t argb, int32_t anchor, float x, float y, float width) {
+    DrawOutlinedTextInBox(nullptr, text, argb, anchor, x, y, width);
+  }
+  void DrawShadowedTextInBox(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t argb, int32_t anchor,
+                             float x, float y, float width);
+  void DrawShadowedTextInBox(const rt::String& text, int32_t argb, int32_t anchor, float x, float y, float width) {
+    DrawShadowedTextInBox(nullptr, text, argb, anchor, x, y, width);
+  }
+  // Set only while outlined text draws its image-font outline.
+  bool OutlinePass = false;
+  rt::Ref<DrawContext> SelfRef() { return rt::Ref<DrawContext>(std::static_pointer_cast<DrawContext>(shared_from_this())); }
+  // Text that goes to the rich-text draw instead of one label.
+  bool RoutesToRichText(const rt::String& text) const;
+
+ private:
+  void GlyphScale(float p, float& k, float& sy, float& cellH) const;
+  void DrawStringOnScreen(const rt::String& text, int32_t anchor, float x, float y);
+  void QueueStringTask(const rt::String& text, int32_t anchor, float x, float y);
+  // One box to the text layer, in the text-box line spacing.
+  void DrawTextBox(const rt::String& text, int32_t argb, int32_t anchor, float x, float y, float width, float height);
+
+ public:
+
   // The part of the whole image or region inside a circular sector (degrees, counter-clockwise
   // from the right); a sweep below 0.1 draws nothing, 360 or more the whole region.
   void DrawImagePie(const rt::Ref<PixelImage>& image, float x, float y, float startAngle, float sweepAngle);
@@ -369,7 +563,7 @@ class DrawContext : public rt::Object {
   bool CullEmpty = true;
   std::array<float, 4> CullRect{};
   int32_t CullDepth = 0;
-  std::vector<std::array<float, 4>> CullStack;
+  std::vector<FloatRect> CullStack;
   int32_t DeferredTextCount = 0;
   std::vector<StringDrawRecord> DeferredTexts;
   int32_t BlendDepth = 0;
@@ -442,6 +636,7 @@ class DrawContext : public rt::Object {
   static inline bool WarnedTiledCrop = false;
   static inline int32_t RefusedCount = 0;
   static inline rt::Ref<EdgeRect> GuiClip;
+  static inline bool GuiClipValid = false;
   static inline bool GuiClipOpen = false;
   static inline rt::Ref<MaterialCache> Materials;
   static inline bool DefaultTextMode = false;
@@ -472,6 +667,8 @@ class DrawContext : public rt::Object {
   static int32_t Rgb(int32_t r, int32_t g, int32_t b) { return Clamp255(r) << 16 | Clamp255(g) << 8 | Clamp255(b); }
   static std::string Hex(int32_t v);
   static std::string Num(float v);
+  // Callers test this first, so no log line is formatted while nobody reads the log.
+  bool Logging() const { return (Recording || Recorder) && QuietDepth <= 0; }
   void Record(std::string call) {
     if ((!Recording && !Recorder) || QuietDepth > 0) return;
     if (Recorder) Recorder(call);
@@ -487,7 +684,6 @@ class DrawContext : public rt::Object {
   void ApplyStyleToEngine();
 
   int32_t fixedWidth_ = -1, fixedHeight_ = -1;
-  static inline float outlineWidth_ = 0;
 };
 
 }  // namespace vmf

@@ -108,7 +108,7 @@ void DrawContext::MapVertices(rt::Array<engine::Vector3>& vertices) const {
 }
 
 void DrawContext::DrawLine(float x1, float y1, float x2, float y2, float width) {
-  Record("DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Num(width) + " " + Hex(Color));
+  if (Logging()) Record("DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Num(width) + " " + Hex(Color));
   const float dx = x2 - x1, dy = y2 - y1;
   if (width == 1 && (dx == 0 || dy == 0)) {
     // Axis lines one unit wide are fills; the signed size is kept, so leftward lines reach back.
@@ -155,7 +155,7 @@ void DrawContext::DrawLine(float x1, float y1, float x2, float y2, float width, 
 }
 
 void DrawContext::DrawRect(float x, float y, float w, float h) {
-  Record("DrawRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(Color));
+  if (Logging()) Record("DrawRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Hex(Color));
   Folded(*this, x, y, [&] {
     ApplyClip();
     auto& outer = OuterQuad();
@@ -196,7 +196,7 @@ void DrawContext::FillRect(float x, float y, float w, float h, int32_t argb) {
 }
 
 void DrawContext::FillArc(float x, float y, float w, float h, float startAngle, float arcAngle) {
-  Record("FillArc " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(startAngle) + " " +
+  if (Logging()) Record("FillArc " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(startAngle) + " " +
          Num(arcAngle) + " " + Hex(Color));
   Folded(*this, x, y, [&] {
     const float arc = std::isnan(arcAngle) ? arcAngle : std::min(std::max(arcAngle, -360.0f), 360.0f);
@@ -275,7 +275,7 @@ void DrawContext::FillArc(float x, float y, float w, float h, float startAngle, 
 }
 
 void DrawContext::FillRoundRect(float x, float y, float w, float h, float radius) {
-  Record("FillRoundRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(radius) + " " +
+  if (Logging()) Record("FillRoundRect " + Num(x) + " " + Num(y) + " " + Num(w) + " " + Num(h) + " " + Num(radius) + " " +
          Hex(Color));
   const float d = 2 * radius;
   ++QuietDepth;
@@ -299,7 +299,7 @@ void DrawContext::FillRoundRect(float x, float y, float w, float h, float radius
 }
 
 void DrawContext::FillTriangle(float x1, float y1, float x2, float y2, float x3, float y3) {
-  Record("FillTriangle " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Num(x3) + " " + Num(y3) +
+  if (Logging()) Record("FillTriangle " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Num(x3) + " " + Num(y3) +
          " " + Hex(Color));
   const float ox = x1, oy = y1;
   if (BeginOffset(x1, y1)) {

@@ -9,7 +9,11 @@
 #include "framework/app/frame_profiler.h"
 #include "framework/app/log.h"
 #include "framework/draw/draw_context.h"
+#include "framework/draw/offscreen_layer.h"
+#include "framework/draw/text_prologue.h"
+#include "framework/media/pixel_image.h"
 #include "framework/text/language.h"
+#include "framework/text/text_box.h"
 
 namespace vmf {
 
@@ -17,109 +21,31 @@ namespace {
 constexpr const char* kStringSection = "Draw.String";
 constexpr const char* kTraceString = "string";
 
-// The caller's adjustment and the language size shrink, undone by Restore whatever happens.
-struct SizePrologue {
-  TextStyle& style;
-  int32_t savedSize = 0;
-  bool saved = false;
-  bool resume = false;
-
-  SizePrologue(TextStyle& s, const rt::Ref<DrawAdjust>& adjust, int32_t& anchor, float& x, float& y) : style(s) {
-    if (adjust && !Language::IsPrimary()) {
-      const int32_t v = adjust->GetValue();
-      if (v != -1 && v != style.GetStyle()) {
-        savedSize = style.GetStyle();
-        saved = true;
-        style.Set(v, true);
-      }
-      x = adjust->AdjustX(x);
-      y = adjust->AdjustY(y);
-      anchor = adjust->ApplyAnchor(anchor);
-    }
-    if ((!adjust || adjust->GetValue() == -1) && style.ShouldShrink()) {
-      savedSize = style.GetStyle();
-      saved = true;
-      const int32_t p0 = style.GetSize();
-      style.Set(style.GetAdjustedSize(), true);
-      // A top-anchored text keeps its vertical centre.
-      if ((anchor & 0x60) == 0) y += static_cast<float>(p0 - style.GetSize()) * 0.5f;
-      TextStyle::SuspendShrink();
-      resume = true;
-    }
-  }
-  void Restore() {
-    if (resume) TextStyle::ResumeShrink();
-    if (saved) style.Set(savedSize, true);
-  }
-};
 }  // namespace
+
+bool DrawContext::RoutesToRichText(const rt::String& text) const {
+  return (GetTextMode() && text.IndexOf(u'<') >= 0) || (StaticInt != 0 && text.IndexOf(u'\n') >= 0);
+}
 
 void DrawContext::DrawStringCore(const rt::Ref<DrawAdjust>& adjust, const rt::String& given, int32_t anchor, float x,
                                  float y) {
   const rt::String text = Language::Translate(given.IsNull() ? rt::String(u"") : given, 1);
+  if (RoutesToRichText(text)) {
+    DrawValue(adjust, text, anchor, x, y);
+    return;
+  }
   bool section = FrameProfiler::Begin(kStringSection);
   TextStyle& style = *CurrentStyle;
   SizePrologue prologue(style, adjust, anchor, x, y);
   bool folded = false;
   try {
     folded = BeginOffset(x, y);
-    if (IsScreen && text.Length() > 0 && style.Style && style.GetSize() > 0 && style.Percent > 0) {
-      const int32_t p = style.GetSize();
-      const float pf = static_cast<float>(p);
-      const float w = style.MeasureText(text);
-      if (anchor & 2)
-        x -= 0.5f * w;
-      else if (anchor & 4)
-        x -= w;
-      if (anchor & 0x20)
-        y -= 0.5f * pf;
-      else if (anchor & 0x40)
-        y -= pf;
-      else if (TextFlag)
-        y += static_cast<float>(((p * 100) / style.Percent - p) / 2);
-      // The transform's scale of a glyph cell gives the font size; the smaller axis wins.
-      float bx = 0, by = 0, bw = 0.5f * pf, bh = pf;
-      float x0 = 0, y0 = 0;
-      Transform.MapPoint(x0, y0);
-      Transform.MapPoint(bw, by);
-      Transform.MapPoint(bx, bh);
-      const float cellW = std::hypot(bw - x0, by - y0), cellH = std::hypot(bx - x0, bh - y0);
-      const float sx = cellW / (0.5f * pf), sy = cellH / pf;
-      const float k = sx < sy ? sx : sy;
-      if (sy > 0) y += (pf - k * pf / sy) * 0.5f;
-      float px = x, py = y;
-      Transform.MapPoint(px, py);
-      engine::GuiStyle gs(*style.Style);
-      gs.fontSize = rt::SatCast<int32_t>(k * pf + 0.001f);
-      engine::Color c = EngineStyle->normal.textColor;
-      if (BlendA < 255 && BlendMode == 0) {
-        const float f = static_cast<float>(BlendA) / 255.0f;
-        c = engine::Color(c.r * f, c.g * f, c.b * f, c.a);
-      } else if (BlendA < 255 && BlendMode == 1) {
-        c.a = c.a * static_cast<float>(BlendA) / 255.0f;
-      }
-      gs.normal.textColor = c;
-      const float lw = w * k + 4, lh = 2 * cellH;
-      if (Batched) {
-        if (static_cast<size_t>(DeferredTextCount) == DeferredTexts.size()) DeferredTexts.emplace_back();
-        StringDrawRecord& r = DeferredTexts[static_cast<size_t>(DeferredTextCount++)];
-        r.x = px;
-        r.y = py;
-        r.w = lw;
-        r.h = lh;
-        r.text = text;
-        r.font = gs.font;
-        r.fontSize = gs.fontSize;
-        r.fontStyle = static_cast<int32_t>(gs.fontStyle);
-        r.colour = c;
-        r.clip = *ClipBounds;
-        r.hasClip = true;
-        r.trace = Log::DrawTraceOn();
-      } else {
-        engine::Gui::Label(engine::Rect(px, py, lw, lh), text, gs);
-        if (Log::DrawTraceOn()) Log::TraceDrawItem(kTraceString, 1);
-      }
-      if (Config::CountDraws) ++Config::StatTextDraws;
+    // An empty text shows nothing; a style of pixel size 0 or percent 0 has no glyph cell to scale.
+    const bool drawable = text.Length() > 0 && style.Style && style.GetSize() > 0 && style.Percent > 0;
+    if (IsScreen && drawable) {
+      DrawStringOnScreen(text, anchor, x, y);
+    } else if (!IsScreen && TargetImage && drawable) {
+      QueueStringTask(text, anchor, x, y);
     }
   } catch (...) {
     if (folded) EndOffset();
@@ -130,6 +56,116 @@ void DrawContext::DrawStringCore(const rt::Ref<DrawAdjust>& adjust, const rt::St
   if (folded) EndOffset();
   prologue.Restore();
   FrameProfiler::EndIfOpen(section);
+}
+
+// The transform's scale of a glyph cell p high and p / 2 wide; the smaller axis sets the font.
+void DrawContext::GlyphScale(float p, float& k, float& sy, float& cellH) const {
+  float bx = 0, by = 0, bw = 0.5f * p, bh = p;
+  float x0 = 0, y0 = 0;
+  Transform.MapPoint(x0, y0);
+  Transform.MapPoint(bw, by);
+  Transform.MapPoint(bx, bh);
+  const float cellW = std::hypot(bw - x0, by - y0);
+  cellH = std::hypot(bx - x0, bh - y0);
+  const float sx = cellW / (0.5f * p);
+  sy = cellH / p;
+  k = sx < sy ? sx : sy;
+}
+
+void DrawContext::DrawStringOnScreen(const rt::String& text, int32_t anchor, float x, float y) {
+  TextStyle& style = *CurrentStyle;
+  const int32_t p = style.GetSize();
+  const float pf = static_cast<float>(p);
+  if (anchor & 2)
+    x -= 0.5f * style.MeasureText(text);
+  else if (anchor & 4)
+    x -= style.MeasureText(text);
+  if (anchor & 0x20)
+    y -= 0.5f * pf;
+  else if (anchor & 0x40)
+    y -= pf;
+  else if (TextFlag)
+    y += static_cast<float>((static_cast<int64_t>(p) * 100 / style.Percent - p) / 2);
+  float k, sy, cellH;
+  GlyphScale(pf, k, sy, cellH);
+  if (!StyleApplied) {
+    EngineStyle->font = style.GetFont();
+    EngineStyle->fontStyle = style.GetFontStyle();
+    StyleApplied = true;
+  }
+  EngineStyle->fontSize = rt::SatCast<int32_t>(k * pf + 0.001f);
+  if (sy > 0) y += (pf - k * pf / sy) * 0.5f;
+  auto skin = engine::Gui::skin();
+  if (skin && skin->font.Get() != EngineStyle->font.Get()) skin->font = EngineStyle->font;
+  static rt::Array<float> point(2);
+  MapPointToGuiClip(point, x, y);
+  const engine::Color saved = EngineStyle->normal.textColor;
+  engine::Color c = saved;
+  if (BlendA < 255 && BlendMode == 0) {
+    const float f = static_cast<float>(BlendA) / 255.0f;
+    c = engine::Color(c.r * f, c.g * f, c.b * f, c.a);
+  } else if (BlendA < 255 && BlendMode == 1) {
+    c.a = c.a * static_cast<float>(BlendA) / 255.0f;
+  }
+  EngineStyle->normal.textColor = c;
+  const rt::String shown = TextBox::LoadTagImages(text);
+  if (style.ImageFont) {
+    const int32_t a = rt::SatCast<int32_t>(c.a * 255.0f);
+    if (a < 255) {
+      SaveBlend();
+      SetBlend(1, a, 255 - a);
+    }
+    const float scale = ScalePercent / 100.0f;
+    // The images go at the placed point: the region draw maps it through the transform itself.
+    auto image = OutlinePass ? GetOutlinedTextImage(shown) : GetTextImage(shown);
+    if (image) {
+      const int32_t iw = image->GetWidth(), ih = image->GetHeight();
+      const float o = OutlinePass && scale > 0 ? scale * GetOutlineWidth() / scale : 0;
+      DrawRegionScaled(image, 0, 0, iw, ih, x - o, y - o, static_cast<float>(iw) / scale,
+                       static_cast<float>(ih) / scale);
+    }
+    if (a < 255) PopBlend();
+  } else if (Batched) {
+    if (static_cast<size_t>(DeferredTextCount) == DeferredTexts.size()) DeferredTexts.emplace_back();
+    StringDrawRecord& r = DeferredTexts[static_cast<size_t>(DeferredTextCount++)];
+    r.x = point[0];
+    r.y = point[1];
+    r.w = 1.0f;
+    r.h = 2 * cellH;
+    r.text = shown;
+    r.font = EngineStyle->font;
+    r.fontSize = EngineStyle->fontSize;
+    r.fontStyle = static_cast<int32_t>(EngineStyle->fontStyle);
+    r.colour = c;
+    r.clip = *ClipBounds;
+    r.hasClip = true;
+    r.trace = Log::DrawTraceOn();
+  } else {
+    SyncGuiClip();
+    engine::Gui::Label(engine::Rect(point[0], point[1], 1.0f, 2 * cellH), shown, *EngineStyle);
+    if (Log::DrawTraceOn()) Log::TraceDrawItem(kTraceString, 1);
+  }
+  EngineStyle->normal.textColor = saved;
+  if (Config::CountDraws) ++Config::StatTextDraws;
+}
+
+void DrawContext::QueueStringTask(const rt::String& text, int32_t anchor, float x, float y) {
+  auto copy = GetStyle(nullptr);
+  const float p = static_cast<float>(copy->GetSize());
+  float k, sy, cellH;
+  GlyphScale(p, k, sy, cellH);
+  const float m = Layer && Layer->IsAlive() ? static_cast<float>(Layer->ResolutionFactor) : 1.0f;
+  copy->Set(rt::SatCast<int32_t>(k * p), false);
+  const float p2 = static_cast<float>(copy->GetSize());
+  if (sy > 0) y += (p2 - k * p2 / sy) * 0.5f;
+  TextRenderTask task;
+  task.Text = text;
+  task.X = x * m;
+  task.Y = y * m;
+  task.Anchor = anchor;
+  task.Color = Color;
+  task.Font = copy;
+  TargetImage->AddTextTask(task);
 }
 
 void DrawContext::DrawStringStyled(const rt::Ref<DrawAdjust>& adjust, const rt::String& text, int32_t anchor,

@@ -35,6 +35,8 @@ class OffscreenLayer : public rt::Object {
 
   int32_t ParamA = 0, ParamB = 1;
   int32_t BeginCount = 0;
+  // How many target pixels one logical unit covers; scales queued text positions.
+  int32_t ResolutionFactor = 1;
   bool needsRedraw = true;  // set on creation and by a release or reset
   bool createdFlag = true;  // set on creation; the owner clears it
 

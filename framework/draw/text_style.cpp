@@ -100,6 +100,7 @@ void TextStyle::CopyFrom(const rt::Ref<TextStyle>& o) {
     Percent = o->Percent;
     NativeMeasure = o->NativeMeasure;
     SizeIsClass = o->SizeIsClass;
+    ImageFont = o->ImageFont;
     if (Style && o->Style) {
       Style->font = o->GetFont();
       Style->fontSize = o->Style->fontSize;

@@ -34,6 +34,8 @@ class TextStyle : public rt::Object {
   float Scale = 1.0f;
   int32_t Percent = 100;
   bool NativeMeasure = false;
+  // Text in this style is drawn as platform-rendered images.
+  bool ImageFont = false;
 
   // ---- statics
   static const std::array<int32_t, 3> SizeTable;

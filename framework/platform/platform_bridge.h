@@ -11,9 +11,12 @@
 
 #include "framework/base/native_receiver.h"
 #include "runtime/array.h"
+#include "runtime/object.h"
 #include "runtime/string.h"
 
 namespace vmf {
+
+class PixelImage;
 
 class PlatformBridge {
  public:
@@ -26,6 +29,13 @@ class PlatformBridge {
   static void Initialize();
   // Width and height in pixels of a text drawn at the font size.
   static rt::Array<float> MeasureText(const rt::String& text, int32_t size);
+  // The text rendered into an image of its own (argb colour, font pixel size), plain or outlined;
+  // null where the platform renders no text images.
+  static rt::Ref<PixelImage> InvokeImageA(const rt::String& text, int32_t argb, int32_t size);
+  static rt::Ref<PixelImage> InvokeImageB(const rt::String& text, int32_t argb, int32_t size, int32_t outlineWidth,
+                                          int32_t rings);
+  // Replaces the renderer's answers (tests); it gets the outline width, or -1 for a plain image.
+  static inline std::function<rt::Ref<PixelImage>(const rt::String&, int32_t, int32_t, int32_t)> TextImageHook;
   // Whether the platform keeps the server time itself (asked on the main thread); never here.
   static bool QueryFlagSlot17();
   // The platform's current time in milliseconds since 1970.

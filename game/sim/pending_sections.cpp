@@ -6,13 +6,6 @@
 namespace game {
 
 void GameMain::UpdateSlotTimers() { PendingSections::Note("UpdateSlotTimers"); }
-void GameMain::ReviewKindLevels() { PendingSections::Note("ReviewKindLevels"); }
-bool GameMain::RunCharacterEvents() {
-  PendingSections::Note("RunCharacterEvents");
-  return false;
-}
-void GameMain::RunClass2Rules() { PendingSections::Note("RunClass2Rules"); }
-void GameMain::RunFirstCountEvents() { PendingSections::Note("RunFirstCountEvents"); }
 void GameMain::RunCategoryFlags() { PendingSections::Note("RunCategoryFlags"); }
 void GameMain::RunOneShotEvent() { PendingSections::Note("RunOneShotEvent"); }
 void GameMain::CheckStagePromotion() { PendingSections::Note("CheckStagePromotion"); }
@@ -22,8 +15,6 @@ void GameMain::CheckSelectedRowDeadline() { PendingSections::Note("CheckSelected
 void GameMain::RecountCategories() { PendingSections::Note("RecountCategories"); }
 void GameMain::CheckBonusFlag() { PendingSections::Note("CheckBonusFlag"); }
 void GameMain::UpdateFlyers() { PendingSections::Note("UpdateFlyers"); }
-void GameMain::RunGroupPass(const rt::Array<uint8_t>&) { PendingSections::Note("RunGroupPass"); }
-void GameMain::RunReplacement() { PendingSections::Note("RunReplacement"); }
 void GameMain::RunKindTimers() { PendingSections::Note("RunKindTimers"); }
 void GameMain::RunLevelCountdown() { PendingSections::Note("RunLevelCountdown"); }
 void GameMain::RunGridReallocation() { PendingSections::Note("RunGridReallocation"); }

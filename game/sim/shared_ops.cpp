@@ -177,6 +177,10 @@ bool GameMain::RaiseOnceAt(const rt::Array<int16_t>& flags, int32_t flag, int32_
   return RaiseOnceIn(flags, flag, type, param, value);
 }
 
+bool GameMain::RaiseOnceAt(const rt::Array<int32_t>& flags, int32_t flag, int32_t type, int32_t param, int32_t value) {
+  return RaiseOnceIn(flags, flag, type, param, value);
+}
+
 void GameMain::DebugLog(const rt::String& text) { vmf::Log::Print(text); }
 
 }  // namespace game

@@ -89,6 +89,7 @@ class GameMain : public GameScreenBase {
   static bool RaiseOnce(const rt::Array<int32_t>& flags, int32_t type, int32_t param, int32_t value);
   // The same with a flag of its own index, not the param's.
   static bool RaiseOnceAt(const rt::Array<int16_t>& flags, int32_t flag, int32_t type, int32_t param, int32_t value);
+  static bool RaiseOnceAt(const rt::Array<int32_t>& flags, int32_t flag, int32_t type, int32_t param, int32_t value);
   // Hands the text to the framework log (written only while logging is on).
   static void DebugLog(const rt::String& text);
 
@@ -239,6 +240,9 @@ class GameMain : public GameScreenBase {
   static void PlanActorTrip(int32_t actor, int32_t b);
   static void UpgradeActorHome(int32_t actor, int32_t b);
   static void UpdateActorEvents(int32_t actor);
+  // The character of a walker that belongs to a building discovers a role drawn among those its
+  // parameters, the money and the buildings around allow, or else moves up a basic role.
+  static void RunActorEvents(int32_t actor);
   // The state sections of one walker: the visit and party-wait ticks, the path (waypoint arrival,
   // destination queue, final leg and path end) and the step with its walk frame.
   static void VisitTick(int32_t actor);

@@ -138,6 +138,10 @@ const MasterDataSet& FixtureMasterData();
 // column from 2 to 26, and on row and column 28), standing in for the full road network of map 5
 // until the game's data arrives; played as map 7, so no start buildings are placed.
 const MasterDataSet& FixtureStreetMasterData();
+// The street set with the kinds of the weekly rules and the replacement: the shop that merges
+// with the plaza on its left into a market, the park the merge advances, the cottage that becomes
+// a manor, and levels for the class-5 kinds.
+const MasterDataSet& FixtureDistrictMasterData();
 // The tiles next to the streets where StreetGridBuildings puts one-tile buildings, in order.
 std::vector<std::array<int32_t, 2>> StreetGridLots();
 // The map text of a grid per layer (rows x cols, [row][col]), cells in column order.

@@ -148,6 +148,23 @@ const MasterDataSet& FixtureStreetMasterData() {
   return set;
 }
 
+const MasterDataSet& FixtureDistrictMasterData() {
+  static const MasterDataSet set = [] {
+    MasterDataSet s = MakeFixture();
+    s.maps[5] = StreetMap();
+    s.kinds.push_back({27, "Bakery", 700, 3, 1, 10, 0, 0, 2, 2, 2, 60, 51, 0, 0, {4, 4, 4, 4}});
+    s.kinds.push_back({94, "Plaza", 900, 3, 4, 5, 1, 0, 5, 5, 5, 60, 40, 0, 0, {2, 2, 2, 2}});
+    s.kinds.push_back({86, "Market", 1500, 1, 1, 20, 0, 0, 2, 2, 2, 60, 51, 0, 0, {6, 6, 6, 6}});
+    s.kinds.push_back({89, "Park", 1200, 3, 4, 5, 1, 0, 5, 5, 5, 60, 40, 0, 0, {3, 3, 3, 3}});
+    s.kinds.push_back({28, "Cottage", 300, 3, 0, 5, 0, 0, 1, 1, 1, 60, 53, 0, 0, {5, 5, 5, 5}});
+    s.kinds.push_back({39, "Manor", 900, 1, 0, 10, 0, 0, 1, 1, 1, 60, 53, 0, 0, {8, 8, 8, 8}});
+    s.kindLevels.push_back({94, 10, {0, 1, 0, 0}, 0, {0, 0, 0, 0}});
+    s.kindLevels.push_back({89, 10, {0, 2, 0, 0}, 0, {0, 0, 0, 0}});
+    return s;
+  }();
+  return set;
+}
+
 std::vector<std::array<int32_t, 2>> StreetGridLots() {
   // The four corners of every block between the streets: each borders two streets.
   std::vector<std::array<int32_t, 2>> lots;

@@ -41,6 +41,21 @@ set_tests_properties(app_probe_text_box_play PROPERTIES
                      PASS_REGULAR_EXPRESSION "second 1: 1 cached texts.*second 2: 1 cached texts.*second 3: 1 cached texts")
 add_test(NAME app_probe_text_box_usage COMMAND vmf_probe text-box --headless)
 set_tests_properties(app_probe_text_box_usage PROPERTIES WILL_FAIL TRUE)
+# The text card: every line, arc and text form; the headless picture and draw log match the
+# references, and a window shows the same picture.
+add_test(NAME app_probe_text_card
+         COMMAND vmf_probe text-card --headless --out ${CMAKE_CURRENT_BINARY_DIR}/text_card.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/text_card.png
+                 --log ${CMAKE_CURRENT_BINARY_DIR}/text_card.log
+                 --golden-log ${CMAKE_CURRENT_SOURCE_DIR}/golden/text_card.log)
+set_tests_properties(app_probe_text_card PROPERTIES
+                     PASS_REGULAR_EXPRESSION "same as the reference.*the draw log is the reference's")
+add_test(NAME app_probe_text_card_hosts_agree
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/test_card_compare.sh $<TARGET_FILE:vmf_probe>
+                 ${CMAKE_CURRENT_BINARY_DIR}/text_card text-card)
+set_tests_properties(app_probe_text_card_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME app_probe_text_card_usage COMMAND vmf_probe text-card --headless --golden-log x.log)
+set_tests_properties(app_probe_text_card_usage PROPERTIES WILL_FAIL TRUE)
 # The atlas page: sprites packed into two atlases, their dumps, and a page drawn from them.
 set(atlas_parts ${CMAKE_CURRENT_BINARY_DIR}/atlas_tiles.parts)
 add_custom_command(OUTPUT ${atlas_parts}

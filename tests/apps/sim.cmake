@@ -28,3 +28,5 @@ add_test(NAME sim_walker_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_si
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_walker_script.txt -P ${sim_check})
 add_test(NAME sim_event_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=event_run -DMAP=7 -DWEEKS=150
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_event_script.txt -P ${sim_check})
+add_test(NAME sim_group_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=group_run -DMAP=7 -DWEEKS=150
+         -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_group_script.txt -P ${sim_check})

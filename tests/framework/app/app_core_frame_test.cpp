@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/core/url_opener.h"
 #include "framework/app/message_dialog.h"
+#include "framework/draw/draw_context.h"
 #include "framework/app/scene.h"
 #include "framework/app/scene_stack.h"
 #include "framework/input/device_screen.h"
@@ -352,6 +353,31 @@ TEST_F(AppCoreFrameTest, PacingWithoutAFrameRateDoesNotWait) {
   clock.stepPerRead = 1;
   core->PumpEvents();
   EXPECT_LT(clock.now - start, 10);
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+// The drawing context subscribes the text-image purge to the core's frame event on first use.
+TEST_F(AppCoreFrameTest, TextImagesAgeOutOnTheFrameEvent) {
+  auto core = Host();
+  Frames(1);
+  auto g = rt::New<DrawContext>(8, 8);
+  DrawContext::ClearTextImages();
+  const int32_t now = core->get_FrameCount();
+  for (int32_t age : {0, 40}) {
+    DrawContext::TextImageCacheEntry e;
+    e.text = rt::String(std::to_string(age).c_str());
+    e.lastUse = now - age;
+    DrawContext::TextImages.push_back(e);
+  }
+  Frames(1);  // the 40-frame-old entry is now 41 frames old
+  ASSERT_EQ(DrawContext::TextImages.size(), 1u);
+  EXPECT_EQ(DrawContext::TextImages[0].text.ToUtf8(), "0");
+  DrawContext::ClearTextImages();
 }
 
 }  // namespace

@@ -183,14 +183,20 @@ TEST_F(Context, TransformStackAndOffsets) {
   g->PopLayer();
   EXPECT_EQ(g->Transform.values, before.values);
 
-  // BeginOffset: a zero offset pushes a flag but saves no base, and EndOffset without a saved base
-  // does nothing, so the flag stays.
+  // BeginOffset: a zero offset pushes a flag but saves no base; its EndOffset still removes the
+  // flag, so zero folds under a transform do not pile up flags for the rest of the frame.
   float zx = 0, zy = 0;
   EXPECT_TRUE(g->BeginOffset(zx, zy));
   EXPECT_EQ(g->OffsetDepth, 1);
   EXPECT_EQ(g->SavedBaseDepth, 0);
   g->EndOffset();
-  EXPECT_EQ(g->OffsetDepth, 1);
+  EXPECT_EQ(g->OffsetDepth, 0);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_TRUE(g->BeginOffset(zx, zy));
+    g->EndOffset();
+  }
+  EXPECT_EQ(g->OffsetDepth, 0);
+  EXPECT_LE(g->OffsetFlags.size(), 2u);
   float ox = 3, oy = 4;
   const Matrix3 base = g->BaseMatrix;
   EXPECT_TRUE(g->BeginOffset(ox, oy));

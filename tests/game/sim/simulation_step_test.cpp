@@ -41,6 +41,7 @@ class Step : public FreshRecord {
 TEST_F(Step, TheSectionsRunInOrderBehindTheGate) {
   At(20, 15, 12);  // this tick begins step 16
   GameMain::FrameCounter = 9;  // and is a tenth tick
+  GameMain::EventShorts200[37] = 1;  // the chain raises nothing this week: the class-2 rules run
   Run(1);
   EXPECT_EQ(TakeTrace(), (std::vector<std::string>{
                              "UpdateSlotTimers", "RunCharacterEvents", "RunClass2Rules", "RunFirstCountEvents",
