@@ -89,8 +89,11 @@ int32_t BridgeGetTextLength(const rt::String& /*name*/) { return 0; }
 void BridgeAskNamedRequest(const rt::String& /*name*/) {}
 
 int32_t LanguageIndex() { return Language::GetIndex(); }
-// Until the language packs load here, pack loading only attaches the translation cache's trim.
-void LanguageLoadPacks() { Language::AttachTrimCache(AppCore::get_Instance()); }
+// The pack choice asks the device locale through the core, so a core not yet made the instance
+// loads no packs.
+void LanguageLoadPacks() {
+  if (AppCore::get_Instance()) Language::LoadPacks();
+}
 bool LanguageGetTextMode() { return Language::GetTextMode(); }
 void LanguageSetTextMode(bool on) { Language::SetTextMode(on); }
 rt::String Translate(const rt::String& key) { return Language::Translate(key, 1); }

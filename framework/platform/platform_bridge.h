@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "framework/base/native_receiver.h"
@@ -51,6 +52,8 @@ class PlatformBridge {
   static int32_t QueryIntSlot40();
   static rt::String QueryTextSlot33();  // the device value; null here
   static void PostSlot39(int32_t value);
+  // Posts a packed report with its kind and value and waits for the answer (recorded here).
+  static void PostSlot32(const rt::String& packed, int32_t kind, int32_t value);
   static void PostTextClosure(int32_t a, int32_t b, const rt::String& text);
   static void ShowPanel(int32_t kind, bool flag);
   static rt::Array<rt::String> TakePendingTextA();
@@ -66,6 +69,7 @@ class PlatformBridge {
     std::vector<rt::String> posts;
     std::vector<int32_t> panels;
     std::vector<int32_t> states;
+    std::vector<std::tuple<rt::String, int32_t, int32_t>> reports;
   };
   static constexpr char16_t kPendingTextSeparator = u'\x1e';
   static NativeSide& Native();

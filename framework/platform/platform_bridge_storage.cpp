@@ -19,6 +19,7 @@ void PlatformBridge::ResetNativeForTests() {
   n.posts.clear();
   n.panels.clear();
   n.states.clear();
+  n.reports.clear();
 }
 
 void PlatformBridge::NotifyFileWritten(const rt::String&, const rt::ByteArray&) {}
@@ -66,6 +67,12 @@ void PlatformBridge::PostSlot39(int32_t value) {
   NativeSide& n = Native();
   std::lock_guard<std::mutex> guard(n.lock);
   n.states.push_back(value);
+}
+
+void PlatformBridge::PostSlot32(const rt::String& packed, int32_t kind, int32_t value) {
+  NativeSide& n = Native();
+  std::lock_guard<std::mutex> guard(n.lock);
+  n.reports.emplace_back(packed, kind, value);
 }
 
 void PlatformBridge::PostTextClosure(int32_t a, int32_t b, const rt::String& text) {

@@ -94,6 +94,12 @@ void Language::ResetForTests() {
   RegexStage = false;
   ListLoadHook = nullptr;
   PackEntries = nullptr;
+  PackFolders = nullptr;
+  PackCellIndex.clear();
+  PackLabel = nullptr;
+  PackBaseCode = nullptr;
+  PackTextScale = -1;
+  AppliedPackName = nullptr;
   DetachTrimCache();
 }
 

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/text/language_list.h"
 #include "framework/text/pack_records.h"
 #include "runtime/array.h"
 #include "runtime/published.h"
@@ -167,7 +168,8 @@ class Language {
   // Entries of the applied pack; null when none is applied (then tables are not patched).
   static inline rt::Array<rt::Ref<PackText>> PackEntries;
   // Per lower-cased table name: by row, that row's cells ascending by column, or an empty list.
-  static inline std::map<rt::String, std::vector<std::vector<RecordPosition>>> PackCellIndex;
+  using PackCells = std::map<rt::String, std::vector<std::vector<RecordPosition>>>;
+  static inline PackCells PackCellIndex;
   // Per lower-cased table name: its row and cell separators.
   static inline std::map<rt::String, rt::Ref<ResourceEntry>> ResourceEntries;
   // Resource folders of the active packs; null when none is active.
@@ -175,6 +177,49 @@ class Language {
   static rt::Array<rt::String> GetPackTables() { return PackFolders; }
   // A shipped table's bytes with the applied pack's cells put in; other bytes unchanged.
   static rt::ByteArray PatchTableText(const rt::String& name, const rt::ByteArray& bytes);
+  // The same over a pack state that is not published yet.
+  static rt::ByteArray PatchTableTextWith(const rt::String& name, const rt::ByteArray& bytes,
+                                          const rt::Array<rt::Ref<PackText>>& entries, const PackCells& cellIndex);
+
+  // ---- user language packs
+  static inline rt::String PackLabel;
+  static inline rt::String PackBaseCode;
+  static inline rt::Relaxed<int32_t> PackTextScale = -1;  // percent; -1 = measure
+  static inline rt::String AppliedPackName;
+  using PackKeys = std::map<rt::String, std::vector<rt::Ref<PackText>>>;
+  // Source-table lines by lower-cased key; `entries` by number (a multiple of 512 long).
+  static PackKeys ParseSourceTable(const rt::String& text, rt::Array<rt::Ref<PackText>>& entries);
+  static PackKeys ParseSourceTableBytes(const rt::ByteArray& bytes, rt::Array<rt::Ref<PackText>>& entries);
+  // Applies one pack text, or two (the first's entries win), or none (the built-in languages).
+  // Everything is built first and published at the end: a failure raises and changes nothing.
+  static void LoadPackText(const rt::ByteArray& first, const rt::ByteArray& second);
+  // ---- pack list and loading
+  using PackRow = rt::Array<rt::String>;  // base code, pack name, code
+  struct PackHeader {
+    rt::String Label, Code, BaseCode, Extra1, Extra2, Extra3;
+  };
+  static inline rt::Array<PackRow> PackNames;
+  static inline rt::Array<PackRow> HiddenPackNames;
+  static inline std::vector<rt::Ref<LanguageListRecord>> PackRecords;
+  static inline rt::Ref<vmf::LanguageList> LanguageList;
+  static void LoadPacks();
+  static void ResetState();
+  static PackHeader ParsePackList(const rt::ByteArray& bytes);
+  // False only when a user pack is asked for and none is stored. Parser errors propagate.
+  static bool ApplyPack(const rt::String& name, const rt::ByteArray& bytes, bool save);
+  static void ComparePackCount();
+  // ---- pack state
+  static rt::String NormalizePackCode(const rt::String& text);  // null: no canonical code
+  static rt::String GetStoredPackId();
+  static rt::Array<PackRow> GetPackList() { return PackNames; }
+  static rt::String GetAppliedPackName() { return AppliedPackName; }
+  static rt::Ref<LanguageListRecord> GetCurrentListRecord();
+  static bool IsPackActive();
+  static bool IsDebugMode();
+  static void SetPackState(int32_t state) { PackState = state; }
+  static void StorePackCount();
+  static void ClearPackCount();
+
   // Builds a language pack for the key: its file name and up to two texts. Until language packs
   // exist: a name made from the key and empty texts.
   static void RunPackJob(bool flag, int32_t key, rt::String& name, rt::String& first, rt::String& second,

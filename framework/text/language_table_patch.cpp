@@ -44,14 +44,19 @@ rt::String PatchRow(const rt::String& row, const std::vector<RecordPosition>& pa
 }  // namespace
 
 rt::ByteArray Language::PatchTableText(const rt::String& name, const rt::ByteArray& bytes) {
+  return PatchTableTextWith(name, bytes, PackEntries, PackCellIndex);
+}
+
+rt::ByteArray Language::PatchTableTextWith(const rt::String& name, const rt::ByteArray& bytes,
+                                           const rt::Array<rt::Ref<PackText>>& entries, const PackCells& cellIndex) {
   if (name.IsNull() || bytes.IsNull()) return bytes;
   const rt::String q = StringUtil::ReplaceAll(name, media_texts::kPatchNameFrom, media_texts::kPatchNameTo);
-  if (PackEntries.IsNull() || !q.EndsWith(media_texts::kExtensionC)) return bytes;
+  if (entries.IsNull() || !q.EndsWith(media_texts::kExtensionC)) return bytes;
   const rt::String file = q.Substring(q.LastIndexOf(u'/') + 1);
   const rt::String key = file.Substring(0, file.LastIndexOf(u'.')).ToLowerInvariant();
-  const auto cells = PackCellIndex.find(key);
+  const auto cells = cellIndex.find(key);
   const auto separators = ResourceEntries.find(key);
-  if (cells == PackCellIndex.end() || separators == ResourceEntries.end() || !separators->second) return bytes;
+  if (cells == cellIndex.end() || separators == ResourceEntries.end() || !separators->second) return bytes;
   const char16_t rowSeparator = separators->second->RowSeparator;
   const char16_t cellSeparator = separators->second->CellSeparator;
 

@@ -1,9 +1,10 @@
-// Records of a user language pack as the resource layer reads them: numbered pack texts, their
-// places in shipped data files, and the row and cell separators of those files. Stand-in until
-// the language packs land; the pack parser fills them.
+// Records of a user language pack: numbered pack texts of the source table, their places in
+// shipped data files, and the row and cell separators of those files.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "runtime/object.h"
@@ -18,10 +19,14 @@ class PackText : public rt::Object {
   PackText(int32_t number, const rt::String& key, const rt::String& firstSource) : Number(number), Key(key) {
     if (!firstSource.IsNull()) Source.push_back(firstSource);
   }
+  void AddCell(int32_t row, int32_t column) { Cells.emplace_back(row, column); }
   int32_t Number;
   rt::String Key;
+  std::vector<std::pair<int32_t, int32_t>> Cells;  // (row, column) in table order
   std::vector<rt::String> Source;  // the shipped text, one element per line
   std::vector<rt::String> Lines;   // the pack's translation, one element per line
+  bool Carried = false;
+  rt::Ref<PackText> Reference;
 };
 
 struct RecordPosition {
