@@ -6,7 +6,6 @@
 // (VMF_UPDATE_GOLDEN=1 writes the reference instead).
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/probe/card_host.h"
 #include "apps/probe/probe.h"
 #include "engine/core/application.h"
 #include "engine/core/behaviour.h"
@@ -198,21 +198,6 @@ class AtlasPage : public engine::Behaviour {
   rt::Ref<DrawContext> g_;
 };
 
-bool SamePicture(const std::string& out, const std::string& golden) {
-  const char* update = std::getenv("VMF_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    engine::WritePngFile(golden, engine::ReadImageFile(out));
-    return true;
-  }
-  const auto a = engine::ReadImageFile(out), b = engine::ReadImageFile(golden);
-  if (a.width != b.width || a.height != b.height || a.pixels != b.pixels) {
-    std::fprintf(stderr, "atlas: %s differs from %s\n", out.c_str(), golden.c_str());
-    return false;
-  }
-  std::printf("atlas: same as the reference\n");
-  return true;
-}
-
 int Run(const std::vector<std::string>& args) {
   bool headless = false;
   std::string golden, page;
@@ -287,7 +272,7 @@ int Run(const std::vector<std::string>& args) {
   }
   if (!ran || g_failed) return 1;
   std::printf("atlas: page %s, dump in %s\n", page.c_str(), (outPath / "files").string().c_str());
-  return golden.empty() || SamePicture(page, golden) ? 0 : 1;
+  return golden.empty() || probe::SamePicture("atlas", page, golden) ? 0 : 1;
 }
 
 probe::Registration reg("atlas", "--sprites DIR --parts FILE --out DIR [--headless] [--golden REF.png]", Run);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "apps/probe/card_host.h"
 #include "apps/probe/probe.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"
@@ -107,21 +108,6 @@ class Card : public engine::Behaviour {
   int32_t frames_ = 0, restart_ = 0;
 };
 
-bool SamePicture(const std::string& out, const std::string& golden) {
-  const char* update = std::getenv("VMF_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    engine::WritePngFile(golden, engine::ReadImageFile(out));
-    return true;
-  }
-  const auto a = engine::ReadImageFile(out), b = engine::ReadImageFile(golden);
-  if (a.width != b.width || a.height != b.height || a.pixels != b.pixels) {
-    std::fprintf(stderr, "text-box: %s differs from %s\n", out.c_str(), golden.c_str());
-    return false;
-  }
-  std::printf("text-box: same as the reference\n");
-  return true;
-}
-
 int Run(const std::vector<std::string>& args) {
   bool headless = false;
   int32_t playSeconds = 0;
@@ -188,7 +174,7 @@ int Run(const std::vector<std::string>& args) {
     ran = r.failure.empty();
   }
   if (!ran) return 1;
-  return play || golden.empty() || SamePicture(out, golden) ? 0 : 1;
+  return play || golden.empty() || probe::SamePicture("text-box", out, golden) ? 0 : 1;
 }
 
 probe::Registration reg("text-box", "[--headless] --out FILE.png [--golden REF.png] | --play SECONDS", Run);
