@@ -131,7 +131,7 @@ int64_t TouchLayer::PackFlag(bool flag, int32_t value) { return PackedPair::Pack
 // ---- regions
 
 rt::Ref<TouchRegion> TouchLayer::AddRegion(int32_t type, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id,
-                                           const rt::Ref<TouchRegionSpec>& spec) {
+                                           const rt::Ref<TouchRegionSpec>& regionSpec) {
   if (!IsActive()) return nullptr;
   rt::Ref<TouchRegion> r;
   for (const auto& candidate : Regions) {
@@ -152,7 +152,7 @@ rt::Ref<TouchRegion> TouchLayer::AddRegion(int32_t type, int32_t x, int32_t y, i
   r->Width = w;
   r->Height = h;
   r->Id = id;
-  r->Spec = spec;
+  r->Spec = regionSpec;
   r->Node = UiNode::get_Current();
   r->InUse = 1;
   AcceptRegion(r);
@@ -506,23 +506,23 @@ void TouchLayer::DragStep(const rt::Ref<TouchRegion>& r, int32_t cx, int32_t cy)
   const int32_t ih = IndexOfKey(PressedContacts, r->get_Key());
   if (ih < 0) return;
   const auto& h = PressedContacts[static_cast<size_t>(ih)];
-  const auto& spec = r->Spec;
+  const auto& regionSpec = r->Spec;
   const float fx = static_cast<float>(cx), fy = static_cast<float>(cy);
   int32_t kx = 0, ky = 0;
-  if (spec) {
-    if (spec->StepX > 0) kx = TruncSat((fx - h->StepX) / spec->StepX);
-    if (spec->StepY > 0) ky = TruncSat((fy - h->StepY) / spec->StepY);
+  if (regionSpec) {
+    if (regionSpec->StepX > 0) kx = TruncSat((fx - h->StepX) / regionSpec->StepX);
+    if (regionSpec->StepY > 0) ky = TruncSat((fy - h->StepY) / regionSpec->StepY);
   }
   if (kx != 0 || ky != 0) {
     auto e = AddEvent(8, r);
     e->DX = kx;
     e->DY = ky;
-    h->StepX += spec->StepX * static_cast<float>(kx);
-    h->StepY += spec->StepY * static_cast<float>(ky);
+    h->StepX += regionSpec->StepX * static_cast<float>(kx);
+    h->StepY += regionSpec->StepY * static_cast<float>(ky);
     return;
   }
-  if (spec && !spec->Grid.IsNull() && spec->Grid.Length() >= 6) {
-    const auto& g = spec->Grid;
+  if (regionSpec && !regionSpec->Grid.IsNull() && regionSpec->Grid.Length() >= 6) {
+    const auto& g = regionSpec->Grid;
     int32_t column = g[4] > 1 ? TruncSat((fx - static_cast<float>(g[0])) /
                                          (static_cast<float>(g[2]) / static_cast<float>(g[4])))
                               : 0;
