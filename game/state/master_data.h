@@ -122,8 +122,10 @@ struct MasterDataSet {
 // The set must outlive its use.
 void InstallMasterData(const MasterDataSet* set);
 const MasterDataSet& InstalledMasterData();
-// The game's compiled-in set, or null while the data build provides none.
+// The game's compiled-in set (generated from data/master and data/maps into game_data).
 const MasterDataSet* BuiltInMasterData();
+// The game's six map texts, generated from data/maps: ids 0 to 4, then the one every other id uses.
+const std::array<std::string, 6>& BuiltInMapTexts();
 // The starting buildings LoadMap places for a map id, in order: kind id, row, column.
 std::vector<std::array<int32_t, 3>> StartBuildings(int32_t mapId);
 // Loads every map of the installed set on a fresh record (the record is left as the last load

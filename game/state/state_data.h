@@ -39,4 +39,7 @@ std::vector<std::string> CheckStateData();
 // tables with small authored values.
 StateData BuiltInStateData();
 
+// The game's own tables, generated from data/tables into game_data.
+StateData GameStateData();
+
 }  // namespace game
