@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/data_gen/labels_check.h"
 #include "tools/data_gen/master_gen.h"
 #include "tools/data_gen/texts_check.h"
 
@@ -10,6 +11,14 @@ namespace datagen {
 namespace {
 
 const std::string kHeader = "id\tja\ten\tnote\n";
+const std::string kLabelHeader = "flag\ttext\tx\ty\twidth\ttext_other\ty_other\twidth_other\n";
+
+// Ten pixels a character, the width of the label font's kanji.
+int TenPerCharacter(const std::string& text) {
+  int n = 0;
+  for (unsigned char ch : text) n += (ch & 0xC0) != 0x80;
+  return 10 * n;
+}
 
 // Every fault the build refuses, one small text file each; the problem must name the file and
 // the row's line.
@@ -19,6 +28,7 @@ TEST(TextChecks, EachFaultNamesItsFileAndRow) {
     std::string rows;                   // after the header, so the first row is line 2
     std::vector<std::string> usedIds;   // ids some data refers to
     std::string problem;                // expected inside the one problem reported
+    std::string labels = "";            // a label table over the texts, when the case has one
   };
   const Case cases[] = {
       {"sound rows", "A\t一\tone\t\nB\t{0}個\t{0} pieces\t\n", {"A", "B"}, ""},
@@ -35,6 +45,9 @@ TEST(TextChecks, EachFaultNamesItsFileAndRow) {
       {"no-translate mark", "A\t一\bx\tone\t\n", {}, "t.tsv:2: A: the ja text holds the no-translate mark"},
       {"line separator", "A\t一\tone\xE2\x80\xA8two\t\n", {}, "t.tsv:2: A: the en text holds the line separator"},
       {"id twice", "A\t一\tone\t\nA\t二\ttwo\t\n", {}, "t.tsv:3: A: the id is defined twice (first at t.tsv:2)"},
+      {"labels that fit", "A\t一二\tab\t\n", {}, "", kLabelHeader + "0\tA\t0\t0\t20\tA\t0\t20\n"},
+      {"label too wide", "A\t一二三\tab\t\n", {}, "labels.tsv:3: label '一二三' is 30 pixels wide, its picture 29",
+       kLabelHeader + "0\t\t0\t0\t0\t\t0\t1\n0\tA\t0\t0\t29\tA\t0\t20\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -43,6 +56,11 @@ TEST(TextChecks, EachFaultNamesItsFileAndRow) {
     std::vector<std::pair<std::string, std::string>> used;
     for (const std::string& id : c.usedIds) used.push_back({id, "user"});
     CheckIdsPresent(set, used, problems);
+    if (!c.labels.empty()) {
+      const TsvFile labels = ParseTsv("labels.tsv", c.labels);
+      CheckLabelWidths(labels.path, LabelPictures(labels, set, true), TenPerCharacter, problems);
+      CheckLabelWidths(labels.path, LabelPictures(labels, set, false), TenPerCharacter, problems);
+    }
     if (c.problem.empty()) {
       EXPECT_TRUE(problems.empty()) << problems[0];
       continue;
