@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -95,6 +96,16 @@ TEST_F(GameDataRecord, EachMapLoadsAsItsSourceDescribes) {
     EXPECT_TRUE(row >= 2 && col >= 2 && row < GameMain::MapRows - 2 && col < GameMain::MapCols - 2)
         << "camera over " << row << "," << col;
   }
+}
+
+TEST_F(GameDataRecord, TheInventoryCountsTextsTablesAndMaps) {
+  const std::vector<std::string> lines = data_dump::GameDataInventory(DataPath(""));
+  const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+  EXPECT_TRUE(has("master table building_kinds: 110 rows"));
+  EXPECT_TRUE(has("master table kind_levels: 158 rows"));
+  EXPECT_TRUE(has("texts map: 6 ids, ja 6, en 6"));
+  EXPECT_TRUE(has("map 5: 28 x 28, 113 of 113 start buildings placed"));
+  EXPECT_TRUE(has("map 0: 23 x 23, 9 of 9 start buildings placed"));
 }
 
 }  // namespace
