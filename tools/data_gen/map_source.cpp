@@ -26,7 +26,6 @@ MapSource ParseMapSource(const std::string& path, const std::string& text) {
   if (text.find('\r') != std::string::npos) fail(0, "line ends must be LF only");
   std::vector<std::string>* grid = nullptr;
   std::string gridName;
-  size_t gridStart = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (grid) {
@@ -66,12 +65,10 @@ MapSource ParseMapSource(const std::string& path, const std::string& text) {
       grid = key == "tiles" ? &map.tiles : key == "levels" ? &map.levels : &map.terrain;
       if (!grid->empty()) fail(i, "the " + key + " grid is given twice");
       gridName = key;
-      gridStart = i;
     } else {
       fail(i, "expected name, size, legend, tiles, levels or terrain");
     }
   }
-  (void)gridStart;
   if (map.nameId.empty()) fail(0, "the map has no name");
   for (const auto& [name, g] : {std::pair{"tiles", &map.tiles}, {"levels", &map.levels}, {"terrain", &map.terrain}})
     if (static_cast<int>(g->size()) != map.rows)
