@@ -65,7 +65,9 @@ int DumpMap(const Args& args) {
   for (int32_t r = 0; r < GameMain::MapRows; ++r) {
     for (int32_t c = 0; c < GameMain::MapCols; ++c) {
       const int32_t v = GameMain::ObjectGrid[r][c];
-      roads += GameMain::TileGrid[r][c] == 1 && v >= 0 && v < 20 ? kRoadChars[v] : GameMain::TileGrid[r][c] == 1 ? '*' : '.';
+      roads += GameMain::TileGrid[r][c] == 1 && v >= 0 && v < 20 ? kRoadChars[v]
+               : GameMain::TileGrid[r][c] == 1                   ? '*'
+                                                                 : '.';
     }
     roads += '\n';
   }
@@ -82,11 +84,12 @@ int DumpMap(const Args& args) {
 int DumpTables(const Args& args) {
   if (!args.empty()) throw std::runtime_error("usage: tables");
   LoadFresh(-1);
-  std::printf("labels %d\nbuilding kinds %d\nTableC %d\nroles %d\ncharacters %d\nTableG %d\nparam bonus %d\n"
-              "TableI %d\nTableJ %d\nTableM %d\nsprite frames up to %d\n",
-              GameMain::LabelCount, GameMain::BuildingKindCount, GameMain::TableCCount, GameMain::RoleCount,
-              GameMain::CharacterCount, GameMain::TableGCount, GameMain::ParamBonusCount, GameMain::TableICount,
-              GameMain::TableJCount, GameMain::TableMCount, GameMain::SpriteFrameCount);
+  std::printf(
+      "labels %d\nbuilding kinds %d\nTableC %d\nroles %d\ncharacters %d\nTableG %d\nparam bonus %d\n"
+      "TableI %d\nTableJ %d\nTableM %d\nsprite frames up to %d\n",
+      GameMain::LabelCount, GameMain::BuildingKindCount, GameMain::TableCCount, GameMain::RoleCount,
+      GameMain::CharacterCount, GameMain::TableGCount, GameMain::ParamBonusCount, GameMain::TableICount,
+      GameMain::TableJCount, GameMain::TableMCount, GameMain::SpriteFrameCount);
   int registrations = 0, kinds = 0;
   for (int32_t k = 0; k < GameMain::BuildingKindCount; ++k) {
     registrations += GameMain::TableERowsOfKind[k];

@@ -41,7 +41,8 @@ std::string MapText(const datagen::MapSource& map) {
                                " cannot be laid (border, water or steep ground)");
   for (const auto& [r, c] : roads) GameMain::MatchTileRule(r, c, 0, 0);
   std::vector<std::vector<std::vector<int32_t>>> layers(
-      3, std::vector<std::vector<int32_t>>(static_cast<size_t>(map.rows), std::vector<int32_t>(static_cast<size_t>(map.cols))));
+      3, std::vector<std::vector<int32_t>>(static_cast<size_t>(map.rows),
+                                           std::vector<int32_t>(static_cast<size_t>(map.cols))));
   for (int r = 0; r < map.rows; ++r)
     for (int c = 0; c < map.cols; ++c) {
       layers[0][static_cast<size_t>(r)][static_cast<size_t>(c)] = GameMain::TileGrid[r][c];

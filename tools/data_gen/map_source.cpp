@@ -38,7 +38,8 @@ MapSource ParseMapSource(const std::string& path, const std::string& text) {
           const bool ok = gridName == "tiles"    ? map.legend.count(ch) > 0
                           : gridName == "levels" ? ch >= '0' && ch <= '9'
                                                  : (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'c');
-          if (!ok) fail(i, gridName + ": '" + std::string(1, ch) + "' at column " + std::to_string(c) + " is not allowed");
+          if (!ok)
+            fail(i, gridName + ": '" + std::string(1, ch) + "' at column " + std::to_string(c) + " is not allowed");
         }
         grid->push_back(line);
         continue;
@@ -53,8 +54,7 @@ MapSource ParseMapSource(const std::string& path, const std::string& text) {
     } else if (key == "size" && cells.size() == 3) {
       map.rows = ParseInt(cells[1], path + ":" + std::to_string(i + 1) + ": rows");
       map.cols = ParseInt(cells[2], path + ":" + std::to_string(i + 1) + ": columns");
-      if (map.rows < 5 || map.cols < 5 || map.rows > 31 || map.cols > 31)
-        fail(i, "a map is 5 x 5 to 31 x 31 tiles");
+      if (map.rows < 5 || map.cols < 5 || map.rows > 31 || map.cols > 31) fail(i, "a map is 5 x 5 to 31 x 31 tiles");
     } else if (key == "legend" && cells.size() >= 3 && cells[1].size() == 1) {
       const int kind = ParseInt(cells[2], path + ":" + std::to_string(i + 1) + ": tile kind");
       if (kind < 0 || kind > 2) fail(i, "a map places tile kinds 0 to 2; buildings come from the start table");

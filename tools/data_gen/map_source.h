@@ -19,7 +19,7 @@ struct MapSource {
   std::string path;
   std::string nameId;
   int rows = 0, cols = 0;
-  std::map<char, int> legend;     // tile character -> tile kind
+  std::map<char, int> legend;      // tile character -> tile kind
   std::map<int, char> legendChar;  // tile kind -> its character
   std::vector<std::string> tiles, levels, terrain;
   int Tile(int r, int c) const { return legend.at(tiles[static_cast<size_t>(r)][static_cast<size_t>(c)]); }

@@ -115,12 +115,24 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
     cpp += "  s.labelsBase = {\n" + base + "  };\n  s.labelsOther = {\n" + other + "  };\n";
   }
   e.Table(cpp, dir, "building_kinds", "kinds",
-          Cols({{"id", I}, {"text", T}, {"price", I}, {"col4", I}, {"col5", I}, {"col6", I}, {"col7", I},
-                {"col8", I}, {"class", I}, {"sprite", I}, {"col11", I}, {"width", I}, {"height", I},
-                {"footprint", I}, {"col15", I}, {"quad0", Q}}));
+          Cols({{"id", I},
+                {"text", T},
+                {"price", I},
+                {"col4", I},
+                {"col5", I},
+                {"col6", I},
+                {"col7", I},
+                {"col8", I},
+                {"class", I},
+                {"sprite", I},
+                {"col11", I},
+                {"width", I},
+                {"height", I},
+                {"footprint", I},
+                {"col15", I},
+                {"quad0", Q}}));
   e.Table(cpp, dir, "table_c", "tableC", Cols({{"id", I}, {"text", T}, {"col3", I}, {"col4", I}, {"kind0", Q}}));
-  e.Table(cpp, dir, "roles", "roles",
-          Cols({{"id", I}, {"text", T}, {"grade", I}, {"req0", Q}, {"value0", Q}}));
+  e.Table(cpp, dir, "roles", "roles", Cols({{"id", I}, {"text", T}, {"grade", I}, {"req0", Q}, {"value0", Q}}));
   // Kind levels: a kind's second registration must follow its first.
   {
     const TsvFile file = e.Read(dir, "kind_levels");
@@ -137,22 +149,37 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
       previousKind = kind;
       previousNote = note;
       cpp += "      " +
-             e.Row(file, row, Cols({{"kind", I}, {"points", I}, {"bonus0", Q}, {"second", I}, {"extra0", Q}})) +
-             ",\n";
+             e.Row(file, row, Cols({{"kind", I}, {"points", I}, {"bonus0", Q}, {"second", I}, {"extra0", Q}})) + ",\n";
     }
     cpp += "  };\n";
   }
-  e.Table(cpp, dir, "characters", "characters",
-          Cols({{"id", I}, {"name", T}, {"type", I}, {"value", I}, {"icon", I}, {"col6", I}, {"col7", I},
-                {"param0", Q}}));
+  e.Table(
+      cpp, dir, "characters", "characters",
+      Cols({{"id", I}, {"name", T}, {"type", I}, {"value", I}, {"icon", I}, {"col6", I}, {"col7", I}, {"param0", Q}}));
   e.Table(cpp, dir, "table_g", "tableG", Cols({{"id", I}, {"text", T}, {"col3", I}, {"col4", I}, {"col5", I}}));
   e.Table(cpp, dir, "param_bonus", "paramBonus", Cols({{"id", I}, {"text", T}, {"col3", I}, {"bonus0", Q}}));
   e.Table(cpp, dir, "table_i", "tableI",
-          Cols({{"id", I}, {"col2", I}, {"text", T}, {"col4", I}, {"col5", I}, {"col6", I}, {"col7", I},
-                {"quad0", Q}, {"text2", T}}));
+          Cols({{"id", I},
+                {"col2", I},
+                {"text", T},
+                {"col4", I},
+                {"col5", I},
+                {"col6", I},
+                {"col7", I},
+                {"quad0", Q},
+                {"text2", T}}));
   e.Table(cpp, dir, "table_j", "tableJ",
-          Cols({{"id", I}, {"col2", I}, {"text", T}, {"col4", I}, {"col5", I}, {"col6", I}, {"col7", I}, {"a0", Q},
-                {"b0", Q}, {"text2", T}, {"text3", T}}));
+          Cols({{"id", I},
+                {"col2", I},
+                {"text", T},
+                {"col4", I},
+                {"col5", I},
+                {"col6", I},
+                {"col7", I},
+                {"a0", Q},
+                {"b0", Q},
+                {"text2", T},
+                {"text3", T}}));
   e.Table(cpp, dir, "table_m", "tableM", Cols({{"text", T}, {"text2", T}}));
 
   // Sprite frames: numbered rows, grouped by the game's group starts; the frames of a group are
@@ -161,7 +188,8 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
     const TsvFile file = e.Read(dir, "sprite_frames");
     std::vector<std::string> groups(game::SpriteFrameGroupCount);
     std::vector<int> next(game::SpriteFrameGroupCount, -1);
-    for (int g = 0; g < game::SpriteFrameGroupCount; ++g) next[static_cast<size_t>(g)] = game::SpriteFrameGroupStarts[static_cast<size_t>(g)];
+    for (int g = 0; g < game::SpriteFrameGroupCount; ++g)
+      next[static_cast<size_t>(g)] = game::SpriteFrameGroupStarts[static_cast<size_t>(g)];
     for (const TsvRow& row : file.rows) {
       int frame = 0;
       try {
@@ -201,9 +229,10 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
              e.Number(file, row, "level4") + "};\n";
     }
   }
-  cpp += "  s.maps = BuiltInMapTexts();\n  s.mapIds = {0, 1, 2, 3, 4, 5, 7};\n  return s;\n}\n\n}  // namespace\n\n"
-         "const MasterDataSet* BuiltInMasterData() {\n  static const MasterDataSet set = Make();\n  return &set;\n}\n\n"
-         "}  // namespace game\n";
+  cpp +=
+      "  s.maps = BuiltInMapTexts();\n  s.mapIds = {0, 1, 2, 3, 4, 5, 7};\n  return s;\n}\n\n}  // namespace\n\n"
+      "const MasterDataSet* BuiltInMasterData() {\n  static const MasterDataSet set = Make();\n  return &set;\n}\n\n"
+      "}  // namespace game\n";
   out.cpp = std::move(cpp);
   return out;
 }

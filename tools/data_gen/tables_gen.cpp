@@ -15,7 +15,8 @@ constexpr double kPi = 3.14159265358979323846;
 std::vector<int32_t> ArcTan() {
   std::vector<int32_t> out;
   for (int r = 1; r < 16; ++r)
-    for (int c = 0; c < 16; ++c) out.push_back(static_cast<int32_t>(std::lround(std::atan2(r, c) / (2 * kPi) * 4096.0)));
+    for (int c = 0; c < 16; ++c)
+      out.push_back(static_cast<int32_t>(std::lround(std::atan2(r, c) / (2 * kPi) * 4096.0)));
   return out;
 }
 
@@ -81,7 +82,8 @@ TablesSource GenerateTables(const std::string& path) {
       "namespace game {\n\nStateData GameStateData() {\n  StateData d;\n";
   for (const auto& [name, values] : out.tables) {
     cpp += "  d[\"" + name + "\"] = {";
-    for (size_t i = 0; i < values.size(); ++i) cpp += (i ? (i % 16 ? ", " : ",\n      ") : "") + std::to_string(values[i]);
+    for (size_t i = 0; i < values.size(); ++i)
+      cpp += (i ? (i % 16 ? ", " : ",\n      ") : "") + std::to_string(values[i]);
     cpp += "};\n";
   }
   cpp += "  return d;\n}\n\n}  // namespace game\n";

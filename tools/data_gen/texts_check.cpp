@@ -72,8 +72,7 @@ TextSet ParseTexts(const std::vector<std::pair<std::string, std::string>>& files
       const std::string where = path + ":" + std::to_string(r.line) + ": " + row.id + ": ";
       if (r.cells.size() < 3) {
         problems.push_back(where + "the row lacks " + std::string(r.cells.size() < 2 ? "both languages" : "English"));
-      } else if (row.ja.empty() != row.en.empty() &&
-                 !(row.en.empty() && row.note.rfind(kNoEnglishMark, 0) == 0)) {
+      } else if (row.ja.empty() != row.en.empty() && !(row.en.empty() && row.note.rfind(kNoEnglishMark, 0) == 0)) {
         problems.push_back(where + "the row lacks " + std::string(row.ja.empty() ? "Japanese" : "English"));
       }
       for (const auto& [text, lang] : {std::pair{row.ja, "ja"}, std::pair{row.en, "en"}})

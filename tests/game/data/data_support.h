@@ -20,7 +20,8 @@ inline const datagen::TextSet& SourceTexts() {
   static const datagen::TextSet texts = [] {
     std::vector<std::string> problems;
     std::vector<std::string> files;
-    for (const char* area : {"events", "map", "sim", "state"}) files.push_back(DataPath(std::string("texts/") + area + ".tsv"));
+    for (const char* area : {"events", "map", "sim", "state"})
+      files.push_back(DataPath(std::string("texts/") + area + ".tsv"));
     return datagen::LoadTexts(files, problems);
   }();
   return texts;

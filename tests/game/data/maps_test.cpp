@@ -13,7 +13,9 @@ namespace {
 
 using game::GameMain;
 
-datagen::MapSource Source(int32_t id) { return datagen::ReadMapSource(DataPath("maps/map" + std::to_string(id) + ".txt")); }
+datagen::MapSource Source(int32_t id) {
+  return datagen::ReadMapSource(DataPath("maps/map" + std::to_string(id) + ".txt"));
+}
 
 // The source grids as the dump prints them: the tiles by the legend's kinds.
 std::string SourceGrids(const datagen::MapSource& map) {
@@ -29,10 +31,14 @@ std::string SourceGrids(const datagen::MapSource& map) {
 
 std::vector<std::pair<int32_t, int32_t>> Footprint(int32_t kindId, int32_t row, int32_t col) {
   switch (GameMain::BuildingKindFootprint[GameMain::BuildingKindRowOfId[kindId]]) {
-    case 1: return {{row, col}, {row - 1, col}};
-    case 2: return {{row, col}, {row, col - 1}};
-    case 3: return {{row, col}, {row - 1, col}, {row, col - 1}, {row - 1, col - 1}};
-    default: return {{row, col}};
+    case 1:
+      return {{row, col}, {row - 1, col}};
+    case 2:
+      return {{row, col}, {row, col - 1}};
+    case 3:
+      return {{row, col}, {row - 1, col}, {row, col - 1}, {row - 1, col - 1}};
+    default:
+      return {{row, col}};
   }
 }
 
@@ -85,14 +91,16 @@ TEST_F(GameDataRecord, EachMapLoadsAsItsSourceDescribes) {
         if (GameMain::TileGrid[r][c] == 1) GameMain::MatchTileRule(r, c, 0, 0);
     size_t n = 0;
     for (int32_t r = 0; r < GameMain::MapRows; ++r)
-      for (int32_t c = 0; c < GameMain::MapCols; ++c, ++n) EXPECT_EQ(GameMain::ObjectGrid[r][c], shapes[n]) << r << "," << c;
+      for (int32_t c = 0; c < GameMain::MapCols; ++c, ++n)
+        EXPECT_EQ(GameMain::ObjectGrid[r][c], shapes[n]) << r << "," << c;
     if (id == 7) {
       EXPECT_EQ(GameMain::BuildingSlots, 0);
       continue;
     }
     // The camera centre lies over a playable tile (diamonds 60 x 30, row and column down-right).
     const double u = (GameMain::CameraCentreX - 30) / 30.0, v = (GameMain::CameraCentreY - 15) / 15.0;
-    const int32_t row = static_cast<int32_t>(std::lround((u + v) / 2)), col = static_cast<int32_t>(std::lround((v - u) / 2));
+    const int32_t row = static_cast<int32_t>(std::lround((u + v) / 2)),
+                  col = static_cast<int32_t>(std::lround((v - u) / 2));
     EXPECT_TRUE(row >= 2 && col >= 2 && row < GameMain::MapRows - 2 && col < GameMain::MapCols - 2)
         << "camera over " << row << "," << col;
   }

@@ -73,7 +73,8 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
       EXPECT_EQ(GameMain::CharacterIcon[row], f.Int(r, "icon"));
       EXPECT_EQ(GameMain::CharacterCol6[row], f.Int(r, "col6"));
       EXPECT_EQ(GameMain::CharacterCol7[row], f.Int(r, "col7"));
-      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::CharacterBaseParams[row][q], f.Int(r, "param" + std::to_string(q)));
+      for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(GameMain::CharacterBaseParams[row][q], f.Int(r, "param" + std::to_string(q)));
     }
   }
   {
@@ -102,7 +103,8 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
     ASSERT_EQ(GameMain::ParamBonusCount, 4);
     for (size_t i = 0; i < p.rows.size(); ++i)
       for (int q = 0; q < 4; ++q)
-        EXPECT_EQ(GameMain::ParamBonusValues[static_cast<int32_t>(i)][q], p.Int(p.rows[i], "bonus" + std::to_string(q)));
+        EXPECT_EQ(GameMain::ParamBonusValues[static_cast<int32_t>(i)][q],
+                  p.Int(p.rows[i], "bonus" + std::to_string(q)));
   }
   {
     const TsvFile f = ReadTsv(DataPath("master/table_i.tsv"));
@@ -227,9 +229,21 @@ TEST_F(GameDataRecord, RegisteredRowsTheRulesSingleOut) {
       EXPECT_EQ(GameMain::SpriteFrameRows[260 + f][v], v == 14 ? 10 : GameMain::SpriteFrameRows[100 + f][v]) << f;
   for (int32_t i = 0; i < 12; ++i) {
     const int32_t a = i / 3, b = i % 3;
-    const int16_t rule[15] = {0, 13, static_cast<int16_t>(16 * b), static_cast<int16_t>(16 * a), 16, 16, 0,
-                              static_cast<int16_t>(b == 0 ? 2 : 3), static_cast<int16_t>(16 * a), 0, 16, 16, 0,
-                              static_cast<int16_t>(a + 1), -1};
+    const int16_t rule[15] = {0,
+                              13,
+                              static_cast<int16_t>(16 * b),
+                              static_cast<int16_t>(16 * a),
+                              16,
+                              16,
+                              0,
+                              static_cast<int16_t>(b == 0 ? 2 : 3),
+                              static_cast<int16_t>(16 * a),
+                              0,
+                              16,
+                              16,
+                              0,
+                              static_cast<int16_t>(a + 1),
+                              -1};
     for (int32_t v = 0; v < 15; ++v) EXPECT_EQ(GameMain::SpriteFrameRows[i][v], rule[v]) << i << " " << v;
   }
 }

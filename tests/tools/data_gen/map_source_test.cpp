@@ -1,8 +1,9 @@
+#include "tools/data_gen/map_source.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tools/data_gen/map_source.h"
 #include "tools/data_gen/tsv.h"
 
 namespace datagen {
@@ -32,7 +33,8 @@ TEST(MapSource, ReadsTheGridsAndRefusesWhatTheGameCannotLoad) {
       {"unknown tile", Map(five, ".....\n..X..\n", flat, flat), "m.txt:7: tiles: 'X' at column 2 is not allowed"},
       {"building tiles", "name\tA\nsize\t5\t5\nlegend\tB\t3\tbuilding\n", "m.txt:3: a map places tile kinds 0 to 2"},
       {"terrain code 13", Map(five, tiles, flat, "0000d\n"), "terrain: 'd' at column 4 is not allowed"},
-      {"missing grid", "name\tA\nsize\t5\t5\nlegend\t.\t0\tg\nlegend\t#\t1\troad\ntiles\n" + tiles, "the levels grid has 0 rows, not 5"},
+      {"missing grid", "name\tA\nsize\t5\t5\nlegend\t.\t0\tg\nlegend\t#\t1\troad\ntiles\n" + tiles,
+       "the levels grid has 0 rows, not 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,3 +1,5 @@
+#include "tools/data_gen/texts_check.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "tools/data_gen/labels_check.h"
 #include "tools/data_gen/master_gen.h"
-#include "tools/data_gen/texts_check.h"
 
 namespace datagen {
 namespace {
@@ -25,10 +26,10 @@ int TenPerCharacter(const std::string& text) {
 TEST(TextChecks, EachFaultNamesItsFileAndRow) {
   struct Case {
     const char* name;
-    std::string rows;                   // after the header, so the first row is line 2
-    std::vector<std::string> usedIds;   // ids some data refers to
-    std::string problem;                // expected inside the one problem reported
-    std::string labels = "";            // a label table over the texts, when the case has one
+    std::string rows;                  // after the header, so the first row is line 2
+    std::vector<std::string> usedIds;  // ids some data refers to
+    std::string problem;               // expected inside the one problem reported
+    std::string labels = "";           // a label table over the texts, when the case has one
   };
   const Case cases[] = {
       {"sound rows", "A\t一\tone\t\nB\t{0}個\t{0} pieces\t\n", {"A", "B"}, ""},
@@ -46,7 +47,10 @@ TEST(TextChecks, EachFaultNamesItsFileAndRow) {
       {"line separator", "A\t一\tone\xE2\x80\xA8two\t\n", {}, "t.tsv:2: A: the en text holds the line separator"},
       {"id twice", "A\t一\tone\t\nA\t二\ttwo\t\n", {}, "t.tsv:3: A: the id is defined twice (first at t.tsv:2)"},
       {"labels that fit", "A\t一二\tab\t\n", {}, "", kLabelHeader + "0\tA\t0\t0\t20\tA\t0\t20\n"},
-      {"label too wide", "A\t一二三\tab\t\n", {}, "labels.tsv:3: label '一二三' is 30 pixels wide, its picture 29",
+      {"label too wide",
+       "A\t一二三\tab\t\n",
+       {},
+       "labels.tsv:3: label '一二三' is 30 pixels wide, its picture 29",
        kLabelHeader + "0\t\t0\t0\t0\t\t0\t1\n0\tA\t0\t0\t29\tA\t0\t20\n"},
   };
   for (const Case& c : cases) {
