@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "framework/text/language.h"
@@ -246,6 +247,51 @@ TEST_F(GameDataRecord, RegisteredRowsTheRulesSingleOut) {
                               -1};
     for (int32_t v = 0; v < 15; ++v) EXPECT_EQ(GameMain::SpriteFrameRows[i][v], rule[v]) << i << " " << v;
   }
+}
+
+// 443 distinct keys: rows share a key only where the tables say so (kinds 10 and 79, 61 and 80;
+// TableG ids 2 and 3, 4 to 7), and both label layouts draw from the same 57.
+TEST_F(GameDataRecord, MasterTextKeysAreSharedOnlyWhereTheTablesSaySo) {
+  std::set<std::string> all;
+  const auto count = [&](auto&& key, int32_t rows) {
+    std::set<std::string> keys;
+    for (int32_t r = 0; r < rows; ++r) keys.insert(key(r));
+    all.insert(keys.begin(), keys.end());
+    return keys.size();
+  };
+  GameMain::InitMasterData();
+  EXPECT_EQ(count([](int32_t r) { return GameMain::BuildingKindTextKey[r].ToUtf8(); }, 110), 108u);
+  EXPECT_EQ(count([](int32_t r) { return GameMain::TableCTextKey[r].ToUtf8(); }, 32), 32u);
+  EXPECT_EQ(count([](int32_t r) { return GameMain::RoleTextKey[r].ToUtf8(); }, 70), 70u);
+  EXPECT_EQ(count([](int32_t r) { return KeyOf("Person" + std::to_string(GameMain::CharacterId[r])); }, 91), 91u);
+  EXPECT_EQ(count([](int32_t r) { return GameMain::TableGTextKey[r].ToUtf8(); }, 15), 11u);
+  EXPECT_EQ(count([](int32_t r) { return GameMain::ParamBonusTextKey[r].ToUtf8(); }, 4), 4u);
+  EXPECT_EQ(
+      count([](int32_t r) { return (r % 2 ? GameMain::TableITextKey2 : GameMain::TableITextKey)[r / 2].ToUtf8(); }, 30),
+      30u);
+  EXPECT_EQ(count(
+                [](int32_t r) {
+                  const auto& column = r % 3 == 0   ? GameMain::TableJTextKey
+                                       : r % 3 == 1 ? GameMain::TableJTextKey2
+                                                    : GameMain::TableJTextKey3;
+                  return column[r / 3].ToUtf8();
+                },
+                30),
+            30u);
+  EXPECT_EQ(
+      count([](int32_t r) { return (r % 2 ? GameMain::TableMTextKey2 : GameMain::TableMTextKey)[r / 2].ToUtf8(); }, 10),
+      10u);
+  std::set<std::string> labels;
+  for (const int32_t language : {0, 1}) {
+    vmf::Language::ForcedIndex = language;
+    Reset();
+    GameMain::InitMasterData();
+    for (int32_t r = 0; r < 73; ++r)
+      if (!GameMain::LabelTextKey[r].IsEmpty()) labels.insert(GameMain::LabelTextKey[r].ToUtf8());
+  }
+  EXPECT_EQ(labels.size(), 57u);
+  all.insert(labels.begin(), labels.end());
+  EXPECT_EQ(all.size(), 443u);
 }
 
 }  // namespace
