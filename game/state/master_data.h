@@ -137,8 +137,8 @@ std::vector<std::string> CheckMapStarts();
 // roles and characters, and one 12 x 12 map with roads as the sixth map text.
 const MasterDataSet& FixtureMasterData();
 // The same set with a 31 x 31 street grid as the sixth map text (roads on every fourth row and
-// column from 2 to 26, and on row and column 28), standing in for the full road network of map 5
-// until the game's data arrives; played as map 7, so no start buildings are placed.
+// column from 2 to 26, and on row and column 28), a full road network for the walkers' and weekly
+// rules' tests; played as map 7, so no start buildings are placed.
 const MasterDataSet& FixtureStreetMasterData();
 // The street set with the kinds of the weekly rules and the replacement: the shop that merges
 // with the plaza on its left into a market, the park the merge advances, the cottage that becomes
