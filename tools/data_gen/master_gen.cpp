@@ -1,6 +1,7 @@
 #include "tools/data_gen/master_gen.h"
 
 #include <functional>
+#include <set>
 
 #include "game/state/master_data.h"
 #include "tools/data_gen/tsv.h"
@@ -131,7 +132,22 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
                 {"footprint", I},
                 {"col15", I},
                 {"quad0", Q}}));
+  // Kind ids the other tables name must be registered kinds: the registrars would file an unknown
+  // one silently under kind row 0.
+  std::set<std::string> kindIds;
+  for (const TsvRow& row : ReadTsv(dir + "/building_kinds.tsv").rows) kindIds.insert(row.cells[0]);
+  const auto checkKind = [&](const TsvFile& file, const TsvRow& row, const std::string& column, bool noneAllowed) {
+    const std::string& id = file.Cell(row, column);
+    if (!kindIds.count(id) && !(noneAllowed && id == "0"))
+      out.problems.push_back(file.path + ":" + std::to_string(row.line) + ": " + column + " " + id +
+                             " is not a building kind");
+  };
   e.Table(cpp, dir, "table_c", "tableC", Cols({{"id", I}, {"text", T}, {"col3", I}, {"col4", I}, {"kind0", Q}}));
+  {
+    const TsvFile file = ReadTsv(dir + "/table_c.tsv");
+    for (const TsvRow& row : file.rows)
+      for (int q = 0; q < 4; ++q) checkKind(file, row, "kind" + std::to_string(q), true);
+  }
   e.Table(cpp, dir, "roles", "roles", Cols({{"id", I}, {"text", T}, {"grade", I}, {"req0", Q}, {"value0", Q}}));
   // Kind levels: a kind's second registration must follow its first.
   {
@@ -141,6 +157,7 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
     for (const TsvRow& row : file.rows) {
       const std::string& note = file.Cell(row, "note");
       const std::string& kind = file.Cell(row, "kind");
+      checkKind(file, row, "kind", false);
       if (note != "single" && note != "first" && note != "second")
         out.problems.push_back(file.path + ":" + std::to_string(row.line) + ": note must be single, first or second");
       if (note == "second" && (previousNote != "first" || previousKind != kind))

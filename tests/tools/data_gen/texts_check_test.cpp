@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/data_gen/labels_check.h"
 #include "tools/data_gen/master_gen.h"
+#include "tools/data_gen/tsv.h"
 
 namespace datagen {
 namespace {
@@ -96,6 +99,29 @@ TEST(MasterGeneration, AnAbsentTextIdNamesTheTableRow) {
   ASSERT_EQ(broken.problems.size(), 1u);
   EXPECT_NE(broken.problems[0].find("roles.tsv:10: text id 'Role42' is not defined"), std::string::npos)
       << broken.problems[0];
+}
+
+// A kind id that names no building kind would be filed under kind row 0 without a word.
+TEST(MasterGeneration, AKindIdMustNameABuildingKind) {
+  std::vector<std::string> problems;
+  const TextSet texts = LoadTexts({std::string(VMF_SOURCE_DIR) + "/data/texts/state.tsv"}, problems);
+  vmf_test::TempFolder folder;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(VMF_SOURCE_DIR) + "/data/master"))
+    std::filesystem::copy_file(e.path(), folder.path() / e.path().filename());
+  const auto replace = [&](const std::string& file, const std::string& from, const std::string& to) {
+    const std::string path = (folder.path() / file).string();
+    std::string text = ReadFile(path);
+    text.replace(text.find(from), from.size(), to);
+    WriteFile(path, text);
+  };
+  replace("kind_levels.tsv", "\n10\t0\t4\t", "\n23\t0\t4\t");  // kind 23 is not registered
+  replace("table_c.tsv", "\t6\t30\t35\t0\n", "\t6\t30\t35\t51\n");
+  const MasterSource master = GenerateMaster(folder.path().string(), texts);
+  ASSERT_EQ(master.problems.size(), 2u) << (master.problems.empty() ? "" : master.problems[0]);
+  EXPECT_NE(master.problems[0].find("table_c.tsv:2: kind3 51 is not a building kind"), std::string::npos)
+      << master.problems[0];
+  EXPECT_NE(master.problems[1].find("kind_levels.tsv:2: kind 23 is not a building kind"), std::string::npos)
+      << master.problems[1];
 }
 
 }  // namespace
