@@ -47,10 +47,14 @@ struct Rand {
 struct Pen {
   engine::RgbaImage& img;
   int ox, oy, w, h;
+  // The pixels this cell's recipe covered: outlines close the recipe's own shapes, not what
+  // earlier cells drew below them.
+  std::vector<bool> drawn = std::vector<bool>(static_cast<size_t>(w * h), false);
 
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
   void Put(int x, int y, Rgb c, int a = 255) {
     if (!Inside(x, y)) return;
+    if (a > 0) drawn[static_cast<size_t>(y * w + x)] = true;
     uint8_t* p = img.At(ox + x, oy + y);
     if (a >= 255 || p[3] == 0) {
       p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
@@ -63,7 +67,7 @@ struct Pen {
     p[2] = static_cast<uint8_t>((c.b * a + p[2] * (255 - a)) / 255);
     p[3] = static_cast<uint8_t>(std::max<int>(p[3], a));
   }
-  bool Opaque(int x, int y) const { return Inside(x, y) && img.At(ox + x, oy + y)[3] != 0; }
+  bool Opaque(int x, int y) const { return Inside(x, y) && drawn[static_cast<size_t>(y * w + x)]; }
   Rgb At(int x, int y) const {
     const uint8_t* p = img.At(ox + x, oy + y);
     return {p[0], p[1], p[2]};
@@ -419,6 +423,10 @@ void Prop(Ctx& c) {
         uint8_t* a = c.pen.img.At(c.pen.ox + x, c.pen.oy + y);
         uint8_t* b = c.pen.img.At(c.pen.ox + c.pen.w - 1 - x, c.pen.oy + y);
         for (int k = 0; k < 4; ++k) std::swap(a[k], b[k]);
+        const size_t i = static_cast<size_t>(y * c.pen.w + x), j = static_cast<size_t>(y * c.pen.w + c.pen.w - 1 - x);
+        const bool t = c.pen.drawn[i];
+        c.pen.drawn[i] = c.pen.drawn[j];
+        c.pen.drawn[j] = t;
       }
   }
   c.pen.Outline();
@@ -574,11 +582,10 @@ void Sparkle(Ctx& c) {
 void Outline(Ctx& c) {
   const Rgb col = c.Colour("c", "cursor");
   const int thick = c.Num("width", 1), alpha = c.Num("alpha", 255);
-  Pen probe = c.pen;
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x) {
       double s, t;
-      if (!TileAt(probe, x, y, s, t)) continue;
+      if (!TileAt(c.pen, x, y, s, t)) continue;
       const double m = 0.5 - std::max(std::fabs(s), std::fabs(t));
       if (m * c.pen.h < thick * 0.75) c.pen.Put(x, y, col, alpha);
     }

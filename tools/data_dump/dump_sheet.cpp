@@ -160,6 +160,7 @@ int DumpSheet(const Args& args) {
   o.width = kSheetWidth;
   o.height = sheet.height;
   o.paint = Paint;
+  o.installedFonts = true;
   probe::CardArgs a;
   a.headless = true;
   a.out = args[2];
