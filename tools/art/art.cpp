@@ -711,7 +711,7 @@ Palette Palette::Parse(const std::string& text, const std::string& name) {
   for (const TsvRow& row : t.rows) {
     const std::string& n = row.Get("name");
     const std::string& v = row.Get("rgb");
-    if (n.empty() || n[0] == '#') row.Fail("a colour needs a name that does not start with '#'");
+    if (n.empty()) row.Fail("a colour needs a name");
     if (p.colours_.count(n)) row.Fail("colour \"" + n + "\" given twice");
     if (v.size() != 7 || v[0] != '#') row.Fail("colour \"" + v + "\" is not #RRGGBB");
     int d[6];

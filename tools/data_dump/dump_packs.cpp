@@ -36,8 +36,8 @@ void PrintSet(const rt::Ref<vmf::SpriteSet>& set) {
     std::printf("frame %d: box %d %d %d %d%s\n", f, box.X, box.Y, box.Width, box.Height,
                 set->IsBlankFrame(f) ? ", blank" : "");
     if (set->HasFrameRects()) {
-      const auto& r = set->GetFrameRect(f);
-      std::printf("  rectangle %d %d %d %d\n", r[0], r[1], r[2], r[3]);
+      const vmf::IntRect r = set->GetFrameRectangle(f);
+      std::printf("  rectangle %d %d %d %d\n", r.X, r.Y, r.Width, r.Height);
     }
     for (int32_t layer = 0; layer < set->GetLayerCount(); ++layer) {
       const vmf::SpriteKeyRecord* k = set->GetLayerKey(f, layer);
