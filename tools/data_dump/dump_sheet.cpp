@@ -10,6 +10,7 @@
 
 #include "apps/probe/card_host.h"
 #include "framework/draw/draw_context.h"
+#include "framework/draw/missing_art.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
 #include "framework/media/system_images.h"
@@ -164,10 +165,17 @@ int DumpSheet(const Args& args) {
   probe::CardArgs a;
   a.headless = true;
   a.out = args[2];
+  // A tile that draws nothing is a fault of the data: the sheet counts them.
+  vmf::missing_art::SetEnabled(true);
+  vmf::missing_art::ResetCount();
   const int rc = probe::RunCard(o, a);
   g_sheet = nullptr;
-  if (rc == 0) std::printf("%s: %zu tiles, %d x %d\n", args[2].c_str(), sheet.tiles.size(), kSheetWidth, sheet.height);
-  return rc;
+  const int64_t missing = vmf::missing_art::Count();
+  vmf::missing_art::SetEnabled(false);
+  if (rc != 0) return rc;
+  std::printf("%s: %zu tiles, %d x %d, %lld missing\n", args[2].c_str(), sheet.tiles.size(), kSheetWidth, sheet.height,
+              static_cast<long long>(missing));
+  return missing == 0 ? 0 : 1;
 }
 
 }  // namespace data_dump
