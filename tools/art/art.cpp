@@ -349,32 +349,51 @@ void Rock(Ctx& c) {
 
 // ---- figures
 
-// A body without its head (heads are sheets of their own): facing 0 front, 1 back; step 0-2.
+// A body without its head (heads are sheets of their own): facing 0 front, 1 back; step 0-2 the
+// walk cycle (legs together, left foot out, right foot out), arms swinging against the legs.
 void Figure(Ctx& c) {
   const Rgb shirt = c.Colour("c", "shirt"), legs = c.Colour("legs", "cloth_dark"), skin = c.Colour("skin", "skin");
   const int facing = c.Num("facing", 0), step = c.Num("step", 0);
-  const int cx = c.pen.w / 2, top = c.pen.h - 10;
+  const int cx = c.pen.w / 2, top = c.pen.h - 11;
   const Rgb body = facing == 1 ? Palette::Shade(shirt, -1) : shirt;
-  c.pen.Rect(cx - 3, top, 6, 5, body);
-  c.pen.Rect(cx - 4, top + 1, 1, 3, skin);
-  c.pen.Rect(cx + 3, top + 1, 1, 3, skin);
-  const int lf = step == 1 ? -1 : 0, rf = step == 2 ? -1 : 0;
-  c.pen.Rect(cx - 2, top + 5, 2, 5 + lf, legs);
-  c.pen.Rect(cx, top + 5, 2, 5 + rf, Palette::Shade(legs, -1));
+  // Torso: the left half toward the light.
+  c.pen.Rect(cx - 3, top, 3, 6, Palette::Shade(body, 1));
+  c.pen.Rect(cx, top, 3, 6, body);
+  c.pen.Rect(cx - 3, top + 5, 6, 1, Palette::Shade(body, -1));
+  const int swing = step == 1 ? 1 : step == 2 ? -1 : 0;
+  c.pen.Rect(cx - 4, top + 1 + std::max(0, swing), 1, 3, skin);
+  c.pen.Rect(cx + 3, top + 1 + std::max(0, -swing), 1, 3, Palette::Shade(skin, -1));
+  // Legs, a foot apart on the stepping frames.
+  const int lx = cx - 2 - (step == 1 ? 1 : 0), rx = cx + (step == 2 ? 1 : 0);
+  c.pen.Rect(lx, top + 6, 2, 4, legs);
+  c.pen.Rect(rx, top + 6, 2, 4, Palette::Shade(legs, -1));
+  const Rgb shoe = c.palette.Has("tyre") ? c.palette.Get("tyre") : Palette::Shade(legs, -2);
+  c.pen.Rect(lx, top + 10, 2, 1, shoe);
+  c.pen.Rect(rx, top + 10, 2, 1, shoe);
+  if (facing == 0) c.pen.Put(cx, top + 1, Palette::Shade(body, 2));  // a collar
   c.pen.Outline();
 }
 
+// A head: skin ball, hair by style (0 short, 1 long, 2 cap, 3 bald), eyes on the front facing.
 void Head(Ctx& c) {
   const Rgb skin = c.Colour("skin", "skin"), hair = c.Colour("hair", "hair_dark");
-  const int facing = c.Num("facing", 0);
+  const int facing = c.Num("facing", 0), style = ((c.Num("style", 0) % 4) + 4) % 4;
   const double r = c.pen.w * 0.28, cx = c.pen.w / 2.0, cy = c.pen.h * 0.55;
   c.pen.Ball(cx, cy, r, skin);
+  const Rgb cap = c.Has("cap") ? c.Colour("cap", "paint_red") : Palette::Shade(hair, 1);
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x) {
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
       if (std::hypot(dx, dy) > r + 0.5) continue;
-      if (dy < -r * 0.25 || (facing == 1 && dy < r * 0.6)) c.pen.Put(x, y, Palette::Shade(hair, dx + dy < -r ? 1 : 0));
+      const bool back = facing == 1 && dy < r * 0.6;
+      bool on = false;
+      if (style == 0) on = dy < -r * 0.25 || back;
+      if (style == 1) on = dy < -r * 0.2 || std::fabs(dx) > r * 0.7 || back;
+      if (style == 2) on = dy < -r * 0.35 || (facing == 1 && dy < r * 0.3);
+      if (style == 3) on = std::fabs(dx) > r * 0.75 && dy < r * 0.3;
+      if (on) c.pen.Put(x, y, style == 2 ? cap : Palette::Shade(hair, dx + dy < -r ? 1 : 0));
     }
+  if (style == 2 && facing == 0) c.pen.Rect(static_cast<int>(cx), static_cast<int>(cy - r * 0.45), static_cast<int>(r) + 1, 1, Palette::Shade(cap, -1));
   if (facing == 0) {
     c.pen.Put(static_cast<int>(cx - r * 0.4), static_cast<int>(cy + 1), c.palette.Get("eye"));
     c.pen.Put(static_cast<int>(cx + r * 0.4), static_cast<int>(cy + 1), c.palette.Get("eye"));
