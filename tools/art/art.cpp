@@ -110,6 +110,18 @@ struct Pen {
         Put(x, y, Palette::Shade(c, lit > 0.45 ? 1 : lit < -0.35 ? -1 : 0));
       }
   }
+  // Clears what the recipe covered except its rim: outlines of shapes.
+  void KeepRim() {
+    std::vector<std::pair<int, int>> inner;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (Opaque(x, y) && Opaque(x - 1, y) && Opaque(x + 1, y) && Opaque(x, y - 1) && Opaque(x, y + 1))
+          inner.emplace_back(x, y);
+    for (auto [x, y] : inner) {
+      std::fill_n(img.At(ox + x, oy + y), 4, uint8_t{0});
+      drawn[static_cast<size_t>(y * w + x)] = false;
+    }
+  }
   // Darkens every covered pixel that borders an uncovered one (or the cell's edge) by one step.
   void Outline() {
     std::vector<std::pair<int, int>> edge;
@@ -249,6 +261,10 @@ void Slope(Ctx& c) {
   };
   c.pen.Poly({top, left, bottom}, Palette::Shade(base, lightOf(0, 3, 2)));
   c.pen.Poly({top, bottom, right}, Palette::Shade(base, lightOf(0, 2, 1)));
+  if (c.Num("rim", 0)) {
+    c.pen.KeepRim();
+    return;
+  }
   // A few specks, as on flat ground.
   for (int k = 0; k < c.pen.w * c.pen.h / 14; ++k) {
     const int x = c.rand.Below(c.pen.w), y = c.rand.Below(c.pen.h);
@@ -597,16 +613,22 @@ void Sparkle(Ctx& c) {
   }
 }
 
-// The outline of the cell's ground diamond, width 1 or more.
+// The outline of the cell's ground diamond, width 1 or more: the diamond's pixels within that
+// many steps of a pixel outside it.
 void Outline(Ctx& c) {
   const Rgb col = c.Colour("c", "cursor");
-  const int thick = c.Num("width", 1), alpha = c.Num("alpha", 255);
+  const int thick = std::max(1, c.Num("width", 1)), alpha = c.Num("alpha", 255);
+  auto inside = [&](int x, int y) {
+    double s, t;
+    return c.pen.Inside(x, y) && TileAt(c.pen, x, y, s, t);
+  };
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x) {
-      double s, t;
-      if (!TileAt(c.pen, x, y, s, t)) continue;
-      const double m = 0.5 - std::max(std::fabs(s), std::fabs(t));
-      if (m * c.pen.h < thick * 0.75) c.pen.Put(x, y, col, alpha);
+      if (!inside(x, y)) continue;
+      bool rim = false;
+      for (int d = 1; d <= thick && !rim; ++d)
+        rim = !inside(x - d, y) || !inside(x + d, y) || !inside(x, y - d) || !inside(x, y + d);
+      if (rim) c.pen.Put(x, y, col, alpha);
     }
 }
 
