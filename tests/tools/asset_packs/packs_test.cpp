@@ -4,6 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/gfx/image_codec.h"
 
 #include "framework/media/resource_archive.h"
 #include "framework/media/resource_loader.h"
@@ -309,6 +313,51 @@ TEST(ShippedPacks, BuildTheSameBytesTwiceAndMeetTheirUses) {
       }
   }
   EXPECT_GE(packs, 12);
+}
+
+}  // namespace
+}  // namespace vmf_tools::packs
+
+namespace vmf_tools::packs {
+namespace {
+
+// The slope tables beside the art address pieces that are there: every sloped ground shape and
+// every sloped road and water shape finds covered pixels in its region.
+TEST(ShippedPacks, SlopeTablesAddressDrawnPieces) {
+  const fs::path data = fs::path(VMF_SOURCE_DIR) / "data";
+  std::map<std::string, std::vector<int>> tables;
+  for (const TsvRow& row : ReadTsv((data / "art" / "slope_tables.tsv").string()).rows) {
+    std::vector<int>& v = tables[row.Get("table")];
+    std::istringstream in(row.Get("values"));
+    for (int x; in >> x;) v.push_back(x);
+    EXPECT_EQ(static_cast<int>(v.size()), row.Int("entries")) << row.Get("table");
+  }
+  const BuiltPack pack10 = BuildPack(ReadPack((data / "packs" / "pack10.tsv").string()), data.string());
+  auto image = [&](const std::string& name) {
+    for (const auto& [n, bytes] : pack10.entries)
+      if (n == name) return engine::DecodePng(bytes);
+    ADD_FAILURE() << name;
+    return engine::RgbaImage();
+  };
+  auto covered = [](const engine::RgbaImage& img, int x, int y, int w, int h) {
+    if (x < 0 || y < 0 || x + w > img.width || y + h > img.height) return false;
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i)
+        if (img.At(i, j)[3] != 0) return true;
+    return false;
+  };
+  for (const char* sheet : {"slopes.png", "slopes_winter.png"}) {
+    const engine::RgbaImage img = image(sheet);
+    for (int m = 1; m <= 16; ++m)
+      EXPECT_TRUE(covered(img, 60 * ((m - 1) % 4), tables["TerrainTableB"][m], 60, tables["TerrainTableA"][m]))
+          << sheet << " shape " << m;
+  }
+  const engine::RgbaImage roads = image("road_slopes.png");
+  for (int m = 1; m <= 4; ++m)
+    for (int column = 0; column < 4; ++column)
+      EXPECT_TRUE(covered(roads, tables["TerrainConstB"][m] + 60 * column, tables["TerrainConstC"][m], 60,
+                          tables["TerrainConstA"][m]))
+          << "shape " << m << " column " << column;
 }
 
 }  // namespace
