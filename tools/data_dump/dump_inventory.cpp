@@ -8,6 +8,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "framework/media/sprite_pack.h"
+#include "framework/media/system_images.h"
 #include "tools/art/tsv.h"
 #include "tools/asset_packs/packs.h"
 #include "tools/data_dump/dump.h"
@@ -94,6 +96,18 @@ int DumpInventory(const Args& args) {
     std::printf("  %s (%s%s): %d images, %d sets, %d frames, %d sounds\n", s.pack.c_str(), s.archive.c_str(),
                 s.scrambled ? ", scrambled" : "", images, sets, frames, sounds);
     contents.emplace(s.pack, c);
+  }
+
+  {
+    // The framework's own pack, compiled in.
+    const rt::Ref<vmf::SpritePack> system = vmf::SystemImages::GetPack();
+    int images = 0, sets = 0, frames = 0;
+    const auto imageList = system->get_Images();
+    for (int32_t i = 0; i < imageList.Length(); ++i) images += static_cast<bool>(imageList[i]);
+    const auto setList = system->GetSprites();
+    for (int32_t i = 0; i < setList.Length(); ++i)
+      if (setList[i]) ++sets, frames += setList[i]->GetFrameCount();
+    std::printf("  system (built in): %d images, %d sets, %d frames\n", images, sets, frames);
   }
 
   // Uses.
