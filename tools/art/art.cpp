@@ -278,8 +278,11 @@ void Building(Ctx& c) {
   const Rgb wall = c.Colour("wall", "plaster"), roof = c.Colour("roof", "tile_red"), glass = c.Colour("glass", "glass");
   const double W = c.pen.w, H = c.pen.h;
   const std::string style = c.Text("style", "hip");
-  const double roofH = style == "flat" ? 2 : style == "dome" ? W / 5 : W / 4;
-  const double wallH = std::max(4.0, H - W / 2 - roofH);
+  // Above the foot diamond the picture's height is shared: a roof of up to a quarter of the width,
+  // never more than two fifths of what is left, the rest wall.
+  const double above = H - W / 2;
+  const double roofH = style == "flat" ? 2 : std::clamp(above * 0.4, 3.0, style == "dome" ? W / 5 : W / 4);
+  const double wallH = std::max(4.0, above - roofH);
   // Foot corners on the cell's bottom diamond.
   const std::pair<double, double> L{0, H - W / 4}, B{W / 2, H}, R{W, H - W / 4}, T{W / 2, H - W / 2};
   auto up = [](std::pair<double, double> p, double d) { return std::pair<double, double>{p.first, p.second - d}; };
