@@ -635,6 +635,27 @@ void Outline(Ctx& c) {
     }
 }
 
+// The rim of a 60 x 29 ground diamond whose top-left lies at (dx, dy) from the cell, clipped to the
+// cell: border pieces cut from one surface's edge.
+void Kerb(Ctx& c) {
+  const Rgb col = c.Colour("c", "stone");
+  const int dx = c.Num("dx", 0), dy = c.Num("dy", 0), thick = std::max(1, c.Num("width", 2));
+  auto inside = [](int x, int y) {
+    const double a = (x + 0.5 - 30.0) / 30.0, b = (y + 0.5 - 14.5) / 14.5;
+    return x >= 0 && y >= 0 && x < 60 && y < 29 && std::fabs(a) + std::fabs(b) <= 1.0;
+  };
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      const int u = x - dx, v = y - dy;
+      if (!inside(u, v)) continue;
+      bool rim = false;
+      for (int d = 1; d <= thick && !rim; ++d)
+        rim = !inside(u - d, v) || !inside(u + d, v) || !inside(u, v - d) || !inside(u, v + d);
+      // The edges facing the light are lit.
+      if (rim) c.pen.Put(x, y, Palette::Shade(col, v < 14 ? 1 : -1));
+    }
+}
+
 // A ground diamond in one colour, see-through: cursors and cell marks.
 void Tint(Ctx& c) {
   const Rgb col = c.Colour("c", "cursor");
@@ -711,7 +732,7 @@ const std::map<std::string, std::function<void(Ctx&)>>& Recipes() {
   static const std::map<std::string, std::function<void(Ctx&)>> r = {
       {"badge", Badge},     {"building", Building}, {"bush", Bush},       {"dust", Dust},       {"figure", Figure},
       {"fill", Fill},       {"glow", Glow},         {"glyph", Glyph},     {"gradient", Gradient}, {"ground", Ground},
-      {"head", Head},       {"icon", Icon},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
+      {"head", Head},       {"icon", Icon},         {"kerb", Kerb},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
       {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"size", Size},       {"slope", Slope},
       {"sparkle", Sparkle}, {"strip", Strip},       {"tab", Tab},         {"tint", Tint},       {"tree", Tree},
       {"water", Water},
