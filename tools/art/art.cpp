@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numbers>
 #include <set>
 #include <sstream>
 
@@ -540,7 +541,7 @@ void Icon(Ctx& c) {
   } else if (shape == "star") {
     std::vector<std::pair<double, double>> a, b;
     for (int k = 0; k < 3; ++k) {
-      const double t = -M_PI / 2 + k * 2 * M_PI / 3, u = M_PI / 2 + k * 2 * M_PI / 3;
+      const double t = -std::numbers::pi / 2 + k * 2 * std::numbers::pi / 3, u = std::numbers::pi / 2 + k * 2 * std::numbers::pi / 3;
       a.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
       b.emplace_back(cx + r * std::cos(u), cy + r * std::sin(u));
     }
@@ -578,12 +579,12 @@ void Icon(Ctx& c) {
   } else if (shape == "sun") {
     c.pen.Ball(cx, cy, r * 0.55, col);
     for (int k = 0; k < 8; ++k)
-      c.pen.Disc(cx + r * 0.85 * std::cos(k * M_PI / 4), cy + r * 0.85 * std::sin(k * M_PI / 4), 1.2, col);
+      c.pen.Disc(cx + r * 0.85 * std::cos(k * std::numbers::pi / 4), cy + r * 0.85 * std::sin(k * std::numbers::pi / 4), 1.2, col);
   } else if (shape == "leaf") {
     c.pen.Poly({{cx - r, cy + r}, {cx - r * 0.3, cy - r * 0.3}, {cx + r, cy - r}, {cx + r * 0.3, cy + r * 0.3}}, col);
   } else if (shape == "snow") {
     for (int k = 0; k < 3; ++k) {
-      const double t = k * M_PI / 3;
+      const double t = k * std::numbers::pi / 3;
       for (double d = -r; d <= r; d += 0.5)
         c.pen.Put(static_cast<int>(cx + d * std::cos(t)), static_cast<int>(cy + d * std::sin(t)), col);
     }
