@@ -99,8 +99,8 @@ PackSource ParsePack(const Tsv& table, const std::string& pack) {
       continue;
     }
     PackLine l;
-    l.part = ParseInt(part, row.file + ":" + std::to_string(row.line) + ": part");
-    if (l.part < 0 || l.part >= vmf::SpritePack::kParts) row.Fail("part " + part + " is not 0 to 6");
+    l.part = part == "entry" ? PackLine::kEntryOnly : ParseInt(part, row.file + ":" + std::to_string(row.line) + ": part");
+    if (l.part < PackLine::kEntryOnly || l.part >= vmf::SpritePack::kParts) row.Fail("part " + part + " is not 0 to 6");
     l.slot = IntOr(row, "slot", -1);
     if (l.slot < -1) row.Fail("a slot is -1 or more");
     l.name = row.Get("name");
@@ -110,6 +110,10 @@ PackSource ParsePack(const Tsv& table, const std::string& pack) {
     if (l.name.empty()) row.Fail("a line needs a name");
     if (l.name.find_first_of("\t,\n") != std::string::npos || l.options.find_first_of("\t\n") != std::string::npos)
       row.Fail("names hold no TAB, comma or line feed");
+    if (l.part == PackLine::kEntryOnly && (l.name.find("..") != std::string::npos || l.name[0] == '/'))
+      row.Fail("an entry name is a relative path");
+    if (l.part == PackLine::kEntryOnly && (!l.options.empty() || l.slot != -1))
+      row.Fail("an entry row has neither slot nor options");
     if (l.part <= 1) {
       if (l.source.empty() || l.source == "-") row.Fail("an image or sprite-set line needs a source");
       // Entry names are compared lower-cased by readers on case-blind file systems.
@@ -186,7 +190,7 @@ std::vector<uint8_t> BuildSpriteSet(const Tsv& table) {
   return bytes;
 }
 
-BuiltPack BuildPack(const PackSource& source, const std::string& data) {
+BuiltPack BuildPack(const PackSource& source, const std::string& data, const std::string& built) {
   BuiltPack out;
   const fs::path root(data);
   // The art of the pack: every layout table in its folder.
@@ -209,29 +213,38 @@ BuiltPack BuildPack(const PackSource& source, const std::string& data) {
   std::vector<std::string> lists(vmf::SpritePack::kParts);
   std::set<std::string> written;
   for (const PackLine& l : source.lines) {
-    std::string line = l.slot >= 0 ? std::to_string(l.slot) + vmf::SpritePack::kIndexSeparator : std::string();
-    line += l.name;
-    if (!l.options.empty()) line += std::string(vmf::SpritePack::kOptionSeparator) + l.options;
-    // Lines are separated, not ended: a last empty line would take a slot of its own.
-    std::string& list = lists[static_cast<size_t>(l.part)];
-    list += (list.empty() ? "" : "\n") + line;
+    if (l.part != PackLine::kEntryOnly) {
+      std::string line = l.slot >= 0 ? std::to_string(l.slot) + vmf::SpritePack::kIndexSeparator : std::string();
+      line += l.name;
+      if (!l.options.empty()) line += std::string(vmf::SpritePack::kOptionSeparator) + l.options;
+      // Lines are separated, not ended: a last empty line would take a slot of its own.
+      std::string& list = lists[static_cast<size_t>(l.part)];
+      list += (list.empty() ? "" : "\n") + line;
+    }
     if (l.part > 1 || written.count(l.name)) continue;
     written.insert(l.name);
     const std::string where = source.file + ":" + std::to_string(l.line);
     std::vector<uint8_t> bytes;
-    if (l.part == 0 && l.source.rfind("art:", 0) == 0) {
+    const bool picture = l.part == 0 || l.part == PackLine::kEntryOnly;
+    if (picture && l.source.rfind("art:", 0) == 0) {
       const auto it = sheets.find(l.source.substr(4));
       if (it == sheets.end()) throw DataError(where + ": no sheet \"" + l.source.substr(4) + "\" in " + artDir.string());
       bytes = engine::EncodePng(art::DrawSheet(it->second, palette, pngDir));
-    } else if (l.part == 0 && l.source.rfind("png:", 0) == 0) {
-      const fs::path png = fs::path(pngDir) / l.source.substr(4);
+    } else if (picture && (l.source.rfind("png:", 0) == 0 || l.source.rfind("built:", 0) == 0)) {
+      const bool fromBuild = l.source[0] == 'b';
+      const std::string rel = l.source.substr(fromBuild ? 6 : 4);
+      if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/')
+        throw DataError(where + ": source \"" + l.source + "\" is not a relative path");
+      if (fromBuild && built.empty()) throw DataError(where + ": no build folder for \"" + l.source + "\"");
+      const fs::path png = fromBuild ? fs::path(built) / rel : fs::path(pngDir) / rel;
       const std::string text = ReadText(png.string());
       bytes.assign(text.begin(), text.end());
       engine::DecodePng(bytes);  // refuses a broken file here rather than at run time
     } else if (l.part == 1 && l.source.rfind("sprites:", 0) == 0) {
       bytes = BuildSpriteSet(ReadTsv((root / "sprites" / source.pack / (l.source.substr(8) + ".tsv")).string()));
     } else {
-      throw DataError(where + ": source \"" + l.source + "\" does not fit part " + std::to_string(l.part));
+      throw DataError(where + ": source \"" + l.source + "\" does not fit " +
+                      (l.part == PackLine::kEntryOnly ? std::string("an entry row") : "part " + std::to_string(l.part)));
     }
     out.entries.emplace_back(l.name, std::move(bytes));
   }

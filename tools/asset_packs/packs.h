@@ -1,8 +1,11 @@
 // Packs from their sources. data/packs/<pack>.tsv (columns part, slot, name, options, source)
 // holds one "archive" row (name: the archive's file name below the resource folder; options:
 // "shipped" or "embedded", and "scrambled") and one row per part-list line: part 0 images from
-// "art:<sheet>" (the sheets of data/art/<pack>/*.tsv) or "png:<file>" (under data/art/png), part 1
-// sprite sets from "sprites:<set>" (data/sprites/<pack>/<set>.tsv), parts 2 to 6 list lines only.
+// "art:<sheet>" (the sheets of data/art/<pack>/*.tsv), "png:<file>" (under data/art/png) or
+// "built:<path>" (a picture another build step wrote below <build>/data), part 1 sprite sets from
+// "sprites:<set>" (data/sprites/<pack>/<set>.tsv), parts 2 to 6 list lines only. Rows whose part is
+// "entry" add an archive entry that no list names (a language or density variant of an item:
+// "english/labels.png"), from the same sources as images.
 //
 // Sprite-set tables (columns layer, frame, kind, x, y, sx, sy, w, h, blend, colour, flags) are
 // written in version 1; a row whose layer is "frames" gives the frame count in its frame column
@@ -21,7 +24,8 @@
 namespace vmf_tools::packs {
 
 struct PackLine {
-  int part = 0;
+  static constexpr int kEntryOnly = -1;
+  int part = 0;  // 0 to 6, or kEntryOnly
   int slot = -1;  // -1: no explicit slot
   std::string name, options, source;
   int line = 0;
@@ -47,8 +51,9 @@ struct BuiltPack {
   std::vector<uint8_t> bytes;  // the archive, not scrambled
 };
 
-// data: the data folder. Sheets come from data/art/<pack>/, sprite tables from data/sprites/<pack>/.
-BuiltPack BuildPack(const PackSource& source, const std::string& data);
+// data: the data folder. Sheets come from data/art/<pack>/, sprite tables from data/sprites/<pack>/;
+// built: the data build's output folder, for "built:" sources (empty: none allowed).
+BuiltPack BuildPack(const PackSource& source, const std::string& data, const std::string& built = "");
 
 // The archive as shipped: XOR-scrambled with the key when the source says so.
 std::vector<uint8_t> ShippedBytes(const PackSource& source, const std::vector<uint8_t>& archive,

@@ -77,7 +77,7 @@ int Archives(const fs::path& data, const fs::path& out) {
 
 int Pack(const fs::path& data, const std::string& name, const fs::path& out) {
   const packs::PackSource source = packs::ReadPack((data / "packs" / (name + ".tsv")).string());
-  const packs::BuiltPack built = packs::BuildPack(source, data.string());
+  const packs::BuiltPack built = packs::BuildPack(source, data.string(), out.string());
   const std::vector<uint8_t> key = source.scrambled ? packs::ReadScrambleKey(data.string()) : std::vector<uint8_t>();
   const fs::path target = source.shipped ? Resources(out) / source.archive : out / "embedded" / source.archive;
   Write(target, packs::ShippedBytes(source, built.bytes, key));

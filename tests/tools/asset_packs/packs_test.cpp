@@ -362,3 +362,31 @@ TEST(ShippedPacks, SlopeTablesAddressDrawnPieces) {
 
 }  // namespace
 }  // namespace vmf_tools::packs
+
+namespace vmf_tools::packs {
+namespace {
+
+TEST_F(PackData, EntryRowsAndBuiltPicturesAddVariantsNoListNames) {
+  vmf_test::TempFolder built("vmf_packs_built");
+  engine::RgbaImage png(3, 2);
+  png.pixels[3] = 255;
+  fs::create_directories(built.path() / "labels");
+  engine::WritePngFile((built.path() / "labels" / "sheet_en.png").string(), png);
+  const PackSource s = Source(
+      "0\t7\tlabels.png\t\tart:wall\nentry\t\tenglish/labels.png\t\tbuilt:labels/sheet_en.png\n");
+  const BuiltPack b = BuildPack(s, root().string(), built.path().string());
+  ASSERT_EQ(b.entries.size(), 3u);
+  EXPECT_EQ(std::string(b.entries[0].second.begin(), b.entries[0].second.end()), "7\tlabels.png");
+  EXPECT_EQ(b.entries[2].first, "english/labels.png");
+  EXPECT_EQ(engine::DecodePng(b.entries[2].second).width, 3);
+  EXPECT_NE(Error([&] { BuildPack(s, root().string()); }).find("no build folder"), std::string::npos);
+  EXPECT_NE(Error([&] { BuildPack(Source("entry\t\tx.png\t\tbuilt:../x.png\n"), root().string(), built.path().string()); })
+                .find("is not a relative path"),
+            std::string::npos);
+  EXPECT_NE(Error([&] { Source("entry\t3\tx.png\t\tart:wall\n"); }).find("neither slot nor options"), std::string::npos);
+  EXPECT_NE(Error([&] { BuildPack(Source("entry\t\tx.spr\t\tsprites:dot\n"), root().string()); }).find("does not fit an entry row"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vmf_tools::packs
