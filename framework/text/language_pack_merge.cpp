@@ -157,7 +157,8 @@ void Language::MergePackTemplate(const rt::String& templateText, const rt::Strin
     const StemRecord& prev = found->second;
     const rt::String reference = rt::String(std::u16string(1, pf::kEntryPrefix)) + StringUtil::PadLeft(prev.NumberText, 5, u'0');
     rt::String line;
-    if (prev.Tail.IsEmpty()) {
+    // A reference alone would drop this text's own tail: it is used only for the same text.
+    if (prev.Tail.IsEmpty() && record.Tail.IsEmpty()) {
       line = StringUtil::Format(pt::kReferenceTemplate1, reference);
     } else {
       line = StringUtil::Format(pt::kReferenceTemplate2, reference + pt::kReferenceJoiner1 + rt::ToText(prev.Tail.Length())) +
