@@ -19,7 +19,7 @@
 
 namespace vmf::content_texts {
 
-inline constexpr const char* kArchive = "content/feed.vpk";  // storage kind 3
+inline constexpr const char* kArchive = "content_feed.vpk";  // storage kind 3
 inline constexpr const char* kTableFile = "feed.tbl";
 inline constexpr const char* kVersionFile = "feed_version.txt";
 inline constexpr const char* kLocalPrefix = "feed_";  // storage kind 1

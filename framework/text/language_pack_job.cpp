@@ -89,6 +89,8 @@ void Language::RunPackJob(bool fromPrimary, int32_t versionNumber, rt::String& f
   }
 
   const rt::String tableName = fromPrimary ? pt::kPrimarySourceTable : pt::kSecondarySourceTable;
+  if (!FileStorage::FileExists(3, tableName))
+    throw rt::IOException(rt::String("Language template: the source table ") + tableName + " is missing.");
   const rt::String sourceText =
       StringUtil::ReplaceAll(StringUtil::DecodeAuto(FileStorage::ReadFile(3, false, tableName)), pt::kLineBreak, "\n");
 

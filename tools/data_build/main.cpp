@@ -1,7 +1,8 @@
 // Builds the shipped resource tree.
 //   vmf_data_build DATA_DIR OUT_DIR
 // DATA_DIR/archives/<name>/ becomes OUT_DIR/<name>.vpk (entries named by their paths in the
-// folder); DATA_DIR/assets/ is copied to OUT_DIR/; OUT_DIR/resource_index.txt lists every file
+// folder; a file ending in .huffman is stored packed by the library's Huffman codec, named
+// without that ending); DATA_DIR/assets/ is copied to OUT_DIR/; OUT_DIR/resource_index.txt lists every file
 // below OUT_DIR, one path a line. Everything is sorted, so the output is
 // the same on every run.
 #include <algorithm>
@@ -13,11 +14,14 @@
 #include <vector>
 
 #include "framework/media/media_texts.h"
+#include "framework/storage/huffman_codec.h"
 #include "tools/archive_writer/archive_writer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+const std::string kPackedEnding = ".huffman";
 
 std::vector<fs::path> FilesBelow(const fs::path& root) {
   std::vector<fs::path> files;
@@ -55,6 +59,11 @@ int main(int argc, char** argv) {
       vmf_tools::ArchiveEntry e;
       e.name = rel.generic_string();
       e.payload = ReadAll(dir / rel);
+      if (e.name.size() > kPackedEnding.size() && e.name.ends_with(kPackedEnding)) {
+        e.name.resize(e.name.size() - kPackedEnding.size());
+        const rt::ByteArray packed = vmf::HuffmanCodec::Compress(rt::ByteArray::FromVector(e.payload));
+        e.payload.assign(packed.Data(), packed.Data() + packed.Length());
+      }
       writer.Add(std::move(e));
     }
     const fs::path out = assets / (dir.filename().string() + vmf::media_texts::kArchiveExtension);
