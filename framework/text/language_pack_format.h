@@ -136,7 +136,7 @@ inline constexpr const char* kHeaderPatterns[3] = {"(?<=\"@label\",\")([^\"\\n]*
                                                    "(?<=\"@base\",\")([^\"\\n]*)(?=\")"};
 inline constexpr const char* kSuffixPattern = "_([a-z]{2}(?:_[a-z]{2})?)\\.pack$";
 inline constexpr const char* kFormulaMark = "=";
-// "Language template: 120 characters, 30 untranslated, 75% translated"
-inline constexpr const char* kMergeLog[4] = {"Language template: ", " characters, ", " untranslated, ", "% translated"};
+// "Language template: 120 characters, 30 to translate, 75% filled in" (references and carried texts)
+inline constexpr const char* kMergeLog[4] = {"Language template: ", " characters, ", " to translate, ", "% filled in"};
 
 }  // namespace vmf::pack_template
