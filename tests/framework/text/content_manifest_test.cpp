@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +55,13 @@ class FakeService : public OnlineServiceBase {
 };
 
 rt::ByteArray Table(const std::string& text) { return HuffmanCodec::Compress(ToBytes(text)); }
+
+rt::ByteArray ReadBytesOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return rt::ByteArray::FromVector(data);
+}
 
 rt::ByteArray Png() {
   engine::RgbaImage image(2, 2);
@@ -255,6 +265,32 @@ TEST_F(ContentManifestTest, ARefreshReplacesTheLocalTableOnlyWhenItParses) {
   fresh->Scan(1);
   fresh->LoadCached();
   EXPECT_EQ(fresh->Entries.Length(), 0);
+}
+
+TEST_F(ContentManifestTest, OffDeviceTheDeveloperFolderReceivesTheTableAndMissingImages) {
+  // The developer folder: the data path less three components, then the fixed path.
+  const std::filesystem::path dev = data_.path() / "repo" / ct::kDeveloperFolder;
+  std::filesystem::create_directories(dev);
+  std::filesystem::create_directories(data_.path() / "repo" / "a" / "b" / "c");
+  engine::Application::Facts().dataPath = rt::String::FromUtf8((data_.path() / "repo" / "a" / "b" / "c").string());
+  Config::OffDevice = true;
+  ShipArchive("1\tOne|l||0|0:3", {{"feed_image_1.png", Png()}});
+  const std::string table = "1\tOne|l||0|0:3\n2\tTwo|l|b|0|0:1\n3\tThree|l|../x|0|0:1";
+  service->refresh = rt::Array<rt::ByteArray>({Table(table), ToBytes(std::string("v9"))});
+  service->files["feed_image_2b.png"] = Png();
+  manifest->Scan(1);
+  EXPECT_EQ(Text(ReadBytesOf(dev / ct::kDeveloperTable)), Text(service->refresh[0]));
+  EXPECT_EQ(Text(ReadBytesOf(dev / ct::kVersionFile)), "v9");
+  // Images missing there are fetched once each; a variant that is no plain name is never asked for.
+  EXPECT_EQ(std::count(service->fetched.begin(), service->fetched.end(), "feed_image_1.png"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dev / "feed_image_1.png"));  // the server has none
+  EXPECT_TRUE(std::filesystem::exists(dev / "feed_image_2b.png"));
+  for (const auto& name : service->fetched) EXPECT_EQ(name.find(".."), std::string::npos) << name;
+  // On device nothing is written there.
+  std::filesystem::remove(dev / ct::kVersionFile);
+  Config::OffDevice = false;
+  manifest->Scan(1);
+  EXPECT_FALSE(std::filesystem::exists(dev / ct::kVersionFile));
 }
 
 TEST_F(ContentManifestTest, ShownCountsRecord) {
