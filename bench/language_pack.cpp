@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/resources.h"
 #include "framework/app/config.h"
 #include "framework/text/language.h"
@@ -88,10 +89,11 @@ BENCHMARK(BM_MergeTemplate)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 
+// No peer exists: the ratios are 5,000 entries over 500, about 10 when the work is linear.
 int main(int argc, char** argv) {
   vmf::Config::LogEnabled = false;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                              {{"parse 5000 over 500", "BM_ParseSourceTable/5000", "BM_ParseSourceTable/500"},
+                               {"load 5000 over 500", "BM_LoadPackText/5000", "BM_LoadPackText/500"},
+                               {"merge 5000 over 500", "BM_MergeTemplate/5000", "BM_MergeTemplate/500"}});
 }

@@ -149,7 +149,8 @@ void Language::RunPackJob(bool fromPrimary, int32_t versionNumber, rt::String& f
     if (!f0.IsEmpty()) {
       bool builtIn = false;
       for (int32_t r = 0; r < CodeTable.Length() && !builtIn; ++r) {
-        const rt::String base = CodeTable[r][0];
+        const rt::String base = CodeTable[r].IsNull() || CodeTable[r].Length() == 0 ? rt::String() : CodeTable[r][0];
+        if (base.IsNull()) continue;
         builtIn = f3 == base || f3 == StringUtil::ReplaceAll(base, "\n", pt::kLineFeedEscape);
       }
       if (builtIn) continue;
