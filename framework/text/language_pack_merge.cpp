@@ -67,7 +67,8 @@ rt::String CodeValue(const rt::String& text, int32_t keyAt) {
   if (comma < 0) Fail("the code row of a shipped pack has no value");
   const int32_t feed = text.IndexOf(u'\n', comma);
   if (feed < 0 || feed - comma - 2 < 0) Fail("the code row of a shipped pack has no line end");
-  const auto v = text.Substring(comma + 1, feed - comma - 2).ToLowerInvariant().View();
+  const rt::String value = text.Substring(comma + 1, feed - comma - 2).ToLowerInvariant();
+  const auto v = value.View();
   size_t a = 0, b = v.size();
   while (a < b && v[a] == u'"') ++a;
   while (b > a && v[b - 1] == u'"') --b;
