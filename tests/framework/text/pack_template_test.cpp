@@ -14,6 +14,7 @@
 #include "framework/text/language_pack_format.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/media/resource_fixture.h"
+#include "tests/framework/app/native_log_capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace vmf::testing {
@@ -225,6 +226,27 @@ TEST_F(PackTemplateTest, ShippedPacksScoreByTheLocale) {
     Language::MergePackTemplate(templ, "1,menu,0-1,倉庫\n", suffix, main, extra, true);
     EXPECT_EQ(!extra.IsEmpty(), c.carried) << c.locale << " " << c.code;
     EXPECT_EQ(main.ToUtf8().find(c.carried ? "\"@label\",\"L\"" : "\"@label\",\"Custom\""), 0u) << main.ToUtf8();
+  }
+}
+
+TEST_F(PackTemplateTest, TheMergeLogsHowMuchIsFilledIn) {
+  struct Case {
+    const char* templ;
+    const char* source;
+    const char* line;
+  } cases[] = {
+      {"\"#00001\",\"\"", "1,menu,0-1,x\n", "Language template: 0 characters, 0 to translate, 0% filled in"},
+      {"\"#00001\",\"Level 1\"\n\"#00002\",\"Level 2\"\n\"#00003\",\"Bridge\"", "1,menu,0-1,Level 1\n2,menu,0-2,Level 2\n3,menu,0-3,Bridge\n",
+       "Language template: 20 characters, 13 to translate, 35% filled in"},  // 7 of 20, truncated
+  };
+  Config::LogEnabled = true;
+  for (const Case& c : cases) {
+    NativeLogCapture log;
+    rt::String suffix, main, extra;
+    Language::MergePackTemplate(rt::String("\"@label\",\"x\"\n") + c.templ, c.source, suffix, main, extra, false);
+    bool found = false;
+    for (const auto& l : log.Lines()) found = found || l == c.line;
+    EXPECT_TRUE(found) << c.line;
   }
 }
 
