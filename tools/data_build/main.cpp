@@ -1,7 +1,9 @@
 // Builds the data tree <build>/data from data/, one step per command so that an edited source
 // rebuilds only what it feeds:
 //   vmf_data_build archives DATA OUT   each folder of DATA/archives becomes resources/<name>.vpk
-//                                      (entries named by their paths in the folder), DATA/assets
+//                                      (entries named by their paths in the folder; a file ending
+//                                      in .huffman is stored packed by the library's Huffman codec,
+//                                      named without that ending), DATA/assets
 //                                      is copied to resources/, DATA/settings to settings/
 //   vmf_data_build pack DATA PACK OUT  the pack of DATA/packs/PACK.tsv with its art and sprite
 //                                      sets: shipped archives to resources/ (scrambled when the
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "framework/media/media_texts.h"
+#include "framework/storage/huffman_codec.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/asset_packs/packs.h"
 
@@ -28,6 +31,8 @@ namespace fs = std::filesystem;
 namespace packs = vmf_tools::packs;
 
 namespace {
+
+const std::string kPackedEnding = ".huffman";
 
 std::vector<fs::path> FilesBelow(const fs::path& root) {
   std::vector<fs::path> files;
@@ -66,6 +71,11 @@ int Archives(const fs::path& data, const fs::path& out) {
       vmf_tools::ArchiveEntry e;
       e.name = rel.generic_string();
       e.payload = ReadAll(dir / rel);
+      if (e.name.size() > kPackedEnding.size() && e.name.ends_with(kPackedEnding)) {
+        e.name.resize(e.name.size() - kPackedEnding.size());
+        const rt::ByteArray packed = vmf::HuffmanCodec::Compress(rt::ByteArray::FromVector(e.payload));
+        e.payload.assign(packed.Data(), packed.Data() + packed.Length());
+      }
       writer.Add(std::move(e));
     }
     Write(assets / (dir.filename().string() + vmf::media_texts::kArchiveExtension), writer.Build());
