@@ -1,7 +1,11 @@
 // The online service's base: the calls the base layer and the scene loop need so far.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "runtime/object.h"
 #include "runtime/string.h"
@@ -16,15 +20,43 @@ class ServiceSession : public rt::Object {
   virtual void Dispose() {}
 };
 
+// One row of the service's data table: its identifier and its text fields by number.
+class TableRow : public rt::Object {
+  RT_CLASS("vmf.TableRow")
+
+ public:
+  static constexpr int32_t kFieldCount = 8;
+  TableRow() = default;
+  TableRow(int32_t id, std::initializer_list<std::pair<int32_t, const char*>> fields);
+  // Null for a field that is not set or out of range.
+  rt::String GetField(int32_t index) const;
+  void SetField(int32_t index, const rt::String& text);
+
+  int32_t Id = 0;
+
+ private:
+  std::array<rt::String, kFieldCount> fields_;
+};
+
 class OnlineServiceBase : public rt::Object {
   RT_CLASS("vmf.OnlineServiceBase")
 
  public:
+  // Whether a service has been registered or made.
+  static bool Exists();
   // The registered service, created with the default class on first use.
   static rt::Ref<OnlineServiceBase> Instance();
   static void Register(const rt::Ref<OnlineServiceBase>& service);
 
   virtual rt::Ref<ServiceSession> NewSession();
+  // The data table's rows filtered by the two flags (none here: every row); built when absent.
+  std::vector<rt::Ref<TableRow>> GetTableRows(int32_t flagA, int32_t flagB);
+  // The table the service starts with; the base has a placeholder of page rows.
+  virtual std::vector<rt::Ref<TableRow>> BuildTable();
+  void SetTable(std::vector<rt::Ref<TableRow>> rows) {
+    table_ = std::move(rows);
+    tableBuilt_ = true;
+  }
   // The first byte of the service's status: ready to talk to the server.
   virtual bool IsReady() { return ready; }
   // Posts a message to the server; the value text may be null.
@@ -59,6 +91,10 @@ class OnlineServiceBase : public rt::Object {
   bool ready = false;  // the status byte of IsReady
   bool notifyEnabled = false;
   int32_t pendingRefresh = 0;
+
+ private:
+  std::vector<rt::Ref<TableRow>> table_;
+  bool tableBuilt_ = false;
 };
 
 }  // namespace vmf
