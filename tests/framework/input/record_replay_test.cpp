@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/application.h"
+#include "engine/core/player_prefs.h"
+#include "framework/base/time_util.h"
 #include "framework/input/input_recorder.h"
 #include "tests/framework/input/touch_run_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -76,6 +78,91 @@ TEST_F(RecordReplayTest, AReplayedRecordingGivesTheSameEvents) {
   EXPECT_FALSE(core->get_IsShutDown());
   screen->PollInput();  // no frame left: the playback is over
   EXPECT_TRUE(core->get_IsShutDown());
+}
+
+// Keeps the records the poll hands to the layer, as "action ids@x,y".
+class RecordLayer : public TouchLayer {
+  RT_CLASS("test.PollRecordLayer")
+
+ public:
+  RecordLayer() : TouchLayer(400, 300) { MultiTouch = 1; }
+  void OnTouchEvent(const rt::Ref<TouchEvent>& e) override {
+    std::string s = std::to_string(e->get_Action());
+    for (int32_t i = 0; i < e->get_Count(); ++i)
+      s += " " + std::to_string(e->GetId(i)) + "@" + std::to_string(static_cast<int32_t>(e->GetX(i))) + "," +
+           std::to_string(static_cast<int32_t>(e->GetY(i)));
+    records.push_back(s);
+  }
+  std::vector<std::string> records;
+};
+
+struct PollCase {
+  const char* name;
+  const char* script;
+  int32_t frames;
+  std::vector<std::string> records;
+};
+
+TEST_F(RecordReplayTest, ThePollTurnsTheMouseIntoOneFinger) {
+  const PollCase cases[] = {
+      {"moves under a pixel are not sent", "1 down 0 10 10\n2 move 0 10.6 10.4\n3 move 0 12 10\n4 up 0 12 10\n", 5,
+       {"0 0@10,10", "2 0@12,10", "1 0@12,10"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    auto layer = rt::New<RecordLayer>();
+    touch->AddLayer(layer);
+    script = engine::Script::Parse(c.script);
+    player = std::make_unique<engine::ScriptPlayer>(script);
+    for (int32_t t = 1; t <= c.frames; ++t) {
+      bool paused = false;
+      player->BeforeFrame(t, now, feed, paused);
+      feed.BeginFrame(now, 300, 0.02f);
+      screen->PollInput();
+      now += 20;
+    }
+    EXPECT_EQ(layer->records, c.records);
+  }
+}
+
+TEST_F(RecordReplayTest, TheRightButtonIsDigitFourAndItsDoubleClickFastForwards) {
+  engine::PlayerPrefs::SetString(AppCore::kKeyLayoutKey, AppCore::kKeyLayoutC);
+  Restart();
+  auto frame = [&](bool right) {
+    feed.MouseButton(1, right);
+    feed.BeginFrame(now, 300, 0.02f);
+    screen->PollInput();
+    now += 40;
+  };
+  frame(true);
+  EXPECT_NE(screen->get_OwnKeyState()->Raw & (1 << 4), 0);
+  EXPECT_FALSE(screen->IsFastForwarding());
+  frame(false);
+  EXPECT_EQ(screen->get_OwnKeyState()->Raw & (1 << 4), 0);
+  frame(true);  // the second press within 150 ms of the first
+  EXPECT_TRUE(screen->IsFastForwarding());
+  EXPECT_EQ(screen->get_OwnKeyState()->Raw & (1 << 4), 0);
+  const int64_t offset = TimeUtil::Offset();
+  frame(true);
+  EXPECT_GT(TimeUtil::Offset(), offset);  // held: the clock runs ahead
+  frame(false);
+  EXPECT_FALSE(screen->IsFastForwarding());
+  TimeUtil::SetOffset(0);
+  engine::PlayerPrefs::DeleteKey(AppCore::kKeyLayoutKey);
+}
+
+TEST_F(RecordReplayTest, OnThePhonePlatformThePollReadsOnlyTheKeyboard) {
+  engine::Application::Facts().platform = engine::RuntimePlatform::IPhonePlayer;
+  Restart();
+  auto layer = rt::New<RecordLayer>();
+  touch->AddLayer(layer);
+  feed.PointerDown(0, 10, 10);
+  feed.Key(256, true);
+  feed.BeginFrame(now, 300, 0.02f);
+  screen->PollInput();
+  EXPECT_TRUE(layer->records.empty());
+  EXPECT_NE(screen->get_OwnKeyState()->Raw & 1, 0);  // the keypad's 0
 }
 
 }  // namespace

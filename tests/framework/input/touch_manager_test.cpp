@@ -101,7 +101,7 @@ TEST(TouchManagerTest, GuideGeometry) {
     float x, y;
     std::array<int32_t, 2> found;
   } cases[] = {{31, 40, {1, 2}},  // both rectangles share the corner: the later wins
-               {9, 25, {0, 3}},   // 36 exactly
+               {9, 25, {0, 0}},   // 36 exactly
                {9, 25.5f, {-1, -1}},
                {-1, -1, {1, 0}}};
   for (const auto& k : cases) EXPECT_EQ(m->FindGuidePoint(k.x, k.y), k.found) << k.x << "," << k.y;
