@@ -354,6 +354,8 @@ TEST_F(ServicesTest, BannerChanges) {
   core->DrainTasks();
   EXPECT_FALSE(screen->get_BannerPending());
   ASSERT_NE(screen->get_Banner(), nullptr);
+  // The unit of the player's language out of the pair.
+  EXPECT_EQ(plugin->logged, std::vector<std::string>{"banner: unit-a"});
   EXPECT_FALSE(screen->UpdateBanner());
   // Another banner height on a re-laying engine: removed (twice through the layer) and shown anew.
   Config::PlatformCode = 2;
