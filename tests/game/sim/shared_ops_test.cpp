@@ -192,6 +192,7 @@ TEST_F(Notice, ANoticeStoresItsStateAndMeasuresWithTheDeviceScreenWithoutADefaul
   EXPECT_EQ(GameMain::NoticeX, -2);
   EXPECT_EQ(GameMain::UiTextField11, 4);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"hello"}));
+  vmf::DeviceScreen::ResetInstance();  // the screen and its shared context go with the test
 }
 
 TEST_F(Notice, ATextLongerThanTheNoticeKeepsWhatFits) {
