@@ -1,12 +1,9 @@
 // The online service's base: the calls the base layer and the scene loop need so far.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <utility>
-#include <vector>
 
+#include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
@@ -20,22 +17,14 @@ class ServiceSession : public rt::Object {
   virtual void Dispose() {}
 };
 
-// One row of the service's data table: its identifier and its text fields by number.
-class TableRow : public rt::Object {
-  RT_CLASS("vmf.TableRow")
+// One row of the service's data table: its identifier, then its text fields.
+class ServiceTableRow : public rt::Object {
+  RT_CLASS("vmf.ServiceTableRow")
 
  public:
-  static constexpr int32_t kFieldCount = 8;
-  TableRow() = default;
-  TableRow(int32_t id, std::initializer_list<std::pair<int32_t, const char*>> fields);
-  // Null for a field that is not set or out of range.
-  rt::String GetField(int32_t index) const;
-  void SetField(int32_t index, const rt::String& text);
-
-  int32_t Id = 0;
-
- private:
-  std::array<rt::String, kFieldCount> fields_;
+  ServiceTableRow(int32_t id, const rt::Array<rt::String>& texts) : Id(id), Texts(texts) {}
+  int32_t Id;
+  rt::Array<rt::String> Texts;
 };
 
 class OnlineServiceBase : public rt::Object {
@@ -49,14 +38,6 @@ class OnlineServiceBase : public rt::Object {
   static void Register(const rt::Ref<OnlineServiceBase>& service);
 
   virtual rt::Ref<ServiceSession> NewSession();
-  // The data table's rows filtered by the two flags (none here: every row); built when absent.
-  std::vector<rt::Ref<TableRow>> GetTableRows(int32_t flagA, int32_t flagB);
-  // The table the service starts with; the base has a placeholder of page rows.
-  virtual std::vector<rt::Ref<TableRow>> BuildTable();
-  void SetTable(std::vector<rt::Ref<TableRow>> rows) {
-    table_ = std::move(rows);
-    tableBuilt_ = true;
-  }
   // The first byte of the service's status: ready to talk to the server.
   virtual bool IsReady() { return ready; }
   // Posts a message to the server; the value text may be null.
@@ -66,6 +47,15 @@ class OnlineServiceBase : public rt::Object {
   virtual void PostStepHook() {}
   // Asks the server for its time and starts the server clock on it; a failed request raises.
   virtual void SyncClock();
+
+  // The data table's rows for the two service flags. Until the service lands: none.
+  virtual rt::Array<rt::Ref<ServiceTableRow>> GetTableRows(int32_t /*a*/, int32_t /*b*/) {
+    return rt::Array<rt::Ref<ServiceTableRow>>(0);
+  }
+  // The content reply for a version text: byte blocks, or null when offline or nothing newer.
+  virtual rt::Array<rt::ByteArray> FetchEntry(const rt::String& /*text*/) { return nullptr; }
+  // A named file of the service: block 0 holds its bytes; null when absent or offline.
+  virtual rt::Array<rt::ByteArray> FetchEntryUnchecked(const rt::String& /*name*/) { return nullptr; }
 
   // Scene-loop hooks. Asked once at the end of every pass.
   virtual bool get_LoopHooksEnabled() const { return loopHooksEnabled; }
@@ -91,10 +81,6 @@ class OnlineServiceBase : public rt::Object {
   bool ready = false;  // the status byte of IsReady
   bool notifyEnabled = false;
   int32_t pendingRefresh = 0;
-
- private:
-  std::vector<rt::Ref<TableRow>> table_;
-  bool tableBuilt_ = false;
 };
 
 }  // namespace vmf

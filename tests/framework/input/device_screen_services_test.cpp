@@ -223,15 +223,24 @@ TEST_F(ServicesTest, DepthCheck) {
   EXPECT_EQ(DeviceScreen::DepthCheckResult, 16);
 }
 
+// Rows of text fields 0 to 6: 1 the language mark, 3 and 5 the page keys, 6 the page.
+rt::Ref<ServiceTableRow> Row(int32_t id, const char* mark, const char* key3, const char* key5, const char* page) {
+  rt::Array<rt::String> texts(7);
+  texts[1] = mark;
+  if (key3) texts[3] = key3;
+  if (key5) texts[5] = key5;
+  if (page) texts[6] = page;
+  return rt::New<ServiceTableRow>(id, texts);
+}
+
 class PageService : public OnlineServiceBase {
  public:
-  std::vector<rt::Ref<TableRow>> BuildTable() override {
-    using F = std::initializer_list<std::pair<int32_t, const char*>>;
-    return {rt::New<TableRow>(1, F{{1, "other"}, {3, "help"}, {6, "x/first"}}),
-            rt::New<TableRow>(2, F{{1, "other"}, {5, "HELP"}, {6, "x/second"}}),  // same score: the first wins
-            rt::New<TableRow>(3, F{{1, "main"}, {3, "help"}}),                      // no target: skipped
-            rt::New<TableRow>(4, F{{1, "main"}, {3, "faq"}, {6, "x/faq"}}),
-            rt::New<TableRow>(5, F{{1, "other"}, {3, "faq"}, {6, "x/faq-other"}})};
+  rt::Array<rt::Ref<ServiceTableRow>> GetTableRows(int32_t, int32_t) override {
+    return {Row(1, "other", "help", nullptr, "x/first"),
+            Row(2, "other", nullptr, "HELP", "x/second"),  // same score: the first wins
+            Row(3, "main", "help", nullptr, nullptr),       // no target: skipped
+            Row(4, "main", "faq", nullptr, "x/faq"), Row(5, "other", "faq", nullptr, "x/faq-other"),
+            rt::New<ServiceTableRow>(6, nullptr)};          // no fields at all
   }
 };
 
