@@ -48,6 +48,8 @@ if(MODE STREQUAL "bad_arguments")
   sim_expect_status(2 --seed 1 --weeks 1 --fixture --map 7 --script ${FIXTURES}/sim_bad_reset_script.txt)
   sim_expect_status(2 --seed 1 --weeks 1 --fixture --map 7 --trace-walker 80)
   sim_expect_status(2 --seed 1 --weeks 1 --fixture --script ${FIXTURES}/sim_bad_event_script.txt)
+  sim_expect_status(2 --seed 1 --years 0 --fixture)
+  sim_expect_status(2 --seed 1 --years 2 --weeks 3 --fixture)
   return()
 endif()
 

@@ -529,6 +529,7 @@ TEST_F(Departure, BalloonsOfTheDestinationAndTheWaitingBalloon) {
   const Case cases[] = {
       {"work, r below 25, a role", 2, 35, -1, 0, {24}, {100}, 40, 40, 1},
       {"work, r below 25, role id 0", 2, 0, -1, 0, {0}, {100}, 47, 40, 0},
+      {"work, r below 25, no role row: as role id 0", 2, -1, -1, 0, {0}, {100}, 47, 40, 0},
       {"work, r from 25 to 49", 2, 35, -1, 0, {49}, {100}, 33, 40, 1},
       {"work, r from 50: none", 2, 35, -1, 0, {50}, {100}, 0, 0, 1},
       {"work, TableJ 3 overrides", 2, 35, 3, 0, {24}, {100}, 66, 40, 1},
@@ -541,7 +542,7 @@ TEST_F(Departure, BalloonsOfTheDestinationAndTheWaitingBalloon) {
   for (const Case& c : cases) {
     Resident(0, 0, 5, 5);
     G::RoleId[3] = c.roleId;
-    G::CharacterFlag[0] = 3;
+    G::CharacterFlag[0] = static_cast<int8_t>(c.roleId < 0 ? -1 : 3);
     G::SelectedTableJRow = -1;
     if (c.tableJ >= 0) SelectTableJ(c.tableJ);
     G::ActorsField17[0] = static_cast<int16_t>(c.pending);
