@@ -18,9 +18,6 @@ bool SomeRowCovers(int32_t actor, int32_t length) {
   return false;
 }
 
-// A TableJ row is selected and has this id.
-bool TableJIs(int32_t id) { return G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == id; }
-
 void Balloon(int32_t kind, int32_t sprite) { G::SetSlotStatus(0, kind, 0, 40, sprite); }
 
 void CountDeparture(int32_t actor, int32_t t) {
@@ -73,6 +70,8 @@ void CountFailure(int32_t i) {
 }
 
 }  // namespace
+
+bool SelectedTableJIs(int32_t id) { return G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == id; }
 
 bool RoutePossible(int32_t actor, int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
   const int32_t length = G::FindGridRoute(actor, fromRow, fromCol, toRow, toCol, 0, 0, 0);
@@ -145,10 +144,10 @@ int32_t DepartActor(int32_t i, int32_t t, int32_t tr, int32_t tc, int32_t b) {
         Balloon(id != 0 ? 40 : 47, sprite);
       else if (r <= 49)
         Balloon(33, sprite);
-      if (TableJIs(3)) Balloon(66, sprite);
-      if (TableJIs(7)) Balloon(68, sprite);
+      if (SelectedTableJIs(3)) Balloon(66, sprite);
+      if (SelectedTableJIs(7)) Balloon(68, sprite);
     } else if (kindClass == 2) {
-      if (TableJIs(6) && G::Rand(4) == 0) Balloon(67, sprite);
+      if (SelectedTableJIs(6) && G::Rand(4) == 0) Balloon(67, sprite);
     }
   }
   if (G::ActorsField17[i] > 0) {

@@ -33,7 +33,7 @@ int32_t StartPartyOuting(int32_t i, int32_t b) {
   bool wish = false;
   if (G::ActorsField33[i] == -1) {
     wish = G::Rand(30) == 0;
-    if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 2) wish = G::Rand(4) == 0 || wish;
+    if (SelectedTableJIs(2)) wish = G::Rand(4) == 0 || wish;
     wish = wish || G::ActorsField26[i] == 2;
   }
   if (G::ActorsField11[i] != -1 || !wish || G::ActorsField32[i] != 0) return -1;

@@ -7,6 +7,9 @@
 
 namespace game {
 
+// A TableJ row is selected and has this id.
+bool SelectedTableJIs(int32_t id);
+
 // Whether the walker can cover the way between two tiles: a grid route exists (a length query
 // that changes no walker) and some transport row, walking included, reaches that far.
 bool RoutePossible(int32_t actor, int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);

@@ -10,8 +10,6 @@ namespace {
 
 using G = GameMain;
 
-bool TableJIs(int32_t id) { return G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == id; }
-
 rt::String Number(int32_t v) { return rt::String(std::to_string(v).c_str()); }
 
 // The destination choice of a walker in no party: -1 to stay.
@@ -27,8 +25,8 @@ int32_t ChooseDestination(int32_t i, int32_t b) {
     kind = 1;
     if (G::Rand(100) < (p1 / 16) * 2 + 2) kind = G::Rand(3) < 2 ? 2 : 1;
     if (money < p1 / 3 + 10 && G::Rand(3) < 2) kind = 2;
-    if (TableJIs(3) && money < p1 + 10 && G::Rand(3) < 2) kind = 2;
-    if (TableJIs(6)) kind = 1;
+    if (SelectedTableJIs(3) && money < p1 + 10 && G::Rand(3) < 2) kind = 2;
+    if (SelectedTableJIs(6)) kind = 1;
   }
   if (G::ActorsField11[i] >= 0 && kind == 2) kind = 1;
   const int32_t mode = b == h ? kind : 3;
@@ -95,7 +93,7 @@ int32_t ChooseTrip(int32_t i, int32_t b, int32_t partyTarget) {
     int32_t amount = minimum + G::Rand(rank - minimum + 1);
     if (money < amount) amount = money;
     G::ActorsField28[i] = static_cast<int16_t>(amount);
-    const int32_t q = TableJIs(6) ? G::Rand(4) : G::Rand(10);
+    const int32_t q = SelectedTableJIs(6) ? G::Rand(4) : G::Rand(10);
     if (q < 1 && G::Week > 15) {
       G::ActorsField29[i] = 1;
       G::ActorsField28[i] = static_cast<int16_t>(money > rank * 4 ? rank * 4 : money);
@@ -104,7 +102,7 @@ int32_t ChooseTrip(int32_t i, int32_t b, int32_t partyTarget) {
     // A character without a role row is paid nothing for work.
     const int32_t role = G::CharacterFlag[G::ActorCharacter[i]];
     G::ActorsField28[i] = static_cast<int16_t>(role >= 0 ? G::RoleCol3[role] : 0);
-    const int32_t q = TableJIs(7) ? G::Rand(6) : G::Rand(10);
+    const int32_t q = SelectedTableJIs(7) ? G::Rand(6) : G::Rand(10);
     if (q < 1 && G::Week > 20) {
       G::ActorsField29[i] = 1;
       G::ActorsField28[i] = static_cast<int16_t>(G::ActorsField28[i] * 2);
