@@ -134,7 +134,7 @@ StateData BuiltInStateData() {
         }
   d["ActorConstA"] = ringRows;
   d["ActorConstB"] = ringCols;
-  // The drawing and walker tables get small distinct values until the game's data arrives.
+  // The drawing and walker tables get small distinct values, so tests see where each is read.
   for (const StateTable& t : StateTables()) {
     if (d.count(t.Name)) continue;
     std::vector<int32_t> v;
