@@ -5,6 +5,7 @@
 
 #include "game/state/game_main.h"
 #include "game/walkers/walker_frames.h"
+#include "game/walkers/visit_record.h"
 #include "game/walkers/walker_seams.h"
 
 namespace game {
@@ -314,6 +315,7 @@ void GameMain::UpdateActorPeriodic(int32_t i) {
   const int32_t v = ActorTimer[i];
   if (v == -128 || v >= 120) {
     DebugLog("walker timer out of range: the walker is reset");
+    VisitRecord::WatchdogResets += 1;
     ResetActor(i);
   }
   if (ActorTimer[i] < 1) return;
@@ -326,11 +328,13 @@ void GameMain::UpdateActorPeriodic(int32_t i) {
   if (step == AlightingStep::GoesOn || (step == AlightingStep::NoScript && !end)) return;
   ActorTimer[i] = 0;
   if (ActorsField34[i] != 0) {
+    VisitRecord::Alightings += 1;
     ActorTableGRow[i] = 0;
     // Away from home the walker keeps the transport for its next trip.
     if (ActorsField14[i] != ActorsField13[i]) ActorTableGRow[i] = ActorsField34[i];
     ActorsField34[i] = 0;
   } else {
+    VisitRecord::Boardings += 1;
     ActorsField34[i] = ActorTableGRow[i];
     ActorTableGRow[i] = 0;
   }

@@ -5,6 +5,7 @@
 #include "framework/app/config.h"
 #include "game/state/game_main.h"
 #include "game/walkers/screen_projection.h"
+#include "game/walkers/visit_record.h"
 #include "game/walkers/walker_seams.h"
 #include "runtime/intmath.h"
 
@@ -81,6 +82,7 @@ int32_t Pay(int32_t i, int32_t b, int32_t k, int32_t s, int32_t length) {
   }
   const int32_t a = G::ActorsField28[i];
   const bool special = G::ActorsField29[i] == 1;
+  (special ? VisitRecord::SpecialVisits : VisitRecord::Payments) += 1;
   if (G::BuildingKindClass[k] == 3) {
     if (special) {
       G::SetSlotStatus(3, 3, 2, 50, s);
@@ -183,7 +185,10 @@ void GameMain::UpdateActorEvents(int32_t i) {
   SimTraceMarker = 1119;
   ActorsField05[i] = 0;
   ActorsField19[i] = 0;
-  RunAfterVisit(i, GiveVisitAward(i));
+  VisitRecord::VisitsEnded += 1;
+  const bool awarded = GiveVisitAward(i);
+  if (awarded) VisitRecord::Awards += 1;
+  RunAfterVisit(i, awarded);
 }
 
 void GameMain::RunSetupStepFromTop(int32_t type) { RunSetupStep(type, 0); }

@@ -5,6 +5,7 @@
 #include "framework/app/config.h"
 #include "game/state/game_main.h"
 #include "game/walkers/visit.h"
+#include "game/walkers/visit_record.h"
 #include "runtime/intmath.h"
 
 namespace game {
@@ -242,6 +243,7 @@ void CountShift(const Visit& v, bool grew, bool rideBalloon) {
   const int32_t tries = j7 ? 3 : v.role < 5 ? 1 : 4;
   if (G::Rand(tries) >= 2) return;
   G::ActorsField21[v.i] = 0;
+  VisitRecord::RoleTries += 1;
   G::RunActorEvents(v.i);
   if (G::EventInts200[28] > 95) G::RaiseOnce(G::EventShorts200, 9, 66, v.i);
   if (G::EventInts200[28] > 239) G::RaiseOnce(G::EventShorts200, 9, 67, v.i);
@@ -282,6 +284,7 @@ void RunAfterVisit(int32_t i, bool awarded) {
     }
     grows = !awarded && !mood;
     if (grows) {
+      VisitRecord::GrowthStages += 1;
       GrowTownValues(v);
       if (v.kindClass == 2) Train(v);
       if (v.id == 116) rideBalloon = RideEnd(v);

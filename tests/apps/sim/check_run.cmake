@@ -233,7 +233,7 @@ if(MODE STREQUAL "walker_run")
   endif()
   string(REGEX MATCHALL "week=[^\n]*" lines "${out}")
   list(GET lines -1 lastWeek)
-  if(NOT lastWeek MATCHES " walker_states=0:3 arrivals=2 failed_searches=2 outside=0 .* guard=0$")
+  if(NOT lastWeek MATCHES " walker_states=0:3 arrivals=2 failed_searches=2 outside=0 .* visits=2 paid=2 special=0 .* guard=0$")
     fail("the last week: ${lastWeek}")
   endif()
   # Wandering walkers on the map: all stay on it, nothing fails, one seed gives one output.
