@@ -5,6 +5,8 @@
 #include <map>
 
 #include "game/walkers/boarding.h"
+#include "game/walkers/departure.h"
+#include "game/walkers/visit_record.h"
 #include "game/walkers/walker_frames.h"
 #include "tests/game/support/recording_rand.h"
 #include "tests/game/walkers/walker_map.h"
@@ -366,6 +368,50 @@ TEST_F(Boarding, EveryScriptFrameIsInTheSpriteListAndNothingIsDrawn) {
         ASSERT_EQ(G::ActorTimer[0], 0) << id << " " << boarding;
       }
   EXPECT_TRUE(rand.draws.empty());
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(Boarding, ATripOnATransportFromDoorToDoor) {
+  RoadRow(5, 2, 9);
+  G::ActorX[0] = 6 * 600 + 300;
+  G::ActorY[0] = 3 * 600 + 300;
+  G::ActorsField19[0] = 0;
+  game::VisitRecord::Clear();
+  ASSERT_GT(game::SendActor(0, 4, 7), 0);
+  const int32_t row = RowOf(1);
+  G::ActorTableGRow[0] = static_cast<int8_t>(row);
+  G::TableGCol4[row] = 20;
+  // The stages in the order they happen, each with the tick it began.
+  std::vector<std::string> stages;
+  auto stage = [&]() -> std::string {
+    if (G::ActorTimer[0] != 0) return G::ActorsField34[0] == 0 ? "boarding" : "alighting";
+    if (G::ActorsField19[0] == 2) return "visiting";
+    if (G::ActorsField19[0] == 0) return "idle";
+    return G::ActorsField34[0] != 0 ? "riding" : "walking";
+  };
+  int32_t frozenMoves = 0;
+  for (int32_t tick = 0; tick < 3000 && !(stages.size() > 1 && stages.back() == "idle"); ++tick) {
+    const int32_t x = G::ActorX[0], y = G::ActorY[0];
+    const bool running = G::ActorTimer[0] != 0;
+    G::UpdateActors();
+    // While a stage runs the walker stays where it is: the arrival that starts it puts it on its
+    // waypoint, and it moves on in the tick the stage ends.
+    if (running && G::ActorTimer[0] != 0 && (G::ActorX[0] != x || G::ActorY[0] != y)) ++frozenMoves;
+    if (stages.empty() || stages.back() != stage()) stages.push_back(stage());
+  }
+  EXPECT_EQ(stages, (std::vector<std::string>{"walking", "boarding", "riding", "alighting", "walking", "visiting", "idle"}));
+  EXPECT_EQ(frozenMoves, 0);
+  EXPECT_EQ(G::ActorTableGRow[0], row);  // kept for the next trip away from home
+  EXPECT_EQ(G::ActorsField34[0], 0);
+  EXPECT_EQ(G::ActorsField54[0], 0);
+  EXPECT_EQ(game::VisitRecord::Boardings, 1);
+  EXPECT_EQ(game::VisitRecord::Alightings, 1);
+  EXPECT_EQ(game::VisitRecord::VisitsEnded, 1);
 }
 
 }  // namespace
