@@ -8,7 +8,8 @@
 namespace game {
 
 // The sprite's lift in pixels for timer values 10 to 19 of a hop (transports 13 and 14): a jump
-// arc that lands at 0, as the last value stays on the sprite after the hop.
+// arc that lands at 0, as the last value stays on the sprite after the hop. Authored here until
+// the game's data build generates its constant tables.
 inline constexpr std::array<int32_t, 10> HeightCurveTable = {3, 6, 8, 9, 10, 9, 8, 6, 3, 0};
 
 // One update of the boarding script of transport id g at timer value t; true when the script has

@@ -191,6 +191,4 @@ void GameMain::UpdateActorEvents(int32_t i) {
   RunAfterVisit(i, awarded);
 }
 
-void GameMain::RunSetupStepFromTop(int32_t type) { RunSetupStep(type, 0); }
-
 }  // namespace game
