@@ -1,6 +1,6 @@
-// Stand-ins of the walker sections later parts of the game build (boarding and alighting, the
-// passer-by count, planning, the home upgrade, the visit routine): each does nothing but tell
-// the test seam its name and walker.
+// The test seam of the walker loop's sections: each section, real or a stand-in of a part still
+// to come (the passer-by count, planning, the home upgrade), tells it its name and walker on
+// entry; the stand-ins do nothing else.
 #pragma once
 
 #include <cstdint>
