@@ -119,6 +119,13 @@ TEST_F(Awards, TransportsByKindRoleAndHome) {
     }
     TearDown();
   }
+  // A walker without a home gets no transport 9.
+  SetUp();
+  VisitKind(71, 4);
+  Role(40);
+  G::GameStage = 4;
+  G::ActorsField13[0] = -1;
+  EXPECT_FALSE(game::GiveVisitAward(0));
   // Kind 86 reports its first visit and awards nothing; reports are raised once.
   SetUp();
   VisitKind(86, 4);
