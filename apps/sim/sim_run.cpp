@@ -23,6 +23,7 @@
 #include "game/state/state_text.h"
 #include "game/state/state_texts.h"
 #include "game/walkers/departure.h"
+#include "game/walkers/visit_record.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
 
@@ -246,6 +247,25 @@ std::string PassColumns() {
          " dissolved=" + std::to_string(R::GroupsDissolved) + " replacements=" + std::to_string(R::Replacements) +
          " merges=" + std::to_string(R::Merges) + " levels=" + (levels.empty() ? std::string("-") : levels) +
          " chain=" + std::to_string(R::ChainEvents);
+}
+
+// Walkers on their transports and in their visits: stages of getting on and off finished,
+// watchdog resets, visits ended, payments and special visits, awards, growth stages and role
+// tries since the start, and the walkers riding, boarding or alighting now.
+std::string VisitColumns() {
+  using R = game::VisitRecord;
+  int32_t riding = 0, stages = 0;
+  for (int32_t a = 0; a < GameMain::ActorPoolSize; ++a) {
+    if (GameMain::ActorActive[a] < 1) continue;
+    riding += GameMain::ActorsField34[a] != 0;
+    stages += GameMain::ActorTimer[a] != 0;
+  }
+  return " boardings=" + std::to_string(R::Boardings) + " alightings=" + std::to_string(R::Alightings) +
+         " watchdog=" + std::to_string(R::WatchdogResets) + " visits=" + std::to_string(R::VisitsEnded) +
+         " paid=" + std::to_string(R::Payments) + " special=" + std::to_string(R::SpecialVisits) +
+         " awards=" + std::to_string(R::Awards) + " grown=" + std::to_string(R::GrowthStages) +
+         " role_tries=" + std::to_string(R::RoleTries) + " riding=" + std::to_string(riding) + "/" +
+         std::to_string(stages);
 }
 
 constexpr int32_t NoMap = INT32_MIN;
@@ -582,6 +602,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   GameMain::InitializeRecord();
   game::EventProcessorRecord::Served.clear();
   game::PassRecord::Clear();
+  game::VisitRecord::Clear();
   game::PopupWindow::PrizesBooked = 0;
   EventLog eventLog;
   if (logEvents) eventLog.Attach();
@@ -678,7 +699,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     ++rolled;
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
-              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << PassColumns() << ActivityColumns(tap, drifters) << " events=" << EventCounts() << EventColumns()
+              << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << PassColumns() << VisitColumns() << ActivityColumns(tap, drifters) << " events=" << EventCounts() << EventColumns()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
     if (soak) soak->AfterRollover(std::cout);
   }

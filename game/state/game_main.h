@@ -209,6 +209,8 @@ class GameMain : public GameScreenBase {
 
   // ---------------------------------------------------------------- setup steps and the profile
   static void RunSetupStep(int32_t step, int32_t cursor);
+  // The setup step with the menu cursor at the top.
+  static void RunSetupStepFromTop(int32_t type);
   // Copies character row 0 and its walker into the profile fields and saves; a failed save is
   // logged and shown, never raised.
   static void SaveProfileSnapshot(int32_t item);
@@ -231,10 +233,11 @@ class GameMain : public GameScreenBase {
   // One tick of every active walker, in slot order; the clock calls it once per simulated tick.
   // An index failure ends the pass (the tick's guard catches it).
   static void UpdateActors();
-  // Sections of the walker loop that later parts of the game fill (no-ops until then): boarding
-  // and alighting, the passer-by count of a road tile, planning (party outings, trip choice, route
-  // search and departure; b is the start-of-update building index), the home upgrade and the
-  // visit routine.
+  // Sections of the walker loop: boarding and alighting while the walker's timer runs (the
+  // periodic update), the passer-by count of a road tile, planning (party outings, trip choice,
+  // route search and departure; b is the start-of-update building index), the home upgrade and
+  // the visit routine (the spot inside on admission; the presentation, the payment and the end
+  // of the visit with its awards and growth on every visit tick).
   static void UpdateActorPeriodic(int32_t actor);
   static void CountPassersBy(int32_t actor, int32_t row, int32_t col);
   static void PlanActorTrip(int32_t actor, int32_t b);

@@ -66,4 +66,6 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
   }
 }
 
+void GameMain::RunSetupStepFromTop(int32_t type) { RunSetupStep(type, 0); }
+
 }  // namespace game

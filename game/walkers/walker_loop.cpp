@@ -5,9 +5,6 @@
 
 namespace game {
 
-void GameMain::UpdateActorPeriodic(int32_t actor) { WalkerSeams::Note("UpdateActorPeriodic", actor); }
-void GameMain::UpdateActorEvents(int32_t actor) { WalkerSeams::Note("UpdateActorEvents", actor); }
-
 void GameMain::UpdateActors() {
   RoleActorCounts = rt::Array<int32_t>(RoleCountLength);
   // The high-water mark is read again before every slot.

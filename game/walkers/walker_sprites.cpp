@@ -1,21 +1,11 @@
 // Where a walker's sprite is drawn: the flight across the screen of a rising transport, the
 // projection of its map position smoothed over the trail, and the anchor of its second figure.
 #include "game/state/game_main.h"
+#include "game/walkers/screen_projection.h"
 #include "game/walkers/walker_frames.h"
 #include "runtime/intmath.h"
 
 namespace game {
-namespace {
-
-using G = GameMain;
-
-int32_t ScreenX(int32_t x, int32_t y, int32_t sprite) { return x * 60 / 1200 - y * 60 / 1200 + G::MapSpritesField11[sprite] + 6; }
-int32_t ScreenY(int32_t x, int32_t y, int32_t sprite, int32_t height) {
-  return x * 30 / 1200 + y * 30 / 1200 - G::MapSpritesField12[sprite] + height + 7;
-}
-
-}  // namespace
-
 void GameMain::FlyActor(int32_t i) {
   SimTraceMarker = 1091;
   const int32_t s = ActorsField27[i];
@@ -23,7 +13,7 @@ void GameMain::FlyActor(int32_t i) {
   const int32_t px = ActorsField49[i][n - 2], py = ActorsField50[i][n - 2];
   ActorsField05[i] += 1;
   const int32_t height = -(HeightGrid[px / 600][py / 600] / 20) * 15;
-  const int32_t tx = ScreenX(px, py, s), ty = ScreenY(px, py, s, height);
+  const int32_t tx = WalkerScreenX(px, py, s), ty = WalkerScreenY(px, py, s, height);
   const int32_t angle = DirectionAngle(MapSpriteX[s], MapSpriteY[s], tx, ty);
   ActorsField02[i] = static_cast<int16_t>(angle);
   const int32_t f = std::min(ActorsField05[i], 10);
@@ -68,8 +58,8 @@ void GameMain::PlaceActorSprite(int32_t i) {
   }
   const int32_t x = ActorX[i], y = ActorY[i];
   const int32_t newest = length - 1;
-  trailX[newest] = static_cast<int16_t>(ScreenX(x, y, s));
-  trailY[newest] = static_cast<int16_t>(ScreenY(x, y, s, GetEntityScreenY(i)));
+  trailX[newest] = static_cast<int16_t>(WalkerScreenX(x, y, s));
+  trailY[newest] = static_cast<int16_t>(WalkerScreenY(x, y, s, GetEntityScreenY(i)));
   if (length > 1 && (rt::AbsWrap(trailX[newest] - trailX[newest - 1]) > 50 ||
                      rt::AbsWrap(trailY[newest] - trailY[newest - 1]) > 50)) {
     for (int32_t k = 0; k < newest; ++k) {

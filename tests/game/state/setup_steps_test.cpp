@@ -77,6 +77,11 @@ TEST_F(SetupSteps, StepTwoCountsActiveWalkersByRoleId) {
   G::RunSetupStep(2, 0);
   EXPECT_EQ(G::MenuEntryCount, 0);
   EXPECT_EQ(G::MenuState, 32);
+  // From the top: the cursor at 0.
+  G::MenuCursor = 5;
+  G::RunSetupStepFromTop(2);
+  EXPECT_EQ(G::MenuCursor, 0);
+  EXPECT_EQ(G::RoleActorCounts[44], 2);
 }
 
 TEST_F(SetupSteps, StepThreeClearsTheWalkerFlag) {

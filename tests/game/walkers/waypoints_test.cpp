@@ -10,6 +10,7 @@ namespace {
 
 using P = std::pair<int32_t, int32_t>;
 constexpr P Door{2700, 4500}, Front{3300, 4500};  // building (4, 7), its front tile (5, 7) on the road
+constexpr P Spot{2650, 4550};  // where a visitor stands inside a building of that kind
 
 class Waypoints_ : public WalkerMap {
  protected:
@@ -139,11 +140,12 @@ TEST_F(Waypoints_, AdmissionTakesTheLowestFreeSeatAndThePathEndStartsTheVisit) {
   EXPECT_EQ((P{G::ActorsField47[0], G::ActorsField48[0]}), Door);
   EXPECT_EQ(G::BuildingsField14[1], 1);
   EXPECT_EQ(SeamCount("UpdateActorEvents 0"), 1);
+  EXPECT_EQ(WaypointsOf(0).back(), Spot);  // the visit routine moved the door waypoint inside
   EXPECT_EQ(G::ActorTableGRow[0], 0);  // the ride ended before the door
   EXPECT_EQ(G::ActorTimer[0], 1);
-  // On the door: the path ends in the visit.
-  G::ActorX[0] = Door.first;
-  G::ActorY[0] = Door.second;
+  // On its spot inside: the path ends in the visit.
+  G::ActorX[0] = Spot.first;
+  G::ActorY[0] = Spot.second;
   G::ActorsField05[0] = 9;
   G::ActorsField10[0] = 9;
   G::FollowPath(0);
@@ -152,7 +154,7 @@ TEST_F(Waypoints_, AdmissionTakesTheLowestFreeSeatAndThePathEndStartsTheVisit) {
   EXPECT_EQ(G::ActorsField05[0], 0);
   EXPECT_EQ(G::ActorsField43[0], 0);
   EXPECT_EQ(G::ActorsField10[0], 0);
-  EXPECT_EQ(Target(0), Door);  // the step finds the walker on its target
+  EXPECT_EQ(Target(0), Spot);  // the step finds the walker on its target
   EXPECT_EQ(SeamCount("UpdateActorEvents 0"), 1);
   G::VisitTick(0);
   EXPECT_EQ(G::ActorsField05[0], 1);
@@ -256,7 +258,7 @@ TEST_F(Waypoints_, PartiesGatherAndGiveUp) {
   EXPECT_EQ(G::ActorPathsField06[3], 1);
   EXPECT_EQ(G::ActorPathsField07[3], 1);
   EXPECT_EQ(G::ActorPathsField05[3], 0);
-  EXPECT_EQ(Door.first - 100, G::ActorsField49[0][2]);  // the starter stands apart inside
+  EXPECT_EQ(Spot.first - 100, G::ActorsField49[0][2]);  // the starter stands apart inside
   // Waiting frames while the party gathers, by the tick count after its increment.
   struct Frame {
     int32_t ticks, frame;
