@@ -1,7 +1,8 @@
 // Builds the shipped resource tree.
 //   vmf_data_build DATA_DIR OUT_DIR
 // DATA_DIR/archives/<name>/ becomes OUT_DIR/<name>.vpk (entries named by their paths in the
-// folder); DATA_DIR/assets/ is copied to OUT_DIR/; OUT_DIR/resource_index.txt lists every file
+// folder); DATA_DIR/assets/ is copied to OUT_DIR/; the sounds, the text tables and the font table
+// are written (sound_build.h, text_build.h); OUT_DIR/resource_index.txt lists every file
 // below OUT_DIR, one path a line. Everything is sorted, so the output is
 // the same on every run.
 #include <algorithm>
@@ -14,6 +15,8 @@
 
 #include "framework/media/media_texts.h"
 #include "tools/archive_writer/archive_writer.h"
+#include "tools/data_build/sound_build.h"
+#include "tools/data_build/text_build.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +72,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!vmf_tools::BuildSounds(data, assets) || !vmf_tools::BuildTextTables(data, assets) ||
+      !vmf_tools::BuildFontTable(data, assets))
+    return 1;
   const std::string indexFile = std::string(vmf::media_texts::kIndexName) + ".txt";
   std::string index;
   for (const fs::path& rel : FilesBelow(assets))
