@@ -72,7 +72,8 @@ void Build(const fs::path& data, const fs::path& out) {
     const fs::path wav = out / kSoundFolder / (name + ".wav");
     if (!WriteFileBytes(wav.string(), EncodeWav(samples, score.rate)))
       throw std::runtime_error(wav.string() + ": cannot be written");
-    list += cells[0] + "\t" + name + ".wav\n";
+    // Lines are joined, not ended: a list's empty last line would name a sixteenth, empty slot.
+    list += (list.empty() ? "" : "\n") + cells[0] + "\t" + name + ".wav";
     ++expected;
   }
   for (const auto& e : fs::directory_iterator(dir))

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "framework/text/language_texts.h"
+
 namespace fs = std::filesystem;
 
 namespace vmf_tools {
@@ -110,7 +112,12 @@ std::vector<std::string> Conflicts(const std::vector<GameText>& texts) {
 
 std::string TextEntry(const std::vector<GameText>& texts) {
   std::string out;
-  for (const GameText& t : DistinctTexts(texts)) out += t.ja + "\t" + t.en + "\n";
+  for (const GameText& t : DistinctTexts(texts)) {
+    // The text table gives these keys the wide dash whatever their row says; left out, they
+    // stay as written.
+    if (t.ja == vmf::language_texts::kDashKey || t.ja == vmf::language_texts::kDashKeyWide) continue;
+    out += t.ja + "\t" + t.en + "\n";
+  }
   return out;
 }
 

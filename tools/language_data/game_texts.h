@@ -28,7 +28,7 @@ std::vector<GameText> DistinctTexts(const std::vector<GameText>& texts);
 // keyed by the Japanese text holds only the first.
 std::vector<std::string> Conflicts(const std::vector<GameText>& texts);
 
-// The tables archive's text entry.
+// The tables archive's text entry; the dash keys, which that table rewrites, are left out.
 std::string TextEntry(const std::vector<GameText>& texts);
 
 // Numbered lines ("N,\"text\"") of the base file and the translation file: the given built-in
