@@ -176,6 +176,8 @@ int main(int argc, char** argv) {
   const fs::path out = argv[3];
   std::error_code ec;
   fs::create_directories(out.parent_path(), ec);
+  // Left alone when unchanged, so an edit that does not change the tables recompiles nothing.
+  if (fs::exists(out, ec) && ReadFile(out) == o.str()) return 0;
   std::ofstream w(out, std::ios::binary);
   w << o.str();
   if (!w) Fail(out.string() + ": cannot be written");
