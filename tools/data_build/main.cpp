@@ -1,10 +1,11 @@
 // Builds the shipped resource tree.
 //   vmf_data_build DATA_DIR OUT_DIR
 // DATA_DIR/archives/<name>/ becomes OUT_DIR/<name>.vpk (entries named by their paths in the
-// folder); DATA_DIR/assets/ is copied to OUT_DIR/; the sounds, the text tables and the font table
-// are written (sound_build.h, text_build.h); OUT_DIR/resource_index.txt lists every file
-// below OUT_DIR, one path a line. Everything is sorted, so the output is
-// the same on every run.
+// folder); DATA_DIR/assets/ is copied to OUT_DIR/; OUT_DIR/resource_index.txt lists every file
+// below OUT_DIR, one path a line. Everything is sorted, so the output is the same on every run.
+//   vmf_data_build sounds DATA_DIR OUT_DIR   the sounds and the sound archive (sound_build.h)
+//   vmf_data_build texts DATA_DIR OUT_DIR    the tables archive and the font table (text_build.h)
+// These run first, each on its own sources, so that the name index lists what they write.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -40,8 +41,12 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (argc == 4 && command == "sounds") return vmf_tools::BuildSounds(argv[2], argv[3]) ? 0 : 1;
+  if (argc == 4 && command == "texts")
+    return vmf_tools::BuildTextTables(argv[2], argv[3]) && vmf_tools::BuildFontTable(argv[2], argv[3]) ? 0 : 1;
   if (argc != 3) {
-    std::fprintf(stderr, "usage: vmf_data_build DATA_DIR OUT_DIR\n");
+    std::fprintf(stderr, "usage: vmf_data_build DATA_DIR OUT_DIR | sounds DATA_DIR OUT_DIR | texts DATA_DIR OUT_DIR\n");
     return 2;
   }
   const fs::path data(argv[1]);
@@ -72,9 +77,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!vmf_tools::BuildSounds(data, assets) || !vmf_tools::BuildTextTables(data, assets) ||
-      !vmf_tools::BuildFontTable(data, assets))
-    return 1;
   const std::string indexFile = std::string(vmf::media_texts::kIndexName) + ".txt";
   std::string index;
   for (const fs::path& rel : FilesBelow(assets))
