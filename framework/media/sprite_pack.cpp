@@ -22,6 +22,18 @@ namespace vmf {
 
 namespace {
 
+// Runs a read over an archive and closes it whether the read fails or not.
+template <typename Read>
+void UseThenClose(const rt::Ref<ResourceArchive>& archive, Read read) {
+  try {
+    read();
+  } catch (...) {
+    archive->Close();
+    throw;
+  }
+  archive->Close();
+}
+
 struct LivePacks {
   std::mutex lock;
   std::vector<rt::Ref<SpritePack>> list;
@@ -200,60 +212,30 @@ void SpritePack::LoadFrom(const rt::String& path) {
   if (path.IsNull()) rt::ThrowNullReference();
   const int32_t dot = path.LastIndexOf(u'.');
   auto archive = ResourceArchive::FromPath(dot < 0 ? path : path.Substring(0, dot));
-  try {
-    LoadArchive(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { LoadArchive(archive); });
 }
 
 void SpritePack::LoadFromSlot(int32_t slotA, int32_t slotB) {
   auto archive = rt::New<ResourceArchive>(SaveSlotStore::Load(slotA, slotB));
   slotA_ = slotA;
   slotB_ = slotB;
-  try {
-    LoadArchive(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { LoadArchive(archive); });
 }
 
 void SpritePack::LoadEmbedded(const rt::String& /*assembly*/, const rt::String& name) {
   auto archive = ResourceArchive::FromEmbedded(name);
   if (!archive) throw rt::FileNotFoundException(rt::String("Sprite pack: no embedded archive ") + name);
-  try {
-    LoadArchive(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { LoadArchive(archive); });
 }
 
 void SpritePack::ReadNamesFrom(const rt::ByteArray& bytes) {
   auto archive = rt::New<ResourceArchive>(bytes);
-  try {
-    ReadNames(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { ReadNames(archive); });
 }
 
 void SpritePack::ReadContentsFrom(const rt::ByteArray& bytes) {
   auto archive = rt::New<ResourceArchive>(bytes);
-  try {
-    ReadContents(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { ReadContents(archive); });
 }
 
 void SpritePack::ReadNames(const rt::Ref<ResourceArchive>& archive) {
