@@ -87,8 +87,9 @@ struct Parser {
     return hz;
   }
 
-  // Expands patterns into plain tokens, each with the line it was written on.
-  void Expand(const std::string& token, int at, std::vector<std::pair<std::string, int>>& out, int depth) {
+  // Expands patterns into plain tokens, each with the line it was written on. Patterns are kept
+  // expanded, so one that uses another holds plain tokens too.
+  void Expand(const std::string& token, int at, std::vector<std::pair<std::string, int>>& out) {
     if (token.empty() || token[0] != '@') {
       out.emplace_back(token, at);
       return;
@@ -104,7 +105,6 @@ struct Parser {
     }
     auto it = patterns.find(name);
     if (it == patterns.end()) Fail("unknown pattern \"" + name + "\"");
-    if (depth > 16) Fail("patterns nest too deep");
     for (long k = 0; k < times; ++k)
       for (const auto& [t, l] : it->second) out.emplace_back(t, l);
   }
@@ -135,12 +135,19 @@ struct Parser {
       if (w.size() != 2) Fail("\"" + k + "\" takes one value");
       return w[1];
     };
-    if (k == "tempo") score.tempo = Number(one(), 30, 400, k);
-    else if (k == "rate") score.rate = static_cast<int32_t>(Number(one(), 8000, 48000, k));
-    else if (k == "beats") score.beats = Number(one(), 1.0 / 64, 4096, k);
-    else if (k == "seed") score.seed = static_cast<uint32_t>(Number(one(), 0, 4294967295.0, k));
-    else if (k == "gain") score.gain = Number(one(), 0, 1, k);
-    else if (k == "loop") {
+    if (k == "tempo") {
+      score.tempo = Number(one(), 30, 400, k);
+    } else if (k == "rate") {
+      const double rate = Number(one(), 8000, 48000, k);
+      if (rate != std::floor(rate)) Fail("rate " + one() + " is not a whole number");
+      score.rate = static_cast<int32_t>(rate);
+    } else if (k == "beats") {
+      score.beats = Number(one(), 1.0 / 64, 4096, k);
+    } else if (k == "seed") {
+      score.seed = static_cast<uint32_t>(Number(one(), 0, 4294967295.0, k));
+    } else if (k == "gain") {
+      score.gain = Number(one(), 0, 1, k);
+    } else if (k == "loop") {
       if (one() != "yes" && one() != "no") Fail("loop is yes or no");
       score.loop = one() == "yes";
     } else if (k == "voice") {
@@ -148,7 +155,7 @@ struct Parser {
     } else if (k == "pattern" || k == "notes") {
       if (w.size() < 2) Fail("\"" + k + "\" needs a name");
       std::vector<std::pair<std::string, int>> tokens;
-      for (size_t i = 2; i < w.size(); ++i) Expand(w[i], line, tokens, 0);
+      for (size_t i = 2; i < w.size(); ++i) Expand(w[i], line, tokens);
       if (k == "pattern") {
         if (patterns.count(w[1])) Fail("pattern \"" + w[1] + "\" is defined twice");
         patterns[w[1]] = std::move(tokens);

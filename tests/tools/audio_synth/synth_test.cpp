@@ -29,6 +29,7 @@ TEST(ScoreTest, FaultsNameTheLine) {
       {"tempo 120\n", "t.score:0: no voice"},
       {"tempo 10\n", "t.score:1: tempo 10 is outside"},
       {"tempo fast\n", "t.score:1: tempo \"fast\" is not a number"},
+      {"tempo 120\nrate 22050.5\n", "t.score:2: rate 22050.5 is not a whole number"},
       {"tempo 120\nvoice a saw\n", "t.score:2: unknown wave \"saw\""},
       {"tempo 120\nvoice a square duty 0.3\n", "t.score:2: duty 0.3 is not"},
       {"tempo 120\nvoice a square volume\n", "t.score:2: voice settings come in pairs"},
