@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "tools/data_dump/dump.h"
+#include "tools/data_dump/dump_maps.h"
 
 namespace {
 
@@ -14,7 +15,15 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
+    {"archive", data_dump::DumpArchive, "FILE [--key-file F | --data DIR]  entry names, sizes and flags"},
+    {"entry", data_dump::DumpEntry, "FILE NAME OUT [--key-file F | --data DIR]  one entry's bytes to OUT"},
+    {"set", data_dump::DumpSet, "FILE [NAME] [--key-file F | --data DIR]  a sprite set (a file, or an archive entry)"},
+    {"pack", data_dump::DumpPack, "FILE [--key-file F | --data DIR]  part lists with slots and options, and items"},
+    {"sheet", data_dump::DumpSheet, "DATA BUILT OUT.png  contact sheet of every image and set frame of the built packs"},
+    {"inventory", data_dump::DumpInventory, "DATA BUILT  counts per kind and the uses not yet met"},
     {"sound", data_dump::DumpSound, "RESOURCES --data DIR  the sound archive's list and every clip it names"},
+    {"map", data_dump::DumpMap, "N  the map loaded through the game's loader: grids, roads and buildings"},
+    {"tables", data_dump::DumpTables, "  rows of the master tables and the constant tables"},
 };
 
 int Usage() {

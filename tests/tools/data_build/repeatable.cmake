@@ -1,7 +1,14 @@
-# Builds the resource tree again into SCRATCH and compares every file with the build's own tree.
+# Builds the data tree again into SCRATCH, step by step as the build does, and compares every
+# file with the build's own tree.
 file(REMOVE_RECURSE ${SCRATCH})
-foreach(step sounds texts "")
-  execute_process(COMMAND ${BUILDER} ${step} ${DATA} ${SCRATCH} RESULT_VARIABLE failed)
+set(steps "archives\;${DATA}\;${SCRATCH}" "sounds\;${DATA}\;${SCRATCH}" "texts\;${DATA}\;${SCRATCH}")
+string(REPLACE "," ";" PACKS "${PACKS}")
+foreach(pack ${PACKS})
+  list(APPEND steps "pack\;${DATA}\;${pack}\;${SCRATCH}")
+endforeach()
+list(APPEND steps "index\;${SCRATCH}")
+foreach(step ${steps})
+  execute_process(COMMAND ${BUILDER} ${step} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "the data build's step \"${step}\" failed")
   endif()
