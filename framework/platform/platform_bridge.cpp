@@ -29,6 +29,10 @@ T PlatformBridge::OnMain(F f) {
 
 void PlatformBridge::Initialize() { DeviceLocale::MarkReady(); }
 
+void PlatformBridge::OpenStorePage(const rt::String& appId) { NativePlugin::Current()->OpenStorePage(appId); }
+
+void PlatformBridge::OpenDeveloperPage() { NativePlugin::Current()->OpenDeveloperPage(); }
+
 bool PlatformBridge::QueryFlagSlot17() {
   auto answer = AppCore::get_Instance()->InvokeOnMainThread([] { return rt::BoxValue(false); }, true);
   return rt::Unbox<bool>(answer);
