@@ -1,6 +1,10 @@
 # Builds the data tree again into SCRATCH, step by step as the build does, and compares every
 # file with the build's own tree.
 file(REMOVE_RECURSE ${SCRATCH})
+# Pictures other build steps write (the label sheets) are inputs of the packs, not outputs here.
+if(EXISTS ${BUILT}/labels)
+  file(COPY ${BUILT}/labels DESTINATION ${SCRATCH})
+endif()
 set(steps "archives\;${DATA}\;${SCRATCH}" "sounds\;${DATA}\;${SCRATCH}" "texts\;${DATA}\;${SCRATCH}")
 string(REPLACE "," ";" PACKS "${PACKS}")
 foreach(pack ${PACKS})
@@ -13,7 +17,7 @@ foreach(step ${steps})
     message(FATAL_ERROR "the data build's step \"${step}\" failed")
   endif()
 endforeach()
-file(GLOB_RECURSE files RELATIVE ${SCRATCH} ${SCRATCH}/*)
+file(GLOB_RECURSE files RELATIVE ${SCRATCH} ${SCRATCH}/resources/* ${SCRATCH}/embedded/* ${SCRATCH}/settings/*)
 list(LENGTH files count)
 if(count EQUAL 0)
   message(FATAL_ERROR "the data build wrote nothing")
