@@ -1,12 +1,10 @@
-// One game year (13,728 simulated ticks) of the street town after its placements, the walkers
-// wandering between its buildings. Goal: under 0.2 s on one core.
+// One game year (13,728 simulated ticks) of full walker life: the walkers plan their own trips,
+// parties and home upgrades, ride, visit and come home. On map 5 once the game's data is built
+// in, until then on the fixture's street town standing in for it. Goal: under 0.2 s on one core.
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "bench/street_map.h"
-#include "game/build/map_input_script.h"
-#include "game/walkers/departure.h"
+#include "game/walkers/planning.h"
 #include "game/windows/popup_window.h"
 
 namespace {
@@ -14,21 +12,11 @@ namespace {
 using G = game::GameMain;
 
 void BM_SimulatedYear(benchmark::State& state) {
-  int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0;
+  int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    bench::BuildStreetTown();
-    std::mt19937 random(5);
-    game::MapInputScript::Step = [&random, &trips](G&) {
-      const auto travelling = [] {
-        int32_t n = 0;
-        for (int32_t a = 0; a < G::ActorHighWater; ++a) n += G::ActorActive[a] > 0 && G::ActorsField19[a] == 1;
-        return n;
-      };
-      const int32_t before = travelling();
-      game::WanderActors(random);
-      trips += travelling() - before;
-    };
+    bench::BuildMapFiveTown();
+    game::TripRecord::Clear();
     rt::Ref<G> scene = rt::New<G>();
     const int32_t firstWeek = G::Week;
     state.ResumeTiming();
@@ -40,13 +28,17 @@ void BM_SimulatedYear(benchmark::State& state) {
     }
     ticks += 13728;
     weeks += G::Week - firstWeek;
+    trips += game::TripRecord::Leisure + game::TripRecord::Work + game::TripRecord::Party + game::TripRecord::Home +
+             game::TripRecord::Other;
+    parties += game::TripRecord::PartiesFormed;
     for (int32_t a = 0; a < G::ActorPoolSize; ++a) walkers += G::ActorActive[a] > 0;
   }
-  game::MapInputScript::Step = nullptr;
-  state.counters["ticks"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
-  state.counters["weeks"] = benchmark::Counter(static_cast<double>(weeks), benchmark::Counter::kAvgIterations);
-  state.counters["trips"] = benchmark::Counter(static_cast<double>(trips), benchmark::Counter::kAvgIterations);
-  state.counters["walkers"] = benchmark::Counter(static_cast<double>(walkers), benchmark::Counter::kAvgIterations);
+  const auto avg = [](int64_t v) { return benchmark::Counter(static_cast<double>(v), benchmark::Counter::kAvgIterations); };
+  state.counters["ticks"] = avg(ticks);
+  state.counters["weeks"] = avg(weeks);
+  state.counters["trips"] = avg(trips);
+  state.counters["parties"] = avg(parties);
+  state.counters["walkers"] = avg(walkers);
 }
 BENCHMARK(BM_SimulatedYear)->Unit(benchmark::kMillisecond);
 

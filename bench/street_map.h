@@ -1,5 +1,6 @@
-// The benchmarks' town: the fixture's 31 x 31 street grid (standing in for map 5 until the
-// game's data arrives) with a one-tile building on every block corner, built to the end.
+// The benchmarks' towns: the fixture's 31 x 31 street grid (standing in for map 5 until the
+// game's data arrives) with a one-tile building on every block corner, built to the end; and
+// map 5 itself once it is there.
 #pragma once
 
 #include "framework/app/config.h"
@@ -24,6 +25,26 @@ inline void BuildStreetTown() {
   int32_t n = 0;
   for (const auto& [r, c] : game::StreetGridLots()) G::PlaceBuilding(kinds[n++ % 4], r, c, 0, 1, 0);
   // As the first passes after a map load finish its buildings.
+  for (int32_t pass = 0; pass < 2000; ++pass) G::RunConstructionPass();
+}
+
+// Map 5 of the game's data with its starting buildings once the data is built in; until then
+// the street town.
+inline void BuildMapFiveTown() {
+  using G = game::GameMain;
+  const game::MasterDataSet* builtIn = game::BuiltInMasterData();
+  if (!builtIn) {
+    BuildStreetTown();
+    return;
+  }
+  vmf::Config::LogEnabled = false;
+  game::InstallStateData(game::BuiltInStateData());
+  game::InstallMasterData(builtIn);
+  G::InitializeRecord();
+  G::Rng = rt::New<vmf::RandomSource>(11);
+  G::InitMasterData();
+  G::GameRunning = 1;
+  G::LoadMap(5);
   for (int32_t pass = 0; pass < 2000; ++pass) G::RunConstructionPass();
 }
 

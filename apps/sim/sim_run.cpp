@@ -4,10 +4,12 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
 
+#include "apps/sim/soak.h"
 #include "framework/base/random_source.h"
 #include "game/app/app_manager.h"
 #include "game/app/screen_manager.h"
@@ -576,7 +578,7 @@ class EventLog {
 };
 
 int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump, int32_t traceWalker,
-        bool wander, bool logEvents) {
+        bool wander, bool logEvents, int32_t years) {
   GameMain::InitializeRecord();
   game::EventProcessorRecord::Served.clear();
   game::PassRecord::Clear();
@@ -648,6 +650,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     ~Unhook() { GameMain::RandHook = nullptr; }
   } unhook;
   DrifterWatch drifters;
+  std::unique_ptr<Soak> soak = years > 0 ? std::make_unique<Soak>(years) : nullptr;
   // A week is 286 simulated ticks; a run that stops advancing ends with a message.
   const int64_t maxUpdates = (static_cast<int64_t>(weeks) + 1) * 286 * 4 + 1000;
   for (int64_t updates = 0; rolled < weeks; ++updates) {
@@ -660,6 +663,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     stack->Tick();
     stack->Draw();
     drifters.Observe();
+    if (soak) soak->AfterUpdate();
     if (traceWalker >= 0 && GameMain::TickCount != ticks && GameMain::ActorActive[traceWalker] > 0) {
       const int32_t a = traceWalker;
       std::cout << "tick=" << GameMain::TickCount << " walker=" << a << " x=" << GameMain::ActorX[a]
@@ -676,15 +680,17 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
               << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << PassColumns() << ActivityColumns(tap, drifters) << " events=" << EventCounts() << EventColumns()
               << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
+    if (soak) soak->AfterRollover(std::cout);
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";
+  if (soak && !soak->Finish(std::cout, std::cerr, scene->DroppedStepFailures)) return 1;
   if (dump) std::cout << BuildingList();
   return 0;
 }
 
 int Dispatch(const std::vector<std::string>& args) {
   bool dump = false, check = false, fixture = false, dumpMaster = false, dumpMap = false, logEvents = false;
-  int32_t seed = 0, weeks = -1, speed = 0, mapId = NoMap, traceWalker = -1;
+  int32_t seed = 0, weeks = -1, speed = 0, mapId = NoMap, traceWalker = -1, years = 0;
   bool haveSeed = false, wander = false;
   std::string scriptPath;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -714,6 +720,9 @@ int Dispatch(const std::vector<std::string>& args) {
     } else if (a == "--weeks") {
       weeks = ParseInt(value(), "--weeks");
       if (weeks < 0) throw UsageError{"--weeks cannot be negative"};
+    } else if (a == "--years") {
+      years = ParseInt(value(), "--years");
+      if (years < 1 || years > 1000) throw UsageError{"--years is 1 to 1000"};
     } else if (a == "--speed") {
       speed = ParseInt(value(), "--speed");
       if (speed != 0 && speed != 1) throw UsageError{"--speed is 0 or 1"};
@@ -771,11 +780,13 @@ int Dispatch(const std::vector<std::string>& args) {
     std::cout << Grids() << BuildingList();
     return 0;
   }
-  if (!haveSeed || weeks < 0) throw UsageError{"a run needs --seed S and --weeks N"};
+  if (years > 0 && weeks >= 0) throw UsageError{"--years and --weeks exclude each other"};
+  if (years > 0) weeks = years * 48;
+  if (!haveSeed || weeks < 0) throw UsageError{"a run needs --seed S and --weeks N (or --years Y)"};
   Script script = scriptPath.empty() ? Script() : ReadScript(scriptPath);
   if (!script.edits.empty() && mapId == NoMap) throw UsageError{"place and remove lines need --map M"};
   if (!needData()) return 1;
-  return Run(seed, weeks, speed, script, mapId, dumpMap, traceWalker, wander, logEvents);
+  return Run(seed, weeks, speed, script, mapId, dumpMap, traceWalker, wander, logEvents, years);
 }
 
 }  // namespace
@@ -789,7 +800,7 @@ int Main(const std::vector<std::string>& args) {
   } catch (const UsageError& e) {
     std::cerr << "vmf_sim: " << e.message << "\n"
               << "usage: vmf_sim --dump-state | --check-data [--fixture] | --dump-master-data [--fixture] | "
-                 "--map M --dump [--fixture] | --seed S --weeks N [--speed 0|1] [--fixture] [--map M] "
+                 "--map M --dump [--fixture] | --seed S (--weeks N | --years Y) [--speed 0|1] [--fixture] [--map M] "
                  "[--script FILE] [--dump] [--trace-walker A] [--wander] [--log-events]\n";
     return 2;
   }

@@ -5,8 +5,8 @@
 //                                        of the master data and names a starting building not in place
 //   vmf_sim --dump-master-data [--fixture]   every master table, in the current language's layout
 //   vmf_sim --map M --dump [--fixture]   the map's grids and its building list after loading
-//   vmf_sim --seed S --weeks N [--speed 0|1] [--fixture] [--map M] [--script FILE] [--dump]
-//           [--trace-walker A] [--wander] [--log-events]
+//   vmf_sim --seed S (--weeks N | --years Y) [--speed 0|1] [--fixture] [--map M] [--script FILE]
+//           [--dump] [--trace-walker A] [--wander] [--log-events]
 //
 // A run starts a game as the boot scene and the menus will (the random source from the seed, the
 // master tables registered, a running game, map M loaded when given, the speed setting), pushes
@@ -57,8 +57,12 @@
 // each at the first frame from that week and step on; '#' starts a comment.
 // --trace-walker A prints, after every scene update that ran a tick (one tick at speed 0), walker
 // A's position, waypoint index/count, approach phase, queue number, seat, state and frame.
-// --wander stands in for planning: idle walkers, and walkers that have visited for 100 ticks, are
-// sent to buildings drawn from the run's own random source (seeded with S).
+// --years Y runs Y years of 48 weeks with the yearly summary and the whole-run checks of
+// apps/sim/soak.h; a failed check exits with status 1.
+// --years Y runs Y years of 48 weeks with the yearly summary and the whole-run checks of
+// apps/sim/soak.h; a failed check exits with status 1.
+// --wander sends walkers beside their own planning: idle walkers, and walkers that have visited
+// for 100 ticks, are sent to buildings drawn from the run's own random source (seeded with S).
 // Bad arguments or a bad script line: a message naming it on standard error and exit status 2,
 // before the first tick; missing data or a failing map: exit status 1.
 #pragma once

@@ -1,5 +1,6 @@
 // The deadline check and the week rollover with its month and year steps and ledger periods.
 #include "framework/base/system_calls.h"
+#include "game/sim/pass_record.h"
 #include "game/state/game_main.h"
 #include "runtime/intmath.h"
 
@@ -37,6 +38,7 @@ void GameMain::RunWeekRollover(GameMain& scene) {
     if (GameStage >= 2) RaiseOnce(EventShorts200, 9, 36, 0);
   }
 
+  if (PassRecord::WeekRolled) PassRecord::WeekRolled();
   if (Week % 48 == 12) {
     const int32_t n = ProgressField45.Length();
     for (int32_t k = n - 1; k >= 1; --k) {

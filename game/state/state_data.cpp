@@ -1,6 +1,8 @@
 #include "game/state/state_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -120,6 +122,18 @@ StateData BuiltInStateData() {
   d["ArcTanTable"] = arc;
   d["LedgerDimensions"] = {7, 2, 3};
   d["ValueGridDimensions"] = {12, 5, 4};
+  // The 7 x 7 tiles around a walker, ring by ring from its own tile outwards (the passer-by
+  // count reads the first nine: the tile and its eight neighbours).
+  std::vector<int32_t> ringRows, ringCols;
+  for (int32_t ring = 0; ring <= 3; ++ring)
+    for (int32_t dr = -ring; dr <= ring; ++dr)
+      for (int32_t dc = -ring; dc <= ring; ++dc)
+        if (std::max(std::abs(dr), std::abs(dc)) == ring) {
+          ringRows.push_back(dr);
+          ringCols.push_back(dc);
+        }
+  d["ActorConstA"] = ringRows;
+  d["ActorConstB"] = ringCols;
   // The drawing and walker tables get small distinct values, so tests see where each is read.
   for (const StateTable& t : StateTables()) {
     if (d.count(t.Name)) continue;

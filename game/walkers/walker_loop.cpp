@@ -6,9 +6,6 @@
 namespace game {
 
 void GameMain::UpdateActorPeriodic(int32_t actor) { WalkerSeams::Note("UpdateActorPeriodic", actor); }
-void GameMain::CountPassersBy(int32_t actor, int32_t, int32_t) { WalkerSeams::Note("CountPassersBy", actor); }
-void GameMain::PlanActorTrip(int32_t actor, int32_t) { WalkerSeams::Note("PlanActorTrip", actor); }
-void GameMain::UpgradeActorHome(int32_t actor, int32_t) { WalkerSeams::Note("UpgradeActorHome", actor); }
 void GameMain::UpdateActorEvents(int32_t actor) { WalkerSeams::Note("UpdateActorEvents", actor); }
 
 void GameMain::UpdateActors() {

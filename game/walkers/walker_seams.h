@@ -1,6 +1,6 @@
-// Stand-ins of the walker sections later parts of the game build (boarding and alighting, the
-// passer-by count, planning, the home upgrade, the visit routine): each does nothing but tell
-// the test seam its name and walker.
+// A test seam of the walker loop: the sections (boarding and alighting, the passer-by count,
+// planning, the home upgrade, the visit routine) tell it their name and walker when they run,
+// so tests see the loop's order and gates.
 #pragma once
 
 #include <cstdint>

@@ -34,3 +34,7 @@ add_test(NAME sim_years_map COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_map_script.txt -P ${sim_check})
 add_test(NAME sim_years_no_map COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=years -DWEEKS=200
          -DSCRIPT=${sim_bookings} -P ${sim_check})
+# Years of full walker life on every map for a few seeds: the run's own checks, the yearly lines
+# and one output per seed. The six maps of the game's data once it is built in, else the fixture.
+add_test(NAME sim_soak COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=soak -DYEARS=2
+         -DFIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures -P ${sim_check})

@@ -7,6 +7,7 @@
 
 #include "game/sim/pass_record.h"
 #include "game/state/master_data.h"
+#include "game/state/state_data.h"
 #include "tests/game/support/fresh_record.h"
 
 namespace game {
@@ -18,6 +19,9 @@ class DistrictYears : public game_test::FreshRecord {
  protected:
   void SetUp() override {
     FreshRecord::SetUp();
+    // The walkers walk and plan here: they need the real walk tables, which the test tables
+    // leave out.
+    InstallStateData(BuiltInStateData());
     InstallMasterData(&FixtureDistrictMasterData());
   }
   void TearDown() override {

@@ -1,0 +1,143 @@
+#include "apps/sim/soak.h"
+
+#include <ostream>
+
+#include "game/sim/pass_record.h"
+#include "game/sim/pending_sections.h"
+#include "game/state/game_main.h"
+#include "game/walkers/planning.h"
+#include "runtime/intmath.h"
+
+namespace sim {
+namespace {
+
+using game::GameMain;
+using game::TripRecord;
+
+constexpr int32_t kTicksPerWeek = 286;
+// The boarding timer runs from 1 to 120 before the watchdog resets the walker.
+constexpr int32_t kWatchdogTicks = 121;
+
+int32_t YearNet() {
+  int32_t net = 0;
+  for (int32_t c = 0; c < GameMain::Ledger.Length(); ++c)
+    net = rt::AddWrap(net, rt::SubWrap(GameMain::Ledger[c][0][0], GameMain::Ledger[c][1][0]));
+  return net;
+}
+
+std::string Num(int64_t v) { return std::to_string(v); }
+
+}  // namespace
+
+Soak* Soak::active_ = nullptr;
+
+Soak::Soak(int32_t years) : years_(years), frozen_(static_cast<size_t>(GameMain::ActorPoolSize), 0) {
+  active_ = this;
+  game::PendingSections::Trace = &trace_;
+  game::PassRecord::WeekRolled = [] { active_->Rolled(); };
+  TripRecord::Clear();
+  // Whatever the start booked is part of the first year.
+  yearStart_ = rt::SubWrap(GameMain::Money, YearNet());
+}
+
+Soak::~Soak() {
+  game::PendingSections::Trace = nullptr;
+  game::PassRecord::WeekRolled = nullptr;
+  active_ = nullptr;
+}
+
+void Soak::AfterUpdate() {
+  int32_t ticks = 0;
+  for (const std::string& s : trace_) ticks += s == "UpdateWalkers";
+  trace_.clear();
+  ticks_ += ticks;
+  using G = GameMain;
+  for (int32_t a = 0; a < G::ActorPoolSize; ++a) {
+    if (G::ActorActive[a] >= 1 && a >= G::ActorHighWater) slotsOk_ = false;
+    int32_t& f = frozen_[static_cast<size_t>(a)];
+    f = G::ActorActive[a] >= 1 && G::ActorTimer[a] != 0 ? f + ticks : 0;
+    if (f > maxFrozen_) maxFrozen_ = f;
+  }
+  for (int32_t s = 0; s < G::MapSpritePoolSize; ++s)
+    if (G::MapSpriteInUse[s] != 0 && s >= G::MapSpriteHighWater) slotsOk_ = false;
+  for (int32_t b = 0; b < G::BuildingInUse.Length(); ++b)
+    if (G::BuildingInUse[b] != 0 && b >= G::BuildingSlots) slotsOk_ = false;
+}
+
+// Inside the rollover's tick: the simulated ticks noted so far belong to the weeks before.
+void Soak::Rolled() {
+  int64_t now = ticks_;
+  for (const std::string& s : trace_) now += s == "UpdateWalkers";
+  // The tick of the rollover itself has not reached the walkers yet.
+  now += 1;
+  const int64_t week = lastRollover_ < 0 ? kTicksPerWeek : now - lastRollover_;
+  if (week != kTicksPerWeek && !(lastRollover_ < 0 && now <= kTicksPerWeek)) rollOk_ = false;
+  lastRollover_ = now;
+  using G = GameMain;
+  if (G::Week % 48 != 12) return;
+
+  ++yearNo_;
+  const int32_t net = YearNet();
+  if (G::Money != rt::AddWrap(yearStart_, net)) moneyOk_ = false;
+  int32_t walkers = 0, transports = 0, roles = 0, kinds = 0;
+  for (int32_t a = 0; a < G::ActorPoolSize; ++a) {
+    if (G::ActorActive[a] < 1) continue;
+    ++walkers;
+    for (int32_t g = 1; g < G::ActorsField36[a].Length(); ++g) transports += G::ActorsField36[a][g] >= 1;
+  }
+  for (int32_t r = 0; r < G::RoleCount; ++r) roles += G::RoleTableField06[r] >= 1;
+  for (int32_t k = 0; k < G::BuildingKindCount; ++k) kinds += G::BuildingKindCol4[k] >= 2;
+  std::string ledger;
+  for (int32_t c = 0; c < G::Ledger.Length(); ++c)
+    ledger += (c ? "," : "") + Num(c) + ":" + Num(G::Ledger[c][0][0]) + "/" + Num(G::Ledger[c][1][0]);
+  const int64_t trips[5] = {TripRecord::Leisure, TripRecord::Work, TripRecord::Party, TripRecord::Home,
+                            TripRecord::Other};
+  const char* names[5] = {"leisure", "work", "party", "home", "other"};
+  std::string tripText;
+  for (int32_t k = 0; k < 5; ++k) {
+    tripText += (k ? "," : "") + std::string(names[k]) + ":" + Num(trips[k] - trips_[k]);
+    trips_[k] = trips[k];
+  }
+  pending_ = "year=" + Num(yearNo_) + " week=" + Num(G::Week) + " walkers=" + Num(walkers) + " trips=" + tripText +
+             " failed_searches=" + Num(TripRecord::FailedSearches - failed_) + " money=" + Num(G::Money) +
+             " year_start=" + Num(yearStart_) + " net=" + Num(net) + " ledger=" + ledger +
+             " parties=" + Num(TripRecord::PartiesFormed - formed_) + "/" +
+             Num(game::PassRecord::GroupsDissolved - dissolved_) + " upgrades=" +
+             Num(TripRecord::HomeUpgrades - upgrades_) + " transports=" + Num(transports) + " roles=" + Num(roles) +
+             " kinds=" + Num(kinds);
+  failed_ = TripRecord::FailedSearches;
+  formed_ = TripRecord::PartiesFormed;
+  dissolved_ = game::PassRecord::GroupsDissolved;
+  upgrades_ = TripRecord::HomeUpgrades;
+  // The new year starts with the money of this close; its bookings go to the cleared column.
+  yearStart_ = G::Money;
+}
+
+void Soak::AfterRollover(std::ostream& out) {
+  if (pending_.empty()) return;
+  out << pending_ << "\n";
+  pending_.clear();
+}
+
+bool Soak::Finish(std::ostream& out, std::ostream& err, int32_t guard) {
+  const int32_t failures = GameMain::EventErrorCount;
+  const bool frozenOk = maxFrozen_ <= kWatchdogTicks;
+  out << "soak years=" << yearNo_ << " ticks=" << ticks_ << " guard=" << guard << " failures=" << failures
+      << " slots=" << (slotsOk_ ? "OK" : "BAD") << " frozen=" << maxFrozen_ << " rollovers=" << (rollOk_ ? "OK" : "BAD")
+      << " money=" << (moneyOk_ ? "OK" : "BAD") << "\n";
+  bool ok = true;
+  const auto check = [&](bool good, const char* what) {
+    if (good) return;
+    err << "vmf_sim: soak check failed: " << what << "\n";
+    ok = false;
+  };
+  check(guard == 0, "the tick guard caught a failure");
+  check(failures == 0, "an event rule failed");
+  check(slotsOk_, "a slot in use lies at or above its pool's high-water mark");
+  check(frozenOk, "a walker stayed frozen longer than the watchdog allows");
+  check(rollOk_, "a week did not have 286 simulated ticks");
+  check(moneyOk_, "a year did not close with its start money plus its net");
+  return ok;
+}
+
+}  // namespace sim

@@ -1,0 +1,56 @@
+// The yearly summary and the whole-run checks of `vmf_sim --years Y`.
+//
+// After the weekly line of every rollover that closes a ledger year (week 12 of every 48), one line:
+//   year=N week=W walkers=A trips=leisure:L,work:K,party:P,home:H,other:O failed_searches=F
+//   money=M year_start=S net=X ledger=C:IN/OUT,... parties=FORMED/DISSOLVED upgrades=U
+//   transports=T roles=R kinds=K
+// (trips: departures of the year by the class of their destination; money: at the year's close,
+// S the money at its start, X the net of the ledger's year column; transports: transport rows
+// the active walkers own; roles: roles discovered; kinds: building kinds available). At the end:
+//   soak years=N ticks=T guard=G failures=F slots=OK|BAD frozen=MAX rollovers=OK|BAD money=OK|BAD
+// and a line on standard error for every check that failed (the run then exits with status 1):
+// the tick guard caught nothing and the event processor no failure; every slot in use lies below
+// its pool's high-water mark; no walker kept its boarding timer running longer than the watchdog
+// allows; every week had 286 simulated ticks; each year closed with its start money plus its net.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Soak {
+ public:
+  explicit Soak(int32_t years);
+  ~Soak();
+  Soak(const Soak&) = delete;
+  Soak& operator=(const Soak&) = delete;
+
+  int32_t Weeks() const { return years_ * 48; }
+  // After every scene update: counts its simulated ticks and checks the pools and timers.
+  void AfterUpdate();
+  // After the weekly line: the yearly line when the rollover closed a year.
+  void AfterRollover(std::ostream& out);
+  // The closing line; false when a check failed (each named on err).
+  bool Finish(std::ostream& out, std::ostream& err, int32_t guard);
+
+ private:
+  void Rolled();
+  static Soak* active_;
+
+  int32_t years_;
+  std::vector<std::string> trace_;
+  int64_t ticks_ = 0, lastRollover_ = -1;
+  int32_t yearNo_ = 0;
+  bool rollOk_ = true, slotsOk_ = true, moneyOk_ = true;
+  std::string firstBad_;
+  std::vector<int32_t> frozen_;
+  int32_t maxFrozen_ = 0;
+  int32_t yearStart_ = 0;
+  std::string pending_;  // the yearly line of the rollover just seen
+  int64_t trips_[5] = {0, 0, 0, 0, 0}, failed_ = 0, formed_ = 0, dissolved_ = 0, upgrades_ = 0;
+};
+
+}  // namespace sim
