@@ -8,6 +8,8 @@
 //   vmf_data_build pack DATA PACK OUT  the pack of DATA/packs/PACK.tsv with its art and sprite
 //                                      sets: shipped archives to resources/ (scrambled when the
 //                                      source says so), embedded ones to embedded/
+//   vmf_data_build sounds DATA OUT     the sounds and the sound archive (sound_build.h)
+//   vmf_data_build texts DATA OUT      the tables archive and the font table (text_build.h)
 //   vmf_data_build index OUT           resources/resource_index.txt lists every file below
 //                                      resources/, one path a line
 //   vmf_data_build uses DATA OUT       fails when a built pack lacks a use of DATA/uses.tsv
@@ -26,6 +28,8 @@
 #include "framework/storage/huffman_codec.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/asset_packs/packs.h"
+#include "tools/data_build/sound_build.h"
+#include "tools/data_build/text_build.h"
 
 namespace fs = std::filesystem;
 namespace packs = vmf_tools::packs;
@@ -143,11 +147,16 @@ int main(int argc, char** argv) {
     if (a.size() == 4 && a[0] == "pack") return Pack(a[1], a[2], a[3]);
     if (a.size() == 2 && a[0] == "index") return Index(a[1]);
     if (a.size() == 3 && a[0] == "uses") return Uses(a[1], a[2]);
+    if (a.size() == 3 && a[0] == "sounds") return vmf_tools::BuildSounds(a[1], Resources(a[2])) ? 0 : 1;
+    if (a.size() == 3 && a[0] == "texts")
+      return vmf_tools::BuildTextTables(a[1], Resources(a[2])) && vmf_tools::BuildFontTable(a[1], Resources(a[2])) ? 0
+                                                                                                                 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vmf_data_build: %s\n", e.what());
     return 1;
   }
   std::fprintf(stderr,
-               "usage: vmf_data_build archives DATA OUT | pack DATA PACK OUT | index OUT | uses DATA OUT\n");
+               "usage: vmf_data_build archives DATA OUT | pack DATA PACK OUT | sounds DATA OUT | texts DATA OUT | "
+               "index OUT | uses DATA OUT\n");
   return 2;
 }

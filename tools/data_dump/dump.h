@@ -14,6 +14,7 @@ int DumpSet(const Args& args);
 int DumpPack(const Args& args);
 int DumpSheet(const Args& args);
 int DumpInventory(const Args& args);
+int DumpSound(const Args& args);
 
 // The bytes of a built file: with --key-file F (or --data DIR: DIR/settings' save key) among the
 // arguments, descrambled; those options are taken out of args.

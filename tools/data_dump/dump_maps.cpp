@@ -107,7 +107,8 @@ int DumpTables(const Args& args) {
 std::vector<std::string> GameDataInventory(const std::string& dataDir) {
   std::vector<std::string> out;
   std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(fs::path(dataDir) / "texts"))
+  std::error_code ec;  // a data folder without texts or master tables counts none
+  for (const auto& e : fs::directory_iterator(fs::path(dataDir) / "texts", ec))
     if (e.path().extension() == ".tsv") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) {
@@ -121,7 +122,7 @@ std::vector<std::string> GameDataInventory(const std::string& dataDir) {
                   std::to_string(ja) + ", en " + std::to_string(en));
   }
   files.clear();
-  for (const auto& e : fs::directory_iterator(fs::path(dataDir) / "master"))
+  for (const auto& e : fs::directory_iterator(fs::path(dataDir) / "master", ec))
     if (e.path().extension() == ".tsv") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files)

@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"pack", data_dump::DumpPack, "FILE [--key-file F | --data DIR]  part lists with slots and options, and items"},
     {"sheet", data_dump::DumpSheet, "DATA BUILT OUT.png  contact sheet of every image and set frame of the built packs"},
     {"inventory", data_dump::DumpInventory, "DATA BUILT  counts per kind and the uses not yet met"},
+    {"sound", data_dump::DumpSound, "RESOURCES --data DIR  the sound archive's list and every clip it names"},
     {"map", data_dump::DumpMap, "N  the map loaded through the game's loader: grids, roads and buildings"},
     {"tables", data_dump::DumpTables, "  rows of the master tables and the constant tables"},
 };

@@ -1,0 +1,70 @@
+#include "tools/data_build/text_build.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/text/language_texts.h"
+#include "tools/archive_writer/archive_writer.h"
+#include "tools/language_data/game_texts.h"
+
+namespace fs = std::filesystem;
+
+namespace vmf_tools {
+
+namespace {
+
+template <typename F>
+bool Reporting(F&& build) {
+  try {
+    build();
+    return true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return false;
+  }
+}
+
+void Write(const fs::path& file, const std::string& text) {
+  if (!WriteFileBytes(file.string(), std::vector<uint8_t>(text.begin(), text.end())))
+    throw std::runtime_error(file.string() + ": cannot be written");
+}
+
+}  // namespace
+
+bool BuildTextTables(const fs::path& data, const fs::path& out) {
+  return Reporting([&] {
+    ArchiveWriter archive;
+    archive.Add(vmf::language_texts::kTextEntry, TextEntry(ReadGameTexts(data / "texts")));
+    const std::vector<uint8_t> bytes = archive.Build();
+    Write(out / vmf::language_texts::kTablesArchive, std::string(bytes.begin(), bytes.end()));
+  });
+}
+
+bool BuildFontTable(const fs::path& data, const fs::path& out) {
+  return Reporting([&] {
+    const fs::path source = data / "fonts" / "fonts.tsv";
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw std::runtime_error(source.string() + ": cannot be read");
+    std::string table = "# Written from data/fonts/fonts.tsv: name<TAB>source.\n", line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (n == 1 || line.empty() || line[0] == '#') continue;
+      std::vector<std::string> cells;
+      std::istringstream split(line);
+      for (std::string c; std::getline(split, c, '\t');) cells.push_back(c);
+      const std::string at = source.string() + ":" + std::to_string(n) + ": ";
+      if (cells.size() < 2 || cells[0].empty()) throw std::runtime_error(at + "a row needs a name and a source");
+      const std::string& s = cells[1];
+      if (s != "fixed" && s != "japanese" && (s.rfind("family:", 0) != 0 || s.size() == 7))
+        throw std::runtime_error(at + "source \"" + s + "\" is not fixed, japanese or family:NAME");
+      table += cells[0] + "\t" + s + "\n";
+    }
+    Write(out / "fonts.table", table);
+  });
+}
+
+}  // namespace vmf_tools
