@@ -98,23 +98,25 @@ std::vector<uint32_t> PanelSheet() {
   return p;
 }
 
-// The balloon sheet: a 12 x 12 block of nine 4 x 4 frame parts (white face, dark rim, rounded
-// corners) and below it, at (0, 12), the 10 x 7 tail pointing down.
+// The balloon sheet: an 18 x 18 block of nine 6 x 6 frame parts (white face, dark rim, rounded
+// corners) and below it, at (0, 18), the 10 x 7 tail pointing down.
 std::vector<uint32_t> BalloonSheet() {
-  std::vector<uint32_t> p(16 * 20, 0);
+  constexpr int kW = 18, kH = 25;
+  std::vector<uint32_t> p(kW * kH, 0);
   const uint32_t face = 0xFFFFFFFFu, rim = 0xFF404858u;
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 12; ++x) {
-      const bool edge = x == 0 || y == 0 || x == 11 || y == 11;
-      const bool corner = (x == 0 || x == 11) && (y == 0 || y == 11);
-      p[static_cast<size_t>(y * 16 + x)] = corner ? 0u : edge ? rim : face;
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 18; ++x) {
+      const int dx = x < 9 ? x : 17 - x, dy = y < 9 ? y : 17 - y;
+      if (dx + dy < 2) continue;  // the rounded corner
+      const bool edge = dx == 0 || dy == 0 || dx + dy == 2;
+      p[static_cast<size_t>(y * kW + x)] = edge ? rim : face;
     }
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 10; ++x) {
       const int half = 5 - (y * 5) / 6;  // half width of the row, narrowing downwards
       const int d = x < 5 ? 4 - x : x - 5;
       if (d >= half) continue;
-      p[static_cast<size_t>((12 + y) * 16 + x)] = (d == half - 1 || y == 6) ? rim : face;
+      p[static_cast<size_t>((18 + y) * kW + x)] = (d == half - 1 || y == 6) && y > 0 ? rim : face;
     }
   return p;
 }
@@ -165,12 +167,12 @@ std::vector<uint8_t> BalloonFrame() {
   s.frameCount = 10;
   auto& layer = s.AddLayer();
   for (int f = 0; f < 9; ++f) {
-    SpriteKey k = Rect(f, 0, 0, 4, 4, 0xFFFFFFFFu, 30);
-    k.sx = (f % 3) * 4, k.sy = (f / 3) * 4;
+    SpriteKey k = Rect(f, 0, 0, 6, 6, 0xFFFFFFFFu, 30);
+    k.sx = (f % 3) * 6, k.sy = (f / 3) * 6;
     layer.keys.push_back(k);
   }
   SpriteKey tail = Rect(9, 0, 0, 10, 7, 0xFFFFFFFFu, 30);
-  tail.sy = 12;
+  tail.sy = 18;
   layer.keys.push_back(tail);
   return s.Build();
 }
@@ -277,7 +279,7 @@ int main(int argc, char** argv) {
   add("marker.png", Png(16, 16, Marker()));
   add("panel.png", Png(256, 304, PanelSheet()));
   add("ring.png", Png(80, 80, Ring()));
-  add("balloon.png", Png(16, 20, BalloonSheet()));
+  add("balloon.png", Png(18, 25, BalloonSheet()));
   archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n30\tballoon.png\n");
 
   std::vector<std::vector<uint8_t>> sets(22);

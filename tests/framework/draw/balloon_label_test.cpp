@@ -49,7 +49,7 @@ TEST_F(Balloons, LayoutFollowsTheMeasuredWidth) {
     Seen seen;
     auto b = Make(c.text, seen);
     if (!c.frame) b->SetTag(nullptr);
-    const int32_t edge = c.frame ? 4 : 0;
+    const int32_t edge = c.frame ? 6 : 0;  // the system frame's parts are 6 x 6
     b->Apply(g, 30, 40);
     ASSERT_TRUE(seen.called) << c.text;
     const int32_t w = Measured(b);
@@ -78,13 +78,13 @@ TEST_F(Balloons, FrameTailAndTextGoWhereTheLayoutSays) {
   g->Recording = true;
   b->Apply(g, 30, 40);
   const int32_t w = Measured(b), e = (w - 3) / 2 * 2;
-  const int32_t left0 = -((e + 8) / 2) - 1;
+  const int32_t left0 = -((e + 12) / 2) - 1;
   auto has = [&](const std::string& part) {
     for (auto& line : g->Calls)
       if (line.find(part) != std::string::npos) return true;
     return false;
   };
-  const std::string at0 = " at " + std::to_string(left0) + ",-10";
+  const std::string at0 = " at " + std::to_string(left0) + ",-14";
   EXPECT_TRUE(has("frame 0 part -1" + at0)) << at0;
   EXPECT_TRUE(has("frame 9 part -1 at -5,-6"));
   EXPECT_TRUE(has("SetColor FF808080"));
@@ -118,8 +118,8 @@ TEST_F(Balloons, ObstaclesCutOrHideTheBalloon) {
   auto first = Make("A", probe);
   first->Apply(g, 32, 40);
   const int32_t w = Measured(first), e = w < 3 ? 0 : (w - 3) / 2 * 2;
-  const int32_t left0 = -((e + 8) / 2) - 1, right0 = left0 + e + 8;
-  const int32_t bl = 32 + left0, br = 32 + right0, bt = 40 - 10, bb = 40;
+  const int32_t left0 = -((e + 12) / 2) - 1, right0 = left0 + e + 12;
+  const int32_t bl = 32 + left0, br = 32 + right0, bt = 40 - 14, bb = 40;
   const std::array<int32_t, 4> whole{0, 0, kW, kH};
   struct Case {
     const char* what;
@@ -241,9 +241,9 @@ TEST_F(Balloons, DrawTiledCutsTheLastRowAndColumn) {
     std::vector<std::string> regions;
   };
   const Case cases[] = {
-      {10, 6,
-       {"4 4 4 4 1 2", "4 4 4 4 5 2", "4 4 2 4 9 2", "4 4 4 2 1 6", "4 4 4 2 5 6", "4 4 2 2 9 6"}},
-      {-1, -1, {"4 4 4 4 1 2"}},
+      {14, 8,
+       {"6 6 6 6 1 2", "6 6 6 6 7 2", "6 6 2 6 13 2", "6 6 6 2 1 8", "6 6 6 2 7 8", "6 6 2 2 13 8"}},
+      {-1, -1, {"6 6 6 6 1 2"}},
       {0, 5, {}},
   };
   for (const Case& c : cases) {
