@@ -3,6 +3,10 @@
 // image, and disposal.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/core/object.h"
 #include "engine/core/system_info.h"
 #include "engine/gfx/camera.h"
@@ -15,6 +19,7 @@
 #include "framework/draw/offscreen_layer.h"
 #include "framework/draw/sprite_batch.h"
 #include "framework/media/pixel_image.h"
+#include "tests/framework/app/app_core_fixture.h"
 #include "tests/framework/draw/draw_fixture.h"
 
 namespace vmf::testing {
@@ -244,6 +249,38 @@ TEST_F(Layers, DestroyAllDisposesEveryLayerLastFirst) {
 }
 
 
+TEST_F(Layers, SetsAreMergedByKeyAcrossTargets) {
+  // Whole-texture fills at set orders: the last one drawn shows.
+  struct Fill {
+    int32_t order;
+    uint32_t argb;
+  };
+  struct Case {
+    std::vector<Fill> attached, secondary;
+    uint32_t shown;
+  };
+  const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu;
+  const Case cases[] = {
+      {{{1, red}, {5, blue}}, {{3, green}}, blue},   // 1, 3, 5: not set by set
+      {{{1, red}, {3, blue}}, {{5, green}}, green},  // the secondary set's later key last
+      {{{3, red}}, {{3, green}}, green},             // equal keys: the attached set first
+  };
+  for (const Case& c : cases) {
+    auto fills = [](const std::vector<Fill>& list) {
+      return [list](const rt::Ref<DrawContext>& g, const rt::Ref<OffscreenLayer>&) {
+        for (const Fill& f : list) {
+          g->GetRenderTarget().SetOrder(f.order);
+          g->FillRect(0, 0, 32, 32, static_cast<int32_t>(f.argb));
+        }
+        return true;
+      };
+    };
+    auto layer = OffscreenLayer::Create(fills(c.attached), fills(c.secondary), Size(32, 32), 0, 1);
+    layer->RenderCamera();
+    EXPECT_EQ(TexturePixel(layer, 16, 16), c.shown) << std::hex << c.shown;
+  }
+}
+
 TEST_F(Layers, BlurGoesOffAfterThreeUnchangedPassesAndOnWithTheNextChange) {
   bool draw = true;
   auto layer = OffscreenLayer::Create(
@@ -313,6 +350,37 @@ TEST_F(Layers, QueuedBalloonsFollowTheDrawTransformUnlessTheBlurIsOn) {
   layer->RenderCamera();
   ASSERT_EQ(image->GetBalloonTaskCount(), 1);
   EXPECT_FLOAT_EQ(image->GetBalloonTasks()[0].X, 10);
+}
+
+class LayersWithCore : public AppCoreTest {};
+
+TEST_F(LayersWithCore, CreationFromAWorkerWaitsForTheMainThread) {
+  auto core = MakeCore();
+  std::atomic<bool> done{false};
+  rt::Ref<OffscreenLayer> made;
+  bool madeOnMain = false;
+  std::thread worker([&] {
+    made = OffscreenLayer::Create(
+        nullptr, nullptr,
+        [&](int32_t& w, int32_t& h, int32_t& t, int32_t& f) {
+          madeOnMain = core->IsMainThread();
+          w = 40, h = 30, t = f = -1;
+        },
+        0, 1);
+    done = true;
+  });
+  // The main thread serves the queue until the worker has its layer (bounded: no hang).
+  for (int i = 0; i < 2000 && !done; ++i) {
+    core->DrainTasks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker.join();
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(madeOnMain);
+  EXPECT_EQ(made->get_Width(), 64);
+  OffscreenLayer::DestroyAll();
+  engine::Object::RunDueDestroys(1e9f);
 }
 
 class Blur : public DrawTest {};
