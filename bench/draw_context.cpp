@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/screen.h"
 #include "engine/gfx/gl.h"
 #include "engine/gfx/render_texture.h"
@@ -116,32 +117,10 @@ void BM_Pixman(benchmark::State& state) {
 }
 BENCHMARK(BM_Pixman)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto pixman = times_.find("BM_Pixman");
-    if (pixman == times_.end() || pixman->second <= 0) return;
-    for (const char* name : {"BM_ContextBatched", "BM_ContextImmediate"}) {
-      auto t = times_.find(name);
-      if (t != times_.end()) std::printf("%s / pixman = %.2f\n", name + 3, t->second / pixman->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                               {{"ContextBatched / pixman", "BM_ContextBatched", "BM_Pixman"},
+                                {"ContextImmediate / pixman", "BM_ContextImmediate", "BM_Pixman"}});
 }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/screen.h"
 #include "engine/core/system_info.h"
 #include "engine/gfx/gl.h"
@@ -361,41 +362,18 @@ void BM_PixmanBilinear(benchmark::State& state) {
 }
 BENCHMARK(BM_PixmanBilinear)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto ratio = [&](const char* a, const char* b) {
-      auto x = times_.find(a), y = times_.find(b);
-      if (x != times_.end() && y != times_.end() && y->second > 0)
-        std::printf("%s / %s = %.2f\n", a + 3, b + 3, x->second / y->second);
-    };
-    ratio("BM_ImagePng", "BM_LibPng");
-    ratio("BM_ImageJpeg", "BM_LibJpeg");
-    ratio("BM_ImageGif", "BM_GifLib");
-    ratio("BM_ImagePng", "BM_StbPng");
-    ratio("BM_ImageJpeg", "BM_StbJpeg");
-    ratio("BM_ImageGif", "BM_StbGif");
-    ratio("BM_AtlasDraws", "BM_PixmanRegions");
-    ratio("BM_ResizeSampled", "BM_ResizeParallel");
-    ratio("BM_ResizeParallel", "BM_PixmanBilinear");
-    std::printf("processors: %d\n", engine::SystemInfo::ProcessorCount());
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  std::printf("processors: %d\n", engine::SystemInfo::ProcessorCount());
+  return bench::RunWithRatios(argc, argv,
+                               {{"ImagePng / LibPng", "BM_ImagePng", "BM_LibPng"},
+                                {"ImageJpeg / LibJpeg", "BM_ImageJpeg", "BM_LibJpeg"},
+                                {"ImageGif / GifLib", "BM_ImageGif", "BM_GifLib"},
+                                {"ImagePng / StbPng", "BM_ImagePng", "BM_StbPng"},
+                                {"ImageJpeg / StbJpeg", "BM_ImageJpeg", "BM_StbJpeg"},
+                                {"ImageGif / StbGif", "BM_ImageGif", "BM_StbGif"},
+                                {"AtlasDraws / PixmanRegions", "BM_AtlasDraws", "BM_PixmanRegions"},
+                                {"ResizeSampled / ResizeParallel", "BM_ResizeSampled", "BM_ResizeParallel"},
+                                {"ResizeParallel / PixmanBilinear", "BM_ResizeParallel", "BM_PixmanBilinear"}});
 }

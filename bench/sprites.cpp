@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/screen.h"
 #include "engine/gfx/gl.h"
 #include "engine/gfx/render_texture.h"
@@ -130,29 +131,9 @@ void BM_Pixman(benchmark::State& state) {
 }
 BENCHMARK(BM_Pixman)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto pixman = times_.find("BM_Pixman"), sprites = times_.find("BM_SpritesBatched");
-    if (pixman == times_.end() || sprites == times_.end() || pixman->second <= 0) return;
-    std::printf("SpritesBatched / pixman = %.2f\n", sprites->second / pixman->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                               {{"SpritesBatched / pixman", "BM_SpritesBatched", "BM_Pixman"}});
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/screen.h"
 #include "engine/gfx/font.h"
 #include "engine/gfx/gl.h"
@@ -143,33 +144,10 @@ BENCHMARK(BM_FreeTypeCachedTexts)->Unit(benchmark::kMillisecond);
 void BM_FreeTypeFreshTexts(benchmark::State& state) { FreeTypeTexts(state, TheScene().fresh); }
 BENCHMARK(BM_FreeTypeFreshTexts)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::pair<const char*, const char*> pairs[] = {{"BM_CachedFrame", "BM_FreeTypeCachedTexts"},
-                                                         {"BM_FreshLayout", "BM_FreeTypeFreshTexts"}};
-    for (const auto& [ours, theirs] : pairs) {
-      auto a = times_.find(ours), b = times_.find(theirs);
-      if (a != times_.end() && b != times_.end() && b->second > 0)
-        std::printf("%s / %s = %.2f\n", ours + 3, theirs + 3, a->second / b->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                               {{"CachedFrame / FreeTypeCachedTexts", "BM_CachedFrame", "BM_FreeTypeCachedTexts"},
+                                {"FreshLayout / FreeTypeFreshTexts", "BM_FreshLayout", "BM_FreeTypeFreshTexts"}});
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/screen.h"
 #include "engine/gfx/font.h"
 #include "engine/gfx/gl.h"
@@ -186,34 +187,11 @@ void BM_PixmanLines(benchmark::State& state) {
 }
 BENCHMARK(BM_PixmanLines)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio("DrawString / FreeType", "BM_DrawString", "BM_FreeType");
-    Ratio("LinesBatched / pixman lines", "BM_LinesBatched", "BM_PixmanLines");
-    Ratio("LinesAndArcsBatched / pixman lines", "BM_LinesAndArcsBatched", "BM_PixmanLines");
-  }
-
- private:
-  void Ratio(const char* label, const char* a, const char* b) {
-    auto ta = times_.find(a), tb = times_.find(b);
-    if (ta != times_.end() && tb != times_.end() && tb->second > 0)
-      std::printf("%s = %.2f\n", label, ta->second / tb->second);
-  }
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                               {{"DrawString / FreeType", "BM_DrawString", "BM_FreeType"},
+                                {"LinesBatched / pixman lines", "BM_LinesBatched", "BM_PixmanLines"},
+                                {"LinesAndArcsBatched / pixman lines", "BM_LinesAndArcsBatched", "BM_PixmanLines"}});
 }

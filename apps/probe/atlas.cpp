@@ -250,26 +250,8 @@ int Run(const std::vector<std::string>& args) {
   quit.tick = kShotTick;
   quit.verb = "quit";
   script.commands = {shot, quit};
-  engine::InstallGraphics();
-  engine::FrameDriver::SetFirstScene([] { engine::GameObject::Create("AtlasPage")->AddComponent<AtlasPage>(); });
-  bool ran;
-  if (headless) {
-    engine::HeadlessOptions o;
-    o.frames = kShotTick;
-    o.script = script;
-    ran = engine::HeadlessHost::Run(o).quit;
-  } else {
-    if (!engine::WindowHost::DisplayAvailable()) {
-      std::fprintf(stderr, "no display\n");
-      return 1;
-    }
-    engine::WindowOptions o;
-    o.frames = kShotTick;
-    o.script = script;
-    const engine::WindowResult r = engine::WindowHost::Run(o);
-    if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
-    ran = r.failure.empty();
-  }
+  const bool ran = probe::RunScene(headless, kShotTick, script,
+                                   [] { engine::GameObject::Create("AtlasPage")->AddComponent<AtlasPage>(); });
   if (!ran || g_failed) return 1;
   std::printf("atlas: page %s, dump in %s\n", page.c_str(), (outPath / "files").string().c_str());
   return golden.empty() || probe::SamePicture("atlas", page, golden) ? 0 : 1;

@@ -103,6 +103,27 @@ bool SameText(const char* name, const std::string& out, const std::string& golde
   return true;
 }
 
+bool RunScene(bool headless, int32_t frames, const engine::Script& script, const std::function<void()>& firstScene) {
+  engine::InstallGraphics();
+  engine::FrameDriver::SetFirstScene(firstScene);
+  if (headless) {
+    engine::HeadlessOptions o;
+    o.frames = frames;
+    o.script = script;
+    return engine::HeadlessHost::Run(o).quit;
+  }
+  if (!engine::WindowHost::DisplayAvailable()) {
+    std::fprintf(stderr, "no display\n");
+    return false;
+  }
+  engine::WindowOptions o;
+  o.frames = frames;
+  o.script = script;
+  const engine::WindowResult r = engine::WindowHost::Run(o);
+  if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
+  return r.failure.empty();
+}
+
 int RunCard(const CardOptions& options, const CardArgs& args) {
   g_card = &options;
   // Text with the fixed-advance font, so the picture does not depend on the fonts installed.
@@ -122,26 +143,8 @@ int RunCard(const CardOptions& options, const CardArgs& args) {
   quit.tick = kShotTick;
   quit.verb = "quit";
   script.commands = {shot, quit};
-  engine::InstallGraphics();
-  engine::FrameDriver::SetFirstScene([] { engine::GameObject::Create("Card")->AddComponent<CardPainter>(); });
-  bool ran;
-  if (args.headless) {
-    engine::HeadlessOptions o;
-    o.frames = kShotTick;
-    o.script = script;
-    ran = engine::HeadlessHost::Run(o).quit;
-  } else {
-    if (!engine::WindowHost::DisplayAvailable()) {
-      std::fprintf(stderr, "no display\n");
-      return 1;
-    }
-    engine::WindowOptions o;
-    o.frames = kShotTick;
-    o.script = script;
-    const engine::WindowResult r = engine::WindowHost::Run(o);
-    if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
-    ran = r.failure.empty();
-  }
+  const bool ran = RunScene(args.headless, kShotTick, script,
+                            [] { engine::GameObject::Create("Card")->AddComponent<CardPainter>(); });
   return ran ? 0 : 1;
 }
 

@@ -10,6 +10,9 @@
 namespace vmf {
 class DrawContext;
 }
+namespace engine {
+struct Script;
+}
 
 namespace probe {
 
@@ -30,6 +33,10 @@ bool ParseCardArgs(const std::vector<std::string>& args, bool withLog, CardArgs&
 
 // Runs the card; 0 on success, 1 on failure (no display, a host failure).
 int RunCard(const CardOptions& options, const CardArgs& args);
+
+// Runs a first scene for `frames` frames under `script`, headless or in a window; false on a host
+// failure or when no display is there (said on stderr).
+bool RunScene(bool headless, int32_t frames, const engine::Script& script, const std::function<void()>& firstScene);
 
 // True when the files are the same (VMF_UPDATE_GOLDEN=1 copies out over the reference instead).
 bool SamePicture(const char* name, const std::string& out, const std::string& golden);

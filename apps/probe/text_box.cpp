@@ -152,27 +152,9 @@ int Run(const std::vector<std::string>& args) {
   quit.tick = frames;
   quit.verb = "quit";
   script.commands.push_back(quit);
-  engine::InstallGraphics();
-  engine::FrameDriver::SetFirstScene(
-      [play] { engine::GameObject::Create("TextBoxCard")->AddComponent<Card>()->play = play; });
-  bool ran;
-  if (headless) {
-    engine::HeadlessOptions o;
-    o.frames = frames;
-    o.script = script;
-    ran = engine::HeadlessHost::Run(o).quit;
-  } else {
-    if (!engine::WindowHost::DisplayAvailable()) {
-      std::fprintf(stderr, "no display\n");
-      return 1;
-    }
-    engine::WindowOptions o;
-    o.frames = frames;
-    o.script = script;
-    const engine::WindowResult r = engine::WindowHost::Run(o);
-    if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
-    ran = r.failure.empty();
-  }
+  const bool ran = probe::RunScene(headless, frames, script, [play] {
+    engine::GameObject::Create("TextBoxCard")->AddComponent<Card>()->play = play;
+  });
   if (!ran) return 1;
   return play || golden.empty() || probe::SamePicture("text-box", out, golden) ? 0 : 1;
 }

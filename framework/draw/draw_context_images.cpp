@@ -65,15 +65,16 @@ class GreyEntry : public rt::Object {
 
 void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
   if (auto img = image.As<PixelImage>()) return DrawImage(img, x, y);
-  Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
+  if (Logging()) Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
   if (!image) LogNull(nullptr);
 }
 
 void DrawContext::DrawRegion(const rt::Ref<rt::Object>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
                              float y) {
   if (auto img = image.As<PixelImage>()) return DrawRegion(img, sx, sy, sw, sh, x, y);
-  Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
-         " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
+  if (Logging())
+    Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
+           " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
   if (!image) LogNull(nullptr);
 }
 
@@ -82,7 +83,7 @@ void DrawContext::PrepareImage(const rt::Ref<PixelImage>& image) {
 }
 
 void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) {
-  Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
+  if (Logging()) Record("DrawImage " + std::string(image ? "image" : "null") + " " + Num(x) + " " + Num(y));
   if (LogNull(image)) return;
   image->IsReady();
   ++QuietDepth;
@@ -117,8 +118,9 @@ void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) 
 
 void DrawContext::DrawRegion(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
                              float y) {
-  Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
-         " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
+  if (Logging())
+    Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
+           " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
   if (LogNull(image)) return;
   ++QuietDepth;
   try {
@@ -133,15 +135,16 @@ void DrawContext::DrawRegion(const rt::Ref<PixelImage>& image, int32_t sx, int32
 
 void DrawContext::DrawRegionScaled(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                                    float x, float y, float dw, float dh) {
-  Record("DrawRegionScaled " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " +
-         std::to_string(sy) + " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y) + " " +
-         Num(dw) + " " + Num(dh));
+  if (Logging())
+    Record("DrawRegionScaled " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " +
+           std::to_string(sy) + " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y) +
+           " " + Num(dw) + " " + Num(dh));
   if (LogNull(image)) return;
   DrawRegionCore(image, sx, sy, x, y, dw, dh, static_cast<float>(sw), static_cast<float>(sh));
 }
 
-void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, int32_t isy, float x, float y,
-                                 float dw, float dh, float sw, float sh) {
+void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, int32_t isy, float x, float y, float dw,
+                                 float dh, float sw, float sh) {
   if (!image) return;
   if (!CullEmpty && !HasTransform()) {
     // Edges included.
@@ -389,8 +392,7 @@ void DrawContext::DrawImageRepeat(const rt::Ref<PixelImage>& image, int32_t u, i
 
 namespace vmf {
 
-void DrawContext::DrawImagePie(const rt::Ref<PixelImage>& image, float x, float y, float startAngle,
-                               float sweepAngle) {
+void DrawContext::DrawImagePie(const rt::Ref<PixelImage>& image, float x, float y, float startAngle, float sweepAngle) {
   if (LogNull(image)) return;
   DrawRegionPie(image, 0, 0, image->GetWidth(), image->GetHeight(), x, y, startAngle, sweepAngle);
 }
@@ -428,14 +430,13 @@ void DrawContext::DrawRegionPie(const rt::Ref<PixelImage>& image, int32_t isx, i
   std::vector<Point> points;
   for (float deg : {first, first + span}) {
     Point p{};
-    if (!leave(cx, cy, l, t, r, b, deg, p.x, p.y) || !leave(scx, scy, sx, sy, sx + sw, sy + sh, deg, p.u, p.v))
-      return;
+    if (!leave(cx, cy, l, t, r, b, deg, p.x, p.y) || !leave(scx, scy, sx, sy, sx + sw, sy + sh, deg, p.u, p.v)) return;
     points.push_back(p);
   }
   points[0].angle = 0;
   points[1].angle = span;
-  const Point corners[4] = {{l, t, 0, sx, sy}, {r, t, 0, sx + sw, sy}, {r, b, 0, sx + sw, sy + sh},
-                            {l, b, 0, sx, sy + sh}};
+  const Point corners[4] = {
+      {l, t, 0, sx, sy}, {r, t, 0, sx + sw, sy}, {r, b, 0, sx + sw, sy + sh}, {l, b, 0, sx, sy + sh}};
   for (Point c : corners) {
     float a = std::atan2(-(c.y - cy), c.x - cx) * 180.0f / 3.14159265358979f - first;
     while (a < 0) a += 360;
@@ -460,7 +461,8 @@ void DrawContext::DrawRegionPie(const rt::Ref<PixelImage>& image, int32_t isx, i
     const auto region = image->GetAtlasRegion();
     if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage()) {
       texImage = atlas->GetImage();
-      for (int32_t i = 0; i < n; ++i) uv[2 * i] += static_cast<float>(region->x), uv[2 * i + 1] += static_cast<float>(region->y);
+      for (int32_t i = 0; i < n; ++i)
+        uv[2 * i] += static_cast<float>(region->x), uv[2 * i + 1] += static_cast<float>(region->y);
     }
   }
   DrawMesh(texImage, pos, uv, nullptr, idx, nullptr);

@@ -45,6 +45,32 @@ struct EffectScope {
   }
 };
 
+// The copies of an effect at every ring's offsets in the copy colour, then the text in the colour
+// the call found. An image font draws its outline in one pass of its own instead of rings.
+// `copy(i)` is the text of ring i's copies, `draw` draws one text at a place.
+template <size_t N, typename Copy, typename Draw>
+void DrawRingsThenText(DrawContext& g, EffectScope& scope, int32_t argb, const float (&offsets)[N][2],
+                       bool imageFontOutline, const rt::String& text, float x, float y, Copy copy, Draw draw) {
+  g.SetColor(argb);
+  if (imageFontOutline) {
+    struct Pass {
+      bool& flag;
+      ~Pass() { flag = false; }
+    } pass{g.OutlinePass};
+    g.OutlinePass = true;
+    draw(text, x, y);
+  } else {
+    for (int32_t i = 1; i <= DrawContext::GetStaticMode() + 1; ++i) {
+      const float d = RingDistance(i);
+      const rt::String ringText = copy(text);
+      for (const auto& o : offsets) draw(ringText, x + o[0] * d, y + o[1] * d);
+    }
+  }
+  g.SetColor(scope.mainColour);
+  draw(text, x, y);
+  scope.Finish();
+}
+
 struct ImagePartsScope {
   bool saved = TextBox::GetImageParts();
   ImagePartsScope() { TextBox::SetImageParts(false); }
@@ -105,47 +131,16 @@ void DrawContext::DrawText(const rt::Ref<DrawAdjust>& adjust, const rt::String& 
     return;
   }
   EffectScope scope(*this, adjust, anchor, x, y);
-  SetColor(argb);
-  if (CurrentStyle->ImageFont) {
-    struct Pass {
-      bool& flag;
-      ~Pass() { flag = false; }
-    } pass{OutlinePass};
-    OutlinePass = true;
-    DrawStringCore(nullptr, text, anchor, x, y);
-  } else {
-    for (int32_t i = 1; i <= GetStaticMode() + 1; ++i) {
-      const float d = RingDistance(i);
-      for (const auto& o : kOutline) DrawStringCore(nullptr, text, anchor, x + o[0] * d, y + o[1] * d);
-    }
-  }
-  SetColor(scope.mainColour);
-  DrawStringCore(nullptr, text, anchor, x, y);
-  scope.Finish();
+  DrawRingsThenText(*this, scope, argb, kOutline, CurrentStyle->ImageFont, text, x, y, [](const rt::String& t) { return t; },
+                    [&](const rt::String& t, float px, float py) { DrawStringCore(nullptr, t, anchor, px, py); });
 }
 
 void DrawContext::DrawOutlinedRichText(const rt::Ref<DrawAdjust>& adjust, const rt::String& given, int32_t argb,
                                        int32_t anchor, float x, float y) {
   const rt::String& text = OrEmpty(given);
   EffectScope scope(*this, adjust, anchor, x, y);
-  SetColor(argb);
-  if (CurrentStyle->ImageFont) {
-    struct Pass {
-      bool& flag;
-      ~Pass() { flag = false; }
-    } pass{OutlinePass};
-    OutlinePass = true;
-    DrawValue(nullptr, text, anchor, x, y);
-  } else {
-    for (int32_t i = 1; i <= GetStaticMode() + 1; ++i) {
-      const float d = RingDistance(i);
-      const rt::String copy = RingText(text);
-      for (const auto& o : kOutline) DrawValue(nullptr, copy, anchor, x + o[0] * d, y + o[1] * d);
-    }
-  }
-  SetColor(scope.mainColour);
-  DrawValue(nullptr, text, anchor, x, y);
-  scope.Finish();
+  DrawRingsThenText(*this, scope, argb, kOutline, CurrentStyle->ImageFont, text, x, y, RingText,
+                    [&](const rt::String& t, float px, float py) { DrawValue(nullptr, t, anchor, px, py); });
 }
 
 void DrawContext::DrawShadowedText(const rt::Ref<DrawAdjust>& adjust, const rt::String& given, int32_t argb,
@@ -156,29 +151,16 @@ void DrawContext::DrawShadowedText(const rt::Ref<DrawAdjust>& adjust, const rt::
     return;
   }
   EffectScope scope(*this, adjust, anchor, x, y);
-  SetColor(argb);
-  for (int32_t i = 1; i <= GetStaticMode() + 1; ++i) {
-    const float d = RingDistance(i);
-    for (const auto& o : kShadow) DrawStringCore(nullptr, text, anchor, x + o[0] * d, y + o[1] * d);
-  }
-  SetColor(scope.mainColour);
-  DrawStringCore(nullptr, text, anchor, x, y);
-  scope.Finish();
+  DrawRingsThenText(*this, scope, argb, kShadow, false, text, x, y, [](const rt::String& t) { return t; },
+                    [&](const rt::String& t, float px, float py) { DrawStringCore(nullptr, t, anchor, px, py); });
 }
 
 void DrawContext::DrawShadowedRichText(const rt::Ref<DrawAdjust>& adjust, const rt::String& given, int32_t argb,
                                        int32_t anchor, float x, float y) {
   const rt::String& text = OrEmpty(given);
   EffectScope scope(*this, adjust, anchor, x, y);
-  SetColor(argb);
-  for (int32_t i = 1; i <= GetStaticMode() + 1; ++i) {
-    const float d = RingDistance(i);
-    const rt::String copy = RingText(text);
-    for (const auto& o : kShadow) DrawValue(nullptr, copy, anchor, x + o[0] * d, y + o[1] * d);
-  }
-  SetColor(scope.mainColour);
-  DrawValue(nullptr, text, anchor, x, y);
-  scope.Finish();
+  DrawRingsThenText(*this, scope, argb, kShadow, false, text, x, y, RingText,
+                    [&](const rt::String& t, float px, float py) { DrawValue(nullptr, t, anchor, px, py); });
 }
 
 void DrawContext::DrawOutlinedTextInBox(const rt::Ref<DrawAdjust>& adjust, const rt::String& given, int32_t argb,

@@ -13,6 +13,8 @@
 #include "framework/base/engine_compat.h"
 #include "framework/draw/draw_context.h"
 #include "framework/media/atlas_manager.h"
+#include "framework/media/resource_archive.h"
+#include "framework/media/sprite_pack.h"
 #include "framework/storage/file_storage.h"
 #include "runtime/exceptions.h"
 #include "runtime/throw.h"
@@ -164,6 +166,13 @@ PixelImage::PixelImage(const rt::String& name, const rt::String& paletteName, in
   Register();
 }
 
+PixelImage::PixelImage(int32_t slotA, int32_t slotB, const rt::String& name, const rt::String& paletteName,
+                       int32_t format, int32_t filter)
+    : PixelImage(name, paletteName, format, filter) {
+  slotA_ = slotA;
+  slotB_ = slotB;
+}
+
 PixelImage::PixelImage(const rt::Array<int32_t>& rgb, int32_t width, int32_t height, int32_t format, int32_t filter)
     : requestedFormat_(format), requestedFilter_(filter) {
   auto t = rt::New<engine::Texture2D>(width, height, FormatOf(format < 0 ? kDefaultFormat : format), false);
@@ -280,6 +289,11 @@ void PixelImage::EnsureLoaded() {
 }
 
 rt::Array<uint8_t> PixelImage::ReadSource(const rt::String& name) const {
+  if (slotA_ != -1) {
+    const rt::Ref<ResourceArchive> archive = SpritePack::GetSlotArchive(slotA_, slotB_);
+    if (!archive->Exists(name)) return nullptr;
+    return archive->ReadAllBytes(name);
+  }
   if (!FileStorage::FileExists(3, name)) return nullptr;
   return FileStorage::ReadFile(3, false, name);
 }
@@ -299,7 +313,7 @@ void PixelImage::LoadTexture() {
   rt::Array<uint8_t> parts = partTableData_;
   if (parts.IsNull() && !name_.IsNull() && partBytes_.IsNull() && partShorts_.IsNull()) {
     const rt::String key = PartTableName(name_);
-    if (FileStorage::FileExists(3, key)) parts = FileStorage::ReadFile(3, false, key);
+    parts = ReadSource(key);
   }
   // The engine's decoders have no transient failure, so the decode is not repeated.
   rt::Ref<engine::Texture2D> t = DecodeTexture(bytes, -1, -1);

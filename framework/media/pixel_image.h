@@ -85,6 +85,9 @@ class PixelImage : public rt::Object {
   // Source = a file of storage kind 3, optionally with a replacement GIF palette file.
   PixelImage(const rt::String& name, int32_t format, int32_t filter);
   PixelImage(const rt::String& name, const rt::String& paletteName, int32_t format, int32_t filter);
+  // Source = entries of the save-slot archive (slotA, slotB), read when the texture is made.
+  PixelImage(int32_t slotA, int32_t slotB, const rt::String& name, const rt::String& paletteName, int32_t format,
+             int32_t filter);
   // RGB pixels top row first, alpha 255; made in memory.
   PixelImage(const rt::Array<int32_t>& rgb, int32_t width, int32_t height, int32_t format, int32_t filter);
   ~PixelImage() override;

@@ -1,6 +1,8 @@
 // Sprite-pack loading and unloading.
 #include "framework/media/sprite_pack.h"
 
+#include "framework/media/atlas_manager.h"
+
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -12,6 +14,7 @@
 #include "framework/app/log.h"
 #include "framework/base/string_util.h"
 #include "framework/base/system_calls.h"
+#include "framework/media/atlas_manager.h"
 #include "framework/storage/save_slot_store.h"
 #include "framework/storage/serializer.h"
 #include "framework/text/language.h"
@@ -21,6 +24,18 @@
 namespace vmf {
 
 namespace {
+
+// Runs a read over an archive and closes it whether the read fails or not.
+template <typename Read>
+void UseThenClose(const rt::Ref<ResourceArchive>& archive, Read read) {
+  try {
+    read();
+  } catch (...) {
+    archive->Close();
+    throw;
+  }
+  archive->Close();
+}
 
 struct LivePacks {
   std::mutex lock;
@@ -200,60 +215,30 @@ void SpritePack::LoadFrom(const rt::String& path) {
   if (path.IsNull()) rt::ThrowNullReference();
   const int32_t dot = path.LastIndexOf(u'.');
   auto archive = ResourceArchive::FromPath(dot < 0 ? path : path.Substring(0, dot));
-  try {
-    LoadArchive(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { LoadArchive(archive); });
 }
 
 void SpritePack::LoadFromSlot(int32_t slotA, int32_t slotB) {
   auto archive = rt::New<ResourceArchive>(SaveSlotStore::Load(slotA, slotB));
   slotA_ = slotA;
   slotB_ = slotB;
-  try {
-    LoadArchive(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { LoadArchive(archive); });
 }
 
 void SpritePack::LoadEmbedded(const rt::String& /*assembly*/, const rt::String& name) {
   auto archive = ResourceArchive::FromEmbedded(name);
   if (!archive) throw rt::FileNotFoundException(rt::String("Sprite pack: no embedded archive ") + name);
-  try {
-    LoadArchive(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { LoadArchive(archive); });
 }
 
 void SpritePack::ReadNamesFrom(const rt::ByteArray& bytes) {
   auto archive = rt::New<ResourceArchive>(bytes);
-  try {
-    ReadNames(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { ReadNames(archive); });
 }
 
 void SpritePack::ReadContentsFrom(const rt::ByteArray& bytes) {
   auto archive = rt::New<ResourceArchive>(bytes);
-  try {
-    ReadContents(archive);
-  } catch (...) {
-    archive->Close();
-    throw;
-  }
-  archive->Close();
+  UseThenClose(archive, [&] { ReadContents(archive); });
 }
 
 void SpritePack::ReadNames(const rt::Ref<ResourceArchive>& archive) {
@@ -349,7 +334,44 @@ void SpritePack::ReadContents(const rt::Ref<ResourceArchive>& archive) {
   job.dataNames.assign(static_cast<size_t>(names_[1].Length()), rt::String());
   for (bool done = false; !done;) OnMain([&] { CreationStep(job, done); });
   if (!loaded_) PlaceBySlot(indices);
+  LoadPartTables(archive);
+  PackAtlasGroups();
   loaded_ = true;
+}
+
+void SpritePack::LoadPartTables(const rt::Ref<ResourceArchive>& archive) {
+  const rt::Array<rt::String>& names = names_[0];
+  for (int32_t k = 0; k < images_.Length(); ++k) {
+    const rt::Ref<PixelImage> image = images_[k];
+    if (!image || k >= names.Length() || names[k].IsNull()) continue;
+    const rt::String name = NormaliseName(names[k]);
+    // A name without an extension has no part table name, so it can have no table.
+    const int32_t comma = name.IndexOf(u',');
+    if ((comma < 0 ? name : name.Substring(0, comma)).LastIndexOf(u'.') < 0) continue;
+    const rt::String key = PixelImage::PartTableName(name);
+    if (archive->Exists(key)) image->ReadPartTable(archive->ReadAllBytes(key), images_);
+  }
+}
+
+void SpritePack::PackAtlasGroups() {
+  std::vector<std::vector<rt::Ref<PixelImage>>> groups;
+  std::vector<bool> made;
+  for (int32_t k = 0; k < images_.Length(); ++k) {
+    const rt::Ref<PixelImage> image = images_[k];
+    if (!image || image->GetAtlasSlot() == -1 || image->GetAtlasRegion()) continue;
+    const size_t slot = static_cast<size_t>(image->GetAtlasSlot());
+    if (groups.size() <= slot) groups.resize(slot + 1), made.resize(slot + 1, false);
+    made[slot] = true;
+    groups[slot].push_back(image);
+  }
+  if (groups.empty()) return;
+  OnMain([&] {
+    const rt::Ref<AtlasManager> manager = AtlasManager::GetInstance();
+    for (size_t i = 0; i < groups.size(); ++i)
+      if (made[i])
+        manager->PackImages(static_cast<int32_t>(i), 1, -1,
+                            rt::Array<rt::Ref<PixelImage>>::FromVector(groups[i]), rt::String());
+  });
 }
 
 void SpritePack::CreationStep(LoadJob& job, bool& done) {
@@ -427,9 +449,8 @@ bool SpritePack::HandleImageLine(LoadJob& job, int32_t k, const rt::String& line
     rt::Ref<PixelImage> image;
     auto paletteBytes = [&] { return palette.IsNull() ? rt::ByteArray() : RequireBytes(archive, palette); };
     if (slotA_ != -1) {
-      // Images of a save-slot pack read their data through the frame's slot archive.
-      rt::Ref<ResourceArchive> slot = GetSlotArchive(slotA_, slotB_);
-      image = CreateImage(PixelImage::ApplyPalette(RequireBytes(slot, d), paletteBytes()), format, filter);
+      // Images of a save-slot pack read their data later, through the frame's slot archive.
+      image = rt::New<PixelImage>(slotA_, slotB_, d, palette, format, filter);
     } else if (data) {
       if (!(loaded_ && !archive->Exists(d)))
         image = rt::New<PixelImage>(PixelImage::ApplyPalette(RequireBytes(archive, d), paletteBytes()), format, filter);
@@ -438,7 +459,13 @@ bool SpritePack::HandleImageLine(LoadJob& job, int32_t k, const rt::String& line
         rt::ThrowArgument(("Sprite pack: file name refused: \"" + d.ToUtf8() + "\"").c_str());
       image = rt::New<PixelImage>(archive->GetBasePath() + d, palette, format, filter);
     } else if (!(loaded_ && !archive->Exists(d))) {
-      image = CreateImage(PixelImage::ApplyPalette(RequireBytes(archive, d), paletteBytes()), format, filter);
+      const rt::ByteArray bytes = RequireBytes(archive, d);
+      const rt::Ref<AtlasManager> manager = AtlasManager::GetInstance();
+      if (manager->GetHasLoadedAtlas()) {
+        if (!rt::String::IsNullOrEmpty(atlasStem_)) image = manager->FindInLoaded(atlasStem_ + kAtlasKeySeparator + d, bytes);
+        if (!image) image = manager->FindInLoaded(d, bytes);
+      }
+      if (!image) image = CreateImage(PixelImage::ApplyPalette(bytes, paletteBytes()), format, filter);
     }
     if (image) images_[k] = image;
     rt::Ref<PixelImage> held = images_[k];
@@ -446,7 +473,9 @@ bool SpritePack::HandleImageLine(LoadJob& job, int32_t k, const rt::String& line
     held->SetOwner(SelfRef());
     held->SetLogicalSize(lw, lh);
     if (data) held->SetReloadable(true);
-    if (atlas != -1 || held->GetAtlasSlot() != -1) held->SetAtlasSlot(atlas);
+    // The slot alone: the images of an atlas are packed together once the load has made them all.
+    // An image served from a loaded atlas keeps the atlas it lies in.
+    if (!held->GetAtlasRegion()) held->SetAtlasIndex(atlas);
     held->SetIntValue(value);
     if (nameFlags_ & 1) held->SetTag(d);
     return true;

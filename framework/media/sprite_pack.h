@@ -166,6 +166,8 @@ class SpritePack : public rt::Object {
   bool HandleSetLine(LoadJob& job, int32_t k, const rt::String& line);
   bool HandleResourceLine(LoadJob& job, int32_t k, const rt::String& line);
   void PlaceBySlot(const std::array<std::vector<int32_t>, kParts>& indices);
+  void LoadPartTables(const rt::Ref<ResourceArchive>& archive);
+  void PackAtlasGroups();
   void ImagePass(const std::function<void(const rt::Ref<PixelImage>&)>& perImage);
   void DrawRegionsOf(const rt::Ref<DrawContext>& g, int32_t set, int32_t frame, bool anchored, int32_t anchor, float x,
                      float y, float base);

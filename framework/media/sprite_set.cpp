@@ -441,6 +441,18 @@ const std::vector<SpriteKeyRecord*>& SpriteSet::GetPartCache(int32_t id) {
   return bufferParts_;
 }
 
+IntTuple SpriteSet::GetPartTuple(int32_t id, int32_t layer) {
+  const SpriteKeyRecord* r = GetFrameParts(id, layer);
+  return r ? IntTuple(rt::Array<int32_t>::FromRange(r->begin(), r->end())) : IntTuple();
+}
+
+rt::Array<IntTuple> SpriteSet::GetPartTuples(int32_t id) {
+  const int32_t layers = GetLayerCount();
+  rt::Array<IntTuple> out(layers);
+  for (int32_t i = 0; i < layers; ++i) out[i] = GetPartTuple(id, i);
+  return out;
+}
+
 // ---- boxes
 
 IntRect SpriteSet::MirrorBox(IntRect box, bool mirrored) const {

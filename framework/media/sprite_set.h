@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/int_tuple.h"
 #include "framework/containers/rect_records.h"
 #include "framework/media/pixel_image.h"
 #include "runtime/array.h"
@@ -107,6 +108,9 @@ class SpriteSet : public rt::Object {
   SpriteKeyRecord* GetLayerKey(int32_t id, int32_t layer);
   const std::vector<SpriteKeyRecord*>& GetFrameLayers(int32_t id);
   const std::vector<SpriteKeyRecord*>& GetPartCache(int32_t id);
+  // The frame's records as tuples: copies of the values (a null tuple where a layer has no record).
+  rt::Array<IntTuple> GetPartTuples(int32_t id);
+  IntTuple GetPartTuple(int32_t id, int32_t layer);
   void DecodeKey(int32_t index, SpriteKeyRecord& record, bool mirrored) const;
   int32_t GetLayerCount() const;
 

@@ -18,14 +18,22 @@ namespace {
 
 // What the text layer reads of a sprite set: the loop length, the overall and per-frame bounds
 // (x, y, width, height) and the parts of a frame (12 values each: [1] image index, [2]..[5] source
-// rectangle, [6] [7] destination offsets, [10] blend kind, [11] alpha in the top byte). The
-// image layer's sprite set supplies them; a set without frames has none.
+// rectangle, [6] [7] destination offsets, [10] blend kind, [11] alpha in the top byte); layers
+// without a part in that frame are left out.
 struct SpriteFrames {
-  static int32_t LoopLength(const SpriteSet&) { return 0; }
-  static std::array<int32_t, 4> Bounds(const SpriteSet&) { return {0, 0, 0, 0}; }
-  static std::array<int32_t, 4> FrameRect(const SpriteSet&, int32_t) { return {0, 0, 0, 0}; }
-  static std::vector<std::array<int32_t, 12>> Parts(const SpriteSet&, int32_t) { return {}; }
-  static rt::Ref<PixelImage> Image(const SpriteSet&, int32_t) { return nullptr; }
+  static int32_t LoopLength(const SpriteSet& set) { return set.GetLoopLength(); }
+  static std::array<int32_t, 4> Bounds(const SpriteSet& set) { return set.GetUnionArray(); }
+  static std::array<int32_t, 4> FrameRect(const SpriteSet& set, int32_t frame) {
+    const auto& r = set.GetFrameRect(frame);
+    return {r[0], r[1], r[2], r[3]};
+  }
+  static std::vector<SpriteKeyRecord> Parts(SpriteSet& set, int32_t frame) {
+    std::vector<SpriteKeyRecord> parts;
+    for (const SpriteKeyRecord* r : set.GetPartCache(frame))
+      if (r) parts.push_back(*r);
+    return parts;
+  }
+  static rt::Ref<PixelImage> Image(const SpriteSet& set, int32_t index) { return set.GetImage(index); }
 };
 
 std::unordered_map<rt::String, rt::Ref<ImagePiece>>& Registry() {
@@ -130,7 +138,7 @@ int32_t TextRun::DrawImage(const rt::Ref<DrawContext>& dc, int32_t units, float 
   const float h0 = static_cast<float>(IntParam(Params, 4, piece->GetOffsetY()));
   const auto image = piece->GetImage();
   if (!image) return 1;
-  const SpriteSet& set = *image;
+  SpriteSet& set = *image;
   const int32_t loop = SpriteFrames::LoopLength(set);
   if (frame == -1) frame = loop == 0 ? Owner->GetDrawCount() / divisor : (Owner->GetDrawCount() / divisor) % loop;
   if (boxHeight != -1) {

@@ -503,3 +503,24 @@ TEST(SpritePackDrawing, FrameReductionAndAnchors) {
 
 }  // namespace
 }  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST(SpriteSetFrames, PartTuplesCopyEachLayersRecord) {
+  vmf_tools::SpriteSetWriter w;
+  w.frameCount = 2;
+  w.AddLayer().keys = {Key(0, 3, 1, 2, 5, 6), Key(1, 4, 0, 0, 2, 2)};
+  w.AddLayer().keys = {Key(1, 7, 0, 0, 3, 3)};  // nothing in frame 0
+  auto set = Make(w);
+  const auto tuples = set->GetPartTuples(0);
+  ASSERT_EQ(tuples.Length(), 2);
+  ASSERT_TRUE(tuples[0]);
+  const SpriteKeyRecord* r = set->GetFrameParts(0, 0);
+  for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(tuples[0].Item(i), (*r)[static_cast<size_t>(i)]) << i;
+  EXPECT_FALSE(tuples[1]);
+  EXPECT_EQ(set->GetPartTuple(1, 1).Item1(), 7);
+}
+
+}  // namespace
+}  // namespace vmf

@@ -205,6 +205,8 @@ TEST(SpritePackLines, DeferredLinesWaitForASecondLoad) {
 }
 
 TEST(SpritePackLines, FailedAndUnsafeLinesAreLoggedAndLoadingGoesOn) {
+  const bool logging = Config::LogEnabled;
+  Config::LogEnabled = true;  // the unknown option is logged only then
   CaptureLog log;
   Log::SetListener(&log);
   testing::NativeLogCapture native;
@@ -223,6 +225,7 @@ TEST(SpritePackLines, FailedAndUnsafeLinesAreLoggedAndLoadingGoesOn) {
   EXPECT_TRUE(pack->GetSet(1));
   EXPECT_FALSE(pack->get_Images()[0]);
   pack->Unload();
+  Config::LogEnabled = logging;
 }
 
 TEST(SpritePackLines, SlotPlacementAndProgressOverAllParts) {

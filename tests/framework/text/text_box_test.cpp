@@ -14,7 +14,9 @@
 #include "framework/text/text_box.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
+#include "framework/media/sprite_set.h"
 #include "tests/framework/draw/draw_fixture.h"
+#include "tools/sprite_set_writer/sprite_set_writer.h"
 
 namespace vmf {
 namespace {
@@ -346,6 +348,49 @@ TEST_F(TextBoxTest, InlineImageWidthPercentAndSwitch) {
   TextBox::SetImageParts(true);
   EXPECT_TRUE(TextBox::RemoveImage("star"));
   EXPECT_FALSE(TextBox::RemoveImage("star"));
+}
+
+// A two-frame set: frame 0 one 4 x 4 part at (1, 2), frame 1 one 6 x 4 part at the origin.
+rt::Ref<SpriteSet> TwoFrameSet() {
+  vmf_tools::SpriteSetWriter w;
+  w.frameCount = 2;
+  vmf_tools::SpriteKey a, b;
+  a.frame = 0, a.kind = 0, a.w = 4, a.h = 4, a.x = 1, a.y = 2;
+  b.frame = 1, b.kind = 0, b.sx = 4, b.w = 6, b.h = 4;
+  w.AddLayer().keys = {a, b};
+  return rt::New<SpriteSet>(rt::ByteArray::FromVector(w.Build()));
+}
+
+TEST_F(TextBoxDrawTest, InlineImagesReserveTheirFrameAndDrawItsParts) {
+  TextBox::RegisterImage("gem", TwoFrameSet(), 0, 3, 0, 0, 0, 100, false);
+  const auto parts = [this] {
+    std::vector<std::string> out;
+    for (const auto& c : g->Calls)
+      if (c.rfind("DrawRegionScaled", 0) == 0) out.push_back(c);
+    g->Calls.clear();
+    return out;
+  };
+  auto box = Box(-1, -1);
+  // Frame 0 reaches x 5: 10 / 12 of it, truncated, at size 10; frame 1 reaches x 6.
+  box->SetText("a<im=gem>b<im=gem,1>c");
+  EXPECT_EQ(Runs(*box), "a@0,0/10 | [image]@10,0/10 | b@14,0/10 | [image]@24,0/10 | c@29,0/10");
+  box->StartScroll();
+  box->Draw(g, 0.0f, 0.0f);
+  EXPECT_EQ(parts(), (std::vector<std::string>{"DrawRegionScaled null 0 0 4 4 10.8333 1.66667 3 3",
+                                               "DrawRegionScaled null 4 0 6 4 24 0 5 3"}));
+  // Animated at three draws a frame, wrapping at the loop length; the box has drawn once already.
+  box->SetText("<im=gem,*>");
+  box->StartScroll();
+  std::string frames;
+  for (int i = 0; i < 7; ++i) {
+    box->Draw(g, 0.0f, 0.0f);
+    for (const auto& c : parts()) frames += c.find(" 4 0 6 4 ") != std::string::npos ? '1' : '0';
+  }
+  EXPECT_EQ(frames, "0011100");
+  TextBox::SetImageParts(false);
+  box->Draw(g, 0.0f, 0.0f);
+  EXPECT_TRUE(parts().empty());
+  TextBox::SetImageParts(true);
 }
 
 TEST_F(TextBoxTest, StripPatterns) {
