@@ -6,11 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/core/screen.h"
 #include "engine/gfx/gl.h"
 #include "engine/gfx/render_texture.h"
@@ -134,33 +132,10 @@ void BM_PixmanBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_PixmanBlit)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio("unchanged pass / changed pass", "BM_LayerUnchangedPass", "BM_LayerChangedPass");
-    Ratio("layer blit / pixman", "BM_LayerBlit", "BM_PixmanBlit");
-  }
-
- private:
-  void Ratio(const char* label, const char* a, const char* b) {
-    auto ta = times_.find(a), tb = times_.find(b);
-    if (ta != times_.end() && tb != times_.end() && tb->second > 0)
-      std::printf("%s = %.3f\n", label, ta->second / tb->second);
-  }
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithRatios(argc, argv,
+                              {{"unchanged pass / changed pass", "BM_LayerUnchangedPass", "BM_LayerChangedPass"},
+                               {"layer blit / pixman", "BM_LayerBlit", "BM_PixmanBlit"}});
 }
