@@ -15,6 +15,7 @@
 #include "framework/input/touch_layer.h"
 #include "framework/media/pixel_image.h"
 #include "framework/media/resource_loader.h"
+#include "framework/text/language.h"
 
 namespace vmf_apps {
 
@@ -51,6 +52,12 @@ GameShell::GameShell() : stack_(rt::New<vmf::SceneStack>()) { SetInstance(this);
 void GameShell::OnStart() {
   vmf::AppCore::OnStart();
   if (Output) Output(vmf::Config::OffDevice ? "settings: off device" : "settings: on device");
+  if (Output) {
+    // The pack the start-up chose for the device locale.
+    const rt::String pack = vmf::Language::GetAppliedPackName();
+    Output("language pack: " + (pack.IsNull() ? std::string("none") : pack.ToUtf8()) + ", code " +
+           vmf::Language::GetCode().ToUtf8());
+  }
   SetLogicalSize(240, 280);
   touch_ = rt::New<vmf::TouchManager>();
   touch_->AddLayer(rt::New<SceneLayer>(stack_.Get(), engine::Screen::Width(), engine::Screen::Height()));

@@ -1,4 +1,5 @@
-// A source table and a pack text (split at the first zero byte) load or fail with a runtime error.
+// A source table and a pack text (split at the first zero byte) load or fail with a runtime error;
+// the pack text, read as a translation template, merges or fails the same way.
 #include <cstddef>
 #include <cstdint>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <fstream>
 
 #include "engine/core/resources.h"
+#include "framework/base/string_factory.h"
 #include "framework/text/language.h"
 #include "framework/text/language_pack_format.h"
 #include "runtime/exceptions.h"
@@ -32,6 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* pack = data + (split < size ? split + 1 : size);
   try {
     vmf::Language::LoadPackText(rt::ByteArray::FromRange(pack, data + size), nullptr);
+  } catch (const rt::Exception&) {
+  }
+  try {
+    rt::String suffix, main, extra;
+    vmf::Language::MergePackTemplate(vmf::StringFactory::FromUtf8(rt::ByteArray::FromRange(pack, data + size)),
+                                     vmf::StringFactory::FromUtf8(rt::ByteArray::FromRange(data, data + split)), suffix,
+                                     main, extra, true);
   } catch (const rt::Exception&) {
   }
   return 0;

@@ -128,7 +128,7 @@ int RunCard(const CardOptions& options, const CardArgs& args) {
   g_card = &options;
   // Text with the fixed-advance font, so the picture does not depend on the fonts installed.
   static rt::Ref<engine::Font> fixed = engine::Font::CreateFixedAdvance("fixed");
-  vmf::TextStyle::FontLoader = [](const rt::String&) { return fixed; };
+  if (!options.installedFonts) vmf::TextStyle::FontLoader = [](const rt::String&) { return fixed; };
   vmf::ScreenDensity::set_Width(options.width);
   vmf::ScreenDensity::set_Height(options.height);
 

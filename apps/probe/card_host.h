@@ -21,6 +21,8 @@ struct CardOptions {
   int32_t width = 240, height = 200;
   std::function<void(vmf::DrawContext&)> paint;
   std::function<void()> afterPaint;  // runs after each frame's paint
+  // Labels in the installed fonts rather than the fixed-advance test font (pictures for people).
+  bool installedFonts = false;
 };
 
 // Parses [--headless] --out FILE.png [--golden REF.png] [--log FILE --golden-log REF] (the log

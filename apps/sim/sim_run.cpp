@@ -731,6 +731,8 @@ int Dispatch(const std::vector<std::string>& args) {
   if (fixture) {
     game::InstallStateData(game::BuiltInStateData());
     game::InstallMasterData(&game::FixtureMasterData());
+  } else {
+    game::InstallStateData(game::GameStateData());
   }
   if (dump) {
     GameMain::InitializeRecord();

@@ -20,6 +20,7 @@
 #include "framework/media/system_images.h"
 #include "framework/input/input_recorder.h"
 #include "framework/media/pixel_image.h"
+#include "framework/net/usage_log.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/account_settings.h"
 #include "framework/text/language.h"
@@ -190,7 +191,7 @@ void OnlineInitBody() {}
 void OnlineInitComplete() {}
 void OnlineResumeIfWanted() {}
 void UsageLogEnsureInit() {}
-void UsageLogFlush() {}
+void UsageLogFlush() { UsageLog::Flush(); }
 
 void SnapshotOrRestoreStatics() { ClassRegistry::SnapshotOrRestore(); }
 

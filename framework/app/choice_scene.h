@@ -42,7 +42,8 @@ class ChoiceScene : public FrameworkScene {
   // pack's name, the output folder and suffixes, and the text replaced in the pack texts.
   static constexpr const char* kExportItems[4] = {"Japanese", "English", "Chinese", "Korean"};
   static constexpr const char* kExportReplacements[4] = {nullptr, "en", "zh", "ko"};
-  static constexpr const char* kExportPlaceholder = "{lang}";
+  // The template job's primary-variant placeholder (pack_template::kPrimaryPlaceholder).
+  static constexpr const char* kExportPlaceholder = "LANG";
   static constexpr const char* kExportFolder = "language_packs";
   static constexpr const char* kExportFirstSuffix = "_a.txt";
   static constexpr const char* kExportSecondSuffix = "_b.txt";

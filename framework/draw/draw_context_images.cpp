@@ -5,6 +5,7 @@
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
 #include "framework/app/log.h"
+#include "framework/draw/missing_art.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/matrix3.h"
 #include "framework/media/pixel_image.h"
@@ -19,6 +20,7 @@ constexpr const char* kImageSection = "Draw.Image";
 bool LogNull(const rt::Ref<PixelImage>& image) {
   if (image) return false;
   if (Config::LogEnabled) Log::Print(DrawContext::kNullImageLog);
+  missing_art::Note("no image to draw");
   return true;
 }
 

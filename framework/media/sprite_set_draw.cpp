@@ -5,6 +5,7 @@
 
 #include "framework/app/config.h"
 #include "framework/app/log.h"
+#include "framework/draw/missing_art.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/matrix3.h"
 #include "framework/media/sprite_pack.h"
@@ -117,7 +118,12 @@ void SpriteSet::DrawParts(const rt::Ref<DrawContext>& g, const rt::Array<rt::Ref
     for (size_t i = 0; i < records.size(); ++i) DrawPiece(g, images, overrides, records[i], x, y);
     return;
   }
-  DrawPiece(g, images, overrides, GetLayerKey(id, layer), x, y);
+  const SpriteKeyRecord* key = GetLayerKey(id, layer);
+  // A whole frame skips the layers without a key there; a part asked for by its layer is missing.
+  if (!key && missing_art::Enabled())
+    missing_art::Note((name_.IsNull() ? std::string(kDefaultName) : name_.ToUtf8()) + ": no key on layer " +
+                      std::to_string(layer) + " at frame " + std::to_string(id));
+  DrawPiece(g, images, overrides, key, x, y);
 }
 
 int32_t SpriteSet::ReduceToLoop(int32_t id) const {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
@@ -14,6 +15,16 @@ class ServiceSession : public rt::Object {
 
  public:
   virtual void Dispose() {}
+};
+
+// One row of the service's data table: its identifier, then its text fields.
+class ServiceTableRow : public rt::Object {
+  RT_CLASS("vmf.ServiceTableRow")
+
+ public:
+  ServiceTableRow(int32_t id, const rt::Array<rt::String>& texts) : Id(id), Texts(texts) {}
+  int32_t Id;
+  rt::Array<rt::String> Texts;
 };
 
 class OnlineServiceBase : public rt::Object {
@@ -34,6 +45,15 @@ class OnlineServiceBase : public rt::Object {
   virtual void PostStepHook() {}
   // Asks the server for its time and starts the server clock on it; a failed request raises.
   virtual void SyncClock();
+
+  // The data table's rows for the two service flags. Until the service lands: none.
+  virtual rt::Array<rt::Ref<ServiceTableRow>> GetTableRows(int32_t /*a*/, int32_t /*b*/) {
+    return rt::Array<rt::Ref<ServiceTableRow>>(0);
+  }
+  // The content reply for a version text: byte blocks, or null when offline or nothing newer.
+  virtual rt::Array<rt::ByteArray> FetchEntry(const rt::String& /*text*/) { return nullptr; }
+  // A named file of the service: block 0 holds its bytes; null when absent or offline.
+  virtual rt::Array<rt::ByteArray> FetchEntryUnchecked(const rt::String& /*name*/) { return nullptr; }
 
   // Scene-loop hooks. Asked once at the end of every pass.
   virtual bool get_LoopHooksEnabled() const { return loopHooksEnabled; }

@@ -39,6 +39,10 @@ class RequestQueue : public rt::Object {
 
   const std::vector<rt::Ref<PackEntry>>& Entries() const { return entries_; }
 
+  // The runner's step for one task: state 2 once ResourceLoadTask.Run returned, 3 with the error
+  // kept when it raised one of the runtime's failures; an object of another type is an invalid cast.
+  static void RunTask(const rt::Ref<rt::Object>& task);
+
  private:
   std::vector<rt::Ref<PackEntry>> entries_;
 };

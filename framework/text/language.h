@@ -28,6 +28,7 @@
 namespace vmf {
 
 class AppCore;
+class DrawContext;
 class LocaleId;
 
 // A row of a language table: [key, index-1 text, pack text (optional)].
@@ -220,14 +221,24 @@ class Language {
   static void StorePackCount();
   static void ClearPackCount();
 
-  // Builds a language pack for the key: its file name and up to two texts. Until language packs
-  // exist: a name made from the key and empty texts.
-  static void RunPackJob(bool flag, int32_t key, rt::String& name, rt::String& first, rt::String& second,
-                         bool /*wait*/) {
-    name = rt::String(flag ? "pack_{0}_f.txt" : "pack_{0}.txt").Replace("{0}", std::to_string(key).c_str());
-    first = rt::String::Empty();
-    second = nullptr;
-  }
+  // Draws the animated new-pack mark while new packs wait (pack state 2); -1 takes the counter.
+  static void DrawNewPackMark(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, int32_t bob, int32_t frame);
+  // Debug listing of the built-in texts, a page of two columns; the notice when not primary.
+  static rt::String DrawBuiltinList(const rt::Ref<DrawContext>& g, int32_t width, int32_t height, int32_t page);
+  static bool GetBaseTextMode();
+
+  // ---- translation templates
+  // Template and pack rows by entry number (null where no row has the number).
+  static rt::Array<rt::Ref<PackText>> ParsePackRows(const rt::String& text);
+  // Merges a built template with its source table and the shipped packs; `suffix` is set as soon
+  // as a shipped pack names one, so a failure later still leaves it.
+  static void MergePackTemplate(const rt::String& templateText, const rt::String& sourceText, rt::String& suffix,
+                                rt::String& mainText, rt::String& extraText, bool split);
+  // Builds the translation template of a user pack: its file name, its text and, when the merge
+  // split off carried entries, a second text (else null). Reads one published pack state.
+  static void RunPackJob(bool fromPrimary, int32_t versionNumber, rt::String& fileName, rt::String& mainText,
+                         rt::String& extraText, bool mergeFlag);
+  static void RunPackJob(bool fromPrimary, int32_t versionNumber, rt::String& fileName, rt::String& mainText);
 
   // Back to the state after the static initialisation (tests; stands in for the pack loader's reset).
   static void ResetForTests();

@@ -11,14 +11,20 @@
 #include "framework/base/string_factory.h"
 #include "framework/base/string_util.h"
 #include "framework/base/worker_thread.h"
+#include "framework/draw/draw_context.h"
 #include "framework/draw/text_style.h"
+#include "framework/media/system_images.h"
+#include "framework/input/input_recorder.h"
 #include "framework/media/resource_archive.h"
+#include "framework/net/usage_log.h"
+#include "framework/base/percent_encoding.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/prefs_store.h"
 #include "framework/text/language.h"
 #include "framework/text/language_pack_format.h"
 #include "framework/text/language_texts.h"
 #include "runtime/exceptions.h"
+#include "runtime/intmath.h"
 #include "runtime/number.h"
 #include "runtime/regex.h"
 #include "runtime/scope_exit.h"
@@ -42,6 +48,14 @@ rt::Ref<ResourceArchive> OpenLanguageArchive() {
 
 Language::PackRow Row(const rt::String& base, const rt::String& name, const rt::String& code) {
   return Language::PackRow({base, name, code});
+}
+
+void RecordUsage(std::initializer_list<rt::String> values, bool save) {
+  UsageLog::Record(1, pl::kUsageEvent, rt::Array<rt::String>(values));
+  if (save) {
+    LogLine(pl::kUsageLog);
+    UsageLog::Flush();
+  }
 }
 
 bool IsShipped(const rt::String& name) {
@@ -69,6 +83,43 @@ rt::Ref<LanguageListRecord> Language::GetCurrentListRecord() {
 bool Language::IsPackActive() { return GetCurrentListRecord()->HasFlag(1); }
 
 bool Language::IsDebugMode() { return Config::DebugMode; }
+
+bool Language::GetBaseTextMode() {
+  if (IsPrimary()) return false;
+  const rt::String code = GetCode();
+  if (!code.IsNull() && code != lt::kSecondaryCode) return false;
+  return GetTextMode();
+}
+
+void Language::DrawNewPackMark(const rt::Ref<DrawContext>& g, int32_t x, int32_t y, int32_t bob, int32_t frame) {
+  if (PackState.Load() != 2) return;
+  MarkCounter = (MarkCounter.Load() + 1) % 16;
+  if (bob == -1) bob = MarkCounter.Load();
+  if (frame == -1) frame = MarkCounter.Load();
+  SystemImages::DrawPackProgress(g, frame, static_cast<float>(x) - 0.5f, static_cast<float>(y + 16 - bob / 8), 0.75f);
+}
+
+rt::String Language::DrawBuiltinList(const rt::Ref<DrawContext>& g, int32_t width, int32_t height, int32_t page) {
+  StaticInit();
+  if (!IsPrimary()) {
+    if (Config::LogEnabled) Log::PrintNative(pl::kBuiltinListNotice);
+    return pl::kBuiltinListNotice;
+  }
+  // Alpha 0, as the listing has always been drawn.
+  g->SetColorArgb(255, 255, 255, 0);
+  if (height < 12) return rt::String::Empty();
+  const TextRows rows = TextPairs;
+  const int32_t n = rows.Length();
+  const int32_t lines = height / 12;
+  if (n == 0) return rt::String::Empty();
+  int32_t i = rt::Rem(rt::MulWrap(rt::MulWrap(page, lines), 2), n);
+  for (int32_t k = 0; k < lines; ++k) {
+    g->DrawString(rows[rt::Rem(i, n)][0], 0, static_cast<float>(12 * k));
+    g->DrawString(rows[rt::Rem(rt::AddWrap(i, 1), n)][0], static_cast<float>(width / 2), static_cast<float>(12 * k));
+    i = rt::AddWrap(i, 2);
+  }
+  return rt::String::Empty();
+}
 
 void Language::StorePackCount() {
   SetPackState(1);
@@ -183,6 +234,7 @@ bool Language::ApplyPack(const rt::String& name, const rt::ByteArray& givenBytes
     PackBaseCode = primary ? pf::kPrimaryBaseCode : pf::kSecondaryBaseCode;
     PackLabel = pf::kDefaultLabel;
     PackTextScale = -1;
+    RecordUsage({name}, save);
     return true;
   }
 
@@ -218,6 +270,7 @@ bool Language::ApplyPack(const rt::String& name, const rt::ByteArray& givenBytes
       PrefsStore::SetString(KeySelectedPack, name);
       PrefsStore::Save();
     }
+    RecordUsage({PackCode.Load()}, save);
   } else if (save) {
     if (name != PrefsStore::GetString(KeyStoredPackId, nullptr)) {
       auto dialog = rt::New<MessageDialog>(3, pl::kPackDialogTitle);
@@ -228,6 +281,11 @@ bool Language::ApplyPack(const rt::String& name, const rt::ByteArray& givenBytes
     FileStorage::WriteFile(1, false, pl::kUserPackFile, bytes);
     PrefsStore::SetString(KeySelectedPack, name);
     PrefsStore::Save();
+    // The pack's own name goes out only when the player agreed to it.
+    if (PrefsStore::GetInt(KeyReportPackName, 0) == 1)
+      RecordUsage({PackCode.Load(), PackLabel, PercentEncoding::Encode(name)}, save);
+    else
+      RecordUsage({PackCode.Load()}, save);
   }
   ClearCache();
   return true;
@@ -371,13 +429,14 @@ void Language::LoadPacks() {
     }
     if (!applied) ApplyPack(nullptr, nullptr, true);
     LogLine(rt::String("Language pack chosen: ") + (AppliedPackName.IsNull() ? rt::String("(none)") : AppliedPackName));
+    UsageLog::Flush();
     ClearCache();
   }
   AttachTrimCache(AppCore::get_Instance());
   if (Config::DefaultLanguage == 1 && Config::LanguageCodeCheck && GetCode() == lt::kPrimaryCode)
     ApplyPack(SecondaryEntryId, nullptr, true);
   ComparePackCount();
-  if (Config::DebugMode && PrefsStore::GetString(pl::kShippedTablesKey, rt::String::Empty()) == pl::kShippedTablesOn)
+  if ((Config::DebugMode || InputRecorder::GetMode() != 0) && PrefsStore::GetString(pl::kShippedTablesKey, rt::String::Empty()) == pl::kShippedTablesOn)
     LoadShippedTables();
 }
 

@@ -38,6 +38,17 @@ struct RecordPosition {
   rt::Ref<PackText> Record;
 };
 
+// A one-line text split for the template merge: the tail is the longest run of tail characters at
+// its end, the stem what comes before.
+struct StemRecord {
+  StemRecord(const rt::String& numberText, const rt::String& text);
+  rt::String NumberText;
+  rt::String Stem;
+  rt::String Tail;
+  rt::String Join() const { return Stem + Tail; }
+  static bool IsStemChar(char16_t c);
+};
+
 class ResourceEntry : public rt::Object {
   RT_CLASS("vmf.ResourceEntry")
 

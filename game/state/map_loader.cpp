@@ -235,7 +235,4 @@ std::vector<std::string> CheckMapStarts() {
   return out;
 }
 
-// The data build provides none yet: runs and checks use the fixture set.
-const MasterDataSet* BuiltInMasterData() { return nullptr; }
-
 }  // namespace game

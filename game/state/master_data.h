@@ -122,8 +122,10 @@ struct MasterDataSet {
 // The set must outlive its use.
 void InstallMasterData(const MasterDataSet* set);
 const MasterDataSet& InstalledMasterData();
-// The game's compiled-in set, or null while the data build provides none.
+// The game's compiled-in set (generated from data/master and data/maps into game_data).
 const MasterDataSet* BuiltInMasterData();
+// The game's six map texts, generated from data/maps: ids 0 to 4, then the one every other id uses.
+const std::array<std::string, 6>& BuiltInMapTexts();
 // The starting buildings LoadMap places for a map id, in order: kind id, row, column.
 std::vector<std::array<int32_t, 3>> StartBuildings(int32_t mapId);
 // Loads every map of the installed set on a fresh record (the record is left as the last load
@@ -135,8 +137,8 @@ std::vector<std::string> CheckMapStarts();
 // roles and characters, and one 12 x 12 map with roads as the sixth map text.
 const MasterDataSet& FixtureMasterData();
 // The same set with a 31 x 31 street grid as the sixth map text (roads on every fourth row and
-// column from 2 to 26, and on row and column 28), standing in for the full road network of map 5
-// until the game's data arrives; played as map 7, so no start buildings are placed.
+// column from 2 to 26, and on row and column 28), a full road network for the walkers' and weekly
+// rules' tests; played as map 7, so no start buildings are placed.
 const MasterDataSet& FixtureStreetMasterData();
 // The street set with the kinds of the weekly rules and the replacement: the shop that merges
 // with the plaza on its left into a market, the park the merge advances, the cottage that becomes

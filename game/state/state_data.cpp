@@ -120,7 +120,7 @@ StateData BuiltInStateData() {
   d["ArcTanTable"] = arc;
   d["LedgerDimensions"] = {7, 2, 3};
   d["ValueGridDimensions"] = {12, 5, 4};
-  // The drawing and walker tables get small distinct values until the game's data arrives.
+  // The drawing and walker tables get small distinct values, so tests see where each is read.
   for (const StateTable& t : StateTables()) {
     if (d.count(t.Name)) continue;
     std::vector<int32_t> v;

@@ -1,7 +1,7 @@
-// The constant tables of the game state record. They come with the game's data; until its build
-// lands, a set of tables is installed here before the record is initialised (the run program's
-// built-in set, or a test's fixture file). Tables missing at initialisation leave their arrays
-// zero, and a missing dimension table leaves its grid null; CheckStateData names them.
+// The constant tables of the game state record. A set of tables is installed here before the
+// record is initialised: the game's own (GameStateData), the run program's small built-in set or
+// a test's fixture file. Tables missing at initialisation leave their arrays zero, and a missing
+// dimension table leaves its grid null; CheckStateData names them.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,11 @@ const StateData& InstalledStateData();
 // The names of the tables missing from the installed data (or not fitting it), in table order.
 std::vector<std::string> CheckStateData();
 
-// The small built-in set of the run program and tests: the direction tables computed, the other
-// tables with small authored values.
+// The small built-in set of `vmf_sim --fixture` and tests: the direction tables computed, the
+// other tables with small authored values.
 StateData BuiltInStateData();
+
+// The game's own tables, generated from data/tables into game_data.
+StateData GameStateData();
 
 }  // namespace game

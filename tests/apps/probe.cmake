@@ -104,3 +104,17 @@ add_test(NAME app_probe_layer_card_hosts_agree
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/test_card_compare.sh $<TARGET_FILE:vmf_probe>
                  ${CMAKE_CURRENT_BINARY_DIR}/layer_card layer-card)
 set_tests_properties(app_probe_layer_card_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
+# Language packs over the data build's resources: the shipped list with ranks and flags, the
+# locale's choice, a user pack applied and drawn (compared with the reference), the template job
+# into a folder and a content scan against the probe's scripted service.
+add_test(NAME app_probe_language_packs
+         COMMAND vmf_probe language-packs ${VMF_BUILT_RESOURCES} --data ${CMAKE_CURRENT_BINARY_DIR}/language_packs
+                 --locale de-AT --pack ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/user_pack_fr.pack
+                 --out ${CMAKE_CURRENT_BINARY_DIR}/language_packs.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/language_packs.png
+                 --template ${CMAKE_CURRENT_BINARY_DIR}/language_packs/templates
+                 --content ${CMAKE_CURRENT_BINARY_DIR}/language_packs/content.png)
+set_tests_properties(app_probe_language_packs PROPERTIES PASS_REGULAR_EXPRESSION
+  "pack de.pack,de_base.pack code de-DE base  rank 503 flags 3\npack fr.pack code fr-FR base  rank 402 flags 1\nhidden eo.pack code eo base  rank 0 flags 4\nchosen de.pack,de_base.pack, code de-DE\napplied [^\n]*user_pack_fr.pack: code fr-CA, base en, scale 90, folders fr-CA,fr\nlanguage-packs: same as the reference\ntemplate langpack__de.pack, [0-9]+ characters\ncontent 1: The harbour festival starts this week.")
+add_test(NAME app_probe_language_packs_usage COMMAND vmf_probe language-packs ${VMF_BUILT_RESOURCES})
+set_tests_properties(app_probe_language_packs_usage PROPERTIES WILL_FAIL TRUE)

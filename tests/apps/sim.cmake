@@ -5,8 +5,8 @@ set(sim_bookings ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_bookings.txt)
 add_test(NAME sim_dump_state COMMAND vmf_sim --dump-state --fixture)
 set_tests_properties(sim_dump_state PROPERTIES PASS_REGULAR_EXPRESSION
   "constant tables\tConstByteTables\tsbyte\\[2\\]\\[25/34\\]\t2x\\(25/34\\)\trows from data\n.*building pool\tBuildingsField13\tshort\\[400\\]\\[3\\]\t400x3\tallocated, zero\n.*money, ledger and calendar\tMoney\tint\t-\t3000\n.*money, ledger and calendar\tLedger\tint\\[\\]\\[\\]\\[\\]\t7x2x3\t")
-add_test(NAME sim_check_data_missing COMMAND vmf_sim --check-data)
-set_tests_properties(sim_check_data_missing PROPERTIES WILL_FAIL TRUE)
+add_test(NAME sim_check_data_game COMMAND vmf_sim --check-data)
+set_tests_properties(sim_check_data_game PROPERTIES PASS_REGULAR_EXPRESSION "^data complete\n$")
 add_test(NAME sim_check_data_names COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=check_data -P ${sim_check})
 add_test(NAME sim_bad_arguments COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=bad_arguments
          -DFIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures -P ${sim_check})

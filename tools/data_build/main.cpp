@@ -1,23 +1,38 @@
-// Builds the shipped resource tree.
-//   vmf_data_build DATA_DIR OUT_DIR
-// DATA_DIR/archives/<name>/ becomes OUT_DIR/<name>.vpk (entries named by their paths in the
-// folder); DATA_DIR/assets/ is copied to OUT_DIR/; OUT_DIR/resource_index.txt lists every file
-// below OUT_DIR, one path a line. Everything is sorted, so the output is
-// the same on every run.
+// Builds the data tree <build>/data from data/, one step per command so that an edited source
+// rebuilds only what it feeds:
+//   vmf_data_build archives DATA OUT   each folder of DATA/archives becomes resources/<name>.vpk
+//                                      (entries named by their paths in the folder; a file ending
+//                                      in .huffman is stored packed by the library's Huffman codec,
+//                                      named without that ending), DATA/assets
+//                                      is copied to resources/, DATA/settings to settings/
+//   vmf_data_build pack DATA PACK OUT  the pack of DATA/packs/PACK.tsv with its art and sprite
+//                                      sets: shipped archives to resources/ (scrambled when the
+//                                      source says so), embedded ones to embedded/
+//   vmf_data_build index OUT           resources/resource_index.txt lists every file below
+//                                      resources/, one path a line
+//   vmf_data_build uses DATA OUT       fails when a built pack lacks a use of DATA/uses.tsv
+// Everything is sorted and seeded, so the output is the same on every run. Files whose bytes
+// do not change are not rewritten.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/media/media_texts.h"
+#include "framework/storage/huffman_codec.h"
 #include "tools/archive_writer/archive_writer.h"
+#include "tools/asset_packs/packs.h"
 
 namespace fs = std::filesystem;
+namespace packs = vmf_tools::packs;
 
 namespace {
+
+const std::string kPackedEnding = ".huffman";
 
 std::vector<fs::path> FilesBelow(const fs::path& root) {
   std::vector<fs::path> files;
@@ -34,17 +49,18 @@ std::vector<uint8_t> ReadAll(const fs::path& p) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vmf_data_build DATA_DIR OUT_DIR\n");
-    return 2;
-  }
-  const fs::path data(argv[1]);
-  const fs::path assets = fs::path(argv[2]) / vmf::media_texts::kResourcePrefix;
+void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
+  if (fs::exists(path, ec) && ReadAll(path) == bytes) return;
+  if (!vmf_tools::WriteFileBytes(path.string(), bytes)) throw vmf_tools::DataError("cannot write " + path.string());
+}
+
+fs::path Resources(const fs::path& out) { return out / "resources" / vmf::media_texts::kResourcePrefix; }
+
+int Archives(const fs::path& data, const fs::path& out) {
+  const fs::path assets = Resources(out);
   std::vector<fs::path> archives;
+  std::error_code ec;
   if (fs::is_directory(data / "archives", ec))
     for (const auto& d : fs::directory_iterator(data / "archives"))
       if (d.is_directory()) archives.push_back(d.path());
@@ -55,27 +71,83 @@ int main(int argc, char** argv) {
       vmf_tools::ArchiveEntry e;
       e.name = rel.generic_string();
       e.payload = ReadAll(dir / rel);
+      if (e.name.size() > kPackedEnding.size() && e.name.ends_with(kPackedEnding)) {
+        e.name.resize(e.name.size() - kPackedEnding.size());
+        const rt::ByteArray packed = vmf::HuffmanCodec::Compress(rt::ByteArray::FromVector(e.payload));
+        e.payload.assign(packed.Data(), packed.Data() + packed.Length());
+      }
       writer.Add(std::move(e));
     }
-    const fs::path out = assets / (dir.filename().string() + vmf::media_texts::kArchiveExtension);
-    if (!vmf_tools::WriteFileBytes(out.string(), writer.Build())) {
-      std::fprintf(stderr, "cannot write %s\n", out.string().c_str());
-      return 1;
-    }
+    Write(assets / (dir.filename().string() + vmf::media_texts::kArchiveExtension), writer.Build());
   }
-  for (const fs::path& rel : FilesBelow(data / "assets")) {
-    if (!vmf_tools::WriteFileBytes((assets / rel).string(), ReadAll(data / "assets" / rel))) {
-      std::fprintf(stderr, "cannot write %s\n", (assets / rel).string().c_str());
-      return 1;
-    }
-  }
+  for (const fs::path& rel : FilesBelow(data / "assets")) Write(assets / rel, ReadAll(data / "assets" / rel));
+  for (const fs::path& rel : FilesBelow(data / "settings")) Write(out / "settings" / rel, ReadAll(data / "settings" / rel));
+  return 0;
+}
+
+int Pack(const fs::path& data, const std::string& name, const fs::path& out) {
+  const packs::PackSource source = packs::ReadPack((data / "packs" / (name + ".tsv")).string());
+  const packs::BuiltPack built = packs::BuildPack(source, data.string(), out.string());
+  const std::vector<uint8_t> key = source.scrambled ? packs::ReadScrambleKey(data.string()) : std::vector<uint8_t>();
+  const fs::path target = source.shipped ? Resources(out) / source.archive : out / "embedded" / source.archive;
+  Write(target, packs::ShippedBytes(source, built.bytes, key));
+  return 0;
+}
+
+int Index(const fs::path& out) {
+  const fs::path assets = Resources(out);
   const std::string indexFile = std::string(vmf::media_texts::kIndexName) + ".txt";
   std::string index;
   for (const fs::path& rel : FilesBelow(assets))
     if (rel.generic_string() != indexFile) index += rel.generic_string() + vmf::media_texts::kIndexSeparator;
-  if (!vmf_tools::WriteFileBytes((assets / indexFile).string(), std::vector<uint8_t>(index.begin(), index.end()))) {
-    std::fprintf(stderr, "cannot write the name index\n");
+  Write(assets / indexFile, std::vector<uint8_t>(index.begin(), index.end()));
+  return 0;
+}
+
+int Uses(const fs::path& data, const fs::path& out) {
+  const std::vector<packs::Use> uses = packs::ReadUses((data / "uses.tsv").string());
+  std::vector<uint8_t> key;
+  int failures = 0;
+  std::map<std::string, packs::PackContents> read;
+  for (const packs::Use& use : uses) {
+    if (use.pack == "-") continue;
+    const fs::path source = data / "packs" / (use.pack + ".tsv");
+    std::error_code ec;
+    if (!fs::exists(source, ec)) continue;  // not built yet: the inventory reports it
+    auto it = read.find(use.pack);
+    if (it == read.end()) {
+      const packs::PackSource s = packs::ReadPack(source.string());
+      const fs::path built = s.shipped ? Resources(out) / s.archive : out / "embedded" / s.archive;
+      std::vector<uint8_t> bytes = ReadAll(built);
+      if (s.scrambled) {
+        if (key.empty()) key = packs::ReadScrambleKey(data.string());
+        bytes = packs::ShippedBytes(s, bytes, key);  // XOR twice restores the archive
+      }
+      it = read.emplace(use.pack, packs::ReadContents(bytes)).first;
+    }
+    for (const std::string& f : packs::CheckUse(use, it->second)) {
+      std::fprintf(stderr, "%s\n", f.c_str());
+      ++failures;
+    }
+  }
+  if (failures) std::fprintf(stderr, "%d uses not met by the built packs\n", failures);
+  return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> a(argv + 1, argv + argc);
+  try {
+    if (a.size() == 3 && a[0] == "archives") return Archives(a[1], a[2]);
+    if (a.size() == 4 && a[0] == "pack") return Pack(a[1], a[2], a[3]);
+    if (a.size() == 2 && a[0] == "index") return Index(a[1]);
+    if (a.size() == 3 && a[0] == "uses") return Uses(a[1], a[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vmf_data_build: %s\n", e.what());
     return 1;
   }
-  return 0;
+  std::fprintf(stderr,
+               "usage: vmf_data_build archives DATA OUT | pack DATA PACK OUT | index OUT | uses DATA OUT\n");
+  return 2;
 }

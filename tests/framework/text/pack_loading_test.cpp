@@ -7,6 +7,8 @@
 #include "engine/core/player_prefs.h"
 #include "framework/app/config.h"
 #include "framework/base/locale_id.h"
+#include "framework/base/percent_encoding.h"
+#include "framework/net/usage_log.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/prefs_store.h"
 #include "framework/text/language.h"
@@ -163,6 +165,36 @@ TEST_F(PackLoadingTest, SavingANewUserPackAsksOnceAndStoresIt) {
   Language::ResetState();
   ASSERT_TRUE(Language::ApplyPack("mine", nullptr, false));
   EXPECT_EQ(Language::PackEntries[1]->Lines[0], rt::String("Hafen"));
+}
+
+TEST_F(PackLoadingTest, UsageRecordsCarryAUserPackNameOnlyAfterAYes) {
+  ShipPacks("[packs]\nname=de\nflags=menu\n");
+  UsageLog::ResetForTests();
+  auto values = [](size_t i) {
+    std::string out;
+    const auto q = UsageLog::Queued();
+    if (i >= q.size()) return std::string("<none>");
+    EXPECT_EQ(q[i].Kind, 1);
+    EXPECT_EQ(q[i].Event, rt::String(pl::kUsageEvent));
+    for (int32_t k = 0; k < q[i].Values.Length(); ++k) out += (k ? "|" : "") + q[i].Values[k].ToUtf8();
+    return out;
+  };
+  ASSERT_TRUE(Language::ApplyPack(Language::PrimaryEntryId, nullptr, true));
+  EXPECT_EQ(values(0), Language::PrimaryEntryId.ToUtf8());
+  EXPECT_EQ(UsageLog::FlushCount(), 1);
+  ASSERT_TRUE(Language::ApplyPack("de.pack,de_base.pack", nullptr, false));
+  EXPECT_EQ(values(1), "de-DE");
+  EXPECT_EQ(UsageLog::FlushCount(), 1);  // flushed only when saved
+  const rt::ByteArray pack = ToBytes(std::string("@code,de\n@label,Mein Paket\n#1,Hafen"));
+  answers = {4};
+  ASSERT_TRUE(Language::ApplyPack("my pack", pack, true));
+  EXPECT_EQ(values(2), "de|Mein Paket|" + PercentEncoding::Encode("my pack").ToUtf8());
+  PrefsStore::DeleteKey(Language::KeyStoredPackId);
+  answers = {8};  // no: the name stays home
+  ASSERT_TRUE(Language::ApplyPack("other pack", pack, true));
+  EXPECT_EQ(values(3), "de");
+  EXPECT_EQ(UsageLog::FlushCount(), 3);
+  UsageLog::ResetForTests();
 }
 
 TEST_F(PackLoadingTest, PackCountAndNormalizedCodes) {

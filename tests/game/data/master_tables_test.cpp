@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "framework/text/language.h"
+#include "game/state/state_text.h"
+#include "tests/game/data/data_support.h"
+
+namespace game_test {
+namespace {
+
+using datagen::ReadTsv;
+using datagen::TsvFile;
+using datagen::TsvRow;
+using game::GameMain;
+
+// Every registered column equals its source row, in registration order; text columns hold the
+// Japanese text of their id.
+TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
+  GameMain::InitMasterData();
+  {
+    const TsvFile f = ReadTsv(DataPath("master/building_kinds.tsv"));
+    ASSERT_EQ(GameMain::BuildingKindCount, 110);
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+      const TsvRow& r = f.rows[i];
+      const int32_t row = static_cast<int32_t>(i);
+      SCOPED_TRACE("kind row " + std::to_string(i));
+      EXPECT_EQ(GameMain::BuildingKindRowOfId[f.Int(r, "id")], row);
+      EXPECT_EQ(GameMain::BuildingKindTextKey[row].ToUtf8(), KeyOf(f.Cell(r, "text")));
+      EXPECT_EQ(GameMain::BuildingKindPrice[row], f.Int(r, "price"));
+      EXPECT_EQ(GameMain::BuildingKindCol4[row], f.Int(r, "col4"));
+      EXPECT_EQ(GameMain::BuildingKindCol5[row], f.Int(r, "col5"));
+      EXPECT_EQ(GameMain::BuildingKindCol6[row], f.Int(r, "col6"));
+      EXPECT_EQ(GameMain::BuildingKindCol7[row], f.Int(r, "col7"));
+      EXPECT_EQ(GameMain::BuildingKindCol8[row], f.Int(r, "col8"));
+      EXPECT_EQ(GameMain::BuildingKindClass[row], f.Int(r, "class"));
+      EXPECT_EQ(GameMain::BuildingKindSpriteId[row], f.Int(r, "sprite"));
+      EXPECT_EQ(GameMain::BuildingKindCol11[row], f.Int(r, "col11"));
+      EXPECT_EQ(GameMain::BuildingKindCol12[row], f.Int(r, "width"));
+      EXPECT_EQ(GameMain::BuildingKindHeight[row], f.Int(r, "height"));
+      EXPECT_EQ(GameMain::BuildingKindFootprint[row], f.Int(r, "footprint"));
+      const int32_t stage = f.Int(r, "col15");
+      EXPECT_EQ(GameMain::BuildingKindCol15[row], stage > 0 ? stage / 10 * 10 + 9 : 0);
+      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::BuildingKindQuad[row][q], f.Int(r, "quad" + std::to_string(q)));
+    }
+  }
+  {
+    const TsvFile f = ReadTsv(DataPath("master/roles.tsv"));
+    ASSERT_EQ(GameMain::RoleCount, 70);
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+      const TsvRow& r = f.rows[i];
+      const int32_t row = static_cast<int32_t>(i);
+      EXPECT_EQ(GameMain::RoleId[row], f.Int(r, "id"));
+      EXPECT_EQ(GameMain::RoleTextKey[row].ToUtf8(), KeyOf(f.Cell(r, "text")));
+      EXPECT_EQ(GameMain::RoleCol3[row], f.Int(r, "grade"));
+      for (int q = 0; q < 4; ++q) {
+        EXPECT_EQ(GameMain::RoleRequirements[row][q], f.Int(r, "req" + std::to_string(q)));
+        EXPECT_EQ(GameMain::RoleQuadB[row][q], f.Int(r, "value" + std::to_string(q)));
+      }
+    }
+  }
+  {
+    const TsvFile f = ReadTsv(DataPath("master/characters.tsv"));
+    ASSERT_EQ(GameMain::CharacterCount, 91);
+    const std::string suffix = game::Text(game::texts::CharacterNameSuffix).ToUtf8();
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+      const TsvRow& r = f.rows[i];
+      const int32_t row = static_cast<int32_t>(i);
+      EXPECT_EQ(GameMain::CharacterId[row], f.Int(r, "id"));
+      EXPECT_EQ(GameMain::CharacterName[row].ToUtf8(), KeyOf(f.Cell(r, "name")) + suffix);
+      EXPECT_EQ(GameMain::CharacterCol3[row], f.Int(r, "type"));
+      EXPECT_EQ(GameMain::CharacterValue[row], f.Int(r, "value"));
+      EXPECT_EQ(GameMain::CharacterIcon[row], f.Int(r, "icon"));
+      EXPECT_EQ(GameMain::CharacterCol6[row], f.Int(r, "col6"));
+      EXPECT_EQ(GameMain::CharacterCol7[row], f.Int(r, "col7"));
+      for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(GameMain::CharacterBaseParams[row][q], f.Int(r, "param" + std::to_string(q)));
+    }
+  }
+  {
+    const TsvFile f = ReadTsv(DataPath("master/table_c.tsv"));
+    ASSERT_EQ(GameMain::TableCCount, 32);
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+      const TsvRow& r = f.rows[i];
+      const int32_t row = static_cast<int32_t>(i);
+      EXPECT_EQ(GameMain::TableCId[row], f.Int(r, "id"));
+      EXPECT_EQ(GameMain::TableCTextKey[row].ToUtf8(), KeyOf(f.Cell(r, "text")));
+      EXPECT_EQ(GameMain::TableCCol3[row], f.Int(r, "col3"));
+      EXPECT_EQ(GameMain::TableCCol4[row], f.Int(r, "col4"));
+      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::TableCQuad[row][q], f.Int(r, "kind" + std::to_string(q)));
+    }
+  }
+  {
+    const TsvFile g = ReadTsv(DataPath("master/table_g.tsv"));
+    ASSERT_EQ(GameMain::TableGCount, 15);
+    for (size_t i = 0; i < g.rows.size(); ++i) {
+      const int32_t row = static_cast<int32_t>(i);
+      EXPECT_EQ(GameMain::TableGId[row], g.Int(g.rows[i], "id"));
+      EXPECT_EQ(GameMain::TableGTextKey[row].ToUtf8(), KeyOf(g.Cell(g.rows[i], "text")));
+      EXPECT_EQ(GameMain::TableGCol5[row], g.Int(g.rows[i], "col5"));
+    }
+    const TsvFile p = ReadTsv(DataPath("master/param_bonus.tsv"));
+    ASSERT_EQ(GameMain::ParamBonusCount, 4);
+    for (size_t i = 0; i < p.rows.size(); ++i)
+      for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(GameMain::ParamBonusValues[static_cast<int32_t>(i)][q],
+                  p.Int(p.rows[i], "bonus" + std::to_string(q)));
+  }
+  {
+    const TsvFile f = ReadTsv(DataPath("master/table_i.tsv"));
+    ASSERT_EQ(GameMain::TableICount, 15);
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+      const TsvRow& r = f.rows[i];
+      const int32_t row = static_cast<int32_t>(i);
+      EXPECT_EQ(GameMain::TableIId[row], f.Int(r, "id"));
+      EXPECT_EQ(GameMain::TableICol4[row], f.Int(r, "col4"));
+      EXPECT_EQ(GameMain::TableITextKey2[row].ToUtf8(), KeyOf(f.Cell(r, "text2")));
+      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::TableIQuad[row][q], f.Int(r, "quad" + std::to_string(q)));
+    }
+    const TsvFile j = ReadTsv(DataPath("master/table_j.tsv"));
+    ASSERT_EQ(GameMain::TableJCount, 10);
+    for (size_t i = 0; i < j.rows.size(); ++i) {
+      const TsvRow& r = j.rows[i];
+      const int32_t row = static_cast<int32_t>(i);
+      EXPECT_EQ(GameMain::TableJId[row], j.Int(r, "id"));
+      EXPECT_EQ(GameMain::TableJCol4[row], j.Int(r, "col4"));
+      EXPECT_EQ(GameMain::TableJTextKey3[row].ToUtf8(), KeyOf(j.Cell(r, "text3")));
+      for (int q = 0; q < 4; ++q) {
+        EXPECT_EQ(GameMain::TableJQuadA[row][q], j.Int(r, "a" + std::to_string(q)));
+        EXPECT_EQ(GameMain::TableJQuadB[row][q], j.Int(r, "b" + std::to_string(q)));
+      }
+    }
+    ASSERT_EQ(GameMain::TableMCount, 5);
+    EXPECT_EQ(GameMain::TableMTextKey2[4].ToUtf8(), KeyOf("TopicNote4"));
+  }
+  {
+    const TsvFile f = ReadTsv(DataPath("master/sprite_frames.tsv"));
+    ASSERT_EQ(f.rows.size(), 163u);
+    int32_t filled = 0;
+    for (int32_t frame = 0; frame < 512; ++frame)
+      for (int32_t v = 0; v < 15; ++v) filled += GameMain::SpriteFrameRows[frame][v] != 0 ? 1 : 0;
+    int32_t expected = 0;
+    for (const TsvRow& r : f.rows) {
+      const int32_t frame = f.Int(r, "frame");
+      for (int32_t v = 0; v < 15; ++v) {
+        const int32_t value = f.Int(r, "v" + std::to_string(v));
+        EXPECT_EQ(GameMain::SpriteFrameRows[frame][v], value) << "frame " << frame << " value " << v;
+        expected += value != 0;
+      }
+    }
+    EXPECT_EQ(filled, expected);  // the frames between groups stay zero
+    EXPECT_EQ(GameMain::SpriteFrameCount, 286);
+  }
+}
+
+TEST_F(GameDataRecord, LabelsTakeTheLayoutOfTheLanguage) {
+  const TsvFile f = ReadTsv(DataPath("master/labels.tsv"));
+  ASSERT_EQ(f.rows.size(), 73u);
+  for (const int32_t language : {0, 1}) {
+    SCOPED_TRACE(language);
+    vmf::Language::ForcedIndex = language;
+    Reset();
+    GameMain::InitMasterData();
+    ASSERT_EQ(GameMain::LabelCount, 73);
+    for (size_t i = 0; i < f.rows.size(); ++i) {
+      const TsvRow& r = f.rows[i];
+      const int32_t row = static_cast<int32_t>(i);
+      EXPECT_EQ(GameMain::LabelFlag[row], f.Int(r, "flag"));
+      EXPECT_EQ(GameMain::LabelTextKey[row].ToUtf8(), KeyOf(f.Cell(r, language == 0 ? "text" : "text_other")));
+      EXPECT_EQ(GameMain::LabelX[row], language == 0 ? f.Int(r, "x") : 0);
+      EXPECT_EQ(GameMain::LabelY[row], f.Int(r, language == 0 ? "y" : "y_other"));
+      EXPECT_EQ(GameMain::LabelWidth[row], f.Int(r, language == 0 ? "width" : "width_other"));
+    }
+  }
+}
+
+// The rows the game's rules single out, as the registrations leave them.
+TEST_F(GameDataRecord, RegisteredRowsTheRulesSingleOut) {
+  GameMain::InitMasterData();
+  const auto kind = [](int32_t id) { return GameMain::BuildingKindRowOfId[id]; };
+  int32_t availableTwo = 0;
+  for (int32_t r = 0; r < GameMain::BuildingKindCount; ++r) availableTwo += GameMain::BuildingKindAvailable[r] == 2;
+  EXPECT_EQ(availableTwo, 1);
+  EXPECT_EQ(GameMain::BuildingKindAvailable[kind(9)], 2);
+  EXPECT_EQ(GameMain::BuildingKindCol15[kind(7)], 129);
+  EXPECT_EQ(GameMain::BuildingKindCol15[kind(24)], 169);
+  EXPECT_EQ(GameMain::BuildingKindTop[kind(85)], 87);
+  EXPECT_EQ(GameMain::BuildingKindTop[kind(67)], 75);
+  EXPECT_EQ(GameMain::BuildingKindPriceStep[kind(121)], 100);
+  EXPECT_EQ(GameMain::BuildingKindPriceStep[kind(48)], 1000);
+  EXPECT_EQ(GameMain::BuildingKindTextKey[kind(10)], GameMain::BuildingKindTextKey[kind(79)]);
+  EXPECT_EQ(GameMain::BuildingKindTextKey[kind(61)], GameMain::BuildingKindTextKey[kind(80)]);
+  int32_t registrations = 0, kinds = 0;
+  for (int32_t r = 0; r < GameMain::BuildingKindCount; ++r) {
+    registrations += GameMain::TableERowsOfKind[r];
+    kinds += GameMain::TableERowsOfKind[r] > 0;
+  }
+  EXPECT_EQ(registrations, 158);
+  EXPECT_EQ(kinds, 87);
+  // Kind 116: levels 1 to 4 between its two registrations by the weights.
+  EXPECT_EQ(GameMain::TableEGridA[kind(116)][0], 30);
+  EXPECT_EQ(GameMain::TableEGridA[kind(116)][4], 4000);
+  EXPECT_EQ(GameMain::TableEGridB[kind(116)][4], 60);
+  for (int32_t j = 1; j < 4; ++j) {
+    EXPECT_LT(GameMain::TableEGridA[kind(116)][j], GameMain::TableEGridA[kind(116)][j + 1]);
+    EXPECT_LE(GameMain::TableEGridB[kind(116)][j], GameMain::TableEGridB[kind(116)][j + 1]);
+  }
+  EXPECT_EQ(GameMain::TableEParamBonus[kind(94)][2][0], 15);  // a class 5 kind's adjacency bonus
+  EXPECT_EQ(GameMain::TableEGridA[kind(79)][0], 0);
+  EXPECT_EQ(GameMain::RoleId[68], 69);
+  EXPECT_EQ(GameMain::RoleId[69], 68);
+  EXPECT_EQ(GameMain::CharacterFlag[GameMain::CharacterRowOfId[12]], 66);
+  EXPECT_EQ(GameMain::CharacterFlag[GameMain::CharacterRowOfId[2]], 46);
+  EXPECT_EQ(GameMain::CharacterRowOfId[92], 13);
+  EXPECT_EQ(GameMain::CharacterParams[1][3], 99);
+  for (int32_t id : {8, 9, 10, 11}) EXPECT_EQ(GameMain::TableGCol5[GameMain::TableGRowOfId[id]], 999);
+  EXPECT_EQ(GameMain::TableGTextKey[GameMain::TableGRowOfId[2]], GameMain::TableGTextKey[GameMain::TableGRowOfId[3]]);
+  EXPECT_EQ(GameMain::TableJId[4], 6);
+  EXPECT_EQ(GameMain::TableCId[31], 19);
+  const int16_t frame16[15] = {-1, 16, 15, 0, 17, 13, 0, 8, 0, 0, 16, 16, 0, 1, 5};
+  const int16_t frame253[15] = {-15, -8, 71, 0, 30, 50, -2, 4, 32, 0, 16, 16, 0, 1, 8};
+  for (int32_t v = 0; v < 15; ++v) {
+    EXPECT_EQ(GameMain::SpriteFrameRows[16][v], frame16[v]);
+    EXPECT_EQ(GameMain::SpriteFrameRows[253][v], frame253[v]);
+  }
+  // Frames 260 to 271 repeat 100 to 111 on sheet 10 instead of 0.
+  for (int32_t f = 0; f < 12; ++f)
+    for (int32_t v = 0; v < 15; ++v)
+      EXPECT_EQ(GameMain::SpriteFrameRows[260 + f][v], v == 14 ? 10 : GameMain::SpriteFrameRows[100 + f][v]) << f;
+  for (int32_t i = 0; i < 12; ++i) {
+    const int32_t a = i / 3, b = i % 3;
+    const int16_t rule[15] = {0,
+                              13,
+                              static_cast<int16_t>(16 * b),
+                              static_cast<int16_t>(16 * a),
+                              16,
+                              16,
+                              0,
+                              static_cast<int16_t>(b == 0 ? 2 : 3),
+                              static_cast<int16_t>(16 * a),
+                              0,
+                              16,
+                              16,
+                              0,
+                              static_cast<int16_t>(a + 1),
+                              -1};
+    for (int32_t v = 0; v < 15; ++v) EXPECT_EQ(GameMain::SpriteFrameRows[i][v], rule[v]) << i << " " << v;
+  }
+}
+
+// 443 distinct keys: rows share a key only where the tables say so (kinds 10 and 79, 61 and 80;
+// TableG ids 2 and 3, 4 to 7), and both label layouts draw from the same 57.
+TEST_F(GameDataRecord, MasterTextKeysAreSharedOnlyWhereTheTablesSaySo) {
+  std::set<std::string> all;
+  const auto count = [&](auto&& key, int32_t rows) {
+    std::set<std::string> keys;
+    for (int32_t r = 0; r < rows; ++r) keys.insert(key(r));
+    all.insert(keys.begin(), keys.end());
+    return keys.size();
+  };
+  GameMain::InitMasterData();
+  EXPECT_EQ(count([](int32_t r) { return GameMain::BuildingKindTextKey[r].ToUtf8(); }, 110), 108u);
+  EXPECT_EQ(count([](int32_t r) { return GameMain::TableCTextKey[r].ToUtf8(); }, 32), 32u);
+  EXPECT_EQ(count([](int32_t r) { return GameMain::RoleTextKey[r].ToUtf8(); }, 70), 70u);
+  EXPECT_EQ(count([](int32_t r) { return KeyOf("Person" + std::to_string(GameMain::CharacterId[r])); }, 91), 91u);
+  EXPECT_EQ(count([](int32_t r) { return GameMain::TableGTextKey[r].ToUtf8(); }, 15), 11u);
+  EXPECT_EQ(count([](int32_t r) { return GameMain::ParamBonusTextKey[r].ToUtf8(); }, 4), 4u);
+  EXPECT_EQ(
+      count([](int32_t r) { return (r % 2 ? GameMain::TableITextKey2 : GameMain::TableITextKey)[r / 2].ToUtf8(); }, 30),
+      30u);
+  EXPECT_EQ(count(
+                [](int32_t r) {
+                  const auto& column = r % 3 == 0   ? GameMain::TableJTextKey
+                                       : r % 3 == 1 ? GameMain::TableJTextKey2
+                                                    : GameMain::TableJTextKey3;
+                  return column[r / 3].ToUtf8();
+                },
+                30),
+            30u);
+  EXPECT_EQ(
+      count([](int32_t r) { return (r % 2 ? GameMain::TableMTextKey2 : GameMain::TableMTextKey)[r / 2].ToUtf8(); }, 10),
+      10u);
+  std::set<std::string> labels;
+  for (const int32_t language : {0, 1}) {
+    vmf::Language::ForcedIndex = language;
+    Reset();
+    GameMain::InitMasterData();
+    for (int32_t r = 0; r < 73; ++r)
+      if (!GameMain::LabelTextKey[r].IsEmpty()) labels.insert(GameMain::LabelTextKey[r].ToUtf8());
+  }
+  EXPECT_EQ(labels.size(), 57u);
+  all.insert(labels.begin(), labels.end());
+  EXPECT_EQ(all.size(), 443u);
+}
+
+}  // namespace
+}  // namespace game_test

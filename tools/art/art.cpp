@@ -1,0 +1,893 @@
+#include "tools/art/art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <set>
+#include <sstream>
+
+namespace vmf_tools::art {
+
+namespace {
+
+// ---- palette and colour
+
+int Clamp(int v) { return std::clamp(v, 0, 255); }
+
+int Hex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// ---- seeded numbers: splitmix64 over an FNV-1a hash of the cell's name
+
+uint64_t Fnv(const std::string& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+struct Rand {
+  uint64_t s;
+  uint64_t Next() {
+    uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+};
+
+// ---- drawing into one cell, clipped to it
+
+struct Pen {
+  engine::RgbaImage& img;
+  int ox, oy, w, h;
+  // The pixels this cell's recipe covered: outlines close the recipe's own shapes, not what
+  // earlier cells drew below them.
+  std::vector<bool> drawn = std::vector<bool>(static_cast<size_t>(w * h), false);
+
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+  void Put(int x, int y, Rgb c, int a = 255) {
+    if (!Inside(x, y)) return;
+    if (a > 0) drawn[static_cast<size_t>(y * w + x)] = true;
+    uint8_t* p = img.At(ox + x, oy + y);
+    if (a >= 255 || p[3] == 0) {
+      p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
+      p[3] = static_cast<uint8_t>(std::max<int>(a, p[3]));
+      return;
+    }
+    // Over an opaque pixel: mix, keep its cover.
+    p[0] = static_cast<uint8_t>((c.r * a + p[0] * (255 - a)) / 255);
+    p[1] = static_cast<uint8_t>((c.g * a + p[1] * (255 - a)) / 255);
+    p[2] = static_cast<uint8_t>((c.b * a + p[2] * (255 - a)) / 255);
+    p[3] = static_cast<uint8_t>(std::max<int>(p[3], a));
+  }
+  bool Opaque(int x, int y) const { return Inside(x, y) && drawn[static_cast<size_t>(y * w + x)]; }
+  Rgb At(int x, int y) const {
+    const uint8_t* p = img.At(ox + x, oy + y);
+    return {p[0], p[1], p[2]};
+  }
+  void Rect(int x, int y, int rw, int rh, Rgb c, int a = 255) {
+    for (int j = y; j < y + rh; ++j)
+      for (int i = x; i < x + rw; ++i) Put(i, j, c, a);
+  }
+  // Pixel centres inside the convex polygon (either winding).
+  void Poly(const std::vector<std::pair<double, double>>& p, Rgb c, int a = 255) {
+    double minY = 1e9, maxY = -1e9, minX = 1e9, maxX = -1e9;
+    for (auto& q : p) minY = std::min(minY, q.second), maxY = std::max(maxY, q.second),
+                      minX = std::min(minX, q.first), maxX = std::max(maxX, q.first);
+    for (int y = static_cast<int>(std::floor(minY)); y <= static_cast<int>(std::ceil(maxY)); ++y)
+      for (int x = static_cast<int>(std::floor(minX)); x <= static_cast<int>(std::ceil(maxX)); ++x) {
+        const double px = x + 0.5, py = y + 0.5;
+        int pos = 0, neg = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+          const auto& a0 = p[i];
+          const auto& a1 = p[(i + 1) % p.size()];
+          const double cross = (a1.first - a0.first) * (py - a0.second) - (a1.second - a0.second) * (px - a0.first);
+          if (cross > 1e-9) ++pos;
+          if (cross < -1e-9) ++neg;
+        }
+        if (pos == 0 || neg == 0) Put(x, y, c, a);
+      }
+  }
+  void Disc(double cx, double cy, double r, Rgb c, int a = 255) {
+    for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
+      for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x)
+        if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r) Put(x, y, c, a);
+  }
+  // A lit ball: lighter toward the upper left.
+  void Ball(double cx, double cy, double r, Rgb c) {
+    for (int y = static_cast<int>(cy - r - 1); y <= static_cast<int>(cy + r + 1); ++y)
+      for (int x = static_cast<int>(cx - r - 1); x <= static_cast<int>(cx + r + 1); ++x) {
+        const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+        if (std::hypot(dx, dy) > r) continue;
+        const double lit = -(dx + dy) / (r * 1.4);
+        Put(x, y, Palette::Shade(c, lit > 0.45 ? 1 : lit < -0.35 ? -1 : 0));
+      }
+  }
+  // Clears what the recipe covered except its rim: outlines of shapes.
+  void KeepRim() {
+    std::vector<std::pair<int, int>> inner;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (Opaque(x, y) && Opaque(x - 1, y) && Opaque(x + 1, y) && Opaque(x, y - 1) && Opaque(x, y + 1))
+          inner.emplace_back(x, y);
+    for (auto [x, y] : inner) {
+      std::fill_n(img.At(ox + x, oy + y), 4, uint8_t{0});
+      drawn[static_cast<size_t>(y * w + x)] = false;
+    }
+  }
+  // Darkens every covered pixel that borders an uncovered one (or the cell's edge) by one step.
+  void Outline() {
+    std::vector<std::pair<int, int>> edge;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (Opaque(x, y) && (!Opaque(x - 1, y) || !Opaque(x + 1, y) || !Opaque(x, y - 1) || !Opaque(x, y + 1)))
+          edge.emplace_back(x, y);
+    for (auto [x, y] : edge) {
+      uint8_t* p = img.At(ox + x, oy + y);
+      const Rgb d = Palette::Shade({p[0], p[1], p[2]}, -1);
+      p[0] = static_cast<uint8_t>(d.r), p[1] = static_cast<uint8_t>(d.g), p[2] = static_cast<uint8_t>(d.b);
+      p[3] = 255;
+    }
+  }
+};
+
+using Args = std::map<std::string, std::string>;
+
+struct Ctx {
+  Pen pen;
+  const Palette& palette;
+  const Args& args;
+  Rand rand;
+  const Cell& cell;
+
+  bool Has(const std::string& k) const { return args.count(k) != 0; }
+  std::string Text(const std::string& k, const std::string& fallback) const {
+    const auto it = args.find(k);
+    return it == args.end() ? fallback : it->second;
+  }
+  int Num(const std::string& k, int fallback) const {
+    const auto it = args.find(k);
+    return it == args.end() ? fallback : ParseInt(it->second, Where() + ": " + k);
+  }
+  Rgb Colour(const std::string& k, const std::string& fallback) const {
+    try {
+      return palette.Get(Text(k, fallback));
+    } catch (const DataError& e) {
+      throw DataError(Where() + ": " + e.what());
+    }
+  }
+  std::string Where() const { return cell.file + ":" + std::to_string(cell.line); }
+  [[noreturn]] void Fail(const std::string& what) const { throw DataError(Where() + ": " + what); }
+};
+
+// ---- ground pieces
+
+// Tile coordinates of a pixel centre: s toward the lower right edge, t toward the lower left, both
+// within [-0.5, 0.5] on the diamond.
+bool TileAt(const Pen& p, int x, int y, double& s, double& t) {
+  const double a = (x + 0.5 - p.w / 2.0) / (p.w / 2.0), b = (y + 0.5 - p.h / 2.0) / (p.h / 2.0);
+  s = (b + a) / 2, t = (b - a) / 2;
+  return std::fabs(a) + std::fabs(b) <= 1.0;
+}
+
+void Ground(Ctx& c) {
+  const Rgb base = c.Colour("c", "grass");
+  const bool speck = c.Has("speck");
+  const Rgb dot = speck ? c.Colour("speck", "grass") : base;
+  const std::string pattern = c.Text("pattern", "plain");
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      double s, t;
+      if (!TileAt(c.pen, x, y, s, t)) continue;
+      int step = 0;
+      const int r = c.rand.Below(12);
+      if (r == 0) step = 1;
+      if (r == 1) step = -1;
+      if (pattern == "rows" && static_cast<int>(std::floor((s + 0.5) * 8)) % 2 == 0) step = -1;
+      if (pattern == "tiles" && (static_cast<int>(std::floor((s + 0.5) * 4 + 8)) + static_cast<int>(std::floor((t + 0.5) * 4 + 8))) % 2 == 0)
+        step = 1;
+      // The edges facing the light are lit, the others shaded.
+      if (s < -0.46 || t < -0.46) step = 1;
+      if (s > 0.46 || t > 0.46) step = -1;
+      Rgb col = Palette::Shade(base, step);
+      if (speck && c.rand.Below(9) == 0) col = dot;
+      c.pen.Put(x, y, col);
+    }
+}
+
+void Water(Ctx& c) {
+  const Rgb base = c.Colour("c", "water");
+  const int frame = c.Num("frame", 0);
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      double s, t;
+      if (!TileAt(c.pen, x, y, s, t)) continue;
+      const int wave = (x + 2 * y + frame * 3) % 14;
+      c.pen.Put(x, y, Palette::Shade(base, wave == 0 ? 1 : (s + t > 0.5 ? -1 : 0)));
+    }
+}
+
+void Road(Ctx& c) {
+  Ground(c);
+  const Rgb road = c.Colour("c", "road");
+  const std::string dirs = c.Text("dirs", "");
+  const double half = 0.2;
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      double s, t;
+      if (!TileAt(c.pen, x, y, s, t)) continue;
+      const bool centre = std::fabs(s) < half && std::fabs(t) < half;
+      bool on = centre;
+      for (char d : dirs) {
+        if (d == 'N') on |= std::fabs(s) < half && t < 0;
+        if (d == 'S') on |= std::fabs(s) < half && t > 0;
+        if (d == 'W') on |= std::fabs(t) < half && s < 0;
+        if (d == 'E') on |= std::fabs(t) < half && s > 0;
+      }
+      if (!on) continue;
+      const bool rim = std::fabs(std::fabs(s) - half) < 0.03 || std::fabs(std::fabs(t) - half) < 0.03;
+      c.pen.Put(x, y, Palette::Shade(road, rim ? -1 : 0));
+    }
+}
+
+// A ground piece whose corners (top, right, bottom, left) rise by whole levels.
+void Slope(Ctx& c) {
+  const Rgb base = c.Colour("c", "grass");
+  const std::string lift = c.Text("lift", "0000");
+  if (lift.size() != 4) c.Fail("lift takes four digits (top, right, bottom, left)");
+  const int level = c.Num("level", 15);
+  double hgt[4];
+  for (int i = 0; i < 4; ++i) hgt[i] = (lift[static_cast<size_t>(i)] - '0') * level;
+  const double w = c.pen.w, h = c.pen.h;
+  const std::pair<double, double> top{w / 2, h - 30 - hgt[0]}, right{w, h - 15 - hgt[1]}, bottom{w / 2, h - hgt[2]},
+      left{0, h - 15 - hgt[3]};
+  // World corners (x toward the lower right, y toward the lower left) with their heights.
+  auto lightOf = [&](int a, int b, int d) {
+    const double wx[4] = {0, 1, 1, 0}, wy[4] = {0, 0, 1, 1};
+    const double ux = wx[b] - wx[a], uy = wy[b] - wy[a], uz = (hgt[b] - hgt[a]) / 30.0;
+    const double vx = wx[d] - wx[a], vy = wy[d] - wy[a], vz = (hgt[d] - hgt[a]) / 30.0;
+    double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    if (nz < 0) nx = -nx, ny = -ny, nz = -nz;
+    const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    const double dot = (-0.6 * nx - 0.2 * ny + 0.77 * nz) / len;
+    return std::clamp(static_cast<int>(std::lround((dot - 0.77) * 6)), -2, 2);
+  };
+  c.pen.Poly({top, left, bottom}, Palette::Shade(base, lightOf(0, 3, 2)));
+  c.pen.Poly({top, bottom, right}, Palette::Shade(base, lightOf(0, 2, 1)));
+  if (c.Num("rim", 0)) {
+    c.pen.KeepRim();
+    return;
+  }
+  // A few specks, as on flat ground.
+  for (int k = 0; k < c.pen.w * c.pen.h / 14; ++k) {
+    const int x = c.rand.Below(c.pen.w), y = c.rand.Below(c.pen.h);
+    if (c.pen.Opaque(x, y)) c.pen.Put(x, y, Palette::Shade(c.pen.At(x, y), c.rand.Below(2) ? 1 : -1));
+  }
+}
+
+// ---- buildings
+
+void Building(Ctx& c) {
+  const Rgb wall = c.Colour("wall", "plaster"), roof = c.Colour("roof", "tile_red"), glass = c.Colour("glass", "glass");
+  const double W = c.pen.w, H = c.pen.h;
+  const std::string style = c.Text("style", "hip");
+  // Above the foot diamond the picture's height is shared: a roof of up to a quarter of the width,
+  // never more than two fifths of what is left, the rest wall.
+  const double above = H - W / 2;
+  const double roofH = style == "flat" ? 2 : std::clamp(above * 0.4, 3.0, style == "dome" ? W / 5 : W / 4);
+  const double wallH = std::max(4.0, above - roofH);
+  // Foot corners on the cell's bottom diamond.
+  const std::pair<double, double> L{0, H - W / 4}, B{W / 2, H}, R{W, H - W / 4}, T{W / 2, H - W / 2};
+  auto up = [](std::pair<double, double> p, double d) { return std::pair<double, double>{p.first, p.second - d}; };
+  c.pen.Poly({L, B, up(B, wallH), up(L, wallH)}, wall);
+  c.pen.Poly({B, R, up(R, wallH), up(B, wallH)}, Palette::Shade(wall, -1));
+  // Windows in floors of 12 pixels, a door on the lit face.
+  const int floors = std::max(1, static_cast<int>(wallH / 12));
+  const int across = std::max(1, static_cast<int>(W / 24));
+  for (int side = 0; side < 2; ++side)
+    for (int f = 0; f < floors; ++f)
+      for (int i = 0; i < across; ++i) {
+        const double u = (i + 0.5) / across;
+        const double x = side == 0 ? u * W / 2 : W / 2 + u * W / 2;
+        const double baseY = side == 0 ? H - W / 4 + u * W / 4 : H - u * W / 4;
+        const double y = baseY - 5 - f * 12 - 6;
+        if (side == 0 && f == 0 && i == across / 2) {
+          c.pen.Rect(static_cast<int>(x) - 2, static_cast<int>(y), 4, 8, Palette::Shade(wall, -3));
+          continue;
+        }
+        const bool lit = c.rand.Below(4) == 0;
+        const Rgb g = lit ? c.palette.Get("window_lit") : Palette::Shade(glass, side == 0 ? 0 : -1);
+        c.pen.Rect(static_cast<int>(x) - 1, static_cast<int>(y), 3, 4, g);
+      }
+  const double top = wallH;
+  if (style == "flat") {
+    c.pen.Poly({up(L, top), up(B, top), up(R, top), up(T, top)}, Palette::Shade(roof, 1));
+    c.pen.Poly({up(L, top), up(B, top), up(B, top + roofH), up(L, top + roofH)}, roof);
+    c.pen.Poly({up(B, top), up(R, top), up(R, top + roofH), up(B, top + roofH)}, Palette::Shade(roof, -1));
+    c.pen.Poly({up(L, top + roofH), up(B, top + roofH), up(R, top + roofH), up(T, top + roofH)},
+               Palette::Shade(roof, 1));
+  } else if (style == "dome") {
+    c.pen.Poly({up(L, top), up(B, top), up(R, top), up(T, top)}, Palette::Shade(wall, 1));
+    c.pen.Ball(W / 2, H - W / 4 - top - roofH / 2, std::min(W / 3, roofH + 2), roof);
+  } else {
+    // Hip roof: four faces meeting at the apex, the back ones first.
+    const std::pair<double, double> apex{W / 2, H - W / 4 - top - roofH};
+    c.pen.Poly({up(L, top), up(T, top), apex}, Palette::Shade(roof, 1));
+    c.pen.Poly({up(T, top), up(R, top), apex}, Palette::Shade(roof, 0));
+    c.pen.Poly({up(L, top), up(B, top), apex}, roof);
+    c.pen.Poly({up(B, top), up(R, top), apex}, Palette::Shade(roof, -1));
+  }
+  if (c.Num("chimney", c.rand.Below(3) == 0 ? 1 : 0)) {
+    const int x = static_cast<int>(W * 0.65);
+    c.pen.Rect(x, static_cast<int>(H - W / 4 - top - roofH * 0.8), 3, static_cast<int>(roofH * 0.6) + 1,
+               Palette::Shade(wall, -2));
+  }
+  if (c.Has("sign")) {
+    const Rgb s = c.Colour("sign", "sign");
+    const int y = static_cast<int>(H - W / 4 - wallH + 2);
+    c.pen.Poly({{W * 0.1, y + W * 0.05}, {W * 0.4, y + W * 0.2}, {W * 0.4, y + W * 0.2 + 5}, {W * 0.1, y + W * 0.05 + 5}},
+               s);
+  }
+  c.pen.Outline();
+}
+
+// ---- decorations
+
+void Tree(Ctx& c) {
+  const Rgb leaf = c.Colour("c", "leaf"), trunk = c.Colour("trunk", "bark");
+  const double w = c.pen.w, h = c.pen.h;
+  c.pen.Rect(static_cast<int>(w / 2) - 1, static_cast<int>(h * 0.6), 3, static_cast<int>(h * 0.35), trunk);
+  const int blobs = 2 + c.rand.Below(3);
+  for (int i = 0; i < blobs; ++i)
+    c.pen.Ball(w / 2 + c.rand.Below(7) - 3, h * 0.38 + c.rand.Below(7) - 3, w * 0.22 + c.rand.Below(3), leaf);
+  c.pen.Outline();
+}
+
+void Bush(Ctx& c) {
+  const Rgb col = c.Colour("c", "leaf");
+  const double w = c.pen.w, h = c.pen.h;
+  for (int i = 0; i < 3; ++i) c.pen.Ball(w * (0.3 + 0.2 * i), h * 0.7 - (i == 1 ? 3 : 0), w * 0.18, col);
+  if (c.Has("bloom"))
+    for (int i = 0; i < 6; ++i) c.pen.Put(c.rand.Below(c.pen.w), static_cast<int>(h * 0.55) + c.rand.Below(8), c.Colour("bloom", "flower"));
+  c.pen.Outline();
+}
+
+void Rock(Ctx& c) {
+  const Rgb col = c.Colour("c", "stone");
+  c.pen.Ball(c.pen.w / 2.0, c.pen.h * 0.7, c.pen.w * 0.3, col);
+  c.pen.Ball(c.pen.w * 0.35, c.pen.h * 0.78, c.pen.w * 0.18, col);
+  c.pen.Outline();
+}
+
+// ---- figures
+
+// A body without its head (heads are sheets of their own): facing 0 front, 1 back; step 0-2 the
+// walk cycle (legs together, left foot out, right foot out), arms swinging against the legs.
+void Figure(Ctx& c) {
+  const Rgb shirt = c.Colour("c", "shirt"), legs = c.Colour("legs", "cloth_dark"), skin = c.Colour("skin", "skin");
+  const int facing = c.Num("facing", 0), step = c.Num("step", 0);
+  const int cx = c.pen.w / 2, top = c.pen.h - 11;
+  const Rgb body = facing == 1 ? Palette::Shade(shirt, -1) : shirt;
+  // Torso: the left half toward the light.
+  c.pen.Rect(cx - 3, top, 3, 6, Palette::Shade(body, 1));
+  c.pen.Rect(cx, top, 3, 6, body);
+  c.pen.Rect(cx - 3, top + 5, 6, 1, Palette::Shade(body, -1));
+  const int swing = step == 1 ? 1 : step == 2 ? -1 : 0;
+  c.pen.Rect(cx - 4, top + 1 + std::max(0, swing), 1, 3, skin);
+  c.pen.Rect(cx + 3, top + 1 + std::max(0, -swing), 1, 3, Palette::Shade(skin, -1));
+  // Legs, a foot apart on the stepping frames.
+  const int lx = cx - 2 - (step == 1 ? 1 : 0), rx = cx + (step == 2 ? 1 : 0);
+  c.pen.Rect(lx, top + 6, 2, 4, legs);
+  c.pen.Rect(rx, top + 6, 2, 4, Palette::Shade(legs, -1));
+  const Rgb shoe = c.palette.Has("tyre") ? c.palette.Get("tyre") : Palette::Shade(legs, -2);
+  c.pen.Rect(lx, top + 10, 2, 1, shoe);
+  c.pen.Rect(rx, top + 10, 2, 1, shoe);
+  if (facing == 0) c.pen.Put(cx, top + 1, Palette::Shade(body, 2));  // a collar
+  c.pen.Outline();
+}
+
+// A head: skin ball, hair by style (0 short, 1 long, 2 cap, 3 bald), eyes on the front facing.
+void Head(Ctx& c) {
+  const Rgb skin = c.Colour("skin", "skin"), hair = c.Colour("hair", "hair_dark");
+  const int facing = c.Num("facing", 0), style = ((c.Num("style", 0) % 4) + 4) % 4;
+  const double r = c.pen.w * 0.28, cx = c.pen.w / 2.0, cy = c.pen.h * 0.55;
+  c.pen.Ball(cx, cy, r, skin);
+  const Rgb cap = c.Has("cap") ? c.Colour("cap", "paint_red") : Palette::Shade(hair, 1);
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      if (std::hypot(dx, dy) > r + 0.5) continue;
+      const bool back = facing == 1 && dy < r * 0.6;
+      bool on = false;
+      if (style == 0) on = dy < -r * 0.25 || back;
+      if (style == 1) on = dy < -r * 0.2 || std::fabs(dx) > r * 0.7 || back;
+      if (style == 2) on = dy < -r * 0.35 || (facing == 1 && dy < r * 0.3);
+      if (style == 3) on = std::fabs(dx) > r * 0.75 && dy < r * 0.3;
+      if (on) c.pen.Put(x, y, style == 2 ? cap : Palette::Shade(hair, dx + dy < -r ? 1 : 0));
+    }
+  if (style == 2 && facing == 0) c.pen.Rect(static_cast<int>(cx), static_cast<int>(cy - r * 0.45), static_cast<int>(r) + 1, 1, Palette::Shade(cap, -1));
+  if (facing == 0) {
+    c.pen.Put(static_cast<int>(cx - r * 0.4), static_cast<int>(cy + 1), c.palette.Get("eye"));
+    c.pen.Put(static_cast<int>(cx + r * 0.4), static_cast<int>(cy + 1), c.palette.Get("eye"));
+  }
+  c.pen.Outline();
+}
+
+// Carried objects and vehicles: a lit box body on wheels or a hull, mirrored for odd facings.
+void Prop(Ctx& c) {
+  const Rgb col = c.Colour("c", "paint_red");
+  const std::string kind = c.Text("kind", "cart");
+  const int facing = c.Num("facing", 0), frame = c.Num("frame", 0);
+  const double w = c.pen.w, h = c.pen.h;
+  const double bob = frame % 2;
+  std::vector<std::pair<double, double>> body;
+  if (kind == "boat") {
+    c.pen.Poly({{w * 0.1, h * 0.55 + bob}, {w * 0.9, h * 0.55 + bob}, {w * 0.75, h * 0.85 + bob}, {w * 0.25, h * 0.85 + bob}}, col);
+    c.pen.Rect(static_cast<int>(w * 0.45), static_cast<int>(h * 0.15 + bob), 2, static_cast<int>(h * 0.4), c.palette.Get("bark"));
+    c.pen.Poly({{w * 0.5, h * 0.15 + bob}, {w * 0.8, h * 0.45 + bob}, {w * 0.5, h * 0.45 + bob}}, c.palette.Get("sail"));
+  } else if (kind == "balloon") {
+    c.pen.Ball(w / 2, h * 0.35 + bob, std::min(w, h) * 0.3, col);
+    c.pen.Rect(static_cast<int>(w / 2) - 2, static_cast<int>(h * 0.75 + bob), 4, 3, c.palette.Get("bark"));
+  } else if (kind == "board") {
+    c.pen.Rect(static_cast<int>(w * 0.15), static_cast<int>(h * 0.2), static_cast<int>(w * 0.7), static_cast<int>(h * 0.45), col);
+    c.pen.Rect(static_cast<int>(w * 0.2), static_cast<int>(h * 0.65), 2, static_cast<int>(h * 0.3), c.palette.Get("bark"));
+    c.pen.Rect(static_cast<int>(w * 0.75), static_cast<int>(h * 0.65), 2, static_cast<int>(h * 0.3), c.palette.Get("bark"));
+  } else {
+    // cart, car, bus, train, cycle, stall: a box whose length and height follow the kind.
+    const double len = kind == "bus" || kind == "train" ? 0.9 : kind == "cycle" ? 0.6 : 0.75;
+    const double tall = kind == "bus" || kind == "stall" ? 0.55 : kind == "cycle" ? 0.2 : 0.38;
+    const double x0 = w * (1 - len) / 2, x1 = w - x0, y1 = h * 0.78 - bob, y0 = y1 - h * tall;
+    const double lean = w * 0.12;
+    c.pen.Poly({{x0, y0 + lean / 2}, {x1 - lean, y0}, {x1, y0 + lean / 2}, {x0 + lean, y0 + lean}}, Palette::Shade(col, 1));
+    c.pen.Poly({{x0, y0 + lean / 2}, {x0 + lean, y0 + lean}, {x0 + lean, y1 + lean / 2}, {x0, y1}}, col);
+    c.pen.Poly({{x0 + lean, y0 + lean}, {x1, y0 + lean / 2}, {x1, y1}, {x0 + lean, y1 + lean / 2}}, Palette::Shade(col, -1));
+    if (kind != "cycle" && kind != "cart" && kind != "stall")
+      for (double x = x0 + lean + 2; x + 3 < x1; x += 5) c.pen.Rect(static_cast<int>(x), static_cast<int>(y0 + lean + 1), 3, 2, c.palette.Get("glass"));
+    const Rgb tyre = c.palette.Get("tyre");
+    c.pen.Disc(x0 + lean + 2, y1 + lean / 2, 2, tyre);
+    c.pen.Disc(x1 - 3, y1, 2, tyre);
+  }
+  if (facing % 2 == 1) {
+    // Mirror the cell in place.
+    for (int y = 0; y < c.pen.h; ++y)
+      for (int x = 0; x < c.pen.w / 2; ++x) {
+        uint8_t* a = c.pen.img.At(c.pen.ox + x, c.pen.oy + y);
+        uint8_t* b = c.pen.img.At(c.pen.ox + c.pen.w - 1 - x, c.pen.oy + y);
+        for (int k = 0; k < 4; ++k) std::swap(a[k], b[k]);
+        const size_t i = static_cast<size_t>(y * c.pen.w + x), j = static_cast<size_t>(y * c.pen.w + c.pen.w - 1 - x);
+        const bool t = c.pen.drawn[i];
+        c.pen.drawn[i] = c.pen.drawn[j];
+        c.pen.drawn[j] = t;
+      }
+  }
+  c.pen.Outline();
+}
+
+// ---- window art and marks
+
+void Panel(Ctx& c) {
+  const Rgb edge = c.Colour("c", "frame"), fill = c.Colour("fill", "panel");
+  const int w = c.pen.w, h = c.pen.h, r = c.Num("round", 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int dx = std::max({r - x, x - (w - 1 - r), 0}), dy = std::max({r - y, y - (h - 1 - r), 0});
+      if (dx * dx + dy * dy > r * r) continue;
+      const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1 || dx * dx + dy * dy > (r - 1) * (r - 1);
+      Rgb col = border ? Palette::Shade(edge, -1) : (x == 1 || y == 1) ? Palette::Shade(edge, 1)
+                        : (x == w - 2 || y == h - 2) ? edge : Palette::Shade(fill, y < h / 3 ? 1 : 0);
+      c.pen.Put(x, y, col, c.Num("alpha", 255));
+    }
+}
+
+// A 3 x 5 pixel font for digits and a few marks, scaled to the cell.
+const char* GlyphRows(char ch) {
+  switch (ch) {
+    case '0': return "111101101101111";
+    case '1': return "010110010010111";
+    case '2': return "111001111100111";
+    case '3': return "111001111001111";
+    case '4': return "101101111001001";
+    case '5': return "111100111001111";
+    case '6': return "111100111101111";
+    case '7': return "111001010010010";
+    case '8': return "111101111101111";
+    case '9': return "111101111001111";
+    case '-': return "000000111000000";
+    case '+': return "000010111010000";
+    case '%': return "101001010100101";
+    case '/': return "001001010100100";
+    case ':': return "000010000010000";
+    case ',': return "000000000010100";
+    case '.': return "000000000000010";
+    case 'x': return "000101010101000";
+    default: return nullptr;
+  }
+}
+
+void Glyph(Ctx& c) {
+  const std::string chars = c.Text("chars", "0123456789");
+  const int index = c.Num("index", 0);
+  if (index < 0 || static_cast<size_t>(index) >= chars.size()) c.Fail("glyph index past its characters");
+  const char* rows = GlyphRows(chars[static_cast<size_t>(index)]);
+  if (!rows) c.Fail(std::string("no glyph for '") + chars[static_cast<size_t>(index)] + "'");
+  const int sx = std::max(1, (c.pen.w - 1) / 3), sy = std::max(1, (c.pen.h - 1) / 5);
+  const int x0 = (c.pen.w - sx * 3) / 2, y0 = (c.pen.h - sy * 5) / 2;
+  const Rgb col = c.Colour("c", "ink");
+  for (int r = 0; r < 5; ++r)
+    for (int k = 0; k < 3; ++k)
+      if (rows[r * 3 + k] == '1') c.pen.Rect(x0 + k * sx, y0 + r * sy, sx, sy, col);
+  c.pen.Outline();
+}
+
+void Icon(Ctx& c) {
+  const Rgb col = c.Colour("c", "gold");
+  const std::string shape = c.Text("shape", "coin");
+  const double w = c.pen.w, h = c.pen.h, cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.4;
+  if (shape == "coin") {
+    c.pen.Ball(cx, cy, r, col);
+    c.pen.Rect(static_cast<int>(cx) - 1, static_cast<int>(cy - r / 2), 2, static_cast<int>(r), Palette::Shade(col, -1));
+  } else if (shape == "heart") {
+    c.pen.Ball(cx - r / 2, cy - r / 4, r / 2, col);
+    c.pen.Ball(cx + r / 2, cy - r / 4, r / 2, col);
+    c.pen.Poly({{cx - r, cy - r / 6}, {cx + r, cy - r / 6}, {cx, cy + r}}, col);
+  } else if (shape == "star") {
+    std::vector<std::pair<double, double>> a, b;
+    for (int k = 0; k < 3; ++k) {
+      const double t = -std::numbers::pi / 2 + k * 2 * std::numbers::pi / 3, u = std::numbers::pi / 2 + k * 2 * std::numbers::pi / 3;
+      a.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
+      b.emplace_back(cx + r * std::cos(u), cy + r * std::sin(u));
+    }
+    c.pen.Poly(a, col);
+    c.pen.Poly(b, col);
+  } else if (shape == "arrow") {
+    const int dir = c.Num("dir", 0);  // 0 right, 1 down, 2 left, 3 up
+    std::vector<std::pair<double, double>> p = {{-r, -r / 3}, {0, -r / 3}, {0, -r}, {r, 0}, {0, r}, {0, r / 3}, {-r, r / 3}};
+    std::vector<std::pair<double, double>> head, tail;
+    for (auto& q : p) {
+      double x = q.first, y = q.second;
+      for (int k = 0; k < dir; ++k) std::tie(x, y) = std::make_pair(-y, x);
+      q = {cx + x, cy + y};
+    }
+    c.pen.Poly({p[1], p[2], p[3], p[4], p[5]}, col);
+    c.pen.Poly({p[0], p[1], p[5], p[6]}, col);
+  } else if (shape == "house") {
+    c.pen.Poly({{cx - r, cy}, {cx, cy - r}, {cx + r, cy}}, c.palette.Get("tile_red"));
+    c.pen.Rect(static_cast<int>(cx - r * 0.7), static_cast<int>(cy), static_cast<int>(r * 1.4), static_cast<int>(r), col);
+  } else if (shape == "person") {
+    c.pen.Ball(cx, cy - r * 0.5, r * 0.4, c.palette.Get("skin"));
+    c.pen.Poly({{cx - r * 0.6, cy + r}, {cx - r * 0.4, cy}, {cx + r * 0.4, cy}, {cx + r * 0.6, cy + r}}, col);
+  } else if (shape == "check") {
+    c.pen.Poly({{cx - r, cy}, {cx - r * 0.6, cy - r * 0.4}, {cx - r * 0.2, cy}, {cx - r * 0.2, cy + r * 0.6}}, col);
+    c.pen.Poly({{cx - r * 0.2, cy}, {cx + r * 0.6, cy - r * 0.8}, {cx + r, cy - r * 0.4}, {cx - r * 0.2, cy + r * 0.6}}, col);
+  } else if (shape == "cross") {
+    c.pen.Poly({{cx - r, cy - r * 0.7}, {cx - r * 0.7, cy - r}, {cx + r, cy + r * 0.7}, {cx + r * 0.7, cy + r}}, col);
+    c.pen.Poly({{cx + r, cy - r * 0.7}, {cx + r * 0.7, cy - r}, {cx - r, cy + r * 0.7}, {cx - r * 0.7, cy + r}}, col);
+  } else if (shape == "flag") {
+    c.pen.Rect(static_cast<int>(cx - r * 0.6), static_cast<int>(cy - r), 2, static_cast<int>(2 * r), c.palette.Get("bark"));
+    c.pen.Poly({{cx - r * 0.5, cy - r}, {cx + r, cy - r * 0.6}, {cx - r * 0.5, cy - r * 0.1}}, col);
+  } else if (shape == "drop") {
+    c.pen.Ball(cx, cy + r * 0.3, r * 0.6, col);
+    c.pen.Poly({{cx - r * 0.55, cy + r * 0.1}, {cx, cy - r}, {cx + r * 0.55, cy + r * 0.1}}, col);
+  } else if (shape == "sun") {
+    c.pen.Ball(cx, cy, r * 0.55, col);
+    for (int k = 0; k < 8; ++k)
+      c.pen.Disc(cx + r * 0.85 * std::cos(k * std::numbers::pi / 4), cy + r * 0.85 * std::sin(k * std::numbers::pi / 4), 1.2, col);
+  } else if (shape == "leaf") {
+    c.pen.Poly({{cx - r, cy + r}, {cx - r * 0.3, cy - r * 0.3}, {cx + r, cy - r}, {cx + r * 0.3, cy + r * 0.3}}, col);
+  } else if (shape == "snow") {
+    for (int k = 0; k < 3; ++k) {
+      const double t = k * std::numbers::pi / 3;
+      for (double d = -r; d <= r; d += 0.5)
+        c.pen.Put(static_cast<int>(cx + d * std::cos(t)), static_cast<int>(cy + d * std::sin(t)), col);
+    }
+  } else {
+    c.Fail("unknown icon shape \"" + shape + "\"");
+  }
+  c.pen.Outline();
+}
+
+void Glow(Ctx& c) {
+  const Rgb col = c.Colour("c", "glow");
+  const int frame = c.Num("frame", 0);
+  const double cx = c.pen.w / 2.0, cy = c.pen.h / 2.0;
+  const double rx = c.pen.w / 2.0 - 1 - (frame % 3), ry = c.pen.h / 2.0 - 1 - (frame % 3);
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      const double d = std::hypot((x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry);
+      if (d < 1) c.pen.Put(x, y, col, static_cast<int>(std::lround((1 - d) * 200)) / 32 * 32);
+    }
+}
+
+void Sparkle(Ctx& c) {
+  const Rgb col = c.Colour("c", "white");
+  const int frame = c.Num("frame", 0), cx = c.pen.w / 2, cy = c.pen.h / 2;
+  const int arm = 1 + (frame % 4) * std::max(1, std::min(c.pen.w, c.pen.h) / 8);
+  for (int d = -arm; d <= arm; ++d) {
+    const int a = 255 - std::abs(d) * 160 / (arm + 1);
+    c.pen.Put(cx + d, cy, col, a);
+    c.pen.Put(cx, cy + d, col, a);
+  }
+}
+
+// The outline of the cell's ground diamond, width 1 or more: the diamond's pixels within that
+// many steps of a pixel outside it.
+void Outline(Ctx& c) {
+  const Rgb col = c.Colour("c", "cursor");
+  const int thick = std::max(1, c.Num("width", 1)), alpha = c.Num("alpha", 255);
+  auto inside = [&](int x, int y) {
+    double s, t;
+    return c.pen.Inside(x, y) && TileAt(c.pen, x, y, s, t);
+  };
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      if (!inside(x, y)) continue;
+      bool rim = false;
+      for (int d = 1; d <= thick && !rim; ++d)
+        rim = !inside(x - d, y) || !inside(x + d, y) || !inside(x, y - d) || !inside(x, y + d);
+      if (rim) c.pen.Put(x, y, col, alpha);
+    }
+}
+
+// The rim of a 60 x 29 ground diamond whose top-left lies at (dx, dy) from the cell, clipped to the
+// cell: border pieces cut from one surface's edge.
+void Kerb(Ctx& c) {
+  const Rgb col = c.Colour("c", "stone");
+  const int dx = c.Num("dx", 0), dy = c.Num("dy", 0), thick = std::max(1, c.Num("width", 2));
+  auto inside = [](int x, int y) {
+    const double a = (x + 0.5 - 30.0) / 30.0, b = (y + 0.5 - 14.5) / 14.5;
+    return x >= 0 && y >= 0 && x < 60 && y < 29 && std::fabs(a) + std::fabs(b) <= 1.0;
+  };
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      const int u = x - dx, v = y - dy;
+      if (!inside(u, v)) continue;
+      bool rim = false;
+      for (int d = 1; d <= thick && !rim; ++d)
+        rim = !inside(u - d, v) || !inside(u + d, v) || !inside(u, v - d) || !inside(u, v + d);
+      // The edges facing the light are lit.
+      if (rim) c.pen.Put(x, y, Palette::Shade(col, v < 14 ? 1 : -1));
+    }
+}
+
+// A ground diamond in one colour, see-through: cursors and cell marks.
+void Tint(Ctx& c) {
+  const Rgb col = c.Colour("c", "cursor");
+  const int alpha = c.Num("alpha", 128);
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      double s, t;
+      if (TileAt(c.pen, x, y, s, t)) c.pen.Put(x, y, col, alpha);
+    }
+}
+
+void Shadow(Ctx& c) {
+  const double cx = c.pen.w / 2.0, cy = c.pen.h / 2.0;
+  for (int y = 0; y < c.pen.h; ++y)
+    for (int x = 0; x < c.pen.w; ++x)
+      if (std::hypot((x + 0.5 - cx) / cx, (y + 0.5 - cy) / cy) <= 1) c.pen.Put(x, y, {0, 0, 0}, c.Num("alpha", 96));
+}
+
+void Fill(Ctx& c) { c.pen.Rect(0, 0, c.pen.w, c.pen.h, c.Colour("c", "panel"), c.Num("alpha", 255)); }
+
+void Gradient(Ctx& c) {
+  const Rgb a = c.Colour("c", "sky"), b = c.Colour("to", "panel");
+  for (int y = 0; y < c.pen.h; ++y) {
+    const int t = c.pen.h > 1 ? y * 255 / (c.pen.h - 1) : 0;
+    const Rgb m{(a.r * (255 - t) + b.r * t) / 255, (a.g * (255 - t) + b.g * t) / 255, (a.b * (255 - t) + b.b * t) / 255};
+    c.pen.Rect(0, y, c.pen.w, 1, m);
+  }
+}
+
+// A gauge whose fill rises with the frame.
+void Strip(Ctx& c) {
+  const Rgb col = c.Colour("c", "gauge"), back = c.Colour("back", "panel_dark");
+  const int frame = c.Num("frame", 0), frames = std::max(1, c.Num("frames", 1));
+  c.pen.Rect(c.pen.w / 3, 0, c.pen.w / 3, c.pen.h, back);
+  const int fill = (c.pen.h - 2) * (frame + 1) / frames;
+  c.pen.Rect(c.pen.w / 3 + 1, c.pen.h - 1 - fill, c.pen.w / 3 - 2, fill, col);
+  c.pen.Outline();
+}
+
+void Dust(Ctx& c) {
+  const Rgb col = c.Colour("c", "dust");
+  const int frame = c.Num("frame", 0);
+  const double grow = 0.15 + 0.07 * frame;
+  for (int k = 0; k < 4; ++k)
+    c.pen.Disc(c.pen.w * (0.3 + 0.13 * k), c.pen.h * (0.6 - 0.05 * (k % 2)), std::min(c.pen.w, c.pen.h) * grow, col,
+               std::max(60, 220 - frame * 30));
+}
+
+void Tab(Ctx& c) {
+  const Rgb col = c.Colour("c", "frame"), fill = c.Colour("fill", "panel");
+  const int w = c.pen.w, h = c.pen.h;
+  c.pen.Poly({{0, static_cast<double>(h)}, {3, 0}, {w - 3.0, 0}, {static_cast<double>(w), static_cast<double>(h)}}, fill);
+  for (int y = 0; y < h; ++y) {
+    const int x0 = 3 - 3 * y / std::max(1, h), x1 = w - 1 - x0;
+    c.pen.Put(x0, y, Palette::Shade(col, -1));
+    c.pen.Put(x1, y, Palette::Shade(col, -1));
+  }
+  c.pen.Rect(3, 0, w - 6, 1, Palette::Shade(col, 1));
+}
+
+void Badge(Ctx& c) {
+  const Rgb col = c.Colour("c", "gold");
+  c.pen.Ball(c.pen.w / 2.0, c.pen.h * 0.42, std::min(c.pen.w, c.pen.h) * 0.36, col);
+  c.pen.Poly({{c.pen.w * 0.3, c.pen.h * 0.6}, {c.pen.w * 0.45, c.pen.h * 0.6}, {c.pen.w * 0.38, c.pen.h * 1.0}},
+             c.Colour("ribbon", "paint_red"));
+  c.pen.Poly({{c.pen.w * 0.55, c.pen.h * 0.6}, {c.pen.w * 0.7, c.pen.h * 0.6}, {c.pen.w * 0.62, c.pen.h * 1.0}},
+             c.Colour("ribbon", "paint_red"));
+  c.pen.Outline();
+}
+
+void Size(Ctx&) {}
+
+const std::map<std::string, std::function<void(Ctx&)>>& Recipes() {
+  static const std::map<std::string, std::function<void(Ctx&)>> r = {
+      {"badge", Badge},     {"building", Building}, {"bush", Bush},       {"dust", Dust},       {"figure", Figure},
+      {"fill", Fill},       {"glow", Glow},         {"glyph", Glyph},     {"gradient", Gradient}, {"ground", Ground},
+      {"head", Head},       {"icon", Icon},         {"kerb", Kerb},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
+      {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"size", Size},       {"slope", Slope},
+      {"sparkle", Sparkle}, {"strip", Strip},       {"tab", Tab},         {"tint", Tint},       {"tree", Tree},
+      {"water", Water},
+  };
+  return r;
+}
+
+std::string Substitute(const std::string& v, int col, int row, int index) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '$' && i + 1 < v.size() && (v[i + 1] == 'c' || v[i + 1] == 'r' || v[i + 1] == 'i')) {
+      out += std::to_string(v[i + 1] == 'c' ? col : v[i + 1] == 'r' ? row : index);
+      ++i;
+    } else {
+      out += v[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- palette
+
+Rgb Palette::Shade(Rgb c, int step) {
+  if (step == 0) return c;
+  if (step > 0) {
+    Rgb out = c;
+    for (int i = 0; i < step; ++i) out = {Clamp(out.r + (255 - out.r) / 4 + 6), Clamp(out.g + (255 - out.g) / 4 + 6), Clamp(out.b + (255 - out.b) / 5 + 4)};
+    return out;
+  }
+  Rgb out = c;
+  // Darker steps lean toward blue, as shadows do in daylight.
+  for (int i = 0; i < -step; ++i) out = {out.r * 72 / 100, out.g * 74 / 100, Clamp(out.b * 80 / 100 + 4)};
+  return out;
+}
+
+Palette Palette::Parse(const std::string& text, const std::string& name) {
+  Palette p;
+  const Tsv t = ParseTsv(text, name, {"name", "rgb"});
+  for (const TsvRow& row : t.rows) {
+    const std::string& n = row.Get("name");
+    const std::string& v = row.Get("rgb");
+    if (n.empty()) row.Fail("a colour needs a name");
+    if (p.colours_.count(n)) row.Fail("colour \"" + n + "\" given twice");
+    if (v.size() != 7 || v[0] != '#') row.Fail("colour \"" + v + "\" is not #RRGGBB");
+    int d[6];
+    for (int i = 0; i < 6; ++i)
+      if ((d[i] = Hex(v[static_cast<size_t>(i + 1)])) < 0) row.Fail("colour \"" + v + "\" is not #RRGGBB");
+    p.colours_[n] = {d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5]};
+  }
+  return p;
+}
+
+Palette Palette::Read(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) throw DataError(path + ": cannot read");
+  std::ostringstream s;
+  s << f.rdbuf();
+  return Parse(s.str(), path);
+}
+
+Rgb Palette::Get(const std::string& name) const {
+  if (name.size() == 7 && name[0] == '#') {
+    int d[6];
+    for (int i = 0; i < 6; ++i)
+      if ((d[i] = Hex(name[static_cast<size_t>(i + 1)])) < 0) throw DataError("colour \"" + name + "\" is not #RRGGBB");
+    return {d[0] * 16 + d[1], d[2] * 16 + d[3], d[4] * 16 + d[5]};
+  }
+  const auto it = colours_.find(name);
+  if (it == colours_.end()) throw DataError("no colour \"" + name + "\" in the palette");
+  return it->second;
+}
+
+// ---- layouts
+
+std::vector<Sheet> ParseLayout(const Tsv& table) {
+  for (const char* c : {"sheet", "cell", "x", "y", "w", "h", "cols", "rows", "recipe", "args"})
+    if (!table.Has(c)) throw DataError(table.file + ": the header lacks column \"" + c + "\"");
+  std::vector<Sheet> sheets;
+  std::map<std::string, size_t> at;
+  std::set<std::string> names;
+  for (const TsvRow& row : table.rows) {
+    Cell c;
+    c.sheet = row.Get("sheet");
+    c.name = row.Get("cell");
+    c.recipe = row.Get("recipe");
+    c.file = row.file;
+    c.line = row.line;
+    if (c.sheet.empty() || c.name.empty()) row.Fail("a row needs a sheet and a cell name");
+    if (!names.insert(c.sheet + "." + c.name).second) row.Fail("cell \"" + c.name + "\" given twice in its sheet");
+    c.x = row.Int("x"), c.y = row.Int("y"), c.w = row.Int("w"), c.h = row.Int("h");
+    c.cols = row.Get("cols").empty() ? 1 : row.Int("cols");
+    c.rows = row.Get("rows").empty() ? 1 : row.Int("rows");
+    if (c.x < 0 || c.y < 0 || c.w <= 0 || c.h <= 0 || c.cols <= 0 || c.rows <= 0 || c.w * c.cols > 4096 ||
+        c.h * c.rows > 4096)
+      row.Fail("cell position or size out of range");
+    if (!Recipes().count(c.recipe)) row.Fail("unknown recipe \"" + c.recipe + "\"");
+    std::istringstream words(row.Get("args"));
+    for (std::string word; words >> word;) {
+      const size_t eq = word.find('=');
+      if (eq == std::string::npos || eq == 0) row.Fail("argument \"" + word + "\" is not key=value");
+      c.args[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    auto found = at.find(c.sheet);
+    if (found == at.end()) {
+      found = at.emplace(c.sheet, sheets.size()).first;
+      sheets.push_back(Sheet{c.sheet, {}, 0, 0});
+    }
+    Sheet& s = sheets[found->second];
+    s.width = std::max(s.width, c.x + c.w * c.cols);
+    s.height = std::max(s.height, c.y + c.h * c.rows);
+    s.cells.push_back(std::move(c));
+  }
+  return sheets;
+}
+
+std::vector<Sheet> ReadLayout(const std::string& path) { return ParseLayout(ReadTsv(path)); }
+
+std::vector<std::string> RecipeNames() {
+  std::vector<std::string> out;
+  for (const auto& [name, f] : Recipes()) out.push_back(name);
+  return out;
+}
+
+engine::RgbaImage DrawSheet(const Sheet& sheet, const Palette& palette, const std::string& pngFolder) {
+  engine::RgbaImage img(sheet.width, sheet.height);
+  for (const Cell& cell : sheet.cells) {
+    const std::filesystem::path override =
+        pngFolder.empty() ? std::filesystem::path() : std::filesystem::path(pngFolder) / (sheet.name + "." + cell.name + ".png");
+    std::error_code ec;
+    if (!pngFolder.empty() && std::filesystem::exists(override, ec)) {
+      const engine::RgbaImage png = engine::ReadImageFile(override.string());
+      if (png.width != cell.w * cell.cols || png.height != cell.h * cell.rows)
+        throw DataError(override.string() + ": " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+                        " does not fit cell \"" + cell.name + "\" of " + std::to_string(cell.w * cell.cols) + " x " +
+                        std::to_string(cell.h * cell.rows));
+      for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) std::copy_n(png.At(x, y), 4, img.At(cell.x + x, cell.y + y));
+      continue;
+    }
+    const auto& recipe = Recipes().at(cell.recipe);
+    for (int r = 0; r < cell.rows; ++r)
+      for (int col = 0; col < cell.cols; ++col) {
+        const int index = r * cell.cols + col;
+        Args args;
+        for (const auto& [k, v] : cell.args) args[k] = Substitute(v, col, r, index);
+        const uint64_t seed = Fnv(sheet.name + "/" + cell.name + "/" + std::to_string(index)) ^
+                              static_cast<uint64_t>(args.count("seed") ? ParseInt(args["seed"], cell.file + ":" + std::to_string(cell.line)) : 0);
+        Ctx ctx{Pen{img, cell.x + col * cell.w, cell.y + r * cell.h, cell.w, cell.h}, palette, args, Rand{seed}, cell};
+        recipe(ctx);
+      }
+  }
+  return img;
+}
+
+}  // namespace vmf_tools::art

@@ -1,0 +1,24 @@
+// The subcommands of vmf_data_dump, one function each; main.cpp holds the table that names them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace data_dump {
+
+using Args = std::vector<std::string>;
+
+int DumpArchive(const Args& args);
+int DumpEntry(const Args& args);
+int DumpSet(const Args& args);
+int DumpPack(const Args& args);
+int DumpSheet(const Args& args);
+int DumpInventory(const Args& args);
+
+// The bytes of a built file: with --key-file F (or --data DIR: DIR/settings' save key) among the
+// arguments, descrambled; those options are taken out of args.
+std::vector<uint8_t> ReadBuilt(const std::string& path, Args& args);
+// Takes "--name VALUE" out of args; empty when absent.
+std::string TakeOption(Args& args, const std::string& name);
+
+}  // namespace data_dump

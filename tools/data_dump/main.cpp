@@ -1,0 +1,48 @@
+// vmf_data_dump SUBCOMMAND ARGS...: prints built data back through the system's readers.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "tools/data_dump/dump.h"
+#include "tools/data_dump/dump_maps.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(const data_dump::Args&);
+  const char* usage;
+};
+
+constexpr Command kCommands[] = {
+    {"archive", data_dump::DumpArchive, "FILE [--key-file F | --data DIR]  entry names, sizes and flags"},
+    {"entry", data_dump::DumpEntry, "FILE NAME OUT [--key-file F | --data DIR]  one entry's bytes to OUT"},
+    {"set", data_dump::DumpSet, "FILE [NAME] [--key-file F | --data DIR]  a sprite set (a file, or an archive entry)"},
+    {"pack", data_dump::DumpPack, "FILE [--key-file F | --data DIR]  part lists with slots and options, and items"},
+    {"sheet", data_dump::DumpSheet, "DATA BUILT OUT.png  contact sheet of every image and set frame of the built packs"},
+    {"inventory", data_dump::DumpInventory, "DATA BUILT  counts per kind and the uses not yet met"},
+    {"map", data_dump::DumpMap, "N  the map loaded through the game's loader: grids, roads and buildings"},
+    {"tables", data_dump::DumpTables, "  rows of the master tables and the constant tables"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: vmf_data_dump SUBCOMMAND ...\n");
+  for (const Command& c : kCommands) std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  for (const Command& c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) {
+      try {
+        return c.run(data_dump::Args(argv + 2, argv + argc));
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "vmf_data_dump %s: %s\n", c.name, e.what());
+        return 1;
+      }
+    }
+  return Usage();
+}

@@ -1,0 +1,78 @@
+// Renders the two label sheets from the label table and the texts:
+//   vmf_label_sheet LABELS.tsv OUT_DIR TEXTS.tsv...
+// OUT_DIR/label_sheet_ja.png holds the base layout's Japanese pictures, label_sheet_en.png the
+// other layout's English ones, each label in its colour at its place, in a row 10 pixels high.
+// A label wider than its picture fails the run, naming the table row.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/image_codec.h"
+#include "engine/gfx/text_image_renderer.h"
+#include "runtime/exceptions.h"
+#include "tools/data_gen/labels_check.h"
+
+namespace {
+
+constexpr int32_t kTextSize = 10;
+constexpr int32_t kRowHeight = 10;
+constexpr int32_t kColours[3] = {static_cast<int32_t>(0xFF0C45FB), static_cast<int32_t>(0xFFFF3838),
+                                 static_cast<int32_t>(0xFF1E1E1E)};
+
+int Measure(const std::string& text) {
+  return static_cast<int>(std::ceil(engine::TextImageRenderer::Measure(rt::String::FromUtf8(text), kTextSize).first));
+}
+
+engine::RgbaImage Sheet(const std::vector<datagen::LabelPicture>& pictures) {
+  int32_t w = 1, h = 1;
+  for (const auto& p : pictures) {
+    w = std::max(w, p.x + p.width);
+    h = std::max(h, p.y + kRowHeight);
+  }
+  engine::RgbaImage sheet(w, h);
+  for (const auto& p : pictures) {
+    if (p.text.empty()) continue;
+    const int32_t colour = kColours[p.flag >= 0 && p.flag <= 2 ? p.flag : 0];
+    const engine::RgbaImage text = engine::TextImageRenderer::Render(rt::String::FromUtf8(p.text), colour, kTextSize);
+    for (int32_t y = 0; y < std::min(text.height, kRowHeight); ++y)
+      for (int32_t x = 0; x < std::min(text.width, p.width); ++x) {
+        const uint8_t* src = text.At(x, y);
+        if (src[3] == 0) continue;
+        uint8_t* dst = sheet.At(p.x + x, p.y + y);
+        std::copy(src, src + 4, dst);
+      }
+  }
+  return sheet;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: vmf_label_sheet LABELS.tsv OUT_DIR TEXTS.tsv...\n");
+    return 2;
+  }
+  try {
+    std::vector<std::string> problems;
+    const datagen::TextSet texts = datagen::LoadTexts(std::vector<std::string>(argv + 3, argv + argc), problems);
+    const datagen::TsvFile labels = datagen::ReadTsv(argv[1]);
+    const auto base = datagen::LabelPictures(labels, texts, true);
+    const auto other = datagen::LabelPictures(labels, texts, false);
+    datagen::CheckLabelWidths(labels.path, base, Measure, problems);
+    datagen::CheckLabelWidths(labels.path, other, Measure, problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    if (!problems.empty()) return 1;
+    std::filesystem::create_directories(argv[2]);
+    engine::WritePngFile(std::string(argv[2]) + "/label_sheet_ja.png", Sheet(base));
+    engine::WritePngFile(std::string(argv[2]) + "/label_sheet_en.png", Sheet(other));
+    return 0;
+  } catch (const datagen::DataError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  } catch (const rt::Exception& e) {
+    std::fprintf(stderr, "vmf_label_sheet: %s\n", e.Message().ToUtf8().c_str());
+  }
+  return 1;
+}
