@@ -15,6 +15,8 @@
 
 #include "apps/desktop_folders.h"
 #include "apps/game_shell.h"
+#include "apps/touch_test.h"
+#include "framework/app/config.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/instance_lock.h"
@@ -51,6 +53,7 @@ constexpr const char* kUsage =
     "  --fullscreen          start in full screen (window; F11 or Alt+Enter switches)\n"
     "  --data-dir DIR        keep saves, preferences, caches and logs under DIR\n"
     "  --lang ja|en          the game's language (default: the desktop's)\n"
+    "  --touch-test FILE     show the touch test scene instead of the game, its events written to FILE\n"
     "  --verbose             log to standard error as well, and print progress lines\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n";
@@ -65,6 +68,7 @@ struct Options {
   std::string screenshotDir;
   std::string dataDir;
   std::string lang;
+  std::string touchTest;
 };
 
 void Print(const std::string& line) {
@@ -140,6 +144,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = take(o.screenshotDir) && !o.screenshotDir.empty();
     } else if (arg == "--data-dir") {
       ok = take(o.dataDir) && !o.dataDir.empty();
+    } else if (arg == "--touch-test") {
+      ok = take(o.touchTest) && !o.touchTest.empty();
     } else if (arg == "--lang") {
       ok = take(o.lang) && (o.lang == "ja" || o.lang == "en");
     } else {
@@ -190,6 +196,12 @@ static int Main(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
       return Failed(opt.script + ": " + e.what());
     }
+  }
+
+  if (!opt.touchTest.empty()) {
+    if (!vmf_apps::TouchTest::Open(opt.touchTest)) return Failed("cannot write the touch test's log " + opt.touchTest);
+    // The markers of the touches, for as many frames.
+    vmf::Config::TouchMarkers = 30;
   }
 
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apps/touch_test.h"
 #include "game/state/game_config.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
@@ -60,9 +61,14 @@ void GameShell::OnStart() {
   }
   SetLogicalSize(240, 280);
   touch_ = rt::New<vmf::TouchManager>();
-  touch_->AddLayer(rt::New<SceneLayer>(stack_.Get(), engine::Screen::Width(), engine::Screen::Height()));
+  const int32_t w = engine::Screen::Width(), h = engine::Screen::Height();
+  touch_->AddLayer(TouchTest::IsOn() ? TouchTest::MakeLayer(stack_.Get(), w, h)
+                                     : rt::Ref<vmf::TouchLayer>(rt::New<SceneLayer>(stack_.Get(), w, h)));
   vmf::DeviceScreen::get_Instance()->set_TouchManager(touch_);
-  stack_->Push(rt::New<IdleScene>(stack_.Get()));
+  if (TouchTest::IsOn())
+    stack_->Push(TouchTest::MakeScene());
+  else
+    stack_->Push(rt::New<IdleScene>(stack_.Get()));
 }
 
 void GameShell::OnFrame() {

@@ -315,7 +315,7 @@ class Harness : public Shell {
         if (line.rfind(state, 0) == 0) return;
       Out("  draw " + line);
     };
-    screen_->SetDrawContext(context_);
+    vmf::DeviceScreen::set_SharedContext(context_);
     touch_ = rt::New<vmf::TouchManager>();
     layer_ = rt::New<SceneLayer>(stack_.get(), 480, 320);
     touch_->AddLayer(layer_);

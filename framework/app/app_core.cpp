@@ -176,6 +176,28 @@ void AppCore::RunChildHooks() {
   }
 }
 
+void AppCore::RunWhenStarted(std::function<void()> action) {
+  if (!action) return;
+  {
+    std::lock_guard<std::mutex> l(startLock_);
+    if (!startRan_) {
+      whenStarted_.push_back(std::move(action));
+      return;
+    }
+  }
+  action();
+}
+
+void AppCore::RunStartActions() {
+  std::vector<std::function<void()>> actions;
+  {
+    std::lock_guard<std::mutex> l(startLock_);
+    startRan_ = true;
+    actions.swap(whenStarted_);
+  }
+  for (auto& a : actions) a();
+}
+
 void AppCore::Start() {
   try {
     if (!Config::NoBatteryMonitor) core_links::BridgeSetBatteryMonitoring(false);
@@ -195,6 +217,7 @@ void AppCore::Start() {
       core_links::BridgePostSlot52();
     }
     active_.store(true, std::memory_order_release);
+    RunStartActions();
   } catch (...) {
     ShowErrorAndExit(std::current_exception());
   }

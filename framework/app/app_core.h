@@ -114,6 +114,13 @@ class AppCore : public engine::Behaviour {
   rt::String GetBundleId();
   rt::Ref<SpritePack> GetSystemImages();
   static rt::String GetClassAssembly();
+  // Runs the action now when the core has started, else when it starts (main thread).
+  void RunWhenStarted(std::function<void()> action);
+  // The banner switch: adverts may be shown while on.
+  static bool IsBannerEnabled() { return bannerEnabled_.load(std::memory_order_relaxed); }
+  static void SetBannerEnabled(bool on) { bannerEnabled_.store(on, std::memory_order_relaxed); }
+  // Set off device when a page was opened outside the application.
+  static inline std::atomic<bool> UrlOpened{false};
   static void SetDeviceScreenSwitch(bool on) { deviceScreenSwitch_ = on; }
   static bool GetDeviceScreenSwitch() { return deviceScreenSwitch_; }
   int32_t GetBatteryLevel();
@@ -335,6 +342,11 @@ class AppCore : public engine::Behaviour {
   static inline std::atomic<int32_t> cachedNativeInt_{-1};
   static inline rt::Array<int32_t> logicalSize_;
   static inline bool deviceScreenSwitch_ = true;
+  static inline std::atomic<bool> bannerEnabled_{true};
+  std::mutex startLock_;
+  std::vector<std::function<void()>> whenStarted_;
+  bool startRan_ = false;
+  void RunStartActions();
 };
 
 }  // namespace vmf

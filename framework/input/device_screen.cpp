@@ -36,15 +36,24 @@ void OnMainThread(const std::function<void()>& f) {
 }
 }  // namespace
 
-rt::Ref<DeviceScreen> DeviceScreen::get_Instance() {
+rt::Ref<DeviceScreen> DeviceScreen::GetInstance(bool create) {
+  {
+    std::lock_guard<std::mutex> l(g_screenMu);
+    if (g_screen || !create) return g_screen;
+  }
+  // Built outside the lock: the set-up reaches code that asks for the instance again.
+  auto made = rt::New<DeviceScreen>();
   std::lock_guard<std::mutex> l(g_screenMu);
-  if (!g_screen) g_screen = rt::New<DeviceScreen>();
+  if (!g_screen) g_screen = made;
   return g_screen;
 }
 
 void DeviceScreen::ResetInstance() {
-  std::lock_guard<std::mutex> l(g_screenMu);
-  g_screen = nullptr;
+  {
+    std::lock_guard<std::mutex> l(g_screenMu);
+    g_screen = nullptr;
+  }
+  set_SharedContext(nullptr);
 }
 
 void DeviceScreen::SetSoftKeys(const rt::String& left, const rt::String& right, const rt::Ref<rt::Object>& leftObject,
@@ -92,13 +101,20 @@ void DeviceScreen::SetUpScreen() {
   };
   for (const char* w : kBackWords) addOnce(backWords_, w);
   for (const char* w : kMenuWords) addOnce(menuWords_, w);
+  banner_ = nullptr;
+  ResetPointer();
+  ResetPointerPoints();
   keyIconStyle_ = 1;
+  SetPointerCentre(static_cast<float>(engine::Screen::Width() / 2), static_cast<float>(engine::Screen::Height() / 2));
   if (Config::TouchMarkers >= 1) touchMarkers_.emplace();
   if (Config::OffDevice) {
     const std::string folder = rt::Environment::ApplicationDataFolder().ToUtf8();
     if (!folder.empty())
       LoadButtonSettings(rt::String::FromUtf8((std::filesystem::path(folder) / kButtonSettingsFile).string()));
   }
+  UpdateBanner();
+  // The check belongs to the application's start; a screen made without a core has none.
+  if (auto core = AppCore::get_Instance()) core->RunWhenStarted(&DeviceScreen::RunDepthCheck);
 }
 
 bool DeviceScreen::PassesBlock() {
@@ -428,53 +444,86 @@ const rt::Ref<TextStyle>& DeviceScreen::get_TextStyle() {
   return style_;
 }
 
-const rt::Ref<DrawContext>& DeviceScreen::GetDrawContext() {
-  if (!context_) context_ = rt::New<DrawContext>();
-  get_TextStyle();
-  context_->Prepare(nullptr, nullptr);
-  context_->Reset();
-  context_->SetStyle(style_);
-  context_->BindTarget(0);
-  DrawContext::SetDefault(context_);
-  return context_;
-}
-
 namespace {
+std::mutex g_sharedMu;
+rt::Ref<DrawContext> g_shared;
+
+// The targets of a buffered screen context are left alone between its buffered frames.
+bool TargetsOpen(const DrawContext& g) { return !g.Batched || g.BatchedFrames > 0; }
 
 template <class F>
-void ForTargets(const rt::Ref<DrawContext>& g, int32_t index, F f) {
+void ForTargets(const rt::Ref<DrawContext>& g, int32_t target, F f) {
   for (size_t i = 0; i < g->BatchSets.size(); ++i)
-    if (g->BatchSets[i] && (index < 0 || static_cast<size_t>(index) == i)) f(*g->BatchSets[i]);
+    if (g->BatchSets[i] && (target < 0 || static_cast<size_t>(target) == i)) f(*g->BatchSets[i]);
 }
 
+void ClearPageUse(const rt::Ref<DrawContext>& g) {
+  for (const auto& set : g->BatchSets) {
+    if (!set) continue;
+    for (const auto& [material, batch] : set->ordered)
+      for (const auto& list : batch->pageLists)
+        for (const auto& page : list->pages) page->changed = false;
+  }
+}
 }  // namespace
 
-rt::Ref<DrawContext> DeviceScreen::GetDrawContextFor(const rt::Ref<DrawContext>& g, int32_t index) {
-  if (!g) return nullptr;
-  ForTargets(g, index, [](SpriteBatchSet& s) { s.FlushAll(); });
-  return GetDrawContextKeeping(g, index);
+rt::Ref<DrawContext> DeviceScreen::get_SharedContext() {
+  std::lock_guard<std::mutex> l(g_sharedMu);
+  return g_shared;
 }
 
-rt::Ref<DrawContext> DeviceScreen::GetDrawContextKeeping(const rt::Ref<DrawContext>& g, int32_t index) {
-  if (!g) return nullptr;
-  g->Reset();
+void DeviceScreen::set_SharedContext(const rt::Ref<DrawContext>& g) {
+  std::lock_guard<std::mutex> l(g_sharedMu);
+  g_shared = g;
+}
+
+rt::Ref<DrawContext> DeviceScreen::HandOut(const rt::Ref<DrawContext>& context, int32_t target, bool flush) {
+  rt::Ref<DrawContext> g = context;
+  if (!g) {
+    if (context_) return nullptr;
+    g = get_SharedContext();
+    if (!g) {
+      g = rt::New<DrawContext>();
+      set_SharedContext(g);
+    }
+    context_ = g;
+    g->Prepare(nullptr, nullptr);
+  }
+  if (flush && TargetsOpen(*g)) ForTargets(g, target, [](SpriteBatchSet& s) { s.FlushAll(); });
+  g->ApplyStyle();
   g->SetStyle(get_TextStyle());
-  g->BindTarget(index < 0 ? 0 : index);
+  if (target != -1 && TargetsOpen(*g)) g->BindTarget(target);
+  DrawContext::SetDefault(g);
   return g;
 }
 
-void DeviceScreen::FlushRenderTargets(const rt::Ref<DrawContext>& g, int32_t index) {
-  if (g) ForTargets(g, index, [](SpriteBatchSet& s) { s.Build(); });
+rt::Ref<DrawContext> DeviceScreen::BeginTargetDraw(const rt::Ref<DrawContext>& context, int32_t target) {
+  return HandOut(context, target, false);
 }
 
-void DeviceScreen::RebuildRenderTargets(const rt::Ref<DrawContext>& g, int32_t index) {
-  if (g) ForTargets(g, index, [](SpriteBatchSet& s) { s.RebuildChanged(); });
+rt::Ref<DrawContext> DeviceScreen::GetDrawContextFor(const rt::Ref<DrawContext>& context, int32_t target) {
+  return HandOut(context, target, true);
+}
+
+void DeviceScreen::FlushRenderTargets(const rt::Ref<DrawContext>& g, int32_t target) {
+  if (!g) return;
+  if (TargetsOpen(*g)) {
+    ForTargets(g, target, [](SpriteBatchSet& s) { s.Build(); });
+    ClearPageUse(g);
+  }
+  g->EndFrame(true);
+  if (context_ == g) context_ = nullptr;
+}
+
+void DeviceScreen::FlushRenderTargetsFor(const rt::Ref<DrawContext>& g, int32_t target) {
+  if (!g) return;
+  if (TargetsOpen(*g)) {
+    ForTargets(g, target, [](SpriteBatchSet& s) { s.RebuildChanged(); });
+    ClearPageUse(g);
+  }
+  g->EndFrame(true);
+  if (context_ == g) context_ = nullptr;
 }
 
 }  // namespace vmf
 
-#include "engine/core/url_opener.h"
-
-namespace vmf {
-bool DeviceScreen::OpenUrl(const rt::String& url) { return engine::UrlOpener::Open(url); }
-}  // namespace vmf

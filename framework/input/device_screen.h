@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <string>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -24,6 +25,7 @@
 
 namespace vmf {
 
+class BannerAd;
 class Scene;
 class SceneStack;
 
@@ -47,9 +49,9 @@ class DeviceScreen : public rt::Object {
   static constexpr int32_t kKeyStar = 0x400;
 
   // Created on first use.
-  static rt::Ref<DeviceScreen> get_Instance();
-
-  static bool OpenUrl(const rt::String& url);
+  static rt::Ref<DeviceScreen> get_Instance() { return GetInstance(true); }
+  // Null when none exists and create is false.
+  static rt::Ref<DeviceScreen> GetInstance(bool create);
   static void ResetInstance();
 
   void SetSoftKeys(const rt::String& left, const rt::String& right, const rt::Ref<rt::Object>& leftObject,
@@ -113,7 +115,10 @@ class DeviceScreen : public rt::Object {
   int32_t KeyboardKeysSeen = 0;
 
   // Input mode: an index into the two-entry table {0, 2}; nothing in the framework cycles it.
-  void CycleInputMode() { ModeIndex = (ModeIndex + 1) % 2; }
+  void CycleInputMode() {
+    ModeIndex = (ModeIndex + 1) % 2;
+    pointerMotion_ = {0, 0, 0};
+  }
   int32_t GetInputMode() const { return ModeIndex == 0 ? 0 : 2; }
   bool IsInputModeTouch() const { return GetInputMode() == 0; }
   bool IsInputModeOne() const { return GetInputMode() == 1; }
@@ -192,27 +197,126 @@ class DeviceScreen : public rt::Object {
 
   const rt::Ref<TouchManager>& get_TouchManager() const { return touch_; }
   void set_TouchManager(const rt::Ref<TouchManager>& t) { touch_ = t; }
-  // The screen's drawing context, created on first use, prepared, reset, given the default style
-  // and bound to render target 0 at every call; also the drawing context's default.
-  const rt::Ref<DrawContext>& GetDrawContext();
-  // The text style the screen's context takes at every GetDrawContext.
+
+  // ---- the screen drawing context ----
+  // The screen context in use this frame, without making one.
+  const rt::Ref<DrawContext>& get_DrawContext() const { return context_; }
+  // The screen context for all targets: the shared one is prepared when no frame holds it.
+  rt::Ref<DrawContext> GetDrawContext() { return GetDrawContextFor(context_, -1); }
+  // Readies `g` (null: the shared screen context) for drawing into render target `target` (-1:
+  // all), the target's batch sets flushed first; null when asked for the shared context while a
+  // frame already holds it.
+  rt::Ref<DrawContext> GetDrawContextFor(const rt::Ref<DrawContext>& g, int32_t target);
+  // As GetDrawContextFor, keeping what the batch sets hold (for an incremental rebuild).
+  rt::Ref<DrawContext> BeginTargetDraw(const rt::Ref<DrawContext>& g, int32_t target);
+  rt::Ref<DrawContext> GetDrawContextKeeping(const rt::Ref<DrawContext>& g, int32_t target) {
+    return BeginTargetDraw(g, target);
+  }
+  // The end of a frame: the screen context's targets built and its frame ended.
+  void FlushAllRenderTargets() { FlushRenderTargets(context_, -1); }
+  // Builds the drawn batch sets, ends the context's frame and lets go of it when it is the
+  // screen's, so the next request prepares the shared context again.
+  void FlushRenderTargets(const rt::Ref<DrawContext>& g, int32_t target);
+  // As FlushRenderTargets, rebuilding only the changed pages.
+  void FlushRenderTargetsFor(const rt::Ref<DrawContext>& g, int32_t target);
+  void RebuildRenderTargets(const rt::Ref<DrawContext>& g, int32_t target) { FlushRenderTargetsFor(g, target); }
+  // The one screen context every frame is drawn with; made on first use. Hosts and tests may
+  // give their own (a sized screen context, a recording one) before the first frame.
+  static rt::Ref<DrawContext> get_SharedContext();
+  static void set_SharedContext(const rt::Ref<DrawContext>& g);
+  // The text style the screen's context takes at every hand-out.
   const rt::Ref<TextStyle>& get_TextStyle();
   // ARGB colour that ClearRect paints.
   int32_t BackgroundColor = static_cast<int32_t>(0xFF000000u);
-  void SetDrawContext(const rt::Ref<DrawContext>& g) { context_ = g; }
-  void FlushAllRenderTargets() {}
   void DrawTouchTrails(const rt::Ref<DrawContext>& g) { DrawTouchMarkers(g); }
-  // Contexts of other targets (off-screen layers): the context made ready for a new drawing pass
-  // over render target `index` (-1: all), its batch sets flushed; null when it cannot draw.
-  rt::Ref<DrawContext> GetDrawContextFor(const rt::Ref<DrawContext>& g, int32_t index);
-  // As GetDrawContextFor, keeping what the batch sets hold (for an incremental rebuild).
-  rt::Ref<DrawContext> GetDrawContextKeeping(const rt::Ref<DrawContext>& g, int32_t index);
-  // Builds the drawn batch sets into their meshes and draw entries.
-  void FlushRenderTargets(const rt::Ref<DrawContext>& g, int32_t index);
-  // Rebuilds only the changed pages of the batch sets.
-  void RebuildRenderTargets(const rt::Ref<DrawContext>& g, int32_t index);
-  // The application core's frame count when the screen last posted its system event 2 (-1: never).
-  static inline std::atomic<int32_t> EventFrame{-1};
+
+  // ---- debug overlays (drawn only in debug mode) ----
+  // Screen size and input mode at the top right.
+  void DrawDebugInfo(const rt::Ref<DrawContext>& g);
+  // The scenes of the application's stack, bottom first, with their soft-key labels.
+  void DrawSceneList(const rt::Ref<DrawContext>& g);
+  // Text on a box as wide as the text; anchor bit 4 puts the box left of x.
+  static void DrawLabel(const rt::Ref<DrawContext>& g, const rt::String& text, float x, float y, float height,
+                        int32_t textArgb, int32_t boxArgb, int32_t anchor);
+  static const std::array<const char*, 3>& InputModeNames();
+  static constexpr const char* kSizeLabelHead = "screen ";
+  static constexpr const char* kSizeLabelBy = " x ";
+  static constexpr const char* kSizeLabelTail = " px";
+  static constexpr const char* kSceneLabelLeft = "  [";
+  static constexpr const char* kSceneLabelMiddle = " | ";
+  static constexpr const char* kSceneLabelRight = "]";
+
+  // ---- start-up depth check ----
+  // The render-target depth for the off-screen layers and the drawing context: 16 where the
+  // platform's capability answer is 0 or the check is skipped, else 24 unless a test draw of
+  // alternating rows shows two equal rows.
+  static void RunDepthCheck();
+  static inline int32_t DepthCheckResult = 0;
+
+  // ---- pointer fields of the input modes ----
+  void ResetPointer();
+  void ResetPointerPoints();
+  void SetPointerCentre(float x, float y);
+  // Holds the position at least 8 pixels inside the view.
+  void MovePointer(float x, float y);
+  void MovePointerShown(float x, float y);
+  // Null in the touch input mode.
+  const float* GetPointerPosition() const { return GetInputMode() == 0 ? nullptr : pointerPosition_.data(); }
+  // Null when asked to check and the motion's third value is below the threshold.
+  const float* GetPointerMotion(bool checkThreshold) const {
+    return checkThreshold && pointerMotion_[2] < pointerThreshold_ ? nullptr : pointerMotion_.data();
+  }
+  void set_PointerThreshold(float value) { pointerThreshold_ = value; }
+  const float* get_PointerCentre() const { return pointerCentre_.data(); }
+  int32_t get_PointerCountdown() const { return pointerCountdown_; }
+  int32_t get_PointerCounter() const { return pointerCounter_; }
+  void StepPointerCounter() { pointerCounter_ = pointerCounter_ + 1 == 192 ? 0 : pointerCounter_ + 1; }
+  static int32_t ButtonToKeyCode(int32_t button) { return button == 8 ? 256 : button == 9 ? 260 : 0; }
+
+  // ---- web pages, store pages and the ad banner ----
+  // Opens a page on the main thread, the configured store URL turned into this application's
+  // store link and page-table links into the player's language, with the language parameter
+  // added. False when it could not be handed over (logged).
+  static bool OpenUrl(const rt::String& url);
+  bool OpenStorePage(int32_t appId) { return OpenStorePage(rt::String::FromUtf8(std::to_string(appId))); }
+  bool OpenStorePage(const rt::String& appId);
+  bool OpenDeveloperPage();
+  // Posts a banner change when one is due; true when it posted the show or hide change.
+  bool UpdateBanner();
+  bool SyncBanner() { return UpdateBanner(); }
+  void ShowBanner();
+  void HideBanner();
+  void RemoveBanner();
+  const rt::Ref<BannerAd>& get_Banner() const { return banner_; }
+  bool get_BannerPending() const { return bannerPending_ != 0; }
+  // The application core's frame count at the last opening (-1: never); no quit in that frame.
+  static inline std::atomic<int32_t> LastUrlFrame{-1};
+  static inline std::atomic<int32_t>& EventFrame = LastUrlFrame;
+  // A link to a page of the online table: its key is the first group.
+  static constexpr const char* kPageLinkPattern = "^vmf-page:([A-Za-z0-9_.-]+)$";
+  // A store link by application id, opened with the version after it.
+  static constexpr const char* kStoreIdPattern = "^vmf-store:([A-Za-z0-9_.]+)";
+  static constexpr const char* kStoreIdTail = "?version=";
+  static constexpr const char* kPrimaryMark = "main";
+  static constexpr const char* kPagePrefixA = "https://www.vemra.invalid/";
+  static constexpr const char* kPagePrefixB = "https://www.vemra.invalid/intl/";
+  static constexpr const char* kPageSuffix = ".html";
+  static constexpr const char* kLanguageParameter = "lang=";
+  static constexpr const char* kQueryStart = "?";
+  static constexpr const char* kQueryJoiner = "&";
+  static constexpr const char* kMissingPageTitle = "Missing page";
+  static constexpr const char* kMissingPageHead = "The online table has no page for ";
+  static constexpr const char* kMissingPageTail = ".";
+  static constexpr const char* kUrlFailedLog = "Could not open the page ";
+  static constexpr const char* kStoreFailedHead = "Could not open the store page of ";
+  static constexpr const char* kStoreFailedTail = ".";
+  static constexpr const char* kDeveloperFailedLog = "Could not open the developer page.";
+  // Banner unit ids "primary@secondary": the part for the player's language.
+  static constexpr const char* kBannerUnitPrimary = "^([^@]*)@";
+  static constexpr const char* kBannerUnitSecondary = "@([^@]*)$";
+  // Engines from this version re-lay the banner when the platform reports another height.
+  static constexpr const char* kBannerRelayoutVersion = "2019.1";
+
   static void RequestPulse(int32_t ms) {
     LastPulseMs = ms;
     get_Instance()->Vibrate(ms);
@@ -268,6 +372,13 @@ class DeviceScreen : public rt::Object {
   rt::Ref<TouchManager> touch_;
   rt::Ref<DrawContext> context_;
   rt::Ref<TextStyle> style_;
+  rt::Ref<BannerAd> banner_;
+  std::atomic<uint8_t> bannerPending_{0};
+  float pointerThreshold_ = 0.1f;
+  std::array<float, 3> pointerMotion_{};
+  std::array<float, 2> pointerCentre_{}, pointerPosition_{}, pointerThird_{};
+  int32_t pointerCountdown_ = 0;
+  int32_t pointerCounter_ = 0;
   rt::Ref<KeyState> own_ = rt::New<KeyState>();
   rt::Ref<KeyState> focused_;
   int32_t keyIconStyle_ = 1;
@@ -296,6 +407,7 @@ class DeviceScreen : public rt::Object {
   int32_t presetPair_[2] = {-1, -1};
   float aspectPercent_ = std::numeric_limits<float>::quiet_NaN();
   void SetUpScreen();
+  rt::Ref<DrawContext> HandOut(const rt::Ref<DrawContext>& context, int32_t target, bool flush);
   int32_t ignoredKeyBits_ = 0;
   std::vector<bool> pollHeld_;
   uint8_t keyboardEvent_ = 0;

@@ -62,6 +62,10 @@ void TouchManager::OnKeyPair(int32_t a, int32_t b) {
 
 void TouchManager::DispatchFrame() {
   ++DispatchCount;
+  rt::OnExit aids([this] {
+    EditGuides();
+    SimulateNotch();
+  });
   const auto layers = layers_;  // a handler may change the list
   for (const auto& l : layers) l->BeginFrame();
   size_t n = 0;
@@ -102,6 +106,10 @@ void TouchManager::Draw(const rt::Ref<DrawContext>& g) {
     set_CurrentLayer(outer);
     if (LayerFlush != 0) g->EndFrame(false);
   }
+  DrawSafeAreaStrip(g);
+  DrawNotchMockup(g);
+  DrawGuides(g);
+  DrawFastForward(g);
 }
 
 void TouchManager::PaintLayersLate(const rt::Ref<DrawContext>& g) {

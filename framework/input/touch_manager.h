@@ -3,6 +3,7 @@
 // key forwarding and the spec pool's per-frame release. Counters let tests see the calls.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -66,6 +67,27 @@ class TouchManager : public rt::Object {
   static bool QueryFlag() { return false; }
   static inline rt::Array<int32_t> Insets;
 
+  // ---- development aids ----
+  // Guide rectangles in the first layer's layout units, each two opposite corners (x0, y0, x1,
+  // y1); edited off device with a shift key held: the left button grabs the nearest corner within
+  // 6 units or starts a new rectangle, the right button removes one.
+  using GuidePoints = std::array<float, 4>;
+  std::vector<GuidePoints> GuideRects;
+  int32_t SelectedGuide = -1;
+  int32_t DraggedPoint = 0;
+  // (x, y, w, h) of the points, each truncated after adding 0.1.
+  static std::array<int32_t, 4> GetPointsBounds(const GuidePoints& points);
+  // The four corners (top-left, top-right, bottom-right, bottom-left) just outside the bounds.
+  static std::array<std::array<int32_t, 2>, 4> GetBoundsCorners(const GuidePoints& points);
+  // {rectangle, corner} of the corner nearest to (x, y) within a squared distance of 36; {-1, -1}.
+  std::array<int32_t, 2> FindGuidePoint(float x, float y) const;
+  // Frames of the system sprite set the notch mock-up draws: four corners, the notch and the bar,
+  // upright and then for a landscape screen.
+  static constexpr std::array<int32_t, 6> kNotchPiecesUpright{0, 1, 2, 3, 4, 5};
+  static constexpr std::array<int32_t, 6> kNotchPiecesLandscape{8, 9, 10, 11, 12, 13};
+  static constexpr const char* kGuidePositionSeparator = ",";
+  static constexpr const char* kGuideSizeSeparator = "x";
+
   int32_t RefreshCount = 0;
   int32_t DispatchCount = 0;
   int32_t ClearAllCount = 0;
@@ -74,6 +96,13 @@ class TouchManager : public rt::Object {
   std::vector<rt::Ref<TouchLayer>> layers_;
   std::vector<rt::Ref<TouchRegion>> gathered_;  // grows, never shrinks
   rt::Array<int32_t> layersBounds_ = rt::Array<int32_t>(4);
+
+  void EditGuides();
+  void SimulateNotch();
+  void DrawSafeAreaStrip(const rt::Ref<DrawContext>& g);
+  void DrawNotchMockup(const rt::Ref<DrawContext>& g);
+  void DrawGuides(const rt::Ref<DrawContext>& g);
+  void DrawFastForward(const rt::Ref<DrawContext>& g);
 };
 
 }  // namespace vmf

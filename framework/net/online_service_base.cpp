@@ -11,6 +11,11 @@ std::mutex g_mu;
 rt::Ref<OnlineServiceBase> g_instance;
 }  // namespace
 
+bool OnlineServiceBase::Exists() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return g_instance != nullptr;
+}
+
 rt::Ref<OnlineServiceBase> OnlineServiceBase::Instance() {
   std::lock_guard<std::mutex> lock(g_mu);
   if (!g_instance) g_instance = rt::New<OnlineServiceBase>();

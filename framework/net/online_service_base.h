@@ -31,6 +31,8 @@ class OnlineServiceBase : public rt::Object {
   RT_CLASS("vmf.OnlineServiceBase")
 
  public:
+  // Whether a service has been registered or made.
+  static bool Exists();
   // The registered service, created with the default class on first use.
   static rt::Ref<OnlineServiceBase> Instance();
   static void Register(const rt::Ref<OnlineServiceBase>& service);

@@ -43,6 +43,14 @@ class NativePlugin {
   virtual int32_t GetSocialStateStub() { return -2; }
   virtual rt::String GetSocialTextStub() { return rt::String::Empty(); }
 
+  // Pages outside the application. The desktop opens the web store's page of the application id
+  // and the developer's site in the browser; an id other than letters, digits, '.', '_' and '-'
+  // is refused. Both raise when the page cannot be opened.
+  static constexpr const char* kStorePagePrefix = "https://store.vemra.invalid/app/";
+  static constexpr const char* kDeveloperPage = "https://www.vemra.invalid/games";
+  virtual void OpenStorePage(const rt::String& appId);
+  virtual void OpenDeveloperPage();
+
   // Adverts: no advert network is built in.
   virtual void AdBannerStart() {}
   virtual void AdBannerRemove() {}

@@ -39,6 +39,10 @@ bool PlatformBridge::IsLocaleInList() {
   return false;
 }
 
+void PlatformBridge::OpenStorePage(const rt::String& appId) { NativePlugin::Current()->OpenStorePage(appId); }
+
+void PlatformBridge::OpenDeveloperPage() { NativePlugin::Current()->OpenDeveloperPage(); }
+
 bool PlatformBridge::QueryFlagSlot17() {
   auto answer = AppCore::get_Instance()->InvokeOnMainThread([] { return rt::BoxValue(false); }, true);
   return rt::Unbox<bool>(answer);

@@ -109,6 +109,18 @@ class PlatformBridge {
   static inline int32_t ScreenFlag = 0;
   static int32_t GetOsApiLevel() { return OsApiLevel; }
   static inline int32_t OsApiLevel = 0;
+  // The application's bundle identifier.
+  static rt::String GetBundleIdentifier() { return rt::String::FromUtf8(kBundleIdentifier); }
+  // The platform's first mode; off on the desktop, tests set it.
+  static bool IsModeOne() { return ModeOne; }
+  static inline bool ModeOne = false;
+  // The store page of an application and the developer's page, through the native side (the
+  // desktop opens them in the browser); a failure raises.
+  static void OpenStorePage(const rt::String& appId);
+  static void OpenDeveloperPage();
+  // The platform's banner-height text; empty here, tests set it.
+  static rt::String QueryTextSlot71() { return TextSlot71.IsNull() ? rt::String::Empty() : TextSlot71; }
+  static inline rt::String TextSlot71;
   // The image branch of the start-up depth check runs only when this is not 0.
   static int32_t GetZeroB() { return ZeroB; }
   static inline int32_t ZeroB = 0;

@@ -69,8 +69,9 @@ int DumpInventory(const Args& args) {
   CountTables("constant tables", data / "tables");
   const auto maps = Files(data / "maps", ".txt");
   std::printf("maps: %zu\n", maps.size());
-  for (const std::string& line : GameDataInventory(data.string()))
-    if (line.rfind("map ", 0) == 0) std::printf("  %s\n", line.c_str());
+  if (!maps.empty())
+    for (const std::string& line : GameDataInventory(data.string()))
+      if (line.rfind("map ", 0) == 0) std::printf("  %s\n", line.c_str());
   std::printf("sounds: %zu scores\n", Files(data / "sounds", ".score").size());
   std::error_code ec;
   const fs::path fonts = data / "fonts" / "fonts.tsv";

@@ -96,7 +96,7 @@ TEST_F(CoreLinksTest, PaintDrawsTheAdvertIndicator) {
   auto g = rt::New<DrawContext>(120, 120);
   std::vector<std::string> drawn;
   g->Recorder = [&](const std::string& line) { drawn.push_back(line); };
-  DeviceScreen::get_Instance()->SetDrawContext(g);
+  DeviceScreen::set_SharedContext(g);
   stack = std::make_unique<SceneStack>();
   stack->Push(rt::New<IdleScene>());
   stack->Tick();

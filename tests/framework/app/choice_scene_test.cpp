@@ -60,7 +60,7 @@ TEST_F(FrameworkSceneTest, ChoiceLayouts) {
   for (const auto& c : cases) {
     g = rt::New<DrawContext>(c.w, c.h);
     g->Recorder = [this](const std::string& line) { drawn.push_back(line); };
-    screen->SetDrawContext(g);
+    DeviceScreen::set_SharedContext(g);
     auto scene = rt::New<ChoiceScene>(Items(7), 0, nullptr);
     stack->PushOnMainThread(nullptr, scene);
     Tick();

@@ -55,7 +55,7 @@ class FrameworkSceneTest : public ::testing::Test {
     stack = std::make_unique<SceneStack>();
     g = rt::New<DrawContext>(360, 240);
     g->Recorder = [this](const std::string& line) { drawn.push_back(line); };
-    screen->SetDrawContext(g);
+    DeviceScreen::set_SharedContext(g);
   }
   void TearDown() override {
     stack.reset();

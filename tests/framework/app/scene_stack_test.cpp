@@ -343,7 +343,7 @@ TEST_F(StackTest, OnlineFlagEndsWithItsScene) {
 // Switching asynchronously from a worker while the main thread ticks and paints; run under the
 // sanitizers this shows the list and the states are not raced on.
 TEST_F(StackTest, AsynchronousSwitchStress) {
-  DeviceScreen::get_Instance()->SetDrawContext(rt::New<DrawContext>(64, 64));
+  DeviceScreen::set_SharedContext(rt::New<DrawContext>(64, 64));
   std::vector<rt::Ref<CountingScene>> scenes;
   for (int i = 0; i < 4; ++i) scenes.push_back(rt::New<CountingScene>(i));
   stack->SwitchTo(scenes[0], false);

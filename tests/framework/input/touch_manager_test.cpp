@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/input_feed.h"
+#include "engine/core/player_prefs.h"
+#include "engine/core/screen.h"
+#include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/platform/platform_bridge.h"
+
 #include <string>
 #include <vector>
 
@@ -80,6 +87,111 @@ TEST(TouchManagerTest, LayersBounds) {
   m->AddLayer(b);
   const auto& r = m->GetLayersBounds();
   EXPECT_EQ((std::vector<int32_t>{r[0], r[1], r[2], r[3]}), (std::vector<int32_t>{-5, 20, 110, 70}));
+}
+
+TEST(TouchManagerTest, GuideGeometry) {
+  const TouchManager::GuidePoints p{30.95f, 40.0f, 10.0f, 20.0f};
+  EXPECT_EQ(TouchManager::GetPointsBounds(p), (std::array<int32_t, 4>{10, 20, 21, 20}));
+  const auto c = TouchManager::GetBoundsCorners(p);
+  EXPECT_EQ(c[0], (std::array<int32_t, 2>{9, 19}));
+  EXPECT_EQ(c[2], (std::array<int32_t, 2>{31, 40}));
+  auto m = rt::New<TouchManager>();
+  m->GuideRects = {p, {0, 0, 31, 40}};
+  struct Case {
+    float x, y;
+    std::array<int32_t, 2> found;
+  } cases[] = {{31, 40, {1, 2}},  // both rectangles share the corner: the later wins
+               {9, 25, {0, 0}},   // 36 exactly
+               {9, 25.5f, {-1, -1}},
+               {-1, -1, {1, 0}}};
+  for (const auto& k : cases) EXPECT_EQ(m->FindGuidePoint(k.x, k.y), k.found) << k.x << "," << k.y;
+}
+
+// Mouse frames through the engine's input: the ruler is edited with shift held, the notch
+// mock-up's side follows presses at the screen's edges.
+class TouchManagerAidsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    offDevice_ = Config::OffDevice;
+    Config::OffDevice = true;
+    engine::PlayerPrefs::SetString(AppCore::kKeyLayoutKey, AppCore::kKeyLayoutA);
+    engine::Screen::HostSetSize(400, 300);
+    layer->SetArea(0, 0, 400, 300);
+    manager->AddLayer(layer);
+  }
+  void TearDown() override {
+    feed.Reset();
+    feed.BeginFrame(now, 300, 0.02f);
+    engine::PlayerPrefs::DeleteKey(AppCore::kKeyLayoutKey);
+    engine::Screen::ResetForTests();
+    PlatformBridge::NotchSide = 0;
+    Config::OffDevice = offDevice_;
+  }
+  void Frame() {
+    now += 20;
+    feed.BeginFrame(now, 300, 0.02f);
+    manager->DispatchFrame();
+  }
+  engine::InputFeed feed;
+  int64_t now = 1000;
+  rt::Ref<TouchManager> manager = rt::New<TouchManager>();
+  rt::Ref<TouchLayer> layer = rt::New<TouchLayer>(400, 300);
+  bool offDevice_ = true;
+};
+
+TEST_F(TouchManagerAidsTest, TheRulerIsEditedWithShiftHeld) {
+  using P = TouchManager::GuidePoints;
+  feed.PointerDown(0, 20, 30);
+  Frame();  // no shift: nothing
+  EXPECT_TRUE(manager->GuideRects.empty());
+  feed.PointerUp(0, 20, 30);
+  feed.Key(304, true);
+  Frame();
+  feed.PointerDown(0, 20, 30);
+  Frame();  // a new rectangle, its second point dragged
+  ASSERT_EQ(manager->GuideRects.size(), 1u);
+  EXPECT_EQ(manager->SelectedGuide, 0);
+  feed.PointerMove(0, 60, 500);  // held inside the layer
+  Frame();
+  EXPECT_EQ(manager->GuideRects[0], (P{20, 30, 60, 300}));
+  feed.PointerUp(0, 60, 80);
+  Frame();
+  EXPECT_EQ(manager->SelectedGuide, -1);
+  manager->GuideRects[0] = {60, 80, 20, 30};
+  feed.PointerDown(0, 59, 31);  // near the top-right corner (60, 29)
+  Frame();
+  EXPECT_EQ(manager->SelectedGuide, 0);
+  EXPECT_EQ(manager->GuideRects[0], (P{20, 80, 60, 30}));
+  EXPECT_EQ(manager->DraggedPoint, 1);
+  feed.PointerUp(0, 59, 31);
+  Frame();
+  feed.MouseButton(1, true);
+  Frame();  // the right button removes the last rectangle
+  EXPECT_TRUE(manager->GuideRects.empty());
+  feed.Key(304, false);
+  Frame();
+  EXPECT_EQ(manager->SelectedGuide, -1);
+}
+
+TEST_F(TouchManagerAidsTest, NotchSideFollowsEdgePresses) {
+  struct Case {
+    float x, y;
+    int32_t before, after;
+  } cases[] = {{10, 150, 1, 3}, {69, 150, 1, 3}, {70, 150, 1, 1}, {330, 150, 3, 1}, {329, 150, 3, 3}, {10, 150, 3, 3}};
+  for (const auto& c : cases) {
+    PlatformBridge::NotchSide = c.before;
+    feed.PointerDown(0, c.x, c.y);
+    Frame();
+    EXPECT_EQ(PlatformBridge::NotchSide, c.after) << c.x;
+    feed.PointerUp(0, c.x, c.y);
+    Frame();
+  }
+  // Only off device.
+  Config::OffDevice = false;
+  PlatformBridge::NotchSide = 1;
+  feed.PointerDown(0, 10, 150);
+  Frame();
+  EXPECT_EQ(PlatformBridge::NotchSide, 1);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST_F(Notice, TextsBreakIntoLinesAndPages) {
 TEST_F(Notice, ANoticeStoresItsStateAndMeasuresWithTheDeviceScreenWithoutADefault) {
   vmf::testing::UseFixedAdvanceFont();
   auto g = rt::New<vmf::DrawContext>(240, 240);
-  vmf::DeviceScreen::get_Instance()->SetDrawContext(g);
+  vmf::DeviceScreen::set_SharedContext(g);
   // The screen's context takes the screen's text style whenever it is handed out.
   vmf::DeviceScreen::get_Instance()->get_TextStyle()->Set(100, false);
   GameMain::NoticeScroll = 5;
@@ -192,6 +192,7 @@ TEST_F(Notice, ANoticeStoresItsStateAndMeasuresWithTheDeviceScreenWithoutADefaul
   EXPECT_EQ(GameMain::NoticeX, -2);
   EXPECT_EQ(GameMain::UiTextField11, 4);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"hello"}));
+  vmf::DeviceScreen::ResetInstance();  // the screen and its shared context go with the test
 }
 
 TEST_F(Notice, ATextLongerThanTheNoticeKeepsWhatFits) {

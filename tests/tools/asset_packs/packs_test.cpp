@@ -304,8 +304,10 @@ TEST(ShippedPacks, BuildTheSameBytesTwiceAndMeetTheirUses) {
     if (e.path().extension() != ".tsv") continue;
     ++packs;
     const PackSource s = ReadPack(e.path().string());
-    const BuiltPack a = BuildPack(s, data.string());
-    EXPECT_EQ(BuildPack(s, data.string()).bytes, a.bytes) << s.pack;
+    // Pictures other build steps make (the label sheets) come from the build's data folder.
+    const std::string built = (fs::path(VMF_BINARY_DIR) / "data").string();
+    const BuiltPack a = BuildPack(s, data.string(), built);
+    EXPECT_EQ(BuildPack(s, data.string(), built).bytes, a.bytes) << s.pack;
     const PackContents c = ReadContents(a.bytes);
     for (const Use& u : uses)
       if (u.pack == s.pack) {
