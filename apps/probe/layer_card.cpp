@@ -46,8 +46,9 @@ bool DrawLayer(const rt::Ref<DrawContext>& g, const rt::Ref<OffscreenLayer>&) {
   return true;
 }
 
-void DrawCard(DrawContext&) {
-  const rt::Ref<DrawContext> g = DrawContext::GetDefault();
+// The screen context the host paints with (handing out a layer's context changes the default).
+void DrawCard(DrawContext& screen) {
+  const rt::Ref<DrawContext> g = screen.SelfRef();
   g->SetColorRgb(24, 28, 36);
   g->FillRect(0, 0, kWidth, kHeight);
   if (!g_layer) {

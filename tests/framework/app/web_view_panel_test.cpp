@@ -259,7 +259,11 @@ TEST_F(WebView, PagesOpenOnlyWebLinks) {
     opened_.clear();
     messages.clear();
     panel->OnMessage(c.text);
-    EXPECT_EQ(opened_, c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{}) << c.text;
+    // The device screen may add its own query (the language) to a page it opens.
+    ASSERT_EQ(opened_.size(), c.opened ? 1u : 0u) << c.text;
+    if (c.opened) {
+      EXPECT_EQ(opened_[0].rfind(c.opened, 0), 0u) << opened_[0];
+    }
     EXPECT_EQ(messages.size(), c.toCallback ? 1u : 0u) << c.text;
   }
 }
