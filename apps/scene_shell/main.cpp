@@ -16,7 +16,7 @@
 #include "framework/app/config.h"
 #include "framework/app/dialog_scene.h"
 #include "framework/app/message_dialog.h"
-#include "framework/app/overlay_object.h"
+#include "framework/app/web_view_panel.h"
 #include "framework/app/ui_node.h"
 #include "framework/draw/draw_context.h"
 #include "framework/input/touch_layer.h"
@@ -25,6 +25,7 @@
 #include "framework/platform/platform_bridge.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
+#include "runtime/registry.h"
 
 namespace shell {
 
@@ -498,12 +499,18 @@ class Harness : public Shell {
       stack_->SkipNextDraw();
     } else if (c == "overlay") {
       stack_->SetOverlayScene(arg(1) == "none" ? nullptr : SceneNamed(arg(1)));
-    } else if (c == "overlay-object") {
+    } else if (c == "web-panel") {
       Options o = OptionsOf(w, 2);
-      auto obj = rt::New<ShellOverlay>(arg(1));
-      obj->Active = IntOption(o, "active", 1) != 0;
-      if (IntOption(o, "back", 0) != 0) obj->Options |= 1 << vmf::OverlayObject::kTakesBack;
-      vmf::OverlayObject::Registry.emplace_back(rt::String::FromUtf8(arg(1)), obj);
+      ShellWebView::Register();
+      ShellWebView::nextName = arg(1);
+      // Panels of the component back end are the device's; the shell plays them on the device.
+      const bool offDevice = vmf::Config::OffDevice;
+      vmf::Config::OffDevice = false;
+      auto panel = vmf::WebViewPanel::Make(nullptr, vmf::WebViewFlags::Component);
+      panel->SetBackKeyCloses(IntOption(o, "back", 0) != 0);
+      panel->LoadUrl(rt::String::FromUtf8("https://example.invalid/" + arg(1)));
+      vmf::Config::OffDevice = offDevice;
+      panels_.push_back(panel);
     } else if (c == "node") {
       Options o = OptionsOf(w, 3);
       auto n = rt::New<BoxNode>(rt::String::FromUtf8(arg(2)));
@@ -575,17 +582,33 @@ class Harness : public Shell {
     }
   }
 
-  class ShellOverlay : public vmf::OverlayObject {
-   public:
-    explicit ShellOverlay(std::string name) : name_(std::move(name)) {}
-    void OnBack() override {
-      Out("  back taken by overlay " + name_);
-      OverlayObject::OnBack();
-    }
+  // The web-view component of the shell's panels: it cannot go back, so the back key closes.
+  class ShellWebView : public engine::Component {
+    RT_CLASS("WebViewKit.WebViewObject")
 
-   private:
-    std::string name_;
+   public:
+    static inline std::string nextName;
+    std::string name = nextName;
+    static void Register() {
+      auto& reg = rt::reflect::Registry::Instance();
+      const rt::String type = StaticClassName();
+      if (reg.FindType(type)) return;
+      reg.AddType({type, "engine.Component", [] { return rt::Ref<rt::Object>(rt::New<ShellWebView>()); }});
+      auto quiet = [](const rt::Ref<rt::Object>&, const rt::Array<rt::Ref<rt::Object>>&) { return rt::Ref<rt::Object>(); };
+      for (const char* m : {vmf::WebViewPanel::kInitMethod, vmf::WebViewPanel::kLoadMethod,
+                            vmf::WebViewPanel::kMarginsMethod, vmf::WebViewPanel::kSetVisibleMethod,
+                            vmf::WebViewPanel::kGoBackMethod})
+        reg.AddMethod({type, m, false, quiet});
+      reg.AddMethod({type, vmf::WebViewPanel::kGetVisibleMethod, false,
+                     [](const rt::Ref<rt::Object>&, const rt::Array<rt::Ref<rt::Object>>&) { return rt::BoxValue(true); }});
+      reg.AddMethod({type, vmf::WebViewPanel::kCanGoBackMethod, false,
+                     [](const rt::Ref<rt::Object>& self, const rt::Array<rt::Ref<rt::Object>>&) {
+                       Out("  back taken by web panel " + self.As<ShellWebView>()->name);
+                       return rt::BoxValue(false);
+                     }});
+    }
   };
+  std::vector<rt::Ref<vmf::WebViewPanel>> panels_;
 
   void Frame() {
     ++frame_;

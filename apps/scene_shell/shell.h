@@ -19,7 +19,7 @@
 //                              finish, finish:B, hold:N, fail (throws)
 //   hold N | throttle 0|1 | redraw | full-redraw | skip-draw
 //   overlay NAME|none          the overlay scene
-//   overlay-object KEY [back=1] [active=1]
+//   web-panel NAME [back=1]    a web view panel of the component back end (a fake that cannot go back)
 //   node SCENE NAME [group=G] [order=O] [alpha=A] [kind=K]
 //   native-answer N            answer of the native exit dialog
 //   dialog-result N            result of the in-game message dialog

@@ -21,7 +21,15 @@ class Behaviour : public Component {
   static std::string TakeAwakeFailure();
 
   bool Enabled() const { return enabled_; }
-  void SetEnabled(bool on) { enabled_ = on; }
+  // A change of the switch sends the enable or disable message.
+  void SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (on)
+      OnEnable();
+    else
+      OnDisable();
+  }
   bool Started() const { return started_; }
 
   virtual void Awake() {}
@@ -33,6 +41,8 @@ class Behaviour : public Component {
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
 
   // Runs the first step now; the rest once a frame. A null coroutine is an argument failure.
   rt::Ref<CoroutineHandle> StartCoroutine(const rt::Ref<Coroutine>& routine);

@@ -78,8 +78,21 @@ void Camera::Render() {
   const rt::Ref<RenderTexture> previous = RenderTexture::active();
   const rt::Ref<RenderTexture> final = Texture::Alive(targetTexture.Get()) ? targetTexture : nullptr;
   RenderTexture& out = Target();
-  rt::Ref<RenderTexture> picture = final;
-  if (!effects_.empty()) picture = RenderTexture::GetTemporary(out.width(), out.height(), 24);
+  const bool keeps = clearFlags == CameraClearFlags::Nothing || clearFlags == CameraClearFlags::Depth;
+  // A temporary picture holding the target's content (the effects must not read a stale pool
+  // texture where the camera keeps what its target shows).
+  auto temporary = [&] {
+    auto t = RenderTexture::GetTemporary(out.width(), out.height(), 24);
+    if (keeps) {
+      t->Color().pixels = out.Color().pixels;
+      if (t->DepthBuffer() && out.DepthBuffer())
+        std::copy_n(out.DepthBuffer(), size_t(out.width()) * size_t(out.height()), t->DepthBuffer());
+    }
+    return t;
+  };
+  bool anyActive = false;
+  for (const EffectSlot& e : effects_) anyActive = anyActive || !e.active || e.active();
+  rt::Ref<RenderTexture> picture = anyActive ? temporary() : final;
   RenderTexture::set_active(picture);
   GL::PushMatrix();
   GL::LoadProjectionMatrix(projectionMatrix());
@@ -99,8 +112,21 @@ void Camera::Render() {
     RenderTexture::set_active(picture);
     hook(*this);
   }
-  if (!effects_.empty()) {
-    const auto effects = effects_;
+  // The hooks may switch effects on or off: the effects that run are those active now.
+  std::vector<ImageEffect> effects;
+  for (const EffectSlot& e : std::vector<EffectSlot>(effects_))
+    if (!e.active || e.active()) effects.push_back(e.effect);
+  if (effects.empty()) {
+    if (picture != final) {
+      Graphics::Blit(picture, final);
+      RenderTexture::ReleaseTemporary(picture);
+    }
+  } else {
+    if (picture == final) {
+      auto copy = RenderTexture::GetTemporary(out.width(), out.height(), 24);
+      copy->Color().pixels = out.Color().pixels;
+      picture = copy;
+    }
     for (size_t i = 0; i < effects.size(); ++i) {
       const bool last = i + 1 == effects.size();
       rt::Ref<RenderTexture> next = last ? final : RenderTexture::GetTemporary(out.width(), out.height(), 24);

@@ -54,7 +54,12 @@ class Camera : public Object {
   void AddRenderHook(RenderHook hook) { hooks_.push_back(std::move(hook)); }
   // Effects run in the order added; an effect may be switched off by returning without drawing
   // only if it still writes its destination (Graphics::Blit(source, destination) does).
-  void AddImageEffect(ImageEffect effect) { effects_.push_back(std::move(effect)); }
+  // An effect with a switch runs only while the switch answers true; with no effect running the
+  // camera renders straight into its target. A camera that does not clear its target hands the
+  // effects a picture that starts as the target's content.
+  void AddImageEffect(ImageEffect effect, std::function<bool()> active = nullptr) {
+    effects_.push_back({std::move(effect), std::move(active)});
+  }
   void ClearImageEffects() { effects_.clear(); }
 
   void Render();
@@ -62,7 +67,11 @@ class Camera : public Object {
  private:
   RenderTexture& Target() const;
   std::vector<RenderHook> hooks_;
-  std::vector<ImageEffect> effects_;
+  struct EffectSlot {
+    ImageEffect effect;
+    std::function<bool()> active;
+  };
+  std::vector<EffectSlot> effects_;
   bool isMain_ = false;
   int64_t order_ = 0;
 };

@@ -7,8 +7,8 @@
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
 #include "framework/app/message_dialog.h"
-#include "framework/app/overlay_object.h"
 #include "framework/app/scene_stack.h"
+#include "framework/app/web_view_panel.h"
 #include "framework/base/entry_form.h"
 #include "framework/base/system_calls.h"
 #include "framework/base/worker_thread.h"
@@ -364,13 +364,7 @@ bool SceneStack::ConfirmExit() {
 }
 
 bool SceneStack::OfferBackKey(bool exitIfUnhandled) {
-  rt::Ref<OverlayObject> chosen;
-  for (auto& [key, object] : OverlayObject::Registry)
-    if (object && object->Active && object->HasOption(OverlayObject::kTakesBack) && !object->Closing) chosen = object;
-  if (chosen) {
-    chosen->OnBack();
-    return true;
-  }
+  if (WebViewPanel::OfferBackKey()) return true;
   auto list = Snapshot();
   for (size_t i = list.size(); i-- > 0;)
     if (list[i]->IsRunning() && list[i]->HandleBack()) return true;

@@ -523,6 +523,14 @@ class DrawContext : public rt::Object {
                  float sh);
   rt::Ref<PixelImage> GreyCopy(const rt::Ref<PixelImage>& image, const rt::Ref<PixelImage>& texImage, float sx,
                                float sy, float sw, float sh);
+  // ---- queued balloons and texts of a target image (balloon_label.cpp)
+  // Adds the rectangle as an obstacle to every balloon queued on the target image.
+  void AddClipToTargetStates(int32_t x, int32_t y, int32_t w, int32_t h);
+  void AddObstacle(int32_t x, int32_t y, int32_t w, int32_t h) { AddClipToTargetStates(x, y, w, h); }
+  // The image's queued texts and balloons over its quad at (x, y, dw, dh), whose source is
+  // (sx, sy, sw, sh) in the image's pixels; on the screen context only.
+  void DrawImageTasks(const rt::Ref<PixelImage>& image, float x, float y, float dw, float dh, float sx, float sy,
+                      float sw, float sh);
   // A free-form line of the call log (drawing done by stand-ins of images and sprites).
   void Note(const std::string& line) { Record(line); }
 

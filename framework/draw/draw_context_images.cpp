@@ -297,6 +297,7 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
       sh *= f;
     }
   }
+  const float taskX = sx, taskY = sy, taskW = sw, taskH = sh;
   rt::Ref<PixelImage> texImage = image;
   if (image->GetInAtlas()) {
     const auto region = image->GetAtlasRegion();
@@ -343,6 +344,7 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
       Config::StatUsedTexturePixels = Config::StatUsedTexturePixels + static_cast<int32_t>(tw * th);
     }
   }
+  DrawImageTasks(image, x, y, dw, dh, taskX, taskY, taskW, taskH);
 }
 
 rt::Ref<PixelImage> DrawContext::GreyCopy(const rt::Ref<PixelImage>& image, const rt::Ref<PixelImage>& texImage,

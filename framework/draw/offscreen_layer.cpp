@@ -10,12 +10,14 @@
 #include "engine/gfx/gl.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
 #include "framework/app/log.h"
 #include "framework/app/scene_stack.h"
+#include "framework/draw/blur_effect.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/material_cache.h"
 #include "framework/draw/sprite_batch.h"
@@ -208,9 +210,10 @@ void OffscreenLayer::ClearColor(int32_t argb) {
   dirty_ = true;
   auto texture = image_->GetTexture().As<engine::RenderTexture>();
   OnMain([&] {
-    // The clear goes to the layer's texture also when called outside its camera's render.
+    // The clear goes to the layer's texture also when called outside its camera's render; inside
+    // the pass to the camera's picture (which an image effect may hold apart from the texture).
     const auto previous = engine::RenderTexture::active();
-    if (texture) engine::RenderTexture::set_active(texture);
+    if (texture && !inPass_) engine::RenderTexture::set_active(texture);
     engine::GL::Clear(false, true, c);
     engine::RenderTexture::set_active(previous);
   });
@@ -298,11 +301,13 @@ void OffscreenLayer::Render() {
     if (SceneStack* stack = core->GetSceneStack(); stack && stack->IsWorkerActive()) return;
   bool open = FrameProfiler::Begin(kPassSection);
   rendering_ = true;
+  inPass_ = true;
   try {
     RenderPass();
   } catch (...) {
     Log::PrintObject(rt::BoxValue(rt::DescribeException(std::current_exception())));
   }
+  inPass_ = false;
   rendering_ = false;
   FrameProfiler::EndIfOpen(open);
 }
@@ -335,6 +340,7 @@ void OffscreenLayer::RenderPass() {
   screen->FlushRenderTargets(g, -1);
   dirty_ = false;
   if (!changed) {
+    if (blurOn_ && blur_ && blur_->Enabled() && ++blurIdle_ > 2) blur_->SetEnabled(false);
     image_->RestoreTaskCounts(savedText, savedBalloon);
     for (int32_t i = 0; i < drawnEntryCount_; ++i) {
       auto& e = drawnEntries_[static_cast<size_t>(i)];
@@ -345,6 +351,11 @@ void OffscreenLayer::RenderPass() {
     return;
   }
 
+  if (blurOn_ && blur_ && !blur_->Enabled()) {
+    blur_->SetEnabled(true);
+    blurIdle_ = 0;
+  }
+  if (!blurOn_) taskMappingSuspended_ = false;
   float z = static_cast<float>(g->BatchDepth);
   if (depthBits_ < 17 && depthScaling) z = std::trunc(z * SpriteBatchSet::DepthFactor);
   const engine::Matrix4x4 base = Trs(0, 0, z, 1, 1);
@@ -395,6 +406,53 @@ void OffscreenLayer::RenderPass() {
       ++passCursor_[b];
     }
     FrameProfiler::EndIfOpen(open);
+  }
+  if (!taskMappingSuspended_) MapTasks();
+}
+
+// The queued texts and balloons follow the layer's own drawing transform.
+void OffscreenLayer::MapTasks() {
+  auto move = [&](float& x, float& y) {
+    const engine::Vector3 p = drawMatrix_.MultiplyPoint(engine::Vector3(x, -y, 0));
+    x = p.x;
+    y = -p.y;
+  };
+  auto& texts = image_->TextTasks();
+  for (int32_t i = 0; i < image_->GetTextTaskCount() && i < texts.Length(); ++i) move(texts[i].X, texts[i].Y);
+  auto& balloons = image_->BalloonTasks();
+  for (int32_t i = 0; i < image_->GetBalloonTaskCount() && i < balloons.Length(); ++i)
+    move(balloons[i].X, balloons[i].Y);
+}
+
+void OffscreenLayer::SetBlur(bool on) {
+  if (on == blurOn_) return;
+  if (on && !blur_) {
+    auto shader = engine::Shader::Find(BlurShaderName);
+    if (!shader) rt::ThrowInvalidOperation(kMissingBlurShader);
+    auto go = gameObject();
+    blur_ = go ? go->AddComponent<BlurEffect>() : rt::New<BlurEffect>();
+    blur_->blurShader = shader;
+    rt::WeakRef<BlurEffect> weak(blur_);
+    camera_->AddImageEffect(
+        [weak](const rt::Ref<engine::RenderTexture>& source, const rt::Ref<engine::RenderTexture>& destination) {
+          if (auto b = weak.Lock())
+            b->OnRenderImage(source, destination);
+          else
+            engine::Graphics::Blit(source, destination);
+        },
+        [weak] {
+          auto b = weak.Lock();
+          return b && !b->IsDestroyed() && b->Enabled();
+        });
+  }
+  blurOn_ = on;
+  blur_->blurSpread = 1.0f;
+  blur_->iterations = 1;
+  blur_->SetEnabled(on);
+  blurIdle_ = 0;
+  if (on) {
+    taskMappingSuspended_ = true;
+    if (image_) image_->ClearTasks();
   }
 }
 

@@ -23,6 +23,7 @@ class Camera;
 
 namespace vmf {
 
+class BlurEffect;
 class DrawContext;
 class PixelImage;
 class SpriteBatchSet;
@@ -51,7 +52,10 @@ class OffscreenLayer : public engine::Behaviour {
   static constexpr const char* kFitWarningEnd = " to fit the render-texture limit";
   static constexpr const char* kFormatLog = "layer texture made in another format than asked for type ";
   static constexpr const char* kBusyReadBackWarning = "layer read-back while a drawing pass runs";
+  static constexpr const char* kMissingBlurShader = "layer blur: the blur shader is missing";
   static constexpr int32_t kProbeThreshold = 1024;
+  // The shader the blur is given, found by name (tests name a missing one).
+  static inline const char* BlurShaderName = "Hidden/BlurConeTap";
   static constexpr float kFarPlane = 2000000.0f;
 
   OffscreenLayer();
@@ -80,6 +84,14 @@ class OffscreenLayer : public engine::Behaviour {
   void DrawPending();
   void Clear(int32_t r, int32_t g, int32_t b, int32_t a);
   void ClearColor(int32_t argb);
+
+  // ---- blur ----
+  // Switches the camera's blur on (one pass, spread 1) or off. The blur goes off by itself after
+  // three unchanged passes and on again with the next changed one. Switching on clears the
+  // image's queued texts and balloons. A missing blur shader throws and changes nothing.
+  void SetBlur(bool on);
+  bool GetBlur() const { return blurOn_; }
+  const rt::Ref<BlurEffect>& GetBlurEffect() const { return blur_; }
 
   // ---- transforms ----
   OffscreenLayer& SetTransform(float x, float y, float z, float scaleX, float scaleY);
@@ -145,6 +157,7 @@ class OffscreenLayer : public engine::Behaviour {
   static void Probe();
   void RenderPass();
   void DrawEntry(const SpriteDrawEntry& entry, const engine::Matrix4x4& matrix);
+  void MapTasks();
   bool SecondaryStale() const;
 
   Callback drawCallback_;
@@ -171,6 +184,11 @@ class OffscreenLayer : public engine::Behaviour {
   bool hasLastKey_ = false;
   int32_t lastKey_ = 0;
   rt::Ref<engine::Camera> camera_;
+  rt::Ref<BlurEffect> blur_;
+  bool blurOn_ = false;
+  int32_t blurIdle_ = 0;
+  bool taskMappingSuspended_ = false;
+  bool inPass_ = false;
 
   static inline bool rendering_ = false;
   static inline int32_t depthBits_ = 24;

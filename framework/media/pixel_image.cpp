@@ -636,6 +636,11 @@ int32_t PixelImage::GetOpacityClass() {
   if (opacity_ != -1) return opacity_;
   opacity_ = 0;
   OnMain([this] {
+    // What a render texture holds changes with every pass: it blends as translucent.
+    if (texture_ && !texture_->IsDestroyed() && !texture_.Is<engine::Texture2D>()) {
+      opacity_ = 3;
+      return;
+    }
     auto t = GetTexture2D();
     if (!t) return;
     // On the packed bytes: alpha below 0.01 is a byte of at most 2, at most 0.999 one of at most 254.

@@ -24,6 +24,8 @@ class AtlasRegion;
 class BigEndianReader;
 class WorkerThread;
 class DrawContext;
+class DrawState;
+class OffscreenLayer;
 class PixelImage;
 
 // Text queued by a context drawing into an image; the image only stores it.
@@ -35,11 +37,14 @@ struct TextRenderTask {
   rt::Ref<rt::Object> Font;
 };
 
-// A balloon drawing queued by a context drawing into an image.
+// A balloon drawing queued by a context drawing into an image: a copy of the balloon, its anchor
+// in the image's pixels and the layer of the context that queued it (framework/draw).
 struct BalloonRenderTask {
-  rt::Ref<rt::Object> Balloon;
+  BalloonRenderTask() = default;
+  BalloonRenderTask(const rt::Ref<DrawState>& balloon, const rt::Ref<OffscreenLayer>& layer, float x, float y);
+  rt::Ref<DrawState> Balloon;
   float X = 0, Y = 0;
-  rt::Ref<rt::Object> Layer;
+  rt::Ref<OffscreenLayer> Layer;
 };
 
 using ImageFactory = std::function<rt::Ref<PixelImage>()>;
@@ -147,7 +152,8 @@ class PixelImage : public rt::Object {
   void EnsureTexture();
   bool IsReady() {
     EnsureTexture();
-    return GetTexture2D() || texture_;
+    // A render texture (an off-screen layer's image) is drawn as it is.
+    return texture_ && (!texture_.Is<engine::Texture2D>() || GetTexture2D());
   }
   void EnsureLoaded();
   void LoadTexture();
@@ -272,6 +278,8 @@ class PixelImage : public rt::Object {
   const rt::Array<TextRenderTask>& GetTextTasks() const { return textTasks_; }
   int32_t GetTextTaskCount() const { return textTaskCount_; }
   const rt::Array<BalloonRenderTask>& GetBalloonTasks() const { return balloonTasks_; }
+  rt::Array<TextRenderTask>& TextTasks() { return textTasks_; }
+  rt::Array<BalloonRenderTask>& BalloonTasks() { return balloonTasks_; }
   int32_t GetBalloonTaskCount() const { return balloonTaskCount_; }
   void ClearTasks() { textTaskCount_ = balloonTaskCount_ = 0; }
   // Puts back counts saved before a ClearTasks (an off-screen pass that drew nothing new).

@@ -8,6 +8,7 @@
 #include "framework/app/app_core.h"
 #include "framework/app/log.h"
 #include "framework/base/device_locale.h"
+#include "framework/base/locale_id.h"
 #include "framework/base/string_util.h"
 #include "framework/platform/native_plugin.h"
 #include "runtime/clock.h"
@@ -28,6 +29,15 @@ T PlatformBridge::OnMain(F f) {
 }
 
 void PlatformBridge::Initialize() { DeviceLocale::MarkReady(); }
+
+bool PlatformBridge::IsLocaleInList() {
+  // The device locale is asked through the application core; before it runs none is known.
+  if (!AppCore::get_Instance()) return false;
+  const rt::String locale = LocaleId::Default()->ToString();
+  for (const char* l : kSingleShadowLocales)
+    if (locale == rt::String(l)) return true;
+  return false;
+}
 
 void PlatformBridge::OpenStorePage(const rt::String& appId) { NativePlugin::Current()->OpenStorePage(appId); }
 

@@ -37,6 +37,9 @@ class PlatformBridge {
                                           int32_t rings);
   // Replaces the renderer's answers (tests); it gets the outline width, or -1 for a plain image.
   static inline std::function<rt::Ref<PixelImage>(const rt::String&, int32_t, int32_t, int32_t)> TextImageHook;
+  // The device locale is one of the locales whose balloon shadows are drawn once.
+  static constexpr std::array<const char*, 3> kSingleShadowLocales{"ja-JP", "ko-KR", "zh-TW"};
+  static bool IsLocaleInList();
   // Whether the platform keeps the server time itself (asked on the main thread); never here.
   static bool QueryFlagSlot17();
   // The platform's current time in milliseconds since 1970.

@@ -185,6 +185,8 @@ class TextBox : public rt::Object {
   static inline int32_t PurgeCount = 0;  // purges so far (the font and language changes ask for them)
 
   // ---- switches and patterns
+  // The clean-up of a balloon's shadow text; it leaves the text as it is.
+  static rt::String ParseHelperA(const rt::String& text) { return text; }
   static bool GetImageParts() { return imageParts_; }
   static void SetImageParts(bool on) { imageParts_ = on; }
   static bool GetDebugBounds() { return debugBounds_; }

@@ -90,6 +90,20 @@ add_test(NAME app_probe_atlas_hosts_agree
 set_tests_properties(app_probe_atlas_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
 add_test(NAME app_probe_atlas_usage COMMAND vmf_probe atlas --headless)
 set_tests_properties(app_probe_atlas_usage PROPERTIES WILL_FAIL TRUE)
+# An off-screen layer with tiles, text and a framed balloon cut by an obstacle, shown with the
+# layer's blur off and on: each headless picture matches its reference, and a window shows the same.
+add_test(NAME app_probe_layer_card
+         COMMAND vmf_probe layer-card --headless --out ${CMAKE_CURRENT_BINARY_DIR}/layer_card.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/layer_card.png)
+set_tests_properties(app_probe_layer_card PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference")
+add_test(NAME app_probe_layer_card_blur
+         COMMAND vmf_probe layer-card --blur --headless --out ${CMAKE_CURRENT_BINARY_DIR}/layer_card_blur.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/layer_card_blur.png)
+set_tests_properties(app_probe_layer_card_blur PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference")
+add_test(NAME app_probe_layer_card_hosts_agree
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/test_card_compare.sh $<TARGET_FILE:vmf_probe>
+                 ${CMAKE_CURRENT_BINARY_DIR}/layer_card layer-card)
+set_tests_properties(app_probe_layer_card_hosts_agree PROPERTIES SKIP_RETURN_CODE 77)
 # Language packs over the data build's resources: the shipped list with ranks and flags, the
 # locale's choice, a user pack applied and drawn (compared with the reference), the template job
 # into a folder and a content scan against the probe's scripted service.

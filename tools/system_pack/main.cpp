@@ -1,5 +1,6 @@
-// Writes the system sprite pack: part lists, a few images (a corner marker, a panel sheet and the
-// touch ring) and sprite sets 0 to 21 drawn from coloured pieces, as one resource archive, and
+// Writes the system sprite pack: part lists, a few images (a corner marker, a panel sheet, the
+// touch ring and the balloon sheet) and sprite sets 0 to 21 drawn from coloured pieces and the
+// balloon sheet, as one resource archive, and
 // emits it as a C++ source that registers it as the embedded resource "system_pack.vpk".
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,29 @@ std::vector<uint32_t> PanelSheet() {
   return p;
 }
 
+// The balloon sheet: an 18 x 18 block of nine 6 x 6 frame parts (white face, dark rim, rounded
+// corners) and below it, at (0, 18), the 10 x 7 tail pointing down.
+std::vector<uint32_t> BalloonSheet() {
+  constexpr int kW = 18, kH = 25;
+  std::vector<uint32_t> p(kW * kH, 0);
+  const uint32_t face = 0xFFFFFFFFu, rim = 0xFF404858u;
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 18; ++x) {
+      const int dx = x < 9 ? x : 17 - x, dy = y < 9 ? y : 17 - y;
+      if (dx + dy < 2) continue;  // the rounded corner
+      const bool edge = dx == 0 || dy == 0 || dx + dy == 2;
+      p[static_cast<size_t>(y * kW + x)] = edge ? rim : face;
+    }
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const int half = 5 - (y * 5) / 6;  // half width of the row, narrowing downwards
+      const int d = x < 5 ? 4 - x : x - 5;
+      if (d >= half) continue;
+      p[static_cast<size_t>((18 + y) * kW + x)] = (d == half - 1 || y == 6) && y > 0 ? rim : face;
+    }
+  return p;
+}
+
 // ---- sprite sets from coloured pieces
 SpriteKey Rect(int frame, int x, int y, int w, int h, uint32_t colour, int kind = -2) {
   SpriteKey k;
@@ -134,6 +158,22 @@ std::vector<uint8_t> DialogFrame() {
     if (i < 3)
       for (int f = 1; f < 4; ++f) layer.keys.push_back(Rect(f, 0, 0, i == 1 ? 1 : 3, 16, bars[f - 1]));
   }
+  return s.Build();
+}
+
+// Frames 0-8 the nine parts of the balloon frame (image slot 30), frame 9 its tail.
+std::vector<uint8_t> BalloonFrame() {
+  SpriteSetWriter s;
+  s.frameCount = 10;
+  auto& layer = s.AddLayer();
+  for (int f = 0; f < 9; ++f) {
+    SpriteKey k = Rect(f, 0, 0, 6, 6, 0xFFFFFFFFu, 30);
+    k.sx = (f % 3) * 6, k.sy = (f / 3) * 6;
+    layer.keys.push_back(k);
+  }
+  SpriteKey tail = Rect(9, 0, 0, 10, 7, 0xFFFFFFFFu, 30);
+  tail.sy = 18;
+  layer.keys.push_back(tail);
   return s.Build();
 }
 
@@ -239,14 +279,15 @@ int main(int argc, char** argv) {
   add("marker.png", Png(16, 16, Marker()));
   add("panel.png", Png(256, 304, PanelSheet()));
   add("ring.png", Png(80, 80, Ring()));
-  archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n");
+  add("balloon.png", Png(18, 25, BalloonSheet()));
+  archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n30\tballoon.png\n");
 
   std::vector<std::vector<uint8_t>> sets(22);
   for (int i = 0; i < 22; ++i)
     sets[static_cast<size_t>(i)] = OnePiece(1, 16, 16, 0xFF607090u + static_cast<uint32_t>(i) * 0x040404u);
   sets[1] = OnePiece(1, 24, 24, 0xFF283050u);
   sets[2] = Wheel();
-  sets[3] = DialogFrame();
+  sets[3] = BalloonFrame();
   sets[9] = Corners();
   sets[13] = KeyIcons(0xFF3060C0u);
   sets[14] = DialogFrame();

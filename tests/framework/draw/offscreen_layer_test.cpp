@@ -3,14 +3,23 @@
 // image, and disposal.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/core/object.h"
 #include "engine/core/system_info.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/gl.h"
+#include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "framework/app/config.h"
+#include "framework/draw/balloon_label.h"
+#include "framework/draw/blur_effect.h"
 #include "framework/draw/offscreen_layer.h"
 #include "framework/draw/sprite_batch.h"
 #include "framework/media/pixel_image.h"
+#include "tests/framework/app/app_core_fixture.h"
 #include "tests/framework/draw/draw_fixture.h"
 
 namespace vmf::testing {
@@ -237,6 +246,206 @@ TEST_F(Layers, DestroyAllDisposesEveryLayerLastFirst) {
   a->RenderCamera();  // a disposed layer draws nothing
   a->Clear(1, 2, 3, 4);
   EXPECT_FALSE(a->Resize(64, 64, 5, 0, true));
+}
+
+
+TEST_F(Layers, SetsAreMergedByKeyAcrossTargets) {
+  // Whole-texture fills at set orders: the last one drawn shows.
+  struct Fill {
+    int32_t order;
+    uint32_t argb;
+  };
+  struct Case {
+    std::vector<Fill> attached, secondary;
+    uint32_t shown;
+  };
+  const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu;
+  const Case cases[] = {
+      {{{1, red}, {5, blue}}, {{3, green}}, blue},   // 1, 3, 5: not set by set
+      {{{1, red}, {3, blue}}, {{5, green}}, green},  // the secondary set's later key last
+      {{{3, red}}, {{3, green}}, green},             // equal keys: the attached set first
+  };
+  for (const Case& c : cases) {
+    auto fills = [](const std::vector<Fill>& list) {
+      return [list](const rt::Ref<DrawContext>& g, const rt::Ref<OffscreenLayer>&) {
+        for (const Fill& f : list) {
+          g->GetRenderTarget().SetOrder(f.order);
+          g->FillRect(0, 0, 32, 32, static_cast<int32_t>(f.argb));
+        }
+        return true;
+      };
+    };
+    auto layer = OffscreenLayer::Create(fills(c.attached), fills(c.secondary), Size(32, 32), 0, 1);
+    layer->RenderCamera();
+    EXPECT_EQ(TexturePixel(layer, 16, 16), c.shown) << std::hex << c.shown;
+  }
+}
+
+TEST_F(Layers, BlurGoesOffAfterThreeUnchangedPassesAndOnWithTheNextChange) {
+  bool draw = true;
+  auto layer = OffscreenLayer::Create(
+      [&](const rt::Ref<DrawContext>& g, const rt::Ref<OffscreenLayer>&) {
+        if (draw) g->FillRect(0, 0, 8, 8, static_cast<int32_t>(0xFFFFFFFFu));
+        return draw;
+      },
+      nullptr, Size(32, 32), 0, 1);
+  layer->SetBlur(true);
+  ASSERT_TRUE(layer->GetBlur());
+  const auto blur = layer->GetBlurEffect();
+  ASSERT_TRUE(blur);
+  EXPECT_EQ(blur->iterations, 1);
+  EXPECT_FLOAT_EQ(blur->blurSpread, 1.0f);
+  layer->RenderCamera();
+  EXPECT_TRUE(blur->Enabled());
+  // The white square's edge is softened by the blur.
+  const uint32_t edge = TexturePixel(layer, 7, 3);
+  EXPECT_LT(edge & 0xFFu, 0xFFu);
+  EXPECT_GT(edge & 0xFFu, 0u);
+  draw = false;
+  for (int pass = 1; pass <= 3; ++pass) {
+    layer->RenderCamera();
+    EXPECT_EQ(blur->Enabled(), pass < 3) << pass;
+  }
+  const uint32_t kept = TexturePixel(layer, 7, 3);
+  layer->RenderCamera();  // with the blur off an unchanged pass keeps the picture
+  EXPECT_EQ(TexturePixel(layer, 7, 3), kept);
+  draw = true;
+  layer->RenderCamera();
+  EXPECT_TRUE(blur->Enabled());
+  layer->SetBlur(false);
+  EXPECT_FALSE(blur->Enabled());
+  layer->RenderCamera();
+  EXPECT_EQ(TexturePixel(layer, 7, 3), 0xFFFFFFFFu);  // sharp again
+}
+
+TEST_F(Layers, MissingBlurShaderThrowsAndChangesNothing) {
+  auto layer = OffscreenLayer::Create(nullptr, nullptr, Size(32, 32), 0, 1);
+  const char* saved = OffscreenLayer::BlurShaderName;
+  OffscreenLayer::BlurShaderName = "no such shader";
+  EXPECT_THROW(layer->SetBlur(true), std::exception);
+  OffscreenLayer::BlurShaderName = saved;
+  EXPECT_FALSE(layer->GetBlur());
+  EXPECT_FALSE(layer->GetBlurEffect());
+  layer->SetBlur(true);
+  EXPECT_TRUE(layer->GetBlur());
+}
+
+TEST_F(Layers, QueuedBalloonsFollowTheDrawTransformUnlessTheBlurIsOn) {
+  auto balloon = DrawState::Create("A", static_cast<int32_t>(0xFF000000u));
+  auto layer = OffscreenLayer::Create(
+      [&](const rt::Ref<DrawContext>& g, const rt::Ref<OffscreenLayer>&) {
+        balloon->Apply(g, 10, 20);
+        return true;
+      },
+      nullptr, Size(32, 32), 0, 1);
+  layer->SetDrawTransform(5, 3, 0, 1, 1);
+  layer->RenderCamera();
+  auto image = layer->GetTarget();
+  ASSERT_EQ(image->GetBalloonTaskCount(), 1);
+  EXPECT_FLOAT_EQ(image->GetBalloonTasks()[0].X, 15);
+  EXPECT_FLOAT_EQ(image->GetBalloonTasks()[0].Y, 23);
+  EXPECT_EQ(image->GetBalloonTasks()[0].Layer.Get(), layer.Get());
+  layer->SetBlur(true);
+  EXPECT_EQ(image->GetBalloonTaskCount(), 0);
+  layer->RenderCamera();
+  ASSERT_EQ(image->GetBalloonTaskCount(), 1);
+  EXPECT_FLOAT_EQ(image->GetBalloonTasks()[0].X, 10);
+}
+
+class LayersWithCore : public AppCoreTest {};
+
+TEST_F(LayersWithCore, CreationFromAWorkerWaitsForTheMainThread) {
+  auto core = MakeCore();
+  std::atomic<bool> done{false};
+  rt::Ref<OffscreenLayer> made;
+  bool madeOnMain = false;
+  std::thread worker([&] {
+    made = OffscreenLayer::Create(
+        nullptr, nullptr,
+        [&](int32_t& w, int32_t& h, int32_t& t, int32_t& f) {
+          madeOnMain = core->IsMainThread();
+          w = 40, h = 30, t = f = -1;
+        },
+        0, 1);
+    done = true;
+  });
+  // The main thread serves the queue until the worker has its layer (bounded: no hang).
+  for (int i = 0; i < 2000 && !done; ++i) {
+    core->DrainTasks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  worker.join();
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(madeOnMain);
+  EXPECT_EQ(made->get_Width(), 64);
+  OffscreenLayer::DestroyAll();
+  engine::Object::RunDueDestroys(1e9f);
+}
+
+class Blur : public DrawTest {};
+
+// A 16 x 16 texture: black with a white 4 x 4 block at the top left.
+rt::Ref<engine::RenderTexture> BlockTexture() {
+  auto t = rt::New<engine::RenderTexture>(16, 16, 0, engine::RenderTextureFormat::ARGB32);
+  engine::RenderTexture::set_active(t);
+  engine::GL::Clear(false, true, engine::Color(0, 0, 0, 1));
+  engine::RenderTexture::set_active(nullptr);
+  auto& px = t->Color().pixels;
+  for (int y = 12; y < 16; ++y)
+    for (int x = 0; x < 4; ++x) px[static_cast<size_t>(y * 16 + x)] = 0xFFFFFFFFu;
+  return t;
+}
+
+uint32_t Red(const rt::Ref<engine::RenderTexture>& t, int x, int yFromTop) {
+  const uint32_t p = t->Color().pixels[static_cast<size_t>((15 - yFromTop) * 16 + x)];
+  return p & 0xFFu;  // Color32: red in the low byte
+}
+
+TEST_F(Blur, MorePassesSpreadTheLightFurther) {
+  auto go = engine::GameObject::Create("blur");
+  auto blur = go->AddComponent<BlurEffect>();
+  blur->blurShader = engine::Shader::Find(engine::kBlurShader);
+  ASSERT_TRUE(blur->blurShader);
+  struct Case {
+    int32_t iterations;
+    uint32_t near, mid, far;  // red at (6, 6) and (10, 10) from the top left; near: at (2, 0)
+  };
+  for (const Case& c : {Case{0, 223, 0, 0}, Case{1, 203, 1, 0}, Case{3, 48, 25, 10}}) {
+    blur->iterations = c.iterations;
+    auto dest = rt::New<engine::RenderTexture>(16, 16, 0, engine::RenderTextureFormat::ARGB32);
+    blur->OnRenderImage(BlockTexture(), dest);
+    // Even without passes the block is seen through its quarter-size copy: its edge is soft.
+    EXPECT_EQ(Red(dest, 2, 0), c.near) << c.iterations;
+    EXPECT_EQ(Red(dest, 6, 6), c.mid) << c.iterations;
+    EXPECT_EQ(Red(dest, 10, 10), c.far) << c.iterations;
+  }
+  engine::Object::DestroyImmediate(go);
+}
+
+TEST_F(Blur, SmallPicturesPassUnchangedAndTheMaterialIsRemadeAfterADisable) {
+  auto go = engine::GameObject::Create("blur");
+  auto blur = go->AddComponent<BlurEffect>();
+  blur->blurShader = engine::Shader::Find(engine::kBlurShader);
+  auto small = rt::New<engine::RenderTexture>(3, 3, 0, engine::RenderTextureFormat::ARGB32);
+  small->Color().pixels.assign(9, 0xFF336699u);
+  auto dest = rt::New<engine::RenderTexture>(3, 3, 0, engine::RenderTextureFormat::ARGB32);
+  blur->OnRenderImage(small, dest);
+  EXPECT_EQ(dest->Color().pixels[4], 0xFF336699u);
+
+  const auto first = blur->GetMaterial();
+  blur->SetEnabled(false);
+  EXPECT_TRUE(first->IsDestroyed());
+  EXPECT_FALSE(BlurEffect::PeekSharedMaterial());
+  blur->SetEnabled(true);
+  const auto second = blur->GetMaterial();
+  EXPECT_NE(first.Get(), second.Get());
+  EXPECT_FALSE(second->IsDestroyed());
+
+  blur->blurShader = nullptr;
+  blur->Start();
+  EXPECT_FALSE(blur->Enabled());  // no shader: the effect switches itself off
+  engine::Object::DestroyImmediate(go);
 }
 
 }  // namespace
