@@ -75,7 +75,7 @@ class TouchLayer : public rt::Object {
   // ---- regions
   // Null while the layer is not active; otherwise a pooled region tagged with UiNode::get_Current.
   rt::Ref<TouchRegion> AddRegion(int32_t type, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id,
-                                 const rt::Ref<TouchRegionSpec>& spec);
+                                 const rt::Ref<TouchRegionSpec>& descriptor);
   rt::Ref<TouchRegion> AcceptRegion(const rt::Ref<TouchRegion>& region);
   // The switch (on by default; the scene stack turns it off around covered scenes) ANDed with the
   // forced flag or an unblocked screen; the screen context has no input block, so that part holds.
@@ -150,7 +150,7 @@ class TouchLayer : public rt::Object {
   rt::Ref<TouchContact> AddContact(int64_t key, const rt::Ref<TouchRegion>& region, float x, float y);
 
   // ---- hooks
-  // Receives every delivered event that no spec callback or listener took.
+  // Receives every delivered event that no region callback or listener took.
   virtual void OnRegionEvent(const rt::Ref<TouchRegionEvent>& /*e*/) {}
   virtual void PreDraw(const rt::Ref<DrawContext>& dc) { ResetRegions(dc); }
   virtual void PostDraw(const rt::Ref<DrawContext>& /*dc*/) {}

@@ -1,6 +1,6 @@
 // The touch manager: its layers in painting order, the per-frame dispatch over all of them, the
 // painting of the layers with the current layer published to widgets, the pre- and post-draw hooks,
-// key forwarding and the spec pool's per-frame release. Counters let tests see the calls.
+// key forwarding and the region descriptor pool's per-frame release. Counters let tests see the calls.
 #pragma once
 
 #include <array>

@@ -11,15 +11,15 @@ std::string Join(const std::vector<std::string>& lines) {
   return s;
 }
 
-// Regions painted every frame: type, id, rectangle, and the spec built for them.
+// Regions painted every frame: type, id, rectangle, and the descriptor built for them.
 struct RegionDef {
   int32_t type, id, x, y, w, h;
-  std::function<rt::Ref<TouchRegionSpec>()> spec;
+  std::function<rt::Ref<TouchRegionSpec>()> descriptor;
 };
 
 std::function<void(LogLayer&)> Painter(std::vector<RegionDef> defs) {
   return [defs](LogLayer& l) {
-    for (const auto& d : defs) l.AddRegion(d.type, d.x, d.y, d.w, d.h, d.id, d.spec ? d.spec() : nullptr);
+    for (const auto& d : defs) l.AddRegion(d.type, d.x, d.y, d.w, d.h, d.id, d.descriptor ? d.descriptor() : nullptr);
   };
 }
 
@@ -218,15 +218,15 @@ TEST_F(TouchRunTest, CancelsTapsCallbacksAndQueuedSamples) {
                   "1 PressEnd 1:0 @11,10"}),
             Join(Run("2 key down 65\n", 0)));
 
-  // A spec callback takes its region's events from the layer's handler; a sample that arrives
+  // A region descriptor's callback takes its region's events from the layer's handler; a sample that arrives
   // during the dispatch waits and is the next frame's pointer.
   Restart();
   std::vector<std::string> called;
-  auto spec = [&called] {
+  auto descriptor = [&called] {
     return TouchRegionSpec::Create(0)->SetExtra(
         [&called](const rt::Ref<TouchRegionEvent>& e) { called.push_back(Describe(*e)); });
   };
-  auto second = AddLayer("", Painter({{1, 0, 0, 0, 50, 50, spec}, {2, 0, 0, 60, 200, 50, nullptr}}));
+  auto second = AddLayer("", Painter({{1, 0, 0, 0, 50, 50, descriptor}, {2, 0, 0, 60, 200, 50, nullptr}}));
   second->onEvent = [this](const TouchRegionEvent& e) {
     if (e.Type == 0) screen->DispatchTouchEvent(Sample(2, 40, 70));
   };
@@ -236,7 +236,7 @@ TEST_F(TouchRunTest, CancelsTapsCallbacksAndQueuedSamples) {
   EXPECT_TRUE(called.empty());
   Restart();
   called.clear();
-  AddLayer("", Painter({{1, 0, 0, 0, 50, 50, spec}}));
+  AddLayer("", Painter({{1, 0, 0, 0, 50, 50, descriptor}}));
   EXPECT_TRUE(Run("1 down 0 10 10\n", 0).empty());
   EXPECT_EQ((std::vector<std::string>{"Enter 1:0 @10,10", "Over 1:0 @10,10", "Press 1:0 @10,10"}), called);
 
