@@ -1,5 +1,6 @@
 // The walkers' routes: the flood search over the grid and the direct route between road tiles.
 #include <string>
+#include <vector>
 
 #include "game/state/game_main.h"
 
@@ -16,18 +17,38 @@ constexpr int8_t kTarget = 6;
 int32_t Centre(int32_t tile) { return static_cast<int16_t>(tile * 600 + 300); }
 
 // The search heads: appended only, never removed; rows and columns held as signed bytes, so a
-// search that needs more heads than the lists hold ends in the index failure.
+// search that needs more heads than the lists hold ends in the index failure. One store serves
+// every search: each search starts it empty.
 struct Heads {
-  rt::Array<int8_t> row = rt::Array<int8_t>(kHeadCapacity), col = rt::Array<int8_t>(kHeadCapacity),
-                    done = rt::Array<int8_t>(kHeadCapacity), delay = rt::Array<int8_t>(kHeadCapacity);
+  int8_t row[kHeadCapacity], col[kHeadCapacity], done[kHeadCapacity], delay[kHeadCapacity];
   int32_t count = 0;
   void Append(int32_t r, int32_t c, int32_t wait) {
+    if (count >= kHeadCapacity) rt::ThrowIndexOutOfRange();
     row[count] = static_cast<int8_t>(r);
     col[count] = static_cast<int8_t>(c);
     done[count] = 0;
     delay[count] = static_cast<int8_t>(wait);
     ++count;
   }
+};
+
+// The search's marks over the map, one byte a tile, bounds-checked as the grids are.
+class Marks {
+ public:
+  void Reset(int32_t rows, int32_t cols) {
+    rows_ = rows;
+    cols_ = cols;
+    cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
+  }
+  int8_t& operator()(int32_t r, int32_t c) {
+    if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
+      rt::ThrowIndexOutOfRange();
+    return cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)];
+  }
+
+ private:
+  int32_t rows_ = 0, cols_ = 0;
+  std::vector<int8_t> cells_;
 };
 
 // The code of the step back out of a tile entered in direction index d.
@@ -57,9 +78,10 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
     return -1;
   }
   SimTraceMarker = 751;
-  rt::Array<rt::Array<int8_t>> grid(MapRows);
-  for (int32_t r = 0; r < MapRows; ++r) grid[r] = rt::Array<int8_t>(MapCols);
-  Heads heads;
+  static Marks grid;
+  static Heads heads;
+  grid.Reset(MapRows, MapCols);
+  heads.count = 0;
   const auto& dRow = NeighbourDeltaRow;
   const auto& dCol = NeighbourDeltaCol;
 
@@ -69,8 +91,8 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
     const int32_t isTarget = nr == targetRow && nc == targetCol ? 1 : 0;
     if (CanMove(startRow, startCol, nr, nc, type2, d + 1, isTarget)) heads.Append(startRow, startCol, 0);
   }
-  grid[startRow][startCol] = kStart;
-  grid[targetRow][targetCol] = kTarget;
+  grid(startRow, startCol) = kStart;
+  grid(targetRow, targetCol) = kTarget;
 
   // The walker's other building tiles start one wave later.
   SimTraceMarker = 753;
@@ -79,15 +101,15 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
     const int32_t br = BuildingRow[s], bc = BuildingCol[s];
     const int32_t f = BuildingKindFootprint[BuildingKind[s]];
     const auto seed = [&](int32_t r, int32_t c, std::initializer_list<std::pair<int32_t, int32_t>> steps) {
-      if (grid[r][c] != 0) return;
-      grid[r][c] = kStart;
+      if (grid(r, c) != 0) return;
+      grid(r, c) = kStart;
       for (const auto& [tr, tc] : steps)
         if (CanMove(r, c, tr, tc, type2, 0, 0)) heads.Append(r, c, 1);
     };
-    if (grid[br][bc] == 0) {
+    if (grid(br, bc) == 0) {
       for (int32_t d = 0; d < 4; ++d)
         if (CanMove(br, bc, br + dRow[d], bc + dCol[d], type2, 0, 0)) heads.Append(br, bc, 1);
-      grid[br][bc] = kStart;
+      grid(br, bc) = kStart;
     }
     if (f == 1 || f == 3) seed(br - 1, bc, {{br - 2, bc}, {br - 1, bc - 1}, {br - 1, bc + 1}});
     if (f == 2 || f == 3) seed(br, bc - 1, {{br, bc - 2}, {br - 1, bc - 1}, {br + 1, bc - 1}});
@@ -100,7 +122,7 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
   if (buildingTarget) {
     const int32_t f = BuildingKindFootprint[BuildingKind[ObjectGrid[targetRow][targetCol]]];
     const auto mark = [&](int32_t r, int32_t c) {
-      if (grid[r][c] == 0) grid[r][c] = kTarget;
+      if (grid(r, c) == 0) grid(r, c) = kTarget;
     };
     if (f == 1 || f == 3) mark(targetRow - 1, targetCol);
     if (f == 2 || f == 3) mark(targetRow, targetCol - 1);
@@ -130,10 +152,10 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
       SimTraceMarker = 7571;
       for (int32_t j = 0; j < 4; ++j) {
         const int32_t nr = r + kCheckRow[j], nc = c + kCheckCol[j];
-        if (grid[nr][nc] != kTarget) continue;
+        if (grid(nr, nc) != kTarget) continue;
         if (buildingTarget && !CanMove(r, c, nr, nc, type2, kCheckCode[j], 1)) continue;
         heads.done[k] = 1;
-        grid[nr][nc] = kCheckBack[j];
+        grid(nr, nc) = kCheckBack[j];
         endRow = nr, endCol = nc, beforeRow = r, beforeCol = c;
         finalDirection = kCheckBack[j];
         status = 1;
@@ -144,15 +166,15 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
       bool moved = false;
       for (int32_t d = 0; d < 4 && !moved; ++d) {
         const int32_t nr = r + dRow[d], nc = c + dCol[d];
-        if (!CanMove(r, c, nr, nc, type2, d + 1, 0) || grid[nr][nc] != 0) continue;
+        if (!CanMove(r, c, nr, nc, type2, d + 1, 0) || grid(nr, nc) != 0) continue;
         moved = true;
         heads.row[k] = static_cast<int8_t>(nr);
         heads.col[k] = static_cast<int8_t>(nc);
-        grid[nr][nc] = BackMark(d);
+        grid(nr, nc) = BackMark(d);
         SimTraceMarker = 7573;
         for (int32_t d2 = 0; d2 < 4; ++d2) {
           const int32_t mr = nr + dRow[d2], mc = nc + dCol[d2];
-          if (grid[mr][mc] == 0 && CanMove(nr, nc, mr, mc, type2, d2 + 1, 0)) heads.Append(nr, nc, 0);
+          if (grid(mr, mc) == 0 && CanMove(nr, nc, mr, mc, type2, d2 + 1, 0)) heads.Append(nr, nc, 0);
         }
       }
       SimTraceMarker = 7574;
@@ -163,11 +185,11 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
 
   // Back along the marks from the end tile; corner 0 is the end tile.
   SimTraceMarker = 756;
-  rt::Array<int8_t> cornerRow(kCornerCapacity), cornerCol(kCornerCapacity);
+  static rt::Array<int8_t> cornerRow(kCornerCapacity), cornerCol(kCornerCapacity);
   int32_t corners = 0, length = 0, previous = 0;
   int32_t tr = endRow, tc = endCol, firstRow = endRow, firstCol = endCol;
   do {
-    const int32_t m = grid[tr][tc];
+    const int32_t m = grid(tr, tc);
     if (m != previous) {
       cornerRow[corners] = static_cast<int8_t>(tr);
       cornerCol[corners] = static_cast<int8_t>(tc);
@@ -178,7 +200,7 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
     tr += dRow[m - 1];
     tc += dCol[m - 1];
     ++length;
-  } while (grid[tr][tc] != kStart);
+  } while (grid(tr, tc) != kStart);
 
   SimTraceMarker = 757;
   if (corners > 63) DebugLog(rt::String::FromUtf8("route search: too many corners, " + std::to_string(corners)));
