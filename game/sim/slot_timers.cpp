@@ -52,6 +52,12 @@ void GameMain::UpdateSlotTimers() {
   PendingSections::Note("UpdateSlotTimers");
   for (int32_t s = 0; s < MapSpriteHighWater; ++s) {
     if (MapSpriteInUse[s] != 1) continue;
+    // Most sprites have no timer running: looked at in place, without taking a hold on the row.
+    const rt::Array<int16_t>& row = MapSpritesField17[s];
+    const int16_t* running = row.Data();
+    const int16_t* const last = running + row.Length();
+    while (running != last && *running < 1) ++running;
+    if (running == last) continue;
     rt::Array<int16_t> timers = MapSpritesField17[s];
     for (int32_t k = 0; k < timers.Length(); ++k) {
       if (timers[k] < 1) continue;

@@ -1,5 +1,6 @@
 // Tile and building queries over the map grids: roads laid and re-shaped, clearing costs, the
 // building score, display bands, open neighbour counts and the derived menu and kind lists.
+#include <algorithm>
 #include <vector>
 
 #include "game/state/game_main.h"
@@ -114,7 +115,9 @@ int32_t GameMain::TileCost(int32_t row, int32_t col) {
 
 int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
   int32_t c0 = 0, c2 = 0, c3 = 0, c4 = 0;
-  rt::Array<int8_t> seen(BuildingSlots);
+  // The buildings already counted: at most one per tile of the 4 x 4 scan.
+  int32_t seen[16];
+  int32_t seenCount = 0;
   int32_t n = 0, score = 50, m = 100, levelByte = 0;
   if (row >= 2 && row < MapRows - 2 && col >= 2 && col < MapCols - 2 && TileGrid[row][col] == 3) {
     const int32_t s = ObjectGrid[row][col];
@@ -141,8 +144,10 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
           score += 3;
         } else if (t == 3) {
           const int32_t b = ObjectGrid[r][c];
-          if (BuildingInUse[b] != 1 || seen[b] != 0) continue;
-          seen[b] = 1;
+          if (BuildingInUse[b] != 1) continue;
+          if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(BuildingSlots)) rt::ThrowIndexOutOfRange();
+          if (std::find(seen, seen + seenCount, b) != seen + seenCount) continue;
+          seen[seenCount++] = b;
           for (int32_t k = 0; k < TableCCount; ++k)
             if (BuildingsField16[b][k] > 0) m += TableCCol3[k];
           const int32_t kind = BuildingKind[b];

@@ -1,5 +1,6 @@
 // The walkers' routes: the flood search over the grid and the direct route between road tiles.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/state/game_main.h"
@@ -17,17 +18,25 @@ constexpr int8_t kTarget = 6;
 int32_t Centre(int32_t tile) { return static_cast<int16_t>(tile * 600 + 300); }
 
 // The search heads: appended only, never removed; rows and columns held as signed bytes, so a
-// search that needs more heads than the lists hold ends in the index failure. One store serves
-// every search: each search starts it empty.
+// search that needs more heads than the lists hold ends in the index failure. Every wave visits
+// the heads not yet done in the order they were appended, a head appended during a wave within
+// that wave; the heads done drop out of the list of the next wave. One store serves every
+// search: each search starts it empty.
 struct Heads {
-  int8_t row[kHeadCapacity], col[kHeadCapacity], done[kHeadCapacity], delay[kHeadCapacity];
+  int8_t row[kHeadCapacity], col[kHeadCapacity], delay[kHeadCapacity];
   int32_t count = 0;
+  std::vector<int32_t> wave, next;
+  void Clear() {
+    count = 0;
+    wave.clear();
+    next.clear();
+  }
   void Append(int32_t r, int32_t c, int32_t wait) {
     if (count >= kHeadCapacity) rt::ThrowIndexOutOfRange();
     row[count] = static_cast<int8_t>(r);
     col[count] = static_cast<int8_t>(c);
-    done[count] = 0;
     delay[count] = static_cast<int8_t>(wait);
+    wave.push_back(count);
     ++count;
   }
 };
@@ -44,6 +53,31 @@ class Marks {
     if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
       rt::ThrowIndexOutOfRange();
     return cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)];
+  }
+
+ private:
+  int32_t rows_ = 0, cols_ = 0;
+  std::vector<int8_t> cells_;
+};
+
+// Whether a step from a tile in a direction index may be taken, as CanMove answers it for the
+// search's walker type, kept for the rest of the search (the search changes no state CanMove
+// reads). Heads on one tile ask the same four questions again and again.
+class StepAnswers {
+ public:
+  void Reset(int32_t rows, int32_t cols) {
+    rows_ = rows;
+    cols_ = cols;
+    cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 4, 0);
+  }
+  bool CanStep(int32_t r, int32_t c, int32_t d, int32_t type2) {
+    if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
+      rt::ThrowIndexOutOfRange();
+    int8_t& known = cells_[(static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)) * 4 +
+                           static_cast<size_t>(d)];
+    if (known == 0)
+      known = G::CanMove(r, c, r + G::NeighbourDeltaRow[d], c + G::NeighbourDeltaCol[d], type2, d + 1, 0) ? 2 : 1;
+    return known == 2;
   }
 
  private:
@@ -80,8 +114,9 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
   SimTraceMarker = 751;
   static Marks grid;
   static Heads heads;
+  static StepAnswers steps;
   grid.Reset(MapRows, MapCols);
-  heads.count = 0;
+  heads.Clear();
   const auto& dRow = NeighbourDeltaRow;
   const auto& dCol = NeighbourDeltaCol;
 
@@ -136,16 +171,20 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
   static constexpr int32_t kCheckCode[4] = {2, 4, 3, 1};
   static constexpr int8_t kCheckBack[4] = {4, 2, 1, 3};
   SimTraceMarker = 755;
+  if (status == 0) steps.Reset(MapRows, MapCols);
   while (status == 0) {
-    int32_t doneCount = 0;
-    for (int32_t k = 0; k < heads.count && status != 1; ++k) {
+    // A wave that finds every head done ends the search.
+    if (heads.wave.empty()) {
+      status = 2;
+      break;
+    }
+    heads.next.clear();
+    for (size_t w = 0; w < heads.wave.size() && status != 1; ++w) {
+      const int32_t k = heads.wave[w];
       SimTraceMarker = 7570;
       if (heads.delay[k] > 0) {
         heads.delay[k] = static_cast<int8_t>(heads.delay[k] - 1);
-        continue;
-      }
-      if (heads.done[k] != 0) {
-        if (++doneCount >= heads.count) status = 2;
+        heads.next.push_back(k);
         continue;
       }
       const int32_t r = heads.row[k], c = heads.col[k];
@@ -154,7 +193,6 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
         const int32_t nr = r + kCheckRow[j], nc = c + kCheckCol[j];
         if (grid(nr, nc) != kTarget) continue;
         if (buildingTarget && !CanMove(r, c, nr, nc, type2, kCheckCode[j], 1)) continue;
-        heads.done[k] = 1;
         grid(nr, nc) = kCheckBack[j];
         endRow = nr, endCol = nc, beforeRow = r, beforeCol = c;
         finalDirection = kCheckBack[j];
@@ -166,7 +204,7 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
       bool moved = false;
       for (int32_t d = 0; d < 4 && !moved; ++d) {
         const int32_t nr = r + dRow[d], nc = c + dCol[d];
-        if (!CanMove(r, c, nr, nc, type2, d + 1, 0) || grid(nr, nc) != 0) continue;
+        if (!steps.CanStep(r, c, d, type2) || grid(nr, nc) != 0) continue;
         moved = true;
         heads.row[k] = static_cast<int8_t>(nr);
         heads.col[k] = static_cast<int8_t>(nc);
@@ -174,12 +212,13 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
         SimTraceMarker = 7573;
         for (int32_t d2 = 0; d2 < 4; ++d2) {
           const int32_t mr = nr + dRow[d2], mc = nc + dCol[d2];
-          if (grid(mr, mc) == 0 && CanMove(nr, nc, mr, mc, type2, d2 + 1, 0)) heads.Append(nr, nc, 0);
+          if (grid(mr, mc) == 0 && steps.CanStep(nr, nc, d2, type2)) heads.Append(nr, nc, 0);
         }
       }
       SimTraceMarker = 7574;
-      if (!moved) heads.done[k] = 1;
+      if (moved) heads.next.push_back(k);
     }
+    std::swap(heads.wave, heads.next);
   }
   if (status != 1) return -1;
 
