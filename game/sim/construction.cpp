@@ -2,8 +2,6 @@
 // warn when no road touches their footprint; buildings under construction count their stages down
 // and get their final sprites when the last stage ends.
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
@@ -13,32 +11,24 @@ namespace {
 
 using G = GameMain;
 
-// Tiles tested for a road, by footprint shape, as offsets from the origin tile.
-const std::vector<std::pair<int32_t, int32_t>>& RoadTestTiles(int32_t shape) {
-  static const std::vector<std::pair<int32_t, int32_t>> k0 = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-  static const std::vector<std::pair<int32_t, int32_t>> k1 = {{-2, 0}, {-1, -1}, {0, -1}, {1, 0}, {0, 1}, {-1, 1}};
-  static const std::vector<std::pair<int32_t, int32_t>> k2 = {{0, -2}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}};
-  static const std::vector<std::pair<int32_t, int32_t>> k3 = {{-2, 0}, {-2, -1}, {-1, -2}, {0, -2},
-                                                              {1, -1}, {1, 0},   {0, 1},   {-1, 1}};
-  static const std::vector<std::pair<int32_t, int32_t>> none;
-  switch (shape) {
-    case 0:
-      return k0;
-    case 1:
-      return k1;
-    case 2:
-      return k2;
-    case 3:
-      return k3;
-    default:
-      return none;
-  }
-}
+// Tiles tested for a road, by footprint shape, as offsets from the origin tile, in test order.
+struct RoadTest {
+  int32_t count;
+  int32_t dr[8], dc[8];
+};
+constexpr RoadTest kRoadTests[4] = {
+    {4, {0, 1, 0, -1}, {-1, 0, 1, 0}},
+    {6, {-2, -1, 0, 1, 0, -1}, {0, -1, -1, 0, 1, 1}},
+    {6, {0, 1, 1, 0, -1, -1}, {-2, -1, 0, 1, 0, -1}},
+    {8, {-2, -2, -1, 0, 1, 1, 0, -1}, {0, -1, -2, -2, -1, 0, 1, 1}},
+};
 
 bool HasRoad(int32_t b, int32_t shape) {
   const int32_t r = G::BuildingRow[b], c = G::BuildingCol[b];
-  for (const auto& [dr, dc] : RoadTestTiles(shape))
-    if (G::TileGrid[r + dr][c + dc] == 1) return true;
+  if (shape < 0 || shape > 3) return false;
+  const RoadTest& t = kRoadTests[shape];
+  for (int32_t i = 0; i < t.count; ++i)
+    if (G::TileGrid[r + t.dr[i]][c + t.dc[i]] == 1) return true;
   return false;
 }
 
