@@ -1,5 +1,7 @@
 // The status slots of the map sprites: timers, their end, and the effects that complete on slot 3
 // of a walker's sprite (a payment, an income and a training gain).
+#include <algorithm>
+
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
 #include "runtime/intmath.h"
@@ -50,14 +52,29 @@ void CompleteSlot3(int32_t s) {
 
 void GameMain::UpdateSlotTimers() {
   PendingSections::Note("UpdateSlotTimers");
+  // Most sprites have no timer running: they are passed over in place, through the pools' own
+  // stores (no slot's completion replaces a pool), each index checked as the pools check it.
+  const int8_t* inUse = nullptr;
+  int32_t inUseLength = 0;
+  const rt::Array<int16_t>* rows = nullptr;
+  int32_t rowCount = 0;
   for (int32_t s = 0; s < MapSpriteHighWater; ++s) {
-    if (MapSpriteInUse[s] != 1) continue;
-    // Most sprites have no timer running: looked at in place, without taking a hold on the row.
-    const rt::Array<int16_t>& row = MapSpritesField17[s];
-    const int16_t* running = row.Data();
-    const int16_t* const last = running + row.Length();
-    while (running != last && *running < 1) ++running;
-    if (running == last) continue;
+    if (!inUse) {
+      inUse = MapSpriteInUse.Data();
+      inUseLength = MapSpriteInUse.Length();
+    }
+    if (static_cast<uint32_t>(s) >= static_cast<uint32_t>(inUseLength)) rt::ThrowIndexOutOfRange();
+    if (inUse[s] != 1) continue;
+    if (!rows) {
+      rows = MapSpritesField17.Data();
+      rowCount = MapSpritesField17.Length();
+    }
+    if (static_cast<uint32_t>(s) >= static_cast<uint32_t>(rowCount)) rt::ThrowIndexOutOfRange();
+    const int16_t* t = rows[s].Data();
+    const int32_t n = rows[s].Length();
+    const bool running = n == 6 ? ((t[0] > 0) | (t[1] > 0) | (t[2] > 0) | (t[3] > 0) | (t[4] > 0) | (t[5] > 0)) != 0
+                                : std::any_of(t, t + n, [](int16_t v) { return v > 0; });
+    if (!running) continue;
     rt::Array<int16_t> timers = MapSpritesField17[s];
     for (int32_t k = 0; k < timers.Length(); ++k) {
       if (timers[k] < 1) continue;

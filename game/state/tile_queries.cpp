@@ -1,6 +1,7 @@
 // Tile and building queries over the map grids: roads laid and re-shaped, clearing costs, the
 // building score, display bands, open neighbour counts and the derived menu and kind lists.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "game/state/game_main.h"
@@ -18,7 +19,17 @@ int32_t TableCBonus(int32_t b) {
   if (!flags.IsNull() && !G::TableCCol3.IsNull() && count <= flags.Length() && count <= G::TableCCol3.Length()) {
     const int8_t* f = flags.Data();
     const int32_t* bonus = G::TableCCol3.Data();
-    for (int32_t k = 0; k < count; ++k) sum += f[k] > 0 ? bonus[k] : 0;
+    // Buildings hold few rows: eight flags at a time are passed over while all are clear.
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, f + k, sizeof eight);
+      if (eight == 0) continue;
+      for (int32_t j = k; j < k + 8; ++j)
+        if (f[j] > 0) sum += bonus[j];
+    }
+    for (; k < count; ++k)
+      if (f[k] > 0) sum += bonus[k];
     return sum;
   }
   for (int32_t k = 0; k < count; ++k)
