@@ -261,19 +261,35 @@ class SearchedState {
   // Whether the state is as when last taken; takes it anew when not. False too, with usable
   // false, when some table is missing, so the flood runs and fails as it will.
   bool Unchanged(bool& usable) {
-    scratch_.clear();
+    at_ = 0;
+    same_ = true;
     usable = Take();
-    if (!usable) return false;
-    if (scratch_ == saved_) return true;
-    saved_.swap(scratch_);
-    return false;
+    if (!usable) {
+      saved_.clear();
+      return false;
+    }
+    if (at_ != saved_.size()) {
+      saved_.resize(at_);
+      same_ = false;
+    }
+    return same_;
   }
 
  private:
+  // Compares in place up to the first difference; from there on the new state is written over.
   void AddBytes(const void* p, size_t n) {
-    const size_t at = scratch_.size();
-    scratch_.resize(at + n);
-    if (n > 0) std::memcpy(scratch_.data() + at, p, n);
+    if (n == 0) return;
+    if (same_ && at_ + n <= saved_.size() && std::memcmp(saved_.data() + at_, p, n) == 0) {
+      at_ += n;
+      return;
+    }
+    if (same_) {
+      same_ = false;
+      saved_.resize(at_);
+    }
+    saved_.resize(at_ + n);
+    std::memcpy(saved_.data() + at_, p, n);
+    at_ += n;
   }
   template <class T>
   bool Add(const rt::Array<T>& a) {
@@ -301,7 +317,9 @@ class SearchedState {
            Add(G::NeighbourDeltaRow) && Add(G::NeighbourDeltaCol);
   }
 
-  std::vector<uint8_t> saved_, scratch_;
+  std::vector<uint8_t> saved_;
+  size_t at_ = 0;
+  bool same_ = true;
 };
 
 // Floods already run over the state as it stands: walkers retry the same few searches, and most
