@@ -2,9 +2,11 @@
 // warn when no road touches their footprint; buildings under construction count their stages down
 // and get their final sprites when the last stage ends.
 #include <algorithm>
+#include <vector>
 
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 
 namespace game {
 namespace {
@@ -89,40 +91,74 @@ void FinishBuilding(int32_t b) {
 
 void GameMain::RunConstructionPass() {
   PendingSections::Note("RunConstructionPass");
-  for (int32_t b = 0; b < BuildingSlots; ++b) {
-    if (BuildingInUse[b] != 1) continue;
-    if (BuildingState[b] == 0) {
-      const int32_t k = BuildingKind[b];
-      if (BuildingKindId[k] == 7 && BuildingsField09[b] <= 0 &&
-          GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
-        SetBuildingType(b, BuildingKindRowOfId[67]);
-        if (EventShorts200[40] == 0) {
-          EventShorts200[40] = 1;
-          QueueEvent(9, 40, 0);
+  // Every finished building is looked at on every tick: the pools the common case reads are seen
+  // in place while all of them are there.
+  const auto pass = [](const auto& inUse, const auto& state, const auto& kind, const auto& kindId,
+                       const auto& kindClass, const auto& footprint, const auto& hasRoad) {
+    for (int32_t b = 0; b < BuildingSlots; ++b) {
+      if (inUse[b] != 1) continue;
+      if (state[b] == 0) {
+        const int32_t k = kind[b];
+        if (kindId[k] == 7 && BuildingsField09[b] <= 0 && GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
+          SetBuildingType(b, BuildingKindRowOfId[67]);
+          if (EventShorts200[40] == 0) {
+            EventShorts200[40] = 1;
+            QueueEvent(9, 40, 0);
+          }
+        }
+        const int32_t k2 = kind[b];
+        const int32_t cls = kindClass[k2];
+        if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
+          BuildingTimer[b] += 1;
+          if (BuildingTimer[b] >= 311) {
+            BuildingTimer[b] = Rand(30);
+            SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
+          }
         }
       }
-      const int32_t k2 = BuildingKind[b];
-      const int32_t cls = BuildingKindClass[k2];
-      if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !HasRoad(b, BuildingKindFootprint[k2])) {
+      if (state[b] >= 1) {
         BuildingTimer[b] += 1;
-        if (BuildingTimer[b] >= 311) {
-          BuildingTimer[b] = Rand(30);
-          SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
+        const int32_t length = BuildingKindCol15[kind[b]];
+        const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
+        if (BuildingTimer[b] > limit) {
+          BuildingTimer[b] = 0;
+          state[b] = static_cast<int8_t>(state[b] - 1);
+          if (state[b] >= 1) UpdateBuildingGeometry(b);
+          else FinishBuilding(b);
         }
       }
     }
-    if (BuildingState[b] >= 1) {
-      BuildingTimer[b] += 1;
-      const int32_t length = BuildingKindCol15[BuildingKind[b]];
-      const int32_t limit = BuildingState[b] == 4 ? std::min(length / 3, length) : length;
-      if (BuildingTimer[b] > limit) {
-        BuildingTimer[b] = 0;
-        BuildingState[b] = static_cast<int8_t>(BuildingState[b] - 1);
-        if (BuildingState[b] >= 1) UpdateBuildingGeometry(b);
-        else FinishBuilding(b);
-      }
+  };
+  static std::vector<PoolView<int8_t>> tiles;
+  bool inPlace = !BuildingInUse.IsNull() && !BuildingState.IsNull() && !BuildingKind.IsNull() &&
+                 !BuildingKindId.IsNull() && !BuildingKindClass.IsNull() && !BuildingKindFootprint.IsNull() &&
+                 !BuildingRow.IsNull() && !BuildingCol.IsNull() && !TileGrid.IsNull();
+  if (inPlace) {
+    tiles.resize(static_cast<size_t>(TileGrid.Length()));
+    for (int32_t r = 0; r < TileGrid.Length() && inPlace; ++r) {
+      if (TileGrid[r].IsNull()) inPlace = false;
+      else tiles[static_cast<size_t>(r)] = PoolView<int8_t>(TileGrid[r]);
     }
   }
+  if (!inPlace) {
+    pass(BuildingInUse, BuildingState, BuildingKind, BuildingKindId, BuildingKindClass, BuildingKindFootprint, HasRoad);
+    return;
+  }
+  const PoolView<int16_t> row(BuildingRow), col(BuildingCol);
+  const auto hasRoad = [&](int32_t b, int32_t shape) {
+    const int32_t r = row[b], c = col[b];
+    if (shape < 0 || shape > 3) return false;
+    const RoadTest& t = kRoadTests[shape];
+    for (int32_t i = 0; i < t.count; ++i) {
+      const int32_t tr = r + t.dr[i];
+      if (static_cast<uint32_t>(tr) >= tiles.size()) rt::ThrowIndexOutOfRange();
+      if (tiles[static_cast<size_t>(tr)][c + t.dc[i]] == 1) return true;
+    }
+    return false;
+  };
+  pass(PoolView<int8_t>(BuildingInUse), PoolView<int8_t>(BuildingState), PoolView<int16_t>(BuildingKind),
+       PoolView<int32_t>(BuildingKindId), PoolView<int32_t>(BuildingKindClass), PoolView<int32_t>(BuildingKindFootprint),
+       hasRoad);
 }
 
 }  // namespace game
