@@ -25,15 +25,6 @@ constexpr RoadTest kRoadTests[4] = {
     {8, {-2, -2, -1, 0, 1, 1, 0, -1}, {0, -1, -2, -2, -1, 0, 1, 1}},
 };
 
-bool HasRoad(int32_t b, int32_t shape) {
-  const int32_t r = G::BuildingRow[b], c = G::BuildingCol[b];
-  if (shape < 0 || shape > 3) return false;
-  const RoadTest& t = kRoadTests[shape];
-  for (int32_t i = 0; i < t.count; ++i)
-    if (G::TileGrid[r + t.dr[i]][c + t.dc[i]] == 1) return true;
-  return false;
-}
-
 void PartSprite(int32_t e, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t depth) {
   G::MapSpritesField04[e] = 1;
   G::MapSpritesField14[e] = 1;
@@ -91,74 +82,62 @@ void FinishBuilding(int32_t b) {
 
 void GameMain::RunConstructionPass() {
   PendingSections::Note("RunConstructionPass");
-  // Every finished building is looked at on every tick: the pools the common case reads are seen
-  // in place while all of them are there.
-  const auto pass = [](const auto& inUse, const auto& state, const auto& kind, const auto& kindId,
-                       const auto& kindClass, const auto& footprint, const auto& hasRoad) {
-    for (int32_t b = 0; b < BuildingSlots; ++b) {
-      if (inUse[b] != 1) continue;
-      if (state[b] == 0) {
-        const int32_t k = kind[b];
-        if (kindId[k] == 7 && BuildingsField09[b] <= 0 && GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
-          SetBuildingType(b, BuildingKindRowOfId[67]);
-          if (EventShorts200[40] == 0) {
-            EventShorts200[40] = 1;
-            QueueEvent(9, 40, 0);
-          }
-        }
-        const int32_t k2 = kind[b];
-        const int32_t cls = kindClass[k2];
-        if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
-          BuildingTimer[b] += 1;
-          if (BuildingTimer[b] >= 311) {
-            BuildingTimer[b] = Rand(30);
-            SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
-          }
-        }
-      }
-      if (state[b] >= 1) {
-        BuildingTimer[b] += 1;
-        const int32_t length = BuildingKindCol15[kind[b]];
-        const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
-        if (BuildingTimer[b] > limit) {
-          BuildingTimer[b] = 0;
-          state[b] = static_cast<int8_t>(state[b] - 1);
-          if (state[b] >= 1) UpdateBuildingGeometry(b);
-          else FinishBuilding(b);
-        }
-      }
-    }
-  };
+  // Every finished building is looked at on every tick: the pools the common case reads and the
+  // map rows are seen in place.
   static std::vector<PoolView<int8_t>> tiles;
-  bool inPlace = !BuildingInUse.IsNull() && !BuildingState.IsNull() && !BuildingKind.IsNull() &&
-                 !BuildingKindId.IsNull() && !BuildingKindClass.IsNull() && !BuildingKindFootprint.IsNull() &&
-                 !BuildingRow.IsNull() && !BuildingCol.IsNull() && !TileGrid.IsNull();
-  if (inPlace) {
-    tiles.resize(static_cast<size_t>(TileGrid.Length()));
-    for (int32_t r = 0; r < TileGrid.Length() && inPlace; ++r) {
-      if (TileGrid[r].IsNull()) inPlace = false;
-      else tiles[static_cast<size_t>(r)] = PoolView<int8_t>(TileGrid[r]);
-    }
-  }
-  if (!inPlace) {
-    pass(BuildingInUse, BuildingState, BuildingKind, BuildingKindId, BuildingKindClass, BuildingKindFootprint, HasRoad);
-    return;
-  }
-  const PoolView<int16_t> row(BuildingRow), col(BuildingCol);
+  tiles.clear();
+  if (!TileGrid.IsNull())
+    for (int32_t r = 0; r < TileGrid.Length(); ++r) tiles.emplace_back(TileGrid[r]);
+  const PoolView<int8_t> inUse(BuildingInUse), state(BuildingState);
+  const PoolView<int16_t> kind(BuildingKind), row(BuildingRow), col(BuildingCol);
+  const PoolView<int32_t> kindId(BuildingKindId), kindClass(BuildingKindClass), footprint(BuildingKindFootprint);
   const auto hasRoad = [&](int32_t b, int32_t shape) {
     const int32_t r = row[b], c = col[b];
     if (shape < 0 || shape > 3) return false;
     const RoadTest& t = kRoadTests[shape];
     for (int32_t i = 0; i < t.count; ++i) {
       const int32_t tr = r + t.dr[i];
-      if (static_cast<uint32_t>(tr) >= tiles.size()) rt::ThrowIndexOutOfRange();
+      if (static_cast<uint32_t>(tr) >= tiles.size()) {
+        if (TileGrid.IsNull()) rt::ThrowNullReference();
+        rt::ThrowIndexOutOfRange();
+      }
       if (tiles[static_cast<size_t>(tr)][c + t.dc[i]] == 1) return true;
     }
     return false;
   };
-  pass(PoolView<int8_t>(BuildingInUse), PoolView<int8_t>(BuildingState), PoolView<int16_t>(BuildingKind),
-       PoolView<int32_t>(BuildingKindId), PoolView<int32_t>(BuildingKindClass), PoolView<int32_t>(BuildingKindFootprint),
-       hasRoad);
+  for (int32_t b = 0; b < BuildingSlots; ++b) {
+    if (inUse[b] != 1) continue;
+    if (state[b] == 0) {
+      const int32_t k = kind[b];
+      if (kindId[k] == 7 && BuildingsField09[b] <= 0 && GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
+        SetBuildingType(b, BuildingKindRowOfId[67]);
+        if (EventShorts200[40] == 0) {
+          EventShorts200[40] = 1;
+          QueueEvent(9, 40, 0);
+        }
+      }
+      const int32_t k2 = kind[b];
+      const int32_t cls = kindClass[k2];
+      if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
+        BuildingTimer[b] += 1;
+        if (BuildingTimer[b] >= 311) {
+          BuildingTimer[b] = Rand(30);
+          SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
+        }
+      }
+    }
+    if (state[b] >= 1) {
+      BuildingTimer[b] += 1;
+      const int32_t length = BuildingKindCol15[kind[b]];
+      const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
+      if (BuildingTimer[b] > limit) {
+        BuildingTimer[b] = 0;
+        state[b] = static_cast<int8_t>(state[b] - 1);
+        if (state[b] >= 1) UpdateBuildingGeometry(b);
+        else FinishBuilding(b);
+      }
+    }
+  }
 }
 
 }  // namespace game

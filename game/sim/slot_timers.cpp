@@ -4,6 +4,7 @@
 
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "runtime/intmath.h"
 
 namespace game {
@@ -52,26 +53,15 @@ void CompleteSlot3(int32_t s) {
 
 void GameMain::UpdateSlotTimers() {
   PendingSections::Note("UpdateSlotTimers");
-  // Most sprites have no timer running: they are passed over in place, through the pools' own
-  // stores (no slot's completion replaces a pool), each index checked as the pools check it.
-  const int8_t* inUse = nullptr;
-  int32_t inUseLength = 0;
-  const rt::Array<int16_t>* rows = nullptr;
-  int32_t rowCount = 0;
+  // Most sprites have no timer running: they are passed over in place (no slot's completion
+  // replaces a pool).
+  const PoolView<int8_t> inUse(MapSpriteInUse);
+  const PoolView<rt::Array<int16_t>> rows(MapSpritesField17);
   for (int32_t s = 0; s < MapSpriteHighWater; ++s) {
-    if (!inUse) {
-      inUse = MapSpriteInUse.Data();
-      inUseLength = MapSpriteInUse.Length();
-    }
-    if (static_cast<uint32_t>(s) >= static_cast<uint32_t>(inUseLength)) rt::ThrowIndexOutOfRange();
     if (inUse[s] != 1) continue;
-    if (!rows) {
-      rows = MapSpritesField17.Data();
-      rowCount = MapSpritesField17.Length();
-    }
-    if (static_cast<uint32_t>(s) >= static_cast<uint32_t>(rowCount)) rt::ThrowIndexOutOfRange();
-    const int16_t* t = rows[s].Data();
-    const int32_t n = rows[s].Length();
+    const rt::Array<int16_t>& row = rows[s];
+    const int16_t* t = row.Data();
+    const int32_t n = row.Length();
     const bool running = n == 6 ? ((t[0] > 0) | (t[1] > 0) | (t[2] > 0) | (t[3] > 0) | (t[4] > 0) | (t[5] > 0)) != 0
                                 : std::any_of(t, t + n, [](int16_t v) { return v > 0; });
     if (!running) continue;

@@ -1,7 +1,7 @@
-// A pool's store read and written in place for the length of one pass over it, each index checked
-// as the pool's own access checks it (the index failure outside). For the passes that run every
-// tick over a whole pool and replace no pool on the way; a missing pool has no view, so such a
-// pass keeps the pool's own access and fails where that fails.
+// A pool's store read and written in place for the length of one pass over it, each access failing
+// as the pool's own access fails (the null-access failure on a missing pool, the index failure
+// outside it). For the passes that run every tick over a whole pool and replace no pool on the
+// way: the view keeps the store it was made from.
 #pragma once
 
 #include <cstdint>
@@ -15,17 +15,25 @@ template <class T>
 class PoolView {
  public:
   PoolView() = default;
-  explicit PoolView(const rt::Array<T>& pool) : data_(pool.Data()), length_(static_cast<uint32_t>(pool.Length())) {}
+  explicit PoolView(const rt::Array<T>& pool)
+      : data_(pool.IsNull() ? nullptr : pool.Data()),
+        length_(pool.IsNull() ? 0 : static_cast<uint32_t>(pool.Length())),
+        missing_(pool.IsNull()) {}
 
   T& operator[](int32_t index) const {
-    if (static_cast<uint32_t>(index) >= length_) rt::ThrowIndexOutOfRange();
+    if (static_cast<uint32_t>(index) >= length_) Fail();
     return data_[index];
   }
-  int32_t Length() const { return static_cast<int32_t>(length_); }
 
  private:
+  [[noreturn]] void Fail() const {
+    if (missing_) rt::ThrowNullReference();
+    rt::ThrowIndexOutOfRange();
+  }
+
   T* data_ = nullptr;
   uint32_t length_ = 0;
+  bool missing_ = true;
 };
 
 }  // namespace game
