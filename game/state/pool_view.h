@@ -36,4 +36,9 @@ class PoolView {
   bool missing_ = true;
 };
 
+template <class T>
+PoolView<T> ViewOf(const rt::Array<T>& pool) {
+  return PoolView<T>(pool);
+}
+
 }  // namespace game
