@@ -289,6 +289,15 @@ TEST(Uses, TheTableIsReadWithItsRangesAndNotes) {
   EXPECT_EQ(uses[1].pack, "-");
   EXPECT_EQ(uses[2].frames, 4);
   EXPECT_EQ(uses[2].line, 4);
+  // The language column names the language a use is read in.
+  WriteText(path, "pack\titem\tindex\tframes\tsize\tlanguage\treader\tnote\n"
+                  "p\timage\t0\t-\t-\t-\tr\t\np\timage\t0\t-\t-\tenglish\tr\t\n");
+  const std::vector<Use> languages = ReadUses(path.string());
+  ASSERT_EQ(languages.size(), 2u);
+  EXPECT_EQ(languages[0].language, 0);
+  EXPECT_EQ(languages[1].language, 1);
+  WriteText(path, "pack\titem\tindex\tframes\tsize\tlanguage\treader\tnote\np\timage\t0\t-\t-\tklingon\tr\t\n");
+  EXPECT_THROW(ReadUses(path.string()), DataError);
   for (const char* bad : {"p\tpicture\t1\t\t\t\t\n", "p\timage\t5-2\t\t\t\t\n", "p\timage\t1\t3\t\t\t\n", "p\tset\t1\t\t4x4\t\t\n"}) {
     WriteText(path, std::string("pack\titem\tindex\tframes\tsize\treader\tnote\n") + bad);
     EXPECT_THROW(ReadUses(path.string()), DataError) << bad;
@@ -308,10 +317,11 @@ TEST(ShippedPacks, BuildTheSameBytesTwiceAndMeetTheirUses) {
     const std::string built = (fs::path(VMF_BINARY_DIR) / "data").string();
     const BuiltPack a = BuildPack(s, data.string(), built);
     EXPECT_EQ(BuildPack(s, data.string(), built).bytes, a.bytes) << s.pack;
-    const PackContents c = ReadContents(a.bytes);
+    std::map<int, PackContents> byLanguage;
     for (const Use& u : uses)
       if (u.pack == s.pack) {
-        EXPECT_EQ(CheckUse(u, c), std::vector<std::string>()) << s.pack;
+        if (!byLanguage.count(u.language)) byLanguage[u.language] = ReadContents(a.bytes, u.language);
+        EXPECT_EQ(CheckUse(u, byLanguage[u.language]), std::vector<std::string>()) << s.pack;
       }
   }
   EXPECT_GE(packs, 12);
@@ -381,6 +391,10 @@ TEST_F(PackData, EntryRowsAndBuiltPicturesAddVariantsNoListNames) {
   EXPECT_EQ(std::string(b.entries[0].second.begin(), b.entries[0].second.end()), "7\tlabels.png");
   EXPECT_EQ(b.entries[2].first, "english/labels.png");
   EXPECT_EQ(engine::DecodePng(b.entries[2].second).width, 3);
+  // Read in English, the slot takes the variant; in the base language, the named picture.
+  EXPECT_EQ(ReadContents(b.bytes, 1).images.at(7).width, 3);
+  EXPECT_EQ(ReadContents(b.bytes, 0).images.at(7).width, engine::DecodePng(b.entries[1].second).width);
+  EXPECT_NE(ReadContents(b.bytes, 0).images.at(7).width, 3);
   EXPECT_NE(Error([&] { BuildPack(s, root().string()); }).find("no build folder"), std::string::npos);
   EXPECT_NE(Error([&] { BuildPack(Source("entry\t\tx.png\t\tbuilt:../x.png\n"), root().string(), built.path().string()); })
                 .find("is not a relative path"),
