@@ -35,7 +35,7 @@ std::string ReadText(const std::string& path) {
 
 std::vector<std::string> Words(const std::string& s, char sep) {
   std::vector<std::string> out;
-  for (std::string w : SplitOn(s, sep)) {
+  for (std::string w : Split(s, sep)) {
     w.erase(0, w.find_first_not_of(' '));
     w.erase(w.find_last_not_of(' ') + 1);
     if (!w.empty()) out.push_back(w);
@@ -345,7 +345,7 @@ std::vector<uint8_t> ReadScrambleKey(const std::string& data) {
 }
 
 std::vector<Use> ReadUses(const std::string& path) {
-  const Tsv t = ReadTsv(path, {"pack", "item", "index", "frames", "size", "reader", "note"});
+  const Tsv t = ReadTsv(path, TsvRows::kFull, {"pack", "item", "index", "frames", "size", "reader", "note"});
   std::vector<Use> uses;
   for (const TsvRow& row : t.rows) {
     Use u;

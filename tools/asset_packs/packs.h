@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tools/art/art.h"
-#include "tools/art/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace vmf_tools::packs {
 

@@ -8,7 +8,7 @@
 
 #include "framework/media/sprite_pack.h"
 #include "framework/media/system_images.h"
-#include "tools/art/tsv.h"
+#include "tools/tsv/tsv.h"
 #include "tools/asset_packs/packs.h"
 #include "tools/data_dump/dump.h"
 #include "tools/data_dump/dump_maps.h"
@@ -49,7 +49,8 @@ int DumpInventory(const Args& args) {
   const auto texts = Files(data / "texts", ".tsv");
   std::printf("texts: %zu areas\n", texts.size());
   for (const fs::path& f : texts) {
-    const vmf_tools::Tsv t = vmf_tools::ReadTsv(f.string());
+    // A text row may leave its note out.
+    const vmf_tools::Tsv t = vmf_tools::ReadTsv(f.string(), vmf_tools::TsvRows::kMayEndEarly);
     size_t ja = 0, en = 0;
     for (const auto& r : t.rows) {
       if (t.Has("ja") && !r.Get("ja").empty()) ++ja;

@@ -31,7 +31,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 rt::Ref<vmf::SpriteSet> Set(const std::string& rows) {
-  return rt::New<vmf::SpriteSet>(rt::ByteArray::FromVector(BuildSpriteSet(ParseTsv(kSetHeader + rows, "set.tsv"))));
+  return rt::New<vmf::SpriteSet>(rt::ByteArray::FromVector(BuildSpriteSet(ParseTsv("set.tsv", kSetHeader + rows))));
 }
 
 std::string Error(const std::function<void()>& f) {
@@ -58,7 +58,7 @@ class PackData : public ::testing::Test {
   }
   fs::path root() const { return folder_.path(); }
   PackSource Source(const std::string& rows, const std::string& archive = "archive\t\tdemo.vpk\tshipped\t\n") {
-    return ParsePack(ParseTsv("part\tslot\tname\toptions\tsource\n" + archive + rows, "demo.tsv"), "demo");
+    return ParsePack(ParseTsv("demo.tsv", "part\tslot\tname\toptions\tsource\n" + archive + rows), "demo");
   }
 
   vmf_test::TempFolder folder_{"vmf_packs"};
