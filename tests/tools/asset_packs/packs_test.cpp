@@ -14,6 +14,7 @@
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
 #include "framework/storage/xor_scrambler.h"
+#include "framework/text/language.h"
 #include "tests/framework/media/resource_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -47,6 +48,7 @@ std::string Error(const std::function<void()>& f) {
 class PackData : public ::testing::Test {
  protected:
   void SetUp() override {
+    vmf::Language::ResetForTests();  // the language names, which resource tests rename
     WriteText(root() / "art" / "palette.tsv", "name\trgb\tnote\ngrass\t#6fae4a\t\nplaster\t#e6dcc6\t\n");
     WriteText(root() / "art" / "demo" / "sheets.tsv",
               "sheet\tcell\tx\ty\tw\th\tcols\trows\trecipe\targs\n"
@@ -275,6 +277,7 @@ TEST(Uses, EachShortfallOfAPackIsNamed) {
 }
 
 TEST(Uses, TheTableIsReadWithItsRangesAndNotes) {
+  vmf::Language::ResetForTests();  // the language names, which resource tests rename
   vmf_test::TempFolder folder("vmf_uses");
   const fs::path path = folder.path() / "uses.tsv";
   WriteText(path,
@@ -306,6 +309,7 @@ TEST(Uses, TheTableIsReadWithItsRangesAndNotes) {
 
 // The game's own pack sources build, the same every time, and meet their uses.
 TEST(ShippedPacks, BuildTheSameBytesTwiceAndMeetTheirUses) {
+  vmf::Language::ResetForTests();  // the language names, which resource tests rename
   const fs::path data = fs::path(VMF_SOURCE_DIR) / "data";
   const std::vector<Use> uses = ReadUses((data / "uses.tsv").string());
   int packs = 0;
