@@ -43,12 +43,13 @@ const Pack& Shipped(const std::string& archive) {
   vmf::Config::LogEnabled = false;
   Pack p;
   p.scrambled = engine::Files::ReadAllBytes(std::string(VMF_BUILT_RESOURCES_DIR) + "/" + archive);
-  p.key = vmf::ScrambleKeyFile::Read(std::string(VMF_SOURCE_DIR) + "/" + vmf::ScrambleKeyFile::kSaveKeyFile);
+  p.key = vmf::ScrambleKeyFile::Read(std::string(VMF_SOURCE_DIR) + "/data/" + vmf::ScrambleKeyFile::kSaveKeyFile);
   if (p.scrambled.IsNull() || p.key.IsNull()) {
     std::fprintf(stderr, "cannot read %s or the save key (build the data first)\n", archive.c_str());
     std::exit(1);
   }
-  auto table = rt::New<vmf::ResourceArchive>(vmf::XorScrambler::XorWithKey(p.scrambled, p.key));
+  // The XOR works in place: the shipped bytes are copied first, here and in every load.
+  auto table = rt::New<vmf::ResourceArchive>(vmf::XorScrambler::XorWithKey(p.scrambled.Clone(), p.key));
   for (const rt::String& name : table->GetNames()) {
     if (!name.EndsWith(".png")) continue;
     p.pngs.push_back(table->ReadAllBytes(name));
@@ -66,7 +67,7 @@ void BM_PackLoad(benchmark::State& state, const char* archive) {
   int64_t items = 0;
   for (auto _ : state) {
     auto pack = rt::New<vmf::SpritePack>();
-    pack->Load(vmf::XorScrambler::XorWithKey(p.scrambled, p.key));
+    pack->Load(vmf::XorScrambler::XorWithKey(p.scrambled.Clone(), p.key));
     items = pack->GetProgress();
     state.PauseTiming();
     pack->Unload(false);
