@@ -155,24 +155,27 @@ rt::Ref<Object> Object::Instantiate(const rt::Ref<Object>& original) {
 
 rt::Ref<GameObject> GameObject::Copy(const GameObject& original, Transform* parent) {
   auto go = Make(original.Name(), true);
-  if (!parent) {
-    // A copy that fails part way leaves nothing behind in the world.
-    try {
-      CopyInto(*go, original);
-    } catch (...) {
-      DestroyImmediate(go);
-      throw;
-    }
+  if (parent) {
+    go->transform_->parent_ = parent;
+    parent->children_.push_back(go->transform_.Get());
+    go->active_ = original.active_;
+    CopyInto(*go, original);
     return go;
   }
-  go->transform_->parent_ = parent;
-  parent->children_.push_back(go->transform_.Get());
-  CopyInto(*go, original);
+  // The whole copy is made before any of its behaviours awakes, and a copy that fails part way
+  // leaves nothing behind in the world.
+  go->active_ = false;
+  try {
+    CopyInto(*go, original);
+  } catch (...) {
+    DestroyImmediate(go);
+    throw;
+  }
+  go->SetActive(original.active_);
   return go;
 }
 
 void GameObject::CopyInto(GameObject& go, const GameObject& original) {
-  go.active_ = original.active_;
   go.hideFlags = original.hideFlags;
   go.transform_->local_ = original.transform_->local_;
   for (const auto& c : std::vector<rt::Ref<Component>>(original.components_))

@@ -2,11 +2,16 @@
 // Instantiate and switched on with SetActive (which sends the awake messages held back until then).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/input_feed.h"
+#include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "runtime/exceptions.h"
@@ -19,13 +24,14 @@ namespace {
 
 std::vector<std::string> g_log;
 
-// A copyable behaviour with one setting.
+// A copyable behaviour with one setting; its awake notes how many children its object has then.
 class Marked : public Behaviour {
   RT_CLASS("test.Marked")
 
  public:
   explicit Marked(std::string tag = "") : tag(std::move(tag)) {}
-  void Awake() override { g_log.push_back(tag + ":awake"); }
+  void Awake() override { g_log.push_back(tag + ":awake" + std::to_string(transform()->ChildCount())); }
+  void Update() override { g_log.push_back(tag + ":update"); }
   std::string tag;
 
  protected:
@@ -77,20 +83,42 @@ TEST_F(Templates, ACopyJoinsTheWorldInactiveAndAwakesOnceWhenSwitchedOn) {
   copy->SetActive(true);
   EXPECT_EQ(GameObject::Find("Holder"), copy);
   EXPECT_TRUE(part->gameObject()->activeInHierarchy());
-  EXPECT_EQ(g_log, (std::vector<std::string>{"root':awake", "part':awake"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"root':awake1", "part':awake0"}));
   EXPECT_EQ(GameObject::FindObjectsOfType<Marked>().size(), 2u);
   copy->SetActive(false);
   EXPECT_EQ(GameObject::Find("Part"), nullptr);  // a child goes with its parent
   copy->SetActive(true);
   EXPECT_EQ(g_log.size(), 2u);  // awake once
 
-  // The template is untouched, and a copy of an active object is active and awake at once.
+  // The template is untouched, and a copy of an active object is active and awake at once, once
+  // it is whole.
   EXPECT_EQ(tpl->GetComponent<Marked>()->tag, "root");
   EXPECT_EQ(tpl->transform()->ChildCount(), 1);
   g_log.clear();
   auto second = Object::Instantiate(copy);
   EXPECT_TRUE(second->activeInHierarchy());
-  EXPECT_EQ(g_log, (std::vector<std::string>{"root'':awake", "part'':awake"}));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"root'':awake1", "part'':awake0"}));
+}
+
+TEST_F(Templates, AnInactiveObjectsBehavioursGetNoFrameMessages) {
+  Time::ResetForTests();
+  Screen::ResetForTests();
+  InputFeed feed;
+  auto go = GameObject::Create("Switched");
+  go->AddComponent<Marked>("m");
+  g_log.clear();
+  int64_t now = 0;
+  struct Step {
+    bool active;
+    size_t updates;
+  };
+  for (const Step& s : {Step{true, 1}, Step{false, 0}, Step{true, 1}}) {
+    go->SetActive(s.active);
+    g_log.clear();
+    FrameDriver::RunFrame(now += 50000, feed);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "m:update"), static_cast<std::ptrdiff_t>(s.updates)) << s.active;
+  }
+  FrameDriver::Shutdown();
 }
 
 TEST_F(Templates, AComponentCopiesItsObjectAndAnswersTheCopysMatch) {
