@@ -1,7 +1,7 @@
 // A script component: the engine's messages arrive as these virtual calls. Order within a frame:
-// awake when added (or when its object first becomes active), start before the behaviour's first update, then each frame update, coroutine
-// steps, late update, one GUI call per GUI event and one for the repaint. Application messages
-// (pause, focus, quit) arrive between frames.
+// awake when added (or when its object first becomes active), start before the behaviour's first
+// update, then each frame update, coroutine steps, late update, one GUI call per GUI event and one
+// for the repaint. Application messages (pause, focus, quit) arrive between frames.
 #pragma once
 
 #include <string>

@@ -141,7 +141,8 @@ rt::Ref<Object> Object::Instantiate(const rt::Ref<Object>& original) {
     auto owner = c->gameObject();
     if (!owner || c->IsDestroyed()) rt::ThrowArgument("the component to copy belongs to no object");
     const auto& from = owner->Components();
-    const auto at = std::find_if(from.begin(), from.end(), [&](const rt::Ref<Component>& x) { return x.Get() == c.Get(); });
+    const auto at =
+        std::find_if(from.begin(), from.end(), [&](const rt::Ref<Component>& x) { return x.Get() == c.Get(); });
     auto copy = GameObject::Copy(*owner, nullptr);
     // Copies keep the order of the original's live components.
     size_t index = 0;

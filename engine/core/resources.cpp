@@ -149,7 +149,8 @@ rt::Ref<Object> Resources::LoadObject(const rt::String& path) {
   if (!build) return Load(path);
   // Built outside the lock: the builder makes engine objects and may load resources itself.
   auto made = build();
-  if (!made || !made->IsTemplate()) rt::ThrowInvalidOperation(("the template \"" + p + "\" is not a template object").c_str());
+  if (!made || !made->IsTemplate())
+    rt::ThrowInvalidOperation(("the template \"" + p + "\" is not a template object").c_str());
   std::lock_guard<std::mutex> l(S().mu);
   for (auto& t : S().templates)
     if (t.name == p) {

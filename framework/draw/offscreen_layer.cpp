@@ -379,11 +379,20 @@ void OffscreenLayer::RenderPass() {
   const int32_t savedText = image_->GetTextTaskCount();
   const int32_t savedBalloon = image_->GetBalloonTaskCount();
   const int32_t savedObjects = std::min(image_->GetObjectTaskCount(), image_->GetObjectTasks().Length());
-  if (savedTaskObjects_.size() < static_cast<size_t>(savedObjects)) savedTaskObjects_.resize(static_cast<size_t>(savedObjects));
+  if (savedTaskObjects_.size() < static_cast<size_t>(savedObjects))
+    savedTaskObjects_.resize(static_cast<size_t>(savedObjects));
   for (int32_t i = 0; i < savedObjects; ++i) savedTaskObjects_[static_cast<size_t>(i)] = image_->GetObjectTasks()[i];
   image_->RestoreTaskCounts(0, 0, 0);
   if (ResolutionFactor > 1) g->SetScale(static_cast<float>(ResolutionFactor * 100));
-  const bool changed = drawCallback_ ? drawCallback_(g, Self().As<OffscreenLayer>()) : true;
+  bool changed = true;
+  try {
+    if (drawCallback_) changed = drawCallback_(g, Self().As<OffscreenLayer>());
+  } catch (...) {
+    // The texture keeps what it showed, so its tasks stay too (and the objects keep their uses).
+    PutBackTaskObjects(savedObjects);
+    image_->RestoreTaskCounts(savedText, savedBalloon, savedObjects);
+    throw;
+  }
   screen->FlushRenderTargets(g, -1);
   dirty_ = false;
   if (!changed) {

@@ -424,24 +424,27 @@ TEST_F(Layers, ATemplateOfTheWrongKindFailsCreationAndLeavesNothing) {
 TEST_F(Layers, TheThirdTaskListIsHeldByUnchangedPassesAndGivenBackByChangedOnes) {
   auto a = rt::New<TaskObject>(), b = rt::New<TaskObject>(), stray = rt::New<TaskObject>();
   rt::Ref<TaskObject> next = a;
-  bool draw = true;
+  bool draw = true, fail = false;
   auto layer = OffscreenLayer::Create(
       [&](const rt::Ref<DrawContext>&, const rt::Ref<OffscreenLayer>& l) {
-        // Even a pass that reports no change may queue something; the content it keeps wins.
+        // Even a pass that reports no change, or fails, may queue something; the content it keeps
+        // wins.
         l->GetTarget()->AddObjectTask(draw ? next : stray);
+        if (fail) throw rt::InvalidOperationException("drawing failed");
         return draw;
       },
       nullptr, Size(32, 32), 0, 1);
   auto image = layer->GetTarget();
   struct Step {
-    bool draw;
+    bool draw, fail;
     rt::Ref<TaskObject> queued;
     int32_t a, b;  // use counts after the pass
     rt::Ref<TaskObject> listed;
   };
-  for (const Step& s : {Step{true, a, 1, 0, a}, Step{false, a, 1, 0, a}, Step{false, a, 1, 0, a},
-                        Step{true, b, 0, 1, b}, Step{true, b, 0, 1, b}}) {
+  for (const Step& s : {Step{true, false, a, 1, 0, a}, Step{false, false, a, 1, 0, a}, Step{true, true, b, 1, 0, a},
+                        Step{true, false, b, 0, 1, b}, Step{true, false, b, 0, 1, b}}) {
     draw = s.draw;
+    fail = s.fail;
     next = s.queued;
     layer->RenderCamera();
     EXPECT_EQ(a->UseCount, s.a);
