@@ -199,7 +199,11 @@ void OffscreenLayer::DestroyOnMainThread(const rt::Ref<OffscreenLayer>& layer) {
 void OffscreenLayer::Dispose() {
   if (destroyed_) return;
   destroyed_ = true;
-  if (camera_) camera_->targetTexture = nullptr;
+  if (camera_) {
+    camera_->targetTexture = nullptr;
+    // Without its texture the camera would render onto the screen while a delayed disposal waits.
+    camera_->enabled = false;
+  }
   const bool slow = engine::Application::Facts().deviceModel == rt::String(kDelayedDisposalModel);
   auto go = gameObject();
   if (go)

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
 #include "engine/core/system_info.h"
+#include "engine/core/time.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gl.h"
 #include "engine/gfx/shader.h"
@@ -250,6 +252,31 @@ TEST_F(Layers, DestroyAllDisposesEveryLayerLastFirst) {
   EXPECT_FALSE(a->Resize(64, 64, 5, 0, true));
 }
 
+
+TEST_F(Layers, DisposalWaitsOnTheSlowDeviceModelWithTheCameraStopped) {
+  const rt::String savedModel = engine::Application::Facts().deviceModel;
+  struct Case {
+    const char* model;
+    bool aliveAfterFourSeconds;
+  };
+  for (const Case& c : {Case{OffscreenLayer::kDelayedDisposalModel, true}, Case{"Desktop", false}}) {
+    SCOPED_TRACE(c.model);
+    engine::Application::Facts().deviceModel = c.model;
+    auto layer = OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 0, 1);
+    auto go = layer->gameObject();
+    const auto camera = layer->GetCamera();
+    layer->Dispose();
+    EXPECT_FALSE(camera->isActiveAndEnabled());
+    EXPECT_EQ(camera->targetTexture, nullptr);
+    const float now = engine::Time::TimeSinceStart();
+    engine::Object::RunDueDestroys(now + 4.0f);
+    EXPECT_EQ(engine::Object::Alive(go), c.aliveAfterFourSeconds);
+    engine::Object::RunDueDestroys(now + 6.0f);
+    EXPECT_FALSE(engine::Object::Alive(go));
+    EXPECT_FALSE(layer->GetTarget());
+  }
+  engine::Application::Facts().deviceModel = savedModel;
+}
 
 TEST_F(Layers, SetsAreMergedByKeyAcrossTargets) {
   // Whole-texture fills at set orders: the last one drawn shows.
