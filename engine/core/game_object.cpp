@@ -84,10 +84,20 @@ void Transform::SetPosition(const Vector3& p) {
   local_ = {p.x - base.x, p.y - base.y, p.z - base.z};
 }
 
+Transform::~Transform() {
+  for (Transform* child : children_) child->parent_ = nullptr;
+  if (parent_) std::erase(parent_->children_, this);
+}
+
 void Transform::DestroyNow() { Component::DestroyNow(); }
 bool Transform::RefusesDestroy() const { return owner_ && !owner_->IsDestroyed(); }
 
 // ---- GameObject ----
+
+GameObject::~GameObject() {
+  for (const auto& c : components_)
+    if (c && c->owner_ == this) c->owner_ = nullptr;
+}
 
 rt::Ref<GameObject> GameObject::Create(const rt::String& name) { return Make(name, true); }
 

@@ -50,6 +50,9 @@ class Transform : public Component {
   RT_CLASS("engine.Transform")
 
  public:
+  // A transform freed without a destroy (a template's, once no one holds it) lets go of its
+  // parent and children, which keep only plain pointers to it.
+  ~Transform() override;
   rt::Ref<Transform> Parent() const;
   // Re-parents; null makes it a root. Making an object its own ancestor is an argument failure.
   void SetParent(const rt::Ref<Transform>& parent, bool worldPositionStays = true);
@@ -75,6 +78,8 @@ class GameObject : public Object {
   RT_CLASS("engine.GameObject")
 
  public:
+  // Components still held elsewhere when an unlisted object is freed belong to no object then.
+  ~GameObject() override;
   // Makes a new object with a transform and lists it in the world.
   static rt::Ref<GameObject> Create(const rt::String& name);
   // Makes an inactive object that the world does not list: a template to copy with Instantiate.

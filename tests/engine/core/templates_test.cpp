@@ -121,6 +121,22 @@ TEST_F(Templates, AnInactiveObjectsBehavioursGetNoFrameMessages) {
   FrameDriver::Shutdown();
 }
 
+TEST_F(Templates, AFreedTemplateLetsGoOfWhatOutlivesIt) {
+  rt::Ref<Marked> held;
+  auto child = GameObject::Create("Orphan");
+  {
+    auto tpl = GameObject::CreateTemplate("Dropped");
+    held = tpl->AddComponent<Marked>("h");
+    child->transform()->SetParent(tpl->transform());
+    EXPECT_FALSE(child->activeInHierarchy());
+  }
+  EXPECT_EQ(held->gameObject(), nullptr);
+  EXPECT_EQ(child->transform()->Parent(), nullptr);
+  EXPECT_TRUE(child->activeInHierarchy());
+  Object::DestroyImmediate(child);
+  EXPECT_FALSE(Object::Alive(child));
+}
+
 TEST_F(Templates, AComponentCopiesItsObjectAndAnswersTheCopysMatch) {
   auto go = GameObject::Create("Pair");
   go->AddComponent<Marked>("a");
