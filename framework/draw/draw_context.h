@@ -523,8 +523,8 @@ class DrawContext : public rt::Object {
                  float sh);
   // The textured quad of DrawRegionQuad inside its fold: answers whether it drew (the clamped
   // source in the render scope then counts).
-  bool EmitImageQuad(const rt::Ref<PixelImage>& texImage, const engine::Texture& tex, float x, float y, float dw,
-                     float dh, float sx, float sy, float sw, float sh);
+  bool EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::Ref<engine::Texture>& texture, float x, float y,
+                     float dw, float dh, float sx, float sy, float sw, float sh);
   rt::Ref<PixelImage> GreyCopy(const rt::Ref<PixelImage>& image, const rt::Ref<PixelImage>& texImage, float sx,
                                float sy, float sw, float sh);
   // ---- queued balloons and texts of a target image (balloon_label.cpp)

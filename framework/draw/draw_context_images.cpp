@@ -331,7 +331,7 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
   BeginOffset(x, y);
   bool drawn = false;
   try {
-    drawn = EmitImageQuad(texImage, *tex, x, y, dw, dh, sx, sy, sw, sh);
+    drawn = EmitImageQuad(texImage, tex, x, y, dw, dh, sx, sy, sw, sh);
   } catch (...) {
     EndOffset();
     if (queuePushed) PopRenderQueueOffset();
@@ -354,19 +354,22 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
   DrawImageTasks(image, ox, oy, dw, dh, taskX, taskY, taskW, taskH);
 }
 
-bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const engine::Texture& tex, float x, float y,
-                                float dw, float dh, float sx, float sy, float sw, float sh) {
+bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::Ref<engine::Texture>& texture,
+                                float x, float y, float dw, float dh, float sx, float sy, float sw, float sh) {
   BatchState& sc = *Scope;
+  const engine::Texture& tex = *texture;
   const int32_t kind = texImage->GetOpacityClass();
   const std::array<float, 4> source = {sx, sy, sw, sh};
-  if (sc.dirty || sc.texture != &tex || sc.kind != kind || sc.source != source) {
+  if (sc.dirty || sc.image.Get() != texImage.Get() || sc.texture != texture.Get() || sc.kind != kind ||
+      sc.source != source) {
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     // Clamped to the texture; the destination stays as asked.
     if (sx < 0) sw += sx, sx = 0;
     if (sx + sw > tw) sw = tw - sx;
     if (sy < 0) sh += sy, sy = 0;
     if (sy + sh > th) sh = th - sy;
-    sc.texture = &tex;
+    sc.image = texImage;
+    sc.texture = texture.Get();
     sc.kind = kind;
     sc.source = source;
     sc.clamped = {sx, sy, sw, sh};
@@ -394,7 +397,6 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const engin
     engine::Gui::DrawTextureWithTexCoords(engine::Rect(dest->left, dest->top, dest->GetWidth(), dest->GetHeight()), tex,
                                           engine::Rect(uL, vL, uR - uL, vH - vL), kind != 0);
     if (Log::DrawTraceOn()) Log::TraceImageName(texImage, 1);
-    sc.image = texImage;
     sc.dirty = false;
     return true;
   }
@@ -464,7 +466,6 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const engin
       sc.queueOffset = QueueOffset;
     }
   }
-  sc.image = texImage;
   sc.dirty = false;
   return true;
 }

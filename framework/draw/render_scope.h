@@ -73,9 +73,10 @@ class BatchState : public rt::Object {
  public:
   static constexpr int32_t kMaxPasses = 4;
   void MarkDirty() { dirty = true; }
-  // The last image quad: its texture, transparency kind and source rectangle (texture pixels),
-  // the clamped source and texture coordinates (uL, vL, uR, vH) made from them, and whether the
-  // clamped quad has any area. A quad with the same three and a clean state reuses the rest.
+  // The last image quad: its texture image, texture, transparency kind and source rectangle
+  // (texture pixels), the clamped source and texture coordinates (uL, vL, uR, vH) made from them,
+  // and whether the clamped quad has any area. A quad with the same four and a clean state reuses
+  // the rest. The image is held, so a new image never takes its place.
   rt::Ref<PixelImage> image;
   const engine::Texture* texture = nullptr;
   int32_t kind = -1;
