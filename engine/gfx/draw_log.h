@@ -1,6 +1,6 @@
 // An optional log of what the renderer draws: one entry per immediate-mode primitive batch
-// (GL::End), mesh draw and GUI label, with the vertex count, the pass's shader name and the
-// window-pixel bounds. Off unless switched on; for tests and diagnostics.
+// (GL::End), mesh draw, GUI label and GUI texture, with the vertex count, the pass's shader name
+// and the window-pixel bounds. Off unless switched on; for tests and diagnostics.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,8 @@
 namespace engine {
 
 struct DrawLogEntry {
-  enum Kind { Immediate, Mesh, Label } kind = Immediate;
+  // Labels keep their group's GUI coordinates (from the top left).
+  enum Kind { Immediate, Mesh, Label, Texture } kind = Immediate;
   int32_t vertexCount = 0;
   rt::String pass;  // the shader's name; empty for the built-in vertex-colour pass
   float minX = 0, minY = 0, maxX = 0, maxY = 0;

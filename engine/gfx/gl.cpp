@@ -157,15 +157,10 @@ void GL::TexCoord2(float u, float v) {
   S().v = v;
 }
 
-void GL::Vertex3(float x, float y, float z) {
-  State& s = S();
-  if (s.mode < 0) return;  // outside Begin/End nothing is drawn
-  RenderTexture& target = RenderTexture::Current();
-  const PixelRect vp = s.viewportSet ? s.viewport : PixelRect{0, 0, target.width(), target.height()};
-  RasterVertex w = ToViewport(s.mvp, vp, Vector3(x, y, z));
-  w.u = s.u;
-  w.v = s.v;
-  w.color = s.color;
+namespace {
+
+// One mapped vertex of the open primitive: logged, then drawn once its primitive is complete.
+void Emit(State& s, RenderTexture& target, const PixelRect& vp, const RasterVertex& w) {
   if (DrawLog::enabled) {
     if (s.logCount == 0) {
       s.logMin[0] = s.logMax[0] = w.x;
@@ -177,7 +172,7 @@ void GL::Vertex3(float x, float y, float z) {
     ++s.logCount;
   }
   s.pending.push_back(w);
-  if (s.mode == TRIANGLES) {
+  if (s.mode == GL::TRIANGLES) {
     // Triangles (a, b, c), (a, c, d) in one place are the quad a, b, c, d: it draws as exactly
     // those two, and as one rectangle where they make one.
     if (s.held && (&target != s.heldTarget || vp.x != s.heldViewport.x || vp.y != s.heldViewport.y ||
@@ -203,13 +198,66 @@ void GL::Vertex3(float x, float y, float z) {
     }
     return;
   }
-  const size_t need = s.mode == LINES ? 2 : 4;
+  const size_t need = s.mode == GL::LINES ? 2 : 4;
   if (s.pending.size() < need) return;
-  if (s.mode == LINES)
+  if (s.mode == GL::LINES)
     Rasterizer::Line(target, vp, s.pass, s.pending[0], s.pending[1]);
   else
     Rasterizer::Quad(target, vp, s.pass, s.pending.data());
   s.pending.clear();
+}
+
+}  // namespace
+
+void GL::Vertex3(float x, float y, float z) {
+  State& s = S();
+  if (s.mode < 0) return;  // outside Begin/End nothing is drawn
+  RenderTexture& target = RenderTexture::Current();
+  const PixelRect vp = s.viewportSet ? s.viewport : PixelRect{0, 0, target.width(), target.height()};
+  RasterVertex w = ToViewport(s.mvp, vp, Vector3(x, y, z));
+  w.u = s.u;
+  w.v = s.v;
+  w.color = s.color;
+  Emit(s, target, vp, w);
+}
+
+void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, const engine::Color* colors, int32_t count,
+                              const int32_t* indices, int32_t n, float zScale, float zDivisor) {
+  for (int32_t i = 0; i < n; ++i)
+    if (indices[i] < 0 || indices[i] >= count) rt::ThrowIndexOutOfRange();
+  Begin(TRIANGLES);
+  State& s = S();
+  RenderTexture& target = RenderTexture::Current();
+  const PixelRect vp = s.viewportSet ? s.viewport : PixelRect{0, 0, target.width(), target.height()};
+  // Each vertex is mapped once, however many triangles share it.
+  static std::vector<RasterVertex> mapped;
+  static std::vector<uint32_t> stamps;
+  static uint32_t stamp = 0;
+  if (stamps.size() < size_t(count)) {
+    stamps.resize(size_t(count), 0);
+    mapped.resize(size_t(count));
+  }
+  if (++stamp == 0) {
+    std::fill(stamps.begin(), stamps.end(), 0);
+    stamp = 1;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const size_t k = size_t(indices[i]);
+    if (colors) s.color = colors[k];
+    s.u = uvs[k].x;
+    s.v = uvs[k].y;
+    if (stamps[k] != stamp) {
+      const Vector3& p = positions[k];
+      RasterVertex w = ToViewport(s.mvp, vp, Vector3(p.x, p.y, p.z * zScale / zDivisor));
+      w.u = s.u;
+      w.v = s.v;
+      w.color = s.color;
+      mapped[k] = w;
+      stamps[k] = stamp;
+    }
+    Emit(s, target, vp, mapped[k]);
+  }
+  End();
 }
 
 void GL::Clear(bool clearDepth, bool clearColor, const engine::Color& backgroundColor, float depth) {

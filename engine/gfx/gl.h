@@ -45,6 +45,12 @@ class GL {
   static void TexCoord(const Vector3& t) { TexCoord2(t.x, t.y); }
   static void Vertex3(float x, float y, float z);
   static void Vertex(const Vector3& v) { Vertex3(v.x, v.y, v.z); }
+  // Begin(TRIANGLES), then for each index k: Color(colors[k]) when there are colours,
+  // TexCoord2(uvs[k]), Vertex3(x, y, z x zScale / zDivisor) of positions[k]; then End. The same
+  // drawing and log, with each vertex mapped once. An index outside [0, count) raises the
+  // index failure before anything is drawn.
+  static void DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, const engine::Color* colors, int32_t count,
+                                   const int32_t* indices, int32_t n, float zScale, float zDivisor);
 
   // Clears the active target's buffers; clearing depth also resets the stencil.
   static void Clear(bool clearDepth, bool clearColor, const engine::Color& backgroundColor, float depth = 1.0f);

@@ -563,6 +563,17 @@ void Gui::DrawTextureWithTexCoords(const Rect& position, const Texture& texture,
   Rect r = ToTarget(position);
   GuiCanvas::Current().DrawTexture(Top().clip, r.x, r.y, r.width, r.height, texture, texCoords.x, texCoords.y,
                                    texCoords.width, texCoords.height, alphaBlend, Color::White());
+  if (DrawLog::enabled) {
+    DrawLogEntry e;
+    e.kind = DrawLogEntry::Texture;
+    e.vertexCount = 4;
+    e.pass = alphaBlend ? "Gui/Texture" : "Gui/TextureCopy";
+    // In window pixels, as the rasteriser's entries: y up from the bottom of the target.
+    const float h = float(RenderTexture::Current().height());
+    e.minX = r.x, e.minY = h - (r.y + r.height), e.maxX = r.x + r.width, e.maxY = h - r.y;
+    e.firstColor = Color::White();
+    DrawLog::Add(e);
+  }
 }
 
 int32_t Gui::hotControl() { return S().hot; }

@@ -32,6 +32,7 @@ Material::Material(const rt::Ref<Material>& other)
 void Material::set_shader(const rt::Ref<Shader>& s) {
   if (!s) rt::ThrowArgumentNull("shader");
   shader_ = s;
+  resolvedValid_ = false;
 }
 
 void Material::SetInt(const rt::String& name, int32_t v) { SetFloat(name, static_cast<float>(v)); }
@@ -40,30 +41,37 @@ void Material::SetFloat(const rt::String& name, float v) {
   Value& x = Slot(name);
   x.type = PropertyType::Float;
   x.v = Vector4(v, v, v, v);
+  resolvedValid_ = false;
 }
 
 void Material::SetColor(const rt::String& name, const Color& c) {
   Value& x = Slot(name);
   x.type = PropertyType::Color;
   x.v = Vector4(c.r, c.g, c.b, c.a);
+  resolvedValid_ = false;
 }
 
 void Material::SetVector(const rt::String& name, const Vector4& v) {
   Value& x = Slot(name);
   x.type = PropertyType::Vector;
   x.v = v;
+  resolvedValid_ = false;
 }
 
 void Material::SetMatrix(const rt::String& name, const Matrix4x4& m) {
   Value& x = Slot(name);
   x.type = PropertyType::Matrix;
   x.m = m;
+  resolvedValid_ = false;
 }
 
 void Material::SetTexture(const rt::String& name, const rt::Ref<Texture>& t) {
   Value& x = Slot(name);
+  // Setting the texture it has leaves the resolved pass as it is (done before every pass).
+  if (x.type == PropertyType::Texture && x.texture.Get() == t.Get()) return;
   x.type = PropertyType::Texture;
   x.texture = t;
+  resolvedValid_ = false;
 }
 
 const Material::Value* Material::Find(const rt::String& name) const {
@@ -171,7 +179,11 @@ ResolvedPass Material::Resolve() const {
 
 bool Material::SetPass(int32_t pass) {
   if (pass != 0 || IsDestroyed()) return false;
-  RenderState::SetCurrentPass(Resolve());
+  if (!resolvedValid_) {
+    resolved_ = Resolve();
+    resolvedValid_ = true;
+  }
+  RenderState::SetCurrentPass(resolved_);
   return true;
 }
 

@@ -65,6 +65,9 @@ class Material : public Object {
   rt::Ref<Shader> shader_;
   std::map<std::u16string, Value, std::less<>> values_;  // looked up by view, without a copy
   int32_t queue_ = -1;
+  // What SetPass last resolved, until a property or the shader changes.
+  mutable ResolvedPass resolved_;
+  mutable bool resolvedValid_ = false;
 };
 
 // The pass the drawing calls use; the built-in vertex-colour pass until a material sets one.

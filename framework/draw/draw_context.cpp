@@ -1497,7 +1497,9 @@ void RenderScope::Init(DrawContext* c, const rt::Ref<MaterialEntry>& m, const rt
   } else {
     sourceColours = colours;
   }
-  resultColours = PoolArray(sourceColours.Length());
+  // A result array of the right length is already the pool's array of that length.
+  if (resultColours.IsNull() || resultColours.Length() != sourceColours.Length())
+    resultColours = PoolArray(sourceColours.Length());
 }
 
 void RenderScope::InitColor(DrawContext* c, const rt::Ref<MaterialEntry>& m, float r, float g, float b, float a) {

@@ -521,6 +521,10 @@ class DrawContext : public rt::Object {
   // nothing); the cached grey copy of a region of texImage.
   void DrawParts(const rt::Ref<PixelImage>& image, float x, float y, float dw, float dh, float sx, float sy, float sw,
                  float sh);
+  // The textured quad of DrawRegionQuad inside its fold: answers whether it drew (the clamped
+  // source in the render scope then counts).
+  bool EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::Ref<engine::Texture>& texture, float x, float y,
+                     float dw, float dh, float sx, float sy, float sw, float sh);
   rt::Ref<PixelImage> GreyCopy(const rt::Ref<PixelImage>& image, const rt::Ref<PixelImage>& texImage, float sx,
                                float sy, float sw, float sh);
   // ---- queued balloons and texts of a target image (balloon_label.cpp)

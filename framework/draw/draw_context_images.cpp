@@ -2,12 +2,16 @@
 // pixel units, the clamped and inset texel rectangle and the textured quad through the passes.
 #include <cmath>
 
+#include "engine/gfx/gl.h"
+#include "engine/gfx/gui.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
 #include "framework/app/log.h"
 #include "framework/draw/missing_art.h"
 #include "framework/draw/draw_context.h"
+#include "framework/draw/material_cache.h"
 #include "framework/draw/matrix3.h"
+#include "framework/draw/sprite_batch.h"
 #include "framework/media/pixel_image.h"
 #include "framework/media/texture_atlas.h"
 
@@ -27,6 +31,10 @@ bool LogNull(const rt::Ref<PixelImage>& image) {
 rt::Array<float>& QuadPositions() {
   static rt::Array<float> a(12);
   return a;
+}
+rt::Array<engine::Vector3>& QuadCorners() {
+  static rt::Array<engine::Vector3> c(4);
+  return c;
 }
 rt::Array<float>& QuadUvs() {
   static rt::Array<float> a(8);
@@ -52,6 +60,8 @@ void SetQuad(float l, float t, float r, float b, float ul, float ut, float ur, f
 
 // Composed of parts on a grid of cells; a keyed table replaces chosen regions instead.
 bool IsGridTiled(const PixelImage& image) { return image.HasParts() && !image.IsKeyedTable(); }
+
+engine::Color PassColour(const rt::Array<engine::Color>& c) { return c.Length() > 0 ? c[0] : engine::Color::White(); }
 
 // A grey copy of one region of an image.
 class GreyEntry : public rt::Object {
@@ -315,36 +325,149 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
   }
   const rt::Ref<engine::Texture> tex = texImage->GetTexture();
   if (!tex || tex->IsDestroyed()) return;
-  const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
-  // Clamped to the texture; the destination stays as asked.
-  if (sx < 0) sw += sx, sx = 0;
-  if (sx + sw > tw) sw = tw - sx;
-  if (sy < 0) sh += sy, sy = 0;
-  if (sy + sh > th) sh = th - sy;
-  if (!(sw > 0 && sh > 0)) return;
-  // Inset so that linear sampling never reaches the neighbouring texels.
-  const float left = sx + 0.005f, top = sy + 0.005f, right = sx + sw - 0.01f, bottom = sy + sh - 0.01f;
-  const float p = SeamMargin * 0.5f;
-  SetQuad(x - p, y - p, x + dw + p, y + dh + p, left, top, right, bottom);
-  const int32_t offset = texImage->RenderQueueOffset;
-  // The drawn image's own material offset holds, also when its pixels come from an atlas.
-  texImage->RenderQueueOffset = image->RenderQueueOffset;
+  const float ox = x, oy = y;
+  const bool queuePushed = image->RenderQueueOffset != 0;
+  if (queuePushed) SetRenderQueueOffset(QueueOffset + image->RenderQueueOffset);
+  BeginOffset(x, y);
+  bool drawn = false;
   try {
-    DrawMesh(texImage, QuadPositions(), QuadUvs(), nullptr, QuadIndices(), nullptr);
+    drawn = EmitImageQuad(texImage, tex, x, y, dw, dh, sx, sy, sw, sh);
   } catch (...) {
-    texImage->RenderQueueOffset = offset;
+    EndOffset();
+    if (queuePushed) PopRenderQueueOffset();
     throw;
   }
-  texImage->RenderQueueOffset = offset;
+  EndOffset();
+  if (queuePushed) PopRenderQueueOffset();
+  if (!drawn) return;
   if (Config::CountDraws) {
+    const auto& c = Scope->clamped;
     ++Config::StatImageDraws;
-    Config::StatDrawnPixels = Config::StatDrawnPixels + static_cast<int32_t>(sw * sh);
+    Config::StatDrawnPixels = Config::StatDrawnPixels + static_cast<int32_t>(c[2] * c[3]);
     if (texImage->TextureStamp != Config::DrawFrame) {
       texImage->TextureStamp = Config::DrawFrame;
-      Config::StatUsedTexturePixels = Config::StatUsedTexturePixels + static_cast<int32_t>(tw * th);
+      Config::StatUsedTexturePixels =
+          Config::StatUsedTexturePixels + static_cast<int32_t>(static_cast<float>(tex->width()) *
+                                                               static_cast<float>(tex->height()));
     }
   }
-  DrawImageTasks(image, x, y, dw, dh, taskX, taskY, taskW, taskH);
+  DrawImageTasks(image, ox, oy, dw, dh, taskX, taskY, taskW, taskH);
+}
+
+bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::Ref<engine::Texture>& texture,
+                                float x, float y, float dw, float dh, float sx, float sy, float sw, float sh) {
+  BatchState& sc = *Scope;
+  const engine::Texture& tex = *texture;
+  const int32_t kind = texImage->GetOpacityClass();
+  const std::array<float, 4> source = {sx, sy, sw, sh};
+  if (sc.dirty || sc.image.Get() != texImage.Get() || sc.texture != texture.Get() || sc.kind != kind ||
+      sc.source != source) {
+    const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
+    // Clamped to the texture; the destination stays as asked.
+    if (sx < 0) sw += sx, sx = 0;
+    if (sx + sw > tw) sw = tw - sx;
+    if (sy < 0) sh += sy, sy = 0;
+    if (sy + sh > th) sh = th - sy;
+    sc.image = texImage;
+    sc.texture = texture.Get();
+    sc.kind = kind;
+    sc.source = source;
+    sc.clamped = {sx, sy, sw, sh};
+    sc.valid = sw > 0 && sh > 0;
+    sc.passCount = -1;
+    if (sc.valid) {
+      // Inset so that linear sampling never reaches the neighbouring texels; v grows upwards.
+      const float left = sx + 0.005f, top = sy + 0.005f, right = sx + sw - 0.01f, bottom = sy + sh - 0.01f;
+      const float uL = left / tw, uR = uL + (right - left) / tw;
+      const float vL = (th - (bottom - top) - top) / th, vH = vL + (bottom - top) / th;
+      sc.texCoords = {uL, vL, uR, vH};
+    }
+  }
+  if (!sc.valid) return false;
+  const float uL = sc.texCoords[0], vL = sc.texCoords[1], uR = sc.texCoords[2], vH = sc.texCoords[3];
+  const float p = SeamMargin * 0.5f;
+  const float l = x - p, t = y - p, r = x + dw + p, b = y + dh + p;
+  if (IsImmediate() && Opaque && (TintMode == 0 || TintMode == 3) && !Effect && MatrixDepth == -1 && !MaskTesting &&
+      !MaskWriting) {
+    // Whole opaque quads of the immediate screen go to the engine's GUI drawing, past the passes.
+    SyncGuiClip();
+    static rt::Ref<EdgeRectF> dest = rt::New<EdgeRectF>();
+    dest->Set(l, t, r, b);
+    MapRectToGuiClip(dest, dest);
+    engine::Gui::DrawTextureWithTexCoords(engine::Rect(dest->left, dest->top, dest->GetWidth(), dest->GetHeight()), tex,
+                                          engine::Rect(uL, vL, uR - uL, vH - vL), kind != 0);
+    if (Log::DrawTraceOn()) Log::TraceImageName(texImage, 1);
+    sc.dirty = false;
+    return true;
+  }
+  ApplyClip();
+  auto& corners = QuadCorners();
+  const float xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
+  for (int i = 0; i < 4; ++i) {
+    float px = xs[i], py = ys[i];
+    TransformPoint(px, py);
+    corners[i] = engine::Vector3(px, py, 0);
+  }
+  const bool batched = Batches();
+  SpriteBatchSet* set = batched ? &GetRenderTarget() : nullptr;
+  bool reuse = batched && sc.passCount >= 0 && sc.set == set && sc.setStamp == set->stamp &&
+               sc.queueOffset == QueueOffset;
+  for (int32_t i = 0; reuse && i < sc.passCount; ++i)
+    if (sc.batches[static_cast<size_t>(i)]->material->IsReleased()) reuse = false;
+  if (reuse) {
+    // A run from one texture and source rectangle in an unchanged state: the passes would give
+    // the same batches and colours again.
+    for (int32_t i = 0; i < sc.passCount; ++i) {
+      SpriteMeshBatch& batch = *sc.batches[static_cast<size_t>(i)];
+      batch.material->idle = 0;  // in use, as the look-up would have marked it
+      batch.AddCornerQuad(corners, uL, vL, uR - uL, vH - vL, sc.colours[static_cast<size_t>(i)]);
+    }
+  } else {
+    sc.passCount = -1;
+    auto passes = GetPassesForImage(texImage);
+    for (int32_t i = 0; i < passes.Length(); ++i) {
+      RenderScope& pass = *passes[i];
+      const engine::Color colour = PassColour(pass.BeginImage());
+      try {
+        auto material = pass.material ? Materials->Rebind(pass.material, texImage)
+                                      : Materials->GetPlainMaterial(*this, texImage, false, -1, 0, 0, 0, colour.a);
+        if (batched) {
+          SpriteMeshBatch& batch = set->GetBatch(material);
+          if (i < BatchState::kMaxPasses) {
+            sc.batches[static_cast<size_t>(i)] = &batch;
+            sc.colours[static_cast<size_t>(i)] = colour;
+          }
+          batch.AddCornerQuad(corners, uL, vL, uR - uL, vH - vL, colour);
+        } else {
+          material->SetPass();
+          engine::GL::Begin(engine::GL::QUADS);
+          engine::GL::Color(colour);
+          engine::GL::TexCoord2(uL, vH);
+          engine::GL::Vertex3(corners[0].x, corners[0].y, corners[0].z);
+          engine::GL::TexCoord2(uR, vH);
+          engine::GL::Vertex3(corners[1].x, corners[1].y, corners[1].z);
+          engine::GL::TexCoord2(uR, vL);
+          engine::GL::Vertex3(corners[2].x, corners[2].y, corners[2].z);
+          engine::GL::TexCoord2(uL, vL);
+          engine::GL::Vertex3(corners[3].x, corners[3].y, corners[3].z);
+          engine::GL::End();
+          if (Log::DrawTraceOn()) Log::TraceImageName(texImage, 1);
+        }
+      } catch (...) {
+        pass.End();
+        throw;
+      }
+      pass.End();
+    }
+    if (batched && passes.Length() <= BatchState::kMaxPasses) {
+      sc.passCount = passes.Length();
+      sc.set = set;
+      sc.setStamp = set->stamp;
+      sc.queueOffset = QueueOffset;
+    }
+  }
+  sc.dirty = false;
+  return true;
 }
 
 rt::Ref<PixelImage> DrawContext::GreyCopy(const rt::Ref<PixelImage>& image, const rt::Ref<PixelImage>& texImage,

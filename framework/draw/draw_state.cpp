@@ -37,6 +37,7 @@ bool DrawContext::SetStencilClip(bool on) {
   if (on && !CanUseStencil()) return false;
   StencilOn = on;
   ClipApplied = false;
+  Scope->MarkDirty();
   return true;
 }
 

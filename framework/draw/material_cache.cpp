@@ -475,10 +475,21 @@ rt::Ref<MaterialEntry> MaterialCache::GetMaterial(DrawContext& g, const rt::Ref<
   mask = mask || g.MaskWriting;
   MaterialFactory& key = Key();
   key.Setup(g, image, colors, mask, alphaKind, specialA, specialB, alpha, specialC);
-  const rt::String k = key.GetKeyName();
+  const int32_t flags = key.GetFlags();
+  const bool tinted = !key.MaskPass && g.TintMode == 1;
+  const int32_t q = g.QueueOffset;
+  const std::array<float, 4> tint = tinted ? g.TintRgba : std::array<float, 4>{};
+  Recent& slot = recent_[(static_cast<uint32_t>(flags) ^ static_cast<uint32_t>(q) ^
+                          static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tableKey.Get()) >> 4)) &
+                         (recent_.size() - 1)];
+  if (slot.stamp == stamp_ && slot.flags == flags && slot.image == tableKey.Get() && slot.queue == q &&
+      slot.tinted == tinted && slot.tint == tint) {
+    slot.entry->idle = 0;
+    return slot.entry;
+  }
+  const rt::String k = MaterialFactory::KeyNameFor(flags);
   Table& table = TableOf(tableKey);
   rt::String e = k;
-  const bool tinted = !key.MaskPass && g.TintMode == 1;
   char buf[96];
   if (tinted) {
     std::snprintf(buf, sizeof buf, "RGBA(%.3f, %.3f, %.3f, %.3f)", static_cast<double>(g.TintRgba[0]),
@@ -486,7 +497,6 @@ rt::Ref<MaterialEntry> MaterialCache::GetMaterial(DrawContext& g, const rt::Ref<
                   static_cast<double>(g.TintRgba[3]));
     e = e + kTintSeparator + buf;
   }
-  const int32_t q = g.QueueOffset;
   if (q != 0) e = e + kQueueSeparator + (q > 0 ? kQueueSign : "") + rt::String::FromUtf8(std::to_string(q));
   rt::Ref<MaterialEntry> entry = table.Get(e);
   if (!entry) {
@@ -507,6 +517,7 @@ rt::Ref<MaterialEntry> MaterialCache::GetMaterial(DrawContext& g, const rt::Ref<
     }
   }
   entry->idle = 0;
+  slot = Recent{flags, tableKey.Get(), q, tinted, tint, stamp_, entry};
   return entry;
 }
 
@@ -533,6 +544,7 @@ rt::Ref<MaterialEntry> MaterialCache::Rebind(const rt::Ref<MaterialEntry>& entry
     entry->idle = 0;
     return entry;
   }
+  ++stamp_;
   auto e = rt::New<MaterialEntry>(entry->GetMaterial(), image);
   e->key = entry->key;
   table.Put(e->key, e);
@@ -552,6 +564,7 @@ rt::Ref<MaterialEntry> MaterialCache::GetCustomMaterial(const rt::Ref<engine::Sh
     return found;
   }
   if (!ShaderRegistry::Find(shader->name())) ShaderRegistry::Register(shader);
+  ++stamp_;
   auto e = rt::New<MaterialEntry>(shader, image);
   e->key = key;
   table.Put(key, e);
@@ -578,6 +591,7 @@ rt::Ref<MaterialEntry> MaterialCache::GetCustomMaterial(const rt::Ref<engine::Sh
 }
 
 void MaterialCache::Sweep() {
+  ++stamp_;
   std::vector<const PixelImage*> marked;
   const PixelImage* def = DefaultImage().Get();
   for (auto& [image, table] : tables_) {
@@ -607,6 +621,7 @@ void MaterialCache::Sweep() {
 }
 
 void MaterialCache::Clear() {
+  ++stamp_;
   for (auto& [image, table] : tables_)
     for (auto& e : table.entries) e->Release();
   tables_.clear();

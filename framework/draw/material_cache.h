@@ -3,6 +3,7 @@
 // (ShaderRegistry) and materials are cached per image and lookup text (MaterialCache).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -164,6 +165,19 @@ class MaterialCache : public rt::Object {
   Table& TableOf(const rt::Ref<PixelImage>& image);
   std::vector<std::pair<rt::Ref<PixelImage>, Table>> tables_;
   std::unordered_map<const PixelImage*, size_t> tableIndex_;
+  // Recent look-ups by what makes the lookup text, so a run of draws in one state skips building
+  // and hashing it. Valid while `stamp` is the cache's; removals and replacements renew that.
+  struct Recent {
+    int32_t flags = 0;
+    const PixelImage* image = nullptr;
+    int32_t queue = 0;
+    bool tinted = false;
+    std::array<float, 4> tint{};
+    uint64_t stamp = 0;
+    rt::Ref<MaterialEntry> entry;
+  };
+  std::array<Recent, 8> recent_;
+  uint64_t stamp_ = 1;
 };
 
 }  // namespace vmf

@@ -8,6 +8,7 @@
 
 #include "engine/gfx/color.h"
 #include "engine/gfx/font.h"
+#include "engine/gfx/texture.h"
 #include "framework/draw/edge_rect.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -17,6 +18,9 @@ namespace vmf {
 
 class DrawContext;
 class MaterialEntry;
+class PixelImage;
+class SpriteBatchSet;
+class SpriteMeshBatch;
 
 class RenderScope : public rt::Object {
   RT_CLASS("vmf.RenderScope")
@@ -67,11 +71,27 @@ class BatchState : public rt::Object {
   RT_CLASS("vmf.BatchState")
 
  public:
+  static constexpr int32_t kMaxPasses = 4;
   void MarkDirty() { dirty = true; }
-  std::array<float, 4> values{};
-  EdgeRectF rect;
-  std::array<rt::Ref<rt::Object>, 5> slots;
-  std::array<engine::Color, 5> colours{};
+  // The last image quad: its texture image, texture, transparency kind and source rectangle
+  // (texture pixels), the clamped source and texture coordinates (uL, vL, uR, vH) made from them,
+  // and whether the clamped quad has any area. A quad with the same four and a clean state reuses
+  // the rest. The image is held, so a new image never takes its place.
+  rt::Ref<PixelImage> image;
+  const engine::Texture* texture = nullptr;
+  int32_t kind = -1;
+  std::array<float, 4> source{};
+  std::array<float, 4> clamped{};
+  std::array<float, 4> texCoords{};
+  bool valid = false;
+  // The passes' batches and first colours of the last batched quad; -1: none cached. Batches
+  // belong to `set` as it was at `setStamp` and to the queue offset they were taken under.
+  int32_t passCount = -1;
+  std::array<SpriteMeshBatch*, kMaxPasses> batches{};
+  std::array<engine::Color, kMaxPasses> colours{};
+  const SpriteBatchSet* set = nullptr;
+  uint64_t setStamp = 0;
+  int32_t queueOffset = 0;
   bool dirty = true;
 };
 

@@ -350,15 +350,12 @@ bool SpriteMeshBatch::IsMeshLost() const {
 }
 
 void SpriteMeshBatch::DrawPageImmediate(const SpriteMeshPage& p) {
-  engine::GL::Begin(engine::GL::TRIANGLES);
-  for (int32_t i = 0; i < p.indexCount; ++i) {
-    const int32_t k = p.indices[i];
-    if (p.usesColors) engine::GL::Color(p.colors[k]);
-    engine::GL::TexCoord2(p.uvs[k].x, p.uvs[k].y);
-    const engine::Vector3& v = p.vertices[k];
-    engine::GL::Vertex3(v.x, v.y, v.z * -99.9f / 1500000.0f);
-  }
-  engine::GL::End();
+  const int32_t n = std::min(p.indexCount, p.indices.Length());
+  const int32_t count = std::min(p.vertices.Length(), p.uvs.Length());
+  const bool colours = p.usesColors && !p.colors.IsNull();
+  engine::GL::DrawIndexedTriangles(p.vertices.Data(), p.uvs.Data(), colours ? p.colors.Data() : nullptr,
+                                   colours ? std::min(count, p.colors.Length()) : count, p.indices.Data(), n, -99.9f,
+                                   1500000.0f);
 }
 
 // ---- batch set
@@ -425,6 +422,7 @@ void SpriteBatchSet::RemoveStaleBatches() {
     ordered.erase(ordered.begin() + static_cast<std::ptrdiff_t>(i));
   }
   for (auto* e : removed) batches.erase(e);
+  if (!removed.empty()) stamp = NextStamp();
 }
 
 void SpriteBatchSet::FlushAll() {
@@ -453,6 +451,7 @@ void SpriteBatchSet::Build() {
       }
     }
     for (auto* e : collected) batches.erase(e);
+    if (!collected.empty()) stamp = NextStamp();
   }
   BuildMeshes(false);
 }
@@ -562,6 +561,7 @@ void SpriteBatchSet::Clear() {
   batches.clear();
   ordered.clear();
   entryCount = 0;
+  stamp = NextStamp();
 }
 
 }  // namespace vmf

@@ -197,8 +197,15 @@ class SpriteBatchSet : public rt::Object {
   int32_t entryCount = 0;
   rt::Ref<PrimitiveRecorder> recorder;
   std::vector<rt::Ref<PrimitiveRecorder>> recorders;
+  // Renewed whenever batches leave the set, so that a batch kept elsewhere is known to be gone.
+  // Unique over all sets.
+  uint64_t stamp = NextStamp();
 
  private:
+  static uint64_t NextStamp() {
+    static uint64_t next = 0;
+    return ++next;
+  }
   bool DepthScaled() const;
   void RemoveStaleBatches();
   void BuildMeshes(bool changedOnly);

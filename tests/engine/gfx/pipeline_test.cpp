@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/gfx/material.h"
 #include "runtime/error_log.h"
 
@@ -105,6 +107,35 @@ TEST(Shader, CompiledShadersAreFoundByNameAndBadSourceGivesTheErrorShader) {
   EXPECT_FALSE(bad->shader()->isSupported());
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_NE(logged[0].find("line 2"), std::string::npos);
+}
+
+// SetPass keeps what it resolved; every property change after it must reach the next pass.
+TEST(Material, SetPassSeesEveryChangeMadeSinceTheLastPass) {
+  auto m = rt::New<Material>(
+      rt::String("shader \"Test/Kept\"\nproperty _Cut float 0.5\ncolor _Color\ntexture _MainTex\nalphatest gequal _Cut"));
+  auto a = rt::New<Texture2D>(2, 2, TextureFormat::ARGB32, false), b = rt::New<Texture2D>(2, 2, TextureFormat::ARGB32, false);
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool(const ResolvedPass&)> seen;
+  } cases[] = {
+      {"colour", [&] { m->SetColor("_Color", Color(0, 1, 0, 1)); },
+       [](const ResolvedPass& p) { return p.color == Color32(0, 255, 0, 255); }},
+      {"float", [&] { m->SetFloat("_Cut", 0.9f); }, [](const ResolvedPass& p) { return !p.alphaPass[200]; }},
+      {"texture", [&] { m->set_mainTexture(b); }, [&](const ResolvedPass& p) { return p.texture.Get() == b.Get(); }},
+      {"same texture again", [&] { m->set_mainTexture(b); },
+       [&](const ResolvedPass& p) { return p.texture.Get() == b.Get(); }},
+      {"shader", [&] { m->set_shader(Shader::Find("Hidden/Internal-Colored")); },
+       [](const ResolvedPass& p) { return p.shader->name() == "Hidden/Internal-Colored"; }},
+  };
+  m->set_mainTexture(a);
+  ASSERT_TRUE(m->SetPass(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    ASSERT_TRUE(m->SetPass(0));
+    EXPECT_TRUE(c.seen(RenderState::CurrentPass()));
+  }
 }
 
 TEST(Material, PropertiesResolveIntoThePass) {

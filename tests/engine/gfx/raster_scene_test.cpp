@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/camera.h"
+#include "engine/gfx/draw_log.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/mesh.h"
 #include "tests/engine/gfx/raster_fixture.h"
@@ -58,6 +59,58 @@ TEST_F(Scene, FilledShapesAndVertexColours) {
   EXPECT_NE(Pixel(*target, 28, 19), Color32(255, 0, 0, 255).Packed());
   EXPECT_NE(Pixel(*target, 27, 20), Color32(255, 0, 0, 255).Packed());
   EXPECT_TRUE(MatchesExactly(*target, "raster_shapes.png"));
+}
+
+// Indexed triangles draw and log as the same vertices given one by one: shared corners, a quad
+// pair, a lone triangle and colours per vertex; an index out of range draws nothing.
+TEST_F(Scene, IndexedTrianglesMatchTheVertexByVertexForm) {
+  const Vector3 v[] = {{4, 4, 2}, {30, 4, 2}, {30, 20, 2}, {4, 20, 2}, {40, 10, 4}, {60, 30, 4}, {36, 40, 4}};
+  const Vector2 uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}, {0, 1}};
+  const Color c[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
+                     Color(1, 0, 1, 1), Color(0, 1, 1, 1), Color(1, 1, 1, 0.5f)};
+  const int32_t idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 3, 2, 6};
+  auto checker = Checker(4, FilterMode::Point);
+  auto mat = Mat(kTexturedOver);
+  mat->set_mainTexture(checker);
+  std::vector<RgbaImage> frames;
+  std::vector<std::vector<DrawLogEntry>> logs;
+  for (bool indexed : {false, true})
+    for (bool colours : {false, true}) {
+      auto target = Target(64, 48);
+      mat->SetPass(0);
+      DrawLog::Clear();
+      DrawLog::enabled = true;
+      GL::Color(Color(0.5f, 0.5f, 1, 1));
+      if (indexed) {
+        GL::DrawIndexedTriangles(v, uv, colours ? c : nullptr, 7, idx, 12, -0.5f, 4);
+      } else {
+        GL::Begin(GL::TRIANGLES);
+        for (int32_t k : idx) {
+          if (colours) GL::Color(c[k]);
+          GL::TexCoord2(uv[k].x, uv[k].y);
+          GL::Vertex3(v[k].x, v[k].y, v[k].z * -0.5f / 4);
+        }
+        GL::End();
+      }
+      DrawLog::enabled = false;
+      frames.push_back(Capture(*target));
+      logs.push_back(DrawLog::Entries());
+    }
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(frames[2 + k].pixels, frames[k].pixels);
+    ASSERT_EQ(logs[2 + k].size(), 1u);
+    EXPECT_EQ(logs[2 + k][0].vertexCount, logs[k][0].vertexCount);
+    EXPECT_EQ(logs[2 + k][0].minX, logs[k][0].minX);
+    EXPECT_EQ(logs[2 + k][0].maxY, logs[k][0].maxY);
+    EXPECT_EQ(logs[2 + k][0].firstColor, logs[k][0].firstColor);
+  }
+  EXPECT_NE(frames[1].pixels, frames[0].pixels);
+  auto target = Target(8, 8);
+  const RgbaImage before = Capture(*target);
+  const int32_t bad[] = {0, 1, 2, 0, 2, 7};
+  EXPECT_THROW(GL::DrawIndexedTriangles(v, uv, c, 7, bad, 6, 1, 1), rt::IndexOutOfRangeException);
+  EXPECT_EQ(Capture(*target).pixels, before.pixels);
 }
 
 TEST_F(Scene, TexturedQuadsPointAndBilinear) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/app/config.h"
+#include "framework/draw/matrix3.h"
 #include "framework/media/pixel_image.h"
 #include "framework/media/texture_atlas.h"
 #include "tools/part_table_encoder/part_table_encoder.h"
@@ -251,6 +252,97 @@ TEST_F(ImageDraw, StatisticsCountEachQuadAndEachTextureOncePerFrame) {
   EXPECT_EQ(Config::StatUsedTexturePixels, 32);
   Config::CountDraws = count;
   Config::DrawFrame = 0;
+}
+
+
+// The immediate screen hands opaque quads to the GUI drawing; a pushed matrix and the batched
+// screen take the passes. All three must leave the same pixels.
+TEST_F(ImageDraw, GuiFastPathAndPassPathGiveTheSamePixels) {
+  auto img = Ramp();
+  auto draw = [&](DrawContext& g) {
+    g.DrawImage(img, 3, 5);
+    g.DrawRegionScaled(img, 1, 0, 3, 4, 20, 2, 9, 13);
+    img->SetLogicalSize(8, 8);
+    g.DrawRegion(img, 2, 2, 6, 6, 40, 30);
+    img->SetLogicalSize(0, 0);
+  };
+  enum Path { kGui, kMatrix, kBatched };
+  std::vector<engine::RgbaImage> frames;
+  for (Path path : {kGui, kMatrix, kBatched}) {
+    SCOPED_TRACE(path);
+    auto g = Screen();
+    engine::DrawLog::Clear();
+    engine::DrawLog::enabled = true;
+    const Matrix3 identity;
+    if (path == kMatrix) g->PushMatrix(&identity);
+    if (path == kBatched) g->Flush(true);
+    draw(*g);
+    if (path == kBatched) g->EndFrame(false);
+    if (path == kMatrix) g->PopMatrix();
+    engine::DrawLog::enabled = false;
+    size_t gui = 0, passes = 0;
+    for (const auto& e : engine::DrawLog::Entries())
+      if (e.kind == engine::DrawLogEntry::Texture)
+        ++gui;
+      else if (e.minX > 1 || e.maxX < kW - 1)  // the batched frame's own clears span the screen
+        ++passes;
+    EXPECT_EQ(gui, path == kGui ? 3u : 0u);
+    EXPECT_EQ(passes == 0, path == kGui);
+    frames.push_back(Frame());
+  }
+  for (size_t i = 1; i < frames.size(); ++i)
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x)
+        ASSERT_EQ(frames[i].Argb(x, y), frames[0].Argb(x, y)) << "path " << i << " at " << x << "," << y;
+}
+
+// A run of quads from one texture and source rectangle reuses what the first worked out; any
+// change of state between them must give what a fresh context draws.
+TEST_F(ImageDraw, RunsOfOneRegionReuseTheirPassesUntilTheStateChanges) {
+  auto img = Ramp();
+  struct Case {
+    const char* name;
+    std::function<void(DrawContext&)> change;
+  } cases[] = {
+      {"nothing", [](DrawContext&) {}},
+      {"two-pass blend", [](DrawContext& g) { g.SetBlend(1, 100, 100); }},
+      {"filter", [](DrawContext& g) { g.SetColorFilter(2, static_cast<int32_t>(0xFF80FF40u)); }},
+      {"queue offset", [](DrawContext& g) { g.SetRenderQueueOffset(5); }},
+      // The same texture and region, now of another transparency kind.
+      {"translucent pixels",
+       [&](DrawContext&) {
+         img->Fill(static_cast<int32_t>(0x80FF0000u));
+         img->SetOpacityClass(-1);
+       }},
+  };
+  const bool count = Config::CountDraws;
+  Config::CountDraws = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto frame = [&](bool run) {
+      img = Ramp();
+      auto g = Screen();
+      g->Flush(true);
+      Config::StatImageDraws = Config::StatDrawnPixels = 0;
+      if (run)
+        for (int32_t i = 0; i < 4; ++i) g->DrawRegion(img, 1, 1, 3, 2, 4.0f + 6.0f * i, 4);
+      c.change(*g);
+      for (int32_t i = 0; i < 4; ++i) g->DrawRegion(img, 1, 1, 3, 2, 4.0f + 6.0f * i, 20);
+      g->EndFrame(false);
+      EXPECT_EQ(Config::StatImageDraws, run ? 8 : 4);
+      EXPECT_EQ(Config::StatDrawnPixels, (run ? 8 : 4) * 6);
+      return Frame();
+    };
+    const engine::RgbaImage fresh = frame(false), after = frame(true);
+    for (int32_t y = 16; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) ASSERT_EQ(after.Argb(x, y), fresh.Argb(x, y)) << x << "," << y;
+    // The run itself: every quad of the run drawn, the same as its first.
+    for (int32_t i = 1; i < 4; ++i)
+      for (int32_t y = 4; y < 6; ++y)
+        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(after.Argb(4 + 6 * i + x, y), after.Argb(4 + x, y)) << i;
+    EXPECT_NE(after.Argb(4, 4), kBack);
+  }
+  Config::CountDraws = count;
 }
 
 }  // namespace

@@ -165,6 +165,10 @@ TEST_F(Materials, SweepReleasesOneIdleEntryPerImage) {
   // A released entry makes its material again when asked.
   EXPECT_TRUE(blended->GetMaterial());
   EXPECT_FALSE(blended->IsReleased());
+  // Looked up again after the sweep: a new entry in the table, not the swept one.
+  auto again = cache.GetPlainMaterial(*g, img, false, -1, 0, 0, 0, 0.5f);
+  EXPECT_NE(again.Get(), blended.Get());
+  EXPECT_EQ(cache.TableFor(img)->entries.size(), 1u);
 }
 
 }  // namespace
