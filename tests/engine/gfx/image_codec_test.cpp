@@ -30,7 +30,7 @@ RgbaImage Gradient(int w, int h) {
   return img;
 }
 
-std::vector<uint8_t> EncodeJpeg(const RgbaImage& img, int quality) {
+std::vector<uint8_t> EncodeJpeg(const RgbaImage& img, int quality, bool progressive = false) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;
   c.err = jpeg_std_error(&err);
@@ -44,6 +44,7 @@ std::vector<uint8_t> EncodeJpeg(const RgbaImage& img, int quality) {
   c.in_color_space = JCS_EXT_RGBA;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   while (c.next_scanline < c.image_height) {
     JSAMPROW row = const_cast<uint8_t*>(img.At(0, static_cast<int>(c.next_scanline)));
@@ -240,32 +241,6 @@ TEST(ImageCodec, GifFrameReachingPastTheScreenIsClipped) {
   EXPECT_EQ(out.Argb(0, 4), 0u);
 }
 
-std::vector<uint8_t> EncodeProgressiveJpeg(const RgbaImage& img) {
-  jpeg_compress_struct c;
-  jpeg_error_mgr err;
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buf = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buf, &size);
-  c.image_width = img.width;
-  c.image_height = img.height;
-  c.input_components = 4;
-  c.in_color_space = JCS_EXT_RGBA;
-  jpeg_set_defaults(&c);
-  jpeg_simple_progression(&c);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<uint8_t*>(img.At(0, static_cast<int>(c.next_scanline)));
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<uint8_t> out(buf, buf + size);
-  free(buf);
-  return out;
-}
-
 TEST(ImageCodec, BottomUpDecodeIsTheSamePictureRowsReversed) {
   // Tall enough for JPEG's several-row reads to end on a short batch.
   const RgbaImage tall = Gradient(7, 37);
@@ -275,7 +250,7 @@ TEST(ImageCodec, BottomUpDecodeIsTheSamePictureRowsReversed) {
   } cases[] = {
       {"png", EncodePng(tall)},
       {"jpeg", EncodeJpeg(tall, 80)},
-      {"progressive jpeg", EncodeProgressiveJpeg(tall)},
+      {"progressive jpeg", EncodeJpeg(tall, 75, true)},
       {"gif", MakeGif(false)},
       {"interlaced gif", MakeGif(true)},
       {"clipped gif", MakeGif(false, 3, 3)},
