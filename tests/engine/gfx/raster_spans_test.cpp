@@ -124,6 +124,11 @@ const Case kCases[] = {
      FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
     {"mask_write_fill", "color _Color\ncolormask 0\nstencil ref 1 comp always pass replace", FilterMode::Point,
      TextureWrapMode::Clamp, 1, 1, false, 0},
+    // Clears drawn as rectangles: tests that always pass, writes of one value.
+    {"depth_stencil_clear", "color _Color\ncolormask 0\nzwrite on\nstencil ref 6 writemask 5 comp always pass replace",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"fill_over_depth_clear", "color _Color\nblend srcalpha oneminussrcalpha\nzwrite on\nstencil ref 3 comp always pass zero",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
     {"cutout_depth_stencil_ops",
      "texture _MainTex\nalphatest greater 0.5\nztest greater\nzwrite on\n"
      "stencil ref 6 writemask 5 comp notequal pass decrsat fail incrwrap zfail replace",
