@@ -173,10 +173,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
     int64_t bytes = 0;
     std::memcpy(&bytes, stp, kPartial ? size_t(count) : 8);
     const __m256i v = _mm256_and_si256(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.readMask);
-    const __m256i pass =
-        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(v, k.readRef), k.greater),
-                                        _mm256_and_si256(_mm256_cmpeq_epi32(v, k.readRef), k.equal)),
-                        _mm256_and_si256(_mm256_cmpgt_epi32(k.readRef, v), k.less));
+    const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(v, k.readRef), k.greater),
+                                                         _mm256_and_si256(_mm256_cmpeq_epi32(v, k.readRef), k.equal)),
+                                         _mm256_and_si256(_mm256_cmpgt_epi32(k.readRef, v), k.less));
     ok = _mm256_and_si256(ok, pass);
   }
   if (k.cut) {
@@ -279,8 +278,8 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
       for (int32_t i = 0; i < full; i += 8)
         OverBlockAvx2<kMod, false, kPre, true>(k, dst + i, src + i, all, opaqueKept, st ? st + i : nullptr);
       if (tail)
-        OverBlockAvx2<kMod, true, kPre, true>(k, dst + full, src + full, tailMask, opaqueKept,
-                                              st ? st + full : nullptr, tail);
+        OverBlockAvx2<kMod, true, kPre, true>(k, dst + full, src + full, tailMask, opaqueKept, st ? st + full : nullptr,
+                                              tail);
     }
     return;
   }
@@ -745,8 +744,7 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
         zOk = depthTest(fz, z);
       }
       if (stencilWrites) {
-        const U32x8 v = (StencilOpv(stencilFail, st, ref) & ~stOk) |
-                        (StencilOpv(stencilZFail, st, ref) & stOk & ~zOk) |
+        const U32x8 v = (StencilOpv(stencilFail, st, ref) & ~stOk) | (StencilOpv(stencilZFail, st, ref) & stOk & ~zOk) |
                         (StencilOpv(stencilPass, st, ref) & stOk & zOk);
         const U32x8 out = (((st & ~writeMask) | (v & writeMask)) & ok) | (st & ~ok);
         StoreBytes8(stp, out);
@@ -1046,8 +1044,8 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   // rectangle): those writes are fills, and the colour is written untested.
   const StencilOp op = w.stencilPass;
   if (!J.textured && J.registerTests && !w.alphaTest && (!depthRows || w.ztest == CompareFunc::Always) &&
-      (!stencilRows || (w.stencilComp == CompareFunc::Always &&
-                        (!w.stencilWrites || op == StencilOp::Keep || op == StencilOp::Zero || op == StencilOp::Replace)))) {
+      (!stencilRows || (w.stencilComp == CompareFunc::Always && (!w.stencilWrites || op == StencilOp::Keep ||
+                                                                 op == StencilOp::Zero || op == StencilOp::Replace)))) {
     const uint8_t value = op == StencilOp::Zero ? 0 : w.ref, writeMask = w.writeMask;
     for (int32_t r = 0; r < J.rows; ++r) {
       if (depthRows && w.zwrite) std::fill(depthRows + r * J.dstStride, depthRows + r * J.dstStride + n, w.fz);
@@ -1116,8 +1114,7 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
         for (int32_t k = 0; k < n; ++k) m[k] = J.alphaPass[frags[k] >> 24];
       else
         for (int32_t k = 0; k < n; ++k) m[k] = 1;
-      if (maskStencil)
-        StencilMask(m, maskStencil + r * J.stencilStride, n, w.stencilComp, w.readRef, w.readMask);
+      if (maskStencil) StencilMask(m, maskStencil + r * J.stencilStride, n, w.stencilComp, w.readRef, w.readMask);
       uint8_t any = 0;
       for (int32_t k = 0; k < n; ++k) any |= m[k];
       if (!any) continue;
@@ -1327,12 +1324,12 @@ struct Shading {
     pre = blendKind == SpanBlend::Premultiplied;
     // Rows blended whole may also test the stencil without writing it, and a cut-out (no blend,
     // the alpha test an interval) may take them too.
-    const bool keepsStencil = d->writeMask == 0 || (d->stencilPass == StencilOp::Keep &&
-                                                    d->stencilFail == StencilOp::Keep &&
-                                                    d->stencilZFail == StencilOp::Keep);
+    const bool keepsStencil =
+        d->writeMask == 0 ||
+        (d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep);
     cut = !d->blend && !p.alphaAll && p.alphaInterval;
-    simple = !useDepth && (!useStencil || (keepsStencil && (over || pre || cut))) && (p.alphaAll || cut) &&
-             !d->tint && d->colorMask == 0xF && format == TextureFormat::ARGB32 && (!d->blend || over || pre) && !taps;
+    simple = !useDepth && (!useStencil || (keepsStencil && (over || pre || cut))) && (p.alphaAll || cut) && !d->tint &&
+             d->colorMask == 0xF && format == TextureFormat::ARGB32 && (!d->blend || over || pre) && !taps;
     spans = SpanPathsAllowed() && !taps;
     scratch = &Scratch();
     simple = simple && spans;
