@@ -915,11 +915,24 @@ VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
 // Later stages read their input eight pixels at a time; a vector load covering several smaller
 // stores cannot take the data from the store queue and waits for memory, so every stage writes
 // whole blocks of eight with one store.
-VMF_VEC_INLINE void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* xs, int32_t n) {
+// Blocks of eight whose columns lie within eight texels (`near` from xs's start: the first of
+// those texels, or -1) read them with one load and pick theirs in registers, `xs` less the
+// first being the picks (scales of one and above, mirrored or not).
+typedef int32_t I32x8 __attribute__((vector_size(32)));
+VMF_VEC_INLINE void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* xs, int32_t n,
+                              const int32_t* near = nullptr) {
   int32_t k = 0;
   for (; k + 8 <= n; k += 8) {
-    const U32x8 v = {row[xs[k]],     row[xs[k + 1]], row[xs[k + 2]], row[xs[k + 3]],
-                     row[xs[k + 4]], row[xs[k + 5]], row[xs[k + 6]], row[xs[k + 7]]};
+    U32x8 v;
+    if (near && near[k / 8] >= 0) {
+      I32x8 x;
+      std::memcpy(&x, xs + k, 32);
+      std::memcpy(&v, row + near[k / 8], 32);
+      v = __builtin_shuffle(v, U32x8(x - near[k / 8]));
+    } else {
+      v = U32x8{row[xs[k]],     row[xs[k + 1]], row[xs[k + 2]], row[xs[k + 3]],
+                row[xs[k + 4]], row[xs[k + 5]], row[xs[k + 6]], row[xs[k + 7]]};
+    }
     std::memcpy(out + k, &v, 32);
   }
   for (; k < n; ++k) out[k] = row[xs[k]];
@@ -1006,6 +1019,7 @@ struct RowsJob {
   const int32_t* xb;
   const uint16_t* wx;
   const uint8_t* runs;
+  const int32_t* near;
   // Colour stage, skipped when the texels are the fragments.
   bool shade;
   uint32_t flatBase;
@@ -1074,6 +1088,10 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   uint32_t* const dst = w.dst;
   const uint8_t* const maskStencil = J.registerTests ? nullptr : w.stencil;
   w.stencil = nullptr;
+  // Texels that are the output, untested: written into the target as they are made.
+  const bool direct = kBlend == SpanBlend::Replace && J.textured && !J.shade && J.registerTests && !stencilRows &&
+                      !depthRows && !w.alphaTest && w.keep == 0 && w.colour;
+  const bool overRows = J.textured && J.registerTests && !stencilRows && !depthRows && !w.alphaTest && w.keep == 0;
   // A narrow rectangle's rows lie far apart, where the processor's own prefetching does not
   // look: the target's rows a few ahead are asked for while one is drawn.
   const bool prefetch = n <= 64 && J.rows > kAhead;
@@ -1085,6 +1103,16 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       if (stencilRows) PrefetchRow(stencilRows + (r + kAhead) * J.stencilStride, size_t(n));
     }
     const uint32_t* frags = J.fragBuf;
+    if (direct) {
+      uint32_t* out = dst + r * J.dstStride;
+      if (J.bilinear)
+        BilinearRowAny({out, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n, J.runs});
+      else if (J.contiguous)
+        std::memcpy(out, J.lo[r] + J.xa[0], size_t(n) * 4);
+      else
+        GatherRow(out, J.lo[r], J.xa, n, J.near);
+      continue;
+    }
     if (J.textured) {
       const uint32_t* texels = J.texBuf;
       if (J.bilinear) {
@@ -1093,7 +1121,7 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
         texels = J.lo[r] + J.xa[0];
       } else {
         const uint32_t* row = J.lo[r];
-        GatherRow(J.texBuf, row, J.xa, n);
+        GatherRow(J.texBuf, row, J.xa, n, J.near);
       }
       if (J.shade)
         ShadeRowAny({J.fragBuf, nullptr, J.flatBase, texels, n, J.mode, J.tint, J.tintAmount});
@@ -1102,6 +1130,13 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     }
     w.dst = dst + r * J.dstStride;
     w.src = frags;
+    if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
+      if (overRows) {
+        OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
+        BlendRows(o);
+        continue;
+      }
+    }
     if (J.registerTests) {
       if (stencilRows) w.stencil = stencilRows + r * J.stencilStride;
       if (depthRows) w.depth = depthRows + r * J.dstStride;
@@ -1175,6 +1210,7 @@ struct SpanScratch {
   std::vector<int32_t> xa, xb;
   std::vector<uint16_t> wx;
   std::vector<uint8_t> runs;
+  std::vector<int32_t> near;
   std::vector<const uint32_t*> lo, hi;
   std::vector<uint32_t> wy;
 };
@@ -1387,6 +1423,14 @@ struct Shading {
     axisMapped = true;
     colStep1 = filter == FilterMode::Point;
     for (size_t k = 1; k < n && colStep1; ++k) colStep1 = sc.xa[k] == sc.xa[k - 1] + 1;
+    if (filter == FilterMode::Point && !colStep1) {
+      const int32_t width = tex->width;
+      sc.near.assign(n / 8 + 1, -1);
+      for (size_t k = 0; k + 8 <= n && width >= 8; k += 8) {
+        const auto [lo, hi] = std::minmax_element(sc.xa.begin() + ptrdiff_t(k), sc.xa.begin() + ptrdiff_t(k + 8));
+        if (*hi - *lo <= 7) sc.near[k / 8] = std::min(*lo, width - 8);
+      }
+    }
     colX0 = x0;
     colX1 = x1;
   }
@@ -1644,7 +1688,7 @@ struct Shading {
           if (colStep1 && t != dst) {
             texels = row + xs[0];  // one to one: the texture's own row
           } else {
-            GatherRow(t, row, xs, n);
+            GatherRow(t, row, xs, n, !colStep1 && c0 == 0 ? sc.near.data() : nullptr);
             texels = t;
           }
         } else {
@@ -1739,6 +1783,7 @@ struct Shading {
       J.xb = sc.xb.data();
       J.wx = sc.wx.data();
       J.runs = sc.runs.data();
+      J.near = sc.near.data();
       sc.lo.resize(size_t(rows));
       if (J.bilinear) {
         sc.hi.resize(size_t(rows));
