@@ -439,6 +439,9 @@ struct RowWrite {
   bool zwrite = false;
   bool colour = true;     // false: the colour mask closes every channel
   bool constant = false;  // every fragment of `src` is the same
+  // When set (tested over rows), the colour is left for a whole-row blend: the fragments go to
+  // `passed` with those failing the tests cleared, which go over leaving the target as it is.
+  uint32_t* passed = nullptr;
 };
 
 // The alpha test's table as an interval or the outside of one; false when it is neither.
@@ -707,7 +710,9 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const F32x8 fz = F32x8{} + w.fz;
   const LaneCompare stencilTest(w.stencilComp), depthTest(w.ztest);
   const PipelineDesc* const desc = w.desc;
-  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, uint8_t* stp, float* zp) VMF_LAMBDA_INLINE {
+  uint32_t* const passed = w.passed;
+  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, uint8_t* stp, float* zp,
+                   uint32_t* pp) VMF_LAMBDA_INLINE {
     U8x32 s;
     std::memcpy(&s, sp, 32);
     if (check && kBlend != SpanBlend::General) {
@@ -750,6 +755,12 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
         StoreBytes8(stp, out);
       }
       ok &= stOk & zOk;
+      if (pp) {
+        U32x8 sw;
+        std::memcpy(&sw, &s, 32);
+        const U32x8 kept = sw & ok;
+        std::memcpy(pp, &kept, 32);
+      }
       const U32x4 lo = __builtin_shufflevector(ok, ok, 0, 1, 2, 3), hi = __builtin_shufflevector(ok, ok, 4, 5, 6, 7);
       if (_mm_movemask_epi8(__m128i(lo | hi)) == 0) return;
       passAll = _mm_movemask_epi8(__m128i(lo & hi)) == 0xFFFF;
@@ -761,7 +772,7 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
         std::memcpy(zp, &out, 32);
       }
     }
-    if (!colour) return;
+    if (!colour || pp) return;
     // Blocks whose result is known leave the target unread: its lines may not be in the cache.
     if (!plain && kBlend != SpanBlend::General) {
       U8x16 lo, hi;
@@ -802,9 +813,10 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   float* const depth = w.depth;
   int32_t i = 0;
   for (; i + 8 <= n; i += 8)
-    block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr, depth ? depth + i : nullptr);
+    block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr, depth ? depth + i : nullptr,
+          passed ? passed + i : nullptr);
   if (i < n) {
-    uint32_t d8[8] = {}, s8[8] = {};
+    uint32_t d8[8] = {}, s8[8] = {}, p8[8] = {};
     uint8_t m8[8] = {}, st8[8] = {};
     float z8[8] = {};
     const int32_t rest = n - i;
@@ -816,8 +828,9 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       std::fill(m8, m8 + rest, uint8_t(1));
     if (stencil) std::copy(stencil + i, stencil + n, st8);
     if (depth) std::copy(depth + i, depth + n, z8);
-    block(d8, s8, m8, stencil ? st8 : nullptr, depth ? z8 : nullptr);
+    block(d8, s8, m8, stencil ? st8 : nullptr, depth ? z8 : nullptr, passed ? p8 : nullptr);
     std::copy(d8, d8 + rest, dst + i);
+    if (passed) std::copy(p8, p8 + rest, passed + i);
     if (stencil) std::copy(st8, st8 + rest, stencil + i);
     if (depth) std::copy(z8, z8 + rest, depth + i);
   }
@@ -1092,6 +1105,7 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const bool direct = kBlend == SpanBlend::Replace && J.textured && !J.shade && J.registerTests && !stencilRows &&
                       !depthRows && !w.alphaTest && w.keep == 0 && w.colour;
   const bool overRows = J.textured && J.registerTests && !stencilRows && !depthRows && !w.alphaTest && w.keep == 0;
+  const bool overAfterTests = J.registerTests && w.keep == 0 && w.colour;
   // A narrow rectangle's rows lie far apart, where the processor's own prefetching does not
   // look: the target's rows a few ahead are asked for while one is drawn.
   const bool prefetch = n <= 64 && J.rows > kAhead;
@@ -1140,6 +1154,17 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     if (J.registerTests) {
       if (stencilRows) w.stencil = stencilRows + r * J.stencilStride;
       if (depthRows) w.depth = depthRows + r * J.dstStride;
+      if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
+        if (overAfterTests) {
+          // The tests first, then the whole-row blend of what passed (into a buffer the
+          // fragments are not in).
+          w.passed = frags == J.fragBuf ? J.texBuf : J.fragBuf;
+          WriteRowT<kBlend>(w);
+          OverRows o{w.dst, 0, w.passed, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
+          BlendRows(o);
+          continue;
+        }
+      }
       WriteRowT<kBlend>(w);
       continue;
     }

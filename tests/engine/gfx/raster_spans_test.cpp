@@ -137,6 +137,13 @@ const Case kCases[] = {
      "texture _MainTex\nalphatest greater 0.5\nztest greater\nzwrite on\n"
      "stencil ref 6 writemask 5 comp notequal pass decrsat fail incrwrap zfail replace",
      FilterMode::Bilinear, TextureWrapMode::Clamp, 0.75f, 1.5f, false, 0},
+    {"premultiplied_depth_clipped",
+     "texture _MainTex\nblend one oneminussrcalpha\nztest less\nzwrite on\n"
+     "stencil ref 1 readmask 1 comp equal pass keep",
+     FilterMode::Bilinear, TextureWrapMode::Clamp, 1.25f, -0.75f, false, 0},
+    {"tinted_over_depth_write",
+     "color _Color\ntexture _MainTex\ntint _Tint 0.4\nblend srcalpha oneminussrcalpha\nztest gequal\nzwrite on",
+     FilterMode::Point, TextureWrapMode::Repeat, -1.5f, 1, false, 0},
     {"depth_never_scaled",
      "texture _MainTex\nblend one one\nztest never\nzwrite on\nstencil ref 2 comp less pass zero zfail invert",
      FilterMode::Point, TextureWrapMode::Repeat, -1.5f, 1, false, 0},
