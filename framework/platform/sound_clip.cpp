@@ -1,6 +1,7 @@
 #include "framework/platform/sound_clip.h"
 
 #include "engine/core/resources.h"
+#include "framework/media/sprite_pack.h"
 
 namespace vmf {
 
@@ -15,9 +16,19 @@ CallLog& Log() {
 }
 }  // namespace
 
+rt::String SoundClip::ResourcePath(const rt::String& name) {
+  // A pack read from a folder puts its prefix (a head literal, then the folder below the resource
+  // folder) before each clip's name; a pack read from bytes hands the bare name.
+  const rt::String head = SpritePack::kResourcePrefixHead;
+  rt::String path = name.StartsWith(head) ? name.Substring(head.Length()) : name;
+  // A clip is named as a resource: without its extension, cut at the first dot.
+  const int32_t dot = path.IndexOf(u'.');
+  return dot < 0 ? path : path.Substring(0, dot);
+}
+
 rt::Ref<SoundClip> SoundClip::LoadByName(const rt::String& name) {
   if (name.IsNull()) return nullptr;
-  rt::ByteArray bytes = engine::Resources::LoadBytes(name);
+  rt::ByteArray bytes = engine::Resources::LoadBytes(ResourcePath(name));
   Note("load " + name.ToUtf8());
   if (bytes.IsNull()) return nullptr;
   auto clip = rt::New<SoundClip>();

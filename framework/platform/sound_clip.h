@@ -16,8 +16,11 @@ class SoundClip : public rt::Object {
   RT_CLASS("vmf.SoundClip")
 
  public:
-  // The clip of a shipped resource, or null when there is none.
+  // The clip of a shipped resource, or null when there is none. The name is a pack's resource
+  // prefix and part 2 name, or a bare resource name.
   static rt::Ref<SoundClip> LoadByName(const rt::String& name);
+  // The resource path LoadByName reads.
+  static rt::String ResourcePath(const rt::String& name);
   void SetSource(const rt::String& name);
   void Release();
 

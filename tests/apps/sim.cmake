@@ -24,6 +24,8 @@ set_tests_properties(sim_dump_master_data PROPERTIES PASS_REGULAR_EXPRESSION
   "table building kinds rows=13\n0\t1\tKiosk\t300\t.*table TableC rows=32\n.*\n31\t19\t.*table TableM rows=5")
 add_test(NAME sim_construction_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=construction_run
          -DMAP=7 -DWEEKS=20 -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_construction_script.txt -P ${sim_check})
+add_test(NAME sim_upgrade_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=upgrade_run -DMAP=0
+         -DWEEKS=16 -DROAD_WEEK=20 -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_upgrade_script.txt -P ${sim_check})
 add_test(NAME sim_walker_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=walker_run -DMAP=7 -DWEEKS=30
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_walker_script.txt -P ${sim_check})
 add_test(NAME sim_event_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=event_run -DMAP=7 -DWEEKS=150

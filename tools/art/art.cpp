@@ -773,7 +773,7 @@ Rgb Palette::Shade(Rgb c, int step) {
 
 Palette Palette::Parse(const std::string& text, const std::string& name) {
   Palette p;
-  const Tsv t = ParseTsv(text, name, {"name", "rgb"});
+  const Tsv t = ParseTsv(name, text, TsvRows::kFull, {"name", "rgb"});
   for (const TsvRow& row : t.rows) {
     const std::string& n = row.Get("name");
     const std::string& v = row.Get("rgb");

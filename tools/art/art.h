@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/gfx/image_codec.h"
-#include "tools/art/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace vmf_tools::art {
 

@@ -7,10 +7,14 @@
 #include <sstream>
 
 #include "engine/gfx/image_codec.h"
+#include "engine/core/resources.h"
+#include "framework/media/media_texts.h"
+#include "framework/media/resource_loader.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
 #include "framework/storage/scramble_key_file.h"
 #include "framework/storage/xor_scrambler.h"
+#include "framework/text/language.h"
 #include "runtime/exceptions.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/sprite_set_writer/sprite_set_writer.h"
@@ -31,7 +35,7 @@ std::string ReadText(const std::string& path) {
 
 std::vector<std::string> Words(const std::string& s, char sep) {
   std::vector<std::string> out;
-  for (std::string w : SplitOn(s, sep)) {
+  for (std::string w : Split(s, sep)) {
     w.erase(0, w.find_first_not_of(' '));
     w.erase(w.find_last_not_of(' ') + 1);
     if (!w.empty()) out.push_back(w);
@@ -63,6 +67,61 @@ void ParseRange(const TsvRow& row, int& first, int& last) {
   first = ParseInt(dash == std::string::npos ? v : v.substr(0, dash), where);
   last = dash == std::string::npos ? first : ParseInt(v.substr(dash + 1), where);
   if (first < 0 || last < first) row.Fail("index range \"" + v + "\" is empty or negative");
+}
+
+int ParseLanguage(const TsvRow& row) {
+  if (!row.columns->count("language")) return 0;
+  const std::string& v = row.Get("language");
+  if (v.empty() || v == "-") return 0;
+  vmf::Language::StaticInit();
+  for (int32_t i = 0; i < vmf::Language::LanguageNames.Length(); ++i)
+    if (vmf::Language::GetName(i).ToUtf8() == v) return i;
+  row.Fail("language \"" + v + "\" is not a language name");
+}
+
+// The language of that index stays current while the pack loads, whatever the machine's locale.
+class LanguageScope {
+ public:
+  explicit LanguageScope(int index) : saved_(vmf::Language::ForcedIndex) { vmf::Language::ForcedIndex = index; }
+  ~LanguageScope() { vmf::Language::ForcedIndex = saved_; }
+  LanguageScope(const LanguageScope&) = delete;
+  LanguageScope& operator=(const LanguageScope&) = delete;
+
+ private:
+  int32_t saved_;
+};
+
+PackContents Contents(const rt::Ref<vmf::SpritePack>& pack) {
+  PackContents c;
+  const auto images = pack->get_Images();
+  for (int32_t i = 0; i < images.Length(); ++i) {
+    PackContents::Image img;
+    if (const rt::Ref<vmf::PixelImage>& p = images[i]) {
+      img.present = true;
+      img.width = p->GetWidth();
+      img.height = p->GetHeight();
+      if (img.width > 0 && img.height > 0) {
+        const rt::Array<int32_t> px = p->GetPixelsArgb(0, 0, img.width, img.height, nullptr, 0);
+        for (int32_t k = 0; k < px.Length() && img.empty; ++k)
+          if ((static_cast<uint32_t>(px[k]) >> 24) != 0) img.empty = false;
+      }
+    }
+    c.images.push_back(img);
+  }
+  const auto sets = pack->GetSprites();
+  for (int32_t i = 0; i < sets.Length(); ++i) {
+    PackContents::Set s;
+    if (const rt::Ref<vmf::SpriteSet>& set = sets[i]) {
+      s.present = true;
+      s.frames = set->GetFrameCount();
+      for (int32_t f = 0; f < s.frames; ++f) s.blank.push_back(set->IsBlankFrame(f));
+    }
+    c.sets.push_back(std::move(s));
+  }
+  const auto sounds = pack->GetResources();
+  for (int32_t i = 0; i < sounds.Length(); ++i) c.sounds.push_back(static_cast<bool>(sounds[i]));
+  pack->Unload();
+  return c;
 }
 
 }  // namespace
@@ -286,13 +345,14 @@ std::vector<uint8_t> ReadScrambleKey(const std::string& data) {
 }
 
 std::vector<Use> ReadUses(const std::string& path) {
-  const Tsv t = ReadTsv(path, {"pack", "item", "index", "frames", "size", "reader", "note"});
+  const Tsv t = ReadTsv(path, TsvRows::kFull, {"pack", "item", "index", "frames", "size", "reader", "note"});
   std::vector<Use> uses;
   for (const TsvRow& row : t.rows) {
     Use u;
     u.pack = row.Get("pack");
     u.item = row.Get("item");
     u.reader = row.Get("reader");
+    u.language = ParseLanguage(row);
     u.file = row.file;
     u.line = row.line;
     if (u.pack.empty()) row.Fail("a use names its pack, or - for a note");
@@ -317,39 +377,58 @@ std::vector<Use> ReadUses(const std::string& path) {
   return uses;
 }
 
-PackContents ReadContents(const std::vector<uint8_t>& archive) {
+PackContents ReadContents(const std::vector<uint8_t>& archive, int language) {
+  const LanguageScope scope(language);
   auto pack = rt::New<vmf::SpritePack>();
   pack->Load(rt::ByteArray::FromVector(archive));
-  PackContents c;
-  const auto images = pack->get_Images();
-  for (int32_t i = 0; i < images.Length(); ++i) {
-    PackContents::Image img;
-    if (const rt::Ref<vmf::PixelImage>& p = images[i]) {
-      img.present = true;
-      img.width = p->GetWidth();
-      img.height = p->GetHeight();
-      if (img.width > 0 && img.height > 0) {
-        const rt::Array<int32_t> px = p->GetPixelsArgb(0, 0, img.width, img.height, nullptr, 0);
-        for (int32_t k = 0; k < px.Length() && img.empty; ++k)
-          if ((static_cast<uint32_t>(px[k]) >> 24) != 0) img.empty = false;
-      }
+  return Contents(pack);
+}
+
+PackContents ReadShippedContents(const std::string& resources, const std::string& archive,
+                                 const std::vector<uint8_t>& key, int language) {
+  const LanguageScope scope(language);
+  const std::string folder = engine::Resources::Folder();
+  const bool descramble = vmf::ResourceLoader::get_Descramble();
+  engine::Resources::SetFolder(resources);
+  if (!key.empty()) vmf::XorScrambler::SetKeyCopy(rt::ByteArray::FromVector(key));
+  vmf::ResourceLoader::SetDescrambling(nullptr, !key.empty());
+  struct Restore {
+    std::string folder;
+    bool descramble;
+    ~Restore() {
+      engine::Resources::SetFolder(folder);
+      vmf::ResourceLoader::SetDescrambling(nullptr, descramble);
     }
-    c.images.push_back(img);
+  } restore{folder, descramble};
+  auto pack = rt::New<vmf::SpritePack>();
+  pack->LoadFrom(rt::String::FromUtf8(archive));
+  return Contents(pack);
+}
+
+BuiltContents ReadBuiltPack(const std::string& data, const std::string& built, const std::string& pack, int language) {
+  BuiltContents out;
+  const fs::path resources = fs::path(built) / "resources" / vmf::media_texts::kResourcePrefix;
+  const fs::path source = fs::path(data) / "packs" / (pack + ".tsv");
+  std::error_code ec;
+  if (fs::exists(source, ec)) {
+    const PackSource s = ReadPack(source.string());
+    const fs::path file = s.shipped ? resources / s.archive : fs::path(built) / "embedded" / s.archive;
+    if (!fs::exists(file, ec)) return out;
+    const std::string text = ReadText(file.string());
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    out.archive = s.archive;
+    out.scrambled = s.scrambled;
+    // XOR twice restores the archive.
+    out.contents = ReadContents(s.scrambled ? ShippedBytes(s, bytes, ReadScrambleKey(data)) : bytes, language);
+  } else {
+    out.archive = pack + vmf::media_texts::kArchiveExtension;
+    if (!fs::exists(resources / out.archive, ec)) return out;
+    // Every shipped archive at the top of the resource folder is stored scrambled.
+    out.scrambled = true;
+    out.contents = ReadShippedContents(resources.string(), out.archive, ReadScrambleKey(data), language);
   }
-  const auto sets = pack->GetSprites();
-  for (int32_t i = 0; i < sets.Length(); ++i) {
-    PackContents::Set s;
-    if (const rt::Ref<vmf::SpriteSet>& set = sets[i]) {
-      s.present = true;
-      s.frames = set->GetFrameCount();
-      for (int32_t f = 0; f < s.frames; ++f) s.blank.push_back(set->IsBlankFrame(f));
-    }
-    c.sets.push_back(std::move(s));
-  }
-  const auto sounds = pack->GetResources();
-  for (int32_t i = 0; i < sounds.Length(); ++i) c.sounds.push_back(static_cast<bool>(sounds[i]));
-  pack->Unload();
-  return c;
+  out.found = true;
+  return out;
 }
 
 std::vector<std::string> CheckUse(const Use& use, const PackContents& c) {

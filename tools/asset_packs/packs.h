@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tools/art/art.h"
-#include "tools/art/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace vmf_tools::packs {
 
@@ -62,10 +62,12 @@ std::vector<uint8_t> ShippedBytes(const PackSource& source, const std::vector<ui
 // The save scramble key of data/settings.
 std::vector<uint8_t> ReadScrambleKey(const std::string& data);
 
-// ---- uses: data/uses.tsv (columns pack, item, index, frames, size, reader, note)
+// ---- uses: data/uses.tsv (columns pack, item, index, frames, size, reader, note, and optionally
+// language: the name of the language the reader runs in, "-" or empty for the base language)
 
 struct Use {
-  std::string pack, item;  // item: image, set or sound; pack "-" marks a note row
+  std::string pack, item;  // pack: the archive's stem; item: image, set or sound; pack "-" marks a note row
+  int language = 0;        // the language index the pack is read in
   int first = 0, last = 0;
   int frames = 0;          // sets: at least this many frames, each with a key
   int width = 0, height = 0;  // images: at least this size
@@ -93,8 +95,24 @@ struct PackContents {
   std::vector<bool> sounds;
 };
 
-// Loads the archive's pack (not scrambled bytes).
-PackContents ReadContents(const std::vector<uint8_t>& archive);
+// Loads the archive's pack (not scrambled bytes) with the language of that index current, so an
+// entry's language variant takes the place of its name. Sounds are looked up by their bare names.
+PackContents ReadContents(const std::vector<uint8_t>& archive, int language = 0);
+// Loads a shipped archive as the game does: by its name below the resource folder `resources`,
+// descrambled with key (empty: stored plain), its part 2 clips found beside it in that folder.
+PackContents ReadShippedContents(const std::string& resources, const std::string& archive,
+                                 const std::vector<uint8_t>& key, int language = 0);
+
+// A built pack read back: from its source in DATA/packs, or else the archive "<pack>.vpk" another
+// build step wrote at the top of BUILT's resource folder (the sound archive), read as the game
+// reads it. found is false when the pack is not built.
+struct BuiltContents {
+  bool found = false;
+  std::string archive;  // the archive's name
+  bool scrambled = false;
+  PackContents contents;
+};
+BuiltContents ReadBuiltPack(const std::string& data, const std::string& built, const std::string& pack, int language = 0);
 
 // The failures of one use against a pack's contents, each a full sentence; empty when met.
 std::vector<std::string> CheckUse(const Use& use, const PackContents& contents);

@@ -12,7 +12,8 @@
 //   vmf_data_build texts DATA OUT      the tables archive and the font table (text_build.h)
 //   vmf_data_build index OUT           resources/resource_index.txt lists every file below
 //                                      resources/, one path a line
-//   vmf_data_build uses DATA OUT       fails when a built pack lacks a use of DATA/uses.tsv
+//   vmf_data_build uses DATA OUT       fails when a built pack (the sound archive among them)
+//                                      lacks a use of DATA/uses.tsv
 // Everything is sorted and seeded, so the output is the same on every run. Files whose bytes
 // do not change are not rewritten.
 #include <algorithm>
@@ -110,26 +111,17 @@ int Index(const fs::path& out) {
 
 int Uses(const fs::path& data, const fs::path& out) {
   const std::vector<packs::Use> uses = packs::ReadUses((data / "uses.tsv").string());
-  std::vector<uint8_t> key;
   int failures = 0;
-  std::map<std::string, packs::PackContents> read;
+  std::map<std::pair<std::string, int>, packs::BuiltContents> read;
   for (const packs::Use& use : uses) {
     if (use.pack == "-") continue;
-    const fs::path source = data / "packs" / (use.pack + ".tsv");
-    std::error_code ec;
-    if (!fs::exists(source, ec)) continue;  // not built yet: the inventory reports it
-    auto it = read.find(use.pack);
-    if (it == read.end()) {
-      const packs::PackSource s = packs::ReadPack(source.string());
-      const fs::path built = s.shipped ? Resources(out) / s.archive : out / "embedded" / s.archive;
-      std::vector<uint8_t> bytes = ReadAll(built);
-      if (s.scrambled) {
-        if (key.empty()) key = packs::ReadScrambleKey(data.string());
-        bytes = packs::ShippedBytes(s, bytes, key);  // XOR twice restores the archive
-      }
-      it = read.emplace(use.pack, packs::ReadContents(bytes)).first;
-    }
-    for (const std::string& f : packs::CheckUse(use, it->second)) {
+    auto it = read.find({use.pack, use.language});
+    if (it == read.end())
+      it = read.emplace(std::make_pair(use.pack, use.language),
+                        packs::ReadBuiltPack(data.string(), out.string(), use.pack, use.language))
+               .first;
+    if (!it->second.found) continue;  // not built yet: the inventory reports it
+    for (const std::string& f : packs::CheckUse(use, it->second.contents)) {
       std::fprintf(stderr, "%s\n", f.c_str());
       ++failures;
     }

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "framework/text/language_texts.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/language_data/game_texts.h"
+#include "tools/tsv/tsv.h"
 
 namespace fs = std::filesystem;
 
@@ -48,20 +47,14 @@ bool BuildTextTables(const fs::path& data, const fs::path& out) {
 bool BuildFontTable(const fs::path& data, const fs::path& out) {
   return Reporting([&] {
     const fs::path source = data / "fonts" / "fonts.tsv";
-    std::ifstream in(source, std::ios::binary);
-    if (!in) throw std::runtime_error(source.string() + ": cannot be read");
-    std::string table = "# Written from data/fonts/fonts.tsv: name<TAB>source.\n", line;
-    for (int n = 1; std::getline(in, line); ++n) {
-      if (n == 1 || line.empty() || line[0] == '#') continue;
-      std::vector<std::string> cells;
-      std::istringstream split(line);
-      for (std::string c; std::getline(split, c, '\t');) cells.push_back(c);
-      const std::string at = source.string() + ":" + std::to_string(n) + ": ";
-      if (cells.size() < 2 || cells[0].empty()) throw std::runtime_error(at + "a row needs a name and a source");
-      const std::string& s = cells[1];
+    std::string table = "# Written from data/fonts/fonts.tsv: name<TAB>source.\n";
+    for (const TsvRow& row : ReadTsv(source.string(), TsvRows::kFull, {"name", "source"}).rows) {
+      const std::string& name = row.Get("name");
+      const std::string& s = row.Get("source");
+      if (name.empty()) row.Fail("a row needs a name and a source");
       if (s != "fixed" && s != "japanese" && (s.rfind("family:", 0) != 0 || s.size() == 7))
-        throw std::runtime_error(at + "source \"" + s + "\" is not fixed, japanese or family:NAME");
-      table += cells[0] + "\t" + s + "\n";
+        row.Fail("source \"" + s + "\" is not fixed, japanese or family:NAME");
+      table += name + "\t" + s + "\n";
     }
     Write(out / "fonts.table", table);
   });

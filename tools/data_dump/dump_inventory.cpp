@@ -1,16 +1,14 @@
-// What the data holds, counted per kind, and the uses of data/uses.tsv that the built packs do
-// not yet meet. The last line is "uses not met: N".
+// What the data holds, counted per kind, and the uses of data/uses.tsv that the built packs (the
+// sound archive among them) do not yet meet. The last line is "uses not met: N".
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 
 #include "framework/media/sprite_pack.h"
 #include "framework/media/system_images.h"
-#include "tools/art/tsv.h"
+#include "tools/tsv/tsv.h"
 #include "tools/asset_packs/packs.h"
 #include "tools/data_dump/dump.h"
 #include "tools/data_dump/dump_maps.h"
@@ -32,12 +30,6 @@ std::vector<fs::path> Files(const fs::path& dir, const std::string& extension) {
   return out;
 }
 
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return {};
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
 void CountTables(const char* kind, const fs::path& dir) {
   const auto files = Files(dir, ".tsv");
   size_t rows = 0;
@@ -57,7 +49,8 @@ int DumpInventory(const Args& args) {
   const auto texts = Files(data / "texts", ".tsv");
   std::printf("texts: %zu areas\n", texts.size());
   for (const fs::path& f : texts) {
-    const vmf_tools::Tsv t = vmf_tools::ReadTsv(f.string());
+    // A text row may leave its note out.
+    const vmf_tools::Tsv t = vmf_tools::ReadTsv(f.string(), vmf_tools::TsvRows::kMayEndEarly);
     size_t ja = 0, en = 0;
     for (const auto& r : t.rows) {
       if (t.Has("ja") && !r.Get("ja").empty()) ++ja;
@@ -77,29 +70,37 @@ int DumpInventory(const Args& args) {
   const fs::path fonts = data / "fonts" / "fonts.tsv";
   std::printf("fonts: %zu names\n", fs::exists(fonts, ec) ? vmf_tools::ReadTsv(fonts.string()).rows.size() : size_t{0});
 
-  // Packs, read back from the build.
-  const std::vector<uint8_t> key = fs::exists(data / "settings", ec) ? packs::ReadScrambleKey(data.string())
-                                                                     : std::vector<uint8_t>();
-  std::map<std::string, packs::PackContents> contents;
-  const auto sources = Files(data / "packs", ".tsv");
-  std::printf("packs: %zu\n", sources.size());
-  for (const fs::path& f : sources) {
-    const packs::PackSource s = packs::ReadPack(f.string());
-    const fs::path file = s.shipped ? built / "resources" / s.archive : built / "embedded" / s.archive;
-    std::vector<uint8_t> bytes = ReadFile(file);
-    if (bytes.empty()) {
-      std::printf("  %s: not built (%s)\n", s.pack.c_str(), file.string().c_str());
+  // Packs, read back from the build: the sources of data/packs, then the archives other steps
+  // build that uses name (the sound archive).
+  std::map<std::pair<std::string, int>, packs::BuiltContents> contents;
+  auto read = [&](const std::string& pack, int language) -> const packs::BuiltContents& {
+    auto it = contents.find({pack, language});
+    if (it == contents.end())
+      it = contents
+               .emplace(std::make_pair(pack, language), packs::ReadBuiltPack(data.string(), built.string(), pack, language))
+               .first;
+    return it->second;
+  };
+  const std::vector<packs::Use> uses = packs::ReadUses((data / "uses.tsv").string());
+  std::vector<std::string> listed;
+  for (const fs::path& f : Files(data / "packs", ".tsv")) listed.push_back(f.stem().string());
+  const size_t sources = listed.size();
+  for (const packs::Use& u : uses)
+    if (u.pack != "-" && std::find(listed.begin(), listed.end(), u.pack) == listed.end()) listed.push_back(u.pack);
+  std::printf("packs: %zu\n", sources);
+  for (size_t k = 0; k < listed.size(); ++k) {
+    const packs::BuiltContents& b = read(listed[k], 0);
+    if (!b.found) {
+      if (k < sources) std::printf("  %s: not built\n", listed[k].c_str());
       continue;
     }
-    bytes = packs::ShippedBytes(s, bytes, key);
-    const packs::PackContents c = packs::ReadContents(bytes);
+    const packs::PackContents& c = b.contents;
     int images = 0, sets = 0, frames = 0, sounds = 0;
     for (const auto& i : c.images) images += i.present;
     for (const auto& st : c.sets) sets += st.present, frames += st.frames;
-    for (bool b : c.sounds) sounds += b;
-    std::printf("  %s (%s%s): %d images, %d sets, %d frames, %d sounds\n", s.pack.c_str(), s.archive.c_str(),
-                s.scrambled ? ", scrambled" : "", images, sets, frames, sounds);
-    contents.emplace(s.pack, c);
+    for (bool v : c.sounds) sounds += v;
+    std::printf("  %s (%s%s): %d images, %d sets, %d frames, %d sounds\n", listed[k].c_str(), b.archive.c_str(),
+                b.scrambled ? ", scrambled" : "", images, sets, frames, sounds);
   }
 
   {
@@ -115,19 +116,18 @@ int DumpInventory(const Args& args) {
   }
 
   // Uses.
-  const std::vector<packs::Use> uses = packs::ReadUses((data / "uses.tsv").string());
   int unmet = 0, checked = 0;
   for (const packs::Use& u : uses) {
     if (u.pack == "-") continue;
     ++checked;
-    const auto it = contents.find(u.pack);
-    if (it == contents.end()) {
+    const packs::BuiltContents& b = read(u.pack, u.language);
+    if (!b.found) {
       std::printf("not met: %s:%d: %s %s %d-%d (%s): the pack is not built\n", u.file.c_str(), u.line, u.pack.c_str(),
                   u.item.c_str(), u.first, u.last, u.reader.c_str());
       ++unmet;
       continue;
     }
-    const std::vector<std::string> failures = packs::CheckUse(u, it->second);
+    const std::vector<std::string> failures = packs::CheckUse(u, b.contents);
     for (const std::string& f : failures) std::printf("not met: %s\n", f.c_str());
     if (!failures.empty()) ++unmet;
   }

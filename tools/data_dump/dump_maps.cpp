@@ -11,7 +11,7 @@
 #include "game/state/master_data.h"
 #include "game/state/state_data.h"
 #include "tools/data_gen/map_source.h"
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace data_dump {
 namespace {
@@ -56,7 +56,7 @@ std::string MapGrids() {
 
 int DumpMap(const Args& args) {
   if (args.size() != 1) throw std::runtime_error("usage: map N");
-  const int32_t id = datagen::ParseInt(args[0], "map id");
+  const int32_t id = vmf_tools::ParseInt(args[0], "map id");
   const int placed = LoadFresh(id);
   std::printf("map %d: %d x %d, camera %d,%d, %d buildings\n", id, GameMain::MapRows, GameMain::MapCols,
               GameMain::CameraCentreX, GameMain::CameraCentreY, placed);
@@ -112,9 +112,9 @@ std::vector<std::string> GameDataInventory(const std::string& dataDir) {
     if (e.path().extension() == ".tsv") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files) {
-    const datagen::TsvFile t = datagen::ReadTsv(f.string(), false);
+    const vmf_tools::Tsv t = vmf_tools::ReadTsv(f.string(), vmf_tools::TsvRows::kMayEndEarly);
     int ja = 0, en = 0;
-    for (const datagen::TsvRow& row : t.rows) {
+    for (const vmf_tools::TsvRow& row : t.rows) {
       ja += row.cells.size() > 1 && !row.cells[1].empty();
       en += row.cells.size() > 2 && !row.cells[2].empty();
     }
@@ -127,7 +127,7 @@ std::vector<std::string> GameDataInventory(const std::string& dataDir) {
   std::sort(files.begin(), files.end());
   for (const fs::path& f : files)
     out.push_back("master table " + f.stem().string() + ": " +
-                  std::to_string(datagen::ReadTsv(f.string()).rows.size()) + " rows");
+                  std::to_string(vmf_tools::ReadTsv(f.string()).rows.size()) + " rows");
   for (int32_t id = 0; id <= 5; ++id) {
     const int placed = LoadFresh(id);
     out.push_back("map " + std::to_string(id) + ": " + std::to_string(GameMain::MapRows) + " x " +

@@ -11,17 +11,17 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
-std::vector<LabelPicture> LabelPictures(const TsvFile& labels, const TextSet& texts, bool base) {
+std::vector<LabelPicture> LabelPictures(const vmf_tools::Tsv& labels, const TextSet& texts, bool base) {
   std::vector<LabelPicture> out;
-  for (const TsvRow& row : labels.rows) {
+  for (const vmf_tools::TsvRow& row : labels.rows) {
     LabelPicture p;
     p.line = row.line;
-    const std::string& id = labels.Cell(row, base ? "text" : "text_other");
+    const std::string& id = row.Get(base ? "text" : "text_other");
     if (const TextRow* text = id.empty() ? nullptr : texts.Find(id)) p.text = Trimmed(base ? text->ja : text->en);
-    p.flag = labels.Int(row, "flag");
-    p.x = base ? labels.Int(row, "x") : 0;
-    p.y = labels.Int(row, base ? "y" : "y_other");
-    p.width = labels.Int(row, base ? "width" : "width_other");
+    p.flag = row.Int("flag");
+    p.x = base ? row.Int("x") : 0;
+    p.y = row.Int(base ? "y" : "y_other");
+    p.width = row.Int(base ? "width" : "width_other");
     out.push_back(p);
   }
   return out;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/data_gen/texts_check.h"
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace datagen {
 
@@ -19,7 +19,7 @@ struct LabelPicture {
 
 // The base layout shows the Japanese texts packed several to a row; the other layout the English
 // texts, each at x 0 on a row of its own.
-std::vector<LabelPicture> LabelPictures(const TsvFile& labels, const TextSet& texts, bool base);
+std::vector<LabelPicture> LabelPictures(const vmf_tools::Tsv& labels, const TextSet& texts, bool base);
 // Appends a problem for every picture whose text `measure` finds wider than the picture.
 void CheckLabelWidths(const std::string& path, const std::vector<LabelPicture>& pictures,
                       const std::function<int(const std::string&)>& measure, std::vector<std::string>& problems);

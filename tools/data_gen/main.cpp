@@ -9,8 +9,9 @@
 
 #include "tools/data_gen/master_gen.h"
 #include "tools/data_gen/tables_gen.h"
+#include "tools/data_gen/cpp_output.h"
 #include "tools/data_gen/texts_check.h"
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const datagen::DataError& e) {
+  } catch (const vmf_tools::DataError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   }

@@ -12,7 +12,8 @@
 #include "game/state/master_data.h"
 #include "tools/data_gen/map_source.h"
 #include "tools/data_gen/texts_check.h"
-#include "tools/data_gen/tsv.h"
+#include "tools/data_gen/cpp_output.h"
+#include "tools/tsv/tsv.h"
 
 namespace game {
 const MasterDataSet* BuiltInMasterData() { return nullptr; }
@@ -37,7 +38,7 @@ std::string MapText(const datagen::MapSource& map) {
     }
   for (const auto& [r, c] : roads)
     if (GameMain::MatchTileRule(r, c, 0, 0) != 1)
-      throw datagen::DataError(map.path + ": the road at row " + std::to_string(r) + ", column " + std::to_string(c) +
+      throw vmf_tools::DataError(map.path + ": the road at row " + std::to_string(r) + ", column " + std::to_string(c) +
                                " cannot be laid (border, water or steep ground)");
   for (const auto& [r, c] : roads) GameMain::MatchTileRule(r, c, 0, 0);
   std::vector<std::vector<std::vector<int32_t>>> layers(
@@ -82,7 +83,7 @@ int Run(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const datagen::DataError& e) {
+  } catch (const vmf_tools::DataError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
   } catch (const rt::Exception& e) {

@@ -1,8 +1,14 @@
 #include "tools/data_gen/map_source.h"
 
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace datagen {
+
+using vmf_tools::DataError;
+using vmf_tools::ParseInt;
+using vmf_tools::ReadFile;
+using vmf_tools::Split;
+
 namespace {
 
 constexpr const char* kTerrainChars = "0123456789abc";

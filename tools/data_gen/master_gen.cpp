@@ -4,9 +4,16 @@
 #include <set>
 
 #include "game/state/master_data.h"
-#include "tools/data_gen/tsv.h"
+#include "tools/data_gen/cpp_output.h"
+#include "tools/tsv/tsv.h"
 
 namespace datagen {
+
+using vmf_tools::DataError;
+using vmf_tools::ReadTsv;
+using vmf_tools::Tsv;
+using vmf_tools::TsvRow;
+
 namespace {
 
 // One column of a row: a number, a text id, or the first of four numbers written as one array.
@@ -20,20 +27,20 @@ struct Emitter {
   const TextSet& texts;
   MasterSource& out;
 
-  std::string Key(const TsvFile& file, const TsvRow& row, const std::string& column) {
-    const std::string& id = file.Cell(row, column);
+  std::string Key(const Tsv& file, const TsvRow& row, const std::string& column) {
+    const std::string& id = row.Get(column);
     if (id.empty()) return "\"\"";
     const TextRow* text = texts.Find(id);
     if (!text) {
-      out.problems.push_back(file.path + ":" + std::to_string(row.line) + ": text id '" + id + "' is not defined");
+      out.problems.push_back(file.file + ":" + std::to_string(row.line) + ": text id '" + id + "' is not defined");
       return "\"\"";
     }
     return CppString(text->ja);
   }
 
-  std::string Number(const TsvFile& file, const TsvRow& row, const std::string& column) {
+  std::string Number(const TsvRow& row, const std::string& column) {
     try {
-      return std::to_string(file.Int(row, column));
+      return std::to_string(row.Int(column));
     } catch (const DataError& e) {
       out.problems.push_back(e.what());
       return "0";
@@ -42,27 +49,27 @@ struct Emitter {
 
   // One braced initialiser of the row's columns; a quad column names its first column with a
   // trailing 0 and takes the next three.
-  std::string Row(const TsvFile& file, const TsvRow& row, const std::vector<Column>& columns) {
+  std::string Row(const Tsv& file, const TsvRow& row, const std::vector<Column>& columns) {
     std::string s = "{";
     for (size_t i = 0; i < columns.size(); ++i) {
       if (i) s += ", ";
       const Column& c = columns[i];
       if (c.kind == Col::Int) {
-        s += Number(file, row, c.name);
+        s += Number(row, c.name);
       } else if (c.kind == Col::Text) {
         s += Key(file, row, c.name);
       } else {
         const std::string stem = c.name.substr(0, c.name.size() - 1);
         s += "{";
-        for (int q = 0; q < 4; ++q) s += (q ? ", " : "") + Number(file, row, stem + std::to_string(q));
+        for (int q = 0; q < 4; ++q) s += (q ? ", " : "") + Number(row, stem + std::to_string(q));
         s += "}";
       }
     }
     return s + "}";
   }
 
-  TsvFile Read(const std::string& dir, const std::string& name) {
-    TsvFile file = ReadTsv(dir + "/" + name + ".tsv");
+  Tsv Read(const std::string& dir, const std::string& name) {
+    Tsv file = ReadTsv(dir + "/" + name + ".tsv");
     out.rows[name] = static_cast<int>(file.rows.size());
     return file;
   }
@@ -70,7 +77,7 @@ struct Emitter {
   // s.<member> = { rows };
   void Table(std::string& cpp, const std::string& dir, const std::string& name, const std::string& member,
              const std::vector<Column>& columns) {
-    const TsvFile file = Read(dir, name);
+    const Tsv file = Read(dir, name);
     cpp += "  s." + member + " = {\n";
     for (const TsvRow& row : file.rows) cpp += "      " + Row(file, row, columns) + ",\n";
     cpp += "  };\n";
@@ -96,16 +103,16 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
 
   // Labels: every row but the last goes to the two layouts' lists, the last to their last rows.
   {
-    const TsvFile file = e.Read(dir, "labels");
+    const Tsv file = e.Read(dir, "labels");
     if (file.rows.empty()) file.Fail(1, "the label table needs at least its last row");
     std::string base, other;
     for (size_t i = 0; i < file.rows.size(); ++i) {
       const TsvRow& row = file.rows[i];
-      const std::string b = "{" + e.Number(file, row, "flag") + ", " + e.Key(file, row, "text") + ", " +
-                            e.Number(file, row, "x") + ", " + e.Number(file, row, "y") + ", " +
-                            e.Number(file, row, "width") + "}";
-      const std::string o = "{" + e.Number(file, row, "flag") + ", " + e.Key(file, row, "text_other") + ", 0, " +
-                            e.Number(file, row, "y_other") + ", " + e.Number(file, row, "width_other") + "}";
+      const std::string b = "{" + e.Number(row, "flag") + ", " + e.Key(file, row, "text") + ", " +
+                            e.Number(row, "x") + ", " + e.Number(row, "y") + ", " +
+                            e.Number(row, "width") + "}";
+      const std::string o = "{" + e.Number(row, "flag") + ", " + e.Key(file, row, "text_other") + ", 0, " +
+                            e.Number(row, "y_other") + ", " + e.Number(row, "width_other") + "}";
       if (i + 1 < file.rows.size()) {
         base += "      " + b + ",\n";
         other += "      " + o + ",\n";
@@ -136,32 +143,32 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
   // one silently under kind row 0.
   std::set<std::string> kindIds;
   for (const TsvRow& row : ReadTsv(dir + "/building_kinds.tsv").rows) kindIds.insert(row.cells[0]);
-  const auto checkKind = [&](const TsvFile& file, const TsvRow& row, const std::string& column, bool noneAllowed) {
-    const std::string& id = file.Cell(row, column);
+  const auto checkKind = [&](const Tsv& file, const TsvRow& row, const std::string& column, bool noneAllowed) {
+    const std::string& id = row.Get(column);
     if (!kindIds.count(id) && !(noneAllowed && id == "0"))
-      out.problems.push_back(file.path + ":" + std::to_string(row.line) + ": " + column + " " + id +
+      out.problems.push_back(file.file + ":" + std::to_string(row.line) + ": " + column + " " + id +
                              " is not a building kind");
   };
   e.Table(cpp, dir, "table_c", "tableC", Cols({{"id", I}, {"text", T}, {"col3", I}, {"col4", I}, {"kind0", Q}}));
   {
-    const TsvFile file = ReadTsv(dir + "/table_c.tsv");
+    const Tsv file = ReadTsv(dir + "/table_c.tsv");
     for (const TsvRow& row : file.rows)
       for (int q = 0; q < 4; ++q) checkKind(file, row, "kind" + std::to_string(q), true);
   }
   e.Table(cpp, dir, "roles", "roles", Cols({{"id", I}, {"text", T}, {"grade", I}, {"req0", Q}, {"value0", Q}}));
   // Kind levels: a kind's second registration must follow its first.
   {
-    const TsvFile file = e.Read(dir, "kind_levels");
+    const Tsv file = e.Read(dir, "kind_levels");
     cpp += "  s.kindLevels = {\n";
     std::string previousKind, previousNote;
     for (const TsvRow& row : file.rows) {
-      const std::string& note = file.Cell(row, "note");
-      const std::string& kind = file.Cell(row, "kind");
+      const std::string& note = row.Get("note");
+      const std::string& kind = row.Get("kind");
       checkKind(file, row, "kind", false);
       if (note != "single" && note != "first" && note != "second")
-        out.problems.push_back(file.path + ":" + std::to_string(row.line) + ": note must be single, first or second");
+        out.problems.push_back(file.file + ":" + std::to_string(row.line) + ": note must be single, first or second");
       if (note == "second" && (previousNote != "first" || previousKind != kind))
-        out.problems.push_back(file.path + ":" + std::to_string(row.line) +
+        out.problems.push_back(file.file + ":" + std::to_string(row.line) +
                                ": a second registration must follow the first of the same kind");
       previousKind = kind;
       previousNote = note;
@@ -202,7 +209,7 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
   // Sprite frames: numbered rows, grouped by the game's group starts; the frames of a group are
   // consecutive from its start.
   {
-    const TsvFile file = e.Read(dir, "sprite_frames");
+    const Tsv file = e.Read(dir, "sprite_frames");
     std::vector<std::string> groups(game::SpriteFrameGroupCount);
     std::vector<int> next(game::SpriteFrameGroupCount, -1);
     for (int g = 0; g < game::SpriteFrameGroupCount; ++g)
@@ -210,7 +217,7 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
     for (const TsvRow& row : file.rows) {
       int frame = 0;
       try {
-        frame = file.Int(row, "frame");
+        frame = row.Int("frame");
       } catch (const DataError& err) {
         out.problems.push_back(err.what());
         continue;
@@ -219,13 +226,13 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
       for (int i = 0; i < game::SpriteFrameGroupCount; ++i)
         if (frame >= game::SpriteFrameGroupStarts[static_cast<size_t>(i)]) g = i;
       if (g < 0 || frame != next[static_cast<size_t>(g)]) {
-        out.problems.push_back(file.path + ":" + std::to_string(row.line) + ": frame " + std::to_string(frame) +
+        out.problems.push_back(file.file + ":" + std::to_string(row.line) + ": frame " + std::to_string(frame) +
                                " does not continue its group");
         continue;
       }
       next[static_cast<size_t>(g)] = frame + 1;
       std::string v = "{{";
-      for (int i = 0; i < 15; ++i) v += (i ? ", " : "") + e.Number(file, row, "v" + std::to_string(i));
+      for (int i = 0; i < 15; ++i) v += (i ? ", " : "") + e.Number(row, "v" + std::to_string(i));
       groups[static_cast<size_t>(g)] += "          {" + v + "}}},\n";
     }
     cpp += "  s.frameGroups = {\n";
@@ -234,16 +241,16 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
   }
   // The KindLevel weights of levels 1 to 4.
   {
-    const TsvFile file = e.Read(dir, "level_weights");
+    const Tsv file = e.Read(dir, "level_weights");
     for (const TsvRow& row : file.rows) {
-      const std::string& name = file.Cell(row, "table");
+      const std::string& name = row.Get("table");
       if (name != "WA" && name != "WB") {
-        out.problems.push_back(file.path + ":" + std::to_string(row.line) + ": table must be WA or WB");
+        out.problems.push_back(file.file + ":" + std::to_string(row.line) + ": table must be WA or WB");
         continue;
       }
-      cpp += std::string("  s.") + (name == "WA" ? "weightsA" : "weightsB") + " = {" + e.Number(file, row, "level1") +
-             ", " + e.Number(file, row, "level2") + ", " + e.Number(file, row, "level3") + ", " +
-             e.Number(file, row, "level4") + "};\n";
+      cpp += std::string("  s.") + (name == "WA" ? "weightsA" : "weightsB") + " = {" + e.Number(row, "level1") +
+             ", " + e.Number(row, "level2") + ", " + e.Number(row, "level3") + ", " +
+             e.Number(row, "level4") + "};\n";
     }
   }
   cpp +=

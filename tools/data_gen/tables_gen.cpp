@@ -3,9 +3,15 @@
 #include <cmath>
 #include <sstream>
 
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace datagen {
+
+using vmf_tools::ParseInt;
+using vmf_tools::ReadTsv;
+using vmf_tools::Tsv;
+using vmf_tools::TsvRow;
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -59,16 +65,16 @@ std::vector<int32_t> FormulaTable(const std::string& name) {
 
 TablesSource GenerateTables(const std::string& path) {
   TablesSource out;
-  const TsvFile file = ReadTsv(path);
+  const Tsv file = ReadTsv(path);
   for (const TsvRow& row : file.rows) {
-    const std::string& name = file.Cell(row, "table");
-    const std::string& source = file.Cell(row, "source");
+    const std::string& name = row.Get("table");
+    const std::string& source = row.Get("source");
     std::vector<int32_t> values;
     if (source == "formula") {
       values = FormulaTable(name);
       if (values.empty()) file.Fail(row.line, "no formula for table '" + name + "'");
     } else if (source == "values") {
-      std::istringstream in(file.Cell(row, "values"));
+      std::istringstream in(row.Get("values"));
       std::string cell;
       while (in >> cell) values.push_back(ParseInt(cell, path + ":" + std::to_string(row.line) + ": " + name));
     } else {

@@ -1,8 +1,14 @@
 #include "tools/data_gen/texts_check.h"
 
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace datagen {
+
+using vmf_tools::DataError;
+using vmf_tools::ReadFile;
+using vmf_tools::Tsv;
+using vmf_tools::TsvRow;
+
 namespace {
 
 // Characters no text may hold: the argument separator of templates, the part separator, the
@@ -48,9 +54,9 @@ TextSet ParseTexts(const std::vector<std::pair<std::string, std::string>>& files
   TextSet set;
   std::map<std::string, size_t> byJa;
   for (const auto& [path, text] : files) {
-    TsvFile file;
+    Tsv file;
     try {
-      file = ParseTsv(path, text, false);
+      file = vmf_tools::ParseTsv(path, text, vmf_tools::TsvRows::kMayEndEarly);
     } catch (const DataError& e) {
       // A TAB inside a text shows as a row with more cells than the header.
       problems.push_back(std::string(e.what()) + " (a text holds a TAB?)");

@@ -58,18 +58,18 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string> problems;
     const datagen::TextSet texts = datagen::LoadTexts(std::vector<std::string>(argv + 3, argv + argc), problems);
-    const datagen::TsvFile labels = datagen::ReadTsv(argv[1]);
+    const vmf_tools::Tsv labels = vmf_tools::ReadTsv(argv[1]);
     const auto base = datagen::LabelPictures(labels, texts, true);
     const auto other = datagen::LabelPictures(labels, texts, false);
-    datagen::CheckLabelWidths(labels.path, base, Measure, problems);
-    datagen::CheckLabelWidths(labels.path, other, Measure, problems);
+    datagen::CheckLabelWidths(labels.file, base, Measure, problems);
+    datagen::CheckLabelWidths(labels.file, other, Measure, problems);
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     if (!problems.empty()) return 1;
     std::filesystem::create_directories(argv[2]);
     engine::WritePngFile(std::string(argv[2]) + "/label_sheet_ja.png", Sheet(base));
     engine::WritePngFile(std::string(argv[2]) + "/label_sheet_en.png", Sheet(other));
     return 0;
-  } catch (const datagen::DataError& e) {
+  } catch (const vmf_tools::DataError& e) {
     std::fprintf(stderr, "%s\n", e.what());
   } catch (const rt::Exception& e) {
     std::fprintf(stderr, "vmf_label_sheet: %s\n", e.Message().ToUtf8().c_str());

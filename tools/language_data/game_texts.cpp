@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "framework/text/language_texts.h"
+#include "tools/tsv/tsv.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +27,6 @@ void Check(const std::string& text, const std::string& where, const char* langua
     throw std::runtime_error(where + ": the " + language + " text begins or ends with '\"'");
   if (text.find(kBreakStandIn) != std::string::npos)
     throw std::runtime_error(where + ": the " + language + " text holds \"\\n\"");
-  if (text.find('\r') != std::string::npos)
-    throw std::runtime_error(where + ": the " + language + " text holds a carriage return");
 }
 
 int LargestNumber(const std::string& lines) {
@@ -60,22 +59,15 @@ std::vector<GameText> ReadGameTexts(const fs::path& folder) {
   std::sort(files.begin(), files.end());
   std::vector<GameText> texts;
   for (const fs::path& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    if (!in) throw std::runtime_error(f.string() + ": cannot be read");
-    std::string line;
-    for (int n = 1; std::getline(in, line); ++n) {
-      if (line.empty() || line[0] == '#' || line.rfind("id\t", 0) == 0) continue;
-      std::vector<std::string> cells;
-      size_t start = 0;
-      for (size_t at; (at = line.find('\t', start)) != std::string::npos; start = at + 1)
-        cells.push_back(line.substr(start, at - start));
-      cells.push_back(line.substr(start));
+    // A text's place is its file's name and line.
+    const Tsv table = ParseTsv(f.filename().string(), ReadFile(f.string()), TsvRows::kMayEndEarly);
+    for (const TsvRow& row : table.rows) {
       GameText t;
-      t.where = f.filename().string() + ":" + std::to_string(n);
-      if (cells.size() < 3) throw std::runtime_error(t.where + ": a row needs id, ja and en");
-      t.id = cells[0];
-      t.ja = cells[1];
-      t.en = cells[2];
+      t.where = row.file + ":" + std::to_string(row.line);
+      if (row.cells.size() < 3) row.Fail("a row needs id, ja and en");
+      t.id = row.cells[0];
+      t.ja = row.cells[1];
+      t.en = row.cells[2];
       Check(t.ja, t.where, "ja");
       Check(t.en, t.where, "en");
       texts.push_back(std::move(t));

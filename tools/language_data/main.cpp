@@ -15,6 +15,7 @@
 
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/language_data/game_texts.h"
+#include "tools/tsv/tsv.h"
 
 namespace fs = std::filesystem;
 
@@ -25,44 +26,29 @@ constexpr const char* kBasePrimary = "base_primary.lng";
 constexpr const char* kBaseSecondary = "base_secondary.lng";
 constexpr const char* kEnglishFile = "en.lng";
 
-struct Row {
-  std::vector<std::string> cells;
-  int line = 0;
-};
-
 [[noreturn]] void Fail(const std::string& what) {
   std::cerr << "language_data: " << what << "\n";
   std::exit(1);
 }
 
 std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) Fail(p.string() + ": cannot be read");
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Lines split on tabs; empty lines and lines starting with '#' are skipped.
-std::vector<Row> ReadRows(const fs::path& p) {
-  std::vector<Row> rows;
-  std::istringstream in(ReadFile(p));
-  std::string line;
-  for (int n = 1; std::getline(in, line); ++n) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    Row r;
-    r.line = n;
-    size_t start = 0;
-    for (size_t at; (at = line.find('\t', start)) != std::string::npos; start = at + 1)
-      r.cells.push_back(line.substr(start, at - start));
-    r.cells.push_back(line.substr(start));
-    rows.push_back(std::move(r));
+  try {
+    return vmf_tools::ReadFile(p.string());
+  } catch (const vmf_tools::DataError& e) {
+    Fail(e.what());
   }
-  return rows;
 }
 
-std::vector<Row> Table(const fs::path& p, size_t count, size_t minCells, size_t maxCells) {
+// Rows may stop early: the family texts come in rows of 5, 2 or 6.
+std::vector<vmf_tools::TsvRow> ReadRows(const fs::path& p) {
+  try {
+    return vmf_tools::ParseTsv(p.string(), ReadFile(p), vmf_tools::TsvRows::kMayEndEarly).rows;
+  } catch (const vmf_tools::DataError& e) {
+    Fail(e.what());
+  }
+}
+
+std::vector<vmf_tools::TsvRow> Table(const fs::path& p, size_t count, size_t minCells, size_t maxCells) {
   auto rows = ReadRows(p);
   if (rows.size() != count)
     Fail(p.string() + ": " + std::to_string(rows.size()) + " rows, " + std::to_string(count) + " expected");
@@ -91,7 +77,7 @@ std::string Literal(const std::string& s) {
   return out + "\"";
 }
 
-void Pairs(std::ostream& o, const char* name, const std::vector<Row>& rows) {
+void Pairs(std::ostream& o, const char* name, const std::vector<vmf_tools::TsvRow>& rows) {
   o << "const char* const " << name << "[][2] = {\n";
   for (const auto& r : rows) o << "    {" << Literal(r.cells[0]) << ", " << Literal(r.cells[1]) << "},\n";
   o << "};\n";

@@ -10,7 +10,7 @@
 #include "game/state/state_data.h"
 #include "tests/game/support/fresh_record.h"
 #include "tools/data_gen/texts_check.h"
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace game_test {
 

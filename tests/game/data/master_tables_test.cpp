@@ -10,9 +10,9 @@
 namespace game_test {
 namespace {
 
-using datagen::ReadTsv;
-using datagen::TsvFile;
-using datagen::TsvRow;
+using vmf_tools::ReadTsv;
+using vmf_tools::Tsv;
+using vmf_tools::TsvRow;
 using game::GameMain;
 
 // Every registered column equals its source row, in registration order; text columns hold the
@@ -20,131 +20,131 @@ using game::GameMain;
 TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
   GameMain::InitMasterData();
   {
-    const TsvFile f = ReadTsv(DataPath("master/building_kinds.tsv"));
+    const Tsv f = ReadTsv(DataPath("master/building_kinds.tsv"));
     ASSERT_EQ(GameMain::BuildingKindCount, 110);
     for (size_t i = 0; i < f.rows.size(); ++i) {
       const TsvRow& r = f.rows[i];
       const int32_t row = static_cast<int32_t>(i);
       SCOPED_TRACE("kind row " + std::to_string(i));
-      EXPECT_EQ(GameMain::BuildingKindRowOfId[f.Int(r, "id")], row);
-      EXPECT_EQ(GameMain::BuildingKindTextKey[row].ToUtf8(), KeyOf(f.Cell(r, "text")));
-      EXPECT_EQ(GameMain::BuildingKindPrice[row], f.Int(r, "price"));
-      EXPECT_EQ(GameMain::BuildingKindCol4[row], f.Int(r, "col4"));
-      EXPECT_EQ(GameMain::BuildingKindCol5[row], f.Int(r, "col5"));
-      EXPECT_EQ(GameMain::BuildingKindCol6[row], f.Int(r, "col6"));
-      EXPECT_EQ(GameMain::BuildingKindCol7[row], f.Int(r, "col7"));
-      EXPECT_EQ(GameMain::BuildingKindCol8[row], f.Int(r, "col8"));
-      EXPECT_EQ(GameMain::BuildingKindClass[row], f.Int(r, "class"));
-      EXPECT_EQ(GameMain::BuildingKindSpriteId[row], f.Int(r, "sprite"));
-      EXPECT_EQ(GameMain::BuildingKindCol11[row], f.Int(r, "col11"));
-      EXPECT_EQ(GameMain::BuildingKindCol12[row], f.Int(r, "width"));
-      EXPECT_EQ(GameMain::BuildingKindHeight[row], f.Int(r, "height"));
-      EXPECT_EQ(GameMain::BuildingKindFootprint[row], f.Int(r, "footprint"));
-      const int32_t stage = f.Int(r, "col15");
+      EXPECT_EQ(GameMain::BuildingKindRowOfId[r.Int("id")], row);
+      EXPECT_EQ(GameMain::BuildingKindTextKey[row].ToUtf8(), KeyOf(r.Get("text")));
+      EXPECT_EQ(GameMain::BuildingKindPrice[row], r.Int("price"));
+      EXPECT_EQ(GameMain::BuildingKindCol4[row], r.Int("col4"));
+      EXPECT_EQ(GameMain::BuildingKindCol5[row], r.Int("col5"));
+      EXPECT_EQ(GameMain::BuildingKindCol6[row], r.Int("col6"));
+      EXPECT_EQ(GameMain::BuildingKindCol7[row], r.Int("col7"));
+      EXPECT_EQ(GameMain::BuildingKindCol8[row], r.Int("col8"));
+      EXPECT_EQ(GameMain::BuildingKindClass[row], r.Int("class"));
+      EXPECT_EQ(GameMain::BuildingKindSpriteId[row], r.Int("sprite"));
+      EXPECT_EQ(GameMain::BuildingKindCol11[row], r.Int("col11"));
+      EXPECT_EQ(GameMain::BuildingKindCol12[row], r.Int("width"));
+      EXPECT_EQ(GameMain::BuildingKindHeight[row], r.Int("height"));
+      EXPECT_EQ(GameMain::BuildingKindFootprint[row], r.Int("footprint"));
+      const int32_t stage = r.Int("col15");
       EXPECT_EQ(GameMain::BuildingKindCol15[row], stage > 0 ? stage / 10 * 10 + 9 : 0);
-      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::BuildingKindQuad[row][q], f.Int(r, "quad" + std::to_string(q)));
+      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::BuildingKindQuad[row][q], r.Int("quad" + std::to_string(q)));
     }
   }
   {
-    const TsvFile f = ReadTsv(DataPath("master/roles.tsv"));
+    const Tsv f = ReadTsv(DataPath("master/roles.tsv"));
     ASSERT_EQ(GameMain::RoleCount, 70);
     for (size_t i = 0; i < f.rows.size(); ++i) {
       const TsvRow& r = f.rows[i];
       const int32_t row = static_cast<int32_t>(i);
-      EXPECT_EQ(GameMain::RoleId[row], f.Int(r, "id"));
-      EXPECT_EQ(GameMain::RoleTextKey[row].ToUtf8(), KeyOf(f.Cell(r, "text")));
-      EXPECT_EQ(GameMain::RoleCol3[row], f.Int(r, "grade"));
+      EXPECT_EQ(GameMain::RoleId[row], r.Int("id"));
+      EXPECT_EQ(GameMain::RoleTextKey[row].ToUtf8(), KeyOf(r.Get("text")));
+      EXPECT_EQ(GameMain::RoleCol3[row], r.Int("grade"));
       for (int q = 0; q < 4; ++q) {
-        EXPECT_EQ(GameMain::RoleRequirements[row][q], f.Int(r, "req" + std::to_string(q)));
-        EXPECT_EQ(GameMain::RoleQuadB[row][q], f.Int(r, "value" + std::to_string(q)));
+        EXPECT_EQ(GameMain::RoleRequirements[row][q], r.Int("req" + std::to_string(q)));
+        EXPECT_EQ(GameMain::RoleQuadB[row][q], r.Int("value" + std::to_string(q)));
       }
     }
   }
   {
-    const TsvFile f = ReadTsv(DataPath("master/characters.tsv"));
+    const Tsv f = ReadTsv(DataPath("master/characters.tsv"));
     ASSERT_EQ(GameMain::CharacterCount, 91);
     const std::string suffix = game::Text(game::texts::CharacterNameSuffix).ToUtf8();
     for (size_t i = 0; i < f.rows.size(); ++i) {
       const TsvRow& r = f.rows[i];
       const int32_t row = static_cast<int32_t>(i);
-      EXPECT_EQ(GameMain::CharacterId[row], f.Int(r, "id"));
-      EXPECT_EQ(GameMain::CharacterName[row].ToUtf8(), KeyOf(f.Cell(r, "name")) + suffix);
-      EXPECT_EQ(GameMain::CharacterCol3[row], f.Int(r, "type"));
-      EXPECT_EQ(GameMain::CharacterValue[row], f.Int(r, "value"));
-      EXPECT_EQ(GameMain::CharacterIcon[row], f.Int(r, "icon"));
-      EXPECT_EQ(GameMain::CharacterCol6[row], f.Int(r, "col6"));
-      EXPECT_EQ(GameMain::CharacterCol7[row], f.Int(r, "col7"));
+      EXPECT_EQ(GameMain::CharacterId[row], r.Int("id"));
+      EXPECT_EQ(GameMain::CharacterName[row].ToUtf8(), KeyOf(r.Get("name")) + suffix);
+      EXPECT_EQ(GameMain::CharacterCol3[row], r.Int("type"));
+      EXPECT_EQ(GameMain::CharacterValue[row], r.Int("value"));
+      EXPECT_EQ(GameMain::CharacterIcon[row], r.Int("icon"));
+      EXPECT_EQ(GameMain::CharacterCol6[row], r.Int("col6"));
+      EXPECT_EQ(GameMain::CharacterCol7[row], r.Int("col7"));
       for (int q = 0; q < 4; ++q)
-        EXPECT_EQ(GameMain::CharacterBaseParams[row][q], f.Int(r, "param" + std::to_string(q)));
+        EXPECT_EQ(GameMain::CharacterBaseParams[row][q], r.Int("param" + std::to_string(q)));
     }
   }
   {
-    const TsvFile f = ReadTsv(DataPath("master/table_c.tsv"));
+    const Tsv f = ReadTsv(DataPath("master/table_c.tsv"));
     ASSERT_EQ(GameMain::TableCCount, 32);
     for (size_t i = 0; i < f.rows.size(); ++i) {
       const TsvRow& r = f.rows[i];
       const int32_t row = static_cast<int32_t>(i);
-      EXPECT_EQ(GameMain::TableCId[row], f.Int(r, "id"));
-      EXPECT_EQ(GameMain::TableCTextKey[row].ToUtf8(), KeyOf(f.Cell(r, "text")));
-      EXPECT_EQ(GameMain::TableCCol3[row], f.Int(r, "col3"));
-      EXPECT_EQ(GameMain::TableCCol4[row], f.Int(r, "col4"));
-      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::TableCQuad[row][q], f.Int(r, "kind" + std::to_string(q)));
+      EXPECT_EQ(GameMain::TableCId[row], r.Int("id"));
+      EXPECT_EQ(GameMain::TableCTextKey[row].ToUtf8(), KeyOf(r.Get("text")));
+      EXPECT_EQ(GameMain::TableCCol3[row], r.Int("col3"));
+      EXPECT_EQ(GameMain::TableCCol4[row], r.Int("col4"));
+      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::TableCQuad[row][q], r.Int("kind" + std::to_string(q)));
     }
   }
   {
-    const TsvFile g = ReadTsv(DataPath("master/table_g.tsv"));
+    const Tsv g = ReadTsv(DataPath("master/table_g.tsv"));
     ASSERT_EQ(GameMain::TableGCount, 15);
     for (size_t i = 0; i < g.rows.size(); ++i) {
       const int32_t row = static_cast<int32_t>(i);
-      EXPECT_EQ(GameMain::TableGId[row], g.Int(g.rows[i], "id"));
-      EXPECT_EQ(GameMain::TableGTextKey[row].ToUtf8(), KeyOf(g.Cell(g.rows[i], "text")));
-      EXPECT_EQ(GameMain::TableGCol5[row], g.Int(g.rows[i], "col5"));
+      EXPECT_EQ(GameMain::TableGId[row], g.rows[i].Int("id"));
+      EXPECT_EQ(GameMain::TableGTextKey[row].ToUtf8(), KeyOf(g.rows[i].Get("text")));
+      EXPECT_EQ(GameMain::TableGCol5[row], g.rows[i].Int("col5"));
     }
-    const TsvFile p = ReadTsv(DataPath("master/param_bonus.tsv"));
+    const Tsv p = ReadTsv(DataPath("master/param_bonus.tsv"));
     ASSERT_EQ(GameMain::ParamBonusCount, 4);
     for (size_t i = 0; i < p.rows.size(); ++i)
       for (int q = 0; q < 4; ++q)
         EXPECT_EQ(GameMain::ParamBonusValues[static_cast<int32_t>(i)][q],
-                  p.Int(p.rows[i], "bonus" + std::to_string(q)));
+                  p.rows[i].Int("bonus" + std::to_string(q)));
   }
   {
-    const TsvFile f = ReadTsv(DataPath("master/table_i.tsv"));
+    const Tsv f = ReadTsv(DataPath("master/table_i.tsv"));
     ASSERT_EQ(GameMain::TableICount, 15);
     for (size_t i = 0; i < f.rows.size(); ++i) {
       const TsvRow& r = f.rows[i];
       const int32_t row = static_cast<int32_t>(i);
-      EXPECT_EQ(GameMain::TableIId[row], f.Int(r, "id"));
-      EXPECT_EQ(GameMain::TableICol4[row], f.Int(r, "col4"));
-      EXPECT_EQ(GameMain::TableITextKey2[row].ToUtf8(), KeyOf(f.Cell(r, "text2")));
-      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::TableIQuad[row][q], f.Int(r, "quad" + std::to_string(q)));
+      EXPECT_EQ(GameMain::TableIId[row], r.Int("id"));
+      EXPECT_EQ(GameMain::TableICol4[row], r.Int("col4"));
+      EXPECT_EQ(GameMain::TableITextKey2[row].ToUtf8(), KeyOf(r.Get("text2")));
+      for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::TableIQuad[row][q], r.Int("quad" + std::to_string(q)));
     }
-    const TsvFile j = ReadTsv(DataPath("master/table_j.tsv"));
+    const Tsv j = ReadTsv(DataPath("master/table_j.tsv"));
     ASSERT_EQ(GameMain::TableJCount, 10);
     for (size_t i = 0; i < j.rows.size(); ++i) {
       const TsvRow& r = j.rows[i];
       const int32_t row = static_cast<int32_t>(i);
-      EXPECT_EQ(GameMain::TableJId[row], j.Int(r, "id"));
-      EXPECT_EQ(GameMain::TableJCol4[row], j.Int(r, "col4"));
-      EXPECT_EQ(GameMain::TableJTextKey3[row].ToUtf8(), KeyOf(j.Cell(r, "text3")));
+      EXPECT_EQ(GameMain::TableJId[row], r.Int("id"));
+      EXPECT_EQ(GameMain::TableJCol4[row], r.Int("col4"));
+      EXPECT_EQ(GameMain::TableJTextKey3[row].ToUtf8(), KeyOf(r.Get("text3")));
       for (int q = 0; q < 4; ++q) {
-        EXPECT_EQ(GameMain::TableJQuadA[row][q], j.Int(r, "a" + std::to_string(q)));
-        EXPECT_EQ(GameMain::TableJQuadB[row][q], j.Int(r, "b" + std::to_string(q)));
+        EXPECT_EQ(GameMain::TableJQuadA[row][q], r.Int("a" + std::to_string(q)));
+        EXPECT_EQ(GameMain::TableJQuadB[row][q], r.Int("b" + std::to_string(q)));
       }
     }
     ASSERT_EQ(GameMain::TableMCount, 5);
     EXPECT_EQ(GameMain::TableMTextKey2[4].ToUtf8(), KeyOf("TopicNote4"));
   }
   {
-    const TsvFile f = ReadTsv(DataPath("master/sprite_frames.tsv"));
+    const Tsv f = ReadTsv(DataPath("master/sprite_frames.tsv"));
     ASSERT_EQ(f.rows.size(), 163u);
     int32_t filled = 0;
     for (int32_t frame = 0; frame < 512; ++frame)
       for (int32_t v = 0; v < 15; ++v) filled += GameMain::SpriteFrameRows[frame][v] != 0 ? 1 : 0;
     int32_t expected = 0;
     for (const TsvRow& r : f.rows) {
-      const int32_t frame = f.Int(r, "frame");
+      const int32_t frame = r.Int("frame");
       for (int32_t v = 0; v < 15; ++v) {
-        const int32_t value = f.Int(r, "v" + std::to_string(v));
+        const int32_t value = r.Int("v" + std::to_string(v));
         EXPECT_EQ(GameMain::SpriteFrameRows[frame][v], value) << "frame " << frame << " value " << v;
         expected += value != 0;
       }
@@ -155,7 +155,7 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
 }
 
 TEST_F(GameDataRecord, LabelsTakeTheLayoutOfTheLanguage) {
-  const TsvFile f = ReadTsv(DataPath("master/labels.tsv"));
+  const Tsv f = ReadTsv(DataPath("master/labels.tsv"));
   ASSERT_EQ(f.rows.size(), 73u);
   for (const int32_t language : {0, 1}) {
     SCOPED_TRACE(language);
@@ -166,11 +166,11 @@ TEST_F(GameDataRecord, LabelsTakeTheLayoutOfTheLanguage) {
     for (size_t i = 0; i < f.rows.size(); ++i) {
       const TsvRow& r = f.rows[i];
       const int32_t row = static_cast<int32_t>(i);
-      EXPECT_EQ(GameMain::LabelFlag[row], f.Int(r, "flag"));
-      EXPECT_EQ(GameMain::LabelTextKey[row].ToUtf8(), KeyOf(f.Cell(r, language == 0 ? "text" : "text_other")));
-      EXPECT_EQ(GameMain::LabelX[row], language == 0 ? f.Int(r, "x") : 0);
-      EXPECT_EQ(GameMain::LabelY[row], f.Int(r, language == 0 ? "y" : "y_other"));
-      EXPECT_EQ(GameMain::LabelWidth[row], f.Int(r, language == 0 ? "width" : "width_other"));
+      EXPECT_EQ(GameMain::LabelFlag[row], r.Int("flag"));
+      EXPECT_EQ(GameMain::LabelTextKey[row].ToUtf8(), KeyOf(r.Get(language == 0 ? "text" : "text_other")));
+      EXPECT_EQ(GameMain::LabelX[row], language == 0 ? r.Int("x") : 0);
+      EXPECT_EQ(GameMain::LabelY[row], r.Int(language == 0 ? "y" : "y_other"));
+      EXPECT_EQ(GameMain::LabelWidth[row], r.Int(language == 0 ? "width" : "width_other"));
     }
   }
 }

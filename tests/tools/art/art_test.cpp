@@ -16,7 +16,7 @@ const char* kPalette =
 Palette TestPalette() { return Palette::Parse(kPalette, "palette.tsv"); }
 
 std::vector<Sheet> Layout(const std::string& rows) {
-  return ParseLayout(ParseTsv("sheet\tcell\tx\ty\tw\th\tcols\trows\trecipe\targs\n" + rows, "layout.tsv"));
+  return ParseLayout(ParseTsv("layout.tsv", "sheet\tcell\tx\ty\tw\th\tcols\trows\trecipe\targs\n" + rows));
 }
 
 int Covered(const engine::RgbaImage& img, int x0, int y0, int w, int h) {

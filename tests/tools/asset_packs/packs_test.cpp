@@ -14,6 +14,7 @@
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
 #include "framework/storage/xor_scrambler.h"
+#include "framework/text/language.h"
 #include "tests/framework/media/resource_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,7 +32,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 }
 
 rt::Ref<vmf::SpriteSet> Set(const std::string& rows) {
-  return rt::New<vmf::SpriteSet>(rt::ByteArray::FromVector(BuildSpriteSet(ParseTsv(kSetHeader + rows, "set.tsv"))));
+  return rt::New<vmf::SpriteSet>(rt::ByteArray::FromVector(BuildSpriteSet(ParseTsv("set.tsv", kSetHeader + rows))));
 }
 
 std::string Error(const std::function<void()>& f) {
@@ -47,6 +48,7 @@ std::string Error(const std::function<void()>& f) {
 class PackData : public ::testing::Test {
  protected:
   void SetUp() override {
+    vmf::Language::ResetForTests();  // the language names, which resource tests rename
     WriteText(root() / "art" / "palette.tsv", "name\trgb\tnote\ngrass\t#6fae4a\t\nplaster\t#e6dcc6\t\n");
     WriteText(root() / "art" / "demo" / "sheets.tsv",
               "sheet\tcell\tx\ty\tw\th\tcols\trows\trecipe\targs\n"
@@ -58,7 +60,7 @@ class PackData : public ::testing::Test {
   }
   fs::path root() const { return folder_.path(); }
   PackSource Source(const std::string& rows, const std::string& archive = "archive\t\tdemo.vpk\tshipped\t\n") {
-    return ParsePack(ParseTsv("part\tslot\tname\toptions\tsource\n" + archive + rows, "demo.tsv"), "demo");
+    return ParsePack(ParseTsv("demo.tsv", "part\tslot\tname\toptions\tsource\n" + archive + rows), "demo");
   }
 
   vmf_test::TempFolder folder_{"vmf_packs"};
@@ -275,6 +277,7 @@ TEST(Uses, EachShortfallOfAPackIsNamed) {
 }
 
 TEST(Uses, TheTableIsReadWithItsRangesAndNotes) {
+  vmf::Language::ResetForTests();  // the language names, which resource tests rename
   vmf_test::TempFolder folder("vmf_uses");
   const fs::path path = folder.path() / "uses.tsv";
   WriteText(path,
@@ -289,6 +292,15 @@ TEST(Uses, TheTableIsReadWithItsRangesAndNotes) {
   EXPECT_EQ(uses[1].pack, "-");
   EXPECT_EQ(uses[2].frames, 4);
   EXPECT_EQ(uses[2].line, 4);
+  // The language column names the language a use is read in.
+  WriteText(path, "pack\titem\tindex\tframes\tsize\tlanguage\treader\tnote\n"
+                  "p\timage\t0\t-\t-\t-\tr\t\np\timage\t0\t-\t-\tenglish\tr\t\n");
+  const std::vector<Use> languages = ReadUses(path.string());
+  ASSERT_EQ(languages.size(), 2u);
+  EXPECT_EQ(languages[0].language, 0);
+  EXPECT_EQ(languages[1].language, 1);
+  WriteText(path, "pack\titem\tindex\tframes\tsize\tlanguage\treader\tnote\np\timage\t0\t-\t-\tklingon\tr\t\n");
+  EXPECT_THROW(ReadUses(path.string()), DataError);
   for (const char* bad : {"p\tpicture\t1\t\t\t\t\n", "p\timage\t5-2\t\t\t\t\n", "p\timage\t1\t3\t\t\t\n", "p\tset\t1\t\t4x4\t\t\n"}) {
     WriteText(path, std::string("pack\titem\tindex\tframes\tsize\treader\tnote\n") + bad);
     EXPECT_THROW(ReadUses(path.string()), DataError) << bad;
@@ -297,6 +309,7 @@ TEST(Uses, TheTableIsReadWithItsRangesAndNotes) {
 
 // The game's own pack sources build, the same every time, and meet their uses.
 TEST(ShippedPacks, BuildTheSameBytesTwiceAndMeetTheirUses) {
+  vmf::Language::ResetForTests();  // the language names, which resource tests rename
   const fs::path data = fs::path(VMF_SOURCE_DIR) / "data";
   const std::vector<Use> uses = ReadUses((data / "uses.tsv").string());
   int packs = 0;
@@ -308,10 +321,11 @@ TEST(ShippedPacks, BuildTheSameBytesTwiceAndMeetTheirUses) {
     const std::string built = (fs::path(VMF_BINARY_DIR) / "data").string();
     const BuiltPack a = BuildPack(s, data.string(), built);
     EXPECT_EQ(BuildPack(s, data.string(), built).bytes, a.bytes) << s.pack;
-    const PackContents c = ReadContents(a.bytes);
+    std::map<int, PackContents> byLanguage;
     for (const Use& u : uses)
       if (u.pack == s.pack) {
-        EXPECT_EQ(CheckUse(u, c), std::vector<std::string>()) << s.pack;
+        if (!byLanguage.count(u.language)) byLanguage[u.language] = ReadContents(a.bytes, u.language);
+        EXPECT_EQ(CheckUse(u, byLanguage[u.language]), std::vector<std::string>()) << s.pack;
       }
   }
   EXPECT_GE(packs, 12);
@@ -381,6 +395,10 @@ TEST_F(PackData, EntryRowsAndBuiltPicturesAddVariantsNoListNames) {
   EXPECT_EQ(std::string(b.entries[0].second.begin(), b.entries[0].second.end()), "7\tlabels.png");
   EXPECT_EQ(b.entries[2].first, "english/labels.png");
   EXPECT_EQ(engine::DecodePng(b.entries[2].second).width, 3);
+  // Read in English, the slot takes the variant; in the base language, the named picture.
+  EXPECT_EQ(ReadContents(b.bytes, 1).images.at(7).width, 3);
+  EXPECT_EQ(ReadContents(b.bytes, 0).images.at(7).width, engine::DecodePng(b.entries[1].second).width);
+  EXPECT_NE(ReadContents(b.bytes, 0).images.at(7).width, 3);
   EXPECT_NE(Error([&] { BuildPack(s, root().string()); }).find("no build folder"), std::string::npos);
   EXPECT_NE(Error([&] { BuildPack(Source("entry\t\tx.png\t\tbuilt:../x.png\n"), root().string(), built.path().string()); })
                 .find("is not a relative path"),

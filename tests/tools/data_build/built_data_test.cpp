@@ -24,6 +24,7 @@
 #include "tools/audio_synth/synth.h"
 #include "tools/data_build/sound_build.h"
 #include "tools/language_data/game_texts.h"
+#include "tools/tsv/tsv.h"
 
 namespace vmf::testing {
 namespace {
@@ -37,18 +38,10 @@ std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-// Rows of a TSV source after its header: cells split at tabs.
+// Rows of a TSV source after its header.
 std::vector<std::vector<std::string>> Rows(const std::string& path) {
   std::vector<std::vector<std::string>> rows;
-  std::istringstream in(ReadText(path));
-  std::string line;
-  for (bool header = true; std::getline(in, line); header = false) {
-    if (header || line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells;
-    std::istringstream split(line);
-    for (std::string c; std::getline(split, c, '\t');) cells.push_back(c);
-    rows.push_back(cells);
-  }
+  for (const vmf_tools::TsvRow& row : vmf_tools::ReadTsv(path).rows) rows.push_back(row.cells);
   return rows;
 }
 
@@ -82,6 +75,16 @@ TEST_F(BuiltDataTest, TheSoundArchiveNamesEveryClipByItsNumberAndOpensWithTheKey
   for (int32_t k = 0; k < 15; ++k) EXPECT_EQ(names[k].ToUtf8(), sounds[static_cast<size_t>(k)][1] + ".wav") << k;
   EXPECT_EQ(pack->GetPartNames(0).Length(), 0);
   EXPECT_EQ(pack->GetPartNames(1).Length(), 0);
+  // Every name finds its clip beside the archive: the built WAV's bytes.
+  const auto clips = pack->GetResources();
+  ASSERT_EQ(clips.Length(), 15);
+  for (int32_t k = 0; k < 15; ++k) {
+    ASSERT_TRUE(clips[k]) << k;
+    const rt::ByteArray bytes = clips[k]->get_Bytes();
+    EXPECT_EQ(std::string(bytes.Data(), bytes.Data() + bytes.Length()),
+              ReadText(std::string(VMF_BINARY_DIR) + "/data/resources/" + vmf_tools::kSoundFolder + names[k].ToUtf8()))
+        << k;
+  }
 
   // Without the key the table is noise: no list comes out of it.
   ResourceLoader::SetDescrambling(nullptr, false);
@@ -191,7 +194,7 @@ TEST(GameTextsTest, FaultsNameTheFileAndRow) {
       {"A\t\"あ\"\tx", "a.tsv:2: the ja text begins or ends with '\"'"},
       {"A\tあ\tsaid \"x\"", "a.tsv:2: the en text begins or ends with '\"'"},
       {"A\tあ\\nい\tx", "a.tsv:2: the ja text holds \"\\n\""},
-      {"A\tあ\tx\r", "a.tsv:2: the en text holds a carriage return"},
+      {"A\tあ\tx\r", "a.tsv:2: a carriage return: line ends must be LF only"},
   };
   for (const auto& c : cases) {
     TempFolder dir("vmf_game_texts");

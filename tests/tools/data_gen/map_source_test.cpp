@@ -4,10 +4,12 @@
 
 #include <string>
 
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace datagen {
 namespace {
+
+using vmf_tools::DataError;
 
 std::string Map(const std::string& size, const std::string& tiles, const std::string& levels = "00000\n",
                 const std::string& terrain = "00000\n") {

@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tools/data_gen/cpp_output.h"
 #include "tools/data_gen/labels_check.h"
 #include "tools/data_gen/master_gen.h"
-#include "tools/data_gen/tsv.h"
+#include "tools/tsv/tsv.h"
 
 namespace datagen {
 namespace {
+
+using vmf_tools::ParseTsv;
+using vmf_tools::ReadFile;
+using vmf_tools::Tsv;
 
 const std::string kHeader = "id\tja\ten\tnote\n";
 const std::string kLabelHeader = "flag\ttext\tx\ty\twidth\ttext_other\ty_other\twidth_other\n";
@@ -64,9 +69,9 @@ TEST(TextChecks, EachFaultNamesItsFileAndRow) {
     for (const std::string& id : c.usedIds) used.push_back({id, "user"});
     CheckIdsPresent(set, used, problems);
     if (!c.labels.empty()) {
-      const TsvFile labels = ParseTsv("labels.tsv", c.labels);
-      CheckLabelWidths(labels.path, LabelPictures(labels, set, true), TenPerCharacter, problems);
-      CheckLabelWidths(labels.path, LabelPictures(labels, set, false), TenPerCharacter, problems);
+      const Tsv labels = ParseTsv("labels.tsv", c.labels);
+      CheckLabelWidths(labels.file, LabelPictures(labels, set, true), TenPerCharacter, problems);
+      CheckLabelWidths(labels.file, LabelPictures(labels, set, false), TenPerCharacter, problems);
     }
     if (c.problem.empty()) {
       EXPECT_TRUE(problems.empty()) << problems[0];
