@@ -360,9 +360,6 @@ VMF_VEC_INLINE U16x16 Div255v(U16x16 x) {
 VMF_VEC_INLINE U16x16 Min255(U16x16 x) { return x > 255 ? U16x16{} + 255 : x; }
 
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
-VMF_VEC_INLINE U8x16 AlphaOf(U8x16 v) {
-  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-}
 VMF_VEC_INLINE U8x16 Splat(uint32_t p) {
   U32x4 v = U32x4{} + p;
   U8x16 out;
@@ -371,11 +368,6 @@ VMF_VEC_INLINE U8x16 Splat(uint32_t p) {
 }
 VMF_VEC_INLINE U8x16 Bits(U32x4 v) {
   U8x16 out;
-  std::memcpy(&out, &v, 16);
-  return out;
-}
-VMF_VEC_INLINE U32x4 Words(U8x16 v) {
-  U32x4 out;
   std::memcpy(&out, &v, 16);
   return out;
 }
@@ -932,6 +924,16 @@ VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
 // those texels, or -1) read them with one load and pick theirs in registers, `xs` less the
 // first being the picks (scales of one and above, mirrored or not).
 typedef int32_t I32x8 __attribute__((vector_size(32)));
+// Lanes of `v` by index (0 to 7).
+VMF_VEC_INLINE U32x8 Pick(U32x8 v, I32x8 index) {
+#if defined(__clang__)
+  U32x8 out;
+  for (int q = 0; q < 8; ++q) out[q] = v[index[q] & 7];
+  return out;
+#else
+  return __builtin_shuffle(v, U32x8(index));
+#endif
+}
 VMF_VEC_INLINE void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* xs, int32_t n,
                               const int32_t* near = nullptr) {
   int32_t k = 0;
@@ -941,7 +943,7 @@ VMF_VEC_INLINE void GatherRow(uint32_t* out, const uint32_t* row, const int32_t*
       I32x8 x;
       std::memcpy(&x, xs + k, 32);
       std::memcpy(&v, row + near[k / 8], 32);
-      v = __builtin_shuffle(v, U32x8(x - near[k / 8]));
+      v = Pick(v, x - near[k / 8]);
     } else {
       v = U32x8{row[xs[k]],     row[xs[k + 1]], row[xs[k + 2]], row[xs[k + 3]],
                 row[xs[k + 4]], row[xs[k + 5]], row[xs[k + 6]], row[xs[k + 7]]};
