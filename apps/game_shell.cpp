@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/key_code.h"
+#include "engine/core/log_file.h"
 #include "engine/core/screen.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
@@ -59,6 +60,7 @@ void GameShell::OnStart() {
     Output("language pack: " + (pack.IsNull() ? std::string("none") : pack.ToUtf8()) + ", code " +
            vmf::Language::GetCode().ToUtf8());
   }
+  packLoad_.Start(*this, [](const std::string& line) { engine::LogFile::Write(line); });
   SetLogicalSize(240, 280);
   touch_ = rt::New<vmf::TouchManager>();
   const int32_t w = engine::Screen::Width(), h = engine::Screen::Height();
@@ -123,6 +125,7 @@ void GameShell::OnDraw() {
 }
 
 void GameShell::OnApplicationQuit() {
+  packLoad_.Finish(*this);
   vmf::AppCore::OnApplicationQuit();
   if (Output)
     Output("shutdown: " + std::to_string(get_FrameCount()) + " updates, " + std::to_string(draws_) + " repaints");

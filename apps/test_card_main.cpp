@@ -99,7 +99,7 @@ class TestCard : public Behaviour {
   void Draw(Camera& c) {
     // World units are pixels: the camera sees 0..width x 0..height.
     c.orthographicSize = float(c.pixelHeight()) / 2;
-    c.position = Vector3(float(c.pixelWidth()) / 2, float(c.pixelHeight()) / 2, -10);
+    c.set_position(Vector3(float(c.pixelWidth()) / 2, float(c.pixelHeight()) / 2, -10));
     GL::LoadProjectionMatrix(c.projectionMatrix());
     GL::set_modelview(c.worldToCameraMatrix());
 

@@ -1,6 +1,6 @@
 // The console reporter of the benchmarks that compare against a peer: after the usual table it
-// prints one "label = ratio" line a pair (ours over theirs, adjusted real time), skipping pairs
-// that did not run.
+// prints one "label = ratio" line a pair (ours over theirs, adjusted real time; the medians with
+// repetitions), skipping pairs that did not run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   explicit RatioReporter(std::vector<RatioLine> lines) : lines_(std::move(lines)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      // With repetitions the median stands for the benchmark: a loaded machine makes the mean noisy.
+      if (r.run_type != Run::RT_Aggregate)
+        times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      else if (r.aggregate_name == "median")
+        times_[r.run_name.str()] = r.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

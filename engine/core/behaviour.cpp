@@ -24,6 +24,16 @@ std::string LogFailure(const Behaviour& b, const char* message, const std::excep
 }  // namespace
 
 void Behaviour::Attached() {
+  auto go = gameObject();
+  if (go && go->activeInHierarchy()) SendAwake();
+}
+
+void Behaviour::Activated() {
+  if (!awoken_) SendAwake();
+}
+
+void Behaviour::SendAwake() {
+  awoken_ = true;
   try {
     Awake();
   } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 // A script component: the engine's messages arrive as these virtual calls. Order within a frame:
-// awake when added, start before the behaviour's first update, then each frame update, coroutine
-// steps, late update, one GUI call per GUI event and one for the repaint. Application messages
-// (pause, focus, quit) arrive between frames.
+// awake when added (or when its object first becomes active), start before the behaviour's first
+// update, then each frame update, coroutine steps, late update, one GUI call per GUI event and one
+// for the repaint. Application messages (pause, focus, quit) arrive between frames.
 #pragma once
 
 #include <string>
@@ -55,11 +55,14 @@ class Behaviour : public Component {
 
  protected:
   void Attached() override;
+  void Activated() override;
   void DestroyNow() override;
 
  private:
   void Step(CoroutineHandle& h);
+  void SendAwake();
   bool enabled_ = true;
+  bool awoken_ = false;
   bool started_ = false;
   std::vector<rt::Ref<CoroutineHandle>> routines_;
 };

@@ -36,6 +36,10 @@ const rt::reflect::MethodInfo* FindMethodInChain(rt::String cls, const rt::Strin
 rt::Ref<GameObject> Component::gameObject() const { return owner_ ? owner_->Self() : nullptr; }
 rt::Ref<Transform> Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
+rt::Ref<Component> Component::Duplicate() const {
+  rt::ThrowInvalidOperation(("a " + GetClassName().ToUtf8() + " cannot be copied").c_str());
+}
+
 void Component::DestroyNow() {
   if (owner_) owner_->RemoveComponent(this);
   owner_ = nullptr;
@@ -80,20 +84,115 @@ void Transform::SetPosition(const Vector3& p) {
   local_ = {p.x - base.x, p.y - base.y, p.z - base.z};
 }
 
+Transform::~Transform() {
+  for (Transform* child : children_) child->parent_ = nullptr;
+  if (parent_) std::erase(parent_->children_, this);
+}
+
 void Transform::DestroyNow() { Component::DestroyNow(); }
 bool Transform::RefusesDestroy() const { return owner_ && !owner_->IsDestroyed(); }
 
 // ---- GameObject ----
 
-rt::Ref<GameObject> GameObject::Create(const rt::String& name) {
+GameObject::~GameObject() {
+  for (const auto& c : components_)
+    if (c && c->owner_ == this) c->owner_ = nullptr;
+}
+
+rt::Ref<GameObject> GameObject::Create(const rt::String& name) { return Make(name, true); }
+
+rt::Ref<GameObject> GameObject::CreateTemplate(const rt::String& name) {
+  auto go = Make(name, false);
+  go->active_ = false;
+  go->template_ = true;
+  return go;
+}
+
+rt::Ref<GameObject> GameObject::Make(const rt::String& name, bool listed) {
   auto go = rt::New<GameObject>();
   go->SetName(name.IsNull() ? rt::String::Empty() : name);
   go->transform_ = rt::New<Transform>();
   go->transform_->owner_ = go.Get();
   go->transform_->SetName(go->Name());
   go->components_.push_back(rt::Ref<Component>(go->transform_));
-  World().push_back(go);
+  if (listed) World().push_back(go);
   return go;
+}
+
+bool GameObject::activeInHierarchy() const {
+  if (IsDestroyed()) return false;
+  for (const Transform* t = transform_.Get(); t; t = t->parent_) {
+    const GameObject* o = t->owner_;
+    if (!o || !o->active_ || o->template_) return false;
+  }
+  return true;
+}
+
+void GameObject::SetActive(bool on) {
+  if (on == active_) return;
+  active_ = on;
+  if (on && activeInHierarchy()) SendActivated();
+}
+
+void GameObject::SendActivated() {
+  for (const auto& c : std::vector<rt::Ref<Component>>(components_))
+    if (Alive(c) && c->owner_ == this) c->Activated();
+  for (Transform* child : std::vector<Transform*>(transform_->children_))
+    if (child->owner_ && child->owner_->active_) child->owner_->SendActivated();
+}
+
+rt::Ref<Object> Object::Instantiate(const rt::Ref<Object>& original) {
+  if (!original) rt::ThrowArgumentNull("original");
+  if (auto go = original.As<GameObject>()) {
+    if (go->IsDestroyed()) rt::ThrowArgument("the object to copy has been destroyed");
+    return GameObject::Copy(*go, nullptr);
+  }
+  if (auto c = original.As<Component>()) {
+    auto owner = c->gameObject();
+    if (!owner || c->IsDestroyed()) rt::ThrowArgument("the component to copy belongs to no object");
+    const auto& from = owner->Components();
+    const auto at =
+        std::find_if(from.begin(), from.end(), [&](const rt::Ref<Component>& x) { return x.Get() == c.Get(); });
+    auto copy = GameObject::Copy(*owner, nullptr);
+    // Copies keep the order of the original's live components.
+    size_t index = 0;
+    for (auto it = from.begin(); it != at; ++it)
+      if (Alive(*it)) ++index;
+    const auto& to = copy->Components();
+    return index < to.size() ? rt::Ref<Object>(to[index]) : nullptr;
+  }
+  rt::ThrowArgument(("a " + original->GetClassName().ToUtf8() + " cannot be copied into the world").c_str());
+}
+
+rt::Ref<GameObject> GameObject::Copy(const GameObject& original, Transform* parent) {
+  auto go = Make(original.Name(), true);
+  if (parent) {
+    go->transform_->parent_ = parent;
+    parent->children_.push_back(go->transform_.Get());
+    go->active_ = original.active_;
+    CopyInto(*go, original);
+    return go;
+  }
+  // The whole copy is made before any of its behaviours awakes, and a copy that fails part way
+  // leaves nothing behind in the world.
+  go->active_ = false;
+  try {
+    CopyInto(*go, original);
+  } catch (...) {
+    DestroyImmediate(go);
+    throw;
+  }
+  go->SetActive(original.active_);
+  return go;
+}
+
+void GameObject::CopyInto(GameObject& go, const GameObject& original) {
+  go.hideFlags = original.hideFlags;
+  go.transform_->local_ = original.transform_->local_;
+  for (const auto& c : std::vector<rt::Ref<Component>>(original.components_))
+    if (Alive(c) && c.Get() != original.transform_.Get()) go.AddComponent(c->Duplicate());
+  for (Transform* child : std::vector<Transform*>(original.transform_->children_))
+    if (child->owner_ && !child->owner_->IsDestroyed()) Copy(*child->owner_, go.transform_.Get());
 }
 
 rt::Ref<GameObject> GameObject::Self() const {
@@ -102,14 +201,14 @@ rt::Ref<GameObject> GameObject::Self() const {
 
 rt::Ref<GameObject> GameObject::Find(const rt::String& name) {
   for (const auto& go : World())
-    if (Alive(go) && go->Name() == name) return go;
+    if (go->activeInHierarchy() && go->Name() == name) return go;
   return nullptr;
 }
 
 std::vector<rt::Ref<GameObject>> GameObject::All() {
   std::vector<rt::Ref<GameObject>> out;
   for (const auto& go : World())
-    if (Alive(go)) out.push_back(go);
+    if (go->activeInHierarchy()) out.push_back(go);
   return out;
 }
 

@@ -1,5 +1,10 @@
 // Named game objects with a transform hierarchy and components. Every live game object is listed
-// by the world in creation order; lookups by name and by type search it afresh each time.
+// by the world in creation order; lookups by name and by type search it afresh each time and see
+// only active objects (an object is active when it and all its parents are switched on).
+// Behaviours on an inactive object get no frame messages, and their awake message waits until the
+// object first becomes active. A template (CreateTemplate, loaded with Resources::LoadObject) is an
+// inactive object outside the world: Object::Instantiate copies it into the world, still inactive
+// until switched on with SetActive.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +34,11 @@ class Component : public Object {
   bool DestroysAtFrameEnd() const override { return false; }
   // Called when the component joins an object (Behaviour sends its awake message here).
   virtual void Attached() {}
+  // Called when the owning object becomes active (Behaviour sends a held-back awake here).
+  virtual void Activated() {}
+  // A new component with this one's settings, for Object::Instantiate; kinds that cannot be
+  // copied leave the default, which fails with an invalid-operation error naming the kind.
+  virtual rt::Ref<Component> Duplicate() const;
   GameObject* owner_ = nullptr;
 
  private:
@@ -40,6 +50,9 @@ class Transform : public Component {
   RT_CLASS("engine.Transform")
 
  public:
+  // A transform freed without a destroy (a template's, once no one holds it) lets go of its
+  // parent and children, which keep only plain pointers to it.
+  ~Transform() override;
   rt::Ref<Transform> Parent() const;
   // Re-parents; null makes it a root. Making an object its own ancestor is an argument failure.
   void SetParent(const rt::Ref<Transform>& parent, bool worldPositionStays = true);
@@ -65,8 +78,12 @@ class GameObject : public Object {
   RT_CLASS("engine.GameObject")
 
  public:
+  // Components still held elsewhere when an unlisted object is freed belong to no object then.
+  ~GameObject() override;
   // Makes a new object with a transform and lists it in the world.
   static rt::Ref<GameObject> Create(const rt::String& name);
+  // Makes an inactive object that the world does not list: a template to copy with Instantiate.
+  static rt::Ref<GameObject> CreateTemplate(const rt::String& name);
   // The first live object with this name, or null.
   static rt::Ref<GameObject> Find(const rt::String& name);
   static std::vector<rt::Ref<GameObject>> All();
@@ -76,6 +93,13 @@ class GameObject : public Object {
 
   rt::Ref<Transform> transform() const { return transform_; }
   rt::Ref<GameObject> Self() const;
+
+  bool activeSelf() const { return active_; }
+  // Switched on and listed in the world (a template never is).
+  bool activeInHierarchy() const;
+  bool IsTemplate() const { return template_; }
+  // Switching on sends the held-back awake messages of this object's and its children's behaviours.
+  void SetActive(bool on);
 
   // Adds the component and, for a behaviour, sends its awake message. A component that already
   // belongs to an object is an argument failure.
@@ -116,7 +140,14 @@ class GameObject : public Object {
 
  private:
   friend class Component;
+  friend class Object;
+  static rt::Ref<GameObject> Make(const rt::String& name, bool listed);
+  static rt::Ref<GameObject> Copy(const GameObject& original, Transform* parent);
+  static void CopyInto(GameObject& go, const GameObject& original);
+  void SendActivated();
   void RemoveComponent(Component* c);
+  bool active_ = true;
+  bool template_ = false;
   rt::Ref<Transform> transform_;
   std::vector<rt::Ref<Component>> components_;
 };

@@ -4,6 +4,10 @@
 // end of the current frame phase, everything else (textures, materials, meshes, cameras, assets)
 // at the end of the frame, so what the frame still draws stays whole until then. DestroyImmediate
 // takes effect at once (editors, tests).
+//
+// Instantiate copies a game object (a template loaded by resource name, or a live one) with its
+// components and children into the world; given a component, it copies that component's object
+// and answers the copy's matching component.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +18,19 @@
 #include "runtime/string.h"
 
 namespace engine {
+
+// Bits of Object::hideFlags: how an object is kept out of the scene's listings and saves.
+struct HideFlags {
+  static constexpr int32_t None = 0;
+  static constexpr int32_t HideInHierarchy = 1;
+  static constexpr int32_t HideInInspector = 2;
+  static constexpr int32_t DontSaveInEditor = 4;
+  static constexpr int32_t NotEditable = 8;
+  static constexpr int32_t DontSaveInBuild = 16;
+  static constexpr int32_t DontUnloadUnusedAsset = 32;
+  static constexpr int32_t DontSave = 52;  // the three don't-save bits: an object the program makes for itself
+  static constexpr int32_t HideAndDontSave = 61;
+};
 
 class Object : public rt::Object {
   RT_CLASS("engine.Object")
@@ -33,6 +50,16 @@ class Object : public rt::Object {
   template <class T>
   static bool Alive(const rt::Ref<T>& o) {
     return Alive(static_cast<const Object*>(o.Get()));
+  }
+
+  int32_t hideFlags = HideFlags::None;
+
+  // A copy of a game object or of a component's object (see above); null gives an argument-null
+  // failure, any other kind of object an argument failure.
+  static rt::Ref<Object> Instantiate(const rt::Ref<Object>& original);
+  template <class T>
+  static rt::Ref<T> Instantiate(const rt::Ref<T>& original) {
+    return Instantiate(rt::Ref<Object>(original)).template As<T>();
   }
 
   static void Destroy(const rt::Ref<Object>& o, float delaySeconds = 0.0f);

@@ -16,10 +16,17 @@ namespace engine {
 
 namespace {
 
+struct Template {
+  std::string name;
+  std::function<rt::Ref<GameObject>()> build;
+  rt::Ref<GameObject> made;
+};
+
 struct State {
   std::mutex mu;
   std::string folder;
   std::vector<EmbeddedResource> embedded;
+  std::vector<Template> templates;
 };
 State& S() {
   static State s;
@@ -110,6 +117,47 @@ rt::Ref<TextAsset> Resources::Load(const rt::String& path) {
   auto asset = rt::New<TextAsset>(bytes);
   asset->SetName(path);
   return asset;
+}
+
+void Resources::AddTemplate(const rt::String& name, std::function<rt::Ref<GameObject>()> build) {
+  if (name.IsNull()) rt::ThrowArgumentNull("name");
+  if (!build) rt::ThrowArgumentNull("build");
+  const std::string n = name.ToUtf8();
+  if (!IsSafePath(n)) rt::ThrowArgument(("resource path refused: \"" + n + "\"").c_str());
+  std::lock_guard<std::mutex> l(S().mu);
+  for (auto& t : S().templates)
+    if (t.name == n) {
+      t = {n, std::move(build), nullptr};
+      return;
+    }
+  S().templates.push_back({n, std::move(build), nullptr});
+}
+
+rt::Ref<Object> Resources::LoadObject(const rt::String& path) {
+  if (path.IsNull()) rt::ThrowArgumentNull("path");
+  const std::string p = path.ToUtf8();
+  if (!IsSafePath(p)) rt::ThrowArgument(("resource path refused: \"" + p + "\"").c_str());
+  std::function<rt::Ref<GameObject>()> build;
+  {
+    std::lock_guard<std::mutex> l(S().mu);
+    for (auto& t : S().templates)
+      if (t.name == p) {
+        if (Object::Alive(t.made)) return t.made;
+        build = t.build;
+      }
+  }
+  if (!build) return Load(path);
+  // Built outside the lock: the builder makes engine objects and may load resources itself.
+  auto made = build();
+  if (!made || !made->IsTemplate())
+    rt::ThrowInvalidOperation(("the template \"" + p + "\" is not a template object").c_str());
+  std::lock_guard<std::mutex> l(S().mu);
+  for (auto& t : S().templates)
+    if (t.name == p) {
+      if (Object::Alive(t.made)) return t.made;  // another thread built it first
+      t.made = made;
+    }
+  return made;
 }
 
 rt::Ref<AudioClip> Resources::LoadAudioClip(const rt::String& path) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/object.h"
@@ -18,6 +19,7 @@ namespace engine {
 
 class AudioClip;
 class Font;
+class GameObject;
 
 class TextAsset : public Object {
   RT_CLASS("engine.TextAsset")
@@ -43,6 +45,13 @@ class Resources {
  public:
   // Null when there is no such resource.
   static rt::Ref<TextAsset> Load(const rt::String& path);
+  // Any kind of resource: the game-object template listed under the path, else the text asset
+  // there, else null. Callers check the kind they need.
+  static rt::Ref<Object> LoadObject(const rt::String& path);
+  // Lists a game-object template under a resource name (the refusal rule applies); the builder,
+  // which must answer a GameObject::CreateTemplate object, runs on the first load and its object is
+  // kept for the run. A name listed again gets the new builder.
+  static void AddTemplate(const rt::String& name, std::function<rt::Ref<GameObject>()> build);
   static rt::Array<uint8_t> LoadBytes(const rt::String& path);  // null when missing
   static rt::String LoadText(const rt::String& path);           // null when missing
   // A WAV clip named by its path: null, with an error log line naming it, when missing; the format

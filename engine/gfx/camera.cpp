@@ -30,6 +30,42 @@ rt::Ref<Camera> Camera::Create() {
   return c;
 }
 
+void Camera::Attached() {
+  auto self = rt::Ref<Camera>(std::static_pointer_cast<Camera>(shared_from_this()));
+  for (auto& w : Registry())
+    if (w.Lock() == self) return;
+  Registry().push_back(self);
+}
+
+rt::Ref<Component> Camera::Duplicate() const {
+  auto c = rt::New<Camera>();
+  c->enabled = enabled;
+  c->orthographicSize = orthographicSize;
+  c->position_ = position_;
+  c->nearClipPlane = nearClipPlane;
+  c->farClipPlane = farClipPlane;
+  c->depth = depth;
+  c->clearFlags = clearFlags;
+  c->backgroundColor = backgroundColor;
+  c->targetTexture = targetTexture;
+  c->hideFlags = hideFlags;
+  return c;
+}
+
+bool Camera::isActiveAndEnabled() const {
+  if (!enabled || IsDestroyed()) return false;
+  return !owner_ || owner_->activeInHierarchy();
+}
+
+Vector3 Camera::position() const { return owner_ ? transform()->Position() : position_; }
+
+void Camera::set_position(const Vector3& p) {
+  if (owner_)
+    transform()->SetPosition(p);
+  else
+    position_ = p;
+}
+
 std::vector<rt::Ref<Camera>> Camera::All() {
   auto& reg = Registry();
   std::vector<rt::Ref<Camera>> out;
@@ -54,7 +90,7 @@ rt::Ref<Camera> Camera::main() {
 
 void Camera::RenderAll() {
   for (auto& c : All())
-    if (c->enabled) c->Render();
+    if (c->isActiveAndEnabled()) c->Render();
 }
 
 RenderTexture& Camera::Target() const {
@@ -65,7 +101,8 @@ int32_t Camera::pixelWidth() const { return Target().width(); }
 int32_t Camera::pixelHeight() const { return Target().height(); }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
-  return Matrix4x4::Scale(Vector3(1, 1, -1)) * Matrix4x4::Translate(Vector3(-position.x, -position.y, -position.z));
+  const Vector3 p = position();
+  return Matrix4x4::Scale(Vector3(1, 1, -1)) * Matrix4x4::Translate(Vector3(-p.x, -p.y, -p.z));
 }
 
 Matrix4x4 Camera::projectionMatrix() const {

@@ -2,11 +2,16 @@
 // active with the camera's view and projection, clears it as the clear flags say, runs the render
 // hooks (which draw), then passes the picture through the image effects, each reading the previous
 // picture and writing the next, the last one writing the target.
+//
+// A camera is a component: on a game object it takes its position from the object's transform and
+// renders with the others only while the object is active (an explicit Render works in any case);
+// a camera made with Create stands alone, keeps its own position and goes at the frame's end.
 #pragma once
 
 #include <functional>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/gfx/color.h"
 #include "engine/gfx/matrix4x4.h"
 #include "engine/gfx/render_texture.h"
@@ -15,7 +20,7 @@ namespace engine {
 
 enum class CameraClearFlags : int32_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
-class Camera : public Object {
+class Camera : public Component {
   RT_CLASS("Camera")
 
  public:
@@ -24,18 +29,21 @@ class Camera : public Object {
       std::function<void(const rt::Ref<RenderTexture>& source, const rt::Ref<RenderTexture>& destination)>;
 
   Camera();
-  static rt::Ref<Camera> Create();  // a camera known to All and main
+  static rt::Ref<Camera> Create();  // a camera of no object, known to All and main
   // The camera marked main (the first alive one), or null.
   static rt::Ref<Camera> main();
   void SetMain(bool isMain) { isMain_ = isMain; }
   // Alive cameras in ascending depth (creation order among equal depths).
   static std::vector<rt::Ref<Camera>> All();
-  // Renders every enabled camera in depth order.
+  // Renders every enabled camera whose object (if any) is active, in depth order.
   static void RenderAll();
+  bool isActiveAndEnabled() const;
 
   bool enabled = true;
   float orthographicSize = 5.0f;
-  Vector3 position{0, 0, -10};
+  // The transform's position on an object, the camera's own otherwise.
+  Vector3 position() const;
+  void set_position(const Vector3& p);
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   float depth = 0.0f;
@@ -64,6 +72,12 @@ class Camera : public Object {
 
   void Render();
 
+ protected:
+  void Attached() override;
+  bool DestroysAtFrameEnd() const override { return owner_ == nullptr; }
+  // The settings, not the hooks and effects (they belong to whoever added them) nor the main mark.
+  rt::Ref<Component> Duplicate() const override;
+
  private:
   RenderTexture& Target() const;
   std::vector<RenderHook> hooks_;
@@ -74,6 +88,7 @@ class Camera : public Object {
   std::vector<EffectSlot> effects_;
   bool isMain_ = false;
   int64_t order_ = 0;
+  Vector3 position_{0, 0, -10};
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/gfx/image_codec.h"
 
 #include "engine/core/files.h"
+#include "engine/gfx/image_codec_rows.h"
 
 #include <png.h>
 
@@ -34,21 +35,60 @@ ImageFormat DetectImageFormat(std::span<const uint8_t> b) {
   return ImageFormat::kUnknown;
 }
 
-RgbaImage DecodeImage(std::span<const uint8_t> bytes) {
+void DecodeTarget::Open(int32_t w, int32_t h) {
+  if (w < 0 || h < 0 || static_cast<int64_t>(w) * h > kMaxDecodedPixels) throw rt::ArgumentOutOfRangeException("size");
+  width_ = w;
+  height_ = h;
+  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(w) * 4;
+  if (bottomUp_) {
+    packed_.assign(static_cast<size_t>(w) * h, 0);
+    top_ = reinterpret_cast<uint8_t*>(packed_.data()) + (h > 0 ? (h - 1) * rowBytes : 0);
+    stride_ = -rowBytes;
+  } else {
+    bytes_.assign(static_cast<size_t>(w) * h * 4, 0);
+    top_ = bytes_.data();
+    stride_ = rowBytes;
+  }
+}
+
+RgbaImage DecodeTarget::TakeImage() {
+  RgbaImage out;
+  out.width = width_;
+  out.height = height_;
+  out.pixels = std::move(bytes_);
+  return out;
+}
+
+Surface DecodeTarget::TakeSurface() {
+  Surface out;
+  out.width = width_;
+  out.height = height_;
+  out.pixels = std::move(packed_);
+  return out;
+}
+
+namespace {
+
+void DecodeAny(std::span<const uint8_t> bytes, DecodeTarget& target) {
   switch (DetectImageFormat(bytes)) {
     case ImageFormat::kPng:
-      return DecodePng(bytes);
+      return DecodePngInto(bytes, target);
     case ImageFormat::kJpeg:
-      return DecodeJpeg(bytes);
+      return DecodeJpegInto(bytes, target);
     case ImageFormat::kGif:
-      return DecodeGif(bytes);
+      return DecodeGifInto(bytes, target);
     case ImageFormat::kUnknown:
       break;
   }
   throw rt::FormatException(bytes.empty() ? "image data is empty" : "image data is not PNG, JPEG or GIF");
 }
 
-namespace {
+template <void (*Into)(std::span<const uint8_t>, DecodeTarget&)>
+RgbaImage DecodeTopDown(std::span<const uint8_t> bytes) {
+  DecodeTarget target(false);
+  Into(bytes, target);
+  return target.TakeImage();
+}
 
 [[noreturn]] void PngFail(const png_image& image, const char* what) {
   throw rt::FormatException(rt::String::FromUtf8(std::string("PNG ") + what + ": " + image.message));
@@ -56,7 +96,18 @@ namespace {
 
 }  // namespace
 
-RgbaImage DecodePng(std::span<const uint8_t> bytes) {
+RgbaImage DecodeImage(std::span<const uint8_t> bytes) { return DecodeTopDown<DecodeAny>(bytes); }
+RgbaImage DecodePng(std::span<const uint8_t> bytes) { return DecodeTopDown<DecodePngInto>(bytes); }
+RgbaImage DecodeJpeg(std::span<const uint8_t> bytes) { return DecodeTopDown<DecodeJpegInto>(bytes); }
+RgbaImage DecodeGif(std::span<const uint8_t> bytes) { return DecodeTopDown<DecodeGifInto>(bytes); }
+
+Surface DecodeImageBottomUp(std::span<const uint8_t> bytes) {
+  DecodeTarget target(true);
+  DecodeAny(bytes, target);
+  return target.TakeSurface();
+}
+
+void DecodePngInto(std::span<const uint8_t> bytes, DecodeTarget& target) {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -66,9 +117,11 @@ RgbaImage DecodePng(std::span<const uint8_t> bytes) {
     throw rt::FormatException("PNG image is too large");
   }
   image.format = PNG_FORMAT_RGBA;
-  RgbaImage out(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height));
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) PngFail(image, "data is corrupt");
-  return out;
+  target.Open(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height));
+  // The stride counts components; a negative one has the library fill the rows bottom-up.
+  const png_int_32 stride = static_cast<png_int_32>(image.width * 4);
+  if (!png_image_finish_read(&image, nullptr, target.Base(), target.BottomUp() ? -stride : stride, nullptr))
+    PngFail(image, "data is corrupt");
 }
 
 std::vector<uint8_t> EncodePng(const RgbaImage& src) {

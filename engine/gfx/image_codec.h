@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/surface.h"
+
 namespace engine {
 
 // 8-bit RGBA pixels, rows from the top, no padding between rows.
@@ -41,6 +43,8 @@ RgbaImage DecodeImage(std::span<const uint8_t> bytes);  // any of the three form
 RgbaImage DecodePng(std::span<const uint8_t> bytes);
 RgbaImage DecodeJpeg(std::span<const uint8_t> bytes);
 RgbaImage DecodeGif(std::span<const uint8_t> bytes);  // the first frame on its logical screen
+// The same pictures in a texture's layout (packed, bottom row first), written there directly.
+Surface DecodeImageBottomUp(std::span<const uint8_t> bytes);
 
 // Lossless 8-bit RGBA PNG; the same pixels always give the same bytes.
 std::vector<uint8_t> EncodePng(const RgbaImage& image);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/gfx/image_codec.h"
+#include "engine/gfx/image_codec_rows.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -39,7 +39,7 @@ struct GifCloser {
 
 }  // namespace
 
-RgbaImage DecodeGif(std::span<const uint8_t> bytes) {
+void DecodeGifInto(std::span<const uint8_t> bytes, DecodeTarget& target) {
   MemoryInput input{bytes};
   int error = 0;
   GifFileType* gif = DGifOpen(&input, ReadFromMemory, &error);
@@ -52,10 +52,7 @@ RgbaImage DecodeGif(std::span<const uint8_t> bytes) {
   int transparent = NO_TRANSPARENT_COLOR;
   bool haveFirst = false;
   int64_t total = 0;
-  std::vector<GifByteType> first;  // the first frame's colour indexes
-  GifImageDesc firstDesc{};
-  std::vector<GifColorType> firstMap;
-  std::vector<GifByteType> scratch;
+  std::vector<GifByteType> line;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif, &type) != GIF_OK) GifFail(gif->Error);
@@ -76,27 +73,44 @@ RgbaImage DecodeGif(std::span<const uint8_t> bytes) {
     }
     if (type != IMAGE_DESC_RECORD_TYPE) throw rt::FormatException("GIF data holds an unknown record");
     if (DGifGetImageDesc(gif) != GIF_OK) GifFail(gif->Error);
-    const GifImageDesc& d = gif->Image;
+    const GifImageDesc d = gif->Image;
     if (d.Width < 0 || d.Height < 0) throw rt::FormatException("GIF frame has a negative size");
     const int64_t area = static_cast<int64_t>(d.Width) * d.Height;
     total += area;
     if (area > kMaxDecodedPixels || total > kMaxDecodedPixels) throw rt::FormatException("GIF image is too large");
-    // giflib appends every frame's descriptor to SavedImages; nothing here needs them kept.
-    std::vector<GifByteType>* target = &scratch;
+    line.resize(static_cast<size_t>(d.Width));
+    // Later frames are decoded only to be checked; the first lands on the screen row by row,
+    // each index through a table of packed colours (0 for the transparent index, as the screen).
+    uint32_t colours[256] = {};
+    bool known[256] = {};
+    int32_t visible = 0;  // the frame's columns inside the screen
     if (!haveFirst) {
-      firstDesc = d;
       const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
       if (!map) throw rt::FormatException("GIF image has no colour table");
-      firstMap.assign(map->Colors, map->Colors + map->ColorCount);
-      first.assign(static_cast<size_t>(area), 0);
-      target = &first;
-    } else {
-      scratch.assign(static_cast<size_t>(d.Width), 0);
+      const int count = std::min(map->ColorCount, 256);
+      for (int i = 0; i < count; ++i) {
+        const GifColorType& c = map->Colors[i];
+        colours[i] = uint32_t{c.Red} | uint32_t{c.Green} << 8 | uint32_t{c.Blue} << 16 | 0xFF000000u;
+        known[i] = true;
+      }
+      if (transparent >= 0 && transparent < 256) {
+        colours[transparent] = 0;
+        known[transparent] = true;
+      }
+      target.Open(gif->SWidth, gif->SHeight);
+      visible = std::clamp(target.Width() - d.Left, 0, d.Width);
     }
     static constexpr int kOffsets[] = {0, 4, 2, 1}, kJumps[] = {8, 8, 4, 2};
     auto row = [&](int y) {
-      GifByteType* at = haveFirst ? scratch.data() : target->data() + static_cast<size_t>(y) * d.Width;
-      if (d.Width > 0 && DGifGetLine(gif, at, d.Width) != GIF_OK) GifFail(gif->Error);
+      if (d.Width <= 0) return;
+      if (DGifGetLine(gif, line.data(), d.Width) != GIF_OK) GifFail(gif->Error);
+      if (haveFirst) return;
+      for (const GifByteType index : line)
+        if (!known[index]) throw rt::FormatException("GIF pixel refers past its colour table");
+      const int sy = d.Top + y;
+      if (sy >= target.Height() || visible == 0) return;
+      uint32_t* out = reinterpret_cast<uint32_t*>(target.Row(sy)) + d.Left;
+      for (int32_t x = 0; x < visible; ++x) out[x] = colours[line[static_cast<size_t>(x)]];
     };
     if (d.Interlace) {
       for (int pass = 0; pass < 4; ++pass)
@@ -107,26 +121,6 @@ RgbaImage DecodeGif(std::span<const uint8_t> bytes) {
     haveFirst = true;
   }
   if (!haveFirst) throw rt::FormatException("GIF data holds no image");
-
-  RgbaImage out(gif->SWidth, gif->SHeight);
-  const GifImageDesc& d = firstDesc;
-  for (int y = 0; y < d.Height; ++y) {
-    int sy = d.Top + y;
-    for (int x = 0; x < d.Width; ++x) {
-      int sx = d.Left + x;
-      int index = first[static_cast<size_t>(y) * d.Width + x];
-      if (index == transparent) continue;
-      if (index >= static_cast<int>(firstMap.size())) throw rt::FormatException("GIF pixel refers past its colour table");
-      if (sx >= out.width || sy >= out.height) continue;
-      uint8_t* p = out.At(sx, sy);
-      const GifColorType& c = firstMap[static_cast<size_t>(index)];
-      p[0] = c.Red;
-      p[1] = c.Green;
-      p[2] = c.Blue;
-      p[3] = 255;
-    }
-  }
-  return out;
 }
 
 }  // namespace engine

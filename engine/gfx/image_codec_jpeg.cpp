@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -5,7 +6,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "engine/gfx/image_codec.h"
+#include "engine/gfx/image_codec_rows.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ void OnJpegMessage(j_common_ptr cinfo, int level) {
 
 }  // namespace
 
-RgbaImage DecodeJpeg(std::span<const uint8_t> bytes) {
+void DecodeJpegInto(std::span<const uint8_t> bytes, DecodeTarget& target) {
   if (bytes.empty()) throw rt::FormatException("JPEG data is empty");
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
@@ -39,7 +40,6 @@ RgbaImage DecodeJpeg(std::span<const uint8_t> bytes) {
   cinfo.err = jpeg_std_error(&errors.mgr);
   errors.mgr.error_exit = OnJpegError;
   errors.mgr.emit_message = OnJpegMessage;
-  RgbaImage out;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
     throw rt::FormatException(rt::String::FromUtf8(std::string("JPEG data is corrupt: ") + errors.message));
@@ -54,12 +54,18 @@ RgbaImage DecodeJpeg(std::span<const uint8_t> bytes) {
     jpeg_destroy_decompress(&cinfo);
     throw rt::FormatException("JPEG image is too large");
   }
+  // The library writes RGBA itself, in the byte order of both targets.
   cinfo.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&cinfo);
-  out = RgbaImage(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height));
+  target.Open(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height));
+  // Several rows a call let the upsampler write straight into the target.
+  constexpr JDIMENSION kRows = 16;
+  JSAMPROW rows[kRows];
   while (cinfo.output_scanline < cinfo.output_height && !errors.truncated) {
-    JSAMPROW row = out.At(0, static_cast<int32_t>(cinfo.output_scanline));
-    jpeg_read_scanlines(&cinfo, &row, 1);
+    const JDIMENSION y = cinfo.output_scanline;
+    const JDIMENSION n = std::min(kRows, cinfo.output_height - y);
+    for (JDIMENSION i = 0; i < n; ++i) rows[i] = target.Row(static_cast<int32_t>(y + i));
+    jpeg_read_scanlines(&cinfo, rows, n);
   }
   if (errors.truncated) {
     jpeg_destroy_decompress(&cinfo);
@@ -68,7 +74,6 @@ RgbaImage DecodeJpeg(std::span<const uint8_t> bytes) {
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   if (errors.truncated) throw rt::FormatException("JPEG data is truncated");
-  return out;
 }
 
 }  // namespace engine

@@ -26,15 +26,15 @@ RgbaImage FromTexturePixels(const Surface& s) {
 }
 
 bool LoadImage(Texture2D& texture, std::span<const uint8_t> bytes) {
-  RgbaImage image;
+  Surface image;
   try {
-    image = DecodeImage(bytes);
+    image = DecodeImageBottomUp(bytes);
   } catch (const rt::FormatException&) {
     return false;
   }
   if (image.width < 1 || image.height < 1 || image.width > Texture::kMaxSize || image.height > Texture::kMaxSize)
     return false;
-  texture.SetPixelData(image.width, image.height, ToTexturePixels(image));
+  texture.SetPixelData(image.width, image.height, std::move(image.pixels));
   texture.Apply();
   return true;
 }

@@ -23,7 +23,6 @@ class Material : public Object {
 
   rt::Ref<Shader> shader() const { return shader_; }
   void set_shader(const rt::Ref<Shader>& s);
-  int32_t hideFlags = 0;
   int32_t passCount() const { return 1; }
   // -1 (the default) follows the shader's queue.
   int32_t renderQueue() const { return queue_ >= 0 ? queue_ : shader_->renderQueue(); }

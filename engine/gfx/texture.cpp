@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/gfx/render_texture.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
 
 namespace {
+
+#if defined(__GLIBC__)
+// Pixel buffers of megabytes come and go with every decoded image and resize. By its own rules
+// the allocator maps such a block fresh and hands it back when freed, so every 4 KiB of a new
+// texture costs a page fault. Blocks up to 32 MiB come from the heap instead, and up to 64 MiB of
+// freed heap is kept for the next ones.
+[[maybe_unused]] const bool kPixelHeapKept = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  return true;
+}();
+#endif
 
 uint32_t Reduce(uint32_t v, uint32_t bits) {
   const uint32_t max = (1u << bits) - 1;
@@ -140,7 +156,9 @@ void Texture2D::SetPixelData(int32_t width, int32_t height, std::vector<uint32_t
   CheckAlive();
   CheckSize(width, height);
   if (pixels.size() != size_t(width) * size_t(height)) rt::ThrowArgument("pixel count does not match the size");
-  for (uint32_t& p : pixels) p = Quantize(p);
+  // The 32-bit formats keep every pixel as it is.
+  if (format_ != TextureFormat::ARGB32 && format_ != TextureFormat::RGBA32)
+    for (uint32_t& p : pixels) p = Quantize(p);
   cpu_.width = width;
   cpu_.height = height;
   cpu_.pixels = std::move(pixels);

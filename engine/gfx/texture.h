@@ -44,8 +44,6 @@ class Texture : public Object {
   TextureWrapMode wrapMode() const { return wrap_; }
   void set_wrapMode(TextureWrapMode m) { wrap_ = m; }
 
-  int32_t hideFlags = 0;
-
   // What the renderer samples.
   const Surface& Sampled() const;
   uint32_t Sample(float u, float v) const { return SampleSurface(Sampled(), u, v, filter_, wrap_); }

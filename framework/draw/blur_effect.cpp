@@ -7,7 +7,10 @@
 namespace vmf {
 
 rt::Ref<engine::Material> BlurEffect::GetMaterial() {
-  if (!material_ || material_->IsDestroyed()) material_ = rt::New<engine::Material>(blurShader);
+  if (!material_ || material_->IsDestroyed()) {
+    material_ = rt::New<engine::Material>(blurShader);
+    material_->hideFlags = engine::HideFlags::DontSave;  // made by the program, never saved with a scene
+  }
   return material_;
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/core/resources.h"
 #include "engine/core/system_info.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gl.h"
@@ -92,18 +94,52 @@ void OffscreenLayer::SetShown(const rt::Ref<OffscreenLayer>& layer, bool on) {
 
 // ---- creation and destruction
 
-rt::Ref<OffscreenLayer> OffscreenLayer::MakeTemporary(Callback drawCallback) {
-  auto go = engine::GameObject::Create(kObjectName);
+namespace {
+
+// The framework's layer template: a camera that draws only what the layer's pass draws.
+void ListLayerTemplate() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    engine::Resources::AddTemplate(OffscreenLayer::kTemplateName, [] {
+      auto go = engine::GameObject::CreateTemplate(OffscreenLayer::kObjectName);
+      go->hideFlags = engine::HideFlags::DontSave;
+      auto camera = go->AddComponent<engine::Camera>();
+      camera->clearFlags = engine::CameraClearFlags::Nothing;
+      camera->backgroundColor = engine::Color(0, 0, 0, 0);
+      // Batched vertices carry depths up to the batch sets' flushed depth.
+      camera->farClipPlane = OffscreenLayer::kFarPlane;
+      return go;
+    });
+  });
+}
+
+}  // namespace
+
+rt::Ref<engine::GameObject> OffscreenLayer::LoadTemplate() {
+  ListLayerTemplate();
+  if (!prefab_ || prefabName_ != TemplateName) {
+    auto loaded = engine::Resources::LoadObject(TemplateName);
+    if (!loaded) rt::ThrowInvalidOperation((std::string(kMissingTemplate) + TemplateName).c_str());
+    prefab_ = loaded;
+    prefabName_ = TemplateName;
+  }
+  auto go = prefab_.As<engine::GameObject>();
+  if (!go) rt::ThrowInvalidCast(prefab_->GetClassName().ToUtf8().c_str(), "GameObject");
+  return go;
+}
+
+// A copy of the template with a layer on it, not yet active, over a 1 x 1 texture.
+rt::Ref<OffscreenLayer> OffscreenLayer::MakeLayer(Callback drawCallback) {
+  auto go = engine::Object::Instantiate(LoadTemplate());
+  auto camera = go->GetComponent<engine::Camera>();
+  if (!camera) {
+    engine::Object::DestroyImmediate(go);
+    rt::ThrowInvalidOperation((std::string(kTemplateWithoutCamera) + TemplateName).c_str());
+  }
   auto layer = go->AddComponent<OffscreenLayer>();
-  layer->camera_ = engine::Camera::Create();
-  layer->camera_->clearFlags = engine::CameraClearFlags::SolidColor;
-  layer->camera_->backgroundColor = engine::Color(0, 0, 0, 0);
-  // Batched vertices carry depths up to the batch sets' flushed depth.
-  layer->camera_->farClipPlane = kFarPlane;
-  // A temporary layer renders only when asked.
-  layer->camera_->enabled = false;
+  layer->camera_ = camera;
   rt::WeakRef<OffscreenLayer> weak(layer);
-  layer->camera_->AddRenderHook([weak](engine::Camera&) {
+  camera->AddRenderHook([weak](engine::Camera&) {
     if (auto l = weak.Lock()) l->Render();
   });
   layer->drawCallback_ = std::move(drawCallback);
@@ -111,7 +147,16 @@ rt::Ref<OffscreenLayer> OffscreenLayer::MakeTemporary(Callback drawCallback) {
   texture->enableRandomWrite = false;
   layer->image_ = rt::New<PixelImage>(rt::Ref<engine::Texture>(texture));
   layer->image_->SetTag(kImageTag);
-  layer->camera_->targetTexture = texture;
+  camera->targetTexture = texture;
+  return layer;
+}
+
+// Probe and read-back layers stay inactive, so only an explicit render draws them, and start each
+// render from transparent black.
+rt::Ref<OffscreenLayer> OffscreenLayer::MakeTemporary(Callback drawCallback) {
+  auto layer = MakeLayer(std::move(drawCallback));
+  layer->camera_->clearFlags = engine::CameraClearFlags::SolidColor;
+  layer->camera_->backgroundColor = engine::Color(0, 0, 0, 0);
   return layer;
 }
 
@@ -124,9 +169,8 @@ rt::Ref<OffscreenLayer> OffscreenLayer::Create(Callback drawCallback, Callback s
 
 rt::Ref<OffscreenLayer> OffscreenLayer::CreateOnMain(Callback drawCallback, Callback secondCallback,
                                                      Callback2 sizeCallback, int32_t depthOrder, int32_t scale) {
-  auto layer = MakeTemporary(std::move(drawCallback));
-  layer->camera_->enabled = true;
-  layer->camera_->clearFlags = engine::CameraClearFlags::Nothing;
+  auto layer = MakeLayer(std::move(drawCallback));
+  layer->gameObject()->SetActive(true);
   layer->camera_->depth = static_cast<float>(rt::SubWrap(depthOrder, 100));
   if (scale <= 0) scale = 1;
   layer->secondCallback_ = std::move(secondCallback);
@@ -155,7 +199,11 @@ void OffscreenLayer::DestroyOnMainThread(const rt::Ref<OffscreenLayer>& layer) {
 void OffscreenLayer::Dispose() {
   if (destroyed_) return;
   destroyed_ = true;
-  if (camera_) camera_->targetTexture = nullptr;
+  if (camera_) {
+    camera_->targetTexture = nullptr;
+    // Without its texture the camera would render onto the screen while a delayed disposal waits.
+    camera_->enabled = false;
+  }
   const bool slow = engine::Application::Facts().deviceModel == rt::String(kDelayedDisposalModel);
   auto go = gameObject();
   if (go)
@@ -334,14 +382,29 @@ void OffscreenLayer::RenderPass() {
   if (!g) return;
   const int32_t savedText = image_->GetTextTaskCount();
   const int32_t savedBalloon = image_->GetBalloonTaskCount();
-  image_->ClearTasks();
+  const int32_t savedObjects = std::min(image_->GetObjectTaskCount(), image_->GetObjectTasks().Length());
+  if (savedTaskObjects_.size() < static_cast<size_t>(savedObjects))
+    savedTaskObjects_.resize(static_cast<size_t>(savedObjects));
+  for (int32_t i = 0; i < savedObjects; ++i) savedTaskObjects_[static_cast<size_t>(i)] = image_->GetObjectTasks()[i];
+  image_->RestoreTaskCounts(0, 0, 0);
   if (ResolutionFactor > 1) g->SetScale(static_cast<float>(ResolutionFactor * 100));
-  const bool changed = drawCallback_ ? drawCallback_(g, Self().As<OffscreenLayer>()) : true;
+  bool changed = true;
+  try {
+    if (drawCallback_) changed = drawCallback_(g, Self().As<OffscreenLayer>());
+  } catch (...) {
+    // The texture keeps what it showed, so its tasks stay too (and the objects keep their uses).
+    PutBackTaskObjects(savedObjects);
+    image_->RestoreTaskCounts(savedText, savedBalloon, savedObjects);
+    throw;
+  }
   screen->FlushRenderTargets(g, -1);
   dirty_ = false;
   if (!changed) {
     if (blurOn_ && blur_ && blur_->Enabled() && ++blurIdle_ > 2) blur_->SetEnabled(false);
-    image_->RestoreTaskCounts(savedText, savedBalloon);
+    // The content stays, and with it the objects it holds: whatever the callback queued anyway is
+    // dropped, and the saved entries go back into their slots.
+    PutBackTaskObjects(savedObjects);
+    image_->RestoreTaskCounts(savedText, savedBalloon, savedObjects);
     for (int32_t i = 0; i < drawnEntryCount_; ++i) {
       auto& e = drawnEntries_[static_cast<size_t>(i)];
       if (!e) continue;
@@ -356,6 +419,11 @@ void OffscreenLayer::RenderPass() {
     blurIdle_ = 0;
   }
   if (!blurOn_) taskMappingSuspended_ = false;
+  for (int32_t i = 0; i < savedObjects; ++i) {
+    auto& o = savedTaskObjects_[static_cast<size_t>(i)];
+    if (o) --o->UseCount;
+    o = nullptr;
+  }
   float z = static_cast<float>(g->BatchDepth);
   if (depthBits_ < 17 && depthScaling) z = std::trunc(z * SpriteBatchSet::DepthFactor);
   const engine::Matrix4x4 base = Trs(0, 0, z, 1, 1);
@@ -408,6 +476,16 @@ void OffscreenLayer::RenderPass() {
     FrameProfiler::EndIfOpen(open);
   }
   if (!taskMappingSuspended_) MapTasks();
+}
+
+void OffscreenLayer::PutBackTaskObjects(int32_t saved) {
+  auto& list = image_->ObjectTasks();
+  for (int32_t i = 0; i < image_->GetObjectTaskCount() && i < list.Length(); ++i)
+    if (list[i]) --list[i]->UseCount;
+  for (int32_t i = 0; i < saved && i < list.Length(); ++i) {
+    list[i] = savedTaskObjects_[static_cast<size_t>(i)];
+    savedTaskObjects_[static_cast<size_t>(i)] = nullptr;
+  }
 }
 
 // The queued texts and balloons follow the layer's own drawing transform.
@@ -590,8 +668,8 @@ bool OffscreenLayer::ResizeOnMain(int32_t width, int32_t height, int32_t type, i
   if (Config::LogEnabled && texture->format() != format)
     Log::Print(rt::String(kFormatLog) + IntText(type));
   camera_->orthographicSize = static_cast<float>(image_->GetHeight() / 2);
-  camera_->position = engine::Vector3(static_cast<float>(image_->GetWidth() / 2),
-                                      static_cast<float>(image_->GetHeight() / 2), camera_->position.z);
+  camera_->set_position(engine::Vector3(static_cast<float>(image_->GetWidth() / 2),
+                                       static_cast<float>(image_->GetHeight() / 2), camera_->position().z));
   camera_->targetTexture = texture;
   if (context_) context_->ReleaseBatchSets(false);
   context_ = rt::New<DrawContext>(Self().As<OffscreenLayer>(), true);

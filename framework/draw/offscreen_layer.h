@@ -1,4 +1,5 @@
-// An off-screen layer: a component with its own camera whose target is a render texture, wrapped
+// An off-screen layer: a component on its own camera object, copied from the layer template (a
+// game object carrying a camera, loaded by resource name), whose target is a render texture, wrapped
 // as a PixelImage the rest of the program draws like any other image. Each time the camera renders,
 // the layer asks its draw callback to draw; when the callback reports a change, the batched meshes
 // of the attached context and of the secondary context's render targets are drawn into the texture
@@ -27,6 +28,7 @@ class BlurEffect;
 class DrawContext;
 class PixelImage;
 class SpriteBatchSet;
+class TaskObject;
 class MaterialEntry;
 struct SpriteDrawEntry;
 
@@ -39,6 +41,11 @@ class OffscreenLayer : public engine::Behaviour {
   using TargetCallback = std::function<bool(const rt::Ref<DrawContext>&, const rt::Ref<OffscreenLayer>&, int32_t)>;
 
   static constexpr const char* kObjectName = "vmf.layer.camera";
+  // The resource name under which the framework lists the layer template (its camera keeps its
+  // target, clears nothing itself and sees the batched depths).
+  static constexpr const char* kTemplateName = "vmf/layers/camera";
+  static constexpr const char* kMissingTemplate = "the layer template is missing: ";
+  static constexpr const char* kTemplateWithoutCamera = "the layer template carries no camera: ";
   static constexpr const char* kImageTag = "layer";
   // Disposal of a layer's object waits this long on the device model below (its driver still
   // reads the texture for a moment).
@@ -54,6 +61,8 @@ class OffscreenLayer : public engine::Behaviour {
   static constexpr const char* kBusyReadBackWarning = "layer read-back while a drawing pass runs";
   static constexpr const char* kMissingBlurShader = "layer blur: the blur shader is missing";
   static constexpr int32_t kProbeThreshold = 1024;
+  // The template layers are made from, loaded on first need (tests name another resource).
+  static inline const char* TemplateName = kTemplateName;
   // The shader the blur is given, found by name (tests name a missing one).
   static inline const char* BlurShaderName = "Hidden/BlurConeTap";
   static constexpr float kFarPlane = 2000000.0f;
@@ -87,8 +96,8 @@ class OffscreenLayer : public engine::Behaviour {
 
   // ---- blur ----
   // Switches the camera's blur on (one pass, spread 1) or off. The blur goes off by itself after
-  // three unchanged passes and on again with the next changed one. Switching on clears the
-  // image's queued texts and balloons. A missing blur shader throws and changes nothing.
+  // three unchanged passes and on again with the next changed one. Switching on empties the
+  // image's three task lists. A missing blur shader throws and changes nothing.
   void SetBlur(bool on);
   bool GetBlur() const { return blurOn_; }
   const rt::Ref<BlurEffect>& GetBlurEffect() const { return blur_; }
@@ -153,11 +162,14 @@ class OffscreenLayer : public engine::Behaviour {
   bool ResizeOnMain(int32_t width, int32_t height, int32_t type, int32_t filter, bool force);
   static rt::Ref<OffscreenLayer> CreateOnMain(Callback drawCallback, Callback secondCallback, Callback2 sizeCallback,
                                               int32_t depthOrder, int32_t scale);
+  static rt::Ref<engine::GameObject> LoadTemplate();
+  static rt::Ref<OffscreenLayer> MakeLayer(Callback drawCallback);
   static rt::Ref<OffscreenLayer> MakeTemporary(Callback drawCallback);
   static void Probe();
   void RenderPass();
   void DrawEntry(const SpriteDrawEntry& entry, const engine::Matrix4x4& matrix);
   void MapTasks();
+  void PutBackTaskObjects(int32_t saved);
   bool SecondaryStale() const;
 
   Callback drawCallback_;
@@ -188,8 +200,12 @@ class OffscreenLayer : public engine::Behaviour {
   bool blurOn_ = false;
   int32_t blurIdle_ = 0;
   bool taskMappingSuspended_ = false;
+  // The image's third task list as the current pass found it.
+  std::vector<rt::Ref<TaskObject>> savedTaskObjects_;
   bool inPass_ = false;
 
+  static inline rt::Ref<engine::Object> prefab_;
+  static inline const char* prefabName_ = nullptr;
   static inline bool rendering_ = false;
   static inline int32_t depthBits_ = 24;
   static inline bool sizeWarned_ = false;

@@ -449,6 +449,23 @@ void PixelImage::AddTextTask(const TextRenderTask& task) {
   textTasks_[textTaskCount_++] = task;
 }
 
+void PixelImage::AddObjectTask(const rt::Ref<TaskObject>& object) {
+  if (!object) rt::ThrowArgumentNull("object");
+  if (objectTaskCount_ >= objectTasks_.Length()) {
+    rt::Array<rt::Ref<TaskObject>> grown(objectTasks_.Length() + 1);
+    std::copy(objectTasks_.begin(), objectTasks_.end(), grown.begin());
+    objectTasks_ = grown;
+  }
+  objectTasks_[objectTaskCount_++] = object;
+  ++object->UseCount;
+}
+
+void PixelImage::ClearTasks() {
+  for (int32_t i = 0; i < objectTaskCount_ && i < objectTasks_.Length(); ++i)
+    if (objectTasks_[i]) --objectTasks_[i]->UseCount;
+  textTaskCount_ = balloonTaskCount_ = objectTaskCount_ = 0;
+}
+
 void PixelImage::AddBalloonTask(const BalloonRenderTask& task) {
   if (balloonTaskCount_ >= balloonTasks_.Length()) {
     rt::Array<BalloonRenderTask> grown(balloonTasks_.Length() + 1);

@@ -1,6 +1,7 @@
 // The image every drawing operation draws: one engine texture with its size, a tag, the sources
 // it can be rebuilt from (encoded bytes or a file of storage kind 3), the loaded-image budget and
-// expiry, and the render tasks a drawing context queues on the image it draws into.
+// expiry, and the render tasks a drawing context queues on the image it draws into (texts,
+// balloons, and objects its drawn content keeps in use).
 //
 // Engine texture work runs on the main thread: the posted operations hand their body to the
 // application core's queue and wait (they run at once on the main thread or without a core).
@@ -45,6 +46,16 @@ struct BalloonRenderTask {
   rt::Ref<DrawState> Balloon;
   float X = 0, Y = 0;
   rt::Ref<OffscreenLayer> Layer;
+};
+
+// An object that an image's drawn content keeps in use, queued on the image's third task list:
+// each entry in a list counts one use, given back when the entry is dropped (a cleared list, or an
+// off-screen pass that redraws the content and so replaces the entries it started from).
+class TaskObject : public rt::Object {
+  RT_CLASS("vmf.TaskObject")
+
+ public:
+  int32_t UseCount = 0;
 };
 
 using ImageFactory = std::function<rt::Ref<PixelImage>()>;
@@ -281,11 +292,19 @@ class PixelImage : public rt::Object {
   rt::Array<TextRenderTask>& TextTasks() { return textTasks_; }
   rt::Array<BalloonRenderTask>& BalloonTasks() { return balloonTasks_; }
   int32_t GetBalloonTaskCount() const { return balloonTaskCount_; }
-  void ClearTasks() { textTaskCount_ = balloonTaskCount_ = 0; }
-  // Puts back counts saved before a ClearTasks (an off-screen pass that drew nothing new).
-  void RestoreTaskCounts(int32_t text, int32_t balloon) {
+  // The third list; queuing counts one use of the object (null is an argument failure).
+  void AddObjectTask(const rt::Ref<TaskObject>& object);
+  const rt::Array<rt::Ref<TaskObject>>& GetObjectTasks() const { return objectTasks_; }
+  rt::Array<rt::Ref<TaskObject>>& ObjectTasks() { return objectTasks_; }
+  int32_t GetObjectTaskCount() const { return objectTaskCount_; }
+  // Empties the three lists; the dropped objects give back their use.
+  void ClearTasks();
+  // Sets the three counts without use counting (an off-screen pass saves, empties and puts back
+  // the lists itself); each is kept within its array.
+  void RestoreTaskCounts(int32_t text, int32_t balloon, int32_t objects) {
     textTaskCount_ = std::clamp(text, 0, textTasks_.Length());
     balloonTaskCount_ = std::clamp(balloon, 0, balloonTasks_.Length());
+    objectTaskCount_ = std::clamp(objects, 0, objectTasks_.Length());
   }
 
   // ---- part table: the image composed of parts of other images ----
@@ -404,6 +423,8 @@ class PixelImage : public rt::Object {
   int32_t textTaskCount_ = 0;
   rt::Array<BalloonRenderTask> balloonTasks_ = rt::Array<BalloonRenderTask>(0);
   int32_t balloonTaskCount_ = 0;
+  rt::Array<rt::Ref<TaskObject>> objectTasks_ = rt::Array<rt::Ref<TaskObject>>(0);
+  int32_t objectTaskCount_ = 0;
 };
 
 }  // namespace vmf

@@ -70,8 +70,10 @@ void ResourceArchive::ReadHeader(const rt::Ref<InputStreamBase>& in) {
   std::unordered_map<rt::String, rt::Ref<Entry>> table;
   table.reserve(names.size());  // the names were read, so the count is real
   std::vector<rt::String> order;
+  bool folders = false;
   for (int32_t i = 0; i < count; ++i) {
     const rt::String key = names[static_cast<size_t>(i)].ToLowerInvariant();
+    folders = folders || key.IndexOf(u'/') >= 0;
     auto entry = rt::New<Entry>(names[static_cast<size_t>(i)], offsets[static_cast<size_t>(i)],
                                 sizes[static_cast<size_t>(i)], flags[i]);
     auto [it, added] = table.emplace(key, entry);
@@ -86,6 +88,7 @@ void ResourceArchive::ReadHeader(const rt::Ref<InputStreamBase>& in) {
   table_ = std::move(table);
   order_ = std::move(order);
   data_ = std::move(data);
+  hasFolders_ = folders;
   hasTable_ = true;
 }
 
@@ -166,6 +169,13 @@ rt::String ResourceArchive::ShippedPath(const rt::String& name) const {
 rt::Ref<ResourceArchive::Entry> ResourceArchive::FindEntry(const rt::String& name) {
   if (name.IsNull() || !hasTable_) return nullptr;
   const rt::String n = NormaliseName(name.Trim()).ToLowerInvariant();
+  // Every variant but the plain name lies in a folder: a table without folders can hold only that.
+  if (!hasFolders_) {
+    const rt::String plain = Config::LocalizePlatformText(n);
+    if (plain.IndexOf(u'/') >= 0) return nullptr;
+    auto it = table_.find(plain.ToLowerInvariant());
+    return it == table_.end() ? nullptr : it->second;
+  }
   for (const rt::String& c : ResourceLoader::GetCandidateNames(n)) {
     auto it = table_.find(c.ToLowerInvariant());
     if (it != table_.end()) return it->second;
@@ -285,6 +295,7 @@ void ResourceArchive::Close() {
   basePath_ = nullptr;
   table_.clear();
   order_.clear();
+  hasFolders_ = false;
   hasTable_ = false;
 }
 

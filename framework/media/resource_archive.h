@@ -82,6 +82,7 @@ class ResourceArchive : public rt::Object {
   rt::String ShippedPath(const rt::String& name) const;
 
   bool hasTable_ = false;
+  bool hasFolders_ = false;  // some name holds a "/"
   std::unordered_map<rt::String, rt::Ref<Entry>> table_;  // by the folded name
   std::vector<rt::String> order_;
   rt::ByteArray data_;

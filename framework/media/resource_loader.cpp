@@ -81,8 +81,12 @@ rt::String WithoutExtension(const rt::String& name) {
   return dot < 0 ? name : name.Substring(0, dot);
 }
 
+// The data folder is a folder also when its name lacks the trailing separator ("vmf" names
+// "vmf/a.png", not "vmfa.png").
 rt::String EnginePath(const rt::String& name) {
-  return rt::String(mt::kResourcePrefix) + (Config::DataFolderName.IsNull() ? rt::String::Empty() : Config::DataFolderName) + name;
+  rt::String folder = Config::DataFolderName.IsNull() ? rt::String::Empty() : Config::DataFolderName;
+  if (folder.Length() > 0 && !folder.EndsWith("/")) folder = folder + "/";
+  return rt::String(mt::kResourcePrefix) + folder + name;
 }
 
 rt::Ref<engine::TextAsset> TryLoad(const rt::String& path) {

@@ -2,7 +2,8 @@
 // bytes loaded on the main thread, the density and language variants of a name, descrambling of
 // shipped archive files, and byte data of the user defaults.
 //
-// Engine paths are the resource prefix, Config::DataFolderName and the name. Paths the engine
+// Engine paths are the resource prefix, Config::DataFolderName (a folder, with or without its
+// trailing "/") and the name. Paths the engine
 // refuses (a ".." element, absolute, a backslash left after joining) count as missing.
 #pragma once
 

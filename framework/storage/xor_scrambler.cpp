@@ -29,7 +29,12 @@ rt::Array<T> XorInPlace(const rt::Array<T>& data, const rt::ByteArray& key) {
   if (k == 0) rt::ThrowIndexOutOfRange();
   T* d = data.Data();
   const uint8_t* kb = key.Data();
-  for (int32_t i = 0; i < n; ++i) d[i] = static_cast<T>(d[i] ^ kb[i % k]);
+  // One key length at a time, so the inner loop has no division and vectorises.
+  for (int64_t start = 0; start < n; start += k) {
+    const int64_t m = n - start < k ? n - start : k;
+    T* block = d + start;
+    for (int64_t j = 0; j < m; ++j) block[j] = static_cast<T>(block[j] ^ kb[j]);
+  }
   return data;
 }
 

@@ -2,45 +2,28 @@
 // warn when no road touches their footprint; buildings under construction count their stages down
 // and get their final sprites when the last stage ends.
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 
 namespace game {
 namespace {
 
 using G = GameMain;
 
-// Tiles tested for a road, by footprint shape, as offsets from the origin tile.
-const std::vector<std::pair<int32_t, int32_t>>& RoadTestTiles(int32_t shape) {
-  static const std::vector<std::pair<int32_t, int32_t>> k0 = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-  static const std::vector<std::pair<int32_t, int32_t>> k1 = {{-2, 0}, {-1, -1}, {0, -1}, {1, 0}, {0, 1}, {-1, 1}};
-  static const std::vector<std::pair<int32_t, int32_t>> k2 = {{0, -2}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, -1}};
-  static const std::vector<std::pair<int32_t, int32_t>> k3 = {{-2, 0}, {-2, -1}, {-1, -2}, {0, -2},
-                                                              {1, -1}, {1, 0},   {0, 1},   {-1, 1}};
-  static const std::vector<std::pair<int32_t, int32_t>> none;
-  switch (shape) {
-    case 0:
-      return k0;
-    case 1:
-      return k1;
-    case 2:
-      return k2;
-    case 3:
-      return k3;
-    default:
-      return none;
-  }
-}
-
-bool HasRoad(int32_t b, int32_t shape) {
-  const int32_t r = G::BuildingRow[b], c = G::BuildingCol[b];
-  for (const auto& [dr, dc] : RoadTestTiles(shape))
-    if (G::TileGrid[r + dr][c + dc] == 1) return true;
-  return false;
-}
+// Tiles tested for a road, by footprint shape, as offsets from the origin tile, in test order.
+struct RoadTest {
+  int32_t count;
+  int32_t dr[8], dc[8];
+};
+constexpr RoadTest kRoadTests[4] = {
+    {4, {0, 1, 0, -1}, {-1, 0, 1, 0}},
+    {6, {-2, -1, 0, 1, 0, -1}, {0, -1, -1, 0, 1, 1}},
+    {6, {0, 1, 1, 0, -1, -1}, {-2, -1, 0, 1, 0, -1}},
+    {8, {-2, -2, -1, 0, 1, 1, 0, -1}, {0, -1, -2, -2, -1, 0, 1, 1}},
+};
 
 void PartSprite(int32_t e, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t depth) {
   G::MapSpritesField04[e] = 1;
@@ -99,21 +82,43 @@ void FinishBuilding(int32_t b) {
 
 void GameMain::RunConstructionPass() {
   PendingSections::Note("RunConstructionPass");
+  // Every finished building is looked at on every tick: the pools the common case reads and the
+  // map rows are seen in place.
+  static std::vector<PoolView<int8_t>> tiles;
+  tiles.clear();
+  if (!TileGrid.IsNull())
+    for (int32_t r = 0; r < TileGrid.Length(); ++r) tiles.emplace_back(TileGrid[r]);
+  const PoolView<int8_t> inUse(BuildingInUse), state(BuildingState);
+  const PoolView<int16_t> kind(BuildingKind), row(BuildingRow), col(BuildingCol);
+  const PoolView<int32_t> kindId(BuildingKindId), kindClass(BuildingKindClass), footprint(BuildingKindFootprint);
+  const auto hasRoad = [&](int32_t b, int32_t shape) {
+    const int32_t r = row[b], c = col[b];
+    if (shape < 0 || shape > 3) return false;
+    const RoadTest& t = kRoadTests[shape];
+    for (int32_t i = 0; i < t.count; ++i) {
+      const int32_t tr = r + t.dr[i];
+      if (static_cast<uint32_t>(tr) >= tiles.size()) {
+        if (TileGrid.IsNull()) rt::ThrowNullReference();
+        rt::ThrowIndexOutOfRange();
+      }
+      if (tiles[static_cast<size_t>(tr)][c + t.dc[i]] == 1) return true;
+    }
+    return false;
+  };
   for (int32_t b = 0; b < BuildingSlots; ++b) {
-    if (BuildingInUse[b] != 1) continue;
-    if (BuildingState[b] == 0) {
-      const int32_t k = BuildingKind[b];
-      if (BuildingKindId[k] == 7 && BuildingsField09[b] <= 0 &&
-          GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
+    if (inUse[b] != 1) continue;
+    if (state[b] == 0) {
+      const int32_t k = kind[b];
+      if (kindId[k] == 7 && BuildingsField09[b] <= 0 && GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
         SetBuildingType(b, BuildingKindRowOfId[67]);
         if (EventShorts200[40] == 0) {
           EventShorts200[40] = 1;
           QueueEvent(9, 40, 0);
         }
       }
-      const int32_t k2 = BuildingKind[b];
-      const int32_t cls = BuildingKindClass[k2];
-      if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !HasRoad(b, BuildingKindFootprint[k2])) {
+      const int32_t k2 = kind[b];
+      const int32_t cls = kindClass[k2];
+      if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
         BuildingTimer[b] += 1;
         if (BuildingTimer[b] >= 311) {
           BuildingTimer[b] = Rand(30);
@@ -121,14 +126,14 @@ void GameMain::RunConstructionPass() {
         }
       }
     }
-    if (BuildingState[b] >= 1) {
+    if (state[b] >= 1) {
       BuildingTimer[b] += 1;
-      const int32_t length = BuildingKindCol15[BuildingKind[b]];
-      const int32_t limit = BuildingState[b] == 4 ? std::min(length / 3, length) : length;
+      const int32_t length = BuildingKindCol15[kind[b]];
+      const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
       if (BuildingTimer[b] > limit) {
         BuildingTimer[b] = 0;
-        BuildingState[b] = static_cast<int8_t>(BuildingState[b] - 1);
-        if (BuildingState[b] >= 1) UpdateBuildingGeometry(b);
+        state[b] = static_cast<int8_t>(state[b] - 1);
+        if (state[b] >= 1) UpdateBuildingGeometry(b);
         else FinishBuilding(b);
       }
     }

@@ -104,29 +104,31 @@ void GameMain::UpdateSoftKeyLabels() {
     SoftKeyLeftText = left;
     SoftKeyRightText = right;
   };
-  const rt::String a = Text(texts::SoftKeyTextA), b = Text(texts::SoftKeyTextB);
+  // Looked up only for the labels shown; this runs every tick.
+  const auto a = [] { return Text(texts::SoftKeyTextA); };
+  const auto b = [] { return Text(texts::SoftKeyTextB); };
   const int32_t m = MenuState;
-  if (GameRunning == 0 && m == 0) return set(a, none);
+  if (GameRunning == 0 && m == 0) return set(a(), none);
   if (m == 8 || m == 14 || m == 25 || m == 29 || m == 42 || m == 43 || m == 45 || (m == 26 && MenuField13 != 0))
     return set(none, none);
-  if (m == 46) return set(Text(texts::SoftKeyTextC), b);
-  if (m == 44) return MenuField13 == 1 ? set(none, b) : set(none, none);
-  if (InputBlocked == 1 && m == 0) return set(a, b);
+  if (m == 46) return set(Text(texts::SoftKeyTextC), b());
+  if (m == 44) return MenuField13 == 1 ? set(none, b()) : set(none, none);
+  if (InputBlocked == 1 && m == 0) return set(a(), b());
   if (InputBlocked == 0 && m == 0) {
     if (SimMode == 0) return set(Text(texts::SoftKeyTextF), Text(texts::SoftKeyTextG));
     if (SimMode == 1)
       return set(ViewField17 < 0 ? none : Text(texts::SoftKeyTextH), Text(texts::SoftKeyTextI));
-    if (SimMode == 2 || SimMode == 3) return set(none, b);
+    if (SimMode == 2 || SimMode == 3) return set(none, b());
     return;  // other modes keep their labels
   }
-  if (m == 1) return set(MenuField13 == 0 ? none : Text(texts::SoftKeyTextJ), b);
-  if (m == 2) return set(a, b);
-  if (m == 6) return set(Text(texts::SoftKeyTextK), b);
+  if (m == 1) return set(MenuField13 == 0 ? none : Text(texts::SoftKeyTextJ), b());
+  if (m == 2) return set(a(), b());
+  if (m == 6) return set(Text(texts::SoftKeyTextK), b());
   if (m == 10) {
     const int32_t kindClass = BuildingKindClass[BuildingKind[FreeBuildingSlot]];
-    if (kindClass == 2 || kindClass == 3) return set(Text(texts::SoftKeyTextL), b);
+    if (kindClass == 2 || kindClass == 3) return set(Text(texts::SoftKeyTextL), b());
   }
-  set(none, b);
+  set(none, b());
 }
 
 namespace {

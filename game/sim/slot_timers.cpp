@@ -1,7 +1,10 @@
 // The status slots of the map sprites: timers, their end, and the effects that complete on slot 3
 // of a walker's sprite (a payment, an income and a training gain).
+#include <algorithm>
+
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "runtime/intmath.h"
 
 namespace game {
@@ -50,8 +53,18 @@ void CompleteSlot3(int32_t s) {
 
 void GameMain::UpdateSlotTimers() {
   PendingSections::Note("UpdateSlotTimers");
+  // Most sprites have no timer running: they are passed over in place (no slot's completion
+  // replaces a pool).
+  const PoolView<int8_t> inUse(MapSpriteInUse);
+  const PoolView<rt::Array<int16_t>> rows(MapSpritesField17);
   for (int32_t s = 0; s < MapSpriteHighWater; ++s) {
-    if (MapSpriteInUse[s] != 1) continue;
+    if (inUse[s] != 1) continue;
+    const rt::Array<int16_t>& row = rows[s];
+    const int16_t* t = row.Data();
+    const int32_t n = row.Length();
+    const bool running = n == 6 ? ((t[0] > 0) | (t[1] > 0) | (t[2] > 0) | (t[3] > 0) | (t[4] > 0) | (t[5] > 0)) != 0
+                                : std::any_of(t, t + n, [](int16_t v) { return v > 0; });
+    if (!running) continue;
     rt::Array<int16_t> timers = MapSpritesField17[s];
     for (int32_t k = 0; k < timers.Length(); ++k) {
       if (timers[k] < 1) continue;

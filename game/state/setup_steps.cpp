@@ -10,6 +10,15 @@ using G = GameMain;
 // A row in state 2 becomes 3; a row in state 0 becomes 1 when its condition holds.
 template <typename Cond>
 void Advance(rt::Array<int8_t>& states, int32_t count, Cond cond) {
+  // Runs every tick: within the array's length the rows are stepped through in place.
+  if (count > 0 && !states.IsNull() && count <= states.Length()) {
+    int8_t* const p = states.Data();
+    for (int32_t i = 0; i < count; ++i) {
+      if (p[i] == 2) p[i] = 3;
+      else if (p[i] == 0 && cond(i)) p[i] = 1;
+    }
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) {
     if (states[i] == 2) states[i] = 3;
     else if (states[i] == 0 && cond(i)) states[i] = 1;

@@ -1,11 +1,41 @@
 // Tile and building queries over the map grids: roads laid and re-shaped, clearing costs, the
 // building score, display bands, open neighbour counts and the derived menu and kind lists.
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "game/state/game_main.h"
 
 namespace game {
 namespace {
+
+// The bonus of the TableC rows a building holds, summed in row order.
+int32_t TableCBonus(int32_t b) {
+  using G = GameMain;
+  const int32_t count = G::TableCCount;
+  if (count <= 0) return 0;
+  const rt::Array<int8_t>& flags = G::BuildingsField16[b];
+  int32_t sum = 0;
+  if (!flags.IsNull() && !G::TableCCol3.IsNull() && count <= flags.Length() && count <= G::TableCCol3.Length()) {
+    const int8_t* f = flags.Data();
+    const int32_t* bonus = G::TableCCol3.Data();
+    // Buildings hold few rows: eight flags at a time are passed over while all are clear.
+    int32_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, f + k, sizeof eight);
+      if (eight == 0) continue;
+      for (int32_t j = k; j < k + 8; ++j)
+        if (f[j] > 0) sum += bonus[j];
+    }
+    for (; k < count; ++k)
+      if (f[k] > 0) sum += bonus[k];
+    return sum;
+  }
+  for (int32_t k = 0; k < count; ++k)
+    if (flags[k] > 0) sum += G::TableCCol3[k];
+  return sum;
+}
 
 bool RoadAt(int32_t r, int32_t c, int32_t band) { return GameMain::TileIs(r, c, 1, band) == 1; }
 
@@ -114,7 +144,9 @@ int32_t GameMain::TileCost(int32_t row, int32_t col) {
 
 int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
   int32_t c0 = 0, c2 = 0, c3 = 0, c4 = 0;
-  rt::Array<int8_t> seen(BuildingSlots);
+  // The buildings already counted: at most one per tile of the 4 x 4 scan.
+  int32_t seen[16];
+  int32_t seenCount = 0;
   int32_t n = 0, score = 50, m = 100, levelByte = 0;
   if (row >= 2 && row < MapRows - 2 && col >= 2 && col < MapCols - 2 && TileGrid[row][col] == 3) {
     const int32_t s = ObjectGrid[row][col];
@@ -128,11 +160,20 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
     else if (f == 3) r0 = R - 2, c0s = C - 2;
     else if (f != 0) scan = false;
     for (int32_t r = r0; scan && r <= R + 1; ++r) {
-      for (int32_t c = c0s; c <= C + 1; ++c) {
-        if (r < 2 || r >= MapRows - 2 || c < 2 || c >= MapCols - 2) continue;
-        const int32_t t = TileGrid[r][c];
+      if (r < 2 || r >= MapRows - 2) continue;
+      const int32_t first = std::max(c0s, 2), last = std::min(C + 1, MapCols - 3);
+      if (first > last) continue;
+      // The row's object numbers are looked up once a road or a building needs them.
+      const rt::Array<int8_t>& tiles = TileGrid[r];
+      const rt::Array<int16_t>* objects = nullptr;
+      const auto objectAt = [&](int32_t c) -> int32_t {
+        if (!objects) objects = &ObjectGrid[r];
+        return (*objects)[c];
+      };
+      for (int32_t c = first; c <= last; ++c) {
+        const int32_t t = tiles[c];
         if (t == 1) {
-          const int32_t v = ObjectGrid[r][c];
+          const int32_t v = objectAt(c);
           if (v >= 0 && v < 20) ++c0;
           else if (v >= 40 && v < 60) ++c2;
           else if (v >= 60 && v < 80) ++c3;
@@ -140,11 +181,12 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
         } else if (t == 2) {
           score += 3;
         } else if (t == 3) {
-          const int32_t b = ObjectGrid[r][c];
-          if (BuildingInUse[b] != 1 || seen[b] != 0) continue;
-          seen[b] = 1;
-          for (int32_t k = 0; k < TableCCount; ++k)
-            if (BuildingsField16[b][k] > 0) m += TableCCol3[k];
+          const int32_t b = objectAt(c);
+          if (BuildingInUse[b] != 1) continue;
+          if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(BuildingSlots)) rt::ThrowIndexOutOfRange();
+          if (std::find(seen, seen + seenCount, b) != seen + seenCount) continue;
+          seen[seenCount++] = b;
+          m += TableCBonus(b);
           const int32_t kind = BuildingKind[b];
           if (BuildingKindId[kind] == 9) score += 9;
           else if (BuildingKindClass[kind] == 5) ++n;

@@ -1,5 +1,10 @@
 // The walkers' routes: the flood search over the grid and the direct route between road tiles.
+#include <array>
+#include <cstring>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/state/game_main.h"
 
@@ -16,18 +21,71 @@ constexpr int8_t kTarget = 6;
 int32_t Centre(int32_t tile) { return static_cast<int16_t>(tile * 600 + 300); }
 
 // The search heads: appended only, never removed; rows and columns held as signed bytes, so a
-// search that needs more heads than the lists hold ends in the index failure.
+// search that needs more heads than the lists hold ends in the index failure. Every wave visits
+// the heads not yet done in the order they were appended, a head appended during a wave within
+// that wave; the heads done drop out of the list of the next wave. One store serves every
+// search: each search starts it empty.
 struct Heads {
-  rt::Array<int8_t> row = rt::Array<int8_t>(kHeadCapacity), col = rt::Array<int8_t>(kHeadCapacity),
-                    done = rt::Array<int8_t>(kHeadCapacity), delay = rt::Array<int8_t>(kHeadCapacity);
+  int8_t row[kHeadCapacity], col[kHeadCapacity], delay[kHeadCapacity];
   int32_t count = 0;
+  std::vector<int32_t> wave, next;
+  void Clear() {
+    count = 0;
+    wave.clear();
+    next.clear();
+  }
   void Append(int32_t r, int32_t c, int32_t wait) {
+    if (count >= kHeadCapacity) rt::ThrowIndexOutOfRange();
     row[count] = static_cast<int8_t>(r);
     col[count] = static_cast<int8_t>(c);
-    done[count] = 0;
     delay[count] = static_cast<int8_t>(wait);
+    wave.push_back(count);
     ++count;
   }
+};
+
+// The search's marks over the map, one byte a tile, bounds-checked as the grids are.
+class Marks {
+ public:
+  void Reset(int32_t rows, int32_t cols) {
+    rows_ = rows;
+    cols_ = cols;
+    cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
+  }
+  int8_t& operator()(int32_t r, int32_t c) {
+    if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
+      rt::ThrowIndexOutOfRange();
+    return cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)];
+  }
+
+ private:
+  int32_t rows_ = 0, cols_ = 0;
+  std::vector<int8_t> cells_;
+};
+
+// Whether a step from a tile in a direction index may be taken, as CanMove answers it for the
+// search's walker type, kept for the rest of the search (the search changes no state CanMove
+// reads). Heads on one tile ask the same four questions again and again.
+class StepAnswers {
+ public:
+  void Reset(int32_t rows, int32_t cols) {
+    rows_ = rows;
+    cols_ = cols;
+    cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 4, 0);
+  }
+  bool CanStep(int32_t r, int32_t c, int32_t d, int32_t type2) {
+    if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
+      rt::ThrowIndexOutOfRange();
+    int8_t& known = cells_[(static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)) * 4 +
+                           static_cast<size_t>(d)];
+    if (known == 0)
+      known = G::CanMove(r, c, r + G::NeighbourDeltaRow[d], c + G::NeighbourDeltaCol[d], type2, d + 1, 0) ? 2 : 1;
+    return known == 2;
+  }
+
+ private:
+  int32_t rows_ = 0, cols_ = 0;
+  std::vector<int8_t> cells_;
 };
 
 // The code of the step back out of a tile entered in direction index d.
@@ -44,50 +102,53 @@ void AppendWaypoint(int32_t actor, int32_t row, int32_t col) {
   G::ActorsField42[actor] = static_cast<int8_t>(n + 1);
 }
 
-}  // namespace
+// What a flood found: the route's length and the corners of the way back (corner 0 the end tile),
+// or no route; and the trace marker the flood left.
+struct RouteOutcome {
+  bool found = false;
+  int32_t marker = 0, length = 0, firstRow = 0, firstCol = 0, beforeRow = 0, beforeCol = 0, finalDirection = 0;
+  std::vector<std::pair<int8_t, int8_t>> corners;
+};
 
-int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCol, int32_t targetRow,
-                                int32_t targetCol, int32_t mode, int32_t setPosition, int32_t type2) {
+// The flood from the start tile towards the target: whether it reached it and, if so, the corners
+// of the way back. Reads the state only; an index failure on the way ends it.
+void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t targetCol, int32_t mode, int32_t type2,
+           RouteOutcome& out) {
   const bool same = startRow == targetRow && startCol == targetCol;
-  if (same && mode == 0) return 0;
-  SimTraceMarker = 750;
-  if (startRow < 2 || startCol < 2 || targetRow > MapRows - 3 || targetCol > MapCols - 3) {
-    DebugLog(rt::String::FromUtf8("route search: target out of range, row " + std::to_string(targetRow) +
-                                  " column " + std::to_string(targetCol)));
-    return -1;
-  }
-  SimTraceMarker = 751;
-  rt::Array<rt::Array<int8_t>> grid(MapRows);
-  for (int32_t r = 0; r < MapRows; ++r) grid[r] = rt::Array<int8_t>(MapCols);
-  Heads heads;
-  const auto& dRow = NeighbourDeltaRow;
-  const auto& dCol = NeighbourDeltaCol;
+  G::SimTraceMarker = 751;
+  static Marks grid;
+  static Heads heads;
+  static StepAnswers steps;
+  grid.Reset(G::MapRows, G::MapCols);
+  heads.Clear();
+  const auto& dRow = G::NeighbourDeltaRow;
+  const auto& dCol = G::NeighbourDeltaCol;
 
-  SimTraceMarker = 752;
+  G::SimTraceMarker = 752;
   for (int32_t d = 0; d < 4; ++d) {
     const int32_t nr = startRow + dRow[d], nc = startCol + dCol[d];
     const int32_t isTarget = nr == targetRow && nc == targetCol ? 1 : 0;
-    if (CanMove(startRow, startCol, nr, nc, type2, d + 1, isTarget)) heads.Append(startRow, startCol, 0);
+    if (G::CanMove(startRow, startCol, nr, nc, type2, d + 1, isTarget)) heads.Append(startRow, startCol, 0);
   }
-  grid[startRow][startCol] = kStart;
-  grid[targetRow][targetCol] = kTarget;
+  grid(startRow, startCol) = kStart;
+  grid(targetRow, targetCol) = kTarget;
 
   // The walker's other building tiles start one wave later.
-  SimTraceMarker = 753;
-  if ((mode == 0 || mode == 1) && TileGrid[startRow][startCol] == 3) {
-    const int32_t s = ObjectGrid[startRow][startCol];
-    const int32_t br = BuildingRow[s], bc = BuildingCol[s];
-    const int32_t f = BuildingKindFootprint[BuildingKind[s]];
-    const auto seed = [&](int32_t r, int32_t c, std::initializer_list<std::pair<int32_t, int32_t>> steps) {
-      if (grid[r][c] != 0) return;
-      grid[r][c] = kStart;
-      for (const auto& [tr, tc] : steps)
-        if (CanMove(r, c, tr, tc, type2, 0, 0)) heads.Append(r, c, 1);
+  G::SimTraceMarker = 753;
+  if ((mode == 0 || mode == 1) && G::TileGrid[startRow][startCol] == 3) {
+    const int32_t s = G::ObjectGrid[startRow][startCol];
+    const int32_t br = G::BuildingRow[s], bc = G::BuildingCol[s];
+    const int32_t f = G::BuildingKindFootprint[G::BuildingKind[s]];
+    const auto seed = [&](int32_t r, int32_t c, std::initializer_list<std::pair<int32_t, int32_t>> tiles) {
+      if (grid(r, c) != 0) return;
+      grid(r, c) = kStart;
+      for (const auto& [tr, tc] : tiles)
+        if (G::CanMove(r, c, tr, tc, type2, 0, 0)) heads.Append(r, c, 1);
     };
-    if (grid[br][bc] == 0) {
+    if (grid(br, bc) == 0) {
       for (int32_t d = 0; d < 4; ++d)
-        if (CanMove(br, bc, br + dRow[d], bc + dCol[d], type2, 0, 0)) heads.Append(br, bc, 1);
-      grid[br][bc] = kStart;
+        if (G::CanMove(br, bc, br + dRow[d], bc + dCol[d], type2, 0, 0)) heads.Append(br, bc, 1);
+      grid(br, bc) = kStart;
     }
     if (f == 1 || f == 3) seed(br - 1, bc, {{br - 2, bc}, {br - 1, bc - 1}, {br - 1, bc + 1}});
     if (f == 2 || f == 3) seed(br, bc - 1, {{br, bc - 2}, {br - 1, bc - 1}, {br + 1, bc - 1}});
@@ -95,12 +156,12 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
   }
 
   // Every tile of a target building is a target.
-  SimTraceMarker = 754;
-  const bool buildingTarget = TileGrid[targetRow][targetCol] == 3;
+  G::SimTraceMarker = 754;
+  const bool buildingTarget = G::TileGrid[targetRow][targetCol] == 3;
   if (buildingTarget) {
-    const int32_t f = BuildingKindFootprint[BuildingKind[ObjectGrid[targetRow][targetCol]]];
+    const int32_t f = G::BuildingKindFootprint[G::BuildingKind[G::ObjectGrid[targetRow][targetCol]]];
     const auto mark = [&](int32_t r, int32_t c) {
-      if (grid[r][c] == 0) grid[r][c] = kTarget;
+      if (grid(r, c) == 0) grid(r, c) = kTarget;
     };
     if (f == 1 || f == 3) mark(targetRow - 1, targetCol);
     if (f == 2 || f == 3) mark(targetRow, targetCol - 1);
@@ -113,98 +174,225 @@ int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCo
   static constexpr int32_t kCheckCol[4] = {0, 0, 1, -1};
   static constexpr int32_t kCheckCode[4] = {2, 4, 3, 1};
   static constexpr int8_t kCheckBack[4] = {4, 2, 1, 3};
-  SimTraceMarker = 755;
+  G::SimTraceMarker = 755;
+  if (status == 0) steps.Reset(G::MapRows, G::MapCols);
   while (status == 0) {
-    int32_t doneCount = 0;
-    for (int32_t k = 0; k < heads.count && status != 1; ++k) {
-      SimTraceMarker = 7570;
+    // A wave that finds every head done ends the search.
+    if (heads.wave.empty()) {
+      status = 2;
+      break;
+    }
+    heads.next.clear();
+    for (size_t w = 0; w < heads.wave.size() && status != 1; ++w) {
+      const int32_t k = heads.wave[w];
+      G::SimTraceMarker = 7570;
       if (heads.delay[k] > 0) {
         heads.delay[k] = static_cast<int8_t>(heads.delay[k] - 1);
-        continue;
-      }
-      if (heads.done[k] != 0) {
-        if (++doneCount >= heads.count) status = 2;
+        heads.next.push_back(k);
         continue;
       }
       const int32_t r = heads.row[k], c = heads.col[k];
-      SimTraceMarker = 7571;
+      G::SimTraceMarker = 7571;
       for (int32_t j = 0; j < 4; ++j) {
         const int32_t nr = r + kCheckRow[j], nc = c + kCheckCol[j];
-        if (grid[nr][nc] != kTarget) continue;
-        if (buildingTarget && !CanMove(r, c, nr, nc, type2, kCheckCode[j], 1)) continue;
-        heads.done[k] = 1;
-        grid[nr][nc] = kCheckBack[j];
+        if (grid(nr, nc) != kTarget) continue;
+        if (buildingTarget && !G::CanMove(r, c, nr, nc, type2, kCheckCode[j], 1)) continue;
+        grid(nr, nc) = kCheckBack[j];
         endRow = nr, endCol = nc, beforeRow = r, beforeCol = c;
         finalDirection = kCheckBack[j];
         status = 1;
         break;
       }
       if (status == 1) break;
-      SimTraceMarker = 7572;
+      G::SimTraceMarker = 7572;
       bool moved = false;
       for (int32_t d = 0; d < 4 && !moved; ++d) {
         const int32_t nr = r + dRow[d], nc = c + dCol[d];
-        if (!CanMove(r, c, nr, nc, type2, d + 1, 0) || grid[nr][nc] != 0) continue;
+        if (!steps.CanStep(r, c, d, type2) || grid(nr, nc) != 0) continue;
         moved = true;
         heads.row[k] = static_cast<int8_t>(nr);
         heads.col[k] = static_cast<int8_t>(nc);
-        grid[nr][nc] = BackMark(d);
-        SimTraceMarker = 7573;
+        grid(nr, nc) = BackMark(d);
+        G::SimTraceMarker = 7573;
         for (int32_t d2 = 0; d2 < 4; ++d2) {
           const int32_t mr = nr + dRow[d2], mc = nc + dCol[d2];
-          if (grid[mr][mc] == 0 && CanMove(nr, nc, mr, mc, type2, d2 + 1, 0)) heads.Append(nr, nc, 0);
+          if (grid(mr, mc) == 0 && steps.CanStep(nr, nc, d2, type2)) heads.Append(nr, nc, 0);
         }
       }
-      SimTraceMarker = 7574;
-      if (!moved) heads.done[k] = 1;
+      G::SimTraceMarker = 7574;
+      if (moved) heads.next.push_back(k);
     }
+    std::swap(heads.wave, heads.next);
   }
-  if (status != 1) return -1;
+  out.marker = G::SimTraceMarker;
+  if (status != 1) return;
 
   // Back along the marks from the end tile; corner 0 is the end tile.
-  SimTraceMarker = 756;
-  rt::Array<int8_t> cornerRow(kCornerCapacity), cornerCol(kCornerCapacity);
-  int32_t corners = 0, length = 0, previous = 0;
+  G::SimTraceMarker = 756;
+  int32_t length = 0, previous = 0;
   int32_t tr = endRow, tc = endCol, firstRow = endRow, firstCol = endCol;
   do {
-    const int32_t m = grid[tr][tc];
+    const int32_t m = grid(tr, tc);
     if (m != previous) {
-      cornerRow[corners] = static_cast<int8_t>(tr);
-      cornerCol[corners] = static_cast<int8_t>(tc);
-      ++corners;
+      if (out.corners.size() >= static_cast<size_t>(kCornerCapacity)) rt::ThrowIndexOutOfRange();
+      out.corners.emplace_back(static_cast<int8_t>(tr), static_cast<int8_t>(tc));
     }
     previous = m;
     firstRow = tr, firstCol = tc;
     tr += dRow[m - 1];
     tc += dCol[m - 1];
     ++length;
-  } while (grid[tr][tc] != kStart);
+  } while (grid(tr, tc) != kStart);
+  out.found = true;
+  out.marker = G::SimTraceMarker;
+  out.length = length;
+  out.firstRow = firstRow;
+  out.firstCol = firstCol;
+  out.beforeRow = beforeRow;
+  out.beforeCol = beforeCol;
+  out.finalDirection = finalDirection;
+}
 
+// The state a flood reads, byte for byte: the map grids and sizes, the buildings' places, kinds,
+// states and sprites, the kinds' footprints and passages, the sprites' flags and the neighbour
+// steps (CanMove and Flood read nothing else).
+class SearchedState {
+ public:
+  // Whether the state is as when last taken; takes it anew when not. False too, with usable
+  // false, when some table is missing, so the flood runs and fails as it will.
+  bool Unchanged(bool& usable) {
+    at_ = 0;
+    same_ = true;
+    usable = Take();
+    if (!usable) {
+      saved_.clear();
+      return false;
+    }
+    if (at_ != saved_.size()) {
+      saved_.resize(at_);
+      same_ = false;
+    }
+    return same_;
+  }
+
+ private:
+  // Compares in place up to the first difference; from there on the new state is written over.
+  void AddBytes(const void* p, size_t n) {
+    if (n == 0) return;
+    if (same_ && at_ + n <= saved_.size() && std::memcmp(saved_.data() + at_, p, n) == 0) {
+      at_ += n;
+      return;
+    }
+    if (same_) {
+      same_ = false;
+      saved_.resize(at_);
+    }
+    saved_.resize(at_ + n);
+    std::memcpy(saved_.data() + at_, p, n);
+    at_ += n;
+  }
+  template <class T>
+  bool Add(const rt::Array<T>& a) {
+    if (a.IsNull()) return false;
+    const int32_t n = a.Length();
+    AddBytes(&n, sizeof n);
+    AddBytes(a.Data(), static_cast<size_t>(n) * sizeof(T));
+    return true;
+  }
+  template <class T>
+  bool AddGrid(const rt::Array<rt::Array<T>>& g) {
+    if (g.IsNull()) return false;
+    const int32_t n = g.Length();
+    AddBytes(&n, sizeof n);
+    for (int32_t r = 0; r < n; ++r)
+      if (!Add(g[r])) return false;
+    return true;
+  }
+  bool Take() {
+    AddBytes(&G::MapRows, sizeof G::MapRows);
+    AddBytes(&G::MapCols, sizeof G::MapCols);
+    return AddGrid(G::TileGrid) && AddGrid(G::ObjectGrid) && Add(G::BuildingRow) && Add(G::BuildingCol) &&
+           Add(G::BuildingKind) && Add(G::BuildingState) && Add(G::BuildingsField04) &&
+           Add(G::BuildingKindFootprint) && Add(G::BuildingKindTableField05) && Add(G::MapSpritesField01) &&
+           Add(G::NeighbourDeltaRow) && Add(G::NeighbourDeltaCol);
+  }
+
+  std::vector<uint8_t> saved_;
+  size_t at_ = 0;
+  bool same_ = true;
+};
+
+// Floods already run over the state as it stands: walkers retry the same few searches, and most
+// that fail fail again. Forgotten whenever the searched state changes.
+class KnownRoutes {
+ public:
+  static const RouteOutcome& Find(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t targetCol,
+                                  int32_t mode, int32_t type2) {
+    static SearchedState state;
+    static std::map<std::array<int32_t, 6>, RouteOutcome> known;
+    static RouteOutcome uncached;
+    bool usable = false;
+    if (!state.Unchanged(usable)) known.clear();
+    if (!usable) {
+      uncached = RouteOutcome();
+      Flood(startRow, startCol, targetRow, targetCol, mode, type2, uncached);
+      return uncached;
+    }
+    const std::array<int32_t, 6> key = {startRow, startCol, targetRow, targetCol, mode, type2};
+    const auto it = known.find(key);
+    if (it != known.end()) return it->second;
+    RouteOutcome fresh;
+    Flood(startRow, startCol, targetRow, targetCol, mode, type2, fresh);
+    if (known.size() >= kKnownCapacity) known.clear();
+    return known.emplace(key, std::move(fresh)).first->second;
+  }
+
+ private:
+  static constexpr size_t kKnownCapacity = 4096;
+};
+}  // namespace
+
+int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCol, int32_t targetRow,
+                                int32_t targetCol, int32_t mode, int32_t setPosition, int32_t type2) {
+  const bool same = startRow == targetRow && startCol == targetCol;
+  if (same && mode == 0) return 0;
+  SimTraceMarker = 750;
+  if (startRow < 2 || startCol < 2 || targetRow > MapRows - 3 || targetCol > MapCols - 3) {
+    DebugLog(rt::String::FromUtf8("route search: target out of range, row " + std::to_string(targetRow) +
+                                  " column " + std::to_string(targetCol)));
+    return -1;
+  }
+  const RouteOutcome& o = KnownRoutes::Find(startRow, startCol, targetRow, targetCol, mode, type2);
+  if (!o.found) {
+    SimTraceMarker = o.marker;
+    return -1;
+  }
   SimTraceMarker = 757;
+  const int32_t corners = static_cast<int32_t>(o.corners.size());
   if (corners > 63) DebugLog(rt::String::FromUtf8("route search: too many corners, " + std::to_string(corners)));
   if (mode == 1 && corners < 63) {
     SimTraceMarker = 758;
-    ActorsField45[actor] = static_cast<int8_t>(finalDirection);
+    ActorsField45[actor] = static_cast<int8_t>(o.finalDirection);
     if (setPosition == 1) {
       ActorX[actor] = Centre(startRow);
       ActorY[actor] = Centre(startCol);
     }
     ActorsField41[actor] = 0;
     ActorsField42[actor] = 0;
-    if (cornerRow[corners - 1] != firstRow || cornerCol[corners - 1] != firstCol)
-      AppendWaypoint(actor, firstRow, firstCol);
+    if (o.corners[corners - 1].first != o.firstRow || o.corners[corners - 1].second != o.firstCol)
+      AppendWaypoint(actor, o.firstRow, o.firstCol);
     for (int32_t i = corners - 1; i >= 0; --i) {
       if (i == 0) {
         const int32_t n = ActorsField42[actor];
-        const bool repeated = n > 0 && ActorsField49[actor][n - 1] == beforeRow * 600 + 300 &&
-                              ActorsField50[actor][n - 1] == beforeCol * 600 + 300;
-        if (!repeated) AppendWaypoint(actor, beforeRow, beforeCol);
+        const bool repeated = n > 0 && ActorsField49[actor][n - 1] == o.beforeRow * 600 + 300 &&
+                              ActorsField50[actor][n - 1] == o.beforeCol * 600 + 300;
+        if (!repeated) AppendWaypoint(actor, o.beforeRow, o.beforeCol);
       }
-      AppendWaypoint(actor, cornerRow[i], cornerCol[i]);
+      AppendWaypoint(actor, o.corners[i].first, o.corners[i].second);
     }
   }
   SimTraceMarker = 760;
-  return length;
+  return o.length;
 }
 
 int32_t GameMain::FindAdjacentRoad(int32_t actor, int32_t startRow, int32_t startCol, int32_t destRow,

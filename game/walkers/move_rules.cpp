@@ -1,5 +1,6 @@
 // Whether a walker may take one orthogonal step: tile types, the buildings' state, their passage
-// axis and the direction of the step. Reads the state only.
+// axis and the direction of the step. Reads the state only; the route search keeps its answers
+// while the state read here is unchanged (SearchedState in grid_route.cpp lists it).
 #include "game/state/game_main.h"
 
 namespace game {

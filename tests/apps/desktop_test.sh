@@ -122,7 +122,10 @@ case "$case_name" in
     cmake --install "$build" --prefix "$tmp/usr" >/dev/null || fail "install failed"
     [ -x "$tmp/usr/bin/vmf_game" ] || fail "no bin/vmf_game"
     [ -f "$tmp/usr/share/vmf/settings/packer_key.txt" ] || fail "no share/vmf"
+    [ -f "$tmp/usr/share/vmf/resources/vmf/language_packs.vpk" ] || fail "no built archives in share/vmf"
+    if [ -e "$tmp/usr/share/vmf/.staged" ]; then fail "the staging mark is installed"; fi
     expect 0 "$tmp/usr/bin/vmf_game" --headless --data-dir "$tmp/home"
+    grep -q "game pack glyph.vpk: 2 images" "$tmp/home/state/vmf.log" || fail "the installed game did not load its pack"
     mkdir -p "$tmp/bare/bin"
     cp "$game" "$tmp/bare/bin/vmf_game"
     expect 1 "$tmp/bare/bin/vmf_game" --headless --data-dir "$tmp/home"

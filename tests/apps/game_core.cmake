@@ -7,7 +7,7 @@ set_tests_properties(app_game_core_text_entry PROPERTIES PASS_REGULAR_EXPRESSION
 # The game's settings class clears the off-device switch at awake: the program takes the device's branches.
 add_test(NAME app_game_core_on_device COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_core_on_device_home --headless --frames 3)
 set_tests_properties(app_game_core_on_device PROPERTIES PASS_REGULAR_EXPRESSION "settings: on device\n")
-# The start-up's language pack for the desktop's language (the staged data ships no pack archive).
+# The start-up's language pack for the desktop's language.
 add_test(NAME app_game_core_language_pack COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_core_language_pack_home --headless --frames 3 --lang en)
 set_tests_properties(app_game_core_language_pack PROPERTIES PASS_REGULAR_EXPRESSION "language pack: [^\n]*, code en\n")
 add_test(NAME app_game_core_text_entry_keyboard COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_core_text_entry_keyboard_home --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/text_entry_keyboard.txt)

@@ -38,5 +38,12 @@ add_test(NAME sim_years_no_map COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_
          -DSCRIPT=${sim_bookings} -P ${sim_check})
 # Years of full walker life on every map for a few seeds: the run's own checks, the yearly lines
 # and one output per seed. The six maps of the game's data once it is built in, else the fixture.
-add_test(NAME sim_soak COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=soak -DYEARS=2
-         -DFIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures -P ${sim_check})
+# One test a map, so the sanitizer build runs them side by side; without the game's data the
+# first one runs the fixture and the others have nothing to do.
+foreach(soak_map 0 1 2 3 4 5)
+  add_test(NAME sim_soak_map${soak_map} COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=soak -DYEARS=2
+           -DSOAK_MAP=${soak_map} -DFIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures -P ${sim_check})
+endforeach()
+# Minutes under the sanitizers on a loaded machine: more than the suite's default timeout.
+set_tests_properties(sim_years_map sim_years_no_map sim_soak_map0 sim_soak_map1 sim_soak_map2 sim_soak_map3
+                     sim_soak_map4 sim_soak_map5 PROPERTIES TIMEOUT 900)

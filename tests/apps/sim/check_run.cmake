@@ -167,13 +167,16 @@ if(MODE STREQUAL "soak")
   # The maps: the game's six once its data is complete, else the fixture's map 7. A map's
   # placement script, soak_map<M>.txt, grows its town when there is one.
   execute_process(COMMAND ${SIM} --check-data RESULT_VARIABLE data_rc OUTPUT_QUIET ERROR_QUIET)
-  # Six maps get half the years and a seed each, so the sanitizer build stays within minutes.
+  # The six maps get half the years and a seed each, so the sanitizer build stays within minutes.
   if(data_rc EQUAL 0)
-    set(maps 0 1 2 3 4 5)
+    set(maps ${SOAK_MAP})
     set(set_args "")
     math(EXPR YEARS "(${YEARS} + 1) / 2")
     set(seeds per_map)
   else()
+    if(NOT SOAK_MAP EQUAL 0)
+      return()
+    endif()
     set(maps 7)
     set(set_args --fixture)
     set(seeds 1 3 4)

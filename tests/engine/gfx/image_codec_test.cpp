@@ -62,8 +62,8 @@ int WriteToVector(GifFileType* gif, const GifByteType* data, int n) {
   return n;
 }
 
-// A 4-colour GIF: screen 6 x 5, one frame of 4 x 3 at (1, 1); index 3 is transparent.
-std::vector<uint8_t> MakeGif(bool interlaced) {
+// A 4-colour GIF: screen 6 x 5, one frame of 4 x 3 at (left, top); index 3 is transparent.
+std::vector<uint8_t> MakeGif(bool interlaced, int left = 1, int top = 1) {
   std::vector<uint8_t> out;
   int err = 0;
   GifFileType* gif = EGifOpen(&out, WriteToVector, &err);
@@ -76,7 +76,7 @@ std::vector<uint8_t> MakeGif(bool interlaced) {
   GifByteType ext[4];
   size_t len = EGifGCBToExtension(&gcb, ext);
   EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
-  EGifPutImageDesc(gif, 1, 1, 4, 3, interlaced, nullptr);
+  EGifPutImageDesc(gif, left, top, 4, 3, interlaced, nullptr);
   GifPixelType rows[3][4] = {{0, 1, 2, 3}, {1, 1, 1, 1}, {2, 3, 0, 0}};
   if (interlaced) {
     // Interlaced order for three rows: row 0 (pass 1), then row 2 (pass 3), then row 1 (pass 4).
@@ -107,6 +107,10 @@ TEST(ImageCodec, BrokenDataRaisesAClearError) {
   crc[png.size() / 2] ^= 0x5A;  // inside the image data: the chunk's checksum no longer matches
   std::vector<uint8_t> jpeg = EncodeJpeg(Gradient(32, 32), 90);
   std::vector<uint8_t> gif = MakeGif(false);
+  // The screen's table cut to two entries while the pixels still use indexes 2 and 3.
+  std::vector<uint8_t> shortTable = gif;
+  shortTable[10] = static_cast<uint8_t>(shortTable[10] & ~7);
+  shortTable.erase(shortTable.begin() + 19, shortTable.begin() + 25);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -120,10 +124,16 @@ TEST(ImageCodec, BrokenDataRaisesAClearError) {
       {"jpeg header only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 4)},
       {"gif cut in its data", std::vector<uint8_t>(gif.begin(), gif.begin() + static_cast<long>(gif.size()) - 6)},
       {"gif header only", std::vector<uint8_t>(gif.begin(), gif.begin() + 6)},
+      {"gif index past its table", shortTable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_THROW(DecodeImage(c.bytes), rt::FormatException);
+  }
+  try {
+    DecodeImage(shortTable);
+  } catch (const rt::FormatException& e) {
+    EXPECT_NE(std::string::npos, e.Message().ToUtf8().find("colour table")) << e.Message().ToUtf8();
   }
 }
 
@@ -217,6 +227,72 @@ TEST(ImageCodec, GifFirstFrameSitsOnItsScreenWithTransparency) {
     EXPECT_EQ(out.Argb(2, 3), 0u);
     EXPECT_EQ(out.Argb(4, 3), 0xFFFF0000u);
   }
+}
+
+TEST(ImageCodec, GifFrameReachingPastTheScreenIsClipped) {
+  RgbaImage out = DecodeImage(MakeGif(false, 3, 3));
+  ASSERT_EQ(out.width, 6);
+  ASSERT_EQ(out.height, 5);
+  EXPECT_EQ(out.Argb(2, 3), 0u);
+  EXPECT_EQ(out.Argb(3, 3), 0xFFFF0000u);
+  EXPECT_EQ(out.Argb(5, 3), 0xFF0000FFu);
+  EXPECT_EQ(out.Argb(5, 4), 0xFF00FF00u);
+  EXPECT_EQ(out.Argb(0, 4), 0u);
+}
+
+std::vector<uint8_t> EncodeProgressiveJpeg(const RgbaImage& img) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = img.width;
+  c.image_height = img.height;
+  c.input_components = 4;
+  c.in_color_space = JCS_EXT_RGBA;
+  jpeg_set_defaults(&c);
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<uint8_t*>(img.At(0, static_cast<int>(c.next_scanline)));
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> out(buf, buf + size);
+  free(buf);
+  return out;
+}
+
+TEST(ImageCodec, BottomUpDecodeIsTheSamePictureRowsReversed) {
+  // Tall enough for JPEG's several-row reads to end on a short batch.
+  const RgbaImage tall = Gradient(7, 37);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"png", EncodePng(tall)},
+      {"jpeg", EncodeJpeg(tall, 80)},
+      {"progressive jpeg", EncodeProgressiveJpeg(tall)},
+      {"gif", MakeGif(false)},
+      {"interlaced gif", MakeGif(true)},
+      {"clipped gif", MakeGif(false, 3, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RgbaImage top = DecodeImage(c.bytes);
+    const Surface bottom = DecodeImageBottomUp(c.bytes);
+    ASSERT_EQ(bottom.width, top.width);
+    ASSERT_EQ(bottom.height, top.height);
+    ASSERT_EQ(bottom.pixels.size(), static_cast<size_t>(top.width) * top.height);
+    // Packed pixels hold R in the low byte: a row's bytes read as RGBA.
+    for (int y = 0; y < top.height; ++y)
+      EXPECT_EQ(std::memcmp(bottom.Row(top.height - 1 - y), top.At(0, y), static_cast<size_t>(top.width) * 4), 0)
+          << "row " << y;
+  }
+  EXPECT_THROW(DecodeImageBottomUp(std::vector<uint8_t>{'G', 'I', 'F'}), rt::FormatException);
 }
 
 TEST(ImageCodec, FailedFileWriteLeavesTheOldFile) {

@@ -229,7 +229,7 @@ TEST_F(Scene, CameraRendersMeshesIntoItsTarget) {
   auto target = rt::New<RenderTexture>(48, 32, 24);
   auto cam = Camera::Create();
   cam->orthographicSize = 16;  // 1 unit per pixel
-  cam->position = Vector3{24, 16, -10};
+  cam->set_position(Vector3{24, 16, -10});
   cam->clearFlags = CameraClearFlags::SolidColor;
   cam->backgroundColor = Color(0, 0, 0.25f, 1);
   cam->targetTexture = target;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/system_info.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/screen_target.h"
 #include "runtime/exceptions.h"
@@ -106,6 +107,21 @@ TEST(RenderTexture, TemporariesAreReusedAfterRelease) {
   EXPECT_FALSE(RenderTexture::SupportsStencil(b));
   EXPECT_TRUE(RenderTexture::SupportsStencil(rt::New<RenderTexture>(4, 4, 24)));
   EXPECT_THROW(RenderTexture::GetTemporary(0, 8), rt::ArgumentOutOfRangeException);
+}
+
+TEST(RenderTexture, ASideBeyondTheDeviceLimitIsMadeAtTheLimit) {
+  struct Case {
+    int32_t limit, width, height, madeWidth, madeHeight;
+  };
+  for (const Case& c : {Case{64, 100, 50, 64, 50}, Case{64, 64, 65, 64, 64}, Case{4096, 4000, 8192, 4000, 4096},
+                        Case{0, 3000, 16, SystemInfo::kDefaultMaxTextureSize, 16}}) {
+    SystemInfo::SetMaxTextureSizeForTests(c.limit);
+    EXPECT_EQ(SystemInfo::maxTextureSize(), c.limit > 0 ? c.limit : SystemInfo::kDefaultMaxTextureSize);
+    RenderTexture t(c.width, c.height, 0);
+    EXPECT_EQ(t.width(), c.madeWidth) << c.limit;
+    EXPECT_EQ(t.height(), c.madeHeight) << c.limit;
+  }
+  SystemInfo::SetMaxTextureSizeForTests(0);
 }
 
 }  // namespace

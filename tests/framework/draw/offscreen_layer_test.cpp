@@ -7,8 +7,12 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/resources.h"
 #include "engine/core/system_info.h"
+#include "engine/core/time.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/gl.h"
 #include "engine/gfx/shader.h"
@@ -249,6 +253,31 @@ TEST_F(Layers, DestroyAllDisposesEveryLayerLastFirst) {
 }
 
 
+TEST_F(Layers, DisposalWaitsOnTheSlowDeviceModelWithTheCameraStopped) {
+  const rt::String savedModel = engine::Application::Facts().deviceModel;
+  struct Case {
+    const char* model;
+    bool aliveAfterFourSeconds;
+  };
+  for (const Case& c : {Case{OffscreenLayer::kDelayedDisposalModel, true}, Case{"Desktop", false}}) {
+    SCOPED_TRACE(c.model);
+    engine::Application::Facts().deviceModel = c.model;
+    auto layer = OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 0, 1);
+    auto go = layer->gameObject();
+    const auto camera = layer->GetCamera();
+    layer->Dispose();
+    EXPECT_FALSE(camera->isActiveAndEnabled());
+    EXPECT_EQ(camera->targetTexture, nullptr);
+    const float now = engine::Time::TimeSinceStart();
+    engine::Object::RunDueDestroys(now + 4.0f);
+    EXPECT_EQ(engine::Object::Alive(go), c.aliveAfterFourSeconds);
+    engine::Object::RunDueDestroys(now + 6.0f);
+    EXPECT_FALSE(engine::Object::Alive(go));
+    EXPECT_FALSE(layer->GetTarget());
+  }
+  engine::Application::Facts().deviceModel = savedModel;
+}
+
 TEST_F(Layers, SetsAreMergedByKeyAcrossTargets) {
   // Whole-texture fills at set orders: the last one drawn shows.
   struct Fill {
@@ -350,6 +379,118 @@ TEST_F(Layers, QueuedBalloonsFollowTheDrawTransformUnlessTheBlurIsOn) {
   layer->RenderCamera();
   ASSERT_EQ(image->GetBalloonTaskCount(), 1);
   EXPECT_FLOAT_EQ(image->GetBalloonTasks()[0].X, 10);
+}
+
+TEST_F(Layers, EachLayerIsAnActiveCopyOfTheCameraTemplate) {
+  auto a = OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 3, 1);
+  auto b = OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 0, 1);
+  auto tpl = engine::Resources::LoadObject(OffscreenLayer::kTemplateName).As<engine::GameObject>();
+  ASSERT_TRUE(tpl);
+  EXPECT_TRUE(tpl->IsTemplate());
+  for (const auto& layer : {a, b}) {
+    auto go = layer->gameObject();
+    ASSERT_TRUE(go);
+    EXPECT_TRUE(go->activeInHierarchy());
+    EXPECT_NE(go.Get(), tpl.Get());
+    EXPECT_EQ(go->Name(), rt::String(OffscreenLayer::kObjectName));
+    EXPECT_EQ(go->GetComponent<engine::Camera>(), layer->GetCamera());
+    // The template's settings, the layer's own depth, fitted to the texture.
+    EXPECT_EQ(layer->GetCamera()->clearFlags, engine::CameraClearFlags::Nothing);
+    EXPECT_EQ(layer->GetCamera()->farClipPlane, OffscreenLayer::kFarPlane);
+    EXPECT_EQ(layer->GetCamera()->position().x, 16.0f);
+  }
+  EXPECT_EQ(a->GetCamera()->depth, -97.0f);
+  EXPECT_NE(a->GetCamera(), b->GetCamera());
+  EXPECT_EQ(tpl->GetComponent<engine::Camera>()->depth, 0.0f);
+  EXPECT_EQ(engine::GameObject::FindObjectsOfType<OffscreenLayer>().size(), 2u);
+  // Probe and read-back layers stay inactive: not listed, not rendered with the cameras.
+  auto image = PixelImage::CreateEmpty(8, 8, 5, 0);
+  int32_t listed = -1;
+  OffscreenLayer::RenderIntoImage(image, [&](const rt::Ref<DrawContext>&, const rt::Ref<OffscreenLayer>& l) {
+    listed = static_cast<int32_t>(engine::GameObject::FindObjectsOfType<OffscreenLayer>().size());
+    EXPECT_FALSE(l->gameObject()->activeInHierarchy());
+    return true;
+  });
+  EXPECT_EQ(listed, 2);
+  // A layer's camera goes with its object.
+  a->Dispose();
+  engine::Object::RunDueDestroys(1e9f);
+  EXPECT_FALSE(engine::Object::Alive(a->GetCamera()));
+  EXPECT_FALSE(engine::Object::Alive(a->gameObject()));
+}
+
+TEST_F(Layers, ATemplateOfTheWrongKindFailsCreationAndLeavesNothing) {
+  static const unsigned char text[] = "not a camera";
+  static const engine::EmbeddedResource table[] = {{"tests/layers/text.txt", text, sizeof text - 1}};
+  engine::Resources::AddEmbedded(table, 1);
+  engine::Resources::AddTemplate("tests/layers/bare", [] { return engine::GameObject::CreateTemplate("bare"); });
+  struct Case {
+    const char* name;
+    const char* failure;
+  };
+  const char* saved = OffscreenLayer::TemplateName;
+  for (const Case& c : {Case{"tests/layers/text", "System.InvalidCastException"},
+                        Case{"tests/layers/bare", "System.InvalidOperationException"},
+                        Case{"tests/layers/none", "System.InvalidOperationException"}}) {
+    SCOPED_TRACE(c.name);
+    OffscreenLayer::TemplateName = c.name;
+    const size_t objects = engine::GameObject::All().size();
+    try {
+      OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 0, 1);
+      ADD_FAILURE() << "no failure";
+    } catch (const rt::Exception& e) {
+      EXPECT_EQ(e.ClassName(), rt::String(c.failure)) << e.what();
+    }
+    EXPECT_TRUE(OffscreenLayer::Registry().empty());
+    EXPECT_EQ(engine::GameObject::All().size(), objects);
+  }
+  OffscreenLayer::TemplateName = saved;
+  EXPECT_TRUE(OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 0, 1));
+}
+
+TEST_F(Layers, TheThirdTaskListIsHeldByUnchangedPassesAndGivenBackByChangedOnes) {
+  auto a = rt::New<TaskObject>(), b = rt::New<TaskObject>(), stray = rt::New<TaskObject>();
+  rt::Ref<TaskObject> next = a;
+  bool draw = true, fail = false;
+  auto layer = OffscreenLayer::Create(
+      [&](const rt::Ref<DrawContext>&, const rt::Ref<OffscreenLayer>& l) {
+        // Even a pass that reports no change, or fails, may queue something; the content it keeps
+        // wins.
+        l->GetTarget()->AddObjectTask(draw ? next : stray);
+        if (fail) throw rt::InvalidOperationException("drawing failed");
+        return draw;
+      },
+      nullptr, Size(32, 32), 0, 1);
+  auto image = layer->GetTarget();
+  struct Step {
+    bool draw, fail;
+    rt::Ref<TaskObject> queued;
+    int32_t a, b;  // use counts after the pass
+    rt::Ref<TaskObject> listed;
+  };
+  for (const Step& s : {Step{true, false, a, 1, 0, a}, Step{false, false, a, 1, 0, a}, Step{true, true, b, 1, 0, a},
+                        Step{true, false, b, 0, 1, b}, Step{true, false, b, 0, 1, b}}) {
+    draw = s.draw;
+    fail = s.fail;
+    next = s.queued;
+    layer->RenderCamera();
+    EXPECT_EQ(a->UseCount, s.a);
+    EXPECT_EQ(b->UseCount, s.b);
+    EXPECT_EQ(stray->UseCount, 0);
+    ASSERT_EQ(image->GetObjectTaskCount(), 1);
+    EXPECT_EQ(image->GetObjectTasks()[0], s.listed);
+  }
+  // Switching the blur on empties the lists and gives the uses back.
+  layer->SetBlur(true);
+  EXPECT_EQ(image->GetObjectTaskCount(), 0);
+  EXPECT_EQ(b->UseCount, 0);
+  EXPECT_THROW(image->AddObjectTask(nullptr), rt::ArgumentNullException);
+}
+
+TEST_F(Layers, TheSharedBlurMaterialIsNotSavedWithTheScene) {
+  auto layer = OffscreenLayer::Create(nullptr, nullptr, Size(32, 32), 0, 1);
+  layer->SetBlur(true);
+  EXPECT_EQ(layer->GetBlurEffect()->GetMaterial()->hideFlags, engine::HideFlags::DontSave);
 }
 
 class LayersWithCore : public AppCoreTest {};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -454,6 +455,69 @@ TEST_F(PixelImageTest, ResizeParallelNearestBilinearAndItsJobs) {
   // Nearest upscaling of a one-pixel-wide source reads only inside it.
   PixelImage::ResizeParallel(thin, 3, 7, false);
   EXPECT_EQ(thin->width(), 3);
+  engine::SystemInfo::SetProcessorCountForTests(0);
+}
+
+// The resize's formulas pixel by pixel on engine colours, as the jobs must give them.
+rt::Array<engine::Color32> ReferenceResize(const rt::Array<engine::Color32>& src, int32_t tw, int32_t th, int32_t W,
+                                           int32_t H, bool bilinear) {
+  rt::Array<engine::Color32> out(W * H);
+  if (!bilinear) {
+    const float rx = static_cast<float>(tw) / static_cast<float>(W), ry = static_cast<float>(th) / static_cast<float>(H);
+    for (int32_t y = 0; y < H; ++y) {
+      const int32_t base = static_cast<int32_t>(ry * static_cast<float>(y)) * tw;
+      for (int32_t x = 0; x < W; ++x)
+        out[y * W + x] = src[std::min(static_cast<int32_t>(static_cast<float>(x) * rx + static_cast<float>(base)),
+                                      src.Length() - 1)];
+    }
+    return out;
+  }
+  const float rx = 1.0f / (static_cast<float>(W) / static_cast<float>(tw - 1));
+  const float ry = 1.0f / (static_cast<float>(H) / static_cast<float>(th - 1));
+  for (int32_t y = 0; y < H; ++y) {
+    const int32_t yf = static_cast<int32_t>(std::floor(static_cast<float>(y) * ry));
+    const int32_t y1 = std::min(yf, th - 1) * tw, y2 = std::min(yf + 1, th - 1) * tw;
+    for (int32_t x = 0; x < W; ++x) {
+      const int32_t xf = static_cast<int32_t>(std::floor(static_cast<float>(x) * rx));
+      const int32_t x1 = std::min(xf, tw - 1), x2 = std::min(xf + 1, tw - 1);
+      const float tx = static_cast<float>(x) * rx - static_cast<float>(xf);
+      const engine::Color top = PixelImage::LerpColor(src[y1 + x1], src[y1 + x2], tx);
+      const engine::Color bottom = PixelImage::LerpColor(src[y2 + x1], src[y2 + x2], tx);
+      out[y * W + x] =
+          PixelImage::LerpColor(top, bottom, static_cast<float>(y) * ry - static_cast<float>(yf)).ToColor32();
+    }
+  }
+  return out;
+}
+
+TEST_F(PixelImageTest, ResizeParallelGivesTheFormulasExactly) {
+  struct Case {
+    int32_t tw, th, w, h;
+    bool bilinear;
+  } cases[] = {{37, 23, 50, 17, true}, {64, 48, 20, 31, true}, {5, 3, 11, 7, true},
+               {37, 23, 50, 17, false}, {64, 48, 20, 31, false}, {3, 5, 7, 2, false}};
+  for (const Case& c : cases)
+    for (int32_t cpus : {1, 4, 7}) {
+      SCOPED_TRACE(testing::Message() << c.tw << "x" << c.th << " -> " << c.w << "x" << c.h
+                                      << (c.bilinear ? " bilinear" : " nearest") << ", " << cpus << " processors");
+      engine::SystemInfo::SetProcessorCountForTests(cpus);
+      // Every channel, alpha too, takes bytes all over 0..255.
+      rt::Array<engine::Color32> src(c.tw * c.th);
+      uint32_t seed = static_cast<uint32_t>(c.tw * 131 + c.th);
+      for (engine::Color32& p : src) {
+        seed = seed * 1664525u + 1013904223u;
+        p = engine::Color32::FromPacked(seed);
+      }
+      auto t = rt::New<engine::Texture2D>(c.tw, c.th, engine::TextureFormat::ARGB32, false);
+      t->SetPixels32(src);
+      PixelImage::ResizeParallel(t, c.w, c.h, c.bilinear);
+      ASSERT_EQ(t->width(), c.w);
+      ASSERT_EQ(t->height(), c.h);
+      const rt::Array<engine::Color32> want = ReferenceResize(src, c.tw, c.th, c.w, c.h, c.bilinear);
+      const rt::Array<engine::Color32> got = t->GetPixels32();
+      for (int32_t i = 0; i < want.Length(); ++i) ASSERT_EQ(got[i], want[i]) << "pixel " << i;
+      EXPECT_EQ(t->Sampled().pixels, t->Pixels().pixels);  // applied
+    }
   engine::SystemInfo::SetProcessorCountForTests(0);
 }
 

@@ -9,6 +9,7 @@
 #include "framework/base/string_util.h"
 #include "framework/media/media_texts.h"
 #include "runtime/exceptions.h"
+#include "runtime/scope_exit.h"
 #include "tests/framework/media/resource_fixture.h"
 
 namespace vmf::testing {
@@ -263,6 +264,37 @@ TEST_F(ArchiveTableTest, VariantsFollowTheDeviceBucketAndLanguage) {
   std::string onOtherThread;
   std::thread([&] { onOtherThread = Text(a->ReadAllBytes("icons/a.dat")); }).join();
   EXPECT_EQ("user pack", onOtherThread);
+}
+
+// A table without folders answers from the plain name alone: the same results as the variant walk.
+TEST_F(ArchiveTableTest, TopLevelTableFindsPlainNamesOnly) {
+  ArchiveWriter w;
+  w.Add("a.dat", "plain a").Add("b_high.dat", "high b");
+  auto a = Open(w);
+  ScreenDensity::set_Density(2.0f);
+  Language::StaticInit();
+  Language::LanguageNames[Language::GetIndex()] = "french";
+  ResourceLoader::Init();
+  struct Case {
+    int32_t platform;
+    const char* name;
+    const char* found;  // null: missing
+  } cases[] = {
+      {0, "a.dat", "plain a"}, {0, " A.DAT ", "plain a"},     {0, "xhdpi/a.dat", nullptr}, {0, "french/a.dat", nullptr},
+      {0, "", nullptr},        {0, "b_low.dat", nullptr},     {3, "b_low.dat", "high b"},  {3, "a.dat", "plain a"},
+  };
+  const int32_t platform = Config::PlatformCode;
+  rt::OnExit restore([&] { Config::PlatformCode = platform; });
+  for (const Case& c : cases) {
+    Config::PlatformCode = c.platform;
+    const rt::Ref<ResourceArchive::Entry> e = a->FindEntry(c.name);
+    if (!c.found) {
+      EXPECT_FALSE(e) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(e) << c.name;
+    EXPECT_EQ(c.found, Text(a->ReadAllBytes(e->name))) << c.name;
+  }
 }
 
 using PathArchiveTest = ResourceTest;

@@ -114,6 +114,10 @@ TEST_F(ResourceLoaderTest, LoadAssetTriesAgainWithoutTheExtensionAndUsesTheDataF
   Ship("Game/inside.dat", "inside");
   EXPECT_EQ("inside", Text(ResourceLoader::LoadBytesRaw("inside.dat")));
   EXPECT_TRUE(ResourceLoader::LoadBytesRaw("noext").IsNull());
+  // A folder name without its separator is still the folder.
+  Config::DataFolderName = "Game";
+  Ship("Gameinside.dat", "joined bare");
+  EXPECT_EQ("inside", Text(ResourceLoader::LoadBytesRaw("inside.dat")));
 }
 
 TEST_F(ResourceLoaderTest, LoadBytesTakesTheFirstVariantAndLoadBytesInJoinsTheFolder) {

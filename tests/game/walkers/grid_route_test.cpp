@@ -2,6 +2,9 @@
 // tiles.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "game/walkers/departure.h"
 #include "runtime/exceptions.h"
 #include "tests/game/walkers/walker_map.h"
@@ -182,6 +185,67 @@ TEST_F(GridRoute, MoreCornersThanTheListHoldsIsTheIndexFailure) {
   }
   EXPECT_THROW(Route(2, 26, 28, 4), rt::IndexOutOfRangeException);
   EXPECT_TRUE(Unchanged());
+}
+
+// Searches are answered again from what earlier ones found while the state they read is the same:
+// every change to what a step reads gives a fresh answer, and a repeated way is written anew.
+TEST_F(GridRoute, EveryChangeToWhatAStepReadsGivesAFreshAnswer) {
+  struct Case {
+    const char* name;
+    std::function<void()> block, open;
+  };
+  // The road along row 5 has a gap at column 5: bare ground, or a one-tile building (slot 1) of
+  // kind row 5 or 6 that lets walkers through along the row while its kind has passage class 2,
+  // its sprite flag is 0 and it is open.
+  const auto passage = [](int32_t kindRow) {
+    Building(1, kindRow, 5, 5);
+    G::MapSpritesField01[1] = 0;
+  };
+  const std::vector<Case> cases = {
+      {"a road laid in the gap", [] {}, [] { Road(5, 5, 0); }},
+      {"the passage opened",
+       [&] {
+         passage(5);
+         G::BuildingState[1] = 4;
+       },
+       [] { G::BuildingState[1] = 0; }},
+      {"the passage turned",
+       [&] {
+         passage(5);
+         G::MapSpritesField01[1] = 1;
+       },
+       [] { G::MapSpritesField01[1] = 0; }},
+      {"the kind given its passage",
+       [&] {
+         passage(5);
+         G::BuildingKindTableField05[5] = 0;
+       },
+       [] { G::BuildingKindTableField05[5] = 2; }},
+      {"the building given the passage kind", [&] { passage(6); }, [] { G::BuildingKind[1] = 5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Kind(5, 5, 2, 0);
+    Kind(6, 6, 2, 0);
+    G::BuildingKindTableField05[5] = 2;
+    RoadRow(5, 2, 4);
+    RoadRow(5, 6, 8);
+    c.block();
+    EXPECT_EQ(Route(5, 2, 5, 8), -1);
+    EXPECT_EQ(Route(5, 2, 5, 8), -1);
+    EXPECT_TRUE(Unchanged());
+    c.open();
+    EXPECT_EQ(Route(5, 2, 5, 8), 6);
+    const Points first = WaypointsOf(0);
+    Walker(1, 0, 0);
+    EXPECT_EQ(G::FindGridRoute(1, 5, 2, 5, 8, 1, 1, 0), 6);
+    EXPECT_EQ(WaypointsOf(1), first);
+    EXPECT_EQ(G::ActorsField45[1], G::ActorsField45[0]);
+    EXPECT_EQ(G::ActorX[1], C(5));
+    TearDown();
+  }
+  SetUp();
 }
 
 TEST_F(GridRoute, SendingAWalkerDepartsItAsPlanningWillAndCountsFailures) {
