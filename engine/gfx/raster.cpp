@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 // The span kernels' helpers take and return 32-byte vectors; they are always inlined, so no call
 // passes one and the ABI note for builds without AVX does not apply.
@@ -172,10 +173,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
     int64_t bytes = 0;
     std::memcpy(&bytes, stp, kPartial ? size_t(count) : 8);
     const __m256i v = _mm256_and_si256(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.readMask);
-    const __m256i pass =
-        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(v, k.readRef), k.greater),
-                                        _mm256_and_si256(_mm256_cmpeq_epi32(v, k.readRef), k.equal)),
-                        _mm256_and_si256(_mm256_cmpgt_epi32(k.readRef, v), k.less));
+    const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(v, k.readRef), k.greater),
+                                                         _mm256_and_si256(_mm256_cmpeq_epi32(v, k.readRef), k.equal)),
+                                         _mm256_and_si256(_mm256_cmpgt_epi32(k.readRef, v), k.less));
     ok = _mm256_and_si256(ok, pass);
   }
   if (k.cut) {
@@ -278,8 +278,8 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
       for (int32_t i = 0; i < full; i += 8)
         OverBlockAvx2<kMod, false, kPre, true>(k, dst + i, src + i, all, opaqueKept, st ? st + i : nullptr);
       if (tail)
-        OverBlockAvx2<kMod, true, kPre, true>(k, dst + full, src + full, tailMask, opaqueKept,
-                                              st ? st + full : nullptr, tail);
+        OverBlockAvx2<kMod, true, kPre, true>(k, dst + full, src + full, tailMask, opaqueKept, st ? st + full : nullptr,
+                                              tail);
     }
     return;
   }
@@ -360,9 +360,6 @@ VMF_VEC_INLINE U16x16 Div255v(U16x16 x) {
 VMF_VEC_INLINE U16x16 Min255(U16x16 x) { return x > 255 ? U16x16{} + 255 : x; }
 
 typedef uint32_t U32x8 __attribute__((vector_size(32)));
-VMF_VEC_INLINE U8x16 AlphaOf(U8x16 v) {
-  return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-}
 VMF_VEC_INLINE U8x16 Splat(uint32_t p) {
   U32x4 v = U32x4{} + p;
   U8x16 out;
@@ -371,11 +368,6 @@ VMF_VEC_INLINE U8x16 Splat(uint32_t p) {
 }
 VMF_VEC_INLINE U8x16 Bits(U32x4 v) {
   U8x16 out;
-  std::memcpy(&out, &v, 16);
-  return out;
-}
-VMF_VEC_INLINE U32x4 Words(U8x16 v) {
-  U32x4 out;
   std::memcpy(&out, &v, 16);
   return out;
 }
@@ -439,6 +431,9 @@ struct RowWrite {
   bool zwrite = false;
   bool colour = true;     // false: the colour mask closes every channel
   bool constant = false;  // every fragment of `src` is the same
+  // When set (tested over rows), the colour is left for a whole-row blend: the fragments go to
+  // `passed` with those failing the tests cleared, which go over leaving the target as it is.
+  uint32_t* passed = nullptr;
 };
 
 // The alpha test's table as an interval or the outside of one; false when it is neither.
@@ -472,61 +467,92 @@ bool AlphaInterval(const std::array<bool, 256>& pass, bool& outside, uint8_t& lo
   return false;
 }
 
-typedef uint8_t U8x8 __attribute__((vector_size(8)));
 typedef float F32x8 __attribute__((vector_size(32)));
 
+// Eight bytes into the low bytes of eight lanes and back, through unpacks and packs (the
+// compiler's own conversions take them apart a byte at a time).
+VMF_VEC_INLINE U32x8 Join(U32x4 lo, U32x4 hi) { return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7); }
 VMF_VEC_INLINE U32x8 LoadBytes8(const uint8_t* p) {
-  U8x8 b;
-  std::memcpy(&b, p, 8);
-  return __builtin_convertvector(b, U32x8);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i x = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  return Join(U32x4(_mm_unpacklo_epi16(x, zero)), U32x4(_mm_unpackhi_epi16(x, zero)));
+}
+VMF_VEC_INLINE void StoreBytes8(uint8_t* p, U32x8 v) {
+  const U32x4 lo = __builtin_shufflevector(v, v, 0, 1, 2, 3), hi = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+  const __m128i w = _mm_packs_epi32(__m128i(lo), __m128i(hi));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
 }
 
-VMF_VEC_INLINE U32x8 StencilPass(const RowWrite& w, U32x8 st) {
-  const U32x8 v = st & uint32_t(w.readMask);
-  const U32x8 ref = U32x8{} + uint32_t(w.readRef);
-  switch (w.stencilComp) {
-    case CompareFunc::Never:
-      return U32x8{};
-    case CompareFunc::Less:
-      return U32x8(ref < v);
-    case CompareFunc::Equal:
-      return U32x8(ref == v);
-    case CompareFunc::LEqual:
-      return U32x8(ref <= v);
-    case CompareFunc::Greater:
-      return U32x8(ref > v);
-    case CompareFunc::NotEqual:
-      return U32x8(ref != v);
-    case CompareFunc::GEqual:
-      return U32x8(ref >= v);
-    case CompareFunc::Always:
-      break;
+// The outcomes of comparing a with b that a comparison function passes: a < b, a == b, a > b,
+// and unordered (a NaN among floats).
+struct Outcomes {
+  bool less, equal, greater, unordered;
+};
+
+constexpr Outcomes OutcomesOf(CompareFunc f) {
+  using C = CompareFunc;
+  return {f == C::Less || f == C::LEqual || f == C::NotEqual || f == C::Always,
+          f == C::Equal || f == C::LEqual || f == C::GEqual || f == C::Always,
+          f == C::Greater || f == C::GEqual || f == C::NotEqual || f == C::Always, f == C::NotEqual || f == C::Always};
+}
+
+// Depth values and stencil bytes alike; floats compare by IEEE rules.
+template <class T>
+VMF_VEC_INLINE bool Compare(CompareFunc f, T a, T b) {
+  const Outcomes o = OutcomesOf(f);
+  return a < b ? o.less : (a == b ? o.equal : (a > b ? o.greater : o.unordered));
+}
+
+// The same on eight lanes: the common functions directly, the others through their outcomes as
+// lane masks, without a jump per block.
+struct LaneCompare {
+  CompareFunc f;
+  U32x8 less, equal, greater, unordered;
+  explicit LaneCompare(CompareFunc func) : f(func) {
+    const Outcomes o = OutcomesOf(f);
+    less = U32x8{} - uint32_t(o.less);
+    equal = U32x8{} - uint32_t(o.equal);
+    greater = U32x8{} - uint32_t(o.greater);
+    unordered = U32x8{} - uint32_t(o.unordered);
   }
-  return U32x8{} - 1;
+  template <class V>
+  VMF_VEC_INLINE U32x8 operator()(V a, V b) const {
+    if (f == CompareFunc::LEqual) return U32x8(a <= b);
+    if (f == CompareFunc::Equal) return U32x8(a == b);
+    if (f == CompareFunc::Less) return U32x8(a < b);
+    const U32x8 lt = U32x8(a < b), eq = U32x8(a == b), gt = U32x8(a > b);
+    return (lt & less) | (eq & equal) | (gt & greater) | (~(lt | eq | gt) & unordered);
+  }
+};
+
+// Clears the bytes of `m` whose stencil values fail their comparison with `readRef`; the
+// function is a template argument, so each loop is compiled without a choice per byte.
+template <CompareFunc kF>
+VMF_VEC_INLINE void StencilMaskT(uint8_t* m, const uint8_t* st, int32_t n, uint8_t readRef, uint8_t readMask) {
+  for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(Compare(kF, readRef, uint8_t(st[k] & readMask))));
 }
 
-// The depth test of eight fragments at one depth; IEEE comparisons, as the per-fragment path's.
-VMF_VEC_INLINE U32x8 DepthPass(CompareFunc f, float fz, F32x8 d) {
-  const F32x8 z = F32x8{} + fz;
+VMF_VEC_INLINE void StencilMask(uint8_t* m, const uint8_t* st, int32_t n, CompareFunc f, uint8_t readRef,
+                                uint8_t readMask) {
   switch (f) {
     case CompareFunc::Never:
-      return U32x8{};
+      std::fill(m, m + n, uint8_t(0));
+      return;
     case CompareFunc::Less:
-      return U32x8(z < d);
+      return StencilMaskT<CompareFunc::Less>(m, st, n, readRef, readMask);
     case CompareFunc::Equal:
-      return U32x8(z == d);
+      return StencilMaskT<CompareFunc::Equal>(m, st, n, readRef, readMask);
     case CompareFunc::LEqual:
-      return U32x8(z <= d);
+      return StencilMaskT<CompareFunc::LEqual>(m, st, n, readRef, readMask);
     case CompareFunc::Greater:
-      return U32x8(z > d);
+      return StencilMaskT<CompareFunc::Greater>(m, st, n, readRef, readMask);
     case CompareFunc::NotEqual:
-      return U32x8(z != d);
+      return StencilMaskT<CompareFunc::NotEqual>(m, st, n, readRef, readMask);
     case CompareFunc::GEqual:
-      return U32x8(z >= d);
+      return StencilMaskT<CompareFunc::GEqual>(m, st, n, readRef, readMask);
     case CompareFunc::Always:
-      break;
+      return;
   }
-  return U32x8{} - 1;
 }
 
 // ApplyStencilOp on eight stencil values (in the low bytes of their lanes).
@@ -605,6 +631,41 @@ VMF_VEC_INLINE bool Opaque(U8x16 s) {
     return false;
 }
 
+// One colour over a rectangle, untested: the colour's share of each channel and the rounding are
+// worked out once for every pixel.
+VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
+  const uint32_t a = c >> 24;
+  if (a == 0) return;
+  if (a == 255) {
+    for (int32_t r = 0; r < rows; ++r) std::fill(dst + r * stride, dst + r * stride + n, c);
+    return;
+  }
+  const U32x8 m = U32x8{} + 0x00FF00FFu;
+  const U16x16 ia = U16x16{} + uint16_t(255 - a);
+  const U16x16 srb = U16x16(U32x8{} + (c & 0x00FF00FFu)) * uint16_t(a) + 128;
+  const U16x16 sga = U16x16(U32x8{} + ((c >> 8) & 0x00FF00FFu)) * uint16_t(a) + 128;
+  auto fill = [&](uint32_t* dp) VMF_LAMBDA_INLINE {
+    U32x8 d;
+    std::memcpy(&d, dp, 32);
+    U16x16 rb = srb + U16x16(d & m) * ia, ga = sga + U16x16((d >> 8) & m) * ia;
+    rb = (rb + (rb >> 8)) >> 8;
+    ga = (ga + (ga >> 8)) >> 8;
+    const U32x8 out = U32x8(rb) | (U32x8(ga) << 8);
+    std::memcpy(dp, &out, 32);
+  };
+  const int32_t full = n & ~7;
+  for (int32_t r = 0; r < rows; ++r) {
+    uint32_t* row = dst + r * stride;
+    for (int32_t i = 0; i < full; i += 8) fill(row + i);
+    if (full < n) {
+      uint32_t d8[8] = {};
+      std::copy(row + full, row + n, d8);
+      fill(d8);
+      std::copy(d8, d8 + (n - full), row + full);
+    }
+  }
+}
+
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const U32x8 keep = U32x8{} + w.keep;
@@ -626,33 +687,24 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
     }
     check = false;
     if constexpr (kBlend == SpanBlend::Over) {
-      // The source's share of each channel, and the rounding, are the same for every pixel.
-      const uint32_t c = src[0], a = c >> 24;
-      const U32x8 m = U32x8{} + 0x00FF00FFu;
-      const U16x16 ia = U16x16{} + uint16_t(255 - a);
-      const U16x16 srb = U16x16(U32x8{} + (c & 0x00FF00FFu)) * uint16_t(a) + 128;
-      const U16x16 sga = U16x16(U32x8{} + ((c >> 8) & 0x00FF00FFu)) * uint16_t(a) + 128;
-      auto fill = [&](uint32_t* dp) VMF_LAMBDA_INLINE {
-        U32x8 d;
-        std::memcpy(&d, dp, 32);
-        U16x16 rb = srb + U16x16(d & m) * ia, ga = sga + U16x16((d >> 8) & m) * ia;
-        rb = (rb + (rb >> 8)) >> 8;
-        ga = (ga + (ga >> 8)) >> 8;
-        const U32x8 out = U32x8(rb) | (U32x8(ga) << 8);
-        std::memcpy(dp, &out, 32);
-      };
-      int32_t i = 0;
-      for (; i + 8 <= n; i += 8) fill(dst + i);
-      if (i < n) {
-        uint32_t d8[8] = {};
-        std::copy(dst + i, dst + n, d8);
-        fill(d8);
-        std::copy(d8, d8 + (n - i), dst + i);
-      }
+      FillOverRows(dst, 0, 1, n, src[0]);
       return;
     }
   }
-  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, uint8_t* stp, float* zp) VMF_LAMBDA_INLINE {
+  // The write's settings as locals: stencil stores are bytes, which may alias anything, so
+  // fields read through `w` would be read again after each.
+  const bool alphaTest = w.alphaTest, alphaOutside = w.alphaOutside, stencilWrites = w.stencilWrites;
+  const bool zwrite = w.zwrite, colour = w.colour, noKeep = w.keep == 0;
+  const uint32_t alphaLo = w.alphaLo, alphaHi = w.alphaHi, readMask = w.readMask, writeMask = w.writeMask;
+  const U32x8 readRef = U32x8{} + uint32_t(w.readRef);
+  const StencilOp stencilFail = w.stencilFail, stencilZFail = w.stencilZFail, stencilPass = w.stencilPass;
+  const uint32_t ref = w.ref;
+  const F32x8 fz = F32x8{} + w.fz;
+  const LaneCompare stencilTest(w.stencilComp), depthTest(w.ztest);
+  const PipelineDesc* const desc = w.desc;
+  uint32_t* const passed = w.passed;
+  auto block = [&](uint32_t* dp, const uint32_t* sp, const uint8_t* mp, uint8_t* stp, float* zp,
+                   uint32_t* pp) VMF_LAMBDA_INLINE {
     U8x32 s;
     std::memcpy(&s, sp, 32);
     if (check && kBlend != SpanBlend::General) {
@@ -671,56 +723,55 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
     bool passAll = true;
     if (tested || mp) {
       if (mp) ok &= U32x8(LoadBytes8(mp) != 0);
-      if (w.alphaTest) {
+      if (alphaTest) {
         U32x8 sw;
         std::memcpy(&sw, &s, 32);
         const U32x8 a = sw >> 24;
-        const U32x8 in = U32x8(a >= uint32_t(w.alphaLo)) & U32x8(a <= uint32_t(w.alphaHi));
-        ok &= w.alphaOutside ? ~in : in;
+        const U32x8 in = U32x8(a >= alphaLo) & U32x8(a <= alphaHi);
+        ok &= alphaOutside ? ~in : in;
       }
       U32x8 st{}, stOk = U32x8{} - 1, zOk = U32x8{} - 1;
       if (stp) {
         st = LoadBytes8(stp);
-        stOk = StencilPass(w, st);
+        stOk = stencilTest(readRef, st & readMask);
       }
+      F32x8 z{};
       if (zp) {
-        F32x8 z;
         std::memcpy(&z, zp, 32);
-        zOk = DepthPass(w.ztest, w.fz, z);
+        zOk = depthTest(fz, z);
       }
-      if (w.stencilWrites) {
-        const uint32_t ref = w.ref;
-        const U32x8 v = (StencilOpv(w.stencilFail, st, ref) & ~stOk) |
-                        (StencilOpv(w.stencilZFail, st, ref) & stOk & ~zOk) |
-                        (StencilOpv(w.stencilPass, st, ref) & stOk & zOk);
-        const U32x8 wm = U32x8{} + uint32_t(w.writeMask);
-        const U32x8 out = (((st & ~wm) | (v & wm)) & ok) | (st & ~ok);
-        const U8x8 b = __builtin_convertvector(out, U8x8);
-        std::memcpy(stp, &b, 8);
+      if (stencilWrites) {
+        const U32x8 v = (StencilOpv(stencilFail, st, ref) & ~stOk) | (StencilOpv(stencilZFail, st, ref) & stOk & ~zOk) |
+                        (StencilOpv(stencilPass, st, ref) & stOk & zOk);
+        const U32x8 out = (((st & ~writeMask) | (v & writeMask)) & ok) | (st & ~ok);
+        StoreBytes8(stp, out);
       }
       ok &= stOk & zOk;
+      if (pp) {
+        U32x8 sw;
+        std::memcpy(&sw, &s, 32);
+        const U32x8 kept = sw & ok;
+        std::memcpy(pp, &kept, 32);
+      }
       const U32x4 lo = __builtin_shufflevector(ok, ok, 0, 1, 2, 3), hi = __builtin_shufflevector(ok, ok, 4, 5, 6, 7);
       if (_mm_movemask_epi8(__m128i(lo | hi)) == 0) return;
       passAll = _mm_movemask_epi8(__m128i(lo & hi)) == 0xFFFF;
-      if (zp && w.zwrite) {
-        F32x8 z;
-        std::memcpy(&z, zp, 32);
+      if (zp && zwrite) {
         U32x8 zb, fb;
-        const F32x8 f = F32x8{} + w.fz;
         std::memcpy(&zb, &z, 32);
-        std::memcpy(&fb, &f, 32);
+        std::memcpy(&fb, &fz, 32);
         const U32x8 out = (fb & ok) | (zb & ~ok);
         std::memcpy(zp, &out, 32);
       }
     }
-    if (!w.colour) return;
+    if (!colour || pp) return;
     // Blocks whose result is known leave the target unread: its lines may not be in the cache.
     if (!plain && kBlend != SpanBlend::General) {
       U8x16 lo, hi;
       std::memcpy(&lo, sp, 16);
       std::memcpy(&hi, sp + 4, 16);
       if (Untouched<kBlend>(lo) && Untouched<kBlend>(hi)) return;
-      if (passAll && w.keep == 0 && (kBlend == SpanBlend::Replace || (Opaque<kBlend>(lo) && Opaque<kBlend>(hi)))) {
+      if (passAll && noKeep && (kBlend == SpanBlend::Replace || (Opaque<kBlend>(lo) && Opaque<kBlend>(hi)))) {
         std::memcpy(dp, &s, 32);
         return;
       }
@@ -730,7 +781,7 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
     U8x32 r;
     if constexpr (kBlend == SpanBlend::General) {
       uint32_t out[8];
-      for (int k = 0; k < 8; ++k) out[k] = Blend(*w.desc, sp[k], dp[k]);
+      for (int k = 0; k < 8; ++k) out[k] = Blend(*desc, sp[k], dp[k]);
       std::memcpy(&r, out, 32);
     } else {
       U32x8 sw, dw;
@@ -754,9 +805,10 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   float* const depth = w.depth;
   int32_t i = 0;
   for (; i + 8 <= n; i += 8)
-    block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr, depth ? depth + i : nullptr);
+    block(dst + i, src + i, mask ? mask + i : nullptr, stencil ? stencil + i : nullptr, depth ? depth + i : nullptr,
+          passed ? passed + i : nullptr);
   if (i < n) {
-    uint32_t d8[8] = {}, s8[8] = {};
+    uint32_t d8[8] = {}, s8[8] = {}, p8[8] = {};
     uint8_t m8[8] = {}, st8[8] = {};
     float z8[8] = {};
     const int32_t rest = n - i;
@@ -768,8 +820,9 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
       std::fill(m8, m8 + rest, uint8_t(1));
     if (stencil) std::copy(stencil + i, stencil + n, st8);
     if (depth) std::copy(depth + i, depth + n, z8);
-    block(d8, s8, m8, stencil ? st8 : nullptr, depth ? z8 : nullptr);
+    block(d8, s8, m8, stencil ? st8 : nullptr, depth ? z8 : nullptr, passed ? p8 : nullptr);
     std::copy(d8, d8 + rest, dst + i);
+    if (passed) std::copy(p8, p8 + rest, passed + i);
     if (stencil) std::copy(st8, st8 + rest, stencil + i);
     if (depth) std::copy(z8, z8 + rest, depth + i);
   }
@@ -867,11 +920,34 @@ VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
 // Later stages read their input eight pixels at a time; a vector load covering several smaller
 // stores cannot take the data from the store queue and waits for memory, so every stage writes
 // whole blocks of eight with one store.
-VMF_VEC_INLINE void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* xs, int32_t n) {
+// Blocks of eight whose columns lie within eight texels (`near` from xs's start: the first of
+// those texels, or -1) read them with one load and pick theirs in registers, `xs` less the
+// first being the picks (scales of one and above, mirrored or not).
+typedef int32_t I32x8 __attribute__((vector_size(32)));
+// Lanes of `v` by index (0 to 7).
+VMF_VEC_INLINE U32x8 Pick(U32x8 v, I32x8 index) {
+#if defined(__clang__)
+  U32x8 out;
+  for (int q = 0; q < 8; ++q) out[q] = v[index[q] & 7];
+  return out;
+#else
+  return __builtin_shuffle(v, U32x8(index));
+#endif
+}
+VMF_VEC_INLINE void GatherRow(uint32_t* out, const uint32_t* row, const int32_t* xs, int32_t n,
+                              const int32_t* near = nullptr) {
   int32_t k = 0;
   for (; k + 8 <= n; k += 8) {
-    const U32x8 v = {row[xs[k]],     row[xs[k + 1]], row[xs[k + 2]], row[xs[k + 3]],
-                     row[xs[k + 4]], row[xs[k + 5]], row[xs[k + 6]], row[xs[k + 7]]};
+    U32x8 v;
+    if (near && near[k / 8] >= 0) {
+      I32x8 x;
+      std::memcpy(&x, xs + k, 32);
+      std::memcpy(&v, row + near[k / 8], 32);
+      v = Pick(v, x - near[k / 8]);
+    } else {
+      v = U32x8{row[xs[k]],     row[xs[k + 1]], row[xs[k + 2]], row[xs[k + 3]],
+                row[xs[k + 4]], row[xs[k + 5]], row[xs[k + 6]], row[xs[k + 7]]};
+    }
     std::memcpy(out + k, &v, 32);
   }
   for (; k < n; ++k) out[k] = row[xs[k]];
@@ -893,6 +969,7 @@ struct RowBilinear {
 };
 
 VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
+  const uint16_t wy = uint16_t(r.wy), wyTop = uint16_t(256 - r.wy);
   // Built in registers: four texels stored one by one and read back as one vector would stall.
   auto block = [&](int32_t k) VMF_LAMBDA_INLINE {
     const int32_t *xa = r.xa + k, *xb = r.xb + k;
@@ -912,22 +989,14 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
     U16x16 wb;
     std::memcpy(&wb, r.wx + 4 * k, 32);
     const U16x16 wa = 256 - wb;
-    // Rows first, each exact in 16 bits (at most 255 * 256), then the columns in 32 bits.
+    // Columns first, each exact in 16 bits (at most 255 * 256).
     const U16x16 top = Widen(Bits(p00)) * wa + Widen(Bits(p10)) * wb;
     const U16x16 bottom = Widen(Bits(p01)) * wa + Widen(Bits(p11)) * wb;
-    // Two halves of eight 32-bit lanes, each lane at most 255 at the end: its low byte.
-    typedef uint16_t U16x8 __attribute__((vector_size(16)));
-    const uint32_t wy = r.wy, wyTop = 256 - wy;
-    auto column = [&](U16x8 t, U16x8 b) VMF_LAMBDA_INLINE {
-      const U32x8 c =
-          (__builtin_convertvector(t, U32x8) * wyTop + __builtin_convertvector(b, U32x8) * wy + 32768) >> 16;
-      return U8x32(c);
-    };
-    const U8x32 lo = column(__builtin_shufflevector(top, top, 0, 1, 2, 3, 4, 5, 6, 7),
-                            __builtin_shufflevector(bottom, bottom, 0, 1, 2, 3, 4, 5, 6, 7));
-    const U8x32 hi = column(__builtin_shufflevector(top, top, 8, 9, 10, 11, 12, 13, 14, 15),
-                            __builtin_shufflevector(bottom, bottom, 8, 9, 10, 11, 12, 13, 14, 15));
-    return __builtin_shufflevector(lo, hi, 0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+    // Then the rows, still in 16 bits: with t = 256 th + tl and b alike, (t wyTop + b wy + 32768)
+    // >> 16 is (th wyTop + bh wy + ((tl wyTop + bl wy) >> 8) + 128) >> 8, each sum below 65536.
+    const U16x16 high = (top >> 8) * wyTop + (bottom >> 8) * wy;
+    const U16x16 low = (top & 255) * wyTop + (bottom & 255) * wy;
+    return Narrow((high + (low >> 8) + 128) >> 8);
   };
   const int32_t n = r.n;
   int32_t k = 0;
@@ -950,11 +1019,10 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
 }
 
 // A rectangle's rows in one call, for a flat colour, point or bilinear texels from tables (or
-// none), the alpha test and a stencil test without writes: the per-row work of SpanRow without
+// none), the alpha, stencil and depth tests at one depth: the per-row work of SpanRow without
 // its per-row decisions, and with every stage inlined into one loop.
 struct RowsJob {
-  uint32_t* dst;
-  ptrdiff_t dstStride;  // pixels; the first row is the lowest
+  ptrdiff_t dstStride;  // pixels; the first row (at write.dst) is the lowest
   int32_t rows, n;
   // Texels: none (fragments are `flatBase`), point (row pointers `lo`, columns `xa`) or bilinear
   // (rows `lo` and `hi` with weights `wy`, columns `xa`, `xb` with weights `wx`).
@@ -966,116 +1034,101 @@ struct RowsJob {
   const int32_t* xb;
   const uint16_t* wx;
   const uint8_t* runs;
+  const int32_t* near;
   // Colour stage, skipped when the texels are the fragments.
   bool shade;
   uint32_t flatBase;
   TextureMode mode;
   uint32_t tint, tintAmount;
-  // Tests: the alpha test's table (null: none) and the stencil rows (null: none).
+  // Every row's write, at the first row: blend, colour mask and, with registerTests, the tests
+  // and writes decided in its registers (the alpha test as an interval, stencil and depth rows).
+  // Otherwise a stencil test without writes and the alpha test's table (`alphaPass`, null: none)
+  // make a mask per row.
+  RowWrite write;
+  bool registerTests;
   const bool* alphaPass;
-  uint8_t* stencil;
   ptrdiff_t stencilStride;
-  CompareFunc stencilComp;
-  uint8_t readRef, readMask;
-  // Stencil writes and the depth test at one depth (decided in the write stage only).
-  bool stencilWrites;
-  StencilOp stencilFail, stencilZFail, stencilPass;
-  uint8_t ref, writeMask;
-  float* depth;
-  float fz;
-  CompareFunc ztest;
-  bool zwrite, colour;
-  // Set when the tests are decided in the write stage: the alpha test as an interval.
-  bool registerTests, alphaTest, alphaOutside;
-  uint8_t alphaLo, alphaHi;
-  // Write.
-  SpanBlend blend;
-  uint32_t keep;
-  const PipelineDesc* desc;
   uint32_t* texBuf;
   uint32_t* fragBuf;
   uint8_t* maskBuf;
 };
 
-template <class Cmp>
-VMF_VEC_INLINE void StencilMask(uint8_t* m, const uint8_t* st, int32_t n, uint8_t readRef, uint8_t readMask, Cmp cmp) {
-  for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(cmp(readRef, uint8_t(st[k] & readMask))));
+constexpr int32_t kAhead = 3;
+VMF_VEC_INLINE void PrefetchRow(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(c + k, 1);
+  __builtin_prefetch(c + bytes - 1, 1);
 }
 
 // The blend is a template argument, so each row's write is inlined without a choice per row.
-// One colour over a rectangle, untested: the colour's share of each channel and the rounding are
-// worked out once for every row (the arithmetic of the one-colour rows in WriteRowT).
-VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
-  const uint32_t a = c >> 24;
-  if (a == 0) return;
-  if (a == 255) {
-    for (int32_t r = 0; r < rows; ++r) std::fill(dst + r * stride, dst + r * stride + n, c);
-    return;
-  }
-  const U32x8 m = U32x8{} + 0x00FF00FFu;
-  const U16x16 ia = U16x16{} + uint16_t(255 - a);
-  const U16x16 srb = U16x16(U32x8{} + (c & 0x00FF00FFu)) * uint16_t(a) + 128;
-  const U16x16 sga = U16x16(U32x8{} + ((c >> 8) & 0x00FF00FFu)) * uint16_t(a) + 128;
-  auto fill = [&](uint32_t* dp) VMF_LAMBDA_INLINE {
-    U32x8 d;
-    std::memcpy(&d, dp, 32);
-    U16x16 rb = srb + U16x16(d & m) * ia, ga = sga + U16x16((d >> 8) & m) * ia;
-    rb = (rb + (rb >> 8)) >> 8;
-    ga = (ga + (ga >> 8)) >> 8;
-    const U32x8 out = U32x8(rb) | (U32x8(ga) << 8);
-    std::memcpy(dp, &out, 32);
-  };
-  const int32_t full = n & ~7;
-  for (int32_t r = 0; r < rows; ++r) {
-    uint32_t* row = dst + r * stride;
-    for (int32_t i = 0; i < full; i += 8) fill(row + i);
-    if (full < n) {
-      uint32_t d8[8] = {};
-      std::copy(row + full, row + n, d8);
-      fill(d8);
-      std::copy(d8, d8 + (n - full), row + full);
-    }
-  }
-}
-
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const int32_t n = J.n;
+  // Rows move the write's pointers; masked rows have their tests in the mask.
+  RowWrite w = J.write;
+  w.constant = !J.textured;
+  uint8_t* stencilRows = J.registerTests ? w.stencil : nullptr;
+  float* depthRows = w.depth;
+  // Tests that pass everywhere, and stencil and depth writes of one value (a clear drawn as a
+  // rectangle): those writes are fills, and the colour is written untested.
+  const StencilOp op = w.stencilPass;
+  if (!J.textured && J.registerTests && !w.alphaTest && (!depthRows || w.ztest == CompareFunc::Always) &&
+      (!stencilRows || (w.stencilComp == CompareFunc::Always && (!w.stencilWrites || op == StencilOp::Keep ||
+                                                                 op == StencilOp::Zero || op == StencilOp::Replace)))) {
+    const uint8_t value = op == StencilOp::Zero ? 0 : w.ref, writeMask = w.writeMask;
+    for (int32_t r = 0; r < J.rows; ++r) {
+      if (depthRows && w.zwrite) std::fill(depthRows + r * J.dstStride, depthRows + r * J.dstStride + n, w.fz);
+      if (stencilRows && w.stencilWrites && op != StencilOp::Keep) {
+        uint8_t* st = stencilRows + r * J.stencilStride;
+        if (writeMask == 255)
+          std::memset(st, value, size_t(n));
+        else
+          for (int32_t k = 0; k < n; ++k) st[k] = uint8_t((st[k] & ~writeMask) | (value & writeMask));
+      }
+    }
+    stencilRows = nullptr;
+    depthRows = nullptr;
+    w.stencil = nullptr;
+    w.depth = nullptr;
+    if (!w.colour) return;
+  }
   if constexpr (kBlend == SpanBlend::Over) {
-    if (!J.textured && !J.alphaPass && !J.stencil && !J.depth && J.keep == 0 && J.colour) {
-      FillOverRows(J.dst, J.dstStride, J.rows, n, J.flatBase);
+    if (!J.textured && !J.alphaPass && !w.alphaTest && !stencilRows && !depthRows && w.keep == 0) {
+      FillOverRows(w.dst, J.dstStride, J.rows, n, J.flatBase);
       return;
     }
   }
   if (!J.textured)
     for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
-  // The write of the register-tested rows, set up once; rows move its pointers.
-  RowWrite tw{J.dst, J.fragBuf, nullptr, n, J.blend, J.keep, J.desc};
-  tw.alphaTest = J.alphaTest;
-  tw.alphaOutside = J.alphaOutside;
-  tw.alphaLo = J.alphaLo;
-  tw.alphaHi = J.alphaHi;
-  if (J.stencil) {
-    tw.stencilComp = J.stencilComp;
-    tw.readRef = J.readRef;
-    tw.readMask = J.readMask;
-    tw.stencilWrites = J.stencilWrites;
-    tw.stencilFail = J.stencilFail;
-    tw.stencilZFail = J.stencilZFail;
-    tw.stencilPass = J.stencilPass;
-    tw.ref = J.ref;
-    tw.writeMask = J.writeMask;
-  }
-  if (J.depth) {
-    tw.fz = J.fz;
-    tw.ztest = J.ztest;
-    tw.zwrite = J.zwrite;
-  }
-  tw.colour = J.colour;
-  tw.constant = !J.textured;
+  uint32_t* const dst = w.dst;
+  const uint8_t* const maskStencil = J.registerTests ? nullptr : w.stencil;
+  w.stencil = nullptr;
+  // Texels that are the output, untested: written into the target as they are made.
+  const bool direct = kBlend == SpanBlend::Replace && J.textured && !J.shade && J.registerTests && !stencilRows &&
+                      !depthRows && !w.alphaTest && w.keep == 0 && w.colour;
+  const bool overRows = J.textured && J.registerTests && !stencilRows && !depthRows && !w.alphaTest && w.keep == 0;
+  const bool overAfterTests = J.registerTests && w.keep == 0 && w.colour;
+  // A narrow rectangle's rows lie far apart, where the processor's own prefetching does not
+  // look: the target's rows a few ahead are asked for while one is drawn.
+  const bool prefetch = n <= 64 && J.rows > kAhead;
   for (int32_t r = 0; r < J.rows; ++r) {
-    uint32_t* dst = J.dst + r * J.dstStride;
+    if (prefetch && r + kAhead < J.rows) {
+      const ptrdiff_t at = (r + kAhead) * J.dstStride;
+      PrefetchRow(dst + at, size_t(n) * 4);
+      if (depthRows) PrefetchRow(depthRows + at, size_t(n) * 4);
+      if (stencilRows) PrefetchRow(stencilRows + (r + kAhead) * J.stencilStride, size_t(n));
+    }
     const uint32_t* frags = J.fragBuf;
+    if (direct) {
+      uint32_t* out = dst + r * J.dstStride;
+      if (J.bilinear)
+        BilinearRowAny({out, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n, J.runs});
+      else if (J.contiguous)
+        std::memcpy(out, J.lo[r] + J.xa[0], size_t(n) * 4);
+      else
+        GatherRow(out, J.lo[r], J.xa, n, J.near);
+      continue;
+    }
     if (J.textured) {
       const uint32_t* texels = J.texBuf;
       if (J.bilinear) {
@@ -1084,71 +1137,57 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
         texels = J.lo[r] + J.xa[0];
       } else {
         const uint32_t* row = J.lo[r];
-        GatherRow(J.texBuf, row, J.xa, n);
+        GatherRow(J.texBuf, row, J.xa, n, J.near);
       }
       if (J.shade)
         ShadeRowAny({J.fragBuf, nullptr, J.flatBase, texels, n, J.mode, J.tint, J.tintAmount});
       else
         frags = texels;
     }
+    w.dst = dst + r * J.dstStride;
+    w.src = frags;
+    if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
+      if (overRows) {
+        OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
+        BlendRows(o);
+        continue;
+      }
+    }
     if (J.registerTests) {
-      tw.dst = dst;
-      tw.src = frags;
-      if (J.stencil) tw.stencil = J.stencil + r * J.stencilStride;
-      if (J.depth) tw.depth = J.depth + r * J.dstStride;
-      WriteRowT<kBlend>(tw);
+      if (stencilRows) w.stencil = stencilRows + r * J.stencilStride;
+      if (depthRows) w.depth = depthRows + r * J.dstStride;
+      if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
+        if (overAfterTests) {
+          // The tests first, then the whole-row blend of what passed (into a buffer the
+          // fragments are not in).
+          w.passed = frags == J.fragBuf ? J.texBuf : J.fragBuf;
+          WriteRowT<kBlend>(w);
+          OverRows o{w.dst, 0, w.passed, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
+          BlendRows(o);
+          continue;
+        }
+      }
+      WriteRowT<kBlend>(w);
       continue;
     }
-    const uint8_t* mask = nullptr;
-    if (J.alphaPass || J.stencil) {
+    if (J.alphaPass || maskStencil) {
       uint8_t* m = J.maskBuf;
       if (J.alphaPass)
         for (int32_t k = 0; k < n; ++k) m[k] = J.alphaPass[frags[k] >> 24];
       else
         for (int32_t k = 0; k < n; ++k) m[k] = 1;
-      if (J.stencil) {
-        const uint8_t* st = J.stencil + r * J.stencilStride;
-        const uint8_t ref = J.readRef, rm = J.readMask;
-        switch (J.stencilComp) {
-          case CompareFunc::Never:
-            std::fill(m, m + n, uint8_t(0));
-            break;
-          case CompareFunc::Less:
-            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a < b; });
-            break;
-          case CompareFunc::Equal:
-            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a == b; });
-            break;
-          case CompareFunc::LEqual:
-            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a <= b; });
-            break;
-          case CompareFunc::Greater:
-            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a > b; });
-            break;
-          case CompareFunc::NotEqual:
-            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a != b; });
-            break;
-          case CompareFunc::GEqual:
-            StencilMask(m, st, n, ref, rm, [](uint8_t a, uint8_t b) { return a >= b; });
-            break;
-          case CompareFunc::Always:
-            break;
-        }
-      }
+      if (maskStencil) StencilMask(m, maskStencil + r * J.stencilStride, n, w.stencilComp, w.readRef, w.readMask);
       uint8_t any = 0;
       for (int32_t k = 0; k < n; ++k) any |= m[k];
       if (!any) continue;
-      mask = m;
+      w.mask = m;
     }
-    RowWrite w{dst, frags, mask, n, J.blend, J.keep, J.desc};
-    w.colour = J.colour;
-    w.constant = !J.textured;
     WriteRowT<kBlend>(w);
   }
 }
 
 VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
-  switch (J.blend) {
+  switch (J.write.blend) {
     case SpanBlend::Replace:
       RunRowsT<SpanBlend::Replace>(J);
       return;
@@ -1198,6 +1237,7 @@ struct SpanScratch {
   std::vector<int32_t> xa, xb;
   std::vector<uint16_t> wx;
   std::vector<uint8_t> runs;
+  std::vector<int32_t> near;
   std::vector<const uint32_t*> lo, hi;
   std::vector<uint32_t> wy;
 };
@@ -1211,30 +1251,6 @@ struct Plane {
   double a0 = 0, dx = 0, dy = 0;
   double At(double x, double y) const { return a0 + dx * x + dy * y; }
 };
-
-// Depth values and stencil bytes alike.
-template <class T>
-bool Compare(CompareFunc f, T a, T b) {
-  switch (f) {
-    case CompareFunc::Never:
-      return false;
-    case CompareFunc::Less:
-      return a < b;
-    case CompareFunc::Equal:
-      return a == b;
-    case CompareFunc::LEqual:
-      return a <= b;
-    case CompareFunc::Greater:
-      return a > b;
-    case CompareFunc::NotEqual:
-      return a != b;
-    case CompareFunc::GEqual:
-      return a >= b;
-    case CompareFunc::Always:
-      return true;
-  }
-  return true;
-}
 
 uint8_t ApplyStencilOp(StencilOp op, uint8_t s, uint8_t ref) {
   switch (op) {
@@ -1371,12 +1387,12 @@ struct Shading {
     pre = blendKind == SpanBlend::Premultiplied;
     // Rows blended whole may also test the stencil without writing it, and a cut-out (no blend,
     // the alpha test an interval) may take them too.
-    const bool keepsStencil = d->writeMask == 0 || (d->stencilPass == StencilOp::Keep &&
-                                                    d->stencilFail == StencilOp::Keep &&
-                                                    d->stencilZFail == StencilOp::Keep);
+    const bool keepsStencil =
+        d->writeMask == 0 ||
+        (d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep);
     cut = !d->blend && !p.alphaAll && p.alphaInterval;
-    simple = !useDepth && (!useStencil || (keepsStencil && (over || pre || cut))) && (p.alphaAll || cut) &&
-             !d->tint && d->colorMask == 0xF && format == TextureFormat::ARGB32 && (!d->blend || over || pre) && !taps;
+    simple = !useDepth && (!useStencil || (keepsStencil && (over || pre || cut))) && (p.alphaAll || cut) && !d->tint &&
+             d->colorMask == 0xF && format == TextureFormat::ARGB32 && (!d->blend || over || pre) && !taps;
     spans = SpanPathsAllowed() && !taps;
     scratch = &Scratch();
     simple = simple && spans;
@@ -1434,6 +1450,14 @@ struct Shading {
     axisMapped = true;
     colStep1 = filter == FilterMode::Point;
     for (size_t k = 1; k < n && colStep1; ++k) colStep1 = sc.xa[k] == sc.xa[k - 1] + 1;
+    if (filter == FilterMode::Point && !colStep1) {
+      const int32_t width = tex->width;
+      sc.near.assign(n / 8 + 1, -1);
+      for (size_t k = 0; k + 8 <= n && width >= 8; k += 8) {
+        const auto [lo, hi] = std::minmax_element(sc.xa.begin() + ptrdiff_t(k), sc.xa.begin() + ptrdiff_t(k + 8));
+        if (*hi - *lo <= 7) sc.near[k / 8] = std::min(*lo, width - 8);
+      }
+    }
     colX0 = x0;
     colX1 = x1;
   }
@@ -1562,14 +1586,11 @@ struct Shading {
       r.stencilStride = stride;
       r.readMask = d->readMask;
       r.readRef = uint8_t(pass->stencilRef & d->readMask);
-      const CompareFunc f = d->stencilComp;
       // Compare(f, ref, v): v greater than ref is ref < v.
-      r.passGreater = f == CompareFunc::Less || f == CompareFunc::LEqual || f == CompareFunc::NotEqual ||
-                      f == CompareFunc::Always;
-      r.passEqual = f == CompareFunc::Equal || f == CompareFunc::LEqual || f == CompareFunc::GEqual ||
-                    f == CompareFunc::Always;
-      r.passLess = f == CompareFunc::Greater || f == CompareFunc::GEqual || f == CompareFunc::NotEqual ||
-                   f == CompareFunc::Always;
+      const Outcomes o = OutcomesOf(d->stencilComp);
+      r.passGreater = o.less;
+      r.passEqual = o.equal;
+      r.passLess = o.greater;
     }
     if (cut) {
       r.cut = true;
@@ -1694,7 +1715,7 @@ struct Shading {
           if (colStep1 && t != dst) {
             texels = row + xs[0];  // one to one: the texture's own row
           } else {
-            GatherRow(t, row, xs, n);
+            GatherRow(t, row, xs, n, !colStep1 && c0 == 0 ? sc.near.data() : nullptr);
             texels = t;
           }
         } else {
@@ -1774,7 +1795,6 @@ struct Shading {
       sc.mask.resize(size_t(n));
     }
     RowsJob J{};
-    J.dst = color->Row(j0) + i0;
     J.dstStride = color->width;
     J.rows = rows;
     J.n = n;
@@ -1790,6 +1810,7 @@ struct Shading {
       J.xb = sc.xb.data();
       J.wx = sc.wx.data();
       J.runs = sc.runs.data();
+      J.near = sc.near.data();
       sc.lo.resize(size_t(rows));
       if (J.bilinear) {
         sc.hi.resize(size_t(rows));
@@ -1820,38 +1841,38 @@ struct Shading {
     } else if (J.tintAmount != 0) {
       J.flatBase = Tint(J.flatBase);  // the tint of a flat colour is one colour too
     }
-    J.alphaPass = pass->alphaAll ? nullptr : pass->alphaPass.data();
+    RowWrite& w = J.write;
+    w = {color->Row(j0) + i0, nullptr, nullptr, n, blendKind, keepBits, d};
     if (useStencil && (d->stencilComp != CompareFunc::Always || !keepsStencil)) {
-      J.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
+      w.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
       J.stencilStride = color->width;
-      J.stencilComp = d->stencilComp;
-      J.readMask = d->readMask;
-      J.readRef = uint8_t(pass->stencilRef & d->readMask);
-      J.stencilWrites = !keepsStencil && d->writeMask != 0;
-      J.stencilFail = d->stencilFail;
-      J.stencilZFail = d->stencilZFail;
-      J.stencilPass = d->stencilPass;
-      J.ref = pass->stencilRef;
-      J.writeMask = d->writeMask;
+      w.stencilComp = d->stencilComp;
+      w.readMask = d->readMask;
+      w.readRef = uint8_t(pass->stencilRef & d->readMask);
+      w.stencilWrites = !keepsStencil && d->writeMask != 0;
+      w.stencilFail = d->stencilFail;
+      w.stencilZFail = d->stencilZFail;
+      w.stencilPass = d->stencilPass;
+      w.ref = pass->stencilRef;
+      w.writeMask = d->writeMask;
     }
     if (useDepth) {
-      J.depth = depth + size_t(j0) * size_t(color->width) + size_t(i0);
+      w.depth = depth + size_t(j0) * size_t(color->width) + size_t(i0);
       // As the per-fragment path reckons it at the first pixel; the plane is flat.
-      J.fz = float(z.At(i0 + 0.5, j0 + 0.5));
-      J.ztest = d->ztest;
-      J.zwrite = d->zwrite;
+      w.fz = float(z.At(i0 + 0.5, j0 + 0.5));
+      w.ztest = d->ztest;
+      w.zwrite = d->zwrite;
     }
-    J.colour = d->colorMask != 0;
-    if (J.alphaPass || J.stencil || J.depth) {
-      J.registerTests = !J.alphaPass || pass->alphaInterval;
-      J.alphaTest = J.alphaPass != nullptr;
-      J.alphaOutside = pass->alphaOutside;
-      J.alphaLo = pass->alphaLo;
-      J.alphaHi = pass->alphaHi;
+    w.colour = d->colorMask != 0;
+    J.registerTests = pass->alphaAll || pass->alphaInterval;
+    if (J.registerTests) {
+      w.alphaTest = !pass->alphaAll;
+      w.alphaOutside = pass->alphaOutside;
+      w.alphaLo = pass->alphaLo;
+      w.alphaHi = pass->alphaHi;
+    } else {
+      J.alphaPass = pass->alphaPass.data();
     }
-    J.blend = blendKind;
-    J.keep = keepBits;
-    J.desc = d;
     J.texBuf = sc.texels.data();
     J.fragBuf = sc.frags.data();
     J.maskBuf = sc.mask.data();
@@ -1876,34 +1897,7 @@ struct Shading {
         d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
     if (useStencil && !useDepth && keepsStencil) {
       // A test without writes: a mask from the stencil row alone.
-      const uint8_t* st = stencil + row;
-      auto run = [&](auto cmp) {
-        for (int32_t k = 0; k < n; ++k) m[k] = uint8_t(m[k] & uint8_t(cmp(readRef, uint8_t(st[k] & readMask))));
-      };
-      switch (d->stencilComp) {
-        case CompareFunc::Never:
-          return nullptr;
-        case CompareFunc::Less:
-          run([](uint8_t a, uint8_t b) { return a < b; });
-          break;
-        case CompareFunc::Equal:
-          run([](uint8_t a, uint8_t b) { return a == b; });
-          break;
-        case CompareFunc::LEqual:
-          run([](uint8_t a, uint8_t b) { return a <= b; });
-          break;
-        case CompareFunc::Greater:
-          run([](uint8_t a, uint8_t b) { return a > b; });
-          break;
-        case CompareFunc::NotEqual:
-          run([](uint8_t a, uint8_t b) { return a != b; });
-          break;
-        case CompareFunc::GEqual:
-          run([](uint8_t a, uint8_t b) { return a >= b; });
-          break;
-        case CompareFunc::Always:
-          break;
-      }
+      StencilMask(m, stencil + row, n, d->stencilComp, readRef, readMask);
     } else if (useStencil || useDepth) {
       const double cy = j + 0.5;
       for (int32_t k = 0; k < n; ++k) {
@@ -1912,7 +1906,7 @@ struct Shading {
         const size_t idx = row + size_t(k);
         if (useStencil) {
           const uint8_t st = stencil[idx];
-          if (!Compare<uint8_t>(d->stencilComp, readRef, uint8_t(st & readMask))) {
+          if (!Compare(d->stencilComp, readRef, uint8_t(st & readMask))) {
             WriteStencil(idx, ApplyStencilOp(d->stencilFail, st, ref));
             continue;
           }
