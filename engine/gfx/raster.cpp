@@ -968,7 +968,20 @@ struct RowBilinear {
                         // xa[k], xa[k] + 1, ... and each one's right neighbour (null: none do)
 };
 
-VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
+// Column k of the row, one pixel on its own.
+inline uint32_t BilinearTexel(const RowBilinear& r, int32_t k) {
+  const uint32_t ax = r.wx[4 * k], ay = r.wy;
+  const uint32_t p00 = r.lo[r.xa[k]], p10 = r.lo[r.xb[k]], p01 = r.hi[r.xa[k]], p11 = r.hi[r.xb[k]];
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t top = ((p00 >> shift) & 255) * (256 - ax) + ((p10 >> shift) & 255) * ax;
+    const uint32_t bottom = ((p01 >> shift) & 255) * (256 - ax) + ((p11 >> shift) & 255) * ax;
+    out |= ((top * (256 - ay) + bottom * ay + 32768) >> 16) << shift;
+  }
+  return out;
+}
+
+VMF_VEC_INLINE void BilinearRowVec(const RowBilinear& r) {
   const uint16_t wy = uint16_t(r.wy), wyTop = uint16_t(256 - r.wy);
   // Built in registers: four texels stored one by one and read back as one vector would stall.
   auto block = [&](int32_t k) VMF_LAMBDA_INLINE {
@@ -1005,17 +1018,83 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
     Store8(r.out + k, lo, hi);
   }
   for (; k + 4 <= n; k += 4) Store4(r.out + k, block(k));
-  for (; k < n; ++k) {
-    const uint32_t ax = r.wx[4 * k], ay = r.wy;
-    const uint32_t p00 = r.lo[r.xa[k]], p10 = r.lo[r.xb[k]], p01 = r.hi[r.xa[k]], p11 = r.hi[r.xb[k]];
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      const uint32_t top = ((p00 >> shift) & 255) * (256 - ax) + ((p10 >> shift) & 255) * ax;
-      const uint32_t bottom = ((p01 >> shift) & 255) * (256 - ax) + ((p11 >> shift) & 255) * ax;
-      out |= ((top * (256 - ay) + bottom * ay + 32768) >> 16) << shift;
+  for (; k < n; ++k) r.out[k] = BilinearTexel(r, k);
+}
+
+// The same arithmetic with AVX2 intrinsics, eight columns a turn: each block of four widens as it
+// loads, and two blocks narrow with one pack. Blocks whose columns all read one pair of texels
+// (a one-texel texture, a clamped edge) load each texel once. A block: four columns from k on,
+// their channels in 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i BilinearBlockAvx2(const RowBilinear& r, int32_t k,
+                                                                               __m256i wy, __m256i wyTop) {
+  const uint32_t* const lo = r.lo;
+  const uint32_t* const hi = r.hi;
+  __m128i q00, q10, q01, q11;
+  if (r.runs && r.runs[k / 4]) {
+    const int32_t x = r.xa[k];
+    q00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + x));
+    q10 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + x + 1));
+    q01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + x));
+    q11 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + x + 1));
+  } else {
+    const int32_t* const xa = r.xa + k;
+    const int32_t* const xb = r.xb + k;
+    const __m128i ia = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xa));
+    const __m128i ib = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xb));
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(ia, _mm_shuffle_epi32(ia, 0)), _mm_cmpeq_epi32(ib, _mm_shuffle_epi32(ib, 0)));
+    if (_mm_movemask_epi8(same) == 0xFFFF) {
+      q00 = _mm_set1_epi32(int32_t(lo[xa[0]]));
+      q10 = _mm_set1_epi32(int32_t(lo[xb[0]]));
+      q01 = _mm_set1_epi32(int32_t(hi[xa[0]]));
+      q11 = _mm_set1_epi32(int32_t(hi[xb[0]]));
+    } else {
+      q00 = _mm_setr_epi32(int32_t(lo[xa[0]]), int32_t(lo[xa[1]]), int32_t(lo[xa[2]]), int32_t(lo[xa[3]]));
+      q10 = _mm_setr_epi32(int32_t(lo[xb[0]]), int32_t(lo[xb[1]]), int32_t(lo[xb[2]]), int32_t(lo[xb[3]]));
+      q01 = _mm_setr_epi32(int32_t(hi[xa[0]]), int32_t(hi[xa[1]]), int32_t(hi[xa[2]]), int32_t(hi[xa[3]]));
+      q11 = _mm_setr_epi32(int32_t(hi[xb[0]]), int32_t(hi[xb[1]]), int32_t(hi[xb[2]]), int32_t(hi[xb[3]]));
     }
-    r.out[k] = out;
   }
+  const __m256i c255 = _mm256_set1_epi16(255);
+  const __m256i wb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.wx + 4 * k));
+  const __m256i wa = _mm256_sub_epi16(_mm256_set1_epi16(256), wb);
+  const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(q00), wa),
+                                       _mm256_mullo_epi16(_mm256_cvtepu8_epi16(q10), wb));
+  const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(q01), wa),
+                                          _mm256_mullo_epi16(_mm256_cvtepu8_epi16(q11), wb));
+  const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(top, 8), wyTop),
+                                        _mm256_mullo_epi16(_mm256_srli_epi16(bottom, 8), wy));
+  const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(top, c255), wyTop),
+                                       _mm256_mullo_epi16(_mm256_and_si256(bottom, c255), wy));
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(low, 8)), _mm256_set1_epi16(128)), 8);
+}
+
+__attribute__((target("avx2"))) void BilinearRowWide(const RowBilinear& r) {
+  const __m256i wy = _mm256_set1_epi16(int16_t(r.wy)), wyTop = _mm256_set1_epi16(int16_t(256 - r.wy));
+  uint32_t* const out = r.out;
+  const int32_t n = r.n;
+  int32_t k = 0;
+  // The pack interleaves the two blocks' halves; the permute puts the pixels back in order.
+  for (; k + 8 <= n; k += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wy, wyTop),
+                                                                     BilinearBlockAvx2(r, k + 4, wy, wyTop)),
+                                                 0xD8));
+  if (k + 4 <= n) {
+    const __m256i p =
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wy, wyTop), _mm256_setzero_si256()), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(p));
+    k += 4;
+  }
+  for (; k < n; ++k) out[k] = BilinearTexel(r, k);
+}
+
+VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
+  if (Avx2Allowed() && HasAvx2())
+    BilinearRowWide(r);
+  else
+    BilinearRowVec(r);
 }
 
 // A rectangle's rows in one call, for a flat colour, point or bilinear texels from tables (or

@@ -68,6 +68,8 @@ const Case kCases[] = {
      TextureWrapMode::Repeat, 1.5f, -0.5f, false, 0},
     {"bilinear_half_pixel", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Bilinear,
      TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"bilinear_magnified_clamped", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Bilinear,
+     TextureWrapMode::Clamp, 0.2f, -0.3f, false, 0},
     {"bilinear_scaled_mirrored", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Bilinear,
      TextureWrapMode::Repeat, -0.7f, 1.3f, false, 0},
     {"alpha_texture", "color _Color\ntexture _MainTex alpha\nblend srcalpha oneminussrcalpha", FilterMode::Point,
