@@ -654,8 +654,17 @@ VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, 
     std::memcpy(dp, &out, 32);
   };
   const int32_t full = n & ~7;
+  // Rows of a narrow rectangle lie far apart, beyond the processor's own prefetching: the row a
+  // few ahead is asked for while one is blended.
+  constexpr int32_t kRowsAhead = 3;
+  const bool prefetch = n <= 64 && rows > kRowsAhead;
   for (int32_t r = 0; r < rows; ++r) {
     uint32_t* row = dst + r * stride;
+    if (prefetch && r + kRowsAhead < rows) {
+      const char* ahead = reinterpret_cast<const char*>(row + kRowsAhead * stride);
+      for (int32_t b = 0; b < 4 * n; b += 64) __builtin_prefetch(ahead + b, 1);
+      __builtin_prefetch(ahead + 4 * n - 1, 1);
+    }
     for (int32_t i = 0; i < full; i += 8) fill(row + i);
     if (full < n) {
       uint32_t d8[8] = {};
@@ -870,51 +879,89 @@ struct RowShade {
   uint32_t tint, tintAmount;
 };
 
-VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
-  const U8x16 flat = Splat(r.flatBase);
-  const U8x16 alphaKeep = Splat(0x00FFFFFFu);
+// Eight pixels a turn with their channels in pairs, as BlendPairs takes them; the modes and the
+// tint are template arguments, so the loop has no choices in it.
+template <TextureMode kMode, bool kBase, bool kTint>
+VMF_VEC_INLINE void ShadeRowT(const RowShade& r) {
+  const U32x8 m = U32x8{} + 0x00FF00FFu;
   const uint32_t k = r.tintAmount;
-  const U16x16 tintMul = Widen(Splat(0xFF000000u | (255 - k) * 0x010101u));
-  const U16x16 tintAdd = Widen(Splat(r.tint & 0xFFFFFFu)) * uint16_t(k);
-  auto block = [&](const uint32_t* bp, const uint32_t* tp) VMF_LAMBDA_INLINE {
-    U8x16 c = bp ? Load4(bp) : flat;
-    if (tp) {
-      U8x16 t = Load4(tp);
-      switch (r.mode) {
-        case TextureMode::Modulate:
-          c = Narrow(Div255v(Widen(t) * Widen(c)));
-          break;
-        case TextureMode::Alpha:
-          c = Narrow(Div255v(Widen(t | alphaKeep) * Widen(c)));
-          break;
-        case TextureMode::Replace:
-          c = t;
-          break;
-        case TextureMode::None:
-          break;
-      }
+  // The tint: each colour channel times 255 - k plus the tint's times k; alpha times 255.
+  const U16x16 mulRb = U16x16{} + uint16_t(255 - k);
+  const U16x16 mulGa = U16x16(U32x8{} + (255u << 16 | (255 - k)));
+  const U16x16 addRb = U16x16(U32x8{} + (r.tint & 0x00FF00FFu)) * uint16_t(k);
+  const U16x16 addGa = U16x16(U32x8{} + ((r.tint >> 8) & 0xFFu)) * uint16_t(k);
+  const U32x8 flat = U32x8{} + r.flatBase;
+  const uint32_t* const base = r.base;
+  const uint32_t* const texels = r.texels;
+  uint32_t* const out = r.out;
+  const int32_t n = r.n;
+  auto block = [&](const uint32_t* bp, const uint32_t* tp, uint32_t* op) VMF_LAMBDA_INLINE {
+    U32x8 c = flat;
+    if constexpr (kBase) std::memcpy(&c, bp, 32);
+    if constexpr (kMode == TextureMode::Replace) {
+      std::memcpy(&c, tp, 32);
+    } else if constexpr (kMode == TextureMode::Modulate || kMode == TextureMode::Alpha) {
+      U32x8 t;
+      std::memcpy(&t, tp, 32);
+      if constexpr (kMode == TextureMode::Alpha) t |= 0x00FFFFFFu;
+      const U16x16 rb = Div255v(U16x16(t & m) * U16x16(c & m));
+      const U16x16 ga = Div255v(U16x16((t >> 8) & m) * U16x16((c >> 8) & m));
+      c = U32x8(rb) | (U32x8(ga) << 8);
     }
-    if (k) {
-      const U16x16 wc = Widen(c);
-      c = Narrow(Div255v(wc * tintMul + tintAdd));
+    if constexpr (kTint) {
+      const U16x16 rb = Div255v(U16x16(c & m) * mulRb + addRb);
+      const U16x16 ga = Div255v(U16x16((c >> 8) & m) * mulGa + addGa);
+      c = U32x8(rb) | (U32x8(ga) << 8);
     }
-    return c;
+    std::memcpy(op, &c, 32);
   };
   int32_t i = 0;
-  for (; i + 8 <= r.n; i += 8) {
-    const U8x16 lo = block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr);
-    const U8x16 hi = block(r.base ? r.base + i + 4 : nullptr, r.texels ? r.texels + i + 4 : nullptr);
-    Store8(r.out + i, lo, hi);
+  for (; i + 8 <= n; i += 8) block(kBase ? base + i : nullptr, texels ? texels + i : nullptr, out + i);
+  if (i < n) {
+    uint32_t o8[8] = {}, b8[8] = {}, t8[8] = {};
+    if (kBase) std::copy(base + i, base + n, b8);
+    if (texels) std::copy(texels + i, texels + n, t8);
+    block(b8, t8, o8);
+    std::copy(o8, o8 + (n - i), out + i);
   }
-  for (; i + 4 <= r.n; i += 4)
-    Store4(r.out + i, block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr));
-  if (i < r.n) {
-    uint32_t o4[4] = {0, 0, 0, 0}, b4[4] = {0, 0, 0, 0}, t4[4] = {0, 0, 0, 0};
-    if (r.base) std::copy(r.base + i, r.base + r.n, b4);
-    if (r.texels) std::copy(r.texels + i, r.texels + r.n, t4);
-    Store4(o4, block(r.base ? b4 : nullptr, r.texels ? t4 : nullptr));
-    std::copy(o4, o4 + (r.n - i), r.out + i);
+}
+
+template <TextureMode kMode>
+VMF_VEC_INLINE void ShadeRowM(const RowShade& r) {
+  if (r.base) {
+    if (r.tintAmount)
+      ShadeRowT<kMode, true, true>(r);
+    else
+      ShadeRowT<kMode, true, false>(r);
+  } else if (r.tintAmount) {
+    ShadeRowT<kMode, false, true>(r);
+  } else {
+    ShadeRowT<kMode, false, false>(r);
   }
+}
+
+VMF_VEC_INLINE void ShadeRowVec(const RowShade& r) {
+  switch (r.texels ? r.mode : TextureMode::None) {
+    case TextureMode::Modulate:
+      return ShadeRowM<TextureMode::Modulate>(r);
+    case TextureMode::Alpha:
+      return ShadeRowM<TextureMode::Alpha>(r);
+    case TextureMode::Replace:
+      return ShadeRowM<TextureMode::Replace>(r);
+    case TextureMode::None:
+      return ShadeRowM<TextureMode::None>(r);
+  }
+}
+
+// Built once per instruction set and called, not inlined into every row loop.
+__attribute__((target("avx2"), noinline)) void ShadeRowWide(const RowShade& r) { ShadeRowVec(r); }
+__attribute__((noinline)) void ShadeRowPlain(const RowShade& r) { ShadeRowVec(r); }
+
+VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
+  if (Avx2Allowed() && HasAvx2())
+    ShadeRowWide(r);
+  else
+    ShadeRowPlain(r);
 }
 
 // Later stages read their input eight pixels at a time; a vector load covering several smaller
