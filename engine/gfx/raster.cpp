@@ -1073,7 +1073,7 @@ VMF_VEC_INLINE void BilinearRowVec(const RowBilinear& r) {
 // (a one-texel texture, a clamped edge) load each texel once. A block: four columns from k on,
 // their channels in 16-bit lanes.
 __attribute__((target("avx2"), always_inline)) inline __m256i BilinearBlockAvx2(const RowBilinear& r, int32_t k,
-                                                                               __m256i wy, __m256i wyTop) {
+                                                                               __m256i wyPair) {
   const uint32_t* const lo = r.lo;
   const uint32_t* const hi = r.hi;
   __m128i q00, q10, q01, q11;
@@ -1102,35 +1102,40 @@ __attribute__((target("avx2"), always_inline)) inline __m256i BilinearBlockAvx2(
       q11 = _mm_setr_epi32(int32_t(hi[xb[0]]), int32_t(hi[xb[1]]), int32_t(hi[xb[2]]), int32_t(hi[xb[3]]));
     }
   }
-  const __m256i c255 = _mm256_set1_epi16(255);
   const __m256i wb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.wx + 4 * k));
   const __m256i wa = _mm256_sub_epi16(_mm256_set1_epi16(256), wb);
   const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(q00), wa),
                                        _mm256_mullo_epi16(_mm256_cvtepu8_epi16(q10), wb));
   const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(q01), wa),
                                           _mm256_mullo_epi16(_mm256_cvtepu8_epi16(q11), wb));
-  const __m256i high = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(top, 8), wyTop),
-                                        _mm256_mullo_epi16(_mm256_srli_epi16(bottom, 8), wy));
-  const __m256i low = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(top, c255), wyTop),
-                                       _mm256_mullo_epi16(_mm256_and_si256(bottom, c255), wy));
-  return _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_add_epi16(high, _mm256_srli_epi16(low, 8)), _mm256_set1_epi16(128)), 8);
+  // Then the rows, (top wyTop + bottom wy + 32768) >> 16 in 32-bit lanes by one multiply-add of
+  // each channel's pair: the signed multiply takes top and bottom less 32768, and the sum gets
+  // 32768 times the weights (256) back with the rounding.
+  const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+  const __m256i t = _mm256_xor_si256(top, bias), b = _mm256_xor_si256(bottom, bias);
+  const __m256i back = _mm256_set1_epi32(32768 * 256 + 32768);
+  const __m256i rowsLo =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t, b), wyPair), back), 16);
+  const __m256i rowsHi =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(t, b), wyPair), back), 16);
+  return _mm256_packus_epi32(rowsLo, rowsHi);
 }
 
 __attribute__((target("avx2"))) void BilinearRowWide(const RowBilinear& r) {
-  const __m256i wy = _mm256_set1_epi16(int16_t(r.wy)), wyTop = _mm256_set1_epi16(int16_t(256 - r.wy));
+  // Each channel's pair of row weights: the top row's in the low half, as the unpacks pair them.
+  const __m256i wyPair = _mm256_set1_epi32(int32_t(r.wy << 16 | (256 - r.wy)));
   uint32_t* const out = r.out;
   const int32_t n = r.n;
   int32_t k = 0;
   // The pack interleaves the two blocks' halves; the permute puts the pixels back in order.
   for (; k + 8 <= n; k += 8)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
-                        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wy, wyTop),
-                                                                     BilinearBlockAvx2(r, k + 4, wy, wyTop)),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wyPair),
+                                                                     BilinearBlockAvx2(r, k + 4, wyPair)),
                                                  0xD8));
   if (k + 4 <= n) {
     const __m256i p =
-        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wy, wyTop), _mm256_setzero_si256()), 0xD8);
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wyPair), _mm256_setzero_si256()), 0xD8);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(p));
     k += 4;
   }
