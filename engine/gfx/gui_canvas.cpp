@@ -19,21 +19,22 @@ GuiCanvas::GuiCanvas(RenderTexture& target) : target_(target) {}
 
 namespace {
 
-enum class GuiPass { Fill, Glyph, TextureOver, TextureCopy };
+enum class GuiPass { Fill, Glyph, TextureOver, TextureCopy, FillCopy };
 
 // The GUI's passes: vertex colour, optionally a texture, source-alpha over (or a copy), no depth.
 ResolvedPass& PassFor(GuiPass kind) {
   struct Passes {
-    PipelineDesc desc[4];
-    ResolvedPass pass[4];
+    PipelineDesc desc[5];
+    ResolvedPass pass[5];
     Passes() {
-      const char* sources[4] = {
+      const char* sources[5] = {
           "shader \"Gui/Fill\"\nblend srcalpha oneminussrcalpha\nztest always\nzwrite off",
           "shader \"Gui/Glyph\"\ntexture _MainTex alpha\nblend srcalpha oneminussrcalpha\nztest always\nzwrite off",
           "shader \"Gui/Texture\"\ntexture _MainTex\nblend srcalpha oneminussrcalpha\nztest always\nzwrite off",
           "shader \"Gui/TextureCopy\"\ntexture _MainTex\nztest always\nzwrite off",
+          "shader \"Gui/FillCopy\"\nztest always\nzwrite off",
       };
-      for (int k = 0; k < 4; ++k) {
+      for (int k = 0; k < 5; ++k) {
         desc[k] = ParsePipeline(sources[k]);
         pass[k].desc = &desc[k];
         pass[k].alphaPass.fill(true);
@@ -43,6 +44,16 @@ ResolvedPass& PassFor(GuiPass kind) {
   };
   static Passes passes;
   return passes.pass[int(kind)];
+}
+
+// The texture stage's modulation of a texel by the vertex colour, channel by channel.
+uint32_t Modulated(uint32_t texel, uint32_t colour) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t x = ((texel >> shift) & 255) * ((colour >> shift) & 255) + 128;
+    out |= ((x + (x >> 8)) >> 8) << shift;
+  }
+  return out;
 }
 
 // A reference to a texture the caller keeps alive for the draw, without taking a share of it.
@@ -105,7 +116,14 @@ void GuiCanvas::DrawGlyph(const PixelBox& clip, const Glyph& gl, int32_t x, int3
 void GuiCanvas::DrawTexture(const PixelBox& clip, float x, float y, float w, float h, const Texture& tex, float u,
                             float v, float uw, float vh, bool alphaBlend, const Color& tint) {
   if (!(w > 0) || !(h > 0)) return;
-  tex.Sampled();  // a destroyed texture raises the null access, as reading it does
+  const Surface& texels = tex.Sampled();  // a destroyed texture raises the null access, as reading it does
+  if (texels.width == 1 && texels.height == 1) {
+    // Every sample of one texel is that texel (the skin's flat backgrounds): its fragments are one
+    // colour, drawn as a fill.
+    const Color flat = Color32::FromPacked(Modulated(texels.pixels[0], tint.ToColor32().Packed()));
+    DrawRect(target_, clip, PassFor(alphaBlend ? GuiPass::Fill : GuiPass::FillCopy), x, y, w, h, 0, 0, 0, 0, flat);
+    return;
+  }
   ResolvedPass& pass = PassFor(alphaBlend ? GuiPass::TextureOver : GuiPass::TextureCopy);
   pass.texture = Borrow(tex);
   DrawRect(target_, clip, pass, x, y, w, h, u, v, uw, vh, tint);

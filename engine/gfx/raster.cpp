@@ -654,8 +654,17 @@ VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, 
     std::memcpy(dp, &out, 32);
   };
   const int32_t full = n & ~7;
+  // Rows of a narrow rectangle lie far apart, beyond the processor's own prefetching: the row a
+  // few ahead is asked for while one is blended.
+  constexpr int32_t kRowsAhead = 3;
+  const bool prefetch = n <= 64 && rows > kRowsAhead;
   for (int32_t r = 0; r < rows; ++r) {
     uint32_t* row = dst + r * stride;
+    if (prefetch && r + kRowsAhead < rows) {
+      const char* ahead = reinterpret_cast<const char*>(row + kRowsAhead * stride);
+      for (int32_t b = 0; b < 4 * n; b += 64) __builtin_prefetch(ahead + b, 1);
+      __builtin_prefetch(ahead + 4 * n - 1, 1);
+    }
     for (int32_t i = 0; i < full; i += 8) fill(row + i);
     if (full < n) {
       uint32_t d8[8] = {};
@@ -891,51 +900,89 @@ struct RowShade {
   uint32_t tint, tintAmount;
 };
 
-VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
-  const U8x16 flat = Splat(r.flatBase);
-  const U8x16 alphaKeep = Splat(0x00FFFFFFu);
+// Eight pixels a turn with their channels in pairs, as BlendPairs takes them; the modes and the
+// tint are template arguments, so the loop has no choices in it.
+template <TextureMode kMode, bool kBase, bool kTint>
+VMF_VEC_INLINE void ShadeRowT(const RowShade& r) {
+  const U32x8 m = U32x8{} + 0x00FF00FFu;
   const uint32_t k = r.tintAmount;
-  const U16x16 tintMul = Widen(Splat(0xFF000000u | (255 - k) * 0x010101u));
-  const U16x16 tintAdd = Widen(Splat(r.tint & 0xFFFFFFu)) * uint16_t(k);
-  auto block = [&](const uint32_t* bp, const uint32_t* tp) VMF_LAMBDA_INLINE {
-    U8x16 c = bp ? Load4(bp) : flat;
-    if (tp) {
-      U8x16 t = Load4(tp);
-      switch (r.mode) {
-        case TextureMode::Modulate:
-          c = Narrow(Div255v(Widen(t) * Widen(c)));
-          break;
-        case TextureMode::Alpha:
-          c = Narrow(Div255v(Widen(t | alphaKeep) * Widen(c)));
-          break;
-        case TextureMode::Replace:
-          c = t;
-          break;
-        case TextureMode::None:
-          break;
-      }
+  // The tint: each colour channel times 255 - k plus the tint's times k; alpha times 255.
+  const U16x16 mulRb = U16x16{} + uint16_t(255 - k);
+  const U16x16 mulGa = U16x16(U32x8{} + (255u << 16 | (255 - k)));
+  const U16x16 addRb = U16x16(U32x8{} + (r.tint & 0x00FF00FFu)) * uint16_t(k);
+  const U16x16 addGa = U16x16(U32x8{} + ((r.tint >> 8) & 0xFFu)) * uint16_t(k);
+  const U32x8 flat = U32x8{} + r.flatBase;
+  const uint32_t* const base = r.base;
+  const uint32_t* const texels = r.texels;
+  uint32_t* const out = r.out;
+  const int32_t n = r.n;
+  auto block = [&](const uint32_t* bp, const uint32_t* tp, uint32_t* op) VMF_LAMBDA_INLINE {
+    U32x8 c = flat;
+    if constexpr (kBase) std::memcpy(&c, bp, 32);
+    if constexpr (kMode == TextureMode::Replace) {
+      std::memcpy(&c, tp, 32);
+    } else if constexpr (kMode == TextureMode::Modulate || kMode == TextureMode::Alpha) {
+      U32x8 t;
+      std::memcpy(&t, tp, 32);
+      if constexpr (kMode == TextureMode::Alpha) t |= 0x00FFFFFFu;
+      const U16x16 rb = Div255v(U16x16(t & m) * U16x16(c & m));
+      const U16x16 ga = Div255v(U16x16((t >> 8) & m) * U16x16((c >> 8) & m));
+      c = U32x8(rb) | (U32x8(ga) << 8);
     }
-    if (k) {
-      const U16x16 wc = Widen(c);
-      c = Narrow(Div255v(wc * tintMul + tintAdd));
+    if constexpr (kTint) {
+      const U16x16 rb = Div255v(U16x16(c & m) * mulRb + addRb);
+      const U16x16 ga = Div255v(U16x16((c >> 8) & m) * mulGa + addGa);
+      c = U32x8(rb) | (U32x8(ga) << 8);
     }
-    return c;
+    std::memcpy(op, &c, 32);
   };
   int32_t i = 0;
-  for (; i + 8 <= r.n; i += 8) {
-    const U8x16 lo = block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr);
-    const U8x16 hi = block(r.base ? r.base + i + 4 : nullptr, r.texels ? r.texels + i + 4 : nullptr);
-    Store8(r.out + i, lo, hi);
+  for (; i + 8 <= n; i += 8) block(kBase ? base + i : nullptr, texels ? texels + i : nullptr, out + i);
+  if (i < n) {
+    uint32_t o8[8] = {}, b8[8] = {}, t8[8] = {};
+    if (kBase) std::copy(base + i, base + n, b8);
+    if (texels) std::copy(texels + i, texels + n, t8);
+    block(b8, t8, o8);
+    std::copy(o8, o8 + (n - i), out + i);
   }
-  for (; i + 4 <= r.n; i += 4)
-    Store4(r.out + i, block(r.base ? r.base + i : nullptr, r.texels ? r.texels + i : nullptr));
-  if (i < r.n) {
-    uint32_t o4[4] = {0, 0, 0, 0}, b4[4] = {0, 0, 0, 0}, t4[4] = {0, 0, 0, 0};
-    if (r.base) std::copy(r.base + i, r.base + r.n, b4);
-    if (r.texels) std::copy(r.texels + i, r.texels + r.n, t4);
-    Store4(o4, block(r.base ? b4 : nullptr, r.texels ? t4 : nullptr));
-    std::copy(o4, o4 + (r.n - i), r.out + i);
+}
+
+template <TextureMode kMode>
+VMF_VEC_INLINE void ShadeRowM(const RowShade& r) {
+  if (r.base) {
+    if (r.tintAmount)
+      ShadeRowT<kMode, true, true>(r);
+    else
+      ShadeRowT<kMode, true, false>(r);
+  } else if (r.tintAmount) {
+    ShadeRowT<kMode, false, true>(r);
+  } else {
+    ShadeRowT<kMode, false, false>(r);
   }
+}
+
+VMF_VEC_INLINE void ShadeRowVec(const RowShade& r) {
+  switch (r.texels ? r.mode : TextureMode::None) {
+    case TextureMode::Modulate:
+      return ShadeRowM<TextureMode::Modulate>(r);
+    case TextureMode::Alpha:
+      return ShadeRowM<TextureMode::Alpha>(r);
+    case TextureMode::Replace:
+      return ShadeRowM<TextureMode::Replace>(r);
+    case TextureMode::None:
+      return ShadeRowM<TextureMode::None>(r);
+  }
+}
+
+// Built once per instruction set and called, not inlined into every row loop.
+__attribute__((target("avx2"), noinline)) void ShadeRowWide(const RowShade& r) { ShadeRowVec(r); }
+__attribute__((noinline)) void ShadeRowPlain(const RowShade& r) { ShadeRowVec(r); }
+
+VMF_VEC_INLINE void ShadeRowAny(const RowShade& r) {
+  if (Avx2Allowed() && HasAvx2())
+    ShadeRowWide(r);
+  else
+    ShadeRowPlain(r);
 }
 
 // Later stages read their input eight pixels at a time; a vector load covering several smaller
@@ -989,7 +1036,20 @@ struct RowBilinear {
                         // xa[k], xa[k] + 1, ... and each one's right neighbour (null: none do)
 };
 
-VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
+// Column k of the row, one pixel on its own.
+inline uint32_t BilinearTexel(const RowBilinear& r, int32_t k) {
+  const uint32_t ax = r.wx[4 * k], ay = r.wy;
+  const uint32_t p00 = r.lo[r.xa[k]], p10 = r.lo[r.xb[k]], p01 = r.hi[r.xa[k]], p11 = r.hi[r.xb[k]];
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t top = ((p00 >> shift) & 255) * (256 - ax) + ((p10 >> shift) & 255) * ax;
+    const uint32_t bottom = ((p01 >> shift) & 255) * (256 - ax) + ((p11 >> shift) & 255) * ax;
+    out |= ((top * (256 - ay) + bottom * ay + 32768) >> 16) << shift;
+  }
+  return out;
+}
+
+VMF_VEC_INLINE void BilinearRowVec(const RowBilinear& r) {
   const uint16_t wy = uint16_t(r.wy), wyTop = uint16_t(256 - r.wy);
   // Built in registers: four texels stored one by one and read back as one vector would stall.
   auto block = [&](int32_t k) VMF_LAMBDA_INLINE {
@@ -1026,17 +1086,88 @@ VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
     Store8(r.out + k, lo, hi);
   }
   for (; k + 4 <= n; k += 4) Store4(r.out + k, block(k));
-  for (; k < n; ++k) {
-    const uint32_t ax = r.wx[4 * k], ay = r.wy;
-    const uint32_t p00 = r.lo[r.xa[k]], p10 = r.lo[r.xb[k]], p01 = r.hi[r.xa[k]], p11 = r.hi[r.xb[k]];
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      const uint32_t top = ((p00 >> shift) & 255) * (256 - ax) + ((p10 >> shift) & 255) * ax;
-      const uint32_t bottom = ((p01 >> shift) & 255) * (256 - ax) + ((p11 >> shift) & 255) * ax;
-      out |= ((top * (256 - ay) + bottom * ay + 32768) >> 16) << shift;
+  for (; k < n; ++k) r.out[k] = BilinearTexel(r, k);
+}
+
+// The same arithmetic with AVX2 intrinsics, eight columns a turn: each block of four widens as it
+// loads, and two blocks narrow with one pack. Blocks whose columns all read one pair of texels
+// (a one-texel texture, a clamped edge) load each texel once. A block: four columns from k on,
+// their channels in 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i BilinearBlockAvx2(const RowBilinear& r, int32_t k,
+                                                                               __m256i wyPair) {
+  const uint32_t* const lo = r.lo;
+  const uint32_t* const hi = r.hi;
+  __m128i q00, q10, q01, q11;
+  if (r.runs && r.runs[k / 4]) {
+    const int32_t x = r.xa[k];
+    q00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + x));
+    q10 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + x + 1));
+    q01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + x));
+    q11 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + x + 1));
+  } else {
+    const int32_t* const xa = r.xa + k;
+    const int32_t* const xb = r.xb + k;
+    const __m128i ia = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xa));
+    const __m128i ib = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xb));
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(ia, _mm_shuffle_epi32(ia, 0)), _mm_cmpeq_epi32(ib, _mm_shuffle_epi32(ib, 0)));
+    if (_mm_movemask_epi8(same) == 0xFFFF) {
+      q00 = _mm_set1_epi32(int32_t(lo[xa[0]]));
+      q10 = _mm_set1_epi32(int32_t(lo[xb[0]]));
+      q01 = _mm_set1_epi32(int32_t(hi[xa[0]]));
+      q11 = _mm_set1_epi32(int32_t(hi[xb[0]]));
+    } else {
+      q00 = _mm_setr_epi32(int32_t(lo[xa[0]]), int32_t(lo[xa[1]]), int32_t(lo[xa[2]]), int32_t(lo[xa[3]]));
+      q10 = _mm_setr_epi32(int32_t(lo[xb[0]]), int32_t(lo[xb[1]]), int32_t(lo[xb[2]]), int32_t(lo[xb[3]]));
+      q01 = _mm_setr_epi32(int32_t(hi[xa[0]]), int32_t(hi[xa[1]]), int32_t(hi[xa[2]]), int32_t(hi[xa[3]]));
+      q11 = _mm_setr_epi32(int32_t(hi[xb[0]]), int32_t(hi[xb[1]]), int32_t(hi[xb[2]]), int32_t(hi[xb[3]]));
     }
-    r.out[k] = out;
   }
+  const __m256i wb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.wx + 4 * k));
+  const __m256i wa = _mm256_sub_epi16(_mm256_set1_epi16(256), wb);
+  const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(q00), wa),
+                                       _mm256_mullo_epi16(_mm256_cvtepu8_epi16(q10), wb));
+  const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(q01), wa),
+                                          _mm256_mullo_epi16(_mm256_cvtepu8_epi16(q11), wb));
+  // Then the rows, (top wyTop + bottom wy + 32768) >> 16 in 32-bit lanes by one multiply-add of
+  // each channel's pair: the signed multiply takes top and bottom less 32768, and the sum gets
+  // 32768 times the weights (256) back with the rounding.
+  const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+  const __m256i t = _mm256_xor_si256(top, bias), b = _mm256_xor_si256(bottom, bias);
+  const __m256i back = _mm256_set1_epi32(32768 * 256 + 32768);
+  const __m256i rowsLo =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t, b), wyPair), back), 16);
+  const __m256i rowsHi =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(t, b), wyPair), back), 16);
+  return _mm256_packus_epi32(rowsLo, rowsHi);
+}
+
+__attribute__((target("avx2"))) void BilinearRowWide(const RowBilinear& r) {
+  // Each channel's pair of row weights: the top row's in the low half, as the unpacks pair them.
+  const __m256i wyPair = _mm256_set1_epi32(int32_t(r.wy << 16 | (256 - r.wy)));
+  uint32_t* const out = r.out;
+  const int32_t n = r.n;
+  int32_t k = 0;
+  // The pack interleaves the two blocks' halves; the permute puts the pixels back in order.
+  for (; k + 8 <= n; k += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wyPair),
+                                                                     BilinearBlockAvx2(r, k + 4, wyPair)),
+                                                 0xD8));
+  if (k + 4 <= n) {
+    const __m256i p =
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wyPair), _mm256_setzero_si256()), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(p));
+    k += 4;
+  }
+  for (; k < n; ++k) out[k] = BilinearTexel(r, k);
+}
+
+VMF_VEC_INLINE void BilinearRowAny(const RowBilinear& r) {
+  if (Avx2Allowed() && HasAvx2())
+    BilinearRowWide(r);
+  else
+    BilinearRowVec(r);
 }
 
 // A rectangle's rows in one call, for a flat colour, point or bilinear texels from tables (or

@@ -205,6 +205,42 @@ TEST_F(GuiTest, BackgroundColourTintsBoxes) {
   EXPECT_EQ(At(30, 30), Color32(127, 127, 127, 191));
 }
 
+// A texture of one texel (the skin's flat backgrounds) draws the pixels a larger texture of that
+// one colour draws: blended or copied, tinted, at fractional places and clipped.
+TEST_F(GuiTest, OneTexelTexturesDrawAsAnyTextureOfThatColour) {
+  const Color texel = Color32(200, 100, 50, 140);
+  auto one = rt::New<Texture2D>(1, 1, TextureFormat::RGBA32, false);
+  one->SetPixel(0, 0, texel);
+  one->Apply();
+  auto four = rt::New<Texture2D>(2, 2, TextureFormat::RGBA32, false);
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 2; ++x) four->SetPixel(x, y, texel);
+  four->Apply();
+  struct Case {
+    const char* name;
+    bool blend;
+    Color tint;
+    float x, y, w, h;
+    PixelBox clip;
+  } cases[] = {
+      {"over", true, Color::White(), 3, 2, 20, 11, {0, 0, 64, 48}},
+      {"over tinted at fractions", true, Color(0.5f, 0.8f, 1, 0.6f), 3.5f, 2.25f, 20.5f, 11.75f, {0, 0, 64, 48}},
+      {"copy tinted and clipped", false, Color(0.3f, 1, 0.7f, 0.9f), -4.5f, 30.5f, 40, 30, {2, 5, 50, 40}},
+      {"over past every edge", true, Color(1, 1, 1, 0.5f), -10, -10, 90, 70, {0, 0, 64, 48}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface out[2];
+    for (int k = 0; k < 2; ++k) {
+      uint32_t s = 77;
+      for (uint32_t& p : target_->Color().pixels) p = (s = s * 1103515245u + 12345u) >> 4;
+      GuiCanvas(*target_).DrawTexture(c.clip, c.x, c.y, c.w, c.h, k == 0 ? *one : *four, 0, 0, 1, 1, c.blend, c.tint);
+      out[k] = target_->Color();
+    }
+    EXPECT_EQ(out[0].pixels, out[1].pixels);
+  }
+}
+
 TEST_F(GuiTest, PanelMatchesItsReference) {
   if (!testing::ReferenceFontPresent()) GTEST_SKIP() << "references were drawn with IPAGothic";
   target_ = rt::New<RenderTexture>(220, 130, 0);
