@@ -519,7 +519,7 @@ void SpriteBatchSet::SortEntries(std::vector<SpriteDrawEntry>& e, int32_t lo, in
 
 void SpriteBatchSet::DrawWithMatrix(const engine::Matrix4x4& matrix) {
   const bool meshes = LayerAlive(layer);
-  bool open = FrameProfiler::Begin(kDrawSection);
+  bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(kDrawSection);
   if (!meshes) {
     engine::GL::PushMatrix();
     engine::GL::LoadPixelMatrix();
