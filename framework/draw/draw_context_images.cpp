@@ -308,21 +308,27 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
     }
   }
   const float taskX = sx, taskY = sy, taskW = sw, taskH = sh;
-  rt::Ref<PixelImage> texImage = image;
+  // The image itself unless its pixels live elsewhere (an atlas, a grey copy); not copied, as
+  // every draw passes here.
+  rt::Ref<PixelImage> other;
+  const rt::Ref<PixelImage>* source = &image;
   if (image->GetInAtlas()) {
     const auto region = image->GetAtlasRegion();
     if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage()) {
       sx += static_cast<float>(region->x);
       sy += static_cast<float>(region->y);
-      texImage = atlas->GetImage();
-      texImage->SetOpacityClass(image->GetOpacityClass());
+      other = atlas->GetImage();
+      other->SetOpacityClass(image->GetOpacityClass());
+      source = &other;
     }
   }
   if (TintMode == 3) {
-    texImage = GreyCopy(image, texImage, sx, sy, sw, sh);
-    if (!texImage) return;
+    other = GreyCopy(image, *source, sx, sy, sw, sh);
+    if (!other) return;
+    source = &other;
     sx = sy = 0;
   }
+  const rt::Ref<PixelImage>& texImage = *source;
   const rt::Ref<engine::Texture> tex = texImage->GetTexture();
   if (!tex || tex->IsDestroyed()) return;
   const float ox = x, oy = y;
