@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/screen.h"
 #include "engine/gfx/camera.h"
@@ -623,7 +624,18 @@ void DrawContext::RecomputeTransform() {
     return;
   }
   auto& e = MatrixStack[static_cast<size_t>(MatrixDepth)];
-  Transform.Multiply(e[0], e[1]);
+  // Compared bit for bit, so the kept product is exactly the one Multiply would make.
+  constexpr size_t kBytes = sizeof(float) * 9;
+  if (StackProductMade && std::memcmp(StackOperands.data(), e[0].values.data(), kBytes) == 0 &&
+      std::memcmp(StackOperands.data() + 9, e[1].values.data(), kBytes) == 0) {
+    Transform.values = StackProduct;
+  } else {
+    std::memcpy(StackOperands.data(), e[0].values.data(), kBytes);
+    std::memcpy(StackOperands.data() + 9, e[1].values.data(), kBytes);
+    Transform.Multiply(e[0], e[1]);
+    StackProduct = Transform.values;
+    StackProductMade = true;
+  }
   Transform.PostConcat(BaseMatrix);
 }
 

@@ -613,6 +613,11 @@ class DrawContext : public rt::Object {
   std::vector<std::array<Matrix3, 2>> MatrixStack;
   int32_t MatrixDepth = -1;
   Matrix3 Transform;
+  // The top level's product (its matrix times the levels below) and the values it was made from:
+  // a folded offset moves only the base, so the product is made again only when they change.
+  std::array<float, 18> StackOperands{};
+  std::array<float, 9> StackProduct{};
+  bool StackProductMade = false;
   int32_t SavedBaseDepth = 0;
   std::vector<Matrix3> SavedBases;
   int32_t OffsetDepth = 0;
