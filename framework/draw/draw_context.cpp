@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/screen.h"
 #include "engine/gfx/camera.h"
@@ -623,7 +624,18 @@ void DrawContext::RecomputeTransform() {
     return;
   }
   auto& e = MatrixStack[static_cast<size_t>(MatrixDepth)];
-  Transform.Multiply(e[0], e[1]);
+  // Compared bit for bit, so the kept product is exactly the one Multiply would make.
+  constexpr size_t kBytes = sizeof(float) * 9;
+  if (StackProductMade && std::memcmp(StackOperands.data(), e[0].values.data(), kBytes) == 0 &&
+      std::memcmp(StackOperands.data() + 9, e[1].values.data(), kBytes) == 0) {
+    Transform.values = StackProduct;
+  } else {
+    std::memcpy(StackOperands.data(), e[0].values.data(), kBytes);
+    std::memcpy(StackOperands.data() + 9, e[1].values.data(), kBytes);
+    Transform.Multiply(e[0], e[1]);
+    StackProduct = Transform.values;
+    StackProductMade = true;
+  }
   Transform.PostConcat(BaseMatrix);
 }
 
@@ -793,8 +805,7 @@ float DrawContext::FlipHeight() const {
 
 void DrawContext::TransformPoint(float& x, float& y) const {
   Transform.MapPoint(x, y);
-  const auto& set = BatchSets[static_cast<size_t>(BatchSetIndex)];
-  y = (set && set->flipY ? FlipHeight() : 0.0f) - y;
+  y = FlipOrigin() - y;
 }
 
 rt::Array<float> DrawContext::TransformPoint(const rt::Array<float>& into, float x, float y) {
@@ -821,10 +832,11 @@ void DrawContext::BuildRectVertices(rt::Array<engine::Vector3>& work, bool mappe
                                     float h) const {
   // The flip applies to unmapped corners too: target units still run along the set's axis.
   const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+  const float origin = FlipOrigin();
   for (int i = 0; i < 4; ++i) {
     float px = xs[i], py = ys[i];
     if (mapped) Transform.MapPoint(px, py);
-    work[i] = engine::Vector3(px, FlipY(py), 0);
+    work[i] = engine::Vector3(px, origin - py, 0);
   }
 }
 
@@ -955,7 +967,7 @@ void DrawContext::ApplyClip() {
     FillRectInTarget(static_cast<float>(ClipBounds->left), static_cast<float>(ClipBounds->top),
                      static_cast<float>(ClipBounds->GetWidth()), static_cast<float>(ClipBounds->GetHeight()));
     MaskWriting = false;
-    bool open = FrameProfiler::Begin(kClipFlushSection);
+    bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(kClipFlushSection);
     DrawBatchSets();
     FrameProfiler::EndIfOpen(open);
   }
@@ -1042,7 +1054,7 @@ void DrawContext::DrawBatchSets() {
 
 void DrawContext::FlushBatched(bool keepTexts) {
   if (!IsScreen || !Batched || Layer) return;
-  bool open = FrameProfiler::Begin(kFlushSection);
+  bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(kFlushSection);
   DrawBatchSets();
   FrameProfiler::EndIfOpen(open);
   if (!keepTexts && DeferredTextCount > 0) {
@@ -1323,7 +1335,7 @@ void DrawContext::DrawMesh(const rt::Ref<PixelImage>& image, const rt::Array<flo
                            const rt::Array<int32_t>& indices, const rt::Array<float>& origin) {
   if (positions.IsNull() || indices.IsNull()) rt::ThrowArgumentNull(positions.IsNull() ? "positions" : "indices");
   if (positions.Length() < 3 || indices.Length() == 0) return;
-  bool section = FrameProfiler::Begin(kMeshSection);
+  bool section = FrameProfiler::get_Active() && FrameProfiler::Begin(kMeshSection);
   const int32_t count = positions.Length() / 3;
   float ox, oy;
   if (!origin.IsNull()) {

@@ -270,7 +270,10 @@ class DrawContext : public rt::Object {
   void FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3);
   void FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t argb);
   // y of a mapped point on the current target's axis (the flip every primitive applies).
-  float FlipY(float y) const;
+  float FlipY(float y) const { return FlipOrigin() - y; }
+  // What FlipY subtracts from: the target's height when the set runs bottom-up, else 0. Taken once
+  // for the corners of one primitive.
+  float FlipOrigin() const;
 
   void DrawMesh(const rt::Ref<PixelImage>& image, const rt::Array<float>& positions, const rt::Array<float>& uvs,
                 const rt::Array<int32_t>& colours, const rt::Array<int32_t>& indices, const rt::Array<float>& origin);
@@ -610,6 +613,11 @@ class DrawContext : public rt::Object {
   std::vector<std::array<Matrix3, 2>> MatrixStack;
   int32_t MatrixDepth = -1;
   Matrix3 Transform;
+  // The top level's product (its matrix times the levels below) and the values it was made from:
+  // a folded offset moves only the base, so the product is made again only when they change.
+  std::array<float, 18> StackOperands{};
+  std::array<float, 9> StackProduct{};
+  bool StackProductMade = false;
   int32_t SavedBaseDepth = 0;
   std::vector<Matrix3> SavedBases;
   int32_t OffsetDepth = 0;

@@ -164,7 +164,7 @@ void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, 
                          y + dh >= CullRect[1];
     if (!overlap) return;
   }
-  bool section = FrameProfiler::Begin(kImageSection);
+  bool section = FrameProfiler::get_Active() && FrameProfiler::Begin(kImageSection);
   bool pushed = false;
   try {
     image->IsReady();
@@ -308,21 +308,27 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
     }
   }
   const float taskX = sx, taskY = sy, taskW = sw, taskH = sh;
-  rt::Ref<PixelImage> texImage = image;
+  // The image itself unless its pixels live elsewhere (an atlas, a grey copy); not copied, as
+  // every draw passes here.
+  rt::Ref<PixelImage> other;
+  const rt::Ref<PixelImage>* source = &image;
   if (image->GetInAtlas()) {
     const auto region = image->GetAtlasRegion();
     if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage()) {
       sx += static_cast<float>(region->x);
       sy += static_cast<float>(region->y);
-      texImage = atlas->GetImage();
-      texImage->SetOpacityClass(image->GetOpacityClass());
+      other = atlas->GetImage();
+      other->SetOpacityClass(image->GetOpacityClass());
+      source = &other;
     }
   }
   if (TintMode == 3) {
-    texImage = GreyCopy(image, texImage, sx, sy, sw, sh);
-    if (!texImage) return;
+    other = GreyCopy(image, *source, sx, sy, sw, sh);
+    if (!other) return;
+    source = &other;
     sx = sy = 0;
   }
+  const rt::Ref<PixelImage>& texImage = *source;
   const rt::Ref<engine::Texture> tex = texImage->GetTexture();
   if (!tex || tex->IsDestroyed()) return;
   const float ox = x, oy = y;
@@ -360,21 +366,26 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
   const engine::Texture& tex = *texture;
   const int32_t kind = texImage->GetOpacityClass();
   const std::array<float, 4> source = {sx, sy, sw, sh};
-  if (sc.dirty || sc.image.Get() != texImage.Get() || sc.texture != texture.Get() || sc.kind != kind ||
-      sc.source != source) {
+  // The passes do not depend on the source rectangle: a new region of the same texture in a clean
+  // state keeps them and only works out its coordinates again.
+  const bool sameImage =
+      !sc.dirty && sc.image.Get() == texImage.Get() && sc.texture == texture.Get() && sc.kind == kind;
+  if (!sameImage || sc.source != source) {
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     // Clamped to the texture; the destination stays as asked.
     if (sx < 0) sw += sx, sx = 0;
     if (sx + sw > tw) sw = tw - sx;
     if (sy < 0) sh += sy, sy = 0;
     if (sy + sh > th) sh = th - sy;
-    sc.image = texImage;
-    sc.texture = texture.Get();
-    sc.kind = kind;
+    if (!sameImage) {
+      sc.image = texImage;
+      sc.texture = texture.Get();
+      sc.kind = kind;
+      sc.passCount = -1;
+    }
     sc.source = source;
     sc.clamped = {sx, sy, sw, sh};
     sc.valid = sw > 0 && sh > 0;
-    sc.passCount = -1;
     if (sc.valid) {
       // Inset so that linear sampling never reaches the neighbouring texels; v grows upwards.
       const float left = sx + 0.005f, top = sy + 0.005f, right = sx + sw - 0.01f, bottom = sy + sh - 0.01f;
@@ -403,10 +414,11 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
   ApplyClip();
   auto& corners = QuadCorners();
   const float xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
+  const float origin = FlipOrigin();
   for (int i = 0; i < 4; ++i) {
     float px = xs[i], py = ys[i];
-    TransformPoint(px, py);
-    corners[i] = engine::Vector3(px, py, 0);
+    Transform.MapPoint(px, py);
+    corners[i] = engine::Vector3(px, origin - py, 0);
   }
   const bool batched = Batches();
   SpriteBatchSet* set = batched ? &GetRenderTarget() : nullptr;

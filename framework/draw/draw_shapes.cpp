@@ -94,16 +94,17 @@ void InColour(DrawContext& g, int32_t argb, Draw&& draw) {
 }
 }  // namespace
 
-float DrawContext::FlipY(float y) const {
+float DrawContext::FlipOrigin() const {
   const auto& set = BatchSets[static_cast<size_t>(BatchSetIndex)];
-  return (set && set->flipY ? FlipHeight() : 0.0f) - y;
+  return set && set->flipY ? FlipHeight() : 0.0f;
 }
 
 void DrawContext::MapVertices(rt::Array<engine::Vector3>& vertices) const {
+  const float origin = vertices.Length() > 0 ? FlipOrigin() : 0.0f;
   for (int32_t i = 0; i < vertices.Length(); ++i) {
     engine::Vector3& v = vertices[i];
     Transform.MapPoint(v.x, v.y);
-    v.y = FlipY(v.y);
+    v.y = origin - v.y;
   }
 }
 

@@ -34,7 +34,7 @@ void DrawContext::DrawStringCore(const rt::Ref<DrawAdjust>& adjust, const rt::St
     DrawValue(adjust, text, anchor, x, y);
     return;
   }
-  bool section = FrameProfiler::Begin(kStringSection);
+  bool section = FrameProfiler::get_Active() && FrameProfiler::Begin(kStringSection);
   TextStyle& style = *CurrentStyle;
   SizePrologue prologue(style, adjust, anchor, x, y);
   bool folded = false;

@@ -54,26 +54,25 @@ bool Matrix3::IsIdentity() const { return values == kIdentity; }
 
 Matrix3& Matrix3::PostConcatValues(const float* o, int32_t length) {
   if (!o) rt::ThrowNullReference();
-  product_.fill(0);
-  for (int j = 0; j < 3; ++j)
-    for (int k = 0; k < 3; ++k)
-      for (int t = 0; t < 3; ++t) {
-        if (3 * t + k >= length) rt::ThrowIndexOutOfRange();
-        product_[static_cast<size_t>(3 * j + k)] += values[static_cast<size_t>(3 * j + t)] * o[3 * t + k];
-      }
+  // Every entry of the product reads all nine operand values: a shorter operand fails before
+  // anything changes.
+  if (length < 9) rt::ThrowIndexOutOfRange();
+  // Sums start from zero, as an accumulation would (0 + -0 is +0); o may be this matrix's values.
+  const std::array<float, 9>& v = values;
+  for (size_t j = 0; j < 3; ++j)
+    for (size_t k = 0; k < 3; ++k)
+      product_[3 * j + k] = ((0.0f + v[3 * j] * o[k]) + v[3 * j + 1] * o[3 + k]) + v[3 * j + 2] * o[6 + k];
   values = product_;
   return Tag(Kind::Other, 0, 0);
 }
 
 Matrix3& Matrix3::PreConcatValues(const float* o, int32_t length) {
   if (!o) rt::ThrowNullReference();
-  product_.fill(0);
-  for (int j = 0; j < 3; ++j)
-    for (int k = 0; k < 3; ++k)
-      for (int t = 0; t < 3; ++t) {
-        if (3 * j + t >= length) rt::ThrowIndexOutOfRange();
-        product_[static_cast<size_t>(3 * j + k)] += o[3 * j + t] * values[static_cast<size_t>(3 * t + k)];
-      }
+  if (length < 9) rt::ThrowIndexOutOfRange();
+  const std::array<float, 9>& v = values;
+  for (size_t j = 0; j < 3; ++j)
+    for (size_t k = 0; k < 3; ++k)
+      product_[3 * j + k] = ((0.0f + o[3 * j] * v[k]) + o[3 * j + 1] * v[3 + k]) + o[3 * j + 2] * v[6 + k];
   values = product_;
   return Tag(Kind::Other, 0, 0);
 }

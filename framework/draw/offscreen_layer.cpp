@@ -328,7 +328,7 @@ void OffscreenLayer::DrawTarget(int32_t index, const TargetCallback& callback) {
 
 void OffscreenLayer::DrawPending() {
   if (!image_ || destroyed_ || !context_) return;
-  bool open = FrameProfiler::Begin(kPendingSection);
+  bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(kPendingSection);
   auto& set = context_->GetRenderTarget();
   set.Build();
   set.DrawWithMatrix(drawMatrix_);
@@ -347,7 +347,7 @@ void OffscreenLayer::Render() {
   if (!image_ || destroyed_) return;
   if (auto core = AppCore::get_Instance())
     if (SceneStack* stack = core->GetSceneStack(); stack && stack->IsWorkerActive()) return;
-  bool open = FrameProfiler::Begin(kPassSection);
+  bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(kPassSection);
   rendering_ = true;
   inPass_ = true;
   try {
@@ -466,7 +466,7 @@ void OffscreenLayer::RenderPass() {
     }
     if (best < 0) break;
     const size_t b = static_cast<size_t>(best);
-    bool open = FrameProfiler::Begin(kMergeSection);
+    bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(kMergeSection);
     while (passCursor_[b] < passCount_[b]) {
       const SpriteDrawEntry& d = (*passEntries_[b])[static_cast<size_t>(passCursor_[b])];
       if (d.sortKey != bestKey) break;

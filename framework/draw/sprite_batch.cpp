@@ -233,16 +233,36 @@ void SpriteMeshBatch::AddCornerQuad(const rt::Array<engine::Vector3>& corners, f
   SpriteMeshPage& p = EnsurePage();
   StartPrimitive(p);
   EnsureVertexCapacity(p, 4);
-  for (int32_t i = 0; i < corners.Length(); ++i) {
-    const engine::Vector3& k = corners[i];
-    p.vertices[p.vertexCount] = engine::Vector3(k.x, k.y, k.z * depthScale + owner->depth);
-    p.uvs[p.vertexCount] = engine::Vector2(u + ((i == 1 || i == 2) ? uw : 0), v + ((i == 0 || i == 1) ? vh : 0));
-    if (usesColors) p.colors[p.vertexCount] = c;
-    ++p.vertexCount;
+  const int32_t n = corners.Length();
+  if (n <= 4) {
+    // Room for four was made above: the writes need no further range checks.
+    const engine::Vector3* k = corners.Data();
+    engine::Vector3* vertices = p.vertices.Data() + p.vertexCount;
+    engine::Vector2* uvs = p.uvs.Data() + p.vertexCount;
+    engine::Color* colours = usesColors ? p.colors.Data() + p.vertexCount : nullptr;
+    const float depth = owner->depth;
+    for (int32_t i = 0; i < n; ++i) {
+      vertices[i] = engine::Vector3(k[i].x, k[i].y, k[i].z * depthScale + depth);
+      uvs[i] = engine::Vector2(u + ((i == 1 || i == 2) ? uw : 0), v + ((i == 0 || i == 1) ? vh : 0));
+      if (colours) colours[i] = c;
+    }
+    p.vertexCount += n;
+  } else {
+    for (int32_t i = 0; i < n; ++i) {
+      const engine::Vector3& k = corners[i];
+      p.vertices[p.vertexCount] = engine::Vector3(k.x, k.y, k.z * depthScale + owner->depth);
+      p.uvs[p.vertexCount] = engine::Vector2(u + ((i == 1 || i == 2) ? uw : 0), v + ((i == 0 || i == 1) ? vh : 0));
+      if (usesColors) p.colors[p.vertexCount] = c;
+      ++p.vertexCount;
+    }
   }
   EnsureIndexCapacity(p, 6);
   RecordAppend(p, 6);
-  for (int32_t r : {0, 1, 2, 0, 2, 3}) AppendIndex(p, r);
+  int32_t* indices = p.indices.Data() + p.indexCount;
+  const int32_t start = p.primitiveStart;
+  indices[0] = start, indices[1] = start + 1, indices[2] = start + 2;
+  indices[3] = start, indices[4] = start + 2, indices[5] = start + 3;
+  p.indexCount += 6;
 }
 
 void SpriteMeshBatch::AddRectQuad(const EdgeRectF& r, float u, float v, float uw, float vh, const engine::Color& c) {
@@ -519,7 +539,7 @@ void SpriteBatchSet::SortEntries(std::vector<SpriteDrawEntry>& e, int32_t lo, in
 
 void SpriteBatchSet::DrawWithMatrix(const engine::Matrix4x4& matrix) {
   const bool meshes = LayerAlive(layer);
-  bool open = FrameProfiler::Begin(kDrawSection);
+  bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(kDrawSection);
   if (!meshes) {
     engine::GL::PushMatrix();
     engine::GL::LoadPixelMatrix();

@@ -162,9 +162,11 @@ class PixelImage : public rt::Object {
   // Before drawing: loads a rebuildable image that has no texture; failures are only logged.
   void EnsureTexture();
   bool IsReady() {
+    if (texture_ && !texture_->IsDestroyed()) return true;
     EnsureTexture();
     // A render texture (an off-screen layer's image) is drawn as it is.
-    return texture_ && (!texture_.Is<engine::Texture2D>() || GetTexture2D());
+    // A live texture is ready whatever its kind; only a destroyed one needs the type test.
+    return texture_ && (!texture_->IsDestroyed() || !texture_.Is<engine::Texture2D>());
   }
   void EnsureLoaded();
   void LoadTexture();

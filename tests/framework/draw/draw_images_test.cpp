@@ -1,6 +1,7 @@
 // Images and regions drawn through the real path onto the screen, checked pixel by pixel.
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/app/config.h"
@@ -296,8 +297,8 @@ TEST_F(ImageDraw, GuiFastPathAndPassPathGiveTheSamePixels) {
         ASSERT_EQ(frames[i].Argb(x, y), frames[0].Argb(x, y)) << "path " << i << " at " << x << "," << y;
 }
 
-// A run of quads from one texture and source rectangle reuses what the first worked out; any
-// change of state between them must give what a fresh context draws.
+// A run of quads from one texture reuses what the first worked out, from one source rectangle
+// or from several; any change of state between them must give what a fresh context draws.
 TEST_F(ImageDraw, RunsOfOneRegionReuseTheirPassesUntilTheStateChanges) {
   auto img = Ramp();
   struct Case {
@@ -317,31 +318,49 @@ TEST_F(ImageDraw, RunsOfOneRegionReuseTheirPassesUntilTheStateChanges) {
   };
   const bool count = Config::CountDraws;
   Config::CountDraws = true;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto frame = [&](bool run) {
-      img = Ramp();
-      auto g = Screen();
-      g->Flush(true);
-      Config::StatImageDraws = Config::StatDrawnPixels = 0;
-      if (run)
-        for (int32_t i = 0; i < 4; ++i) g->DrawRegion(img, 1, 1, 3, 2, 4.0f + 6.0f * i, 4);
-      c.change(*g);
-      for (int32_t i = 0; i < 4; ++i) g->DrawRegion(img, 1, 1, 3, 2, 4.0f + 6.0f * i, 20);
-      g->EndFrame(false);
-      EXPECT_EQ(Config::StatImageDraws, run ? 8 : 4);
-      EXPECT_EQ(Config::StatDrawnPixels, (run ? 8 : 4) * 6);
-      return Frame();
-    };
-    const engine::RgbaImage fresh = frame(false), after = frame(true);
-    for (int32_t y = 16; y < kH; ++y)
-      for (int32_t x = 0; x < kW; ++x) ASSERT_EQ(after.Argb(x, y), fresh.Argb(x, y)) << x << "," << y;
-    // The run itself: every quad of the run drawn, the same as its first.
-    for (int32_t i = 1; i < 4; ++i)
-      for (int32_t y = 4; y < 6; ++y)
-        for (int32_t x = 0; x < 3; ++x) EXPECT_EQ(after.Argb(4 + 6 * i + x, y), after.Argb(4 + x, y)) << i;
-    EXPECT_NE(after.Argb(4, 4), kBack);
-  }
+  // Quad i of a run reads the first region, or the two in turn (both 3 x 2 texels).
+  const int32_t regions[2][2] = {{1, 1}, {0, 2}};
+  for (const bool alternate : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (alternate ? ", two regions" : ", one region"));
+      auto draw = [&](DrawContext& g, int32_t i, float y) {
+        const int32_t* r = regions[alternate ? i % 2 : 0];
+        g.DrawRegion(img, r[0], r[1], 3, 2, 4.0f + 6.0f * i, y);
+      };
+      auto frame = [&](bool run) {
+        img = Ramp();
+        auto g = Screen();
+        g->Flush(true);
+        Config::StatImageDraws = Config::StatDrawnPixels = 0;
+        if (run)
+          for (int32_t i = 0; i < 4; ++i) draw(*g, i, 4);
+        c.change(*g);
+        for (int32_t i = 0; i < 4; ++i) draw(*g, i, 20);
+        g->EndFrame(false);
+        EXPECT_EQ(Config::StatImageDraws, run ? 8 : 4);
+        EXPECT_EQ(Config::StatDrawnPixels, (run ? 8 : 4) * 6);
+        return Frame();
+      };
+      const engine::RgbaImage fresh = frame(false), after = frame(true);
+      for (int32_t y = 16; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) ASSERT_EQ(after.Argb(x, y), fresh.Argb(x, y)) << x << "," << y;
+      // The run itself: every quad of the run drawn, the same as the first from its region; the
+      // texels where the change leaves them (the batch is drawn after the change).
+      const bool texels = std::string(c.name) != "translucent pixels";
+      for (int32_t i = 0; i < 4; ++i) {
+        const int32_t* r = regions[alternate ? i % 2 : 0];
+        const int32_t first = alternate ? i % 2 : 0;
+        for (int32_t y = 0; y < 2; ++y)
+          for (int32_t x = 0; x < 3; ++x) {
+            const uint32_t got = after.Argb(4 + 6 * i + x, 4 + y);
+            EXPECT_EQ(got, after.Argb(4 + 6 * first + x, 4 + y)) << i << ": " << x << "," << y;
+            if (texels) {
+              EXPECT_EQ(got, At(r[0] + x, r[1] + y)) << i << ": " << x << "," << y;
+            }
+          }
+      }
+      EXPECT_NE(after.Argb(4, 4), kBack);
+    }
   Config::CountDraws = count;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "runtime/exceptions.h"
 
@@ -56,6 +59,37 @@ TEST(Matrix3, NaNRaisesBeforeAnyChange) {
   rt::Array<float> shortValues(5);
   EXPECT_THROW(m.PostConcatValues(shortValues), rt::IndexOutOfRangeException);
   EXPECT_EQ(m.values, before);  // the product is copied back only when complete
+}
+
+// Float order is behaviour: each entry sums its three terms from zero, left to right (so a
+// negative zero term gives +0 and large terms cancel before small ones are added).
+TEST(Matrix3, ProductsSumTheirTermsFromZeroInOrder) {
+  const float x[9] = {-0.0f, 1e8f, 3, 0.1f, -0.0f, 1, 0, 2.5f, 1};
+  const float y[9] = {1, 1, -0.0f, 1e-7f, -1, 0.3f, -1e8f, 7, 1};
+  auto reference = [](const float* a, const float* b) {
+    std::array<float, 9> r{};
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k)
+        for (int t = 0; t < 3; ++t) r[static_cast<size_t>(3 * j + k)] += a[3 * j + t] * b[3 * t + k];
+    return r;
+  };
+  auto bits = [](const std::array<float, 9>& v) {
+    std::array<uint32_t, 9> u{};
+    std::memcpy(u.data(), v.data(), sizeof u);
+    return u;
+  };
+  Matrix3 post, pre, self;
+  post.values = pre.values = self.values = std::to_array(x);
+  post.PostConcatValues(y, 9);
+  pre.PreConcatValues(y, 9);
+  self.PostConcat(self);
+  EXPECT_EQ(bits(post.values), bits(reference(x, y)));
+  EXPECT_EQ(bits(pre.values), bits(reference(y, x)));
+  EXPECT_EQ(bits(self.values), bits(reference(x, x)));
+  Matrix3 zero;
+  zero.values[0] = -0.0f;
+  zero.PostConcat(Matrix3());
+  EXPECT_FALSE(std::signbit(zero.values[0]));
 }
 
 TEST(Matrix3, MapPointsAndSharedMatrices) {
