@@ -224,38 +224,56 @@ TEST_F(DepthStencilTiles, ScenesLeaveTheBytesOfThePerFragmentPathOnExactBuffers)
     }
 }
 
-// The summary alone: fills over whole and partial tiles, bounds, and the exact buffer.
-TEST(TiledPlane, FillsMaterialiseOnlyPartTilesAndKeepBounds) {
+// The summary alone: fills over whole and partial tiles, tiles of two values, bounds, and the
+// exact buffer.
+TEST(TiledPlane, FillsKeepTheirValuesAndBounds) {
   TiledPlane<float> p;
   p.Reset(kW, kH, 1.0f);
-  EXPECT_TRUE(p.AnyStale());
   float lo = 0, hi = 0;
   ASSERT_TRUE(p.Bounds(0, 0, kW, kH, lo, hi));
   EXPECT_EQ(1.0f, lo);
   EXPECT_EQ(1.0f, hi);
-  p.Fill(0, 0, 32, 16, 0.5f);  // two whole tiles: still stale
-  p.Fill(40, 20, 5, 5, 0.25f);  // part of one tile: that tile is materialised
+  struct Fill {
+    int32_t x, y, w, h;
+    float v;
+  };
+  const Fill fills[] = {
+      {0, 0, 32, 16, 0.5f},   // two whole tiles
+      {40, 20, 5, 5, 0.25f},  // part of a tile: two values in it
+      {42, 22, 5, 5, 0.25f},  // the same value again
+      {41, 21, 2, 2, 1.0f},   // the first value back
+      {2, 20, 6, 6, 0.75f},   // more values ...
+      {4, 18, 6, 6, 0.125f},
+      {6, 17, 3, 9, 0.375f},
+      {1, 25, 9, 2, 0.625f},  // ... a fifth: that tile takes them in memory
+      {0, 18, 3, 3, 1.0f},
+      {16, 16, 16, 16, kNaN},  // a NaN bounds nothing
+      {50, 33, 3, 4, 0.5f},    // the corner tile, 5 x 5
+  };
+  std::vector<float> want(size_t(kW * kH), 1.0f);
+  for (const Fill& f : fills) {
+    p.Fill(f.x, f.y, f.w, f.h, f.v);
+    for (int32_t y = f.y; y < f.y + f.h; ++y)
+      for (int32_t x = f.x; x < f.x + f.w; ++x) want[size_t(y * kW + x)] = f.v;
+  }
+  EXPECT_TRUE(p.AnyStale());
   ASSERT_TRUE(p.Bounds(0, 0, 32, 16, lo, hi));
   EXPECT_EQ(0.5f, lo);
   EXPECT_EQ(0.5f, hi);
   ASSERT_TRUE(p.Bounds(32, 16, 16, 16, lo, hi));
   EXPECT_EQ(0.25f, lo);
   EXPECT_EQ(1.0f, hi);
-  p.Fill(16, 16, 16, 16, kNaN);  // a NaN bounds nothing
+  ASSERT_TRUE(p.Bounds(0, 16, 16, 16, lo, hi));
+  EXPECT_EQ(0.125f, lo);
+  EXPECT_EQ(1.0f, hi);
   EXPECT_FALSE(p.Bounds(16, 16, 1, 1, lo, hi));
   const float* e = p.Exact();
-  for (int32_t y = 0; y < kH; ++y)
-    for (int32_t x = 0; x < kW; ++x) {
-      const float v = e[y * kW + x];
-      const float want = x < 32 && y < 16                            ? 0.5f
-                         : x >= 16 && x < 32 && y >= 16 && y < 32    ? kNaN
-                         : x >= 40 && x < 45 && y >= 20 && y < 25    ? 0.25f
-                                                                     : 1.0f;
-      if (std::isnan(want))
-        EXPECT_TRUE(std::isnan(v)) << x << ", " << y;
-      else
-        EXPECT_EQ(want, v) << x << ", " << y;
-    }
+  for (int32_t k = 0; k < kW * kH; ++k) {
+    if (std::isnan(want[size_t(k)]))
+      EXPECT_TRUE(std::isnan(e[k])) << k % kW << ", " << k / kW;
+    else
+      EXPECT_EQ(want[size_t(k)], e[k]) << k % kW << ", " << k / kW;
+  }
   EXPECT_FALSE(p.AnyStale());
   EXPECT_FALSE(p.Bounds(0, 0, 1, 1, lo, hi));  // written from outside: unknown
 }
