@@ -241,8 +241,7 @@ void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, cons
     std::fill(stamps.begin(), stamps.end(), 0);
     stamp = 1;
   }
-  for (int32_t i = 0; i < n; ++i) {
-    const size_t k = size_t(indices[i]);
+  auto map = [&](size_t k) -> const RasterVertex& {
     if (colors) s.color = colors[k];
     s.u = uvs[k].x;
     s.v = uvs[k].y;
@@ -255,8 +254,27 @@ void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, cons
       mapped[k] = w;
       stamps[k] = stamp;
     }
-    Emit(s, target, vp, mapped[k]);
-  }
+    return mapped[k];
+  };
+  int32_t i = 0;
+  // Six indices making the quad a, b, c, d as (a, b, c), (a, c, d) with nothing held go to the
+  // rasteriser at once: what Emit would do with them one by one, without holding the first.
+  if (!DrawLog::enabled)
+    for (; i + 6 <= n && !s.held && s.pending.empty(); i += 6) {
+      const int32_t* q = indices + i;
+      const RasterVertex* v[6];
+      for (int c = 0; c < 6; ++c) v[c] = &map(size_t(q[c]));
+      if (!SameVertex(*v[3], *v[0]) || !SameVertex(*v[4], *v[2])) {
+        for (int c = 0; c < 6; ++c) Emit(s, target, vp, *v[c]);
+        continue;
+      }
+      const RasterVertex quad[4] = {*v[0], *v[1], *v[2], *v[5]};
+      // The next quad's memory is asked for while this one is drawn (its vertices are mapped
+      // again, in order, when it is drawn, so the state they leave is the same).
+      if (i + 12 <= n) Rasterizer::Prefetch(target, vp, map(size_t(q[6])), map(size_t(q[8])));
+      Rasterizer::Quad(target, vp, s.pass, quad);
+    }
+  for (; i < n; ++i) Emit(s, target, vp, map(size_t(indices[i])));
   End();
 }
 

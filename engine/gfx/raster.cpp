@@ -666,6 +666,27 @@ VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, 
   }
 }
 
+// A line asked for ahead of its use; an asm statement, as the compiler left the built-in
+// prefetch out of the inlined column loop.
+inline void Prefetch(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p))); }
+
+// Fewer than eight items in at most three moves of fixed size: a row's last pixels, without a
+// library call each.
+template <class T>
+VMF_VEC_INLINE void CopyShort(T* to, const T* from, int32_t n) {
+  if (n & 4) {
+    std::memcpy(to, from, 4 * sizeof(T));
+    to += 4;
+    from += 4;
+  }
+  if (n & 2) {
+    std::memcpy(to, from, 2 * sizeof(T));
+    to += 2;
+    from += 2;
+  }
+  if (n & 1) *to = *from;
+}
+
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const U32x8 keep = U32x8{} + w.keep;
@@ -812,19 +833,19 @@ VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
     uint8_t m8[8] = {}, st8[8] = {};
     float z8[8] = {};
     const int32_t rest = n - i;
-    std::copy(dst + i, dst + n, d8);
-    std::copy(src + i, src + n, s8);
+    CopyShort(d8, dst + i, rest);
+    CopyShort(s8, src + i, rest);
     if (mask)
-      std::copy(mask + i, mask + n, m8);
+      CopyShort(m8, mask + i, rest);
     else
-      std::fill(m8, m8 + rest, uint8_t(1));
-    if (stencil) std::copy(stencil + i, stencil + n, st8);
-    if (depth) std::copy(depth + i, depth + n, z8);
+      for (int32_t k = 0; k < 8; ++k) m8[k] = k < rest;
+    if (stencil) CopyShort(st8, stencil + i, rest);
+    if (depth) CopyShort(z8, depth + i, rest);
     block(d8, s8, m8, stencil ? st8 : nullptr, depth ? z8 : nullptr, passed ? p8 : nullptr);
-    std::copy(d8, d8 + rest, dst + i);
-    if (passed) std::copy(p8, p8 + rest, passed + i);
-    if (stencil) std::copy(st8, st8 + rest, stencil + i);
-    if (depth) std::copy(z8, z8 + rest, depth + i);
+    CopyShort(dst + i, d8, rest);
+    if (passed) CopyShort(passed + i, p8, rest);
+    if (stencil) CopyShort(stencil + i, st8, rest);
+    if (depth) CopyShort(depth + i, z8, rest);
   }
 }
 
@@ -2015,12 +2036,47 @@ struct Shading {
     J.texBuf = sc.texels.data();
     J.fragBuf = sc.frags.data();
     J.maskBuf = sc.mask.data();
+    if (n == 1 && !J.bilinear) {
+      ColumnRows(J, j0, i0);  // per fragment, which reads the tiles itself
+      return true;
+    }
     if (!DecideByTiles(J, *target, i0, j0)) return true;
     if (avx2)
       RunRowsAvx2(J);
     else
       RunRowsBase(J);
     return true;
+  }
+
+  // A job one pixel wide (a vertical line): row vectors would hold one lane each, so the column
+  // is drawn a fragment at a time, as the per-fragment path draws it, from the job's own texels.
+  void ColumnRows(const RowsJob& J, int32_t j0, int32_t i) const {
+    const float fz = J.write.fz;
+    if (!J.textured && !pass->alphaPass[J.flatBase >> 24]) return;
+    // Each row's pixel, depth and stencil lie in lines (and pages) of their own: a short column
+    // is asked for whole before it is drawn, a long one some rows ahead.
+    constexpr int32_t kAheadRows = 16;
+    const ptrdiff_t stride = color->width;
+    const size_t at = size_t(j0) * size_t(stride) + size_t(i);
+    const uint32_t* px = color->pixels.data() + at;
+    const float* zp = useDepth ? depth + at : nullptr;
+    const uint8_t* sp = useStencil ? stencil + at : nullptr;
+    auto ask = [&](int32_t r) {
+      Prefetch(px + r * stride);
+      if (zp) Prefetch(zp + r * stride);
+      if (sp) Prefetch(sp + r * stride);
+    };
+    for (int32_t r = 0; r < std::min(kAheadRows, J.rows); ++r) ask(r);
+    const int32_t x = J.xa ? J.xa[0] : 0;
+    for (int32_t r = 0; r < J.rows; ++r) {
+      if (r + kAheadRows < J.rows) ask(r + kAheadRows);
+      uint32_t frag = J.flatBase;
+      if (J.textured) {
+        const uint32_t t = J.lo[r][x];
+        frag = J.shade ? Tint(Combine(J.flatBase, t)) : t;
+      }
+      Output(i, j0 + r, frag, fz);
+    }
   }
 
   // The row's tests: the alpha test, then stencil and depth with their stencil writes. Fills `m`
@@ -2284,6 +2340,26 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
   }
   Triangle(target, clip, pass, v[0], v[1], v[2], taps);
   Triangle(target, clip, pass, v[0], v[2], v[3], taps);
+}
+
+void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c) {
+  const float x = std::min(a.x, c.x), y = std::min(a.y, c.y), h = std::fabs(c.y - a.y);
+  if (!(x >= 0 && y >= 0 && x >= float(clip.x) && y >= float(clip.y) && x < float(clip.x + clip.width) &&
+        y < float(clip.y + clip.height) && h < float(kMaxCoord)))
+    return;
+  const int32_t i = int32_t(x), j = int32_t(y), width = target.width();
+  const int32_t rows = std::min({int32_t(h) + 1, 16, clip.y + clip.height - j, target.height() - j});
+  if (i >= width || rows <= 0) return;
+  const size_t at = size_t(j) * size_t(width) + size_t(i);
+  const uint32_t* px = target.Color().pixels.data() + at;
+  const float* zp = target.DepthBuffer();
+  const uint8_t* sp = target.StencilBuffer();
+  for (int32_t r = 0; r < rows; ++r) {
+    const size_t k = size_t(r) * size_t(width);
+    engine::Prefetch(px + k);
+    if (zp) engine::Prefetch(zp + at + k);
+    if (sp) engine::Prefetch(sp + at + k);
+  }
 }
 
 void Rasterizer::Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,

@@ -61,6 +61,9 @@ class Rasterizer {
   // span-copy path with the same result as its two triangles (0, 1, 2) and (0, 2, 3).
   static void Quad(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex* v,
                    const TapList* taps = nullptr);
+  // Asks the memory for the first rows of the pixels, depths and stencil bytes under the corner
+  // `a` of a rectangle (a hint ahead of drawing it; changes nothing).
+  static void Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c);
   // One-pixel line; pixels whose centre along the major axis lies in [start, end) are drawn.
   static void Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
                    const RasterVertex& b);

@@ -1,6 +1,8 @@
 // Scenes drawn through immediate mode, meshes and blits, compared with reference pictures.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "engine/gfx/camera.h"
 #include "engine/gfx/draw_log.h"
 #include "engine/gfx/graphics.h"
@@ -62,48 +64,61 @@ TEST_F(Scene, FilledShapesAndVertexColours) {
 }
 
 // Indexed triangles draw and log as the same vertices given one by one: shared corners, a quad
-// pair, a lone triangle and colours per vertex; an index out of range draws nothing.
+// pair, a lone triangle and colours per vertex, with the draw log on and off (quads then go
+// straight to the rasteriser); an index out of range draws nothing.
 TEST_F(Scene, IndexedTrianglesMatchTheVertexByVertexForm) {
   const Vector3 v[] = {{4, 4, 2}, {30, 4, 2}, {30, 20, 2}, {4, 20, 2}, {40, 10, 4}, {60, 30, 4}, {36, 40, 4}};
   const Vector2 uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}, {0, 1}};
   const Color c[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
                      Color(1, 0, 1, 1), Color(0, 1, 1, 1), Color(1, 1, 1, 0.5f)};
-  const int32_t idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 3, 2, 6};
+  // A quad, six indices that are no quad, the quad again (over itself), a lone triangle.
+  const int32_t idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 3, 2, 6, 0, 1, 2, 0, 2, 3, 4, 5, 6};
+  const int32_t count = int32_t(std::size(idx));
   auto checker = Checker(4, FilterMode::Point);
   auto mat = Mat(kTexturedOver);
   mat->set_mainTexture(checker);
-  std::vector<RgbaImage> frames;
+  std::vector<RgbaImage> frames;  // by logged, indexed, colours
   std::vector<std::vector<DrawLogEntry>> logs;
-  for (bool indexed : {false, true})
-    for (bool colours : {false, true}) {
-      auto target = Target(64, 48);
-      mat->SetPass(0);
-      DrawLog::Clear();
-      DrawLog::enabled = true;
-      GL::Color(Color(0.5f, 0.5f, 1, 1));
-      if (indexed) {
-        GL::DrawIndexedTriangles(v, uv, colours ? c : nullptr, 7, idx, 12, -0.5f, 4);
-      } else {
-        GL::Begin(GL::TRIANGLES);
-        for (int32_t k : idx) {
-          if (colours) GL::Color(c[k]);
-          GL::TexCoord2(uv[k].x, uv[k].y);
-          GL::Vertex3(v[k].x, v[k].y, v[k].z * -0.5f / 4);
+  for (bool logged : {true, false})
+    for (bool indexed : {false, true})
+      for (bool colours : {false, true}) {
+        auto target = Target(64, 48);
+        mat->SetPass(0);
+        DrawLog::Clear();
+        DrawLog::enabled = logged;
+        GL::Color(Color(0.5f, 0.5f, 1, 1));
+        if (indexed) {
+          GL::DrawIndexedTriangles(v, uv, colours ? c : nullptr, 7, idx, count, -0.5f, 4);
+        } else {
+          GL::Begin(GL::TRIANGLES);
+          for (int32_t k : idx) {
+            if (colours) GL::Color(c[k]);
+            GL::TexCoord2(uv[k].x, uv[k].y);
+            GL::Vertex3(v[k].x, v[k].y, v[k].z * -0.5f / 4);
+          }
+          GL::End();
         }
+        // The colour left by the last vertex is the one the next primitive starts with.
+        GL::Begin(GL::QUADS);
+        GL::TexCoord2(0, 0);
+        GL::Vertex3(48, 40, 0);
+        GL::Vertex3(60, 40, 0);
+        GL::Vertex3(60, 46, 0);
+        GL::Vertex3(48, 46, 0);
         GL::End();
+        DrawLog::enabled = false;
+        frames.push_back(Capture(*target));
+        logs.push_back(DrawLog::Entries());
       }
-      DrawLog::enabled = false;
-      frames.push_back(Capture(*target));
-      logs.push_back(DrawLog::Entries());
-    }
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(frames[2 + k].pixels, frames[k].pixels);
-    ASSERT_EQ(logs[2 + k].size(), 1u);
+    ASSERT_EQ(logs[2 + k].size(), 2u);
     EXPECT_EQ(logs[2 + k][0].vertexCount, logs[k][0].vertexCount);
     EXPECT_EQ(logs[2 + k][0].minX, logs[k][0].minX);
     EXPECT_EQ(logs[2 + k][0].maxY, logs[k][0].maxY);
     EXPECT_EQ(logs[2 + k][0].firstColor, logs[k][0].firstColor);
+    for (int f = 4; f < 8; f += 2) EXPECT_EQ(frames[f + k].pixels, frames[k].pixels) << "unlogged " << f;
   }
   EXPECT_NE(frames[1].pixels, frames[0].pixels);
   auto target = Target(8, 8);

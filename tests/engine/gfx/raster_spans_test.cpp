@@ -158,6 +158,10 @@ std::vector<Place> Places(Rng& r, bool halfPixel) {
   std::vector<Place> out = {{3, 4, 0, 5},   {3, 4, 1, 1},      {2, 2, 9, 7},   {0, 0, kSize, kSize},
                             {-4, 6, 11, 5}, {22, 25, 13, 9},   {-8, -8, 5, 5}, {kSize + 2, 3, 6, 6},
                             {5, -3, 17, 4}, {1, 20, kSize, 9}, {13, 13, 3, 15}};
+  // Columns one pixel wide (whole, cut by the edges, outside), and every width up to nine.
+  for (const Place& p : {Place{6, 2, 1, 23}, Place{kSize - 1, -5, 1, 14}, Place{0, 17, 1, kSize}, Place{-1, 3, 1, 9}})
+    out.push_back(p);
+  for (int w = 0; w <= 9; ++w) out.push_back({float(2 + 2 * w), float(w % 3), float(w), float(4 + w)});
   for (int k = 0; k < 6; ++k) {
     const float w = float(r.Next() % 19), h = float(r.Next() % 19);
     out.push_back({float(int32_t(r.Next() % 40) - 8), float(int32_t(r.Next() % 40) - 8), w, h});
