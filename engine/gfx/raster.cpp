@@ -1487,6 +1487,131 @@ bool IsOver(const PipelineDesc& p) {
          p.srcAlpha == BlendFactor::SrcAlpha && p.dstAlpha == BlendFactor::OneMinusSrcAlpha;
 }
 
+// ---- Tests the tile summaries decide ----------------------------------------------------------
+// A rectangle's stencil or depth test passes or fails everywhere when the bounds of the values
+// under it decide the comparison; then its rows need not read the buffer.
+enum class Decided { Pass, Fail, Unknown };
+
+Decided StencilOutcome(const TiledPlane<uint8_t>& tiles, int32_t x, int32_t y, int32_t n, int32_t rows,
+                       CompareFunc comp, uint8_t readRef, uint8_t readMask) {
+  if (comp == CompareFunc::Always) return Decided::Pass;
+  if (comp == CompareFunc::Never) return Decided::Fail;
+  uint8_t lo = 0, hi = 0;
+  if (!tiles.Bounds(x, y, n, rows, lo, hi) || lo != hi) return Decided::Unknown;
+  return Compare(comp, readRef, uint8_t(lo & readMask)) ? Decided::Pass : Decided::Fail;
+}
+
+// The fragment's depth fz against every depth in [lo, hi] (none of them NaN).
+Decided DepthOutcome(CompareFunc f, float fz, bool bounded, float lo, float hi) {
+  if (f == CompareFunc::Always) return Decided::Pass;
+  if (f == CompareFunc::Never) return Decided::Fail;
+  if (!bounded || !(fz == fz)) return Decided::Unknown;
+  auto decide = [](bool pass, bool fail) { return pass ? Decided::Pass : (fail ? Decided::Fail : Decided::Unknown); };
+  switch (f) {
+    case CompareFunc::Less:
+      return decide(fz < lo, fz >= hi);
+    case CompareFunc::LEqual:
+      return decide(fz <= lo, fz > hi);
+    case CompareFunc::Greater:
+      return decide(fz > hi, fz <= lo);
+    case CompareFunc::GEqual:
+      return decide(fz >= hi, fz < lo);
+    case CompareFunc::Equal:
+      return decide(fz == lo && fz == hi, fz < lo || fz > hi);
+    case CompareFunc::NotEqual:
+      return decide(fz < lo || fz > hi, fz == lo && fz == hi);
+    default:
+      return Decided::Unknown;
+  }
+}
+
+// The stencil value `op` leaves over a rectangle whose values are all `s` (when `single`):
+// false when it is not one value; `changes` is false when the rectangle stays as it is.
+bool StencilAfter(StencilOp op, bool single, uint8_t s, uint8_t ref, uint8_t writeMask, bool& changes, uint8_t& v) {
+  changes = false;
+  if (op == StencilOp::Keep || writeMask == 0) return true;
+  if (single) {
+    v = uint8_t((s & ~writeMask) | (ApplyStencilOp(op, s, ref) & writeMask));
+    changes = v != s;
+    return true;
+  }
+  if ((op == StencilOp::Zero || op == StencilOp::Replace) && writeMask == 255) {
+    v = op == StencilOp::Zero ? 0 : ref;
+    changes = true;
+    return true;
+  }
+  return false;
+}
+
+// Settles a rectangle's row job against the target's tiles before it runs: tests the tiles decide
+// leave the rows, writes of one value over the rectangle become fills of the tiles, and the tiles
+// the rows still read or write are materialised (their bounds widened by what is written). False
+// when nothing is left to draw.
+bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
+  RowWrite& w = J.write;
+  bool useS = w.stencil != nullptr, useZ = w.depth != nullptr;
+  if (!useS && !useZ) return true;
+  const int32_t n = J.n, rows = J.rows;
+  TiledPlane<uint8_t>& sp = t.StencilTiles();
+  TiledPlane<float>& zp = t.DepthTiles();
+  // Fragments failing the alpha test write nothing, so their writes are not fills.
+  const bool alpha = w.alphaTest || J.alphaPass;
+  const bool sWrites = useS && w.stencilWrites;
+  uint8_t slo = 0, shi = 0;
+  const bool single = useS && sp.Bounds(x, y, n, rows, slo, shi) && slo == shi;
+  const Decided so = useS ? StencilOutcome(sp, x, y, n, rows, w.stencilComp, w.readRef, w.readMask) : Decided::Pass;
+  float zlo = 0, zhi = 0;
+  const bool bounded = useZ && zp.Bounds(x, y, n, rows, zlo, zhi);
+  const Decided zo = useZ ? DepthOutcome(w.ztest, w.fz, bounded, zlo, zhi) : Decided::Pass;
+  if (so == Decided::Fail || (so == Decided::Pass && zo != Decided::Unknown)) {
+    const StencilOp op = so == Decided::Fail ? w.stencilFail : (zo == Decided::Fail ? w.stencilZFail : w.stencilPass);
+    bool changes = false;
+    uint8_t v = 0;
+    const bool known = !sWrites || StencilAfter(op, single, slo, w.ref, w.writeMask, changes, v);
+    const bool drawn = so == Decided::Pass && zo == Decided::Pass;
+    const bool zWrites = drawn && useZ && w.zwrite;
+    if (known && !((changes || zWrites) && alpha)) {
+      if (changes) sp.Fill(x, y, n, rows, v);
+      if (zWrites) zp.Fill(x, y, n, rows, w.fz);
+      if (!drawn) return false;
+      w.stencil = nullptr;
+      w.depth = nullptr;
+      w.stencilWrites = false;
+      return w.colour;
+    }
+  }
+  // Partly decided: a test passing everywhere that writes nothing leaves the rows.
+  if (useS && so == Decided::Pass) {
+    bool changes = !sWrites ? false : true;
+    if (sWrites && single) {
+      bool c1 = false, c2 = false;
+      uint8_t v = 0;
+      StencilAfter(w.stencilZFail, true, slo, w.ref, w.writeMask, c1, v);
+      StencilAfter(w.stencilPass, true, slo, w.ref, w.writeMask, c2, v);
+      changes = c1 || c2;
+    }
+    if (!changes) {
+      w.stencil = nullptr;
+      w.stencilWrites = false;
+      useS = false;
+    }
+  }
+  if (useZ && zo == Decided::Pass && !w.zwrite) {
+    w.depth = nullptr;
+    useZ = false;
+  }
+  if (zo == Decided::Fail && !sWrites) return false;
+  if (useS) {
+    sp.Materialise(x, y, n, rows);
+    if (w.stencilWrites) sp.Forget(x, y, n, rows);
+  }
+  if (useZ) {
+    zp.Materialise(x, y, n, rows);
+    if (w.zwrite) zp.Widen(x, y, n, rows, w.fz);
+  }
+  return true;
+}
+
 // Everything one primitive needs to shade its spans.
 struct Shading {
   RenderTexture* target = nullptr;
@@ -1520,8 +1645,8 @@ struct Shading {
   void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
     target = &t;
     color = &t.Color();
-    depth = t.DepthBuffer();
-    stencil = t.StencilBuffer();
+    depth = t.DepthTiles().Raw();
+    stencil = t.StencilTiles().Raw();
     pass = &p;
     d = p.desc;
     format = t.PixelFormat();
@@ -1673,6 +1798,8 @@ struct Shading {
   void Output(int32_t i, int32_t j, uint32_t frag, float fz) const {
     if (!pass->alphaPass[frag >> 24]) return;
     const size_t idx = size_t(j) * size_t(color->width) + size_t(i);
+    if (useStencil) target->StencilTiles().MaterialisePixel(i, j);
+    if (useDepth) target->DepthTiles().MaterialisePixel(i, j);
     if (useStencil) {
       const uint8_t s = stencil[idx];
       const uint8_t ref = pass->stencilRef;
@@ -1687,7 +1814,10 @@ struct Shading {
         if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilZFail, stencil[idx], pass->stencilRef));
         return;
       }
-      if (d->zwrite) depth[idx] = fz;
+      if (d->zwrite) {
+        depth[idx] = fz;
+        target->DepthTiles().WidenPixel(i, j, fz);
+      }
     }
     if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilPass, stencil[idx], pass->stencilRef));
     if (d->colorMask == 0) return;
@@ -1703,7 +1833,10 @@ struct Shading {
   }
 
   void WriteStencil(size_t idx, uint8_t value) const {
-    stencil[idx] = uint8_t((stencil[idx] & ~d->writeMask) | (value & d->writeMask));
+    const uint8_t v = uint8_t((stencil[idx] & ~d->writeMask) | (value & d->writeMask));
+    stencil[idx] = v;
+    const size_t w = size_t(color->width);
+    target->StencilTiles().WidenPixel(int32_t(idx % w), int32_t(idx / w), v);
   }
 
   // Whether the span's texels are exactly the texture's texels one by one; gives the first texel.
@@ -1733,7 +1866,13 @@ struct Shading {
     const ptrdiff_t stride = color->width;
     const bool white = base == 0xFFFFFFFFu;
     OverRows r{dst, stride, src, srcStride, n, rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, pre};
-    if (useStencil) {
+    // A test the stencil tiles decide needs no stencil rows.
+    const Decided tested = useStencil ? StencilOutcome(target->StencilTiles(), i0, j0, n, rows, d->stencilComp,
+                                                       uint8_t(pass->stencilRef & d->readMask), d->readMask)
+                                      : Decided::Pass;
+    if (tested == Decided::Fail) return;
+    if (tested == Decided::Unknown) {
+      target->StencilTiles().Materialise(i0, j0, n, rows);
       r.stencil = stencil + size_t(j0) * size_t(stride) + size_t(i0);
       r.stencilStride = stride;
       r.readMask = d->readMask;
@@ -2029,9 +2168,10 @@ struct Shading {
     J.fragBuf = sc.frags.data();
     J.maskBuf = sc.mask.data();
     if (n == 1 && !J.bilinear) {
-      ColumnRows(J, j0, i0);
+      ColumnRows(J, j0, i0);  // per fragment, which reads the tiles itself
       return true;
     }
+    if (!DecideByTiles(J, *target, i0, j0)) return true;
     if (avx2)
       RunRowsAvx2(J);
     else
@@ -2079,6 +2219,11 @@ struct Shading {
     else
       for (int32_t k = 0; k < n; ++k) m[k] = alphaPass[frags[k] >> 24];
     const size_t row = size_t(j) * size_t(color->width) + size_t(i0);
+    if (useStencil) target->StencilTiles().Materialise(i0, j, n, 1);
+    if (useDepth) {
+      target->DepthTiles().Materialise(i0, j, n, 1);
+      if (d->zwrite) target->DepthTiles().Forget(i0, j, n, 1);  // depths along a plane
+    }
     const uint8_t ref = pass->stencilRef, readMask = d->readMask, readRef = uint8_t(ref & readMask);
     const bool keepsStencil =
         d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
@@ -2338,8 +2483,8 @@ void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const Ra
   if (i >= width || rows <= 0) return;
   const size_t at = size_t(j) * size_t(width) + size_t(i);
   const uint32_t* px = target.Color().pixels.data() + at;
-  const float* zp = target.DepthBuffer();
-  const uint8_t* sp = target.StencilBuffer();
+  const float* zp = target.DepthTiles().Raw();
+  const uint8_t* sp = target.StencilTiles().Raw();
   for (int32_t r = 0; r < rows; ++r) {
     const size_t k = size_t(r) * size_t(width);
     engine::Prefetch(px + k);

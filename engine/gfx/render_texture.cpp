@@ -81,8 +81,14 @@ void RenderTexture::ResizeBuffers(int32_t width, int32_t height) {
   CheckSize(width, height);
   surface_ = Surface(width, height, QuantizeToFormat(0, PixelFormat()));
   const size_t n = size_t(width) * size_t(height);
-  depthBuf_.assign(HasDepth() ? n : 0, 1.0f);
-  stencilBuf_.assign(HasStencil() ? n : 0, 0);
+  if (HasDepth() && n)
+    depth_.Reset(width, height, 1.0f);
+  else
+    depth_.Release();
+  if (HasStencil() && n)
+    stencil_.Reset(width, height, 0);
+  else
+    stencil_.Release();
 }
 
 void RenderTexture::Clear(bool clearDepth, bool clearColor, const engine::Color& color, float depth,
@@ -91,13 +97,9 @@ void RenderTexture::Clear(bool clearDepth, bool clearColor, const engine::Color&
   if (clearColor)
     FillWords(surface_.pixels.data(), surface_.pixels.size(),
               QuantizeToFormat(color.ToColor32().Packed(), PixelFormat()));
-  if (clearDepth) {
-    uint32_t bits;
-    std::memcpy(&bits, &depth, sizeof bits);
-    static_assert(sizeof(float) == sizeof(uint32_t));
-    FillWords(depthBuf_.data(), depthBuf_.size(), bits);
-  }
-  if (clearStencil) std::fill(stencilBuf_.begin(), stencilBuf_.end(), uint8_t(0));
+  // Depth and stencil clears are summaries: each tile is filled when a draw first reaches it.
+  if (clearDepth && !depth_.Empty()) depth_.FillAll(depth);
+  if (clearStencil && !stencil_.Empty()) stencil_.FillAll(0);
 }
 
 void RenderTexture::Release() {
@@ -108,8 +110,8 @@ void RenderTexture::Release() {
 void RenderTexture::DestroyNow() {
   if (ActiveSlot().Get() == this) ActiveSlot().Reset();
   Texture::DestroyNow();
-  depthBuf_.clear();
-  stencilBuf_.clear();
+  depth_.Release();
+  stencil_.Release();
 }
 
 bool RenderTexture::SupportsStencil(const rt::Ref<RenderTexture>& t) { return Alive(t.Get()) && t->HasStencil(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/gfx/texture.h"
+#include "engine/gfx/tiled_plane.h"
 
 namespace engine {
 
@@ -53,8 +54,12 @@ class RenderTexture : public Texture {
   const Surface& Color() const { return surface_; }
   bool HasDepth() const { return depthBits_ > 0; }
   bool HasStencil() const { return depthBits_ >= 24; }
-  float* DepthBuffer() { return depthBuf_.empty() ? nullptr : depthBuf_.data(); }
-  uint8_t* StencilBuffer() { return stencilBuf_.empty() ? nullptr : stencilBuf_.data(); }
+  // The exact buffers, for reading or writing between draws (null when the target has none).
+  float* DepthBuffer() { return depth_.Exact(); }
+  uint8_t* StencilBuffer() { return stencil_.Exact(); }
+  // The same kept per tile, for the rasteriser (fills of one value are summaries until drawn on).
+  TiledPlane<float>& DepthTiles() { return depth_; }
+  TiledPlane<uint8_t>& StencilTiles() { return stencil_; }
   TextureFormat PixelFormat() const { return TextureFormatFor(format_); }
 
   // Clears the chosen buffers of the whole target (the colour rounded to the target's format).
@@ -69,8 +74,8 @@ class RenderTexture : public Texture {
  private:
   RenderTextureFormat format_;
   int32_t depthBits_;
-  std::vector<float> depthBuf_;
-  std::vector<uint8_t> stencilBuf_;
+  TiledPlane<float> depth_;
+  TiledPlane<uint8_t> stencil_;
 };
 
 }  // namespace engine

@@ -1,0 +1,203 @@
+#include "engine/gfx/tiled_plane.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+template <class T>
+bool SameBits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+template <class T>
+void TiledPlane<T>::Reset(int32_t width, int32_t height, T v) {
+  w_ = width;
+  h_ = height;
+  tw_ = (width + kTile - 1) >> kShift;
+  th_ = (height + kTile - 1) >> kShift;
+  data_.assign(size_t(width) * size_t(height), T{});
+  tiles_.assign(size_t(tw_) * size_t(th_), Tile{});
+  values_.assign(tiles_.size(), Values{});
+  FillAll(v);
+}
+
+template <class T>
+void TiledPlane<T>::Release() {
+  data_.clear();
+  data_.shrink_to_fit();
+  tiles_.clear();
+  values_.clear();
+  w_ = h_ = tw_ = th_ = 0;
+  stale_ = 0;
+}
+
+template <class T>
+T* TiledPlane<T>::Exact() {
+  if (data_.empty()) return nullptr;
+  for (int32_t ty = 0; ty < th_; ++ty)
+    for (int32_t tx = 0; tx < tw_; ++tx) {
+      Tile& t = tiles_[Index(tx, ty)];
+      if (t.stale) MaterialiseTile(tx, ty);
+      t.known = false;
+    }
+  return data_.data();
+}
+
+template <class T>
+void TiledPlane<T>::SetStale(size_t k, T v) {
+  Tile& t = tiles_[k];
+  if (!t.stale) ++stale_;
+  t.stale = true;
+  t.lo = t.hi = v;
+  t.known = v == v;  // a NaN depth bounds nothing
+  Values& s = values_[k];
+  s.value[0] = v;
+  s.count = 1;
+  s.bit0 = {};
+  s.bit1 = {};
+}
+
+template <class T>
+void TiledPlane<T>::FillAll(T v) {
+  for (size_t k = 0; k < tiles_.size(); ++k) SetStale(k, v);
+}
+
+// A stale tile's bounds from its values (some may no longer be used: the bounds still hold).
+template <class T>
+void TiledPlane<T>::Summarise(size_t k) {
+  Tile& t = tiles_[k];
+  const Values& s = values_[k];
+  t.lo = t.hi = s.value[0];
+  t.known = true;
+  for (int32_t i = 0; i < s.count; ++i) {
+    const T v = s.value[size_t(i)];
+    if (!(v == v)) t.known = false;
+    if (v < t.lo) t.lo = v;
+    if (v > t.hi) t.hi = v;
+  }
+}
+
+template <class T>
+void TiledPlane<T>::Widen(Tile& t, T v) {
+  if (!t.known) return;
+  if (!(v == v)) {
+    t.known = false;
+    return;
+  }
+  if (v < t.lo) t.lo = v;
+  if (v > t.hi) t.hi = v;
+}
+
+template <class T>
+void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
+  const size_t k = Index(tx, ty);
+  Tile& t = tiles_[k];
+  Values& s = values_[k];
+  const int32_t x0 = tx << kShift, x1 = std::min(w_, x0 + kTile);
+  const int32_t y0 = ty << kShift, y1 = std::min(h_, y0 + kTile);
+  for (int32_t r = y0; r < y1; ++r) {
+    T* row = Row(r);
+    const uint32_t b0 = s.bit0[size_t(r - y0)], b1 = s.bit1[size_t(r - y0)];
+    if (!(b0 | b1)) {
+      std::fill(row + x0, row + x1, s.value[0]);
+      continue;
+    }
+    for (int32_t i = x0; i < x1; ++i) {
+      const uint32_t sh = uint32_t(i - x0);
+      row[i] = s.value[((b0 >> sh) & 1) | (((b1 >> sh) & 1) << 1)];
+    }
+  }
+  t.stale = false;
+  --stale_;
+}
+
+template <class T>
+template <class F>
+void TiledPlane<T>::ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) const {
+  const int32_t tx0 = x >> kShift, tx1 = (x + w - 1) >> kShift;
+  const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
+  for (int32_t ty = ty0; ty <= ty1; ++ty) {
+    // Tiles at the buffer's right and top edges are smaller.
+    const bool rowsWhole = y <= (ty << kShift) && y + h >= std::min(h_, (ty + 1) << kShift);
+    for (int32_t tx = tx0; tx <= tx1; ++tx)
+      f(tx, ty, rowsWhole && x <= (tx << kShift) && x + w >= std::min(w_, (tx + 1) << kShift));
+  }
+}
+
+template <class T>
+void TiledPlane<T>::Materialise(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!stale_) return;
+  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
+    if (tiles_[Index(tx, ty)].stale) MaterialiseTile(tx, ty);
+  });
+}
+
+template <class T>
+bool TiledPlane<T>::Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi) const {
+  bool first = true, known = true;
+  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
+    const Tile& t = tiles_[Index(tx, ty)];
+    known = known && t.known;
+    if (first || t.lo < lo) lo = t.lo;
+    if (first || t.hi > hi) hi = t.hi;
+    first = false;
+  });
+  return known;
+}
+
+template <class T>
+void TiledPlane<T>::Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
+  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
+    const size_t k = Index(tx, ty);
+    if (whole) {
+      SetStale(k, v);
+      return;
+    }
+    Tile& t = tiles_[k];
+    const int32_t x0 = std::max(x, tx << kShift), x1 = std::min(x + w, (tx + 1) << kShift);
+    const int32_t y0 = std::max(y, ty << kShift), y1 = std::min(y + h, (ty + 1) << kShift);
+    if (t.stale) {
+      Values& s = values_[k];
+      int32_t index = 0;
+      while (index < s.count && !SameBits(s.value[size_t(index)], v)) ++index;
+      if (index == s.count && s.count < kValues) {
+        s.value[size_t(s.count++)] = v;
+        Summarise(k);
+      }
+      if (index < s.count) {
+        // The part's pixels as bits of the rows.
+        const uint16_t bits = uint16_t(((1u << (x1 - x0)) - 1) << (x0 - (tx << kShift)));
+        for (int32_t r = y0 - (ty << kShift); r < y1 - (ty << kShift); ++r) {
+          uint16_t& b0 = s.bit0[size_t(r)];
+          uint16_t& b1 = s.bit1[size_t(r)];
+          b0 = uint16_t((b0 & ~bits) | (index & 1 ? bits : 0));
+          b1 = uint16_t((b1 & ~bits) | (index & 2 ? bits : 0));
+        }
+        return;
+      }
+      MaterialiseTile(tx, ty);  // a fifth value
+    }
+    for (int32_t r = y0; r < y1; ++r) std::fill(Row(r) + x0, Row(r) + x1, v);
+    Widen(t, v);
+  });
+}
+
+template <class T>
+void TiledPlane<T>::Widen(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
+  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) { Widen(tiles_[Index(tx, ty)], v); });
+}
+
+template <class T>
+void TiledPlane<T>::Forget(int32_t x, int32_t y, int32_t w, int32_t h) {
+  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) { tiles_[Index(tx, ty)].known = false; });
+}
+
+template class TiledPlane<float>;
+template class TiledPlane<uint8_t>;
+
+}  // namespace engine

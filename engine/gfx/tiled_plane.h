@@ -1,0 +1,87 @@
+// A depth or stencil buffer kept per tile of 16 x 16 pixels: a tile is either stale (its pixels
+// hold up to four values, with two bits per pixel saying which, and memory does not have them
+// yet) or materialised, and keeps bounds of its values while they are known. Fills of a stale
+// tile's values only change the summary; a draw that must read or write the memory of a stale tile
+// fills that tile first, so a tile is written at most once per fill. Tests over a rectangle whose
+// bounds decide them need not read the buffer at all.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+template <class T>
+class TiledPlane {
+ public:
+  static constexpr int32_t kShift = 4, kTile = 1 << kShift, kValues = 4;
+
+  // Every pixel at v, nothing in memory yet.
+  void Reset(int32_t width, int32_t height, T v);
+  void Release();
+  bool Empty() const { return data_.empty(); }
+
+  // The memory as it is: only the rasteriser's, which materialises what it touches first.
+  T* Raw() { return data_.empty() ? nullptr : data_.data(); }
+  // The exact buffer for anyone: every tile materialised, and its bounds forgotten, since the
+  // caller may write anything through it.
+  T* Exact();
+  bool AnyStale() const { return stale_ > 0; }
+
+  void FillAll(T v);
+
+  // Rectangles below lie inside the buffer and are not empty.
+  void Materialise(int32_t x, int32_t y, int32_t w, int32_t h);
+  void MaterialisePixel(int32_t x, int32_t y) {
+    if (!stale_) return;
+    const size_t k = Index(x >> kShift, y >> kShift);
+    if (tiles_[k].stale) MaterialiseTile(x >> kShift, y >> kShift);
+  }
+
+  // The bounds of the values over the rectangle; false when some tile's are not known.
+  bool Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi) const;
+
+  // Every pixel of the rectangle at v: tiles it covers become stale at v, stale tiles it meets
+  // take v among their values while they have room, the others take v in memory.
+  void Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v);
+
+  // The rectangle (materialised) is about to take values v in places: its tiles' bounds grow.
+  void Widen(int32_t x, int32_t y, int32_t w, int32_t h, T v);
+  // The rectangle (materialised) is about to take any values.
+  void Forget(int32_t x, int32_t y, int32_t w, int32_t h);
+  void WidenPixel(int32_t x, int32_t y, T v) { Widen(tiles_[Index(x >> kShift, y >> kShift)], v); }
+
+ private:
+  // What tests read, apart from what only fills and materialising read.
+  struct Tile {
+    T lo{}, hi{};
+    bool stale = false, known = false;
+  };
+  struct Values {
+    std::array<T, kValues> value{};
+    int32_t count = 0;
+    std::array<uint16_t, kTile> bit0{}, bit1{};  // a row each: pixel k has value bit0_k + 2 bit1_k
+  };
+
+  size_t Index(int32_t tx, int32_t ty) const { return size_t(ty) * size_t(tw_) + size_t(tx); }
+  T* Row(int32_t y) { return data_.data() + size_t(y) * size_t(w_); }
+  void SetStale(size_t k, T v);
+  void Summarise(size_t k);
+  static void Widen(Tile& t, T v);
+  void MaterialiseTile(int32_t tx, int32_t ty);
+  template <class F>
+  void ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) const;
+
+  int32_t w_ = 0, h_ = 0, tw_ = 0, th_ = 0;
+  std::vector<T> data_;
+  std::vector<Tile> tiles_;
+  std::vector<Values> values_;
+  int32_t stale_ = 0;  // tiles whose memory is not written
+};
+
+extern template class TiledPlane<float>;
+extern template class TiledPlane<uint8_t>;
+
+}  // namespace engine

@@ -1,0 +1,282 @@
+// Depth and stencil kept per tile: fills that only change the summary, tests the summary decides,
+// writes into stale tiles and access from outside between draws, each scene against the
+// per-fragment path drawing on buffers read back exactly before every step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/engine/gfx/raster_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+// Tiles of 16 leave a narrow column and row at the right and top edges.
+constexpr int32_t kW = 53, kH = 37;
+
+// Pipeline states the scenes draw with.
+const char* const kStates[] = {
+    // 0: a depth fill (a flush's depth reset).
+    "color _Color\ncolormask 0\nztest always\nzwrite on",
+    // 1: a stencil fill of 1 (the clip reset and the clip write).
+    "color _Color\ncolormask 0\nztest always\nzwrite off\nstencil ref 1 comp always pass replace",
+    // 2: a sprite inside the clip, depth tested and written.
+    "texture _MainTex\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on\nstencil ref 1 comp equal pass keep",
+    // 3: stencil operations through masks, depth tested.
+    "color _Color\nblend one oneminussrcalpha\nztest less\nzwrite on\n"
+    "stencil ref 6 readmask 3 writemask 6 comp lequal pass incrsat fail invert zfail decrwrap",
+    // 4: a cut-out writing stencil and depth (fragments the alpha test drops write nothing).
+    "texture _MainTex\nalphatest greater 0.5\nztest gequal\nzwrite on\nstencil ref 5 comp always pass replace",
+    // 5: a sprite read one to one, stencil tested without writes and without depth.
+    "texture _MainTex\nblend srcalpha oneminussrcalpha\nztest always\nzwrite off\nstencil ref 1 comp notequal "
+    "pass keep",
+    // 6: depth tested without writes, replacing the stencil where it passes, zeroing where not.
+    "color _Color\nztest greater\nzwrite off\nstencil ref 9 comp always pass replace zfail zero",
+    // 7: a stencil fill of 0 through a write mask.
+    "color _Color\ncolormask 0\nztest always\nzwrite off\nstencil ref 0 writemask 12 comp always pass replace",
+};
+
+enum class Kind { Clear, Rect, Sloped, Triangle, PokeStencil, PokeDepth };
+
+struct Step {
+  Kind kind;
+  int state;  // index into kStates
+  float x, y, w, h;
+  float z;  // depth (the clear's, a rectangle's; a sloped quad's right side adds 0.25)
+};
+
+struct Scene {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+const Scene kScenes[] = {
+    {"batched_frame",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 1},
+      {Kind::Rect, 1, 0, 0, kW, kH, 0},
+      {Kind::Rect, 0, 0, 0, kW, kH, 0.75f},
+      {Kind::Rect, 2, 3, 5, 24, 24, 0.5f},
+      {Kind::Rect, 2, 20, 10, 24, 24, 0.5f},
+      {Kind::Rect, 2, 40, 30, 24, 24, 0.5f},
+      {Kind::Rect, 2, 10, 2, 16, 16, 0.6f},
+      {Kind::Rect, 2, 0, 0, kW, kH, 0.9f},
+      {Kind::Rect, 0, 0, 0, kW, kH, 0.75f},
+      {Kind::Rect, 2, 8, 8, 30, 20, 0.75f}}},
+    {"clip_over_part_tiles",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 1},
+      {Kind::Rect, 1, 5, 3, 30, 20, 0},
+      {Kind::Rect, 2, 0, 0, 20, 20, 0.5f},
+      {Kind::Rect, 2, 30, 18, 20, 15, 0.5f},
+      {Kind::Rect, 5, 2, 2, 9, 7, 0},
+      {Kind::Rect, 5, 33, 21, 9, 7, 0},
+      {Kind::Rect, 1, 16, 16, 16, 16, 0},
+      {Kind::Rect, 2, 14, 14, 20, 20, 0.25f}}},
+    {"tests_failing_everywhere",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 0.2f},
+      {Kind::Rect, 2, 4, 4, 40, 30, 0.5f},
+      {Kind::Rect, 6, 0, 0, kW, kH, 0.1f},
+      {Kind::Rect, 6, 10, 5, 30, 20, 0.5f},
+      {Kind::Rect, 3, 2, 2, 45, 30, 0.3f},
+      {Kind::Rect, 3, 6, 6, 20, 20, 0.1f},
+      {Kind::Rect, 3, 6, 6, 20, 20, 0.1f}}},
+    {"outside_access_between_draws",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 1},
+      {Kind::Rect, 1, 0, 0, kW, kH, 0},
+      {Kind::PokeStencil, 0, 0, 0, 0, 0, 0},
+      {Kind::Rect, 2, 0, 0, 40, 30, 0.5f},
+      {Kind::PokeDepth, 0, 0, 0, 0, 0, 0},
+      {Kind::Rect, 2, 10, 6, 40, 30, 0.5f},
+      {Kind::Clear, 0, 0, 0, 0, 0, 0.5f},
+      {Kind::Rect, 2, 10, 6, 40, 30, 0.5f}}},
+    {"stencil_operations_on_one_value",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 1},
+      {Kind::Rect, 1, 0, 0, kW, kH, 0},
+      {Kind::Rect, 3, 0, 0, 32, 32, 0.5f},
+      {Kind::Rect, 3, 16, 0, 37, 16, 0.5f},
+      {Kind::Rect, 7, 8, 8, 40, 20, 0},
+      {Kind::Rect, 3, 0, 0, kW, kH, 0.4f},
+      {Kind::Rect, 6, 0, 0, kW, kH, 0.45f},
+      {Kind::Rect, 3, 0, 0, kW, kH, 0.4f}}},
+    {"cutout_writes",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 0},
+      {Kind::Rect, 4, 0, 0, 32, 32, 0.5f},
+      {Kind::Rect, 4, 5, 5, kW - 5, kH - 5, 0.5f},
+      {Kind::Rect, 1, 0, 0, 16, 16, 0},
+      {Kind::Rect, 2, 0, 0, kW, kH, 0.5f}}},
+    {"planes_and_triangles_over_stale_tiles",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 0.6f},
+      {Kind::Rect, 1, 0, 0, kW, kH, 0},
+      {Kind::Sloped, 2, 3, 3, 40, 25, 0.4f},
+      {Kind::Triangle, 3, 1, 2, 45, 33, 0.5f},
+      {Kind::Rect, 2, 0, 0, kW, kH, 0.55f},
+      {Kind::Triangle, 6, 10, 1, 40, 35, 0.3f}}},
+    {"fills_of_the_same_value_and_nan",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 1},
+      {Kind::Rect, 0, 3, 3, 20, 20, 1},
+      {Kind::Rect, 7, 0, 0, kW, kH, 0},
+      {Kind::Rect, 0, 16, 0, 16, kH, kNaN},
+      {Kind::Rect, 2, 0, 0, kW, kH, 0.5f},
+      {Kind::Rect, 3, 10, 10, 30, 20, kNaN},
+      {Kind::Rect, 0, 0, 0, kW, kH, 0.25f},
+      {Kind::Rect, 2, 5, 5, 40, 20, 0.25f}}},
+};
+
+class DepthStencilTiles : public RasterTest {
+ protected:
+  rt::Ref<Texture2D> tex;
+
+  void SetUp() override {
+    RasterTest::SetUp();
+    tex = rt::New<Texture2D>(9, 7, TextureFormat::ARGB32, false);
+    std::vector<uint32_t> px(9 * 7);
+    uint32_t s = 77;
+    for (uint32_t& p : px) {
+      s = s * 1103515245u + 12345u;
+      const uint32_t a = (s >> 20) % 3 == 0 ? 0 : ((s >> 20) % 3 == 1 ? 255 : (s >> 12) & 255);
+      p = ((s >> 8) & 0xFFFFFFu) | a << 24;
+    }
+    tex->SetPixelData(9, 7, px);
+    tex->Apply();
+    tex->set_filterMode(FilterMode::Point);
+  }
+
+  // At depth `depth`: the pixel matrix's projection takes z to (1 - z) / 101.
+  static void Corner(float x, float y, float depth, float u, float v) {
+    GL::TexCoord2(u, v);
+    GL::Vertex3(x, y, 1 - 101 * depth);
+  }
+
+  // Pokes change a scattering of pixels through the exact buffers.
+  static void Poke(RenderTexture& t, Kind kind) {
+    for (int32_t k = 0; k < kW * kH; k += 7) {
+      if (kind == Kind::PokeStencil)
+        t.StencilBuffer()[k] = uint8_t(k % 3);
+      else
+        t.DepthBuffer()[k] = k % 2 ? 0.25f : 0.75f;
+    }
+  }
+
+  void Run(const Scene& scene, RenderTexture& t, bool exactEachStep) {
+    std::vector<rt::Ref<Material>> mats;
+    for (const char* state : kStates) {
+      auto m = Mat((std::string("shader \"Test/tiles\"\n") + state).c_str());
+      m->set_mainTexture(tex);
+      m->SetColor("_Color", Color(0.9f, 0.5f, 0.3f, 0.6f));
+      mats.push_back(m);
+    }
+    for (const Step& s : scene.steps) {
+      if (exactEachStep) {
+        t.DepthBuffer();
+        t.StencilBuffer();
+      }
+      switch (s.kind) {
+        case Kind::Clear:
+          GL::Clear(true, false, Color(0, 0, 0, 1), s.z);
+          continue;
+        case Kind::PokeStencil:
+        case Kind::PokeDepth:
+          Poke(t, s.kind);
+          continue;
+        default:
+          break;
+      }
+      mats[size_t(s.state)]->SetPass(0);
+      GL::Color(Color(0.2f, 0.7f, 0.9f, 0.8f));
+      if (s.kind == Kind::Triangle) {
+        GL::Begin(GL::TRIANGLES);
+        Corner(s.x, s.y, s.z, 0, 0);
+        Corner(s.x + s.w, s.y + s.h * 0.3f, s.z + 0.2f, 1, 0);
+        Corner(s.x + s.w * 0.4f, s.y + s.h, s.z - 0.1f, 0, 1);
+        GL::End();
+        continue;
+      }
+      const float z1 = s.kind == Kind::Sloped ? s.z + 0.25f : s.z;
+      GL::Begin(GL::QUADS);
+      Corner(s.x, s.y, s.z, 0, 0);
+      Corner(s.x + s.w, s.y, z1, 1, 0);
+      Corner(s.x + s.w, s.y + s.h, z1, 1, 1);
+      Corner(s.x, s.y + s.h, s.z, 0, 1);
+      GL::End();
+    }
+  }
+};
+
+TEST_F(DepthStencilTiles, ScenesLeaveTheBytesOfThePerFragmentPathOnExactBuffers) {
+  for (const Scene& scene : kScenes)
+    for (bool wide : {true, false}) {
+      rt::Ref<RenderTexture> out[2];
+      for (int k = 0; k < 2; ++k) {
+        Rasterizer::UseSpanPathsForTests(k == 0);
+        Rasterizer::UseWideBlendsForTests(wide);
+        out[k] = Target(kW, kH);
+        Run(scene, *out[k], k == 1);
+      }
+      Rasterizer::UseSpanPathsForTests(true);
+      Rasterizer::UseWideBlendsForTests(true);
+      const std::string where = std::string(scene.name) + (wide ? "" : " without AVX2");
+      EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels) << where;
+      EXPECT_EQ(0, std::memcmp(out[0]->StencilBuffer(), out[1]->StencilBuffer(), kW * kH)) << where;
+      EXPECT_EQ(0, std::memcmp(out[0]->DepthBuffer(), out[1]->DepthBuffer(), kW * kH * sizeof(float))) << where;
+    }
+}
+
+// The summary alone: fills over whole and partial tiles, tiles of two values, bounds, and the
+// exact buffer.
+TEST(TiledPlane, FillsKeepTheirValuesAndBounds) {
+  TiledPlane<float> p;
+  p.Reset(kW, kH, 1.0f);
+  float lo = 0, hi = 0;
+  ASSERT_TRUE(p.Bounds(0, 0, kW, kH, lo, hi));
+  EXPECT_EQ(1.0f, lo);
+  EXPECT_EQ(1.0f, hi);
+  struct Fill {
+    int32_t x, y, w, h;
+    float v;
+  };
+  const Fill fills[] = {
+      {0, 0, 32, 16, 0.5f},   // two whole tiles
+      {40, 20, 5, 5, 0.25f},  // part of a tile: two values in it
+      {42, 22, 5, 5, 0.25f},  // the same value again
+      {41, 21, 2, 2, 1.0f},   // the first value back
+      {2, 20, 6, 6, 0.75f},   // more values ...
+      {4, 18, 6, 6, 0.125f},
+      {6, 17, 3, 9, 0.375f},
+      {1, 25, 9, 2, 0.625f},  // ... a fifth: that tile takes them in memory
+      {0, 18, 3, 3, 1.0f},
+      {16, 16, 16, 16, kNaN},  // a NaN bounds nothing
+      {50, 33, 3, 4, 0.5f},    // the corner tile, 5 x 5
+  };
+  std::vector<float> want(size_t(kW * kH), 1.0f);
+  for (const Fill& f : fills) {
+    p.Fill(f.x, f.y, f.w, f.h, f.v);
+    for (int32_t y = f.y; y < f.y + f.h; ++y)
+      for (int32_t x = f.x; x < f.x + f.w; ++x) want[size_t(y * kW + x)] = f.v;
+  }
+  EXPECT_TRUE(p.AnyStale());
+  ASSERT_TRUE(p.Bounds(0, 0, 32, 16, lo, hi));
+  EXPECT_EQ(0.5f, lo);
+  EXPECT_EQ(0.5f, hi);
+  ASSERT_TRUE(p.Bounds(32, 16, 16, 16, lo, hi));
+  EXPECT_EQ(0.25f, lo);
+  EXPECT_EQ(1.0f, hi);
+  ASSERT_TRUE(p.Bounds(0, 16, 16, 16, lo, hi));
+  EXPECT_EQ(0.125f, lo);
+  EXPECT_EQ(1.0f, hi);
+  EXPECT_FALSE(p.Bounds(16, 16, 1, 1, lo, hi));
+  const float* e = p.Exact();
+  for (int32_t k = 0; k < kW * kH; ++k) {
+    if (std::isnan(want[size_t(k)]))
+      EXPECT_TRUE(std::isnan(e[k])) << k % kW << ", " << k / kW;
+    else
+      EXPECT_EQ(want[size_t(k)], e[k]) << k % kW << ", " << k / kW;
+  }
+  EXPECT_FALSE(p.AnyStale());
+  EXPECT_FALSE(p.Bounds(0, 0, 1, 1, lo, hi));  // written from outside: unknown
+}
+
+}  // namespace
+}  // namespace engine::testing
