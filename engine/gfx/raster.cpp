@@ -1492,13 +1492,22 @@ bool IsOver(const PipelineDesc& p) {
 // under it decide the comparison; then its rows need not read the buffer.
 enum class Decided { Pass, Fail, Unknown };
 
-Decided StencilOutcome(const TiledPlane<uint8_t>& tiles, int32_t x, int32_t y, int32_t n, int32_t rows,
-                       CompareFunc comp, uint8_t readRef, uint8_t readMask) {
+// The stencil test over values that are all `s` (when `single`).
+Decided StencilDecided(CompareFunc comp, uint8_t readRef, uint8_t readMask, bool single, uint8_t s) {
+  if (comp == CompareFunc::Always) return Decided::Pass;
+  if (comp == CompareFunc::Never) return Decided::Fail;
+  if (!single) return Decided::Unknown;
+  return Compare(comp, readRef, uint8_t(s & readMask)) ? Decided::Pass : Decided::Fail;
+}
+
+Decided StencilOutcome(TiledPlane<uint8_t>& tiles, int32_t x, int32_t y, int32_t n, int32_t rows, CompareFunc comp,
+                       uint8_t readRef, uint8_t readMask) {
   if (comp == CompareFunc::Always) return Decided::Pass;
   if (comp == CompareFunc::Never) return Decided::Fail;
   uint8_t lo = 0, hi = 0;
-  if (!tiles.Bounds(x, y, n, rows, lo, hi) || lo != hi) return Decided::Unknown;
-  return Compare(comp, readRef, uint8_t(lo & readMask)) ? Decided::Pass : Decided::Fail;
+  bool single = tiles.WholeBounds(lo, hi) && lo == hi;
+  if (!single) single = tiles.Bounds(x, y, n, rows, lo, hi) && lo == hi;
+  return StencilDecided(comp, readRef, readMask, single, lo);
 }
 
 // The fragment's depth fz against every depth in [lo, hi] (none of them NaN).
@@ -1557,40 +1566,56 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   // Fragments failing the alpha test write nothing, so their writes are not fills.
   const bool alpha = w.alphaTest || J.alphaPass;
   const bool sWrites = useS && w.stencilWrites;
+  // What the bounds say: first the planes' as a whole, which need no look at the tiles, then the
+  // tiles' under the rectangle when those leave the draw undecided.
+  bool single = false, bounded = false;
   uint8_t slo = 0, shi = 0;
-  const bool single = useS && sp.Bounds(x, y, n, rows, slo, shi) && slo == shi;
-  const Decided so = useS ? StencilOutcome(sp, x, y, n, rows, w.stencilComp, w.readRef, w.readMask) : Decided::Pass;
   float zlo = 0, zhi = 0;
-  const bool bounded = useZ && zp.Bounds(x, y, n, rows, zlo, zhi);
-  const Decided zo = useZ ? DepthOutcome(w.ztest, w.fz, bounded, zlo, zhi) : Decided::Pass;
-  if (so == Decided::Fail || (so == Decided::Pass && zo != Decided::Unknown)) {
+  Decided so = Decided::Pass, zo = Decided::Pass;
+  auto look = [&](bool whole) {
+    single = useS && (whole ? sp.WholeBounds(slo, shi) : sp.Bounds(x, y, n, rows, slo, shi)) && slo == shi;
+    so = useS ? StencilDecided(w.stencilComp, w.readRef, w.readMask, single, slo) : Decided::Pass;
+    bounded = useZ && (whole ? zp.WholeBounds(zlo, zhi) : zp.Bounds(x, y, n, rows, zlo, zhi));
+    zo = useZ ? DepthOutcome(w.ztest, w.fz, bounded, zlo, zhi) : Decided::Pass;
+  };
+  // Both tests decided, and what they write one value over the rectangle.
+  bool changes = false, drawn = false, zWrites = false;
+  uint8_t v = 0;
+  auto decided = [&] {
+    if (!(so == Decided::Fail || (so == Decided::Pass && zo != Decided::Unknown))) return false;
     const StencilOp op = so == Decided::Fail ? w.stencilFail : (zo == Decided::Fail ? w.stencilZFail : w.stencilPass);
-    bool changes = false;
-    uint8_t v = 0;
+    changes = false;
     const bool known = !sWrites || StencilAfter(op, single, slo, w.ref, w.writeMask, changes, v);
-    const bool drawn = so == Decided::Pass && zo == Decided::Pass;
-    const bool zWrites = drawn && useZ && w.zwrite;
-    if (known && !((changes || zWrites) && alpha)) {
-      if (changes) sp.Fill(x, y, n, rows, v);
-      if (zWrites) zp.Fill(x, y, n, rows, w.fz);
-      if (!drawn) return false;
-      w.stencil = nullptr;
-      w.depth = nullptr;
-      w.stencilWrites = false;
-      return w.colour;
-    }
+    drawn = so == Decided::Pass && zo == Decided::Pass;
+    zWrites = drawn && useZ && w.zwrite;
+    return known && !((changes || zWrites) && alpha);
+  };
+  look(true);
+  bool done = decided();
+  if (!done) {
+    look(false);
+    done = decided();
+  }
+  if (done) {
+    if (changes) sp.Fill(x, y, n, rows, v);
+    if (zWrites) zp.Fill(x, y, n, rows, w.fz);
+    if (!drawn) return false;
+    w.stencil = nullptr;
+    w.depth = nullptr;
+    w.stencilWrites = false;
+    return w.colour;
   }
   // Partly decided: a test passing everywhere that writes nothing leaves the rows.
   if (useS && so == Decided::Pass) {
-    bool changes = !sWrites ? false : true;
+    bool rowsChange = sWrites;
     if (sWrites && single) {
       bool c1 = false, c2 = false;
-      uint8_t v = 0;
-      StencilAfter(w.stencilZFail, true, slo, w.ref, w.writeMask, c1, v);
-      StencilAfter(w.stencilPass, true, slo, w.ref, w.writeMask, c2, v);
-      changes = c1 || c2;
+      uint8_t after = 0;
+      StencilAfter(w.stencilZFail, true, slo, w.ref, w.writeMask, c1, after);
+      StencilAfter(w.stencilPass, true, slo, w.ref, w.writeMask, c2, after);
+      rowsChange = c1 || c2;
     }
-    if (!changes) {
+    if (!rowsChange) {
       w.stencil = nullptr;
       w.stencilWrites = false;
       useS = false;
@@ -1820,6 +1845,11 @@ struct Shading {
       }
     }
     if (useStencil) WriteStencil(idx, ApplyStencilOp(d->stencilPass, stencil[idx], pass->stencilRef));
+    WriteColour(idx, frag);
+  }
+
+  // The colour stage of one fragment that passed its tests.
+  void WriteColour(size_t idx, uint32_t frag) const {
     if (d->colorMask == 0) return;
     uint32_t& px = color->pixels[idx];
     uint32_t out = d->blend ? (over ? Over(frag, px) : Blend(*d, frag, px)) : frag;
@@ -2167,11 +2197,11 @@ struct Shading {
     J.texBuf = sc.texels.data();
     J.fragBuf = sc.frags.data();
     J.maskBuf = sc.mask.data();
+    if (!DecideByTiles(J, *target, i0, j0)) return true;
     if (n == 1 && !J.bilinear) {
-      ColumnRows(J, j0, i0);  // per fragment, which reads the tiles itself
+      ColumnRows(J, j0, i0);
       return true;
     }
-    if (!DecideByTiles(J, *target, i0, j0)) return true;
     if (avx2)
       RunRowsAvx2(J);
     else
@@ -2180,18 +2210,20 @@ struct Shading {
   }
 
   // A job one pixel wide (a vertical line): row vectors would hold one lane each, so the column
-  // is drawn a fragment at a time, as the per-fragment path draws it, from the job's own texels.
+  // is drawn a fragment at a time, as the per-fragment path draws it, from the job's own texels;
+  // tests the tiles decided leave only the colour stage.
   void ColumnRows(const RowsJob& J, int32_t j0, int32_t i) const {
     const float fz = J.write.fz;
     if (!J.textured && !pass->alphaPass[J.flatBase >> 24]) return;
+    const bool tested = J.write.stencil || J.write.depth;
     // Each row's pixel, depth and stencil lie in lines (and pages) of their own: a short column
     // is asked for whole before it is drawn, a long one some rows ahead.
     constexpr int32_t kAheadRows = 16;
     const ptrdiff_t stride = color->width;
     const size_t at = size_t(j0) * size_t(stride) + size_t(i);
     const uint32_t* px = color->pixels.data() + at;
-    const float* zp = useDepth ? depth + at : nullptr;
-    const uint8_t* sp = useStencil ? stencil + at : nullptr;
+    const float* zp = tested && useDepth ? depth + at : nullptr;
+    const uint8_t* sp = tested && useStencil ? stencil + at : nullptr;
     auto ask = [&](int32_t r) {
       Prefetch(px + r * stride);
       if (zp) Prefetch(zp + r * stride);
@@ -2206,7 +2238,10 @@ struct Shading {
         const uint32_t t = J.lo[r][x];
         frag = J.shade ? Tint(Combine(J.flatBase, t)) : t;
       }
-      Output(i, j0 + r, frag, fz);
+      if (tested)
+        Output(i, j0 + r, frag, fz);
+      else if (pass->alphaPass[frag >> 24])
+        WriteColour(at + size_t(r) * size_t(stride), frag);
     }
   }
 

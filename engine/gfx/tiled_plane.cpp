@@ -32,6 +32,9 @@ void TiledPlane<T>::Release() {
   data_.shrink_to_fit();
   tiles_.clear();
   values_.clear();
+  pending_.clear();
+  pending_.shrink_to_fit();
+  wknown_ = false;
   w_ = h_ = tw_ = th_ = 0;
   stale_ = 0;
 }
@@ -39,6 +42,8 @@ void TiledPlane<T>::Release() {
 template <class T>
 T* TiledPlane<T>::Exact() {
   if (data_.empty()) return nullptr;
+  Settle();
+  wknown_ = false;
   for (int32_t ty = 0; ty < th_; ++ty)
     for (int32_t tx = 0; tx < tw_; ++tx) {
       Tile& t = tiles_[Index(tx, ty)];
@@ -64,7 +69,31 @@ void TiledPlane<T>::SetStale(size_t k, T v) {
 
 template <class T>
 void TiledPlane<T>::FillAll(T v) {
+  pending_.clear();
   for (size_t k = 0; k < tiles_.size(); ++k) SetStale(k, v);
+  wlo_ = whi_ = v;
+  wknown_ = v == v;
+}
+
+template <class T>
+void TiledPlane<T>::WidenWhole(T v) {
+  if (!wknown_) return;
+  if (!(v == v)) {
+    wknown_ = false;
+    return;
+  }
+  if (v < wlo_) wlo_ = v;
+  if (v > whi_) whi_ = v;
+}
+
+template <class T>
+void TiledPlane<T>::Settle() {
+  if (pending_.empty()) return;
+  std::vector<Pending> waiting;
+  waiting.swap(pending_);
+  for (const Pending& f : waiting) FillTiles(f.x, f.y, f.w, f.h, f.v);
+  waiting.clear();
+  pending_.swap(waiting);  // keeps the room
 }
 
 // A stale tile's bounds from its values (some may no longer be used: the bounds still hold).
@@ -131,6 +160,7 @@ void TiledPlane<T>::ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) 
 
 template <class T>
 void TiledPlane<T>::Materialise(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Settle();
   if (!stale_) return;
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
     if (tiles_[Index(tx, ty)].stale) MaterialiseTile(tx, ty);
@@ -138,7 +168,8 @@ void TiledPlane<T>::Materialise(int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 template <class T>
-bool TiledPlane<T>::Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi) const {
+bool TiledPlane<T>::Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi) {
+  Settle();
   bool first = true, known = true;
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
     const Tile& t = tiles_[Index(tx, ty)];
@@ -152,6 +183,17 @@ bool TiledPlane<T>::Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T&
 
 template <class T>
 void TiledPlane<T>::Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
+  if (x <= 0 && y <= 0 && x + w >= w_ && y + h >= h_) {
+    FillAll(v);
+    return;
+  }
+  WidenWhole(v);
+  if (pending_.size() >= kMaxPending) Settle();
+  pending_.push_back({x, y, w, h, v});
+}
+
+template <class T>
+void TiledPlane<T>::FillTiles(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
     const size_t k = Index(tx, ty);
     if (whole) {
@@ -189,11 +231,15 @@ void TiledPlane<T>::Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
 
 template <class T>
 void TiledPlane<T>::Widen(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
+  Settle();
+  WidenWhole(v);
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) { Widen(tiles_[Index(tx, ty)], v); });
 }
 
 template <class T>
 void TiledPlane<T>::Forget(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Settle();
+  wknown_ = false;
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) { tiles_[Index(tx, ty)].known = false; });
 }
 

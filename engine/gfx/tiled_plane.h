@@ -3,7 +3,9 @@
 // yet) or materialised, and keeps bounds of its values while they are known. Fills of a stale
 // tile's values only change the summary; a draw that must read or write the memory of a stale tile
 // fills that tile first, so a tile is written at most once per fill. Tests over a rectangle whose
-// bounds decide them need not read the buffer at all.
+// bounds decide them need not read the buffer at all. Fills of parts of the plane wait in a list
+// until something needs the tiles, so a run of draws whose tests the plane's bounds as a whole
+// decide, each at its own depth, costs nothing until the next clear drops them.
 #pragma once
 
 #include <array>
@@ -28,30 +30,42 @@ class TiledPlane {
   // The exact buffer for anyone: every tile materialised, and its bounds forgotten, since the
   // caller may write anything through it.
   T* Exact();
-  bool AnyStale() const { return stale_ > 0; }
+  bool AnyStale() const { return stale_ > 0 || !pending_.empty(); }
 
   void FillAll(T v);
 
   // Rectangles below lie inside the buffer and are not empty.
   void Materialise(int32_t x, int32_t y, int32_t w, int32_t h);
   void MaterialisePixel(int32_t x, int32_t y) {
+    if (!pending_.empty()) Settle();
     if (!stale_) return;
     const size_t k = Index(x >> kShift, y >> kShift);
     if (tiles_[k].stale) MaterialiseTile(x >> kShift, y >> kShift);
   }
 
   // The bounds of the values over the rectangle; false when some tile's are not known.
-  bool Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi) const;
+  bool Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi);
+  // Bounds of every value in the plane, at once; false when not known.
+  bool WholeBounds(T& lo, T& hi) const {
+    lo = wlo_;
+    hi = whi_;
+    return wknown_;
+  }
 
-  // Every pixel of the rectangle at v: tiles it covers become stale at v, stale tiles it meets
-  // take v among their values while they have room, the others take v in memory.
+  // Every pixel of the rectangle at v. Over part of the plane the fill waits; when the tiles take
+  // it, those it covers become stale at v, stale ones it meets take v among their values while
+  // they have room, and the others take v in memory.
   void Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v);
 
   // The rectangle (materialised) is about to take values v in places: its tiles' bounds grow.
   void Widen(int32_t x, int32_t y, int32_t w, int32_t h, T v);
   // The rectangle (materialised) is about to take any values.
   void Forget(int32_t x, int32_t y, int32_t w, int32_t h);
-  void WidenPixel(int32_t x, int32_t y, T v) { Widen(tiles_[Index(x >> kShift, y >> kShift)], v); }
+  void WidenPixel(int32_t x, int32_t y, T v) {
+    if (!pending_.empty()) Settle();
+    Widen(tiles_[Index(x >> kShift, y >> kShift)], v);
+    WidenWhole(v);
+  }
 
  private:
   // What tests read, apart from what only fills and materialising read.
@@ -59,6 +73,12 @@ class TiledPlane {
     T lo{}, hi{};
     bool stale = false, known = false;
   };
+  struct Pending {
+    int32_t x, y, w, h;
+    T v;
+  };
+  // Beyond this many waiting fills the tiles take them.
+  static constexpr size_t kMaxPending = size_t(1) << 14;
   struct Values {
     std::array<T, kValues> value{};
     int32_t count = 0;
@@ -71,6 +91,10 @@ class TiledPlane {
   void Summarise(size_t k);
   static void Widen(Tile& t, T v);
   void MaterialiseTile(int32_t tx, int32_t ty);
+  // The waiting fills into the tiles, in order.
+  void Settle();
+  void FillTiles(int32_t x, int32_t y, int32_t w, int32_t h, T v);
+  void WidenWhole(T v);
   template <class F>
   void ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) const;
 
@@ -79,6 +103,9 @@ class TiledPlane {
   std::vector<Tile> tiles_;
   std::vector<Values> values_;
   int32_t stale_ = 0;  // tiles whose memory is not written
+  std::vector<Pending> pending_;
+  T wlo_{}, whi_{};
+  bool wknown_ = false;
 };
 
 extern template class TiledPlane<float>;

@@ -123,6 +123,18 @@ const Scene kScenes[] = {
       {Kind::Rect, 3, 10, 10, 30, 20, kNaN},
       {Kind::Rect, 0, 0, 0, kW, kH, 0.25f},
       {Kind::Rect, 2, 5, 5, 40, 20, 0.25f}}},
+    {"columns_and_rects_each_at_its_own_depth",
+     {{Kind::Clear, 0, 0, 0, 0, 0, 1},
+      {Kind::Rect, 1, 0, 0, kW, kH, 0},
+      {Kind::Rect, 2, 3, 0, 1, kH, 0.9f},
+      {Kind::Rect, 2, 0, 4, 30, 12, 0.8f},
+      {Kind::Rect, 2, 17, 2, 1, 30, 0.7f},
+      {Kind::Rect, 1, 10, 10, 20, 20, 0},
+      {Kind::Rect, 2, 20, 0, 1, kH, 0.85f},
+      {Kind::Rect, 3, 18, 1, 1, 25, 0.6f},
+      {Kind::Rect, 6, 16, 0, 4, kH, 0.75f},
+      {Kind::Rect, 5, 17, 3, 1, 20, 0},
+      {Kind::Rect, 2, 2, 2, 40, 30, 0.75f}}},
 };
 
 class DepthStencilTiles : public RasterTest {
@@ -276,6 +288,43 @@ TEST(TiledPlane, FillsKeepTheirValuesAndBounds) {
   }
   EXPECT_FALSE(p.AnyStale());
   EXPECT_FALSE(p.Bounds(0, 0, 1, 1, lo, hi));  // written from outside: unknown
+}
+
+// Fills over part of the plane wait, in order, until the tiles are needed; the plane's bounds as a
+// whole cover them all the while, and a fill of the whole plane drops them.
+TEST(TiledPlane, WaitingFillsKeepTheirOrderAndTheWholeBounds) {
+  TiledPlane<uint8_t> p;
+  p.Reset(kW, kH, 0);
+  uint8_t lo = 9, hi = 9;
+  std::vector<uint8_t> want(size_t(kW * kH), 0);
+  // More than wait at once, overlapping, so their order shows.
+  uint32_t s = 5;
+  for (int32_t k = 0; k < 20000; ++k) {
+    s = s * 1103515245u + 12345u;
+    const int32_t x = int32_t((s >> 8) % uint32_t(kW - 4)), y = int32_t((s >> 16) % uint32_t(kH - 4));
+    const uint8_t v = uint8_t(1 + k % 200);
+    p.Fill(x, y, 4, 3, v);
+    for (int32_t j = y; j < y + 3; ++j)
+      for (int32_t i = x; i < x + 4; ++i) want[size_t(j * kW + i)] = v;
+  }
+  ASSERT_TRUE(p.WholeBounds(lo, hi));
+  EXPECT_EQ(0, lo);
+  EXPECT_EQ(200, hi);
+  EXPECT_TRUE(p.AnyStale());
+  EXPECT_EQ(0, std::memcmp(want.data(), p.Exact(), want.size()));
+  EXPECT_FALSE(p.WholeBounds(lo, hi));  // written from outside: unknown
+
+  p.FillAll(3);
+  p.Fill(0, 0, 5, 5, 7);
+  ASSERT_TRUE(p.Bounds(0, 0, 16, 16, lo, hi));
+  EXPECT_EQ(3, lo);
+  EXPECT_EQ(7, hi);
+  p.Fill(0, 0, kW, kH, 4);  // the whole plane
+  EXPECT_TRUE(p.WholeBounds(lo, hi));
+  EXPECT_EQ(4, lo);
+  EXPECT_EQ(4, hi);
+  const uint8_t* e = p.Exact();
+  for (int32_t k = 0; k < kW * kH; ++k) ASSERT_EQ(4, e[k]) << k;
 }
 
 }  // namespace
