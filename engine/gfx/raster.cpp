@@ -28,11 +28,17 @@ inline uint32_t Modulate(uint32_t a, uint32_t b) {
   return out;
 }
 
+// Two channels a multiply: every sum stays below 2^16 in its lane, so each lane rounds as Div255.
 inline uint32_t Over(uint32_t s, uint32_t d) {
   const uint32_t a = s >> 24, ia = 255 - a;
-  uint32_t out = 0;
-  for (int i = 0; i < 4; ++i) out |= Div255(Channel(s, i) * a + Channel(d, i) * ia) << (8 * i);
-  return out;
+  if (a == 255) return s;
+  if (a == 0) return d;
+  constexpr uint32_t kLanes = 0x00FF00FFu, kHalf = 0x00800080u;
+  uint32_t rb = (s & kLanes) * a + (d & kLanes) * ia + kHalf;
+  rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+  uint32_t ag = ((s >> 8) & kLanes) * a + ((d >> 8) & kLanes) * ia + kHalf;
+  ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
+  return rb | ag;
 }
 
 inline uint32_t PremultipliedOver(uint32_t s, uint32_t d) {
