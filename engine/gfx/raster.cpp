@@ -2445,15 +2445,39 @@ void FindAlphaInterval(ResolvedPass& p) {
 void Rasterizer::UseWideBlendsForTests(bool on) { Avx2Allowed() = on; }
 void Rasterizer::UseSpanPathsForTests(bool on) { SpanPathsAllowed() = on; }
 
-void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
-                          const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
-  if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c)) return;
-  const PixelRect r = Clamp(clip, target);
-  if (r.width <= 0 || r.height <= 0) return;
+namespace {
+
+// A pass's shading into one target, set up when a primitive first needs it and kept for the
+// primitives after: what a primitive sets is set again by each.
+struct SetUp {
   Shading s;
-  s.Setup(target, pass, taps);
+  bool ready = false;
+  Shading& For(RenderTexture& target, const ResolvedPass& pass, const TapList* taps) {
+    if (!ready) {
+      s.Setup(target, pass, taps);
+      ready = true;
+    }
+    s.mapped = false;
+    return s;
+  }
+};
+
+// `r` is the clip clamped to the target.
+void DrawTriangle(SetUp& u, RenderTexture& target, const PixelRect& r, const ResolvedPass& pass, const RasterVertex& a,
+                  const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
+  if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c)) return;
+  if (r.width <= 0 || r.height <= 0) return;
+  Shading& s = u.For(target, pass, taps);
   SetupPlanes(s, a, b, c);
   FillTriangle(s, r, a, b, c);
+}
+
+}  // namespace
+
+void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
+                          const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
+  SetUp u;
+  DrawTriangle(u, target, Clamp(clip, target), pass, a, b, c, taps);
 }
 
 namespace {
@@ -2480,11 +2504,12 @@ bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
 
 }  // namespace
 
-void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex* v,
-                      const TapList* taps) {
+namespace {
+
+void DrawQuad(SetUp& u, RenderTexture& target, const PixelRect& r, const ResolvedPass& pass, const RasterVertex* v,
+              const TapList* taps) {
   int64_t X[4], Y[4];
   if (pass.desc && IsPlainRect(v, X, Y)) {
-    const PixelRect r = Clamp(clip, target);
     if (r.width <= 0 || r.height <= 0) return;
     const int64_t x0 = std::min(X[0], X[2]), x1 = std::max(X[0], X[2]);
     const int64_t y0 = std::min(Y[0], Y[2]), y1 = std::max(Y[0], Y[2]);
@@ -2495,8 +2520,7 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     const int64_t j0 = std::max<int64_t>(r.y, FloorDiv(y0 - 128 + 255, 256));
     const int64_t j1 = std::min<int64_t>(r.y + r.height, FloorDiv(y1 - 128 + 255, 256));
     if (i0 >= i1) return;
-    Shading s;
-    s.Setup(target, pass, taps);
+    Shading& s = u.For(target, pass, taps);
     SetupPlanes(s, v[0], v[1], v[2]);
     MapRows(s, int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1));
     if (s.simple && s.flat && s.mapped) {
@@ -2510,8 +2534,32 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
   }
-  Triangle(target, clip, pass, v[0], v[1], v[2], taps);
-  Triangle(target, clip, pass, v[0], v[2], v[3], taps);
+  DrawTriangle(u, target, r, pass, v[0], v[1], v[2], taps);
+  DrawTriangle(u, target, r, pass, v[0], v[2], v[3], taps);
+}
+
+}  // namespace
+
+void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex* v,
+                      const TapList* taps) {
+  SetUp u;
+  DrawQuad(u, target, Clamp(clip, target), pass, v, taps);
+}
+
+struct Rasterizer::QuadRun::State {
+  SetUp setUp;
+  RenderTexture* target;
+  PixelRect clip;
+  const ResolvedPass* pass;
+};
+
+Rasterizer::QuadRun::QuadRun(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass)
+    : state_(new State{SetUp(), &target, Clamp(clip, target), &pass}) {}
+
+Rasterizer::QuadRun::~QuadRun() { delete state_; }
+
+void Rasterizer::QuadRun::Draw(const RasterVertex* v) {
+  DrawQuad(state_->setUp, *state_->target, state_->clip, *state_->pass, v, nullptr);
 }
 
 void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c) {
