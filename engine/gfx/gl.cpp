@@ -328,7 +328,7 @@ void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, cons
       if (i + 12 <= n && byIndex(q + 6)) {
         ahead = quad == quads[0] ? quads[1] : quads[0];
         mapQuad(q + 6, ahead);
-        Rasterizer::Prefetch(target, vp, ahead[0], ahead[2]);
+        run.Prefetch(ahead[0], ahead[2]);
       }
       run.Draw(quad);
     }

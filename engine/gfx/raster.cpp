@@ -2362,8 +2362,9 @@ void MapRows(Shading& s, int32_t j0, int32_t j1, int32_t i0, int32_t i1) {
   s.mapStep = rows == 0 ? 0 : dy / rows;
 }
 
-// std::llround for the values Usable lets through (well inside the int64 range), inline.
-inline int64_t RoundFixed(double x) { return int64_t(x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5)); }
+// std::llround for the values Usable lets through (well inside the int64 range), inline: x + 0.5
+// is positive and x - 0.5 negative, so truncating them is their floor and ceiling.
+inline int64_t RoundFixed(double x) { return x >= 0 ? int64_t(x + 0.5) : int64_t(x - 0.5); }
 
 bool Usable(const RasterVertex& v) {
   return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;  // also false for NaN
@@ -2562,7 +2563,10 @@ void Rasterizer::QuadRun::Draw(const RasterVertex* v) {
   DrawQuad(state_->setUp, *state_->target, state_->clip, *state_->pass, v, nullptr);
 }
 
-void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c) {
+namespace {
+
+void PrefetchRows(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c,
+                  bool depth, bool stencil) {
   const float x = std::min(a.x, c.x), y = std::min(a.y, c.y), h = std::fabs(c.y - a.y);
   if (!(x >= 0 && y >= 0 && x >= float(clip.x) && y >= float(clip.y) && x < float(clip.x + clip.width) &&
         y < float(clip.y + clip.height) && h < float(kMaxCoord)))
@@ -2572,14 +2576,47 @@ void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const Ra
   if (i >= width || rows <= 0) return;
   const size_t at = size_t(j) * size_t(width) + size_t(i);
   const uint32_t* px = target.Color().pixels.data() + at;
-  const float* zp = target.DepthTiles().Raw();
-  const uint8_t* sp = target.StencilTiles().Raw();
+  const float* zp = depth ? target.DepthTiles().Raw() : nullptr;
+  const uint8_t* sp = stencil ? target.StencilTiles().Raw() : nullptr;
   for (int32_t r = 0; r < rows; ++r) {
     const size_t k = size_t(r) * size_t(width);
     engine::Prefetch(px + k);
     if (zp) engine::Prefetch(zp + at + k);
     if (sp) engine::Prefetch(sp + at + k);
   }
+}
+
+}  // namespace
+
+void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c) {
+  PrefetchRows(target, clip, a, c, true, true);
+}
+
+void Rasterizer::QuadRun::Prefetch(const RasterVertex& a, const RasterVertex& c) {
+  State& st = *state_;
+  const PipelineDesc* d = st.pass->desc;
+  if (!d) return;
+  RenderTexture& t = *st.target;
+  // Depth and stencil rows are asked for only when the planes' bounds as a whole may leave the
+  // tests (or writes that are not fills) to the rows: a guess from the corner's depth.
+  const bool alpha = !st.pass->alphaAll;
+  bool depth = d->ztest != CompareFunc::Always || d->zwrite;
+  float lo = 0, hi = 0;
+  if (depth && t.DepthTiles().WholeBounds(lo, hi)) {
+    const Decided z = DepthOutcome(d->ztest, a.z, true, lo, hi);
+    depth = z == Decided::Unknown || (z == Decided::Pass && d->zwrite && alpha);
+  }
+  bool stencil = d->stencil;
+  uint8_t slo = 0, shi = 0;
+  if (stencil && t.StencilTiles().WholeBounds(slo, shi)) {
+    const uint8_t ref = st.pass->stencilRef;
+    const bool keeps = d->writeMask == 0 || (d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep &&
+                                             d->stencilZFail == StencilOp::Keep);
+    stencil = StencilDecided(d->stencilComp, uint8_t(ref & d->readMask), d->readMask, slo == shi, slo) ==
+                  Decided::Unknown ||
+              (!keeps && alpha);
+  }
+  PrefetchRows(t, st.clip, a, c, depth, stencil);
 }
 
 void Rasterizer::Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,

@@ -71,6 +71,8 @@ class Rasterizer {
     QuadRun(const QuadRun&) = delete;
     QuadRun& operator=(const QuadRun&) = delete;
     void Draw(const RasterVertex* v);
+    // As Rasterizer::Prefetch, leaving out depth and stencil rows the draw looks unlikely to read.
+    void Prefetch(const RasterVertex& a, const RasterVertex& c);
 
    private:
     struct State;
