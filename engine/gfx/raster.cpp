@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -1672,6 +1673,12 @@ struct Shading {
   // Set when u follows x alone and v follows y alone: texel columns from tables over [colX0, colX1).
   bool axisMapped = false, colStep1 = false;  // colStep1: point columns one texel apart, rightwards
   int32_t colX0 = 0, colX1 = 0;
+  // The colour last made flat, and its bytes.
+  Color lastColor = Color(NAN, NAN, NAN, NAN);
+  uint32_t lastColor32 = 0;
+  // The row jobs' shared part (JobBase); jobStencil: the jobs read the stencil.
+  mutable bool jobReady = false, jobStencil = false;
+  mutable RowsJob jobBase;
 
   void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
     target = &t;
@@ -2100,6 +2107,51 @@ struct Shading {
         if (!mask || mask[k]) dst[k] = QuantizeToFormat(dst[k], format);
   }
 
+  // What every rectangle's row job of the pass shares, made when the first one needs it.
+  const RowsJob& JobBase() const {
+    if (jobReady) return jobBase;
+    const bool keepsStencil =
+        d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
+    RowsJob& J = jobBase;
+    J = RowsJob{};
+    J.dstStride = color->width;
+    J.textured = d->texture != TextureMode::None;
+    J.tintAmount = d->tint ? pass->tintAmount : 0;
+    J.tint = pass->tint.Packed();
+    J.mode = d->texture;
+    RowWrite& w = J.write;
+    w = {nullptr, nullptr, nullptr, 0, blendKind, keepBits, d};
+    jobStencil = useStencil && (d->stencilComp != CompareFunc::Always || !keepsStencil);
+    if (jobStencil) {
+      J.stencilStride = color->width;
+      w.stencilComp = d->stencilComp;
+      w.readMask = d->readMask;
+      w.readRef = uint8_t(pass->stencilRef & d->readMask);
+      w.stencilWrites = !keepsStencil && d->writeMask != 0;
+      w.stencilFail = d->stencilFail;
+      w.stencilZFail = d->stencilZFail;
+      w.stencilPass = d->stencilPass;
+      w.ref = pass->stencilRef;
+      w.writeMask = d->writeMask;
+    }
+    if (useDepth) {
+      w.ztest = d->ztest;
+      w.zwrite = d->zwrite;
+    }
+    w.colour = d->colorMask != 0;
+    J.registerTests = pass->alphaAll || pass->alphaInterval;
+    if (J.registerTests) {
+      w.alphaTest = !pass->alphaAll;
+      w.alphaOutside = pass->alphaOutside;
+      w.alphaLo = pass->alphaLo;
+      w.alphaHi = pass->alphaHi;
+    } else {
+      J.alphaPass = pass->alphaPass.data();
+    }
+    jobReady = true;
+    return jobBase;
+  }
+
   // A rectangle's rows [j0, j1) x [i0, i1) in one job where the state allows; false otherwise.
   bool RectRows(int32_t j0, int32_t j1, int32_t i0, int32_t i1) const {
     const bool textured = d->texture != TextureMode::None;
@@ -2121,15 +2173,10 @@ struct Shading {
       sc.frags.resize(size_t(n));
       sc.mask.resize(size_t(n));
     }
-    RowsJob J{};
-    J.dstStride = color->width;
+    RowsJob J = JobBase();
     J.rows = rows;
     J.n = n;
     J.flatBase = BaseColor(flatColor);
-    J.textured = textured;
-    J.tintAmount = d->tint ? pass->tintAmount : 0;
-    J.tint = pass->tint.Packed();
-    J.mode = d->texture;
     if (textured) {
       J.bilinear = filter != FilterMode::Point;
       J.contiguous = colStep1;
@@ -2169,36 +2216,13 @@ struct Shading {
       J.flatBase = Tint(J.flatBase);  // the tint of a flat colour is one colour too
     }
     RowWrite& w = J.write;
-    w = {color->Row(j0) + i0, nullptr, nullptr, n, blendKind, keepBits, d};
-    if (useStencil && (d->stencilComp != CompareFunc::Always || !keepsStencil)) {
-      w.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
-      J.stencilStride = color->width;
-      w.stencilComp = d->stencilComp;
-      w.readMask = d->readMask;
-      w.readRef = uint8_t(pass->stencilRef & d->readMask);
-      w.stencilWrites = !keepsStencil && d->writeMask != 0;
-      w.stencilFail = d->stencilFail;
-      w.stencilZFail = d->stencilZFail;
-      w.stencilPass = d->stencilPass;
-      w.ref = pass->stencilRef;
-      w.writeMask = d->writeMask;
-    }
+    w.dst = color->Row(j0) + i0;
+    w.n = n;
+    if (jobStencil) w.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
     if (useDepth) {
       w.depth = depth + size_t(j0) * size_t(color->width) + size_t(i0);
       // As the per-fragment path reckons it at the first pixel; the plane is flat.
       w.fz = float(z.At(i0 + 0.5, j0 + 0.5));
-      w.ztest = d->ztest;
-      w.zwrite = d->zwrite;
-    }
-    w.colour = d->colorMask != 0;
-    J.registerTests = pass->alphaAll || pass->alphaInterval;
-    if (J.registerTests) {
-      w.alphaTest = !pass->alphaAll;
-      w.alphaOutside = pass->alphaOutside;
-      w.alphaLo = pass->alphaLo;
-      w.alphaHi = pass->alphaHi;
-    } else {
-      J.alphaPass = pass->alphaPass.data();
     }
     J.texBuf = sc.texels.data();
     J.fragBuf = sc.frags.data();
@@ -2315,7 +2339,8 @@ inline bool SameBytes(const Color& a, const Color& b) {
   return (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) || a.ToColor32() == b.ToColor32();
 }
 
-void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+// `flat`: the three colours are known to write the same bytes.
+void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, bool flat = false) {
   const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
   const double det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   auto plane = [&](double f0, double f1, double f2) {
@@ -2329,8 +2354,13 @@ void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const
     p.a0 = f0 - p.dx * x0 - p.dy * y0;
     return p;
   };
-  s.flat = SameBytes(a.color, b.color) && SameBytes(a.color, c.color);
-  s.flatColor = a.color.ToColor32().Packed();
+  s.flat = flat || (SameBytes(a.color, b.color) && SameBytes(a.color, c.color));
+  // Runs of primitives mostly share one colour: its bytes are kept with its floats.
+  if (std::memcmp(&a.color, &s.lastColor, sizeof a.color) != 0) {
+    s.lastColor = a.color;
+    s.lastColor32 = a.color.ToColor32().Packed();
+  }
+  s.flatColor = s.lastColor32;
   // Planes the spans will not read are left out.
   if (!s.flat) {
     s.r = plane(a.color.r, b.color.r, c.color.r);
@@ -2342,7 +2372,14 @@ void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const
     s.u = plane(a.u, b.u, c.u);
     s.v = plane(a.v, b.v, c.v);
   }
-  if (s.useDepth) s.z = plane(a.z, b.z, c.z);
+  if (s.useDepth) {
+    // One finite depth other than zero: the plane's slopes are zeros, which leave it as it is
+    // wherever it is read.
+    if (a.z == b.z && a.z == c.z && a.z != 0 && std::fabs(a.z) <= FLT_MAX)
+      s.z = Plane{a.z, 0, 0};
+    else
+      s.z = plane(a.z, b.z, c.z);
+  }
 }
 
 // Decides once for a rectangle's rows [j0, j1) whether each would read its texels one to one,
@@ -2522,7 +2559,7 @@ void DrawQuad(SetUp& u, RenderTexture& target, const PixelRect& r, const Resolve
     const int64_t j1 = std::min<int64_t>(r.y + r.height, FloorDiv(y1 - 128 + 255, 256));
     if (i0 >= i1) return;
     Shading& s = u.For(target, pass, taps);
-    SetupPlanes(s, v[0], v[1], v[2]);
+    SetupPlanes(s, v[0], v[1], v[2], true);
     MapRows(s, int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1));
     if (s.simple && s.flat && s.mapped) {
       const uint32_t* src = s.mapped ? s.tex->Row(s.mapY) + s.mapX : nullptr;
