@@ -54,6 +54,36 @@ void DrawHeld(State& s) {
 
 bool SameVertex(const RasterVertex& a, const RasterVertex& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+typedef float F32x4 __attribute__((vector_size(16)));
+
+// Positions k[0..3] (z scaled by zScale / zDivisor) to the window, each as GL::ToViewport maps it,
+// the four side by side; leaves texture coordinates and colours to the caller.
+void MapFour(const Matrix4x4& m, const PixelRect& vp, const Vector3* positions, const size_t* k, float zScale,
+             float zDivisor, RasterVertex* out) {
+  const Vector3 &p0 = positions[k[0]], &p1 = positions[k[1]], &p2 = positions[k[2]], &p3 = positions[k[3]];
+  const F32x4 x = {p0.x, p1.x, p2.x, p3.x}, y = {p0.y, p1.y, p2.y, p3.y};
+  const F32x4 z = (F32x4{p0.z, p1.z, p2.z, p3.z} * zScale) / zDivisor;
+  const F32x4 one = {1, 1, 1, 1};
+  const F32x4 cx = m.m00 * x + m.m01 * y + m.m02 * z + m.m03 * one;
+  const F32x4 cy = m.m10 * x + m.m11 * y + m.m12 * z + m.m13 * one;
+  const F32x4 cz = m.m20 * x + m.m21 * y + m.m22 * z + m.m23 * one;
+  const F32x4 cw = m.m30 * x + m.m31 * y + m.m32 * z + m.m33 * one;
+  const F32x4 iw = one / cw;
+  const F32x4 wx = float(vp.x) + (cx * iw + 1.0f) * 0.5f * float(vp.width);
+  const F32x4 wy = float(vp.y) + (cy * iw + 1.0f) * 0.5f * float(vp.height);
+  const F32x4 wz = (cz * iw + 1.0f) * 0.5f;
+  for (int c = 0; c < 4; ++c) {
+    if (!(cw[c] > 0)) {
+      out[c].x = out[c].y = NAN;  // behind the eye: not drawn
+      out[c].z = 0;
+      continue;
+    }
+    out[c].x = wx[c];
+    out[c].y = wy[c];
+    out[c].z = wz[c];
+  }
+}
+
 }  // namespace
 
 void GL::PushMatrix() { S().stack.emplace_back(S().modelview, S().projection); }
@@ -259,21 +289,57 @@ void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, cons
   int32_t i = 0;
   // Six indices making the quad a, b, c, d as (a, b, c), (a, c, d) with nothing held go to the
   // rasteriser at once: what Emit would do with them one by one, without holding the first.
-  if (!DrawLog::enabled)
+  if (!DrawLog::enabled && n >= 6) {
+    Rasterizer::QuadRun run(target, vp, s.pass);
+    // Quads whose indices say so are mapped straight into place, each a quad ahead of its drawing
+    // so that its memory can be asked for meanwhile.
+    auto byIndex = [](const int32_t* q) { return q[3] == q[0] && q[4] == q[2]; };
+    const float zMul = zScale, zDiv = zDivisor;
+    auto mapQuad = [&](const int32_t* q, RasterVertex* out) {
+      const size_t k[4] = {size_t(q[0]), size_t(q[1]), size_t(q[2]), size_t(q[5])};
+      MapFour(s.mvp, vp, positions, k, zMul, zDiv, out);
+      for (int c = 0; c < 4; ++c) {
+        out[c].u = uvs[k[c]].x;
+        out[c].v = uvs[k[c]].y;
+        out[c].color = colors ? colors[k[c]] : s.color;
+      }
+    };
+    RasterVertex quads[2][4];
+    RasterVertex* ahead = nullptr;  // the quad at i, when mapped already
     for (; i + 6 <= n && !s.held && s.pending.empty(); i += 6) {
       const int32_t* q = indices + i;
-      const RasterVertex* v[6];
-      for (int c = 0; c < 6; ++c) v[c] = &map(size_t(q[c]));
-      if (!SameVertex(*v[3], *v[0]) || !SameVertex(*v[4], *v[2])) {
-        for (int c = 0; c < 6; ++c) Emit(s, target, vp, *v[c]);
-        continue;
+      RasterVertex* quad = ahead;
+      if (!quad) {
+        if (!byIndex(q)) {
+          const RasterVertex* v[6];
+          for (int c = 0; c < 6; ++c) v[c] = &map(size_t(q[c]));
+          if (!SameVertex(*v[3], *v[0]) || !SameVertex(*v[4], *v[2])) {
+            for (int c = 0; c < 6; ++c) Emit(s, target, vp, *v[c]);
+            continue;
+          }
+          const RasterVertex each[4] = {*v[0], *v[1], *v[2], *v[5]};
+          run.Draw(each);
+          continue;
+        }
+        quad = quads[0];
+        mapQuad(q, quad);
       }
-      const RasterVertex quad[4] = {*v[0], *v[1], *v[2], *v[5]};
-      // The next quad's memory is asked for while this one is drawn (its vertices are mapped
-      // again, in order, when it is drawn, so the state they leave is the same).
-      if (i + 12 <= n) Rasterizer::Prefetch(target, vp, map(size_t(q[6])), map(size_t(q[8])));
-      Rasterizer::Quad(target, vp, s.pass, quad);
+      ahead = nullptr;
+      if (i + 12 <= n && byIndex(q + 6)) {
+        ahead = quad == quads[0] ? quads[1] : quads[0];
+        mapQuad(q + 6, ahead);
+        run.Prefetch(ahead[0], ahead[2]);
+      }
+      run.Draw(quad);
     }
+    // The current colour and texture coordinates are the last vertex's, as if each were given.
+    if (i > 0) {
+      const size_t k = size_t(indices[i - 1]);
+      if (colors) s.color = colors[k];
+      s.u = uvs[k].x;
+      s.v = uvs[k].y;
+    }
+  }
   for (; i < n; ++i) Emit(s, target, vp, map(size_t(indices[i])));
   End();
 }

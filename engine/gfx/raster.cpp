@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -1672,6 +1673,12 @@ struct Shading {
   // Set when u follows x alone and v follows y alone: texel columns from tables over [colX0, colX1).
   bool axisMapped = false, colStep1 = false;  // colStep1: point columns one texel apart, rightwards
   int32_t colX0 = 0, colX1 = 0;
+  // The colour last made flat, and its bytes.
+  Color lastColor = Color(NAN, NAN, NAN, NAN);
+  uint32_t lastColor32 = 0;
+  // The row jobs' shared part (JobBase); jobStencil: the jobs read the stencil.
+  mutable bool jobReady = false, jobStencil = false;
+  mutable RowsJob jobBase;
 
   void Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapList) {
     target = &t;
@@ -2100,6 +2107,51 @@ struct Shading {
         if (!mask || mask[k]) dst[k] = QuantizeToFormat(dst[k], format);
   }
 
+  // What every rectangle's row job of the pass shares, made when the first one needs it.
+  const RowsJob& JobBase() const {
+    if (jobReady) return jobBase;
+    const bool keepsStencil =
+        d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
+    RowsJob& J = jobBase;
+    J = RowsJob{};
+    J.dstStride = color->width;
+    J.textured = d->texture != TextureMode::None;
+    J.tintAmount = d->tint ? pass->tintAmount : 0;
+    J.tint = pass->tint.Packed();
+    J.mode = d->texture;
+    RowWrite& w = J.write;
+    w = {nullptr, nullptr, nullptr, 0, blendKind, keepBits, d};
+    jobStencil = useStencil && (d->stencilComp != CompareFunc::Always || !keepsStencil);
+    if (jobStencil) {
+      J.stencilStride = color->width;
+      w.stencilComp = d->stencilComp;
+      w.readMask = d->readMask;
+      w.readRef = uint8_t(pass->stencilRef & d->readMask);
+      w.stencilWrites = !keepsStencil && d->writeMask != 0;
+      w.stencilFail = d->stencilFail;
+      w.stencilZFail = d->stencilZFail;
+      w.stencilPass = d->stencilPass;
+      w.ref = pass->stencilRef;
+      w.writeMask = d->writeMask;
+    }
+    if (useDepth) {
+      w.ztest = d->ztest;
+      w.zwrite = d->zwrite;
+    }
+    w.colour = d->colorMask != 0;
+    J.registerTests = pass->alphaAll || pass->alphaInterval;
+    if (J.registerTests) {
+      w.alphaTest = !pass->alphaAll;
+      w.alphaOutside = pass->alphaOutside;
+      w.alphaLo = pass->alphaLo;
+      w.alphaHi = pass->alphaHi;
+    } else {
+      J.alphaPass = pass->alphaPass.data();
+    }
+    jobReady = true;
+    return jobBase;
+  }
+
   // A rectangle's rows [j0, j1) x [i0, i1) in one job where the state allows; false otherwise.
   bool RectRows(int32_t j0, int32_t j1, int32_t i0, int32_t i1) const {
     const bool textured = d->texture != TextureMode::None;
@@ -2121,15 +2173,10 @@ struct Shading {
       sc.frags.resize(size_t(n));
       sc.mask.resize(size_t(n));
     }
-    RowsJob J{};
-    J.dstStride = color->width;
+    RowsJob J = JobBase();
     J.rows = rows;
     J.n = n;
     J.flatBase = BaseColor(flatColor);
-    J.textured = textured;
-    J.tintAmount = d->tint ? pass->tintAmount : 0;
-    J.tint = pass->tint.Packed();
-    J.mode = d->texture;
     if (textured) {
       J.bilinear = filter != FilterMode::Point;
       J.contiguous = colStep1;
@@ -2169,36 +2216,13 @@ struct Shading {
       J.flatBase = Tint(J.flatBase);  // the tint of a flat colour is one colour too
     }
     RowWrite& w = J.write;
-    w = {color->Row(j0) + i0, nullptr, nullptr, n, blendKind, keepBits, d};
-    if (useStencil && (d->stencilComp != CompareFunc::Always || !keepsStencil)) {
-      w.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
-      J.stencilStride = color->width;
-      w.stencilComp = d->stencilComp;
-      w.readMask = d->readMask;
-      w.readRef = uint8_t(pass->stencilRef & d->readMask);
-      w.stencilWrites = !keepsStencil && d->writeMask != 0;
-      w.stencilFail = d->stencilFail;
-      w.stencilZFail = d->stencilZFail;
-      w.stencilPass = d->stencilPass;
-      w.ref = pass->stencilRef;
-      w.writeMask = d->writeMask;
-    }
+    w.dst = color->Row(j0) + i0;
+    w.n = n;
+    if (jobStencil) w.stencil = stencil + size_t(j0) * size_t(color->width) + size_t(i0);
     if (useDepth) {
       w.depth = depth + size_t(j0) * size_t(color->width) + size_t(i0);
       // As the per-fragment path reckons it at the first pixel; the plane is flat.
       w.fz = float(z.At(i0 + 0.5, j0 + 0.5));
-      w.ztest = d->ztest;
-      w.zwrite = d->zwrite;
-    }
-    w.colour = d->colorMask != 0;
-    J.registerTests = pass->alphaAll || pass->alphaInterval;
-    if (J.registerTests) {
-      w.alphaTest = !pass->alphaAll;
-      w.alphaOutside = pass->alphaOutside;
-      w.alphaLo = pass->alphaLo;
-      w.alphaHi = pass->alphaHi;
-    } else {
-      J.alphaPass = pass->alphaPass.data();
     }
     J.texBuf = sc.texels.data();
     J.fragBuf = sc.frags.data();
@@ -2315,7 +2339,8 @@ inline bool SameBytes(const Color& a, const Color& b) {
   return (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) || a.ToColor32() == b.ToColor32();
 }
 
-void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+// `flat`: the three colours are known to write the same bytes.
+void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, bool flat = false) {
   const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
   const double det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   auto plane = [&](double f0, double f1, double f2) {
@@ -2329,8 +2354,13 @@ void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const
     p.a0 = f0 - p.dx * x0 - p.dy * y0;
     return p;
   };
-  s.flat = SameBytes(a.color, b.color) && SameBytes(a.color, c.color);
-  s.flatColor = a.color.ToColor32().Packed();
+  s.flat = flat || (SameBytes(a.color, b.color) && SameBytes(a.color, c.color));
+  // Runs of primitives mostly share one colour: its bytes are kept with its floats.
+  if (std::memcmp(&a.color, &s.lastColor, sizeof a.color) != 0) {
+    s.lastColor = a.color;
+    s.lastColor32 = a.color.ToColor32().Packed();
+  }
+  s.flatColor = s.lastColor32;
   // Planes the spans will not read are left out.
   if (!s.flat) {
     s.r = plane(a.color.r, b.color.r, c.color.r);
@@ -2342,7 +2372,14 @@ void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const
     s.u = plane(a.u, b.u, c.u);
     s.v = plane(a.v, b.v, c.v);
   }
-  if (s.useDepth) s.z = plane(a.z, b.z, c.z);
+  if (s.useDepth) {
+    // One finite depth other than zero: the plane's slopes are zeros, which leave it as it is
+    // wherever it is read.
+    if (a.z == b.z && a.z == c.z && a.z != 0 && std::fabs(a.z) <= FLT_MAX)
+      s.z = Plane{a.z, 0, 0};
+    else
+      s.z = plane(a.z, b.z, c.z);
+  }
 }
 
 // Decides once for a rectangle's rows [j0, j1) whether each would read its texels one to one,
@@ -2362,8 +2399,9 @@ void MapRows(Shading& s, int32_t j0, int32_t j1, int32_t i0, int32_t i1) {
   s.mapStep = rows == 0 ? 0 : dy / rows;
 }
 
-// std::llround for the values Usable lets through (well inside the int64 range), inline.
-inline int64_t RoundFixed(double x) { return int64_t(x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5)); }
+// std::llround for the values Usable lets through (well inside the int64 range), inline: x + 0.5
+// is positive and x - 0.5 negative, so truncating them is their floor and ceiling.
+inline int64_t RoundFixed(double x) { return x >= 0 ? int64_t(x + 0.5) : int64_t(x - 0.5); }
 
 bool Usable(const RasterVertex& v) {
   return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;  // also false for NaN
@@ -2445,15 +2483,39 @@ void FindAlphaInterval(ResolvedPass& p) {
 void Rasterizer::UseWideBlendsForTests(bool on) { Avx2Allowed() = on; }
 void Rasterizer::UseSpanPathsForTests(bool on) { SpanPathsAllowed() = on; }
 
-void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
-                          const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
-  if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c)) return;
-  const PixelRect r = Clamp(clip, target);
-  if (r.width <= 0 || r.height <= 0) return;
+namespace {
+
+// A pass's shading into one target, set up when a primitive first needs it and kept for the
+// primitives after: what a primitive sets is set again by each.
+struct SetUp {
   Shading s;
-  s.Setup(target, pass, taps);
+  bool ready = false;
+  Shading& For(RenderTexture& target, const ResolvedPass& pass, const TapList* taps) {
+    if (!ready) {
+      s.Setup(target, pass, taps);
+      ready = true;
+    }
+    s.mapped = false;
+    return s;
+  }
+};
+
+// `r` is the clip clamped to the target.
+void DrawTriangle(SetUp& u, RenderTexture& target, const PixelRect& r, const ResolvedPass& pass, const RasterVertex& a,
+                  const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
+  if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c)) return;
+  if (r.width <= 0 || r.height <= 0) return;
+  Shading& s = u.For(target, pass, taps);
   SetupPlanes(s, a, b, c);
   FillTriangle(s, r, a, b, c);
+}
+
+}  // namespace
+
+void Rasterizer::Triangle(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
+                          const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
+  SetUp u;
+  DrawTriangle(u, target, Clamp(clip, target), pass, a, b, c, taps);
 }
 
 namespace {
@@ -2480,11 +2542,12 @@ bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
 
 }  // namespace
 
-void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex* v,
-                      const TapList* taps) {
+namespace {
+
+void DrawQuad(SetUp& u, RenderTexture& target, const PixelRect& r, const ResolvedPass& pass, const RasterVertex* v,
+              const TapList* taps) {
   int64_t X[4], Y[4];
   if (pass.desc && IsPlainRect(v, X, Y)) {
-    const PixelRect r = Clamp(clip, target);
     if (r.width <= 0 || r.height <= 0) return;
     const int64_t x0 = std::min(X[0], X[2]), x1 = std::max(X[0], X[2]);
     const int64_t y0 = std::min(Y[0], Y[2]), y1 = std::max(Y[0], Y[2]);
@@ -2495,9 +2558,8 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     const int64_t j0 = std::max<int64_t>(r.y, FloorDiv(y0 - 128 + 255, 256));
     const int64_t j1 = std::min<int64_t>(r.y + r.height, FloorDiv(y1 - 128 + 255, 256));
     if (i0 >= i1) return;
-    Shading s;
-    s.Setup(target, pass, taps);
-    SetupPlanes(s, v[0], v[1], v[2]);
+    Shading& s = u.For(target, pass, taps);
+    SetupPlanes(s, v[0], v[1], v[2], true);
     MapRows(s, int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1));
     if (s.simple && s.flat && s.mapped) {
       const uint32_t* src = s.mapped ? s.tex->Row(s.mapY) + s.mapX : nullptr;
@@ -2510,11 +2572,38 @@ void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const Resolv
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
   }
-  Triangle(target, clip, pass, v[0], v[1], v[2], taps);
-  Triangle(target, clip, pass, v[0], v[2], v[3], taps);
+  DrawTriangle(u, target, r, pass, v[0], v[1], v[2], taps);
+  DrawTriangle(u, target, r, pass, v[0], v[2], v[3], taps);
 }
 
-void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c) {
+}  // namespace
+
+void Rasterizer::Quad(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex* v,
+                      const TapList* taps) {
+  SetUp u;
+  DrawQuad(u, target, Clamp(clip, target), pass, v, taps);
+}
+
+struct Rasterizer::QuadRun::State {
+  SetUp setUp;
+  RenderTexture* target;
+  PixelRect clip;
+  const ResolvedPass* pass;
+};
+
+Rasterizer::QuadRun::QuadRun(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass)
+    : state_(new State{SetUp(), &target, Clamp(clip, target), &pass}) {}
+
+Rasterizer::QuadRun::~QuadRun() { delete state_; }
+
+void Rasterizer::QuadRun::Draw(const RasterVertex* v) {
+  DrawQuad(state_->setUp, *state_->target, state_->clip, *state_->pass, v, nullptr);
+}
+
+namespace {
+
+void PrefetchRows(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c,
+                  bool depth, bool stencil) {
   const float x = std::min(a.x, c.x), y = std::min(a.y, c.y), h = std::fabs(c.y - a.y);
   if (!(x >= 0 && y >= 0 && x >= float(clip.x) && y >= float(clip.y) && x < float(clip.x + clip.width) &&
         y < float(clip.y + clip.height) && h < float(kMaxCoord)))
@@ -2524,14 +2613,47 @@ void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const Ra
   if (i >= width || rows <= 0) return;
   const size_t at = size_t(j) * size_t(width) + size_t(i);
   const uint32_t* px = target.Color().pixels.data() + at;
-  const float* zp = target.DepthTiles().Raw();
-  const uint8_t* sp = target.StencilTiles().Raw();
+  const float* zp = depth ? target.DepthTiles().Raw() : nullptr;
+  const uint8_t* sp = stencil ? target.StencilTiles().Raw() : nullptr;
   for (int32_t r = 0; r < rows; ++r) {
     const size_t k = size_t(r) * size_t(width);
     engine::Prefetch(px + k);
     if (zp) engine::Prefetch(zp + at + k);
     if (sp) engine::Prefetch(sp + at + k);
   }
+}
+
+}  // namespace
+
+void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c) {
+  PrefetchRows(target, clip, a, c, true, true);
+}
+
+void Rasterizer::QuadRun::Prefetch(const RasterVertex& a, const RasterVertex& c) {
+  State& st = *state_;
+  const PipelineDesc* d = st.pass->desc;
+  if (!d) return;
+  RenderTexture& t = *st.target;
+  // Depth and stencil rows are asked for only when the planes' bounds as a whole may leave the
+  // tests (or writes that are not fills) to the rows: a guess from the corner's depth.
+  const bool alpha = !st.pass->alphaAll;
+  bool depth = d->ztest != CompareFunc::Always || d->zwrite;
+  float lo = 0, hi = 0;
+  if (depth && t.DepthTiles().WholeBounds(lo, hi)) {
+    const Decided z = DepthOutcome(d->ztest, a.z, true, lo, hi);
+    depth = z == Decided::Unknown || (z == Decided::Pass && d->zwrite && alpha);
+  }
+  bool stencil = d->stencil;
+  uint8_t slo = 0, shi = 0;
+  if (stencil && t.StencilTiles().WholeBounds(slo, shi)) {
+    const uint8_t ref = st.pass->stencilRef;
+    const bool keeps = d->writeMask == 0 || (d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep &&
+                                             d->stencilZFail == StencilOp::Keep);
+    stencil = StencilDecided(d->stencilComp, uint8_t(ref & d->readMask), d->readMask, slo == shi, slo) ==
+                  Decided::Unknown ||
+              (!keeps && alpha);
+  }
+  PrefetchRows(t, st.clip, a, c, depth, stencil);
 }
 
 void Rasterizer::Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,

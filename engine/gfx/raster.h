@@ -61,6 +61,23 @@ class Rasterizer {
   // span-copy path with the same result as its two triangles (0, 1, 2) and (0, 2, 3).
   static void Quad(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex* v,
                    const TapList* taps = nullptr);
+  // Quads one after another with one pass into one target and clip, each drawn as Quad draws it:
+  // what depends on the pass and the target alone is worked out once for the run. The pass and
+  // the target stay as they are while the run lasts.
+  class QuadRun {
+   public:
+    QuadRun(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass);
+    ~QuadRun();
+    QuadRun(const QuadRun&) = delete;
+    QuadRun& operator=(const QuadRun&) = delete;
+    void Draw(const RasterVertex* v);
+    // As Rasterizer::Prefetch, leaving out depth and stencil rows the draw looks unlikely to read.
+    void Prefetch(const RasterVertex& a, const RasterVertex& c);
+
+   private:
+    struct State;
+    State* state_;
+  };
   // Asks the memory for the first rows of the pixels, depths and stencil bytes under the corner
   // `a` of a rectangle (a hint ahead of drawing it; changes nothing).
   static void Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c);

@@ -71,8 +71,9 @@ TEST_F(Scene, IndexedTrianglesMatchTheVertexByVertexForm) {
   const Vector2 uv[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}, {1, 1}, {0, 1}};
   const Color c[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(1, 1, 0, 1),
                      Color(1, 0, 1, 1), Color(0, 1, 1, 1), Color(1, 1, 1, 0.5f)};
-  // A quad, six indices that are no quad, the quad again (over itself), a lone triangle.
-  const int32_t idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 3, 2, 6, 0, 1, 2, 0, 2, 3, 4, 5, 6};
+  // Two quads in a row (the second over the first), six indices that are no quad, the quad again
+  // (over itself), a lone triangle.
+  const int32_t idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 3, 4, 5, 6, 3, 2, 6, 0, 1, 2, 0, 2, 3, 4, 5, 6};
   const int32_t count = int32_t(std::size(idx));
   auto checker = Checker(4, FilterMode::Point);
   auto mat = Mat(kTexturedOver);
