@@ -1209,6 +1209,8 @@ struct RowsJob {
   uint32_t* texBuf;
   uint32_t* fragBuf;
   uint8_t* maskBuf;
+  // The texture the texels come from, for the bounds of their alphas.
+  const Texture* texture = nullptr;
 };
 
 constexpr int32_t kAhead = 3;
@@ -1558,11 +1560,75 @@ bool StencilAfter(StencilOp op, bool single, uint8_t s, uint8_t ref, uint8_t wri
   return false;
 }
 
+// Decides a job's alpha test at once where the bounds of its fragments' alphas do: a flat job has
+// one alpha; a textured one takes the bounds of the alphas of the texels its tables read from the
+// texture's summary, through the modulation by the flat colour's alpha (monotone in the texel's;
+// the tint and bilinear weights keep alphas within their texels' bounds). Passing everywhere, the
+// test is dropped; false when it fails everywhere, so nothing is drawn or written.
+bool DecideAlphaTest(RowsJob& J) {
+  RowWrite& w = J.write;
+  if (!w.alphaTest && !J.alphaPass) return true;
+  uint32_t lo = J.flatBase >> 24, hi = lo;
+  if (J.textured) {
+    if (!J.texture) return true;
+    const Surface& s = J.texture->Sampled();
+    const int32_t n = J.n, rows = J.rows;
+    int32_t x0 = J.xa[0], x1 = J.xa[0];
+    if (J.contiguous) {
+      x1 = x0 + n - 1;
+    } else {
+      for (int32_t k = 1; k < n; ++k) {
+        x0 = std::min(x0, J.xa[k]);
+        x1 = std::max(x1, J.xa[k]);
+      }
+      if (J.bilinear)
+        for (int32_t k = 0; k < n; ++k) {
+          x0 = std::min(x0, J.xb[k]);
+          x1 = std::max(x1, J.xb[k]);
+        }
+    }
+    const uint32_t* first = J.lo[0];
+    const uint32_t* last = first;
+    for (int32_t r = 1; r < rows; ++r) {
+      first = std::min(first, J.lo[r]);
+      last = std::max(last, J.lo[r]);
+    }
+    if (J.bilinear)
+      for (int32_t r = 0; r < rows; ++r) {
+        first = std::min(first, J.hi[r]);
+        last = std::max(last, J.hi[r]);
+      }
+    const int32_t y0 = int32_t((first - s.pixels.data()) / s.width), y1 = int32_t((last - s.pixels.data()) / s.width);
+    uint8_t tlo = 0, thi = 0;
+    if (!J.texture->AlphaBounds(x0, y0, x1, y1, tlo, thi)) return true;
+    lo = tlo;
+    hi = thi;
+    if (J.shade && J.mode != TextureMode::Replace) {
+      const uint32_t a = J.flatBase >> 24;
+      lo = Div255(lo * a);
+      hi = Div255(hi * a);
+    }
+  }
+  bool all = true, none = true;
+  for (uint32_t a = lo; a <= hi; ++a) {
+    const bool pass = J.alphaPass ? J.alphaPass[a] : (a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside;
+    all = all && pass;
+    none = none && !pass;
+  }
+  if (none) return false;
+  if (all) {
+    w.alphaTest = false;
+    J.alphaPass = nullptr;
+  }
+  return true;
+}
+
 // Settles a rectangle's row job against the target's tiles before it runs: tests the tiles decide
 // leave the rows, writes of one value over the rectangle become fills of the tiles, and the tiles
 // the rows still read or write are materialised (their bounds widened by what is written). False
 // when nothing is left to draw.
 bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
+  if (!DecideAlphaTest(J)) return false;
   RowWrite& w = J.write;
   bool useS = w.stencil != nullptr, useZ = w.depth != nullptr;
   if (!useS && !useZ) return true;
@@ -2131,6 +2197,7 @@ struct Shading {
     J.tint = pass->tint.Packed();
     J.mode = d->texture;
     if (textured) {
+      J.texture = pass->texture.Get();
       J.bilinear = filter != FilterMode::Point;
       J.contiguous = colStep1;
       J.xa = sc.xa.data();
