@@ -1776,17 +1776,19 @@ struct Shading {
   }
 
   // Whether point samples along one axis, starting at coordinate t0 and moving dt a pixel, read
-  // texels first, first + 1, ... (dt > 0) or first, first - 1, ... (dt < 0) of a side of `size`,
-  // each within 1/1024 texel of its centre, as the one-to-one test reckons (so the rounding of
-  // the per-sample path lands on the same texels).
-  static bool OneToOneAxis(double t0, double dt, int32_t size, int32_t n, int32_t& first) {
-    const double step = dt * size;
-    if (std::fabs(std::fabs(step) - 1.0) * n > 1.0 / 1024) return false;
-    const double f = t0 * size - 0.5, r = std::floor(f + 0.5);
-    if (std::fabs(f - r) > 1.0 / 1024) return false;
-    const double last = r + (step > 0 ? n - 1 : -(n - 1));
-    if (std::min(r, last) < 0 || std::max(r, last) >= size) return false;
-    first = int32_t(r);
+  // texels first, first + step, ... (step 1 or -1, from dt's sign) of a side of `size`, all inside
+  // it. The per-sample path rounds each coordinate to float and multiplies in float, which moves
+  // a position t * size by less than 2^-22 of it; positions that keep farther than that from texel
+  // edges (their drift from one texel a pixel checked at both ends, as it is linear) land on the
+  // same texels.
+  static bool UnitStepAxis(double t0, double dt, int32_t size, int32_t n, int32_t& first, int32_t& step) {
+    step = dt > 0 ? 1 : -1;
+    const double x0 = t0 * size, xl = x0 + dt * size * (n - 1), f0 = std::floor(x0), fl = f0 + step * (n - 1);
+    const double margin = std::max(std::fabs(x0), std::fabs(xl)) * 0x1p-21 + 1e-6;
+    const double d0 = x0 - f0, dl = xl - fl;
+    if (!(std::min(d0, dl) > margin && std::max(d0, dl) < 1 - margin)) return false;  // also NaN
+    if (std::min(f0, fl) < 0 || std::max(f0, fl) >= size) return false;
+    first = int32_t(f0);
     return true;
   }
 
@@ -1797,9 +1799,10 @@ struct Shading {
     SpanScratch& sc = *scratch;
     const size_t n = size_t(x1 - x0);
     sc.xa.resize(n);
-    int32_t first = 0;
-    if (filter == FilterMode::Point && OneToOneAxis(u.At(x0 + 0.5, 0.5), u.dx, tex->width, int32_t(n), first)) {
-      const int32_t step = u.dx > 0 ? 1 : -1;
+    int32_t first = 0, step = 0;
+    const bool unit =
+        filter == FilterMode::Point && UnitStepAxis(u.At(x0 + 0.5, 0.5), u.dx, tex->width, int32_t(n), first, step);
+    if (unit) {
       for (size_t k = 0; k < n; ++k) sc.xa[k] = first + step * int32_t(k);
     } else if (filter == FilterMode::Point) {
       for (size_t k = 0; k < n; ++k)
@@ -1822,12 +1825,15 @@ struct Shading {
       }
     }
     axisMapped = true;
-    colStep1 = filter == FilterMode::Point;
-    for (size_t k = 1; k < n && colStep1; ++k) colStep1 = sc.xa[k] == sc.xa[k - 1] + 1;
+    colStep1 = filter == FilterMode::Point && (!unit || step > 0 || n == 1);
+    for (size_t k = 1; k < n && colStep1 && !unit; ++k) colStep1 = sc.xa[k] == sc.xa[k - 1] + 1;
     if (filter == FilterMode::Point && !colStep1) {
       const int32_t width = tex->width;
       sc.near.assign(n / 8 + 1, -1);
-      for (size_t k = 0; k + 8 <= n && width >= 8; k += 8) {
+      // Leftwards one texel a pixel: each block's eight texels run down from its first.
+      if (unit && width >= 8)
+        for (size_t k = 0; k + 8 <= n; k += 8) sc.near[k / 8] = std::min(sc.xa[k + 7], width - 8);
+      for (size_t k = 0; k + 8 <= n && width >= 8 && !unit; k += 8) {
         const auto [lo, hi] = std::minmax_element(sc.xa.begin() + ptrdiff_t(k), sc.xa.begin() + ptrdiff_t(k + 8));
         if (*hi - *lo <= 7) sc.near[k / 8] = std::min(*lo, width - 8);
       }
@@ -2210,11 +2216,12 @@ struct Shading {
         sc.hi.resize(size_t(rows));
         sc.wy.resize(size_t(rows));
       }
-      int32_t firstRow = 0;
-      const bool rowsOneToOne = !J.bilinear && OneToOneAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow);
+      int32_t firstRow = 0, rowStep = 0;
+      const bool rowsOneToOne =
+          !J.bilinear && UnitStepAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow, rowStep);
       for (int32_t r = 0; r < rows; ++r) {
         if (rowsOneToOne) {
-          sc.lo[size_t(r)] = tex->Row(v.dy > 0 ? firstRow + r : firstRow - r);
+          sc.lo[size_t(r)] = tex->Row(firstRow + rowStep * r);
           continue;
         }
         const float tv = float(v.At(0.5, j0 + r + 0.5));
