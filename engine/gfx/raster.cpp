@@ -702,6 +702,22 @@ VMF_VEC_INLINE void CopyShort(T* to, const T* from, int32_t n) {
   if (n & 1) *to = *from;
 }
 
+// A row of texels into the target (apart), eight at a time, the last eight overlapping the ones
+// before: a short row without a library call.
+VMF_VEC_INLINE void CopyRow(uint32_t* to, const uint32_t* from, int32_t n) {
+  if (n < 8) {
+    CopyShort(to, from, n);
+    return;
+  }
+  U32x8 v;
+  for (int32_t k = 0; k + 8 < n; k += 8) {
+    std::memcpy(&v, from + k, 32);
+    std::memcpy(to + k, &v, 32);
+  }
+  std::memcpy(&v, from + n - 8, 32);
+  std::memcpy(to + n - 8, &v, 32);
+}
+
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const U32x8 keep = U32x8{} + w.keep;
@@ -1284,7 +1300,7 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       if (J.bilinear)
         BilinearRowAny({out, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n, J.runs});
       else if (J.contiguous)
-        std::memcpy(out, J.lo[r] + J.xa[0], size_t(n) * 4);
+        CopyRow(out, J.lo[r] + J.xa[0], n);
       else
         GatherRow(out, J.lo[r], J.xa, n, J.near);
       continue;
