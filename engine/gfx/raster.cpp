@@ -703,6 +703,22 @@ VMF_VEC_INLINE void CopyShort(T* to, const T* from, int32_t n) {
   if (n & 1) *to = *from;
 }
 
+// A row of texels into the target (apart), eight at a time, the last eight overlapping the ones
+// before: a short row without a library call.
+VMF_VEC_INLINE void CopyRow(uint32_t* to, const uint32_t* from, int32_t n) {
+  if (n < 8) {
+    CopyShort(to, from, n);
+    return;
+  }
+  U32x8 v;
+  for (int32_t k = 0; k + 8 < n; k += 8) {
+    std::memcpy(&v, from + k, 32);
+    std::memcpy(to + k, &v, 32);
+  }
+  std::memcpy(&v, from + n - 8, 32);
+  std::memcpy(to + n - 8, &v, 32);
+}
+
 template <SpanBlend kBlend>
 VMF_VEC_INLINE void WriteRowT(const RowWrite& w) {
   const U32x8 keep = U32x8{} + w.keep;
@@ -1210,6 +1226,8 @@ struct RowsJob {
   uint32_t* texBuf;
   uint32_t* fragBuf;
   uint8_t* maskBuf;
+  // The texture the texels come from, for the bounds of their alphas.
+  const Texture* texture = nullptr;
 };
 
 constexpr int32_t kAhead = 3;
@@ -1283,7 +1301,7 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       if (J.bilinear)
         BilinearRowAny({out, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n, J.runs});
       else if (J.contiguous)
-        std::memcpy(out, J.lo[r] + J.xa[0], size_t(n) * 4);
+        CopyRow(out, J.lo[r] + J.xa[0], n);
       else
         GatherRow(out, J.lo[r], J.xa, n, J.near);
       continue;
@@ -1559,11 +1577,75 @@ bool StencilAfter(StencilOp op, bool single, uint8_t s, uint8_t ref, uint8_t wri
   return false;
 }
 
+// Decides a job's alpha test at once where the bounds of its fragments' alphas do: a flat job has
+// one alpha; a textured one takes the bounds of the alphas of the texels its tables read from the
+// texture's summary, through the modulation by the flat colour's alpha (monotone in the texel's;
+// the tint and bilinear weights keep alphas within their texels' bounds). Passing everywhere, the
+// test is dropped; false when it fails everywhere, so nothing is drawn or written.
+bool DecideAlphaTest(RowsJob& J) {
+  RowWrite& w = J.write;
+  if (!w.alphaTest && !J.alphaPass) return true;
+  uint32_t lo = J.flatBase >> 24, hi = lo;
+  if (J.textured) {
+    if (!J.texture) return true;
+    const Surface& s = J.texture->Sampled();
+    const int32_t n = J.n, rows = J.rows;
+    int32_t x0 = J.xa[0], x1 = J.xa[0];
+    if (J.contiguous) {
+      x1 = x0 + n - 1;
+    } else {
+      for (int32_t k = 1; k < n; ++k) {
+        x0 = std::min(x0, J.xa[k]);
+        x1 = std::max(x1, J.xa[k]);
+      }
+      if (J.bilinear)
+        for (int32_t k = 0; k < n; ++k) {
+          x0 = std::min(x0, J.xb[k]);
+          x1 = std::max(x1, J.xb[k]);
+        }
+    }
+    const uint32_t* first = J.lo[0];
+    const uint32_t* last = first;
+    for (int32_t r = 1; r < rows; ++r) {
+      first = std::min(first, J.lo[r]);
+      last = std::max(last, J.lo[r]);
+    }
+    if (J.bilinear)
+      for (int32_t r = 0; r < rows; ++r) {
+        first = std::min(first, J.hi[r]);
+        last = std::max(last, J.hi[r]);
+      }
+    const int32_t y0 = int32_t((first - s.pixels.data()) / s.width), y1 = int32_t((last - s.pixels.data()) / s.width);
+    uint8_t tlo = 0, thi = 0;
+    if (!J.texture->AlphaBounds(x0, y0, x1, y1, tlo, thi)) return true;
+    lo = tlo;
+    hi = thi;
+    if (J.shade && J.mode != TextureMode::Replace) {
+      const uint32_t a = J.flatBase >> 24;
+      lo = Div255(lo * a);
+      hi = Div255(hi * a);
+    }
+  }
+  bool all = true, none = true;
+  for (uint32_t a = lo; a <= hi; ++a) {
+    const bool pass = J.alphaPass ? J.alphaPass[a] : (a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside;
+    all = all && pass;
+    none = none && !pass;
+  }
+  if (none) return false;
+  if (all) {
+    w.alphaTest = false;
+    J.alphaPass = nullptr;
+  }
+  return true;
+}
+
 // Settles a rectangle's row job against the target's tiles before it runs: tests the tiles decide
 // leave the rows, writes of one value over the rectangle become fills of the tiles, and the tiles
 // the rows still read or write are materialised (their bounds widened by what is written). False
 // when nothing is left to draw.
 bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
+  if (!DecideAlphaTest(J)) return false;
   RowWrite& w = J.write;
   bool useS = w.stencil != nullptr, useZ = w.depth != nullptr;
   if (!useS && !useZ) return true;
@@ -1717,17 +1799,19 @@ struct Shading {
   }
 
   // Whether point samples along one axis, starting at coordinate t0 and moving dt a pixel, read
-  // texels first, first + 1, ... (dt > 0) or first, first - 1, ... (dt < 0) of a side of `size`,
-  // each within 1/1024 texel of its centre, as the one-to-one test reckons (so the rounding of
-  // the per-sample path lands on the same texels).
-  static bool OneToOneAxis(double t0, double dt, int32_t size, int32_t n, int32_t& first) {
-    const double step = dt * size;
-    if (std::fabs(std::fabs(step) - 1.0) * n > 1.0 / 1024) return false;
-    const double f = t0 * size - 0.5, r = std::floor(f + 0.5);
-    if (std::fabs(f - r) > 1.0 / 1024) return false;
-    const double last = r + (step > 0 ? n - 1 : -(n - 1));
-    if (std::min(r, last) < 0 || std::max(r, last) >= size) return false;
-    first = int32_t(r);
+  // texels first, first + step, ... (step 1 or -1, from dt's sign) of a side of `size`, all inside
+  // it. The per-sample path rounds each coordinate to float and multiplies in float, which moves
+  // a position t * size by less than 2^-22 of it; positions that keep farther than that from texel
+  // edges (their drift from one texel a pixel checked at both ends, as it is linear) land on the
+  // same texels.
+  static bool UnitStepAxis(double t0, double dt, int32_t size, int32_t n, int32_t& first, int32_t& step) {
+    step = dt > 0 ? 1 : -1;
+    const double x0 = t0 * size, xl = x0 + dt * size * (n - 1), f0 = std::floor(x0), fl = f0 + step * (n - 1);
+    const double margin = std::max(std::fabs(x0), std::fabs(xl)) * 0x1p-21 + 1e-6;
+    const double d0 = x0 - f0, dl = xl - fl;
+    if (!(std::min(d0, dl) > margin && std::max(d0, dl) < 1 - margin)) return false;  // also NaN
+    if (std::min(f0, fl) < 0 || std::max(f0, fl) >= size) return false;
+    first = int32_t(f0);
     return true;
   }
 
@@ -1738,9 +1822,10 @@ struct Shading {
     SpanScratch& sc = *scratch;
     const size_t n = size_t(x1 - x0);
     sc.xa.resize(n);
-    int32_t first = 0;
-    if (filter == FilterMode::Point && OneToOneAxis(u.At(x0 + 0.5, 0.5), u.dx, tex->width, int32_t(n), first)) {
-      const int32_t step = u.dx > 0 ? 1 : -1;
+    int32_t first = 0, step = 0;
+    const bool unit =
+        filter == FilterMode::Point && UnitStepAxis(u.At(x0 + 0.5, 0.5), u.dx, tex->width, int32_t(n), first, step);
+    if (unit) {
       for (size_t k = 0; k < n; ++k) sc.xa[k] = first + step * int32_t(k);
     } else if (filter == FilterMode::Point) {
       for (size_t k = 0; k < n; ++k)
@@ -1763,12 +1848,15 @@ struct Shading {
       }
     }
     axisMapped = true;
-    colStep1 = filter == FilterMode::Point;
-    for (size_t k = 1; k < n && colStep1; ++k) colStep1 = sc.xa[k] == sc.xa[k - 1] + 1;
+    colStep1 = filter == FilterMode::Point && (!unit || step > 0 || n == 1);
+    for (size_t k = 1; k < n && colStep1 && !unit; ++k) colStep1 = sc.xa[k] == sc.xa[k - 1] + 1;
     if (filter == FilterMode::Point && !colStep1) {
       const int32_t width = tex->width;
       sc.near.assign(n / 8 + 1, -1);
-      for (size_t k = 0; k + 8 <= n && width >= 8; k += 8) {
+      // Leftwards one texel a pixel: each block's eight texels run down from its first.
+      if (unit && width >= 8)
+        for (size_t k = 0; k + 8 <= n; k += 8) sc.near[k / 8] = std::min(sc.xa[k + 7], width - 8);
+      for (size_t k = 0; k + 8 <= n && width >= 8 && !unit; k += 8) {
         const auto [lo, hi] = std::minmax_element(sc.xa.begin() + ptrdiff_t(k), sc.xa.begin() + ptrdiff_t(k + 8));
         if (*hi - *lo <= 7) sc.near[k / 8] = std::min(*lo, width - 8);
       }
@@ -2178,6 +2266,7 @@ struct Shading {
     J.n = n;
     J.flatBase = BaseColor(flatColor);
     if (textured) {
+      J.texture = pass->texture.Get();
       J.bilinear = filter != FilterMode::Point;
       J.contiguous = colStep1;
       J.xa = sc.xa.data();
@@ -2190,11 +2279,12 @@ struct Shading {
         sc.hi.resize(size_t(rows));
         sc.wy.resize(size_t(rows));
       }
-      int32_t firstRow = 0;
-      const bool rowsOneToOne = !J.bilinear && OneToOneAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow);
+      int32_t firstRow = 0, rowStep = 0;
+      const bool rowsOneToOne =
+          !J.bilinear && UnitStepAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow, rowStep);
       for (int32_t r = 0; r < rows; ++r) {
         if (rowsOneToOne) {
-          sc.lo[size_t(r)] = tex->Row(v.dy > 0 ? firstRow + r : firstRow - r);
+          sc.lo[size_t(r)] = tex->Row(firstRow + rowStep * r);
           continue;
         }
         const float tv = float(v.At(0.5, j0 + r + 0.5));

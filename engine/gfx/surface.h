@@ -29,6 +29,7 @@ struct Surface {
 
 // Texel index along one axis under the wrap mode.
 inline int32_t WrapTexel(int32_t i, int32_t n, TextureWrapMode wrap) {
+  if (uint32_t(i) < uint32_t(n)) return i;  // inside: either mode keeps it, without a division
   if (wrap == TextureWrapMode::Repeat) {
     int32_t r = i % n;
     return r < 0 ? r + n : r;

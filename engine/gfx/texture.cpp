@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -32,6 +33,35 @@ uint32_t Reduce(uint32_t v, uint32_t bits) {
   return (q * 255 + max / 2) / max;
 }
 
+// Widens [lo, hi] by the alpha bytes of texels [x0, x1) of a row (x1 > x0), four texels at a
+// time: bytes compared whole, the alpha lanes picked at the end.
+void WidenByRow(const uint32_t* row, int32_t x0, int32_t x1, uint8_t& lo, uint8_t& hi) {
+  typedef uint8_t Bytes __attribute__((vector_size(16)));
+  int32_t i = x0;
+  if (x1 - x0 >= 4) {
+    Bytes vlo, vhi, v;
+    std::memcpy(&vlo, row + x0, 16);
+    vhi = vlo;
+    // The last four overlap the ones before, so no texel is left over.
+    for (i = x0 + 4;; i += 4) {
+      std::memcpy(&v, row + (i + 4 <= x1 ? i : x1 - 4), 16);
+      vlo = v < vlo ? v : vlo;
+      vhi = v > vhi ? v : vhi;
+      if (i + 4 >= x1) break;
+    }
+    for (int q = 3; q < 16; q += 4) {
+      lo = std::min(lo, vlo[q]);
+      hi = std::max(hi, vhi[q]);
+    }
+    return;
+  }
+  for (; i < x1; ++i) {
+    const uint8_t a = uint8_t(row[i] >> 24);
+    lo = std::min(lo, a);
+    hi = std::max(hi, a);
+  }
+}
+
 }  // namespace
 
 uint32_t QuantizeToFormat(uint32_t p, TextureFormat format) {
@@ -59,7 +89,47 @@ bool FormatHasAlpha(TextureFormat format) { return format != TextureFormat::RGB2
 
 // --- Texture
 
-void Texture::DestroyNow() { surface_ = Surface(); }
+void Texture::DestroyNow() {
+  surface_ = Surface();
+  SampledChanged();
+}
+
+bool Texture::AlphaBounds(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t& lo, uint8_t& hi) const {
+  const Surface& s = surface_;
+  if (!keepsAlphaSummary_ || s.Empty() || x0 < 0 || y0 < 0 || x1 < x0 || y1 < y0 || x1 >= s.width || y1 >= s.height)
+    return false;
+  constexpr int32_t kBlock = 1 << kAlphaShift;
+  const int32_t across = (s.width + kBlock - 1) >> kAlphaShift;
+  if (alphaBlocks_.empty()) {
+    const size_t blocks = size_t(across) * size_t((s.height + kBlock - 1) >> kAlphaShift);
+    alphaBlocks_.resize(2 * blocks);
+    for (size_t k = 0; k < blocks; ++k) {
+      alphaBlocks_[2 * k] = 255;
+      alphaBlocks_[2 * k + 1] = 0;
+    }
+  }
+  lo = 255;
+  hi = 0;
+  for (int32_t by = y0 >> kAlphaShift; by <= y1 >> kAlphaShift; ++by) {
+    const int32_t rowLo = by << kAlphaShift, rowHi = std::min(s.height, rowLo + kBlock) - 1;
+    for (int32_t bx = x0 >> kAlphaShift; bx <= x1 >> kAlphaShift; ++bx) {
+      const int32_t colLo = bx << kAlphaShift, colHi = std::min(s.width, colLo + kBlock) - 1;
+      uint8_t* b = &alphaBlocks_[2 * (size_t(by) * size_t(across) + size_t(bx))];
+      if (b[0] > b[1])
+        for (int32_t y = rowLo; y <= rowHi; ++y) WidenByRow(s.Row(y), colLo, colHi + 1, b[0], b[1]);
+      if (b[0] >= lo && b[1] <= hi) continue;  // nothing new
+      // A block of one alpha, or wholly inside, gives its bounds; the others are read.
+      if (b[0] == b[1] || (x0 <= colLo && x1 >= colHi && y0 <= rowLo && y1 >= rowHi)) {
+        lo = std::min(lo, b[0]);
+        hi = std::max(hi, b[1]);
+        continue;
+      }
+      const int32_t c0 = std::max(x0, colLo), c1 = std::min(x1, colHi);
+      for (int32_t y = std::max(y0, rowLo); y <= std::min(y1, rowHi); ++y) WidenByRow(s.Row(y), c0, c1 + 1, lo, hi);
+    }
+  }
+  return true;
+}
 
 const Surface& Texture::Sampled() const {
   CheckAlive();
@@ -84,6 +154,7 @@ Texture2D::Texture2D(int32_t width, int32_t height, TextureFormat format, bool, 
   // A new texture reads as transparent black in the formats with alpha, black otherwise.
   cpu_ = Surface(width, height, Quantize(0));
   surface_ = cpu_;
+  keepsAlphaSummary_ = true;
 }
 
 Color Texture2D::GetPixel(int32_t x, int32_t y) const {
@@ -172,6 +243,7 @@ const Surface& Texture2D::Pixels() const {
 void Texture2D::Apply(bool, bool) {
   CheckAlive();
   surface_ = cpu_;
+  SampledChanged();
 }
 
 bool Texture2D::Resize(int32_t width, int32_t height) { return Resize(width, height, format_, false); }
@@ -183,6 +255,7 @@ bool Texture2D::Resize(int32_t width, int32_t height, TextureFormat format, bool
   cpu_ = Surface(width, height, Quantize(0));
   // The sampled copy goes too, so width and height report the new size at once.
   surface_ = cpu_;
+  SampledChanged();
   return true;
 }
 

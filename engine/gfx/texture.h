@@ -48,6 +48,11 @@ class Texture : public Object {
   const Surface& Sampled() const;
   uint32_t Sample(float u, float v) const { return SampleSurface(Sampled(), u, v, filter_, wrap_); }
 
+  // Bounds of the alpha bytes of the sampled texels in [x0, x1] x [y0, y1] (inclusive, inside the
+  // texture), from a summary per block of texels made as draws ask and dropped when the sampled
+  // pixels change; false for textures that keep none (render targets, changed by every draw).
+  bool AlphaBounds(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t& lo, uint8_t& hi) const;
+
  protected:
   Texture() = default;
   // Destroying frees the pixels; every later use raises the null access.
@@ -55,9 +60,19 @@ class Texture : public Object {
   void CheckAlive() const;
   static void CheckSize(int32_t w, int32_t h);
 
+  // Every change of surface_ calls this.
+  void SampledChanged() { alphaBlocks_.clear(); }
+
   Surface surface_;
+  bool keepsAlphaSummary_ = false;
   FilterMode filter_ = FilterMode::Bilinear;
   TextureWrapMode wrap_ = TextureWrapMode::Repeat;
+
+ private:
+  static constexpr int32_t kAlphaShift = 4;
+  // Low and high alpha per block of 16 x 16 texels, row of blocks by row; a block not yet looked
+  // at has low above high. Empty: no block looked at since the pixels last changed.
+  mutable std::vector<uint8_t> alphaBlocks_;
 };
 
 class Texture2D : public Texture {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace engine {
 
@@ -10,6 +11,21 @@ namespace {
 template <class T>
 bool SameBits(T a, T b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// A whole row of a tile's sixteen depths from its two bit rows, four lanes a turn: bits picked by
+// masks and values chosen by selects, which move the values' bits as they are.
+void PickRow(float* row, uint32_t b0, uint32_t b1, const float* value) {
+  typedef int32_t I4 __attribute__((vector_size(16)));
+  typedef float F4 __attribute__((vector_size(16)));
+  const F4 v0 = F4{} + value[0], v1 = F4{} + value[1], v2 = F4{} + value[2], v3 = F4{} + value[3];
+  const I4 lo = I4{} + int32_t(b0), hi = I4{} + int32_t(b1);
+  for (int32_t q = 0; q < 4; ++q) {
+    const I4 bit = I4{1, 2, 4, 8} << (4 * q);
+    const I4 m0 = (lo & bit) != 0, m1 = (hi & bit) != 0;
+    const F4 out = m1 ? (m0 ? v3 : v2) : (m0 ? v1 : v0);
+    std::memcpy(row + 4 * q, &out, 16);
+  }
 }
 
 }  // namespace
@@ -135,6 +151,12 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
     if (!(b0 | b1)) {
       std::fill(row + x0, row + x1, s.value[0]);
       continue;
+    }
+    if constexpr (std::is_same_v<T, float>) {
+      if (x1 - x0 == kTile) {
+        PickRow(row + x0, b0, b1, s.value.data());
+        continue;
+      }
     }
     for (int32_t i = x0; i < x1; ++i) {
       const uint32_t sh = uint32_t(i - x0);

@@ -64,6 +64,11 @@ const Case kCases[] = {
      1, false, 0},
     {"mirrored_y", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1, -1,
      false, 0},
+    // About one texel a pixel: columns and rows a texel apart unless a sample lies near a texel edge.
+    {"near_unit_mirrored", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, -0.991f, 1.004f, false, 0},
+    {"near_unit_repeated_depth", "texture _MainTex\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on",
+     FilterMode::Point, TextureWrapMode::Repeat, 1.009f, -0.996f, false, 0},
     {"mirrored_y_scaled", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Repeat, 1.5f, -0.5f, false, 0},
     {"bilinear_half_pixel", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Bilinear,

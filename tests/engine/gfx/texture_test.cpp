@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/system_info.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/screen_target.h"
@@ -96,6 +99,64 @@ TEST(Texture2D, ReadPixelsCopiesFromTheActiveTarget) {
   EXPECT_THROW(t.ReadPixels(Rect(7, 7, 2, 2), 0, 0), rt::ArgumentException);
   RenderTexture::set_active(nullptr);
   EXPECT_EQ(&RenderTexture::Current(), &ScreenTarget::Get());
+}
+
+// The alpha bounds of blocks of sampled texels against every texel read one by one, over blocks of
+// the summary whole, in part, of one alpha or many; the summary follows the sampled pixels.
+TEST(Texture2D, AlphaBoundsFollowTheSampledPixels) {
+  constexpr int32_t kW = 41, kH = 35;
+  Texture2D t(kW, kH, TextureFormat::ARGB32, false);
+  std::vector<uint32_t> px(size_t(kW * kH));
+  uint32_t s = 9;
+  for (int32_t y = 0; y < kH; ++y)
+    for (int32_t x = 0; x < kW; ++x) {
+      s = s * 1103515245u + 12345u;
+      // Opaque on the left, half on the right, scattered alphas in a band, one odd texel.
+      uint32_t a = x < 20 ? 255 : 128;
+      if (y >= 20 && y < 26) a = (s >> 16) & 255;
+      if (x == 7 && y == 3) a = 40;
+      px[size_t(y * kW + x)] = a << 24 | (s >> 8 & 0xFFFFFFu);
+    }
+  uint8_t lo = 0, hi = 0;
+  EXPECT_TRUE(t.AlphaBounds(0, 0, kW - 1, kH - 1, lo, hi));
+  EXPECT_EQ(0, lo);  // a new texture is transparent
+  EXPECT_EQ(0, hi);
+  t.SetPixelData(kW, kH, px);
+  ASSERT_TRUE(t.AlphaBounds(0, 0, 3, 3, lo, hi));
+  EXPECT_EQ(0, hi) << "not sampled before Apply";
+  t.Apply();
+  struct Block {
+    int32_t x0, y0, x1, y1;
+  };
+  const Block blocks[] = {{0, 0, kW - 1, kH - 1}, {0, 0, 15, 15}, {8, 0, 19, 15}, {0, 0, 7, 3},  {8, 4, 30, 19},
+                          {20, 0, 40, 19},        {19, 5, 20, 5}, {3, 22, 9, 24}, {40, 34, 40, 34}, {16, 16, 31, 31}};
+  auto check = [&](const char* when) {
+    for (const Block& b : blocks) {
+      uint8_t want0 = 255, want1 = 0;
+      for (int32_t y = b.y0; y <= b.y1; ++y)
+        for (int32_t x = b.x0; x <= b.x1; ++x) {
+          const uint8_t a = uint8_t(t.Sampled().At(x, y) >> 24);
+          want0 = std::min(want0, a);
+          want1 = std::max(want1, a);
+        }
+      // Twice: the second answer comes from what the first left in the summary.
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(t.AlphaBounds(b.x0, b.y0, b.x1, b.y1, lo, hi));
+        EXPECT_EQ(want0, lo) << when << " " << b.x0 << "," << b.y0 << " " << b.x1 << "," << b.y1;
+        EXPECT_EQ(want1, hi) << when << " " << b.x0 << "," << b.y0 << " " << b.x1 << "," << b.y1;
+      }
+    }
+  };
+  check("decoded");
+  EXPECT_FALSE(t.AlphaBounds(0, 0, kW, 0, lo, hi));  // outside
+  t.SetPixel(30, 10, Color(0, 0, 0, 0));
+  t.SetPixels(0, 30, 2, 1, rt::Array<Color>({Color(1, 1, 1, 0.5f), Color(1, 1, 1, 0.25f)}));
+  t.Apply();
+  check("set and applied");
+  t.Resize(kW, kH);
+  check("resized");
+  RenderTexture target(16, 16, 0);
+  EXPECT_FALSE(target.AlphaBounds(0, 0, 3, 3, lo, hi));
 }
 
 TEST(RenderTexture, TemporariesAreReusedAfterRelease) {
