@@ -637,13 +637,14 @@ VMF_VEC_INLINE bool Opaque(U8x16 s) {
     return false;
 }
 
-// One colour over a rectangle, untested: the colour's share of each channel and the rounding are
-// worked out once for every pixel.
+// A plain loop: std::fill is not inlined into the AVX2 builds and costs a call a row.
 VMF_VEC_INLINE void FillRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
   for (int32_t r = 0; r < rows; ++r)
     for (uint32_t *p = dst + r * stride, *end = p + n; p < end; ++p) *p = c;
 }
 
+// One colour over a rectangle, untested: the colour's share of each channel and the rounding are
+// worked out once for every pixel.
 VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
   const uint32_t a = c >> 24;
   if (a == 0) return;
@@ -1259,7 +1260,8 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   // over with all channels open is a fill.
   if (!J.textured && !w.stencil && !w.depth) {
     const uint32_t a = J.flatBase >> 24;
-    const bool passes = J.alphaPass ? J.alphaPass[a] : !w.alphaTest || ((a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside);
+    const bool passes =
+        J.alphaPass ? J.alphaPass[a] : !w.alphaTest || ((a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside);
     if (!passes || !w.colour) return;
     if (w.keep == 0) {
       if constexpr (kBlend == SpanBlend::Replace) {
@@ -1450,8 +1452,10 @@ __attribute__((target("avx2"), always_inline)) inline bool FlatRowsAvx2(const Ro
     for (int32_t i = 0; i < full; i += 8) {
       __m256i* p = reinterpret_cast<__m256i*>(row + i);
       const __m256i d = _mm256_loadu_si256(p);
-      const __m256i rb = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lanes), ia), srb), c257);
-      const __m256i ga = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia), sga), c257);
+      const __m256i rb =
+          _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lanes), ia), srb), c257);
+      const __m256i ga =
+          _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia), sga), c257);
       _mm256_storeu_si256(p, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
     }
     for (int32_t i = full; i < n; ++i) row[i] = Over(c, row[i]);

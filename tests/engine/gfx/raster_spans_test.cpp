@@ -192,8 +192,7 @@ std::vector<Place> Places(Rng& r, bool halfPixel) {
   for (int w = 0; w <= 9; ++w) out.push_back({float(2 + 2 * w), float(w % 3), float(w), float(4 + w)});
   // Single rows: every width up to nine, longer ones, cut by both edges.
   for (int w = 0; w <= 9; ++w) out.push_back({float(1 + 2 * w), float(18 + w % 4), float(w), 1});
-  for (const Place& p : {Place{5, 26, 17, 1}, Place{-3, 11, kSize + 6, 1}, Place{kSize - 4, 0, 9, 1}})
-    out.push_back(p);
+  for (const Place& p : {Place{5, 26, 17, 1}, Place{-3, 11, kSize + 6, 1}, Place{kSize - 4, 0, 9, 1}}) out.push_back(p);
   for (int k = 0; k < 6; ++k) {
     const float w = float(r.Next() % 19), h = float(r.Next() % 19);
     out.push_back({float(int32_t(r.Next() % 40) - 8), float(int32_t(r.Next() % 40) - 8), w, h});
