@@ -638,13 +638,19 @@ VMF_VEC_INLINE bool Opaque(U8x16 s) {
     return false;
 }
 
+// A plain loop: std::fill is not inlined into the AVX2 builds and costs a call a row.
+VMF_VEC_INLINE void FillRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
+  for (int32_t r = 0; r < rows; ++r)
+    for (uint32_t *p = dst + r * stride, *end = p + n; p < end; ++p) *p = c;
+}
+
 // One colour over a rectangle, untested: the colour's share of each channel and the rounding are
 // worked out once for every pixel.
 VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
   const uint32_t a = c >> 24;
   if (a == 0) return;
   if (a == 255) {
-    for (int32_t r = 0; r < rows; ++r) std::fill(dst + r * stride, dst + r * stride + n, c);
+    FillRows(dst, stride, rows, n, c);
     return;
   }
   const U32x8 m = U32x8{} + 0x00FF00FFu;
@@ -1269,10 +1275,25 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     w.depth = nullptr;
     if (!w.colour) return;
   }
-  if constexpr (kBlend == SpanBlend::Over) {
-    if (!J.textured && !J.alphaPass && !w.alphaTest && !stencilRows && !depthRows && w.keep == 0) {
-      FillOverRows(w.dst, J.dstStride, J.rows, n, J.flatBase);
-      return;
+  // One colour with no stencil or depth left: the alpha test is decided once, and a copy or an
+  // over with all channels open is a fill.
+  if (!J.textured && !w.stencil && !w.depth) {
+    const uint32_t a = J.flatBase >> 24;
+    const bool passes =
+        J.alphaPass ? J.alphaPass[a] : !w.alphaTest || ((a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside);
+    if (!passes || !w.colour) return;
+    if (w.keep == 0) {
+      if constexpr (kBlend == SpanBlend::Replace) {
+        FillRows(w.dst, J.dstStride, J.rows, n, J.flatBase);
+        return;
+      } else if constexpr (kBlend == SpanBlend::Over) {
+        FillOverRows(w.dst, J.dstStride, J.rows, n, J.flatBase);
+        return;
+      } else if constexpr (kBlend == SpanBlend::Premultiplied) {
+        for (int32_t k = 0; k < n; ++k) J.fragBuf[k] = J.flatBase;
+        BlendRows({w.dst, J.dstStride, J.fragBuf, 0, n, J.rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, true});
+        return;
+      }
     }
   }
   if (!J.textured)
@@ -1283,7 +1304,9 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   // Texels that are the output, untested: written into the target as they are made.
   const bool direct = kBlend == SpanBlend::Replace && J.textured && !J.shade && J.registerTests && !stencilRows &&
                       !depthRows && !w.alphaTest && w.keep == 0 && w.colour;
-  const bool overRows = J.textured && J.registerTests && !stencilRows && !depthRows && !w.alphaTest && w.keep == 0;
+  // Untested over rows, whole rows at a time (the tests' buffer of passing fragments below is
+  // filled only where there are tests).
+  const bool overRows = J.registerTests && !stencilRows && !depthRows && !w.alphaTest && w.keep == 0 && w.colour;
   const bool overAfterTests = J.registerTests && w.keep == 0 && w.colour;
   // A narrow rectangle's rows lie far apart, where the processor's own prefetching does not
   // look: the target's rows a few ahead are asked for while one is drawn.
@@ -1392,7 +1415,78 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
   }
 }
 
-__attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) { RunRowsAny(j); }
+// Whether a job is one colour with nothing left to test, copied or blended straight over with
+// every channel open; `draw` is false when the alpha test or an over with nothing leaves the
+// target as it is.
+VMF_VEC_INLINE bool FlatUntested(const RowsJob& J, bool& draw) {
+  const RowWrite& w = J.write;
+  if (J.textured || w.stencil || w.depth || w.keep != 0 || !w.colour ||
+      (w.blend != SpanBlend::Replace && w.blend != SpanBlend::Over))
+    return false;
+  const uint32_t a = J.flatBase >> 24;
+  draw = (J.alphaPass ? J.alphaPass[a] : !w.alphaTest || ((a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside)) &&
+         !(w.blend == SpanBlend::Over && a == 0);
+  return true;
+}
+
+// Such a job in registers: a fill, or the colour's share of each channel worked out once and
+// Over's sums eight pixels a turn (the high half of t * 257 is Div255's (t + (t >> 8)) >> 8).
+__attribute__((target("avx2"), always_inline)) inline bool FlatRowsAvx2(const RowsJob& J) {
+  bool draw = false;
+  if (!FlatUntested(J, draw)) return false;
+  if (!draw) return true;
+  const uint32_t c = J.flatBase, a = c >> 24;
+  uint32_t* row = J.write.dst;
+  const ptrdiff_t stride = J.dstStride;
+  const int32_t n = J.n, rows = J.rows, full = n & ~7;
+  // A narrow rectangle's rows lie far apart, beyond the processor's own prefetching.
+  constexpr int32_t kRowsAhead = 3;
+  const bool ahead = n <= 64 && rows > kRowsAhead;
+  auto ask = [&](int32_t r) VMF_LAMBDA_INLINE {
+    if (ahead && r + kRowsAhead < rows) {
+      const char* p = reinterpret_cast<const char*>(row + kRowsAhead * stride);
+      for (int32_t b = 0; b < 4 * n; b += 64) Prefetch(p + b);
+      Prefetch(p + 4 * n - 1);
+    }
+  };
+  if (J.write.blend == SpanBlend::Replace || a == 255) {
+    const __m256i v = _mm256_set1_epi32(int32_t(c));
+    for (int32_t r = 0; r < rows; ++r, row += stride) {
+      ask(r);
+      if (n >= 8) {
+        for (int32_t i = 0; i < full; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), v);
+        if (full < n) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + n - 8), v);  // overlaps: same colour
+      } else {
+        for (int32_t i = 0; i < n; ++i) row[i] = c;
+      }
+    }
+    return true;
+  }
+  const __m256i lanes = _mm256_set1_epi32(0x00FF00FF), c257 = _mm256_set1_epi16(257);
+  const __m256i ia = _mm256_set1_epi16(int16_t(255 - a));
+  const __m256i srb = _mm256_set1_epi32(int32_t((c & 0x00FF00FFu) * a + 0x00800080u));
+  const __m256i sga = _mm256_set1_epi32(int32_t(((c >> 8) & 0x00FF00FFu) * a + 0x00800080u));
+  for (int32_t r = 0; r < rows; ++r, row += stride) {
+    ask(r);
+    for (int32_t i = 0; i < full; i += 8) {
+      __m256i* p = reinterpret_cast<__m256i*>(row + i);
+      const __m256i d = _mm256_loadu_si256(p);
+      const __m256i rb =
+          _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lanes), ia), srb), c257);
+      const __m256i ga =
+          _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia), sga), c257);
+      _mm256_storeu_si256(p, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
+    }
+    for (int32_t i = full; i < n; ++i) row[i] = Over(c, row[i]);
+  }
+  return true;
+}
+
+// The general job out of line, so a flat one does not pay for its frame.
+__attribute__((target("avx2"), noinline)) void RunRowsWide(const RowsJob& j) { RunRowsAny(j); }
+__attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) {
+  if (!FlatRowsAvx2(j)) RunRowsWide(j);
+}
 void RunRowsBase(const RowsJob& j) { RunRowsAny(j); }
 
 __attribute__((target("avx2"))) void WriteRowAvx2(const RowWrite& w) { WriteRowAny(w); }
@@ -2336,6 +2430,10 @@ struct Shading {
     const float fz = J.write.fz;
     if (!J.textured && !pass->alphaPass[J.flatBase >> 24]) return;
     const bool tested = J.write.stencil || J.write.depth;
+    if (!tested && !J.textured) {
+      FlatColumn(color->Row(j0) + i, color->width, J.rows, J.flatBase);
+      return;
+    }
     // Each row's pixel, depth and stencil lie in lines (and pages) of their own: a short column
     // is asked for whole before it is drawn, a long one some rows ahead.
     constexpr int32_t kAheadRows = 16;
@@ -2363,6 +2461,50 @@ struct Shading {
       else if (pass->alphaPass[frag >> 24])
         WriteColour(at + size_t(r) * size_t(stride), frag);
     }
+  }
+
+  // An untested flat colour down a column (it passed the alpha test): blend, colour mask and
+  // format are the same for every row, so a row is a load, a blend and a store, or a plain store
+  // for a copy or an opaque over.
+  void FlatColumn(uint32_t* px, ptrdiff_t stride, int32_t rows, uint32_t c) const {
+    if (d->colorMask == 0) return;
+    const uint32_t a = c >> 24, keep = keepBits;
+    if (format != TextureFormat::ARGB32 || (d->blend && !over)) {
+      for (int32_t r = 0; r < rows; ++r) WriteColour(size_t(px - color->pixels.data()) + size_t(r * stride), c);
+      return;
+    }
+    if (d->blend && a == 0) return;  // over with nothing
+    // Each row's pixel lies in a line (and page) of its own, beyond the processor's prefetching.
+    constexpr int32_t kAheadRows = 16;
+    auto run = [&](auto&& blend) VMF_LAMBDA_INLINE {
+      int32_t r = 0;
+      for (; r + kAheadRows < rows; ++r) {
+        Prefetch(px + (r + kAheadRows) * stride);
+        uint32_t& p = px[r * stride];
+        p = blend(p);
+      }
+      for (; r < rows; ++r) {
+        uint32_t& p = px[r * stride];
+        p = blend(p);
+      }
+    };
+    if (!d->blend || a == 255) {
+      if (keep == 0)
+        run([c](uint32_t) { return c; });
+      else
+        run([c, keep](uint32_t p) { return (c & ~keep) | (p & keep); });
+      return;
+    }
+    // Over: the colour's share of each channel pair once; the sums are Over's.
+    constexpr uint32_t kLanes = 0x00FF00FFu, kHalf = 0x00800080u;
+    const uint32_t ia = 255 - a, rbS = (c & kLanes) * a + kHalf, agS = ((c >> 8) & kLanes) * a + kHalf;
+    run([=](uint32_t p) {
+      uint32_t rb = rbS + (p & kLanes) * ia;
+      rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+      uint32_t ag = agS + ((p >> 8) & kLanes) * ia;
+      ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
+      return ((rb | ag) & ~keep) | (p & keep);
+    });
   }
 
   // The row's tests: the alpha test, then stencil and depth with their stencil writes. Fills `m`

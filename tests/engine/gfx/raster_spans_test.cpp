@@ -36,7 +36,13 @@ struct Case {
   float scaleX, scaleY;  // texel steps per pixel; negative mirrors
   bool vertexColours;    // a different colour at each corner (drawn as triangles)
   int tolerance;         // per channel; every path here is exact
+  RenderTextureFormat format = RenderTextureFormat::ARGB32;
 };
+
+// One colour from the vertices (a quarter of them opaque), no texture.
+constexpr Case Flat(const char* name, const char* state, RenderTextureFormat format = RenderTextureFormat::ARGB32) {
+  return {name, state, FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0, format};
+}
 
 const Case kCases[] = {
     {"opaque", "texture _MainTex", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
@@ -158,6 +164,22 @@ const Case kCases[] = {
     {"depth_never_scaled",
      "texture _MainTex\nblend one one\nztest never\nzwrite on\nstencil ref 2 comp less pass zero zfail invert",
      FilterMode::Point, TextureWrapMode::Repeat, -1.5f, 1, false, 0},
+    // Flat colours down columns and along single rows under every blend, colour mask and format.
+    Flat("flat_copy", "blend off"),
+    Flat("flat_over", "blend srcalpha oneminussrcalpha"),
+    Flat("flat_over_nothing", "color _Clear\nblend srcalpha oneminussrcalpha"),
+    Flat("flat_premultiplied", "blend one oneminussrcalpha"),
+    Flat("flat_additive", "blend one one"),
+    Flat("flat_multiply", "blend dstcolor zero"),
+    Flat("flat_general_blend", "blend srccolor dstalpha\nblendop revsub"),
+    Flat("flat_copy_colour_mask", "colormask ga"),
+    Flat("flat_over_colour_mask", "blend srcalpha oneminussrcalpha\ncolormask rgb"),
+    Flat("flat_no_colour", "blend srcalpha oneminussrcalpha\ncolormask 0"),
+    Flat("flat_alpha_tested_over", "blend srcalpha oneminussrcalpha\nalphatest greater 0.5"),
+    Flat("flat_alpha_outside", "alphatest notequal _Cut"),
+    Flat("flat_depth_tested_over", "blend srcalpha oneminussrcalpha\nztest lequal\nzwrite on"),
+    Flat("flat_over_rgb565", "blend srcalpha oneminussrcalpha", RenderTextureFormat::RGB565),
+    Flat("flat_copy_masked_argb4444", "colormask rgb", RenderTextureFormat::ARGB4444),
 };
 
 struct Place {
@@ -173,6 +195,9 @@ std::vector<Place> Places(Rng& r, bool halfPixel) {
   for (const Place& p : {Place{6, 2, 1, 23}, Place{kSize - 1, -5, 1, 14}, Place{0, 17, 1, kSize}, Place{-1, 3, 1, 9}})
     out.push_back(p);
   for (int w = 0; w <= 9; ++w) out.push_back({float(2 + 2 * w), float(w % 3), float(w), float(4 + w)});
+  // Single rows: every width up to nine, longer ones, cut by both edges.
+  for (int w = 0; w <= 9; ++w) out.push_back({float(1 + 2 * w), float(18 + w % 4), float(w), 1});
+  for (const Place& p : {Place{5, 26, 17, 1}, Place{-3, 11, kSize + 6, 1}, Place{kSize - 4, 0, 9, 1}}) out.push_back(p);
   for (int k = 0; k < 6; ++k) {
     const float w = float(r.Next() % 19), h = float(r.Next() % 19);
     out.push_back({float(int32_t(r.Next() % 40) - 8), float(int32_t(r.Next() % 40) - 8), w, h});
@@ -187,8 +212,11 @@ std::vector<Place> Places(Rng& r, bool halfPixel) {
 
 class Spans : public RasterTest {
  protected:
-  rt::Ref<RenderTexture> Fresh(uint32_t seed) {
-    auto t = Target(kSize, kSize);
+  rt::Ref<RenderTexture> Fresh(uint32_t seed, RenderTextureFormat format) {
+    auto t = rt::New<RenderTexture>(kSize, kSize, 24, format);
+    RenderTexture::set_active(t);
+    GL::Clear(true, true, Color(0.125f, 0.125f, 0.125f, 1));
+    GL::LoadPixelMatrix();
     Rng r{seed};
     for (uint32_t& p : t->Color().pixels) p = RandomPixel(r);
     uint8_t* st = t->StencilBuffer();
@@ -238,6 +266,7 @@ TEST_F(Spans, EveryPathGivesThePixelsOfThePerFragmentPath) {
         m->set_mainTexture(tex);
         m->SetColor("_Color", Color(0.9f, 0.5f, 0.3f, 0.6f));
         m->SetColor("_Tint", Color(0.2f, 0.8f, 0.4f, 1));
+        m->SetColor("_Clear", Color(0.4f, 0.7f, 0.2f, 0));
         m->SetFloat("_Cut", 128 / 255.0f);
         Rng places{uint32_t(7 + halfPixel)};
         const std::vector<Place> all = Places(places, halfPixel);
@@ -245,7 +274,7 @@ TEST_F(Spans, EveryPathGivesThePixelsOfThePerFragmentPath) {
         for (int k = 0; k < 2; ++k) {
           Rasterizer::UseSpanPathsForTests(k == 0);
           Rasterizer::UseWideBlendsForTests(wide);
-          out[k] = Fresh(1234);
+          out[k] = Fresh(1234, c.format);
           m->SetPass(0);
           Rng r{55};
           for (const Place& p : all) Draw(c, p, r);
