@@ -1,5 +1,6 @@
 #include "framework/draw/draw_context.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1167,8 +1168,20 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
     ApplyClip();
     BuildRectVertices(true, x, y, w, h);
     const engine::Color tc = EngineStyle->normal.textColor;
-    auto passes = GetRenderPasses(tc.r, tc.g, tc.b, tc.a);
     auto& corners = Corners();
+    const bool batched = Batches();
+    BatchState& sc = *Scope;
+    BatchState::ShapeKey key;
+    if (batched) {
+      key = ShapeStateKey(tc);
+      if (!sc.shapeDirty && sc.shapePassCount >= 0 && sc.shapeKey == key && CachedShapeQuad(corners.Data())) {
+        if (fold) EndOffset();
+        CountDraw();
+        return;
+      }
+      sc.shapePassCount = -1;
+    }
+    auto passes = GetRenderPasses(tc.r, tc.g, tc.b, tc.a);
     for (int32_t i = 0; i < passes.Length(); ++i) {
       RenderScope& pass = *passes[i];
       const auto& colours = pass.BeginShape();
@@ -1176,11 +1189,13 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
         const engine::Color colour = PassColour(colours);
         auto material = pass.material ? Materials->Rebind(pass.material, nullptr)
                                       : Materials->GetPlainMaterial(*this, nullptr, false, -1, 0, 0, 0, colour.a);
-        if (Batches()) {
+        if (batched) {
           SpriteMeshBatch& batch = GetRenderTarget().GetBatch(material);
-          batch.BeginPrimitive();
-          for (int k = 0; k < 4; ++k) batch.AddVertex(corners[k].x, corners[k].y, corners[k].z, colour);
-          batch.AddQuadIndices();
+          if (i < BatchState::kMaxPasses) {
+            sc.shapeBatches[static_cast<size_t>(i)] = &batch;
+            sc.shapeColours[static_cast<size_t>(i)] = colour;
+          }
+          batch.AddColourQuad(corners.Data(), colour);
         } else {
           material->SetPass();
           engine::GL::Begin(engine::GL::QUADS);
@@ -1195,12 +1210,54 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
       }
       pass.End();
     }
+    if (batched && passes.Length() <= BatchState::kMaxPasses) {
+      // The key from before the passes: a look-up that renewed a stamp is made again next time.
+      sc.shapeKey = key;
+      sc.shapePassCount = passes.Length();
+      sc.shapeDirty = false;
+    }
   } catch (...) {
     if (fold) EndOffset();
     throw;
   }
   if (fold) EndOffset();
   CountDraw();
+}
+
+BatchState::ShapeKey DrawContext::ShapeStateKey(const engine::Color& colour) {
+  BatchState::ShapeKey k;
+  k.colour = {std::bit_cast<uint32_t>(colour.r), std::bit_cast<uint32_t>(colour.g), std::bit_cast<uint32_t>(colour.b),
+              std::bit_cast<uint32_t>(colour.a)};
+  for (size_t i = 0; i < 4; ++i) k.tint[i] = std::bit_cast<uint32_t>(TintRgba[i]);
+  k.tintMode = TintMode;
+  k.blendMode = BlendMode;
+  k.blendA = BlendA;
+  k.blendB = BlendB;
+  k.queueOffset = QueueOffset;
+  k.opaque = Opaque;
+  k.maskWriting = MaskWriting;
+  k.maskFlag = MaskFlag;
+  k.stencilOn = StencilOn;
+  k.immediate = IsImmediate();
+  k.effect = Effect.Get();
+  k.set = &GetRenderTarget();
+  k.setStamp = k.set->stamp;
+  k.materials = Materials.Get();
+  k.materialStamp = Materials ? Materials->Stamp() : 0;
+  return k;
+}
+
+bool DrawContext::CachedShapeQuad(const engine::Vector3* corners) {
+  BatchState& sc = *Scope;
+  for (int32_t i = 0; i < sc.shapePassCount; ++i)
+    if (sc.shapeBatches[static_cast<size_t>(i)]->material->IsReleased()) return false;
+  // The same state gives the same passes, materials, batches and colours: only the quad is new.
+  for (int32_t i = 0; i < sc.shapePassCount; ++i) {
+    SpriteMeshBatch& batch = *sc.shapeBatches[static_cast<size_t>(i)];
+    batch.material->idle = 0;  // in use, as the look-up would have marked it
+    batch.AddColourQuad(corners, sc.shapeColours[static_cast<size_t>(i)]);
+  }
+  return true;
 }
 
 void DrawContext::FillRect(float x, float y, float w, float h) {

@@ -72,7 +72,10 @@ class BatchState : public rt::Object {
 
  public:
   static constexpr int32_t kMaxPasses = 4;
-  void MarkDirty() { dirty = true; }
+  void MarkDirty() {
+    dirty = true;
+    shapeDirty = true;
+  }
   // The last image quad: its texture image, texture, transparency kind and source rectangle
   // (texture pixels), the clamped source and texture coordinates (uL, vL, uR, vH) made from them,
   // and whether the clamped quad has any area. A quad with the same four and a clean state reuses
@@ -93,6 +96,24 @@ class BatchState : public rt::Object {
   uint64_t setStamp = 0;
   int32_t queueOffset = 0;
   bool dirty = true;
+  // The same for the last batched flat shape: its passes' batches and colours, valid while no
+  // state was marked since and the state the passes read (`ShapeKey`) is the same.
+  struct ShapeKey {
+    std::array<uint32_t, 4> colour{}, tint{};
+    int32_t tintMode = 0, blendMode = 0, blendA = 0, blendB = 0, queueOffset = 0;
+    bool opaque = false, maskWriting = false, maskFlag = false, stencilOn = false, immediate = false;
+    const void* effect = nullptr;
+    const SpriteBatchSet* set = nullptr;
+    uint64_t setStamp = 0;
+    const void* materials = nullptr;
+    uint64_t materialStamp = 0;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  ShapeKey shapeKey;
+  int32_t shapePassCount = -1;
+  std::array<SpriteMeshBatch*, kMaxPasses> shapeBatches{};
+  std::array<engine::Color, kMaxPasses> shapeColours{};
+  bool shapeDirty = true;
 };
 
 struct StringDrawRecord {
