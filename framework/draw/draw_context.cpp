@@ -1174,7 +1174,7 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
     BatchState::ShapeKey key;
     if (batched) {
       key = ShapeStateKey(tc);
-      if (!sc.shapeDirty && sc.shapePassCount >= 0 && sc.shapeKey == key && CachedShapeQuad(corners.Data())) {
+      if (!sc.shapeDirty && sc.shapePassCount >= 0 && sc.shapeKey == key && CachedShapeQuad(corners.Data(), tc)) {
         if (fold) EndOffset();
         CountDraw();
         return;
@@ -1193,7 +1193,8 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
           SpriteMeshBatch& batch = GetRenderTarget().GetBatch(material);
           if (i < BatchState::kMaxPasses) {
             sc.shapeBatches[static_cast<size_t>(i)] = &batch;
-            sc.shapeColours[static_cast<size_t>(i)] = colour;
+            sc.shapePasses[static_cast<size_t>(i)] = {pass.colourMode, pass.rgbFactor, pass.alphaFactor,
+                                                      pass.colourFilter};
           }
           batch.AddColourQuad(corners.Data(), colour);
         } else {
@@ -1226,8 +1227,7 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
 
 BatchState::ShapeKey DrawContext::ShapeStateKey(const engine::Color& colour) {
   BatchState::ShapeKey k;
-  k.colour = {std::bit_cast<uint32_t>(colour.r), std::bit_cast<uint32_t>(colour.g), std::bit_cast<uint32_t>(colour.b),
-              std::bit_cast<uint32_t>(colour.a)};
+  k.alpha = std::bit_cast<uint32_t>(colour.a);
   for (size_t i = 0; i < 4; ++i) k.tint[i] = std::bit_cast<uint32_t>(TintRgba[i]);
   k.tintMode = TintMode;
   k.blendMode = BlendMode;
@@ -1247,15 +1247,17 @@ BatchState::ShapeKey DrawContext::ShapeStateKey(const engine::Color& colour) {
   return k;
 }
 
-bool DrawContext::CachedShapeQuad(const engine::Vector3* corners) {
+bool DrawContext::CachedShapeQuad(const engine::Vector3* corners, const engine::Color& colour) {
   BatchState& sc = *Scope;
   for (int32_t i = 0; i < sc.shapePassCount; ++i)
     if (sc.shapeBatches[static_cast<size_t>(i)]->material->IsReleased()) return false;
-  // The same state gives the same passes, materials, batches and colours: only the quad is new.
+  // The same state gives the same passes, materials and batches: only the quad and its colour,
+  // made as its pass made it, are new.
   for (int32_t i = 0; i < sc.shapePassCount; ++i) {
     SpriteMeshBatch& batch = *sc.shapeBatches[static_cast<size_t>(i)];
+    const BatchState::ShapePass& p = sc.shapePasses[static_cast<size_t>(i)];
     batch.material->idle = 0;  // in use, as the look-up would have marked it
-    batch.AddColourQuad(corners, sc.shapeColours[static_cast<size_t>(i)]);
+    batch.AddColourQuad(corners, RenderScope::MixColour(colour, p.mode, p.filter, p.rgbFactor, p.alphaFactor));
   }
   return true;
 }
@@ -1649,27 +1651,30 @@ void RenderScope::Begin() {
 // Shapes take the colour filter's mode-1 mix; images do not (their texels carry the colour).
 const rt::Array<engine::Color>& RenderScope::BeginColours(bool mixFilter) {
   Begin();
-  const auto& f = context->TintRgba;
-  const int32_t mode = context->TintMode;
-  for (int32_t i = 0; i < sourceColours.Length(); ++i) {
-    engine::Color c = sourceColours[i];
-    if (mixFilter && mode == 1) {
-      c.r = f[0] * f[3] + c.r * (1 - f[3]);
-      c.g = f[1] * f[3] + c.g * (1 - f[3]);
-      c.b = f[2] * f[3] + c.b * (1 - f[3]);
-    }
-    c.a = c.a * static_cast<float>(alphaFactor) / 255.0f;
-    c.r = c.r * static_cast<float>(rgbFactor) / 255.0f;
-    c.g = c.g * static_cast<float>(rgbFactor) / 255.0f;
-    c.b = c.b * static_cast<float>(rgbFactor) / 255.0f;
-    if (mode == 2) {
-      c.r = f[0] * f[3] * c.r;
-      c.g = f[1] * f[3] * c.g;
-      c.b = f[2] * f[3] * c.b;
-    }
-    resultColours[i] = c;
-  }
+  // The filter as the pass sees it: Begin may have suspended it.
+  colourMode = mixFilter ? context->TintMode : (context->TintMode == 1 ? 0 : context->TintMode);
+  colourFilter = context->TintRgba;
+  for (int32_t i = 0; i < sourceColours.Length(); ++i) resultColours[i] = PassColour(sourceColours[i]);
   return resultColours;
+}
+
+engine::Color RenderScope::MixColour(engine::Color c, int32_t mode, const std::array<float, 4>& f, int32_t rgbFactor,
+                                     int32_t alphaFactor) {
+  if (mode == 1) {
+    c.r = f[0] * f[3] + c.r * (1 - f[3]);
+    c.g = f[1] * f[3] + c.g * (1 - f[3]);
+    c.b = f[2] * f[3] + c.b * (1 - f[3]);
+  }
+  c.a = c.a * static_cast<float>(alphaFactor) / 255.0f;
+  c.r = c.r * static_cast<float>(rgbFactor) / 255.0f;
+  c.g = c.g * static_cast<float>(rgbFactor) / 255.0f;
+  c.b = c.b * static_cast<float>(rgbFactor) / 255.0f;
+  if (mode == 2) {
+    c.r = f[0] * f[3] * c.r;
+    c.g = f[1] * f[3] * c.g;
+    c.b = f[2] * f[3] * c.b;
+  }
+  return c;
 }
 
 const rt::Array<engine::Color>& RenderScope::BeginShape() { return BeginColours(true); }

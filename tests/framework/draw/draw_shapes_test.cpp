@@ -261,8 +261,9 @@ TEST_F(Shapes, FoldedPrimitivesLandAsUnfolded) {
   EXPECT_GT(red, 30);
 }
 
-// Batched flat shapes in one state reuse the first one's passes and batches; any change of state
-// between them must hand the batches what a shape that looks everything up again gets.
+// Batched flat shapes in one state reuse the first one's passes and batches, each with its own
+// colour; any change of state between them must hand the batches what a shape that looks
+// everything up again gets.
 TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
   struct Case {
     const char* name;
@@ -272,6 +273,11 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
       {"translucent colour", [](DrawContext& g) { g.SetColor(static_cast<int32_t>(0x80123456u)); }},
       {"two-pass blend", [](DrawContext& g) { g.SetBlend(1, 100, 100); }},
       {"mixing filter", [](DrawContext& g) { g.SetColorFilter(1, static_cast<int32_t>(0x8040FF80u)); }},
+      {"mixing filter suspended by the blend",
+       [](DrawContext& g) {
+         g.SetColorFilter(1, static_cast<int32_t>(0x8040FF80u));
+         g.SetBlend(1, 0, 200);
+       }},
       {"multiplying filter", [](DrawContext& g) { g.SetColorFilter(2, static_cast<int32_t>(0xFF80FF40u)); }},
       {"queue offset", [](DrawContext& g) { g.SetRenderQueueOffset(5); }},
       {"clip", [](DrawContext& g) { g.SetClip(6, 4, 30, 20); }},
@@ -308,6 +314,9 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
       g->SetColor(static_cast<int32_t>(0xFFFF0000u));
       auto shape = [&](int32_t i) {
         if (fresh) g->SetEffect(nullptr);
+        // A colour of its own, the alpha kept.
+        g->SetColor(static_cast<int32_t>((static_cast<uint32_t>(g->GetColor()) & 0xFF000000u) |
+                                         (0x1F3D5Bu * static_cast<uint32_t>(i + 1) & 0xFFFFFFu)));
         const float x = static_cast<float>(2 + 7 * (i % 8)), y = static_cast<float>(2 + 12 * (i / 8));
         if (i % 2)
           g->FillRect(x, y, 5, 6);
