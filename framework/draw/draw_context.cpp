@@ -1,5 +1,6 @@
 #include "framework/draw/draw_context.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1167,8 +1168,20 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
     ApplyClip();
     BuildRectVertices(true, x, y, w, h);
     const engine::Color tc = EngineStyle->normal.textColor;
-    auto passes = GetRenderPasses(tc.r, tc.g, tc.b, tc.a);
     auto& corners = Corners();
+    const bool batched = Batches();
+    BatchState& sc = *Scope;
+    BatchState::ShapeKey key;
+    if (batched) {
+      key = ShapeStateKey(tc);
+      if (!sc.shapeDirty && sc.shapePassCount >= 0 && sc.shapeKey == key && CachedShapeQuad(corners.Data(), tc)) {
+        if (fold) EndOffset();
+        CountDraw();
+        return;
+      }
+      sc.shapePassCount = -1;
+    }
+    auto passes = GetRenderPasses(tc.r, tc.g, tc.b, tc.a);
     for (int32_t i = 0; i < passes.Length(); ++i) {
       RenderScope& pass = *passes[i];
       const auto& colours = pass.BeginShape();
@@ -1176,11 +1189,14 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
         const engine::Color colour = PassColour(colours);
         auto material = pass.material ? Materials->Rebind(pass.material, nullptr)
                                       : Materials->GetPlainMaterial(*this, nullptr, false, -1, 0, 0, 0, colour.a);
-        if (Batches()) {
+        if (batched) {
           SpriteMeshBatch& batch = GetRenderTarget().GetBatch(material);
-          batch.BeginPrimitive();
-          for (int k = 0; k < 4; ++k) batch.AddVertex(corners[k].x, corners[k].y, corners[k].z, colour);
-          batch.AddQuadIndices();
+          if (i < BatchState::kMaxPasses) {
+            sc.shapeBatches[static_cast<size_t>(i)] = &batch;
+            sc.shapePasses[static_cast<size_t>(i)] = {pass.colourMode, pass.rgbFactor, pass.alphaFactor,
+                                                      pass.colourFilter};
+          }
+          batch.AddColourQuad(corners.Data(), colour);
         } else {
           material->SetPass();
           engine::GL::Begin(engine::GL::QUADS);
@@ -1195,12 +1211,55 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
       }
       pass.End();
     }
+    if (batched && passes.Length() <= BatchState::kMaxPasses) {
+      // The key from before the passes: a look-up that renewed a stamp is made again next time.
+      sc.shapeKey = key;
+      sc.shapePassCount = passes.Length();
+      sc.shapeDirty = false;
+    }
   } catch (...) {
     if (fold) EndOffset();
     throw;
   }
   if (fold) EndOffset();
   CountDraw();
+}
+
+BatchState::ShapeKey DrawContext::ShapeStateKey(const engine::Color& colour) {
+  BatchState::ShapeKey k;
+  k.alpha = std::bit_cast<uint32_t>(colour.a);
+  for (size_t i = 0; i < 4; ++i) k.tint[i] = std::bit_cast<uint32_t>(TintRgba[i]);
+  k.tintMode = TintMode;
+  k.blendMode = BlendMode;
+  k.blendA = BlendA;
+  k.blendB = BlendB;
+  k.queueOffset = QueueOffset;
+  k.opaque = Opaque;
+  k.maskWriting = MaskWriting;
+  k.maskFlag = MaskFlag;
+  k.stencilOn = StencilOn;
+  k.immediate = IsImmediate();
+  k.effect = Effect.Get();
+  k.set = &GetRenderTarget();
+  k.setStamp = k.set->stamp;
+  k.materials = Materials.Get();
+  k.materialStamp = Materials ? Materials->Stamp() : 0;
+  return k;
+}
+
+bool DrawContext::CachedShapeQuad(const engine::Vector3* corners, const engine::Color& colour) {
+  BatchState& sc = *Scope;
+  for (int32_t i = 0; i < sc.shapePassCount; ++i)
+    if (sc.shapeBatches[static_cast<size_t>(i)]->material->IsReleased()) return false;
+  // The same state gives the same passes, materials and batches: only the quad and its colour,
+  // made as its pass made it, are new.
+  for (int32_t i = 0; i < sc.shapePassCount; ++i) {
+    SpriteMeshBatch& batch = *sc.shapeBatches[static_cast<size_t>(i)];
+    const BatchState::ShapePass& p = sc.shapePasses[static_cast<size_t>(i)];
+    batch.material->idle = 0;  // in use, as the look-up would have marked it
+    batch.AddColourQuad(corners, RenderScope::MixColour(colour, p.mode, p.filter, p.rgbFactor, p.alphaFactor));
+  }
+  return true;
 }
 
 void DrawContext::FillRect(float x, float y, float w, float h) {
@@ -1592,27 +1651,30 @@ void RenderScope::Begin() {
 // Shapes take the colour filter's mode-1 mix; images do not (their texels carry the colour).
 const rt::Array<engine::Color>& RenderScope::BeginColours(bool mixFilter) {
   Begin();
-  const auto& f = context->TintRgba;
-  const int32_t mode = context->TintMode;
-  for (int32_t i = 0; i < sourceColours.Length(); ++i) {
-    engine::Color c = sourceColours[i];
-    if (mixFilter && mode == 1) {
-      c.r = f[0] * f[3] + c.r * (1 - f[3]);
-      c.g = f[1] * f[3] + c.g * (1 - f[3]);
-      c.b = f[2] * f[3] + c.b * (1 - f[3]);
-    }
-    c.a = c.a * static_cast<float>(alphaFactor) / 255.0f;
-    c.r = c.r * static_cast<float>(rgbFactor) / 255.0f;
-    c.g = c.g * static_cast<float>(rgbFactor) / 255.0f;
-    c.b = c.b * static_cast<float>(rgbFactor) / 255.0f;
-    if (mode == 2) {
-      c.r = f[0] * f[3] * c.r;
-      c.g = f[1] * f[3] * c.g;
-      c.b = f[2] * f[3] * c.b;
-    }
-    resultColours[i] = c;
-  }
+  // The filter as the pass sees it: Begin may have suspended it.
+  colourMode = mixFilter ? context->TintMode : (context->TintMode == 1 ? 0 : context->TintMode);
+  colourFilter = context->TintRgba;
+  for (int32_t i = 0; i < sourceColours.Length(); ++i) resultColours[i] = PassColour(sourceColours[i]);
   return resultColours;
+}
+
+engine::Color RenderScope::MixColour(engine::Color c, int32_t mode, const std::array<float, 4>& f, int32_t rgbFactor,
+                                     int32_t alphaFactor) {
+  if (mode == 1) {
+    c.r = f[0] * f[3] + c.r * (1 - f[3]);
+    c.g = f[1] * f[3] + c.g * (1 - f[3]);
+    c.b = f[2] * f[3] + c.b * (1 - f[3]);
+  }
+  c.a = c.a * static_cast<float>(alphaFactor) / 255.0f;
+  c.r = c.r * static_cast<float>(rgbFactor) / 255.0f;
+  c.g = c.g * static_cast<float>(rgbFactor) / 255.0f;
+  c.b = c.b * static_cast<float>(rgbFactor) / 255.0f;
+  if (mode == 2) {
+    c.r = f[0] * f[3] * c.r;
+    c.g = f[1] * f[3] * c.g;
+    c.b = f[2] * f[3] * c.b;
+  }
+  return c;
 }
 
 const rt::Array<engine::Color>& RenderScope::BeginShape() { return BeginColours(true); }

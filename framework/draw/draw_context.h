@@ -701,6 +701,9 @@ class DrawContext : public rt::Object {
   void WriteClipImmediate();
   void DrawBatchSets();
   void EmitRect(float x, float y, float w, float h, bool fold);
+  // The state a batched flat shape's passes read, and the last such shape's batches reused.
+  BatchState::ShapeKey ShapeStateKey(const engine::Color& colour);
+  bool CachedShapeQuad(const engine::Vector3* corners, const engine::Color& colour);
   void ApplyStyleToEngine();
 
   int32_t fixedWidth_ = -1, fixedHeight_ = -1;

@@ -152,6 +152,8 @@ class MaterialCache : public rt::Object {
   // For tests and the profiler: entries of one image (null: draws without an image).
   const Table* TableFor(const rt::Ref<PixelImage>& image) const;
   int32_t ImageCount() const { return static_cast<int32_t>(tables_.size()); }
+  // Renewed whenever an entry a look-up could answer is removed or replaced.
+  uint64_t Stamp() const { return stamp_; }
 
   static rt::Ref<PixelImage> DefaultImage();
   static MaterialFactory& Key();

@@ -218,14 +218,6 @@ Matrix3& Matrix3::SharedScale(float sx, float sy, float px, float py) {
   return m.SetScale(sx, sy, px, py);
 }
 
-void Matrix3::MapPoint(float& x, float& y) const {
-  const auto& m = values;
-  const float nx = x * m[0] + y * m[3] + m[6];
-  const float ny = x * m[1] + y * m[4] + m[7];
-  x = nx;
-  y = ny;
-}
-
 void Matrix3::MapPoints(const rt::Array<float>& src, const rt::Array<float>& dst) const {
   if (src.IsNull() || dst.IsNull()) rt::ThrowNullReference();
   const auto& m = values;

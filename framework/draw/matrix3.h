@@ -62,7 +62,13 @@ class Matrix3 : public rt::Object {
   static Matrix3& SharedRotation(float degrees, float px = 0, float py = 0);
   static Matrix3& SharedScale(float sx, float sy, float px = 0, float py = 0);
 
-  void MapPoint(float& x, float& y) const;
+  void MapPoint(float& x, float& y) const {
+    const auto& m = values;
+    const float nx = x * m[0] + y * m[3] + m[6];
+    const float ny = x * m[1] + y * m[4] + m[7];
+    x = nx;
+    y = ny;
+  }
   // Maps the (x, y) pairs of src into dst; an odd length raises the index failure after the
   // complete pairs.
   void MapPoints(const rt::Array<float>& src, const rt::Array<float>& dst) const;

@@ -50,6 +50,13 @@ class RenderScope : public rt::Object {
   void End();
 
   const rt::Array<engine::Color>& BeginColours(bool mixFilter);
+  // A source colour as the last BeginColours made its colours.
+  engine::Color PassColour(const engine::Color& c) const {
+    return MixColour(c, colourMode, colourFilter, rgbFactor, alphaFactor);
+  }
+  // The colour filter's mode-1 mix (mode 1 only), the factors, then the mode-2 multiply.
+  static engine::Color MixColour(engine::Color c, int32_t mode, const std::array<float, 4>& filter, int32_t rgbFactor,
+                                 int32_t alphaFactor);
 
   // The shared result array of one length (created on first use and kept).
   static rt::Array<engine::Color> PoolArray(int32_t length);
@@ -65,6 +72,9 @@ class RenderScope : public rt::Object {
   bool filterSuspended = false;
   int32_t rgbFactor = 255, alphaFactor = 255;
   rt::Array<engine::Color> resultColours;
+  // The filter the last BeginColours applied: its mode (1 only when mixed) and colour.
+  int32_t colourMode = 0;
+  std::array<float, 4> colourFilter{};
 };
 
 class BatchState : public rt::Object {
@@ -72,7 +82,10 @@ class BatchState : public rt::Object {
 
  public:
   static constexpr int32_t kMaxPasses = 4;
-  void MarkDirty() { dirty = true; }
+  void MarkDirty() {
+    dirty = true;
+    shapeDirty = true;
+  }
   // The last image quad: its texture image, texture, transparency kind and source rectangle
   // (texture pixels), the clamped source and texture coordinates (uL, vL, uR, vH) made from them,
   // and whether the clamped quad has any area. A quad with the same four and a clean state reuses
@@ -93,6 +106,30 @@ class BatchState : public rt::Object {
   uint64_t setStamp = 0;
   int32_t queueOffset = 0;
   bool dirty = true;
+  // The same for the last batched flat shape: its passes' batches and how each made its colour,
+  // valid while no state was marked since and the state the passes read (`ShapeKey`, of the
+  // colour only its alpha, which picks the material) is the same.
+  struct ShapeKey {
+    uint32_t alpha = 0;
+    std::array<uint32_t, 4> tint{};
+    int32_t tintMode = 0, blendMode = 0, blendA = 0, blendB = 0, queueOffset = 0;
+    bool opaque = false, maskWriting = false, maskFlag = false, stencilOn = false, immediate = false;
+    const void* effect = nullptr;
+    const SpriteBatchSet* set = nullptr;
+    uint64_t setStamp = 0;
+    const void* materials = nullptr;
+    uint64_t materialStamp = 0;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  ShapeKey shapeKey;
+  int32_t shapePassCount = -1;
+  std::array<SpriteMeshBatch*, kMaxPasses> shapeBatches{};
+  struct ShapePass {
+    int32_t mode = 0, rgbFactor = 255, alphaFactor = 255;
+    std::array<float, 4> filter{};
+  };
+  std::array<ShapePass, kMaxPasses> shapePasses{};
+  bool shapeDirty = true;
 };
 
 struct StringDrawRecord {

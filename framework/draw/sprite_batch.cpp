@@ -193,13 +193,13 @@ rt::Ref<SpriteMeshPage> SpriteMeshBatch::BeginPrimitive() {
   return currentList->GetCurrent();
 }
 
-void SpriteMeshBatch::EnsureVertexCapacity(SpriteMeshPage& p, int32_t n) {
-  if (p.vertexCount + n <= p.vertices.Length()) return;
-  const int32_t len = p.vertexCount + n + p.vertexCount / 2;
+void SpriteMeshBatch::GrowVertices(SpriteMeshPage& p, int32_t count, int32_t n) {
+  if (count + n <= p.vertices.Length()) return;
+  const int32_t len = count + n + count / 2;
   auto grow = [&](auto& arr) {
     using A = std::decay_t<decltype(arr)>;
     A next(len);
-    for (int32_t i = 0; i < p.vertexCount && i < arr.Length(); ++i) next[i] = arr[i];
+    for (int32_t i = 0; i < count && i < arr.Length(); ++i) next[i] = arr[i];
     arr = next;
   };
   grow(p.vertices);
@@ -256,6 +256,34 @@ void SpriteMeshBatch::AddCornerQuad(const rt::Array<engine::Vector3>& corners, f
       ++p.vertexCount;
     }
   }
+  EnsureIndexCapacity(p, 6);
+  RecordAppend(p, 6);
+  int32_t* indices = p.indices.Data() + p.indexCount;
+  const int32_t start = p.primitiveStart;
+  indices[0] = start, indices[1] = start + 1, indices[2] = start + 2;
+  indices[3] = start, indices[4] = start + 2, indices[5] = start + 3;
+  p.indexCount += 6;
+}
+
+void SpriteMeshBatch::AddColourQuad(const engine::Vector3* k, const engine::Color& c) {
+  SpriteMeshPage& p = EnsurePage();
+  StartPrimitive(p);
+  // The arrays grow as they would for four single vertices, so the lengths handed on stay.
+  const int32_t first = p.vertexCount;
+  if (first + 4 > p.vertices.Length())
+    for (int32_t i = 0; i < 4; ++i) GrowVertices(p, first + i, 1);
+  engine::Vector3* vertices = p.vertices.Data() + first;
+  engine::Vector2* uvs = p.uvs.Data() + first;
+  const float depth = owner->depth;
+  for (int32_t i = 0; i < 4; ++i) {
+    vertices[i] = engine::Vector3(k[i].x, k[i].y, k[i].z * depthScale + depth);
+    uvs[i] = engine::Vector2(0, 0);
+  }
+  if (usesColors) {
+    engine::Color* colours = p.colors.Data() + first;
+    for (int32_t i = 0; i < 4; ++i) colours[i] = c;
+  }
+  p.vertexCount = first + 4;
   EnsureIndexCapacity(p, 6);
   RecordAppend(p, 6);
   int32_t* indices = p.indices.Data() + p.indexCount;

@@ -95,6 +95,8 @@ class SpriteMeshBatch : public rt::Object {
   void AddCornerQuad(const rt::Array<engine::Vector3>& corners, float u, float v, float uw, float vh) {
     AddCornerQuad(corners, u, v, uw, vh, engine::Color::White());
   }
+  // BeginPrimitive, AddVertex(x, y, z, c) for the four corners and AddQuadIndices in one step.
+  void AddColourQuad(const engine::Vector3* corners, const engine::Color& c);
   void AddRectQuad(const EdgeRectF& rect, float u, float v, float uw, float vh, const engine::Color& c);
   void AddRectQuad(const EdgeRectF& rect, float u, float v, float uw, float vh) {
     AddRectQuad(rect, u, v, uw, vh, engine::Color::White());
@@ -131,7 +133,9 @@ class SpriteMeshBatch : public rt::Object {
  private:
   SpritePageList& ListFor(int32_t key);
   SpriteMeshPage& EnsurePage();
-  void EnsureVertexCapacity(SpriteMeshPage& page, int32_t n);
+  void EnsureVertexCapacity(SpriteMeshPage& page, int32_t n) { GrowVertices(page, page.vertexCount, n); }
+  // Room for n vertices after the first `count`.
+  void GrowVertices(SpriteMeshPage& page, int32_t count, int32_t n);
   void EnsureIndexCapacity(SpriteMeshPage& page, int32_t k);
   void StartPrimitive(SpriteMeshPage& page);
   void AppendIndex(SpriteMeshPage& page, int32_t relative) {

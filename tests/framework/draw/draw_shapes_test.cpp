@@ -2,9 +2,16 @@
 // the engine's draw log, counts from the shape counter.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/app/config.h"
+#include "framework/draw/material_cache.h"
+#include "framework/draw/sprite_batch.h"
 #include "tests/framework/draw/draw_fixture.h"
 
 namespace vmf::testing {
@@ -252,6 +259,86 @@ TEST_F(Shapes, FoldedPrimitivesLandAsUnfolded) {
     }
   EXPECT_EQ(differ, 0);
   EXPECT_GT(red, 30);
+}
+
+// Batched flat shapes in one state reuse the first one's passes and batches, each with its own
+// colour; any change of state between them must hand the batches what a shape that looks
+// everything up again gets.
+TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
+  struct Case {
+    const char* name;
+    std::function<void(DrawContext&)> change;
+  } cases[] = {
+      {"nothing", [](DrawContext&) {}},
+      {"translucent colour", [](DrawContext& g) { g.SetColor(static_cast<int32_t>(0x80123456u)); }},
+      {"two-pass blend", [](DrawContext& g) { g.SetBlend(1, 100, 100); }},
+      {"mixing filter", [](DrawContext& g) { g.SetColorFilter(1, static_cast<int32_t>(0x8040FF80u)); }},
+      {"mixing filter suspended by the blend",
+       [](DrawContext& g) {
+         g.SetColorFilter(1, static_cast<int32_t>(0x8040FF80u));
+         g.SetBlend(1, 0, 200);
+       }},
+      {"multiplying filter", [](DrawContext& g) { g.SetColorFilter(2, static_cast<int32_t>(0xFF80FF40u)); }},
+      {"queue offset", [](DrawContext& g) { g.SetRenderQueueOffset(5); }},
+      {"clip", [](DrawContext& g) { g.SetClip(6, 4, 30, 20); }},
+      {"material sweep", [](DrawContext&) { MaterialCache::Instance()->Sweep(); }},
+  };
+  // Every batch of the screen's set in order: its material key and the bits of what its pages hold.
+  auto batches = [](DrawContext& g) {
+    std::vector<std::string> keys;
+    std::vector<uint32_t> bits;
+    auto put = [&](float v) { bits.push_back(std::bit_cast<uint32_t>(v)); };
+    for (const auto& [entry, batch] : g.GetRenderTarget().ordered) {
+      keys.push_back(entry->key.ToUtf8());
+      for (const auto& list : batch->pageLists)
+        for (const auto& page : list->pages) {
+          bits.push_back(static_cast<uint32_t>(page->vertexCount));
+          for (int32_t i = 0; i < page->vertexCount; ++i) {
+            const engine::Vector3& v = page->vertices[i];
+            const engine::Vector2& uv = page->uvs[i];
+            for (float f : {v.x, v.y, v.z, uv.x, uv.y}) put(f);
+            if (batch->get_UsesColors())
+              for (float f : {page->colors[i].r, page->colors[i].g, page->colors[i].b, page->colors[i].a}) put(f);
+          }
+          for (int32_t i = 0; i < page->indexCount; ++i) bits.push_back(static_cast<uint32_t>(page->indices[i]));
+        }
+    }
+    return std::make_pair(keys, bits);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // fresh: every shape looks its passes up again (setting no effect marks the state changed).
+    auto frame = [&](bool fresh) {
+      auto g = Screen();
+      g->Flush(true);
+      g->SetColor(static_cast<int32_t>(0xFFFF0000u));
+      auto shape = [&](int32_t i) {
+        if (fresh) g->SetEffect(nullptr);
+        // A colour of its own, the alpha kept.
+        g->SetColor(static_cast<int32_t>((static_cast<uint32_t>(g->GetColor()) & 0xFF000000u) |
+                                         (0x1F3D5Bu * static_cast<uint32_t>(i + 1) & 0xFFFFFFu)));
+        const float x = static_cast<float>(2 + 7 * (i % 8)), y = static_cast<float>(2 + 12 * (i / 8));
+        if (i % 2)
+          g->FillRect(x, y, 5, 6);
+        else
+          g->DrawLine(x, y, x, y + 8, 1);
+      };
+      for (int32_t i = 0; i < 3; ++i) shape(i);
+      c.change(*g);
+      for (int32_t i = 3; i < 9; ++i) shape(i);
+      auto held = batches(*g);
+      g->EndFrame(false);
+      return std::make_pair(held, Frame());
+    };
+    const auto fresh = frame(true), reused = frame(false);
+    EXPECT_EQ(reused.first.first, fresh.first.first);
+    EXPECT_EQ(reused.first.second, fresh.first.second);
+    EXPECT_FALSE(fresh.first.second.empty());
+    int32_t differ = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) differ += reused.second.Argb(x, y) != fresh.second.Argb(x, y);
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 }  // namespace
