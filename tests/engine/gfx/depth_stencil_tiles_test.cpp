@@ -219,21 +219,11 @@ class DepthStencilTiles : public RasterTest {
 
 TEST_F(DepthStencilTiles, ScenesLeaveTheBytesOfThePerFragmentPathOnExactBuffers) {
   for (const Scene& scene : kScenes)
-    for (bool wide : {true, false}) {
-      rt::Ref<RenderTexture> out[2];
-      for (int k = 0; k < 2; ++k) {
-        Rasterizer::UseSpanPathsForTests(k == 0);
-        Rasterizer::UseWideBlendsForTests(wide);
-        out[k] = Target(kW, kH);
-        Run(scene, *out[k], k == 1);
-      }
-      Rasterizer::UseSpanPathsForTests(true);
-      Rasterizer::UseWideBlendsForTests(true);
-      const std::string where = std::string(scene.name) + (wide ? "" : " without AVX2");
-      EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels) << where;
-      EXPECT_EQ(0, std::memcmp(out[0]->StencilBuffer(), out[1]->StencilBuffer(), kW * kH)) << where;
-      EXPECT_EQ(0, std::memcmp(out[0]->DepthBuffer(), out[1]->DepthBuffer(), kW * kH * sizeof(float))) << where;
-    }
+    ExpectPathsAgree(scene.name, [&](bool spans) {
+      auto t = Target(kW, kH);
+      Run(scene, *t, !spans);
+      return t;
+    });
 }
 
 // The summary alone: fills over whole and partial tiles, tiles of two values, bounds, and the

@@ -9,6 +9,7 @@
 #include "engine/gfx/gl.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/material.h"
+#include "engine/gfx/raster.h"
 #include "engine/gfx/render_texture.h"
 #include "tests/engine/gfx/text_golden.h"
 
@@ -67,6 +68,27 @@ class RasterTest : public ::testing::Test {
   }
 
   static uint32_t Pixel(const RenderTexture& t, int32_t x, int32_t y) { return t.Color().At(x, y); }
+
+  // Draws a scene with the span paths and with the per-fragment path (`draw(spans)` makes and
+  // fills its own target), with and without AVX2, and expects the same colour, stencil and depth.
+  template <class Draw>
+  static void ExpectPathsAgree(const std::string& name, Draw&& draw) {
+    for (bool wide : {true, false}) {
+      rt::Ref<RenderTexture> out[2];
+      for (int k = 0; k < 2; ++k) {
+        Rasterizer::UseSpanPathsForTests(k == 0);
+        Rasterizer::UseWideBlendsForTests(wide);
+        out[k] = draw(k == 0);
+      }
+      Rasterizer::UseSpanPathsForTests(true);
+      Rasterizer::UseWideBlendsForTests(true);
+      const std::string where = name + (wide ? "" : " without AVX2");
+      const size_t n = out[0]->Color().pixels.size();
+      EXPECT_EQ(out[0]->Color().pixels, out[1]->Color().pixels) << where;
+      EXPECT_EQ(0, std::memcmp(out[0]->StencilBuffer(), out[1]->StencilBuffer(), n)) << where;
+      EXPECT_EQ(0, std::memcmp(out[0]->DepthBuffer(), out[1]->DepthBuffer(), n * sizeof(float))) << where;
+    }
+  }
 };
 
 }  // namespace engine::testing
