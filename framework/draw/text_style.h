@@ -46,8 +46,9 @@ class TextStyle : public rt::Object {
   static inline rt::String FontLanguage;
   static inline std::vector<rt::String> RetiredFontNames;
   static inline bool ShrinkSuspended = false;
-  static inline std::vector<bool> ShrinkStack;
-  static inline int32_t ShrinkDepth = 0;
+  // Per thread: layouts on workers push and pop their own, apart from the main thread's drawing.
+  static inline thread_local std::vector<bool> ShrinkStack;
+  static inline thread_local int32_t ShrinkDepth = 0;
   static inline bool NoTranslate = false;
   static engine::GuiContent& SharedContent();
 
