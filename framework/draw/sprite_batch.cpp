@@ -228,6 +228,17 @@ void SpriteMeshBatch::AddVertex(float x, float y, float z, float u, float v, con
   ++p.vertexCount;
 }
 
+// The two triangles of the quad the primitive's four vertices make.
+void SpriteMeshBatch::AppendQuadIndices(SpriteMeshPage& p) {
+  EnsureIndexCapacity(p, 6);
+  RecordAppend(p, 6);
+  int32_t* indices = p.indices.Data() + p.indexCount;
+  const int32_t start = p.primitiveStart;
+  indices[0] = start, indices[1] = start + 1, indices[2] = start + 2;
+  indices[3] = start, indices[4] = start + 2, indices[5] = start + 3;
+  p.indexCount += 6;
+}
+
 void SpriteMeshBatch::AddCornerQuad(const rt::Array<engine::Vector3>& corners, float u, float v, float uw, float vh,
                                     const engine::Color& c) {
   SpriteMeshPage& p = EnsurePage();
@@ -256,13 +267,7 @@ void SpriteMeshBatch::AddCornerQuad(const rt::Array<engine::Vector3>& corners, f
       ++p.vertexCount;
     }
   }
-  EnsureIndexCapacity(p, 6);
-  RecordAppend(p, 6);
-  int32_t* indices = p.indices.Data() + p.indexCount;
-  const int32_t start = p.primitiveStart;
-  indices[0] = start, indices[1] = start + 1, indices[2] = start + 2;
-  indices[3] = start, indices[4] = start + 2, indices[5] = start + 3;
-  p.indexCount += 6;
+  AppendQuadIndices(p);
 }
 
 void SpriteMeshBatch::AddColourQuad(const engine::Vector3* k, const engine::Color& c) {
@@ -284,13 +289,7 @@ void SpriteMeshBatch::AddColourQuad(const engine::Vector3* k, const engine::Colo
     for (int32_t i = 0; i < 4; ++i) colours[i] = c;
   }
   p.vertexCount = first + 4;
-  EnsureIndexCapacity(p, 6);
-  RecordAppend(p, 6);
-  int32_t* indices = p.indices.Data() + p.indexCount;
-  const int32_t start = p.primitiveStart;
-  indices[0] = start, indices[1] = start + 1, indices[2] = start + 2;
-  indices[3] = start, indices[4] = start + 2, indices[5] = start + 3;
-  p.indexCount += 6;
+  AppendQuadIndices(p);
 }
 
 void SpriteMeshBatch::AddRectQuad(const EdgeRectF& r, float u, float v, float uw, float vh, const engine::Color& c) {

@@ -142,6 +142,7 @@ class SpriteMeshBatch : public rt::Object {
     page.indices[page.indexCount++] = page.primitiveStart + relative;
   }
   void RecordAppend(SpriteMeshPage& page, int32_t k);
+  void AppendQuadIndices(SpriteMeshPage& page);
 };
 
 struct SpriteDrawEntry {
