@@ -130,6 +130,11 @@ class BatchState : public rt::Object {
   };
   std::array<ShapePass, kMaxPasses> shapePasses{};
   bool shapeDirty = true;
+  // The colour (bits) the cached passes last mixed and what each made of it, so a run in one
+  // colour mixes it once.
+  std::array<uint32_t, 4> shapeMixedFrom{};
+  bool shapeMixedValid = false;
+  std::array<engine::Color, kMaxPasses> shapeMixed{};
 };
 
 struct StringDrawRecord {

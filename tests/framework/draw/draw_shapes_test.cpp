@@ -305,8 +305,11 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
     }
     return std::make_pair(keys, bits);
   };
+  // Each shape in a colour of its own, or all in one (what the passes made of the last colour
+  // must not outlive a change either).
+  for (bool oneColour : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (oneColour ? ", one colour" : ""));
     // fresh: every shape looks its passes up again (setting no effect marks the state changed).
     auto frame = [&](bool fresh) {
       auto g = Screen();
@@ -316,7 +319,7 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
         if (fresh) g->SetEffect(nullptr);
         // A colour of its own, the alpha kept.
         g->SetColor(static_cast<int32_t>((static_cast<uint32_t>(g->GetColor()) & 0xFF000000u) |
-                                         (0x1F3D5Bu * static_cast<uint32_t>(i + 1) & 0xFFFFFFu)));
+                                         (0x1F3D5Bu * static_cast<uint32_t>(oneColour ? 1 : i + 1) & 0xFFFFFFu)));
         const float x = static_cast<float>(2 + 7 * (i % 8)), y = static_cast<float>(2 + 12 * (i / 8));
         if (i % 2)
           g->FillRect(x, y, 5, 6);
