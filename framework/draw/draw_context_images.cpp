@@ -111,10 +111,10 @@ void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) 
       int32_t w = image->GetWidth(), h = image->GetHeight();
       int32_t lw = image->GetLogicalWidth(), lh = image->GetLogicalHeight();
       if (image->GetInAtlas()) {
-        const auto region = image->GetAtlasRegion();
-        w = region->width, h = region->height;
-        if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage())
-          lw = atlas->GetImage()->GetLogicalWidth(), lh = atlas->GetImage()->GetLogicalHeight();
+        const AtlasRegion& region = *image->AtlasRegionRef();
+        w = region.width, h = region.height;
+        if (auto atlas = region.GetAtlas(); atlas && atlas->ImageRef())
+          lw = atlas->ImageRef()->GetLogicalWidth(), lh = atlas->ImageRef()->GetLogicalHeight();
       }
       const float dw = lw >= 1 ? static_cast<float>(lw) : static_cast<float>(w);
       const float dh = lh >= 1 ? static_cast<float>(lh) : static_cast<float>(h);
@@ -311,15 +311,17 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
   // The image itself unless its pixels live elsewhere (an atlas, a grey copy); not copied, as
   // every draw passes here.
   rt::Ref<PixelImage> other;
+  rt::Ref<TextureAtlas> atlas;  // holds the atlas, and so its image, while the quad is drawn
   const rt::Ref<PixelImage>* source = &image;
   if (image->GetInAtlas()) {
-    const auto region = image->GetAtlasRegion();
-    if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage()) {
-      sx += static_cast<float>(region->x);
-      sy += static_cast<float>(region->y);
-      other = atlas->GetImage();
-      other->SetOpacityClass(image->GetOpacityClass());
-      source = &other;
+    const AtlasRegion& region = *image->AtlasRegionRef();
+    atlas = region.GetAtlas();
+    if (atlas && atlas->ImageRef()) {
+      sx += static_cast<float>(region.x);
+      sy += static_cast<float>(region.y);
+      const rt::Ref<PixelImage>& atlasImage = atlas->ImageRef();
+      atlasImage->SetOpacityClass(image->GetOpacityClass());
+      source = &atlasImage;
     }
   }
   if (TintMode == 3) {
@@ -368,8 +370,8 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
   const std::array<float, 4> source = {sx, sy, sw, sh};
   // The passes do not depend on the source rectangle: a new region of the same texture in a clean
   // state keeps them and only works out its coordinates again.
-  const bool sameImage =
-      !sc.dirty && sc.image.Get() == texImage.Get() && sc.texture == texture.Get() && sc.kind == kind;
+  const bool sameTexture = !sc.dirty && sc.image.Get() == texImage.Get() && sc.texture == texture.Get();
+  const bool sameImage = sameTexture && sc.kind == kind;
   if (!sameImage || sc.source != source) {
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     // Clamped to the texture; the destination stays as asked.
@@ -377,11 +379,14 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
     if (sx + sw > tw) sw = tw - sx;
     if (sy < 0) sh += sy, sy = 0;
     if (sy + sh > th) sh = th - sy;
-    if (!sameImage) {
+    if (sameTexture && !sameImage) {
+      sc.SwitchKind(kind);
+    } else if (!sameImage) {
       sc.image = texImage;
       sc.texture = texture.Get();
       sc.kind = kind;
       sc.passCount = -1;
+      sc.ForgetKinds();
     }
     sc.source = source;
     sc.clamped = {sx, sy, sw, sh};

@@ -283,28 +283,6 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
       {"clip", [](DrawContext& g) { g.SetClip(6, 4, 30, 20); }},
       {"material sweep", [](DrawContext&) { MaterialCache::Instance()->Sweep(); }},
   };
-  // Every batch of the screen's set in order: its material key and the bits of what its pages hold.
-  auto batches = [](DrawContext& g) {
-    std::vector<std::string> keys;
-    std::vector<uint32_t> bits;
-    auto put = [&](float v) { bits.push_back(std::bit_cast<uint32_t>(v)); };
-    for (const auto& [entry, batch] : g.GetRenderTarget().ordered) {
-      keys.push_back(entry->key.ToUtf8());
-      for (const auto& list : batch->pageLists)
-        for (const auto& page : list->pages) {
-          bits.push_back(static_cast<uint32_t>(page->vertexCount));
-          for (int32_t i = 0; i < page->vertexCount; ++i) {
-            const engine::Vector3& v = page->vertices[i];
-            const engine::Vector2& uv = page->uvs[i];
-            for (float f : {v.x, v.y, v.z, uv.x, uv.y}) put(f);
-            if (batch->get_UsesColors())
-              for (float f : {page->colors[i].r, page->colors[i].g, page->colors[i].b, page->colors[i].a}) put(f);
-          }
-          for (int32_t i = 0; i < page->indexCount; ++i) bits.push_back(static_cast<uint32_t>(page->indices[i]));
-        }
-    }
-    return std::make_pair(keys, bits);
-  };
   // Each shape in a colour of its own, or all in one (what the passes made of the last colour
   // must not outlive a change either).
   for (bool oneColour : {false, true})
@@ -329,7 +307,7 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
       for (int32_t i = 0; i < 3; ++i) shape(i);
       c.change(*g);
       for (int32_t i = 3; i < 9; ++i) shape(i);
-      auto held = batches(*g);
+      auto held = BatchContents(*g);
       g->EndFrame(false);
       return std::make_pair(held, Frame());
     };
