@@ -825,12 +825,21 @@ rt::Array<float> DrawContext::MapPoint(const rt::Array<float>& into, float x, fl
   return r;
 }
 
+float DrawContext::FlipOrigin() const {
+  const auto& set = BatchSets[static_cast<size_t>(BatchSetIndex)];
+  return set && set->flipY ? FlipHeight() : 0.0f;
+}
+
 void DrawContext::BuildRectVertices(bool mapped, float x, float y, float w, float h) {
   BuildRectVertices(Corners(), mapped, x, y, w, h);
 }
 
 void DrawContext::BuildRectVertices(rt::Array<engine::Vector3>& work, bool mapped, float x, float y, float w,
                                     float h) const {
+  BuildRectVertices(work.Data(), mapped, x, y, w, h);
+}
+
+void DrawContext::BuildRectVertices(engine::Vector3* work, bool mapped, float x, float y, float w, float h) const {
   // The flip applies to unmapped corners too: target units still run along the set's axis.
   const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
   const float origin = FlipOrigin();
@@ -1235,18 +1244,9 @@ void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
   try {
     // ApplyClip's own first tests, which pass for nearly every shape.
     if (!MaskTesting && !MaskWriting && !(ClipApplied && AppliedClip->SameEdges(*ClipBounds))) ApplyClip();
-    // The corners as BuildRectVertices makes them, kept here rather than in the shared scratch.
+    // The corners kept here rather than in the shared scratch.
     engine::Vector3 corners[4];
-    {
-      const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
-      const auto& flipSet = BatchSets[static_cast<size_t>(BatchSetIndex)];
-      const float origin = flipSet && flipSet->flipY ? FlipHeight() : 0.0f;  // FlipOrigin()
-      for (int i = 0; i < 4; ++i) {
-        float px = xs[i], py = ys[i];
-        Transform.MapPoint(px, py);
-        corners[i] = engine::Vector3(px, origin - py, 0);
-      }
-    }
+    BuildRectVertices(corners, true, x, y, w, h);
     const engine::Color tc = EngineStyle->normal.textColor;
     const bool batched = Batches();
     BatchState& sc = *Scope;

@@ -194,6 +194,7 @@ class DrawContext : public rt::Object {
   rt::Array<float> MapPoint(const rt::Array<float>& into, float x, float y) const;
   void BuildRectVertices(bool mapped, float x, float y, float w, float h);
   void BuildRectVertices(rt::Array<engine::Vector3>& work, bool mapped, float x, float y, float w, float h) const;
+  void BuildRectVertices(engine::Vector3* work, bool mapped, float x, float y, float w, float h) const;
 
   // ---- style, queue, effect
   rt::Ref<TextStyle> GetStyle(const rt::Ref<TextStyle>& into);

@@ -94,11 +94,6 @@ void InColour(DrawContext& g, int32_t argb, Draw&& draw) {
 }
 }  // namespace
 
-float DrawContext::FlipOrigin() const {
-  const auto& set = BatchSets[static_cast<size_t>(BatchSetIndex)];
-  return set && set->flipY ? FlipHeight() : 0.0f;
-}
-
 void DrawContext::MapVertices(rt::Array<engine::Vector3>& vertices) const {
   const float origin = vertices.Length() > 0 ? FlipOrigin() : 0.0f;
   for (int32_t i = 0; i < vertices.Length(); ++i) {
