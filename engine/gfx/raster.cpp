@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 // The span kernels' helpers take and return 32-byte vectors; they are always inlined, so no call
 // passes one and the ABI note for builds without AVX does not apply.
@@ -2289,6 +2290,19 @@ struct Shading {
         if (!mask || mask[k]) dst[k] = QuantizeToFormat(dst[k], format);
   }
 
+  // A copy of the shared job sixteen bytes at a time: a string move's start-up costs more than
+  // the copy itself, and the fields read straight after come from plain stores.
+  static VMF_VEC_INLINE void CopyJob(RowsJob& to, const RowsJob& from) {
+    static_assert(std::is_trivially_copyable_v<RowsJob>);
+    constexpr size_t kChunks = sizeof(RowsJob) / 16, kRest = sizeof(RowsJob) % 16;
+    auto* d = reinterpret_cast<unsigned char*>(&to);
+    const auto* s = reinterpret_cast<const unsigned char*>(&from);
+    [&]<size_t... k>(std::index_sequence<k...>) VMF_LAMBDA_INLINE {
+      (std::memcpy(d + 16 * k, s + 16 * k, 16), ...);
+    }(std::make_index_sequence<kChunks>{});
+    if constexpr (kRest != 0) std::memcpy(d + 16 * kChunks, s + 16 * kChunks, kRest);
+  }
+
   // What every rectangle's row job of the pass shares, made when the first one needs it.
   const RowsJob& JobBase() const {
     if (jobReady) return jobBase;
@@ -2355,7 +2369,8 @@ struct Shading {
       sc.frags.resize(size_t(n));
       sc.mask.resize(size_t(n));
     }
-    RowsJob J = JobBase();
+    RowsJob J;
+    CopyJob(J, JobBase());
     J.rows = rows;
     J.n = n;
     J.flatBase = BaseColor(flatColor);
@@ -2755,17 +2770,28 @@ namespace {
 // An axis-aligned rectangle whose attributes are affine over it: its two triangles share one set
 // of planes, so its pixels can be shaded row by row without edge tests.
 bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 0; k < 4; ++k)
     if (!Usable(v[k])) return false;
-    X[k] = RoundFixed(v[k].x * 256.0);
-    Y[k] = RoundFixed(v[k].y * 256.0);
-  }
+  // RoundFixed of each corner, two at a time: a usable coordinate times 256 stays below 2^29, so
+  // the half away from zero added (a sum as exact as RoundFixed's) truncates within 32 bits.
+  const __m128d scale = _mm_set1_pd(256.0), sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+  auto round2 = [&](float a, float b, int64_t& ra, int64_t& rb) VMF_LAMBDA_INLINE {
+    const __m128d x = _mm_mul_pd(_mm_set_pd(double(b), double(a)), scale);
+    const __m128i r = _mm_cvttpd_epi32(_mm_add_pd(x, _mm_or_pd(_mm_and_pd(x, sign), half)));
+    ra = _mm_cvtsi128_si32(r);
+    rb = _mm_cvtsi128_si32(_mm_srli_si128(r, 4));
+  };
+  round2(v[0].x, v[1].x, X[0], X[1]);
+  round2(v[2].x, v[3].x, X[2], X[3]);
+  round2(v[0].y, v[1].y, Y[0], Y[1]);
+  round2(v[2].y, v[3].y, Y[2], Y[3]);
   const bool a = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
   const bool b = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
   if (!a && !b) return false;
   for (int k = 1; k < 4; ++k)
     if (!SameBytes(v[k].color, v[0].color) || v[k].z != v[0].z) return false;
   auto affine = [&](float f0, float f1, float f2, float f3) {
+    if (f0 == f1 && f0 == f2 && f0 == f3) return true;  // one value (an untextured quad's)
     const double e = double(f0) + double(f2) - double(f1);
     return std::fabs(double(f3) - e) <= 1e-6 * (1.0 + std::fabs(e));
   };
