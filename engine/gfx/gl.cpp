@@ -1,5 +1,7 @@
 #include "engine/gfx/gl.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -88,7 +90,7 @@ struct MapFour {
     const F32x4 cz = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3] * one;
     const F32x4 cw = m[3][0] * x + m[3][1] * y + m[3][2] * z + m[3][3] * one;
     // An affine mapping (the pixel matrices) leaves every w at one: its inverse is one too.
-    const F32x4 iw = (cw[0] == 1 && cw[1] == 1 && cw[2] == 1 && cw[3] == 1) ? one : one / cw;
+    const F32x4 iw = _mm_movemask_ps(__m128(cw == one)) == 15 ? one : one / cw;
     const F32x4 wx = vx + (cx * iw + 1.0f) * 0.5f * vw;
     const F32x4 wy = vy + (cy * iw + 1.0f) * 0.5f * vh;
     const F32x4 wz = (cz * iw + 1.0f) * 0.5f;

@@ -2902,14 +2902,24 @@ void Rasterizer::QuadRun::Prefetch(const RasterVertex& a, const RasterVertex& c)
     depth = z == Decided::Unknown || (z == Decided::Pass && d->zwrite && alpha);
   }
   bool stencil = d->stencil;
-  uint8_t slo = 0, shi = 0;
-  if (stencil && t.StencilTiles().WholeBounds(slo, shi)) {
+  if (stencil) {
     const uint8_t ref = st.pass->stencilRef;
     const bool keeps = d->writeMask == 0 || (d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep &&
                                              d->stencilZFail == StencilOp::Keep);
-    stencil = StencilDecided(d->stencilComp, uint8_t(ref & d->readMask), d->readMask, slo == shi, slo) ==
-                  Decided::Unknown ||
-              (!keeps && alpha);
+    auto rowsRead = [&](uint8_t lo, uint8_t hi) {
+      return StencilDecided(d->stencilComp, uint8_t(ref & d->readMask), d->readMask, lo == hi, lo) ==
+                 Decided::Unknown ||
+             (!keeps && alpha);
+    };
+    uint8_t slo = 0, shi = 0;
+    TiledPlane<uint8_t>& tiles = t.StencilTiles();
+    if (tiles.WholeBounds(slo, shi)) stencil = rowsRead(slo, shi);
+    // A clip leaves the plane as a whole undecided while the tiles under the draw decide it: the
+    // corner's tile stands for them.
+    const float x = std::min(a.x, c.x), y = std::min(a.y, c.y);
+    if (stencil && x >= 0 && y >= 0 && x < float(t.width()) && y < float(t.height()) &&
+        tiles.Bounds(int32_t(x), int32_t(y), 1, 1, slo, shi))
+      stencil = rowsRead(slo, shi);
   }
   PrefetchRows(t, st.clip, a, c, depth, stencil);
 }
