@@ -2391,11 +2391,12 @@ struct Shading {
       int32_t firstRow = 0, rowStep = 0;
       const bool rowsOneToOne =
           !J.bilinear && UnitStepAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow, rowStep);
-      for (int32_t r = 0; r < rows; ++r) {
-        if (rowsOneToOne) {
-          sc.lo[size_t(r)] = tex->Row(firstRow + rowStep * r);
-          continue;
-        }
+      if (rowsOneToOne) {
+        const uint32_t* first = tex->Row(firstRow);
+        const ptrdiff_t step = ptrdiff_t(rowStep) * tex->width;
+        for (int32_t r = 0; r < rows; ++r) sc.lo[size_t(r)] = first + step * r;
+      }
+      for (int32_t r = 0; r < rows && !rowsOneToOne; ++r) {
         const float tv = float(v.At(0.5, j0 + r + 0.5));
         if (J.bilinear) {
           const BilinearTaps t = BilinearTexels(tv, tex->height, wrap);
@@ -2770,8 +2771,20 @@ namespace {
 // An axis-aligned rectangle whose attributes are affine over it: its two triangles share one set
 // of planes, so its pixels can be shaded row by row without edge tests.
 bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
-  for (int k = 0; k < 4; ++k)
-    if (!Usable(v[k])) return false;
+  {
+    // Usable for the four corners at once: x and y lie side by side, and a float compare with
+    // kMaxCoord (a power of two) answers as the double one does.
+    const __m128 bound = _mm_set1_ps(float(kMaxCoord)), abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    auto xy = [&](int k) VMF_LAMBDA_INLINE {
+      double both;
+      std::memcpy(&both, &v[k].x, sizeof both);
+      return _mm_castpd_ps(_mm_set_sd(both));
+    };
+    const __m128 lo = _mm_movelh_ps(xy(0), xy(1)), hi = _mm_movelh_ps(xy(2), xy(3));
+    const int inside = _mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(lo, abs), bound)) &
+                       _mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(hi, abs), bound));
+    if (inside != 15) return false;
+  }
   // RoundFixed of each corner, two at a time: a usable coordinate times 256 stays below 2^29, so
   // the half away from zero added (a sum as exact as RoundFixed's) truncates within 32 bits.
   const __m128d scale = _mm_set1_pd(256.0), sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
@@ -2788,8 +2801,13 @@ bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
   const bool a = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
   const bool b = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
   if (!a && !b) return false;
-  for (int k = 1; k < 4; ++k)
-    if (!SameBytes(v[k].color, v[0].color) || v[k].z != v[0].z) return false;
+  // Colours of the same bits write the same bytes; others are asked as SameBytes asks.
+  const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[0].color));
+  for (int k = 1; k < 4; ++k) {
+    const __m128i ck = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[k].color));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(ck, c0)) != 0xFFFF && !SameBytes(v[k].color, v[0].color)) return false;
+    if (v[k].z != v[0].z) return false;
+  }
   auto affine = [&](float f0, float f1, float f2, float f3) {
     if (f0 == f1 && f0 == f2 && f0 == f3) return true;  // one value (an untextured quad's)
     const double e = double(f0) + double(f2) - double(f1);
