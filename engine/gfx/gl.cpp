@@ -94,6 +94,14 @@ struct MapFour {
     const F32x4 wx = vx + (cx * iw + 1.0f) * 0.5f * vw;
     const F32x4 wy = vy + (cy * iw + 1.0f) * 0.5f * vh;
     const F32x4 wz = (cz * iw + 1.0f) * 0.5f;
+    if (_mm_movemask_ps(__m128(cw > 0)) == 15) {  // all in front of the eye
+      for (int c = 0; c < 4; ++c) {
+        out[c].x = wx[c];
+        out[c].y = wy[c];
+        out[c].z = wz[c];
+      }
+      return;
+    }
     for (int c = 0; c < 4; ++c) {
       if (!(cw[c] > 0)) {
         out[c].x = out[c].y = NAN;  // behind the eye: not drawn

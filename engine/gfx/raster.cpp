@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -2770,6 +2771,8 @@ namespace {
 
 // An axis-aligned rectangle whose attributes are affine over it: its two triangles share one set
 // of planes, so its pixels can be shaded row by row without edge tests.
+static_assert(offsetof(RasterVertex, y) == offsetof(RasterVertex, x) + 4 &&
+              offsetof(RasterVertex, v) == offsetof(RasterVertex, u) + 4 && sizeof(Color) == 16);
 bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
   {
     // Usable for the four corners at once: x and y lie side by side, and a float compare with
@@ -2808,8 +2811,18 @@ bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(ck, c0)) != 0xFFFF && !SameBytes(v[k].color, v[0].color)) return false;
     if (v[k].z != v[0].z) return false;
   }
+  {
+    // One (u, v) at every corner (an untextured quad's) is affine: u and v lie side by side.
+    auto uv = [&](int k) VMF_LAMBDA_INLINE {
+      double both;
+      std::memcpy(&both, &v[k].u, sizeof both);
+      return _mm_castpd_ps(_mm_set1_pd(both));
+    };
+    const __m128 first = uv(0);
+    const __m128 lo = _mm_movelh_ps(uv(1), uv(2)), hi = uv(3);
+    if ((_mm_movemask_ps(_mm_cmpeq_ps(lo, first)) & _mm_movemask_ps(_mm_cmpeq_ps(hi, first))) == 15) return true;
+  }
   auto affine = [&](float f0, float f1, float f2, float f3) {
-    if (f0 == f1 && f0 == f2 && f0 == f3) return true;  // one value (an untextured quad's)
     const double e = double(f0) + double(f2) - double(f1);
     return std::fabs(double(f3) - e) <= 1e-6 * (1.0 + std::fabs(e));
   };
@@ -2829,10 +2842,11 @@ void DrawQuad(SetUp& u, RenderTexture& target, const PixelRect& r, const Resolve
     const int64_t y0 = std::min(Y[0], Y[2]), y1 = std::max(Y[0], Y[2]);
     if (x0 == x1 || y0 == y1) return;
     // Pixels whose centre lies in [x0, x1) x [y0, y1): the left and bottom edges own their pixels.
-    const int64_t i0 = std::max<int64_t>(r.x, FloorDiv(x0 - 128 + 255, 256));
-    const int64_t i1 = std::min<int64_t>(r.x + r.width, FloorDiv(x1 - 128 + 255, 256));
-    const int64_t j0 = std::max<int64_t>(r.y, FloorDiv(y0 - 128 + 255, 256));
-    const int64_t j1 = std::min<int64_t>(r.y + r.height, FloorDiv(y1 - 128 + 255, 256));
+    // (An arithmetic shift by 8 is FloorDiv by 256.)
+    const int64_t i0 = std::max<int64_t>(r.x, (x0 - 128 + 255) >> 8);
+    const int64_t i1 = std::min<int64_t>(r.x + r.width, (x1 - 128 + 255) >> 8);
+    const int64_t j0 = std::max<int64_t>(r.y, (y0 - 128 + 255) >> 8);
+    const int64_t j1 = std::min<int64_t>(r.y + r.height, (y1 - 128 + 255) >> 8);
     if (i0 >= i1) return;
     Shading& s = u.For(target, pass, taps);
     SetupPlanes(s, v[0], v[1], v[2], true);
@@ -2891,12 +2905,11 @@ void PrefetchRows(RenderTexture& target, const PixelRect& clip, const RasterVert
   const uint32_t* px = target.Color().pixels.data() + at;
   const float* zp = depth ? target.DepthTiles().Raw() : nullptr;
   const uint8_t* sp = stencil ? target.StencilTiles().Raw() : nullptr;
-  for (int32_t r = 0; r < rows; ++r) {
-    const size_t k = size_t(r) * size_t(width);
-    engine::Prefetch(px + k);
-    if (zp) engine::Prefetch(zp + at + k);
-    if (sp) engine::Prefetch(sp + at + k);
-  }
+  for (int32_t r = 0; r < rows; ++r) engine::Prefetch(px + size_t(r) * size_t(width));
+  if (zp)
+    for (int32_t r = 0; r < rows; ++r) engine::Prefetch(zp + at + size_t(r) * size_t(width));
+  if (sp)
+    for (int32_t r = 0; r < rows; ++r) engine::Prefetch(sp + at + size_t(r) * size_t(width));
 }
 
 }  // namespace
