@@ -1,5 +1,7 @@
 #include "engine/gfx/gl.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -57,32 +59,61 @@ bool SameVertex(const RasterVertex& a, const RasterVertex& b) { return std::memc
 typedef float F32x4 __attribute__((vector_size(16)));
 
 // Positions k[0..3] (z scaled by zScale / zDivisor) to the window, each as GL::ToViewport maps it,
-// the four side by side; leaves texture coordinates and colours to the caller.
-void MapFour(const Matrix4x4& m, const PixelRect& vp, const Vector3* positions, const size_t* k, float zScale,
-             float zDivisor, RasterVertex* out) {
-  const Vector3 &p0 = positions[k[0]], &p1 = positions[k[1]], &p2 = positions[k[2]], &p3 = positions[k[3]];
-  const F32x4 x = {p0.x, p1.x, p2.x, p3.x}, y = {p0.y, p1.y, p2.y, p3.y};
-  const F32x4 z = (F32x4{p0.z, p1.z, p2.z, p3.z} * zScale) / zDivisor;
-  const F32x4 one = {1, 1, 1, 1};
-  const F32x4 cx = m.m00 * x + m.m01 * y + m.m02 * z + m.m03 * one;
-  const F32x4 cy = m.m10 * x + m.m11 * y + m.m12 * z + m.m13 * one;
-  const F32x4 cz = m.m20 * x + m.m21 * y + m.m22 * z + m.m23 * one;
-  const F32x4 cw = m.m30 * x + m.m31 * y + m.m32 * z + m.m33 * one;
-  const F32x4 iw = one / cw;
-  const F32x4 wx = float(vp.x) + (cx * iw + 1.0f) * 0.5f * float(vp.width);
-  const F32x4 wy = float(vp.y) + (cy * iw + 1.0f) * 0.5f * float(vp.height);
-  const F32x4 wz = (cz * iw + 1.0f) * 0.5f;
-  for (int c = 0; c < 4; ++c) {
-    if (!(cw[c] > 0)) {
-      out[c].x = out[c].y = NAN;  // behind the eye: not drawn
-      out[c].z = 0;
-      continue;
-    }
-    out[c].x = wx[c];
-    out[c].y = wy[c];
-    out[c].z = wz[c];
+// the four side by side; leaves texture coordinates and colours to the caller. The matrix and
+// viewport are spread over vectors once for all the quads of a draw.
+struct MapFour {
+  F32x4 m[4][4];
+  F32x4 vx, vy, vw, vh, zScale, zDivisor;
+
+  MapFour(const Matrix4x4& mat, const PixelRect& vp, float zMul, float zDiv) {
+    const float e[4][4] = {{mat.m00, mat.m01, mat.m02, mat.m03},
+                           {mat.m10, mat.m11, mat.m12, mat.m13},
+                           {mat.m20, mat.m21, mat.m22, mat.m23},
+                           {mat.m30, mat.m31, mat.m32, mat.m33}};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) m[r][c] = F32x4{} + e[r][c];
+    vx = F32x4{} + float(vp.x);
+    vy = F32x4{} + float(vp.y);
+    vw = F32x4{} + float(vp.width);
+    vh = F32x4{} + float(vp.height);
+    zScale = F32x4{} + zMul;
+    zDivisor = F32x4{} + zDiv;
   }
-}
+
+  void operator()(const Vector3* positions, const size_t* k, RasterVertex* out) const {
+    const Vector3 &p0 = positions[k[0]], &p1 = positions[k[1]], &p2 = positions[k[2]], &p3 = positions[k[3]];
+    const F32x4 x = {p0.x, p1.x, p2.x, p3.x}, y = {p0.y, p1.y, p2.y, p3.y};
+    const F32x4 z = (F32x4{p0.z, p1.z, p2.z, p3.z} * zScale) / zDivisor;
+    const F32x4 one = {1, 1, 1, 1};
+    const F32x4 cx = m[0][0] * x + m[0][1] * y + m[0][2] * z + m[0][3] * one;
+    const F32x4 cy = m[1][0] * x + m[1][1] * y + m[1][2] * z + m[1][3] * one;
+    const F32x4 cz = m[2][0] * x + m[2][1] * y + m[2][2] * z + m[2][3] * one;
+    const F32x4 cw = m[3][0] * x + m[3][1] * y + m[3][2] * z + m[3][3] * one;
+    // An affine mapping (the pixel matrices) leaves every w at one: its inverse is one too.
+    const F32x4 iw = _mm_movemask_ps(__m128(cw == one)) == 15 ? one : one / cw;
+    const F32x4 wx = vx + (cx * iw + 1.0f) * 0.5f * vw;
+    const F32x4 wy = vy + (cy * iw + 1.0f) * 0.5f * vh;
+    const F32x4 wz = (cz * iw + 1.0f) * 0.5f;
+    if (_mm_movemask_ps(__m128(cw > 0)) == 15) {  // all in front of the eye
+      for (int c = 0; c < 4; ++c) {
+        out[c].x = wx[c];
+        out[c].y = wy[c];
+        out[c].z = wz[c];
+      }
+      return;
+    }
+    for (int c = 0; c < 4; ++c) {
+      if (!(cw[c] > 0)) {
+        out[c].x = out[c].y = NAN;  // behind the eye: not drawn
+        out[c].z = 0;
+        continue;
+      }
+      out[c].x = wx[c];
+      out[c].y = wy[c];
+      out[c].z = wz[c];
+    }
+  }
+};
 
 }  // namespace
 
@@ -253,8 +284,21 @@ void GL::Vertex3(float x, float y, float z) {
 
 void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, const engine::Color* colors, int32_t count,
                               const int32_t* indices, int32_t n, float zScale, float zDivisor) {
-  for (int32_t i = 0; i < n; ++i)
-    if (indices[i] < 0 || indices[i] >= count) rt::ThrowIndexOutOfRange();
+  {
+    // Four indices a compare, without a branch each: what lies outside [0, count) is kept in `bad`.
+    if (n > 0 && count <= 0) rt::ThrowIndexOutOfRange();
+    typedef int32_t I32x4 __attribute__((vector_size(16)));
+    const int32_t last = count - 1;
+    I32x4 bad = {0, 0, 0, 0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      I32x4 q;
+      std::memcpy(&q, indices + i, sizeof q);
+      bad |= (q > last) | (q < 0);
+    }
+    for (; i < n; ++i) bad[0] |= indices[i] > last || indices[i] < 0;
+    if (bad[0] | bad[1] | bad[2] | bad[3]) rt::ThrowIndexOutOfRange();
+  }
   Begin(TRIANGLES);
   State& s = S();
   RenderTexture& target = RenderTexture::Current();
@@ -294,10 +338,10 @@ void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, cons
     // Quads whose indices say so are mapped straight into place, each a quad ahead of its drawing
     // so that its memory can be asked for meanwhile.
     auto byIndex = [](const int32_t* q) { return q[3] == q[0] && q[4] == q[2]; };
-    const float zMul = zScale, zDiv = zDivisor;
+    const MapFour mapFour(s.mvp, vp, zScale, zDivisor);
     auto mapQuad = [&](const int32_t* q, RasterVertex* out) {
       const size_t k[4] = {size_t(q[0]), size_t(q[1]), size_t(q[2]), size_t(q[5])};
-      MapFour(s.mvp, vp, positions, k, zMul, zDiv, out);
+      mapFour(positions, k, out);
       for (int c = 0; c < 4; ++c) {
         out[c].u = uvs[k[c]].x;
         out[c].v = uvs[k[c]].y;

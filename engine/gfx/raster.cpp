@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 // The span kernels' helpers take and return 32-byte vectors; they are always inlined, so no call
 // passes one and the ABI note for builds without AVX does not apply.
@@ -2289,6 +2291,19 @@ struct Shading {
         if (!mask || mask[k]) dst[k] = QuantizeToFormat(dst[k], format);
   }
 
+  // A copy of the shared job sixteen bytes at a time: a string move's start-up costs more than
+  // the copy itself, and the fields read straight after come from plain stores.
+  static VMF_VEC_INLINE void CopyJob(RowsJob& to, const RowsJob& from) {
+    static_assert(std::is_trivially_copyable_v<RowsJob>);
+    constexpr size_t kChunks = sizeof(RowsJob) / 16, kRest = sizeof(RowsJob) % 16;
+    auto* d = reinterpret_cast<unsigned char*>(&to);
+    const auto* s = reinterpret_cast<const unsigned char*>(&from);
+    [&]<size_t... k>(std::index_sequence<k...>) VMF_LAMBDA_INLINE {
+      (std::memcpy(d + 16 * k, s + 16 * k, 16), ...);
+    }(std::make_index_sequence<kChunks>{});
+    if constexpr (kRest != 0) std::memcpy(d + 16 * kChunks, s + 16 * kChunks, kRest);
+  }
+
   // What every rectangle's row job of the pass shares, made when the first one needs it.
   const RowsJob& JobBase() const {
     if (jobReady) return jobBase;
@@ -2355,7 +2370,8 @@ struct Shading {
       sc.frags.resize(size_t(n));
       sc.mask.resize(size_t(n));
     }
-    RowsJob J = JobBase();
+    RowsJob J;
+    CopyJob(J, JobBase());
     J.rows = rows;
     J.n = n;
     J.flatBase = BaseColor(flatColor);
@@ -2376,11 +2392,12 @@ struct Shading {
       int32_t firstRow = 0, rowStep = 0;
       const bool rowsOneToOne =
           !J.bilinear && UnitStepAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow, rowStep);
-      for (int32_t r = 0; r < rows; ++r) {
-        if (rowsOneToOne) {
-          sc.lo[size_t(r)] = tex->Row(firstRow + rowStep * r);
-          continue;
-        }
+      if (rowsOneToOne) {
+        const uint32_t* first = tex->Row(firstRow);
+        const ptrdiff_t step = ptrdiff_t(rowStep) * tex->width;
+        for (int32_t r = 0; r < rows; ++r) sc.lo[size_t(r)] = first + step * r;
+      }
+      for (int32_t r = 0; r < rows && !rowsOneToOne; ++r) {
         const float tv = float(v.At(0.5, j0 + r + 0.5));
         if (J.bilinear) {
           const BilinearTaps t = BilinearTexels(tv, tex->height, wrap);
@@ -2754,17 +2771,61 @@ namespace {
 
 // An axis-aligned rectangle whose attributes are affine over it: its two triangles share one set
 // of planes, so its pixels can be shaded row by row without edge tests.
+static_assert(offsetof(RasterVertex, y) == offsetof(RasterVertex, x) + 4 &&
+              offsetof(RasterVertex, v) == offsetof(RasterVertex, u) + 4 && sizeof(Color) == 16);
 bool IsPlainRect(const RasterVertex* v, int64_t (&X)[4], int64_t (&Y)[4]) {
-  for (int k = 0; k < 4; ++k) {
-    if (!Usable(v[k])) return false;
-    X[k] = RoundFixed(v[k].x * 256.0);
-    Y[k] = RoundFixed(v[k].y * 256.0);
+  {
+    // Usable for the four corners at once: x and y lie side by side, and a float compare with
+    // kMaxCoord (a power of two) answers as the double one does.
+    const __m128 bound = _mm_set1_ps(float(kMaxCoord)), abs = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    auto xy = [&](int k) VMF_LAMBDA_INLINE {
+      double both;
+      std::memcpy(&both, &v[k].x, sizeof both);
+      return _mm_castpd_ps(_mm_set_sd(both));
+    };
+    const __m128 lo = _mm_movelh_ps(xy(0), xy(1)), hi = _mm_movelh_ps(xy(2), xy(3));
+    const int inside = _mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(lo, abs), bound)) &
+                       _mm_movemask_ps(_mm_cmplt_ps(_mm_and_ps(hi, abs), bound));
+    if (inside != 15) return false;
   }
+  // RoundFixed of each corner, two at a time: a usable coordinate times 256 stays below 2^29, so
+  // the half away from zero added (a sum as exact as RoundFixed's) truncates within 32 bits.
+  const __m128d scale = _mm_set1_pd(256.0), sign = _mm_set1_pd(-0.0), half = _mm_set1_pd(0.5);
+  auto round2 = [&](float a, float b, int64_t& ra, int64_t& rb) VMF_LAMBDA_INLINE {
+    const __m128d x = _mm_mul_pd(_mm_set_pd(double(b), double(a)), scale);
+    const __m128i r = _mm_cvttpd_epi32(_mm_add_pd(x, _mm_or_pd(_mm_and_pd(x, sign), half)));
+    ra = _mm_cvtsi128_si32(r);
+    rb = _mm_cvtsi128_si32(_mm_srli_si128(r, 4));
+  };
+  round2(v[0].x, v[1].x, X[0], X[1]);
+  round2(v[2].x, v[3].x, X[2], X[3]);
+  round2(v[0].y, v[1].y, Y[0], Y[1]);
+  round2(v[2].y, v[3].y, Y[2], Y[3]);
   const bool a = Y[0] == Y[1] && X[1] == X[2] && Y[2] == Y[3] && X[3] == X[0];
   const bool b = X[0] == X[1] && Y[1] == Y[2] && X[2] == X[3] && Y[3] == Y[0];
   if (!a && !b) return false;
-  for (int k = 1; k < 4; ++k)
-    if (!SameBytes(v[k].color, v[0].color) || v[k].z != v[0].z) return false;
+  // Colours of the same bits write the same bytes; others are asked as SameBytes asks.
+  const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[0].color));
+  for (int k = 1; k < 4; ++k) {
+    const __m128i ck = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&v[k].color));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(ck, c0)) != 0xFFFF && !SameBytes(v[k].color, v[0].color)) return false;
+    if (v[k].z != v[0].z) return false;
+  }
+  {
+    // One finite (u, v) at every corner (an untextured quad's) is affine: u and v lie side by side.
+    auto uv = [&](int k) VMF_LAMBDA_INLINE {
+      double both;
+      std::memcpy(&both, &v[k].u, sizeof both);
+      return _mm_castpd_ps(_mm_set1_pd(both));
+    };
+    const __m128 first = uv(0);
+    const __m128 lo = _mm_movelh_ps(uv(1), uv(2)), hi = uv(3);
+    const __m128 finite = _mm_cmplt_ps(_mm_and_ps(first, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))),
+                                       _mm_set1_ps(INFINITY));
+    if ((_mm_movemask_ps(_mm_cmpeq_ps(lo, first)) & _mm_movemask_ps(_mm_cmpeq_ps(hi, first)) &
+         _mm_movemask_ps(finite)) == 15)
+      return true;
+  }
   auto affine = [&](float f0, float f1, float f2, float f3) {
     const double e = double(f0) + double(f2) - double(f1);
     return std::fabs(double(f3) - e) <= 1e-6 * (1.0 + std::fabs(e));
@@ -2785,10 +2846,11 @@ void DrawQuad(SetUp& u, RenderTexture& target, const PixelRect& r, const Resolve
     const int64_t y0 = std::min(Y[0], Y[2]), y1 = std::max(Y[0], Y[2]);
     if (x0 == x1 || y0 == y1) return;
     // Pixels whose centre lies in [x0, x1) x [y0, y1): the left and bottom edges own their pixels.
-    const int64_t i0 = std::max<int64_t>(r.x, FloorDiv(x0 - 128 + 255, 256));
-    const int64_t i1 = std::min<int64_t>(r.x + r.width, FloorDiv(x1 - 128 + 255, 256));
-    const int64_t j0 = std::max<int64_t>(r.y, FloorDiv(y0 - 128 + 255, 256));
-    const int64_t j1 = std::min<int64_t>(r.y + r.height, FloorDiv(y1 - 128 + 255, 256));
+    // (An arithmetic shift by 8 is FloorDiv by 256.)
+    const int64_t i0 = std::max<int64_t>(r.x, (x0 - 128 + 255) >> 8);
+    const int64_t i1 = std::min<int64_t>(r.x + r.width, (x1 - 128 + 255) >> 8);
+    const int64_t j0 = std::max<int64_t>(r.y, (y0 - 128 + 255) >> 8);
+    const int64_t j1 = std::min<int64_t>(r.y + r.height, (y1 - 128 + 255) >> 8);
     if (i0 >= i1) return;
     Shading& s = u.For(target, pass, taps);
     SetupPlanes(s, v[0], v[1], v[2], true);
@@ -2847,12 +2909,11 @@ void PrefetchRows(RenderTexture& target, const PixelRect& clip, const RasterVert
   const uint32_t* px = target.Color().pixels.data() + at;
   const float* zp = depth ? target.DepthTiles().Raw() : nullptr;
   const uint8_t* sp = stencil ? target.StencilTiles().Raw() : nullptr;
-  for (int32_t r = 0; r < rows; ++r) {
-    const size_t k = size_t(r) * size_t(width);
-    engine::Prefetch(px + k);
-    if (zp) engine::Prefetch(zp + at + k);
-    if (sp) engine::Prefetch(sp + at + k);
-  }
+  for (int32_t r = 0; r < rows; ++r) engine::Prefetch(px + size_t(r) * size_t(width));
+  if (zp)
+    for (int32_t r = 0; r < rows; ++r) engine::Prefetch(zp + at + size_t(r) * size_t(width));
+  if (sp)
+    for (int32_t r = 0; r < rows; ++r) engine::Prefetch(sp + at + size_t(r) * size_t(width));
 }
 
 }  // namespace
@@ -2876,14 +2937,24 @@ void Rasterizer::QuadRun::Prefetch(const RasterVertex& a, const RasterVertex& c)
     depth = z == Decided::Unknown || (z == Decided::Pass && d->zwrite && alpha);
   }
   bool stencil = d->stencil;
-  uint8_t slo = 0, shi = 0;
-  if (stencil && t.StencilTiles().WholeBounds(slo, shi)) {
+  if (stencil) {
     const uint8_t ref = st.pass->stencilRef;
     const bool keeps = d->writeMask == 0 || (d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep &&
                                              d->stencilZFail == StencilOp::Keep);
-    stencil = StencilDecided(d->stencilComp, uint8_t(ref & d->readMask), d->readMask, slo == shi, slo) ==
-                  Decided::Unknown ||
-              (!keeps && alpha);
+    auto rowsRead = [&](uint8_t lo, uint8_t hi) {
+      return StencilDecided(d->stencilComp, uint8_t(ref & d->readMask), d->readMask, lo == hi, lo) ==
+                 Decided::Unknown ||
+             (!keeps && alpha);
+    };
+    uint8_t slo = 0, shi = 0;
+    TiledPlane<uint8_t>& tiles = t.StencilTiles();
+    if (tiles.WholeBounds(slo, shi)) stencil = rowsRead(slo, shi);
+    // A clip leaves the plane as a whole undecided while the tiles under the draw decide it: the
+    // corner's tile stands for them.
+    const float x = std::min(a.x, c.x), y = std::min(a.y, c.y);
+    if (stencil && x >= 0 && y >= 0 && x < float(t.width()) && y < float(t.height()) &&
+        tiles.Bounds(int32_t(x), int32_t(y), 1, 1, slo, shi))
+      stencil = rowsRead(slo, shi);
   }
   PrefetchRows(t, st.clip, a, c, depth, stencil);
 }

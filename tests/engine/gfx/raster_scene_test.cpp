@@ -1,6 +1,7 @@
 // Scenes drawn through immediate mode, meshes and blits, compared with reference pictures.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 
 #include "engine/gfx/camera.h"
@@ -122,11 +123,44 @@ TEST_F(Scene, IndexedTrianglesMatchTheVertexByVertexForm) {
     for (int f = 4; f < 8; f += 2) EXPECT_EQ(frames[f + k].pixels, frames[k].pixels) << "unlogged " << f;
   }
   EXPECT_NE(frames[1].pixels, frames[0].pixels);
-  auto target = Target(8, 8);
-  const RgbaImage before = Capture(*target);
-  const int32_t bad[] = {0, 1, 2, 0, 2, 7};
-  EXPECT_THROW(GL::DrawIndexedTriangles(v, uv, c, 7, bad, 6, 1, 1), rt::IndexOutOfRangeException);
-  EXPECT_EQ(Capture(*target).pixels, before.pixels);
+  // A projective modelview (w follows x): w of one, other than one, and behind the eye at some
+  // corners; indexed quads map as the vertices given one by one do.
+  for (float wx : {0.0f, 0.002f, -0.03f}) {
+    SCOPED_TRACE(wx);
+    Matrix4x4 warp = Matrix4x4::identity();
+    warp.m30 = wx;
+    RgbaImage drawn[2];
+    for (bool indexed : {false, true}) {
+      auto target = Target(64, 48);
+      GL::MultMatrix(warp);
+      mat->SetPass(0);
+      if (indexed) {
+        GL::DrawIndexedTriangles(v, uv, c, 7, idx, count, -0.5f, 4);
+      } else {
+        GL::Begin(GL::TRIANGLES);
+        for (int32_t k : idx) {
+          GL::Color(c[k]);
+          GL::TexCoord2(uv[k].x, uv[k].y);
+          GL::Vertex3(v[k].x, v[k].y, v[k].z * -0.5f / 4);
+        }
+        GL::End();
+      }
+      drawn[indexed] = Capture(*target);
+    }
+    EXPECT_EQ(drawn[1].pixels, drawn[0].pixels);
+  }
+  // Indices outside [0, count) anywhere in the list, and any index of an empty vertex list.
+  struct Bad {
+    int32_t count;
+    int32_t idx[6];
+  };
+  for (const Bad& b : {Bad{7, {0, 1, 2, 0, 2, 7}}, Bad{7, {0, -1, 2, 0, 2, 3}}, Bad{7, {7, 1, 2, 0, 2, 3}},
+                       Bad{7, {0, 1, 2, 0, 2, INT32_MIN}}, Bad{0, {0, 0, 0, 0, 0, 0}}}) {
+    auto target = Target(8, 8);
+    const RgbaImage before = Capture(*target);
+    EXPECT_THROW(GL::DrawIndexedTriangles(v, uv, c, b.count, b.idx, 6, 1, 1), rt::IndexOutOfRangeException);
+    EXPECT_EQ(Capture(*target).pixels, before.pixels);
+  }
 }
 
 TEST_F(Scene, TexturedQuadsPointAndBilinear) {
