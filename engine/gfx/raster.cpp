@@ -1824,12 +1824,13 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   if (useZ && !useS && !alpha && zo == Decided::Unknown && n > 1 && zp.StaleIn(x, y, n, rows)) {
     const Outcomes o = OutcomesOf(w.ztest);
     bool any = false;
+    ptrdiff_t stride = 0;
     const uint8_t* pass = zp.Test(x, y, n, rows, {o.less, o.equal, o.greater, o.unordered}, w.fz, w.zwrite,
-                                  Avx2Allowed() && HasAvx2(), any);
+                                  Avx2Allowed() && HasAvx2(), stride, any);
     if (!any || !w.colour) return false;
     w.depth = nullptr;
     J.passRows = pass;
-    J.passStride = n;
+    J.passStride = stride;
     return true;
   }
   if (useS) {

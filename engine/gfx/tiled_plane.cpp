@@ -19,26 +19,45 @@ bool Passing(const P& p, T v, T stored) {
   return v < stored ? p.less : (v == stored ? p.equal : (v > stored ? p.greater : p.unordered));
 }
 
-// Mask bytes of pixels [off, off + n) of a tile row from their palette indices through the
-// palette's pass table: the whole row in one byte shuffle, or a pixel at a time.
-__attribute__((target("ssse3"))) uint8_t LookUpShuffled(uint8_t* m, const uint8_t* row, int32_t off, int32_t n,
-                                                         const uint8_t* table) {
-  const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table));
-  const __m128i r = _mm_shuffle_epi8(t, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
-  if (n == 16) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(m), r);
-    return uint8_t(_mm_movemask_epi8(r) != 0);
-  }
-  alignas(16) uint8_t out[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(out), r);
-  std::memcpy(m, out + off, size_t(n));
-  return uint8_t((uint32_t(_mm_movemask_epi8(r)) >> off) & ((1u << n) - 1) ? 1 : 0);
+// The bytes [off, off + n) of a tile row as a lane mask.
+inline __m128i Columns(int32_t off, int32_t n) {
+  const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm_andnot_si128(_mm_cmpgt_epi8(_mm_set1_epi8(char(off)), lane),
+                          _mm_cmpgt_epi8(_mm_set1_epi8(char(off + n)), lane));
 }
 
-uint8_t LookUp(uint8_t* m, const uint8_t* row, int32_t off, int32_t n, const uint8_t* table) {
+// Index rows of a tile take `to` where `sel` rows (stride apart) are set, in the columns `cols`.
+inline void SetIndices(uint8_t* idx, const uint8_t* sel, ptrdiff_t stride, int32_t rows, __m128i cols, uint8_t to) {
+  const __m128i v = _mm_set1_epi8(char(to));
+  for (int32_t r = 0; r < rows; ++r, idx += 16) {
+    __m128i* p = reinterpret_cast<__m128i*>(idx);
+    const __m128i m = sel ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + r * stride)), cols)
+                          : cols;
+    _mm_store_si128(p, _mm_or_si128(_mm_andnot_si128(m, _mm_load_si128(p)), _mm_and_si128(m, v)));
+  }
+}
+
+// Mask rows (whole tile rows, stride apart) from a tile's index rows through its palette's pass
+// table, a row in one byte shuffle; whether any of the columns `cols` passes.
+__attribute__((target("ssse3"))) bool LookUpShuffled(uint8_t* m, ptrdiff_t stride, const uint8_t* idx, int32_t rows,
+                                                      const uint8_t* table, __m128i cols) {
+  const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(table));
+  __m128i any = _mm_setzero_si128();
+  for (int32_t r = 0; r < rows; ++r, idx += 16, m += stride) {
+    const __m128i out = _mm_shuffle_epi8(t, _mm_load_si128(reinterpret_cast<const __m128i*>(idx)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m), out);
+    any = _mm_or_si128(any, out);
+  }
+  return _mm_movemask_epi8(_mm_and_si128(any, cols)) != 0;
+}
+
+// The same a byte at a time over the columns [off, off + n).
+bool LookUp(uint8_t* m, ptrdiff_t stride, const uint8_t* idx, int32_t rows, const uint8_t* table, int32_t off,
+            int32_t n) {
   uint8_t any = 0;
-  for (int32_t i = 0; i < n; ++i) any |= m[i] = table[row[off + i]];
-  return any;
+  for (int32_t r = 0; r < rows; ++r, idx += 16, m += stride)
+    for (int32_t i = off; i < off + n; ++i) any |= m[i] = table[idx[i]];
+  return any != 0;
 }
 
 }  // namespace
@@ -52,6 +71,7 @@ void TiledPlane<T>::Reset(int32_t width, int32_t height, T v) {
   data_.assign(size_t(width) * size_t(height), T{});
   tiles_.assign(size_t(tw_) * size_t(th_), Tile{});
   values_.assign(tiles_.size(), Values{});
+  index_.assign(tiles_.size(), Indices{});
   FillAll(v);
 }
 
@@ -61,6 +81,7 @@ void TiledPlane<T>::Release() {
   data_.shrink_to_fit();
   tiles_.clear();
   values_.clear();
+  index_.clear();
   pending_.clear();
   pending_.shrink_to_fit();
   wknown_ = false;
@@ -162,7 +183,7 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
       std::fill(row, row + (x1 - x0), s.value[0]);
       continue;
     }
-    const uint8_t* idx = s.index.data() + size_t(r - y0) * kTile;
+    const uint8_t* idx = index_[k].data() + size_t(r - y0) * kTile;
     for (int32_t i = 0; i < x1 - x0; ++i) row[i] = s.value[idx[i]];
   }
   t.stale = false;
@@ -174,11 +195,12 @@ int32_t TiledPlane<T>::IndexOf(size_t k, T v) {
   Values& s = values_[k];
   for (int32_t i = 0; i < s.count; ++i)
     if (SameBits(s.value[size_t(i)], v)) return i;
-  if (s.count == 1) s.index.fill(0);  // the indices start to mean something
+  Indices& index = index_[k];
+  if (s.count == 1) index.fill(0);  // the indices start to mean something
   if (s.count == kValues) {
     // Entries no pixel uses any more go; the others keep their order.
     std::array<uint8_t, kValues> used{}, to{};
-    for (uint8_t i : s.index) used[i] = 1;
+    for (uint8_t i : index) used[i] = 1;
     int32_t n = 0;
     for (int32_t i = 0; i < kValues; ++i)
       if (used[size_t(i)]) {
@@ -186,11 +208,12 @@ int32_t TiledPlane<T>::IndexOf(size_t k, T v) {
         s.value[size_t(n++)] = s.value[size_t(i)];
       }
     if (n == kValues) return -1;
-    for (uint8_t& i : s.index) i = to[i];
+    for (uint8_t& i : index) i = to[i];
     s.count = n;
+    Summarise(k);  // the bounds may narrow
   }
   s.value[size_t(s.count++)] = v;
-  Summarise(k);
+  Widen(tiles_[k], v);
   return s.count - 1;
 }
 
@@ -263,8 +286,8 @@ void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int
     if (index >= 0) {
       Values& s = values_[k];
       if (s.count == 1) return;  // v is the tile's one value
-      for (int32_t r = y0 - (ty << kShift); r < y1 - (ty << kShift); ++r)
-        std::memset(s.index.data() + size_t(r) * kTile + (x0 - (tx << kShift)), index, size_t(x1 - x0));
+      SetIndices(index_[k].data() + size_t(y0 - (ty << kShift)) * kTile, nullptr, 0, y1 - y0,
+                 Columns(x0 - (tx << kShift), x1 - x0), uint8_t(index));
       return;
     }
     MaterialiseTile(tx, ty);  // a seventeenth value
@@ -282,53 +305,57 @@ bool TiledPlane<T>::StaleIn(int32_t x, int32_t y, int32_t w, int32_t h) {
   return any;
 }
 
+// The mask's rows hold whole tile rows, so a tile's part of a row is one 16-byte store.
 template <class T>
 const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write,
-                                   bool shuffle, bool& any) {
+                                   bool shuffle, ptrdiff_t& stride, bool& any) {
   Settle();
-  if (mask_.size() < size_t(w) * size_t(h)) mask_.resize(size_t(w) * size_t(h));
-  uint8_t anyBits = 0;
+  const int32_t left = x & ~(kTile - 1);
+  const ptrdiff_t ms = ptrdiff_t(((x + w - 1) >> kShift) - (left >> kShift) + 1) * kTile;
+  if (mask_.size() < size_t(ms) * size_t(h)) mask_.resize(size_t(ms) * size_t(h));
+  uint8_t* const base = mask_.data();
+  bool passed = false;
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
     const size_t k = Index(tx, ty);
     Tile& t = tiles_[k];
     const int32_t x0 = std::max(x, tx << kShift), x1 = std::min(x + w, (tx + 1) << kShift);
     const int32_t y0 = std::max(y, ty << kShift), y1 = std::min(y + h, (ty + 1) << kShift);
-    const int32_t n = x1 - x0;
-    uint8_t* const m0 = mask_.data() + size_t(y0 - y) * size_t(w) + size_t(x0 - x);
-    uint8_t tileAny = 0;
+    const int32_t n = x1 - x0, off = x0 - (tx << kShift), rows = y1 - y0;
+    uint8_t* const m0 = base + (y0 - y) * ms + ((tx << kShift) - left);
+    const __m128i cols = Columns(off, n);
+    bool tileAny = false;
     if (t.stale) {
       Values& s = values_[k];
       if (s.count == 1) {
-        const uint8_t pass = Passing(p, v, s.value[0]) ? 0xFF : 0;
-        for (int32_t r = y0; r < y1; ++r) std::memset(m0 + size_t(r - y0) * size_t(w), pass, size_t(n));
-        anyBits |= pass;
+        const bool pass = Passing(p, v, s.value[0]);
+        const __m128i b = _mm_set1_epi8(pass ? char(0xFF) : 0);
+        for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
+        passed = passed || pass;
         if (write && pass) FillTile(tx, ty, whole, x0, y0, x1, y1, v);
         return;
       }
       alignas(16) uint8_t table[kValues] = {};
       for (int32_t e = 0; e < s.count; ++e) table[e] = Passing(p, v, s.value[size_t(e)]) ? 0xFF : 0;
-      const int32_t off = x0 - (tx << kShift);
-      const uint8_t* const idx0 = s.index.data() + size_t(y0 - (ty << kShift)) * kTile;
-      for (int32_t r = 0; r < y1 - y0; ++r) {
-        uint8_t* m = m0 + size_t(r) * size_t(w);
-        const uint8_t* idx = idx0 + size_t(r) * kTile;
-        tileAny |= shuffle ? LookUpShuffled(m, idx, off, n, table) : LookUp(m, idx, off, n, table);
-      }
-      anyBits |= tileAny;
+      const uint8_t* const idx0 = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
+      tileAny = shuffle ? LookUpShuffled(m0, ms, idx0, rows, table, cols) : LookUp(m0, ms, idx0, rows, table, off, n);
+      passed = passed || tileAny;
       if (!write || !tileAny) return;
       const int32_t at = IndexOf(k, v);
       if (at >= 0) {
-        const uint8_t to = uint8_t(at);
-        for (int32_t r = 0; r < y1 - y0; ++r) {
-          const uint8_t* m = m0 + size_t(r) * size_t(w);
-          uint8_t* idx = s.index.data() + size_t(y0 - (ty << kShift) + r) * kTile + (x0 - (tx << kShift));
-          for (int32_t i = 0; i < n; ++i) idx[i] = uint8_t((idx[i] & ~m[i]) | (to & m[i]));
+        if (shuffle) {
+          SetIndices(index_[k].data() + size_t(y0 - (ty << kShift)) * kTile, m0, ms, rows, cols, uint8_t(at));
+        } else {
+          for (int32_t r = 0; r < rows; ++r) {
+            const uint8_t* m = m0 + r * ms;
+            uint8_t* idx = index_[k].data() + size_t(y0 - (ty << kShift) + r) * kTile;
+            for (int32_t i = off; i < off + n; ++i) idx[i] = uint8_t((idx[i] & ~m[i]) | (at & m[i]));
+          }
         }
         return;
       }
       MaterialiseTile(tx, ty);  // no room for v: it goes into memory
       for (int32_t r = y0; r < y1; ++r) {
-        const uint8_t* m = m0 + size_t(r - y0) * size_t(w);
+        const uint8_t* m = m0 + (r - y0) * ms + off;
         T* z = Row(r) + x0;
         for (int32_t i = 0; i < n; ++i)
           if (m[i]) z[i] = v;
@@ -337,21 +364,22 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
       return;
     }
     for (int32_t r = y0; r < y1; ++r) {
-      uint8_t* m = m0 + size_t(r - y0) * size_t(w);
+      uint8_t* m = m0 + (r - y0) * ms + off;
       T* z = Row(r) + x0;
       uint8_t rowAny = 0;
       for (int32_t i = 0; i < n; ++i) rowAny |= m[i] = Passing(p, v, z[i]) ? 0xFF : 0;
       if (write && rowAny)
         for (int32_t i = 0; i < n; ++i)
           if (m[i]) z[i] = v;
-      tileAny |= rowAny;
+      tileAny = tileAny || rowAny;
     }
-    anyBits |= tileAny;
+    passed = passed || tileAny;
     if (write && tileAny) Widen(t, v);
   });
-  any = anyBits != 0;
+  any = passed;
   if (write && any) WidenWhole(v);
-  return mask_.data();
+  stride = ms;
+  return base + (x - left);
 }
 
 template <class T>

@@ -68,12 +68,12 @@ class TiledPlane {
   };
   // Whether some tile under the rectangle is stale.
   bool StaleIn(int32_t x, int32_t y, int32_t w, int32_t h);
-  // The test of the one value v over the rectangle against the plane: the returned rows (w bytes
-  // apart, valid until the next call) hold 0xFF where it passes and 0 where not, and `any` says
-  // whether it passes somewhere. With `write`, v goes where it passes; stale tiles stay stale
+  // The test of the one value v over the rectangle against the plane: the returned rows (`stride`
+  // bytes apart, valid until the next call) hold 0xFF where it passes and 0 where not, and `any`
+  // says whether it passes somewhere. With `write`, v goes where it passes; stale tiles stay stale
   // while their palettes have room. `shuffle`: the processor has SSSE3's byte shuffles.
   const uint8_t* Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
-                      bool& any);
+                      ptrdiff_t& stride, bool& any);
 
   void WidenPixel(int32_t x, int32_t y, T v) {
     if (!pending_.empty()) Settle();
@@ -93,13 +93,13 @@ class TiledPlane {
   };
   // Beyond this many waiting fills the tiles take them.
   static constexpr size_t kMaxPending = size_t(1) << 14;
-  // A stale tile's palette; `index` (a row of kTile bytes per tile row) means something only
-  // while count > 1, so a tile turned to one value writes no index bytes.
+  // A stale tile's palette; its index bytes (a row of kTile bytes per tile row, in `index_`)
+  // mean something only while count > 1, so a tile turned to one value writes no index bytes.
   struct Values {
     int32_t count = 0;  // next to the first value: a clear writes only those
     std::array<T, kValues> value{};
-    std::array<uint8_t, kTile * kTile> index;
   };
+  using Indices = std::array<uint8_t, kTile * kTile>;
 
   size_t Index(int32_t tx, int32_t ty) const { return size_t(ty) * size_t(tw_) + size_t(tx); }
   T* Row(int32_t y) { return data_.data() + size_t(y) * size_t(w_); }
@@ -123,6 +123,7 @@ class TiledPlane {
   std::vector<T> data_;
   std::vector<Tile> tiles_;
   std::vector<Values> values_;
+  std::vector<Indices> index_;
   int32_t stale_ = 0;  // tiles whose memory is not written
   std::vector<Pending> pending_;
   std::vector<uint8_t> mask_;  // Test's rows

@@ -387,14 +387,15 @@ void ExpectTestsAgreeWithAnArray(int32_t values, bool nan, bool shuffle, int32_t
     const typename TiledPlane<T>::Passes passes{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
     const bool write = op < 8;
     bool any = false;
-    const uint8_t* m = p.Test(x, y, cw, ch, passes, v, write, shuffle, any);
+    ptrdiff_t stride = 0;
+    const uint8_t* m = p.Test(x, y, cw, ch, passes, v, write, shuffle, stride, any);
     bool wantAny = false;
     for (int32_t j = y; j < y + ch; ++j)
       for (int32_t i = x; i < x + cw; ++i) {
         T& z = want[size_t(j * kW + i)];
         const bool unordered = !(v == v) || !(z == z);
         const bool pass = unordered ? passes.unordered : (v < z ? passes.less : (v > z ? passes.greater : passes.equal));
-        ASSERT_EQ(pass ? 0xFF : 0, m[(j - y) * cw + (i - x)]) << "step " << step << " at " << i << ", " << j;
+        ASSERT_EQ(pass ? 0xFF : 0, m[(j - y) * stride + (i - x)]) << "step " << step << " at " << i << ", " << j;
         wantAny = wantAny || pass;
         if (pass && write) z = v;
       }
