@@ -1743,6 +1743,22 @@ bool DecideAlphaTest(RowsJob& J) {
   return true;
 }
 
+// The job's depth test as the plane's mask (out of line: most jobs do not need it); false when it
+// passes nowhere or only depth is written.
+__attribute__((noinline)) bool DepthByPlane(RowsJob& J, TiledPlane<float>& zp, int32_t x, int32_t y) {
+  RowWrite& w = J.write;
+  const Outcomes o = OutcomesOf(w.ztest);
+  bool any = false;
+  ptrdiff_t stride = 0;
+  const uint8_t* pass = zp.Test(x, y, J.n, J.rows, {o.less, o.equal, o.greater, o.unordered}, w.fz, w.zwrite,
+                                Avx2Allowed() && HasAvx2(), stride, any);
+  if (!any || !w.colour) return false;
+  w.depth = nullptr;
+  J.passRows = pass;
+  J.passStride = stride;
+  return true;
+}
+
 // Settles a rectangle's row job against the target's tiles before it runs: tests the tiles decide
 // leave the rows, writes of one value over the rectangle become fills of the tiles, and the tiles
 // the rows still read or write are materialised (their bounds widened by what is written). False
@@ -1821,18 +1837,8 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   // The depth test alone left to decide which fragments are drawn (and what depth they write):
   // the plane answers it over its stale tiles without filling them, and the rows take the answer
   // as their mask. A column is drawn a fragment at a time and reads the depth itself.
-  if (useZ && !useS && !alpha && zo == Decided::Unknown && n > 1 && zp.StaleIn(x, y, n, rows)) {
-    const Outcomes o = OutcomesOf(w.ztest);
-    bool any = false;
-    ptrdiff_t stride = 0;
-    const uint8_t* pass = zp.Test(x, y, n, rows, {o.less, o.equal, o.greater, o.unordered}, w.fz, w.zwrite,
-                                  Avx2Allowed() && HasAvx2(), stride, any);
-    if (!any || !w.colour) return false;
-    w.depth = nullptr;
-    J.passRows = pass;
-    J.passStride = stride;
-    return true;
-  }
+  if (useZ && !useS && !alpha && zo == Decided::Unknown && n > 1 && zp.StaleIn(x, y, n, rows))
+    return DepthByPlane(J, zp, x, y);
   if (useS) {
     sp.Materialise(x, y, n, rows);
     if (w.stencilWrites) sp.Forget(x, y, n, rows);
