@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <immintrin.h>
-#include <type_traits>
 
 namespace engine {
 
@@ -14,6 +13,7 @@ bool SameBits(T a, T b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// A test's outcome for v against a stored value, as the per-fragment test reckons it.
 template <class T, class P>
 bool Passing(const P& p, T v, T stored) {
   return v < stored ? p.less : (v == stored ? p.equal : (v > stored ? p.greater : p.unordered));
