@@ -1,5 +1,6 @@
 #include "engine/core/screen.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -7,9 +8,10 @@ namespace engine {
 namespace {
 
 struct State {
-  std::mutex mu;  // the size is read by worker threads through the platform facade
-  int32_t width = 1280;
-  int32_t height = 720;
+  std::mutex mu;
+  // Read by every draw and by worker threads through the platform facade: loads take no lock.
+  std::atomic<int32_t> width{1280};
+  std::atomic<int32_t> height{720};
   float dpi = 96.0f;
   bool fullScreen = false;
   ScreenOrientation requested = ScreenOrientation::AutoRotation;
@@ -25,14 +27,8 @@ State& S() {
 
 }  // namespace
 
-int32_t Screen::Width() {
-  std::lock_guard<std::mutex> l(S().mu);
-  return S().width;
-}
-int32_t Screen::Height() {
-  std::lock_guard<std::mutex> l(S().mu);
-  return S().height;
-}
+int32_t Screen::Width() { return S().width.load(std::memory_order_relaxed); }
+int32_t Screen::Height() { return S().height.load(std::memory_order_relaxed); }
 float Screen::Dpi() {
   std::lock_guard<std::mutex> l(S().mu);
   return S().dpi;
@@ -42,7 +38,7 @@ ScreenOrientation Screen::Orientation() {
   std::lock_guard<std::mutex> l(S().mu);
   State& s = S();
   if (s.requested != ScreenOrientation::AutoRotation && s.requested != ScreenOrientation::Unknown) return s.requested;
-  return s.width > s.height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+  return s.width.load() > s.height.load() ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
 void Screen::SetOrientation(ScreenOrientation o) {
   std::lock_guard<std::mutex> l(S().mu);
@@ -59,7 +55,7 @@ void Screen::SetAutorotateToPortrait(bool on) {
 
 Rect Screen::SafeArea() {
   std::lock_guard<std::mutex> l(S().mu);
-  return Rect{0.0f, 0.0f, static_cast<float>(S().width), static_cast<float>(S().height)};
+  return Rect{0.0f, 0.0f, static_cast<float>(S().width.load()), static_cast<float>(S().height.load())};
 }
 
 bool Screen::FullScreen() {
@@ -94,8 +90,8 @@ void Screen::SetSleepTimeout(int32_t seconds) {
 
 void Screen::HostSetSize(int32_t width, int32_t height) {
   std::lock_guard<std::mutex> l(S().mu);
-  if (width > 0) S().width = width;
-  if (height > 0) S().height = height;
+  if (width > 0) S().width.store(width);
+  if (height > 0) S().height.store(height);
 }
 void Screen::HostSetDpi(float dpi) {
   std::lock_guard<std::mutex> l(S().mu);
@@ -115,8 +111,8 @@ Screen::Request Screen::HostTakeRequest() {
 void Screen::ResetForTests() {
   std::lock_guard<std::mutex> l(S().mu);
   State& s = S();
-  s.width = 1280;
-  s.height = 720;
+  s.width.store(1280);
+  s.height.store(720);
   s.dpi = 96.0f;
   s.fullScreen = false;
   s.requested = ScreenOrientation::AutoRotation;

@@ -1162,69 +1162,6 @@ rt::Array<rt::Ref<RenderScope>> DrawContext::GetRenderPasses(float r, float g, f
 
 // ---- shapes
 
-void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
-  if (fold) BeginOffset(x, y);
-  try {
-    ApplyClip();
-    BuildRectVertices(true, x, y, w, h);
-    const engine::Color tc = EngineStyle->normal.textColor;
-    auto& corners = Corners();
-    const bool batched = Batches();
-    BatchState& sc = *Scope;
-    BatchState::ShapeKey key;
-    if (batched) {
-      key = ShapeStateKey(tc);
-      if (!sc.shapeDirty && sc.shapePassCount >= 0 && sc.shapeKey == key && CachedShapeQuad(corners.Data(), tc)) {
-        if (fold) EndOffset();
-        CountDraw();
-        return;
-      }
-      sc.shapePassCount = -1;
-    }
-    auto passes = GetRenderPasses(tc.r, tc.g, tc.b, tc.a);
-    for (int32_t i = 0; i < passes.Length(); ++i) {
-      RenderScope& pass = *passes[i];
-      const auto& colours = pass.BeginShape();
-      try {
-        const engine::Color colour = PassColour(colours);
-        auto material = pass.material ? Materials->Rebind(pass.material, nullptr)
-                                      : Materials->GetPlainMaterial(*this, nullptr, false, -1, 0, 0, 0, colour.a);
-        if (batched) {
-          SpriteMeshBatch& batch = GetRenderTarget().GetBatch(material);
-          if (i < BatchState::kMaxPasses) {
-            sc.shapeBatches[static_cast<size_t>(i)] = &batch;
-            sc.shapePasses[static_cast<size_t>(i)] = {pass.colourMode, pass.rgbFactor, pass.alphaFactor,
-                                                      pass.colourFilter};
-          }
-          batch.AddColourQuad(corners.Data(), colour);
-        } else {
-          material->SetPass();
-          engine::GL::Begin(engine::GL::QUADS);
-          engine::GL::Color(colour);
-          for (int k = 0; k < 4; ++k) engine::GL::Vertex3(corners[k].x, corners[k].y, corners[k].z);
-          engine::GL::End();
-          if (Log::DrawTraceOn()) Log::TraceDrawItem(kTraceShape, 1);
-        }
-      } catch (...) {
-        pass.End();
-        throw;
-      }
-      pass.End();
-    }
-    if (batched && passes.Length() <= BatchState::kMaxPasses) {
-      // The key from before the passes: a look-up that renewed a stamp is made again next time.
-      sc.shapeKey = key;
-      sc.shapePassCount = passes.Length();
-      sc.shapeDirty = false;
-    }
-  } catch (...) {
-    if (fold) EndOffset();
-    throw;
-  }
-  if (fold) EndOffset();
-  CountDraw();
-}
-
 BatchState::ShapeKey DrawContext::ShapeStateKey(const engine::Color& colour) {
   BatchState::ShapeKey k;
   k.alpha = std::bit_cast<uint32_t>(colour.a);
@@ -1247,19 +1184,127 @@ BatchState::ShapeKey DrawContext::ShapeStateKey(const engine::Color& colour) {
   return k;
 }
 
-bool DrawContext::CachedShapeQuad(const engine::Vector3* corners, const engine::Color& colour) {
+// Inlined into EmitRect, as are the cached quads.
+inline __attribute__((always_inline)) bool DrawContext::ShapeKeyMatches(const BatchState::ShapeKey& k, const engine::Color& colour,
+                                  const SpriteBatchSet& set) const {
+  // ShapeStateKey(colour) == k, compared in place: the set and the alpha first, as they change most.
+  if (k.set != &set || k.setStamp != set.stamp || k.alpha != std::bit_cast<uint32_t>(colour.a)) return false;
+  if (k.blendMode != BlendMode || k.blendA != BlendA || k.blendB != BlendB || k.tintMode != TintMode ||
+      k.queueOffset != QueueOffset)
+    return false;
+  if (k.opaque != Opaque || k.maskWriting != MaskWriting || k.maskFlag != MaskFlag || k.stencilOn != StencilOn ||
+      k.immediate != IsImmediate() || k.effect != Effect.Get())
+    return false;
+  uint32_t tint = 0;
+  for (size_t i = 0; i < 4; ++i) tint |= k.tint[i] ^ std::bit_cast<uint32_t>(TintRgba[i]);
+  if (tint != 0) return false;
+  const MaterialCache* m = Materials.Get();
+  return k.materials == m && k.materialStamp == (m ? m->Stamp() : 0);
+}
+
+inline __attribute__((always_inline)) bool DrawContext::CachedShapeQuad(const engine::Vector3* corners, const engine::Color& colour) {
   BatchState& sc = *Scope;
-  for (int32_t i = 0; i < sc.shapePassCount; ++i)
+  const int32_t n = sc.shapePassCount;
+  for (int32_t i = 0; i < n; ++i)
     if (sc.shapeBatches[static_cast<size_t>(i)]->material->IsReleased()) return false;
   // The same state gives the same passes, materials and batches: only the quad and its colour,
-  // made as its pass made it, are new.
-  for (int32_t i = 0; i < sc.shapePassCount; ++i) {
+  // made as its pass made it, are new. A run in one colour mixes it once.
+  const std::array<uint32_t, 4> bits = {std::bit_cast<uint32_t>(colour.r), std::bit_cast<uint32_t>(colour.g),
+                                        std::bit_cast<uint32_t>(colour.b), std::bit_cast<uint32_t>(colour.a)};
+  const auto& from = sc.shapeMixedFrom;
+  if (!sc.shapeMixedValid ||
+      ((from[0] ^ bits[0]) | (from[1] ^ bits[1]) | (from[2] ^ bits[2]) | (from[3] ^ bits[3])) != 0) {
+    for (int32_t i = 0; i < n; ++i) {
+      const BatchState::ShapePass& p = sc.shapePasses[static_cast<size_t>(i)];
+      sc.shapeMixed[static_cast<size_t>(i)] = RenderScope::MixColour(colour, p.mode, p.filter, p.rgbFactor, p.alphaFactor);
+    }
+    sc.shapeMixedFrom = bits;
+    sc.shapeMixedValid = true;
+  }
+  for (int32_t i = 0; i < n; ++i) {
     SpriteMeshBatch& batch = *sc.shapeBatches[static_cast<size_t>(i)];
-    const BatchState::ShapePass& p = sc.shapePasses[static_cast<size_t>(i)];
     batch.material->idle = 0;  // in use, as the look-up would have marked it
-    batch.AddColourQuad(corners, RenderScope::MixColour(colour, p.mode, p.filter, p.rgbFactor, p.alphaFactor));
+    batch.AddColourQuad(corners, sc.shapeMixed[static_cast<size_t>(i)]);
   }
   return true;
+}
+
+void DrawContext::EmitRect(float x, float y, float w, float h, bool fold) {
+  // A fold without transform levels moves nothing (BeginOffset answers at once).
+  if (fold && (MatrixDepth >= 0 || OffsetLayerDepth > 0)) BeginOffset(x, y);
+  try {
+    // ApplyClip's own first tests, which pass for nearly every shape.
+    if (!MaskTesting && !MaskWriting && !(ClipApplied && AppliedClip->SameEdges(*ClipBounds))) ApplyClip();
+    // The corners as BuildRectVertices makes them, kept here rather than in the shared scratch.
+    engine::Vector3 corners[4];
+    {
+      const float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+      const auto& flipSet = BatchSets[static_cast<size_t>(BatchSetIndex)];
+      const float origin = flipSet && flipSet->flipY ? FlipHeight() : 0.0f;  // FlipOrigin()
+      for (int i = 0; i < 4; ++i) {
+        float px = xs[i], py = ys[i];
+        Transform.MapPoint(px, py);
+        corners[i] = engine::Vector3(px, origin - py, 0);
+      }
+    }
+    const engine::Color tc = EngineStyle->normal.textColor;
+    const bool batched = Batches();
+    BatchState& sc = *Scope;
+    if (batched) {
+      SpriteBatchSet& set = GetRenderTarget();
+      if (!sc.shapeDirty && sc.shapePassCount >= 0 && ShapeKeyMatches(sc.shapeKey, tc, set) &&
+          CachedShapeQuad(corners, tc)) {
+        if (fold) EndOffset();
+        CountDraw();
+        return;
+      }
+      sc.shapePassCount = -1;
+      sc.shapeMixedValid = false;
+    }
+    // The key from before the passes: a look-up that renewed a stamp is made again next time.
+    BatchState::ShapeKey key;
+    if (batched) key = ShapeStateKey(tc);
+    auto passes = GetRenderPasses(tc.r, tc.g, tc.b, tc.a);
+    for (int32_t i = 0; i < passes.Length(); ++i) {
+      RenderScope& pass = *passes[i];
+      const auto& colours = pass.BeginShape();
+      try {
+        const engine::Color colour = PassColour(colours);
+        auto material = pass.material ? Materials->Rebind(pass.material, nullptr)
+                                      : Materials->GetPlainMaterial(*this, nullptr, false, -1, 0, 0, 0, colour.a);
+        if (batched) {
+          SpriteMeshBatch& batch = GetRenderTarget().GetBatch(material);
+          if (i < BatchState::kMaxPasses) {
+            sc.shapeBatches[static_cast<size_t>(i)] = &batch;
+            sc.shapePasses[static_cast<size_t>(i)] = {pass.colourMode, pass.rgbFactor, pass.alphaFactor,
+                                                      pass.colourFilter};
+          }
+          batch.AddColourQuad(corners, colour);
+        } else {
+          material->SetPass();
+          engine::GL::Begin(engine::GL::QUADS);
+          engine::GL::Color(colour);
+          for (int k = 0; k < 4; ++k) engine::GL::Vertex3(corners[k].x, corners[k].y, corners[k].z);
+          engine::GL::End();
+          if (Log::DrawTraceOn()) Log::TraceDrawItem(kTraceShape, 1);
+        }
+      } catch (...) {
+        pass.End();
+        throw;
+      }
+      pass.End();
+    }
+    if (batched && passes.Length() <= BatchState::kMaxPasses) {
+      sc.shapeKey = key;
+      sc.shapePassCount = passes.Length();
+      sc.shapeDirty = false;
+    }
+  } catch (...) {
+    if (fold) EndOffset();
+    throw;
+  }
+  if (fold) EndOffset();
+  CountDraw();
 }
 
 void DrawContext::FillRect(float x, float y, float w, float h) {

@@ -701,8 +701,12 @@ class DrawContext : public rt::Object {
   void WriteClipImmediate();
   void DrawBatchSets();
   void EmitRect(float x, float y, float w, float h, bool fold);
+  // DrawLine's log line, and its lines that are not one-unit axis lines (the quad across them).
+  void RecordLine(float x1, float y1, float x2, float y2, float width);
+  void DrawLineQuad(float x1, float y1, float dx, float dy, float width);
   // The state a batched flat shape's passes read, and the last such shape's batches reused.
   BatchState::ShapeKey ShapeStateKey(const engine::Color& colour);
+  bool ShapeKeyMatches(const BatchState::ShapeKey& key, const engine::Color& colour, const SpriteBatchSet& set) const;
   bool CachedShapeQuad(const engine::Vector3* corners, const engine::Color& colour);
   void ApplyStyleToEngine();
 

@@ -73,6 +73,26 @@ class GreyEntry : public rt::Object {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+// The atlas a whole-image draw locked for its image's region: the quad of that region takes it
+// rather than locking the weak link again. Per thread, and set back on leaving, as draws nest.
+struct LockedAtlas {
+  const AtlasRegion* region = nullptr;
+  const rt::Ref<TextureAtlas>* atlas = nullptr;
+};
+thread_local LockedAtlas tLockedAtlas;
+class LockedAtlasScope {
+ public:
+  LockedAtlasScope(const AtlasRegion* region, const rt::Ref<TextureAtlas>* atlas) : saved_(tLockedAtlas) {
+    tLockedAtlas = {region, atlas};
+  }
+  ~LockedAtlasScope() { tLockedAtlas = saved_; }
+  LockedAtlasScope(const LockedAtlasScope&) = delete;
+  LockedAtlasScope& operator=(const LockedAtlasScope&) = delete;
+
+ private:
+  LockedAtlas saved_;
+};
+
 }  // namespace
 
 void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
@@ -110,15 +130,20 @@ void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) 
     } else {
       int32_t w = image->GetWidth(), h = image->GetHeight();
       int32_t lw = image->GetLogicalWidth(), lh = image->GetLogicalHeight();
+      rt::Ref<TextureAtlas> atlas;
+      const AtlasRegion* locked = nullptr;
       if (image->GetInAtlas()) {
-        const auto region = image->GetAtlasRegion();
-        w = region->width, h = region->height;
-        if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage())
-          lw = atlas->GetImage()->GetLogicalWidth(), lh = atlas->GetImage()->GetLogicalHeight();
+        const AtlasRegion& region = *image->AtlasRegionRef();
+        w = region.width, h = region.height;
+        atlas = region.GetAtlas();
+        locked = &region;
+        if (atlas && atlas->ImageRef())
+          lw = atlas->ImageRef()->GetLogicalWidth(), lh = atlas->ImageRef()->GetLogicalHeight();
       }
       const float dw = lw >= 1 ? static_cast<float>(lw) : static_cast<float>(w);
       const float dh = lh >= 1 ? static_cast<float>(lh) : static_cast<float>(h);
       // The source is the whole image in logical units, which the quad turns back into pixels.
+      LockedAtlasScope scope(locked, &atlas);
       DrawRegionCore(image, 0, 0, x, y, dw, dh, dw, dh);
     }
   } catch (...) {
@@ -311,15 +336,19 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
   // The image itself unless its pixels live elsewhere (an atlas, a grey copy); not copied, as
   // every draw passes here.
   rt::Ref<PixelImage> other;
+  rt::Ref<TextureAtlas> own;  // holds the atlas, and so its image, while the quad is drawn
   const rt::Ref<PixelImage>* source = &image;
   if (image->GetInAtlas()) {
-    const auto region = image->GetAtlasRegion();
-    if (auto atlas = region->GetAtlas(); atlas && atlas->GetImage()) {
-      sx += static_cast<float>(region->x);
-      sy += static_cast<float>(region->y);
-      other = atlas->GetImage();
-      other->SetOpacityClass(image->GetOpacityClass());
-      source = &other;
+    const AtlasRegion& region = *image->AtlasRegionRef();
+    const bool locked = tLockedAtlas.region == &region;
+    if (!locked) own = region.GetAtlas();
+    const rt::Ref<TextureAtlas>& atlas = locked ? *tLockedAtlas.atlas : own;
+    if (atlas && atlas->ImageRef()) {
+      sx += static_cast<float>(region.x);
+      sy += static_cast<float>(region.y);
+      const rt::Ref<PixelImage>& atlasImage = atlas->ImageRef();
+      atlasImage->SetOpacityClass(image->GetOpacityClass());
+      source = &atlasImage;
     }
   }
   if (TintMode == 3) {
@@ -368,8 +397,8 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
   const std::array<float, 4> source = {sx, sy, sw, sh};
   // The passes do not depend on the source rectangle: a new region of the same texture in a clean
   // state keeps them and only works out its coordinates again.
-  const bool sameImage =
-      !sc.dirty && sc.image.Get() == texImage.Get() && sc.texture == texture.Get() && sc.kind == kind;
+  const bool sameTexture = !sc.dirty && sc.image.Get() == texImage.Get() && sc.texture == texture.Get();
+  const bool sameImage = sameTexture && sc.kind == kind;
   if (!sameImage || sc.source != source) {
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     // Clamped to the texture; the destination stays as asked.
@@ -377,11 +406,14 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
     if (sx + sw > tw) sw = tw - sx;
     if (sy < 0) sh += sy, sy = 0;
     if (sy + sh > th) sh = th - sy;
-    if (!sameImage) {
+    if (sameTexture && !sameImage) {
+      sc.SwitchKind(kind);
+    } else if (!sameImage) {
       sc.image = texImage;
       sc.texture = texture.Get();
       sc.kind = kind;
       sc.passCount = -1;
+      sc.ForgetKinds();
     }
     sc.source = source;
     sc.clamped = {sx, sy, sw, sh};

@@ -109,13 +109,14 @@ void DrawContext::MapVertices(rt::Array<engine::Vector3>& vertices) const {
 }
 
 void DrawContext::DrawLine(float x1, float y1, float x2, float y2, float width) {
-  if (Logging()) Record("DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Num(width) + " " + Hex(Color));
+  if (Logging()) RecordLine(x1, y1, x2, y2, width);
   const float dx = x2 - x1, dy = y2 - y1;
   if (width == 1 && (dx == 0 || dy == 0)) {
-    // Axis lines one unit wide are fills; the signed size is kept, so leftward lines reach back.
+    // Axis lines one unit wide are fills (FillRect, its log line quiet); the signed size is kept,
+    // so leftward lines reach back.
     ++QuietDepth;
     try {
-      FillRect(x1, y1, dx + 1, dy + 1);
+      EmitRect(x1, y1, dx + 1, dy + 1, true);
     } catch (...) {
       --QuietDepth;
       throw;
@@ -123,6 +124,15 @@ void DrawContext::DrawLine(float x1, float y1, float x2, float y2, float width) 
     --QuietDepth;
     return;
   }
+  DrawLineQuad(x1, y1, dx, dy, width);
+}
+
+// Out of line, so the axis lines above stay a short call.
+__attribute__((noinline)) void DrawContext::RecordLine(float x1, float y1, float x2, float y2, float width) {
+  Record("DrawLine " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2) + " " + Num(width) + " " + Hex(Color));
+}
+
+__attribute__((noinline)) void DrawContext::DrawLineQuad(float x1, float y1, float dx, float dy, float width) {
   Folded(*this, x1, y1, [&] {
     ApplyClip();
     const float ex = x1 + dx, ey = y1 + dy;

@@ -106,6 +106,38 @@ class BatchState : public rt::Object {
   uint64_t setStamp = 0;
   int32_t queueOffset = 0;
   bool dirty = true;
+  // The passes of other kinds drawn from the same texture since the state was last marked (an
+  // atlas holds opaque and translucent images): they come back when their kind does.
+  struct KindPasses {
+    int32_t kind = -1;
+    int32_t passCount = -1;
+    std::array<SpriteMeshBatch*, kMaxPasses> batches{};
+    std::array<engine::Color, kMaxPasses> colours{};
+    const SpriteBatchSet* set = nullptr;
+    uint64_t setStamp = 0;
+    int32_t queueOffset = 0;
+  };
+  std::array<KindPasses, 3> otherKinds{};
+  // Keeps the current kind's passes and takes up those of `next` (none when not kept).
+  void SwitchKind(int32_t next) {
+    KindPasses current{kind, passCount, batches, colours, set, setStamp, queueOffset};
+    size_t at = otherKinds.size() - 1;  // the oldest kept kind makes room
+    for (size_t i = 0; i < otherKinds.size(); ++i)
+      if (otherKinds[i].kind == next && otherKinds[i].passCount >= 0) at = i;
+    KindPasses back = otherKinds[at];
+    for (size_t i = at; i > 0; --i) otherKinds[i] = otherKinds[i - 1];
+    otherKinds[0] = current;
+    kind = next;
+    if (back.kind == next && back.passCount >= 0) {
+      passCount = back.passCount, batches = back.batches, colours = back.colours;
+      set = back.set, setStamp = back.setStamp, queueOffset = back.queueOffset;
+    } else {
+      passCount = -1;
+    }
+  }
+  void ForgetKinds() {
+    for (auto& k : otherKinds) k.passCount = -1;
+  }
   // The same for the last batched flat shape: its passes' batches and how each made its colour,
   // valid while no state was marked since and the state the passes read (`ShapeKey`, of the
   // colour only its alpha, which picks the material) is the same.
@@ -130,6 +162,11 @@ class BatchState : public rt::Object {
   };
   std::array<ShapePass, kMaxPasses> shapePasses{};
   bool shapeDirty = true;
+  // The colour (bits) the cached passes last mixed and what each made of it, so a run in one
+  // colour mixes it once.
+  std::array<uint32_t, 4> shapeMixedFrom{};
+  bool shapeMixedValid = false;
+  std::array<engine::Color, kMaxPasses> shapeMixed{};
 };
 
 struct StringDrawRecord {

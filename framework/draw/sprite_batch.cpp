@@ -168,23 +168,42 @@ SpritePageList& SpriteMeshBatch::ListFor(int32_t key) {
   return *pageLists.back();
 }
 
-SpriteMeshPage& SpriteMeshBatch::EnsurePage() {
-  SpritePageList& list = ListFor(owner->order);
+namespace {
+// The list's next page once the current one is full, made when the list has none yet.
+__attribute__((noinline)) SpriteMeshPage* NextPage(SpritePageList& list, SpriteMeshBatch* batch) {
+  ++list.current;
+  if (static_cast<size_t>(list.current) == list.pages.size()) list.pages.push_back(rt::New<SpriteMeshPage>(batch));
   SpriteMeshPage* page = list.GetCurrent().Get();
-  if (page->vertexCount > kPageVertexLimit || page->indexCount > kPageIndexLimit) {
-    ++list.current;
-    if (static_cast<size_t>(list.current) == list.pages.size()) list.pages.push_back(rt::New<SpriteMeshPage>(this));
-    page = list.GetCurrent().Get();
-    page->vertexCount = page->indexCount = page->primitiveStart = 0;
-  }
+  page->vertexCount = page->indexCount = page->primitiveStart = 0;
+  return page;
+}
+}  // namespace
+
+// Inlined: every primitive starts here.
+inline __attribute__((always_inline)) SpriteMeshPage& SpriteMeshBatch::EnsurePage() {
+  // The list of the last primitive while the order stays (keys are unique).
+  SpritePageList& list = currentList && currentList->key == owner->order ? *currentList : ListFor(owner->order);
+  SpriteMeshPage* page = list.GetCurrent().Get();
+  if (page->vertexCount > kPageVertexLimit || page->indexCount > kPageIndexLimit) page = NextPage(list, this);
   page->changed = true;
   currentList = &list;
   return *page;
 }
 
-void SpriteMeshBatch::StartPrimitive(SpriteMeshPage& page) {
+inline __attribute__((always_inline)) void SpriteMeshBatch::StartPrimitive(SpriteMeshPage& page) {
   owner->depth -= depthStep;
   page.primitiveStart = page.vertexCount;
+}
+
+// The two triangles of the quad the primitive's four vertices make.
+inline __attribute__((always_inline)) void SpriteMeshBatch::AppendQuadIndices(SpriteMeshPage& p) {
+  if (p.indices.Length() < p.indexCount + 6) EnsureIndexCapacity(p, 6);
+  if (owner->recorder) RecordAppend(p, 6);
+  int32_t* indices = p.indices.Data() + p.indexCount;
+  const int32_t start = p.primitiveStart;
+  indices[0] = start, indices[1] = start + 1, indices[2] = start + 2;
+  indices[3] = start, indices[4] = start + 2, indices[5] = start + 3;
+  p.indexCount += 6;
 }
 
 rt::Ref<SpriteMeshPage> SpriteMeshBatch::BeginPrimitive() {
@@ -228,17 +247,6 @@ void SpriteMeshBatch::AddVertex(float x, float y, float z, float u, float v, con
   ++p.vertexCount;
 }
 
-// The two triangles of the quad the primitive's four vertices make.
-void SpriteMeshBatch::AppendQuadIndices(SpriteMeshPage& p) {
-  EnsureIndexCapacity(p, 6);
-  RecordAppend(p, 6);
-  int32_t* indices = p.indices.Data() + p.indexCount;
-  const int32_t start = p.primitiveStart;
-  indices[0] = start, indices[1] = start + 1, indices[2] = start + 2;
-  indices[3] = start, indices[4] = start + 2, indices[5] = start + 3;
-  p.indexCount += 6;
-}
-
 void SpriteMeshBatch::AddCornerQuad(const rt::Array<engine::Vector3>& corners, float u, float v, float uw, float vh,
                                     const engine::Color& c) {
   SpriteMeshPage& p = EnsurePage();
@@ -271,22 +279,27 @@ void SpriteMeshBatch::AddCornerQuad(const rt::Array<engine::Vector3>& corners, f
 }
 
 void SpriteMeshBatch::AddColourQuad(const engine::Vector3* k, const engine::Color& c) {
+  // Everything read first: the page arrays cannot alias the corners or the colour, which the
+  // compiler would otherwise check at every store.
+  const engine::Vector3 k0 = k[0], k1 = k[1], k2 = k[2], k3 = k[3];
+  const engine::Color colour = c;
   SpriteMeshPage& p = EnsurePage();
   StartPrimitive(p);
   // The arrays grow as they would for four single vertices, so the lengths handed on stay.
   const int32_t first = p.vertexCount;
   if (first + 4 > p.vertices.Length())
     for (int32_t i = 0; i < 4; ++i) GrowVertices(p, first + i, 1);
-  engine::Vector3* vertices = p.vertices.Data() + first;
-  engine::Vector2* uvs = p.uvs.Data() + first;
-  const float depth = owner->depth;
-  for (int32_t i = 0; i < 4; ++i) {
-    vertices[i] = engine::Vector3(k[i].x, k[i].y, k[i].z * depthScale + depth);
-    uvs[i] = engine::Vector2(0, 0);
-  }
+  engine::Vector3* __restrict vertices = p.vertices.Data() + first;
+  engine::Vector2* __restrict uvs = p.uvs.Data() + first;
+  const float depth = owner->depth, scale = depthScale;
+  vertices[0] = engine::Vector3(k0.x, k0.y, k0.z * scale + depth);
+  vertices[1] = engine::Vector3(k1.x, k1.y, k1.z * scale + depth);
+  vertices[2] = engine::Vector3(k2.x, k2.y, k2.z * scale + depth);
+  vertices[3] = engine::Vector3(k3.x, k3.y, k3.z * scale + depth);
+  for (int32_t i = 0; i < 4; ++i) uvs[i] = engine::Vector2(0, 0);
   if (usesColors) {
-    engine::Color* colours = p.colors.Data() + first;
-    for (int32_t i = 0; i < 4; ++i) colours[i] = c;
+    engine::Color* __restrict colours = p.colors.Data() + first;
+    for (int32_t i = 0; i < 4; ++i) colours[i] = colour;
   }
   p.vertexCount = first + 4;
   AppendQuadIndices(p);

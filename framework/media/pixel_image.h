@@ -359,6 +359,8 @@ class PixelImage : public rt::Object {
   int32_t SetAtlasSlot(int32_t slot);
   void SetAtlasIndex(int32_t slot) { atlasSlot_ = slot; }
   rt::Ref<AtlasRegion> GetAtlasRegion() const { return atlasRegion_; }
+  // The held region itself, for per-draw reads that keep no copy.
+  const rt::Ref<AtlasRegion>& AtlasRegionRef() const { return atlasRegion_; }
   void SetAtlasRegion(const rt::Ref<AtlasRegion>& region) { atlasRegion_ = region; }
   // Served by a valid atlas region: drawing and pixel reads go to the atlas's backing image.
   bool GetInAtlas() const;

@@ -73,6 +73,8 @@ class TextureAtlas : public rt::Object {
 
   int32_t GetId() const { return id_; }
   rt::Ref<PixelImage> GetImage() const { return image_; }
+  // The held image itself (per-draw reads that keep no copy).
+  const rt::Ref<PixelImage>& ImageRef() const { return image_; }
   void GetStats(int32_t& total, int32_t& used, int32_t& holeArea, int32_t& imageCount, int32_t& placedCount) const;
   static bool Overlaps(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2, int32_t w2, int32_t h2);
   // Largest (width + 100 x height) first, images outside an atlas last; stable.

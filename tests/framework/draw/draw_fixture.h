@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/screen.h"
 #include "engine/gfx/draw_log.h"
@@ -17,6 +20,7 @@
 #include "framework/app/screen_density.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/material_cache.h"
+#include "framework/draw/sprite_batch.h"
 #include "tests/support/fixed_font.h"
 
 namespace vmf::testing {
@@ -71,6 +75,30 @@ class DrawTest : public ::testing::Test {
 
   // 0xAARRGGBB of a screen pixel, (x, y) from the top left.
   static uint32_t Pixel(int32_t x, int32_t y) { return Frame().Argb(x, y); }
+
+  // Every batch of the context's current set in order: its material key, and the bits of what
+  // its pages hold (counts, vertices, texture coordinates, colours, indices).
+  static std::pair<std::vector<std::string>, std::vector<uint32_t>> BatchContents(DrawContext& g) {
+    std::vector<std::string> keys;
+    std::vector<uint32_t> bits;
+    auto put = [&](float v) { bits.push_back(std::bit_cast<uint32_t>(v)); };
+    for (const auto& [entry, batch] : g.GetRenderTarget().ordered) {
+      keys.push_back(entry->key.ToUtf8());
+      for (const auto& list : batch->pageLists)
+        for (const auto& page : list->pages) {
+          bits.push_back(static_cast<uint32_t>(page->vertexCount));
+          for (int32_t i = 0; i < page->vertexCount; ++i) {
+            const engine::Vector3& v = page->vertices[i];
+            const engine::Vector2& uv = page->uvs[i];
+            for (float f : {v.x, v.y, v.z, uv.x, uv.y}) put(f);
+            if (batch->get_UsesColors())
+              for (float f : {page->colors[i].r, page->colors[i].g, page->colors[i].b, page->colors[i].a}) put(f);
+          }
+          for (int32_t i = 0; i < page->indexCount; ++i) bits.push_back(static_cast<uint32_t>(page->indices[i]));
+        }
+    }
+    return std::make_pair(keys, bits);
+  }
 };
 
 }  // namespace vmf::testing

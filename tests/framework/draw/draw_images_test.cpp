@@ -364,5 +364,57 @@ TEST_F(ImageDraw, RunsOfOneRegionReuseTheirPassesUntilTheStateChanges) {
   Config::CountDraws = count;
 }
 
+
+// Images of one atlas, opaque and translucent in turn: each kind's passes come back when the kind
+// does, until the state changes; the batches must hold what images that look everything up again
+// get.
+TEST_F(ImageDraw, AtlasKindsInTurnGiveWhatFreshLookUpsGive) {
+  auto atlas = TextureAtlas::Create(0, 32, 32, -1, -1);
+  auto opaque = Ramp();
+  auto translucent = PixelImage::CreateEmpty(3, 5, 5, -1);
+  translucent->Fill(static_cast<int32_t>(0x80FF4020u));
+  opaque->SetAtlasIndex(0), translucent->SetAtlasIndex(0);
+  ASSERT_TRUE(atlas->GetOrAdd(opaque)->IsValid());
+  ASSERT_TRUE(atlas->GetOrAdd(translucent)->IsValid());
+  struct Case {
+    const char* name;
+    std::function<void(DrawContext&)> change;
+  } cases[] = {
+      {"nothing", [](DrawContext&) {}},
+      {"two-pass blend", [](DrawContext& g) { g.SetBlend(1, 100, 100); }},
+      {"filter", [](DrawContext& g) { g.SetColorFilter(2, static_cast<int32_t>(0xFF80FF40u)); }},
+      {"queue offset", [](DrawContext& g) { g.SetRenderQueueOffset(5); }},
+      {"material sweep", [](DrawContext&) { MaterialCache::Instance()->Sweep(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // fresh: every image looks its passes up again (setting no effect marks the state changed).
+    auto frame = [&](bool fresh) {
+      auto g = Screen();
+      g->Flush(true);
+      auto draw = [&](int32_t i) {
+        if (fresh) g->SetEffect(nullptr);
+        g->DrawImage(i % 3 == 1 ? translucent : opaque, static_cast<float>(2 + 7 * (i % 8)),
+                     static_cast<float>(2 + 8 * (i / 8)));
+      };
+      for (int32_t i = 0; i < 5; ++i) draw(i);
+      c.change(*g);
+      for (int32_t i = 5; i < 12; ++i) draw(i);
+      auto held = BatchContents(*g);
+      g->EndFrame(false);
+      return std::make_pair(held, Frame());
+    };
+    const auto fresh = frame(true), reused = frame(false);
+    EXPECT_EQ(reused.first.first, fresh.first.first);
+    EXPECT_EQ(reused.first.second, fresh.first.second);
+    EXPECT_GE(fresh.first.first.size(), 2u);
+    int32_t differ = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) differ += reused.second.Argb(x, y) != fresh.second.Argb(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+  atlas->Destroy();
+}
+
 }  // namespace
 }  // namespace vmf::testing

@@ -283,30 +283,11 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
       {"clip", [](DrawContext& g) { g.SetClip(6, 4, 30, 20); }},
       {"material sweep", [](DrawContext&) { MaterialCache::Instance()->Sweep(); }},
   };
-  // Every batch of the screen's set in order: its material key and the bits of what its pages hold.
-  auto batches = [](DrawContext& g) {
-    std::vector<std::string> keys;
-    std::vector<uint32_t> bits;
-    auto put = [&](float v) { bits.push_back(std::bit_cast<uint32_t>(v)); };
-    for (const auto& [entry, batch] : g.GetRenderTarget().ordered) {
-      keys.push_back(entry->key.ToUtf8());
-      for (const auto& list : batch->pageLists)
-        for (const auto& page : list->pages) {
-          bits.push_back(static_cast<uint32_t>(page->vertexCount));
-          for (int32_t i = 0; i < page->vertexCount; ++i) {
-            const engine::Vector3& v = page->vertices[i];
-            const engine::Vector2& uv = page->uvs[i];
-            for (float f : {v.x, v.y, v.z, uv.x, uv.y}) put(f);
-            if (batch->get_UsesColors())
-              for (float f : {page->colors[i].r, page->colors[i].g, page->colors[i].b, page->colors[i].a}) put(f);
-          }
-          for (int32_t i = 0; i < page->indexCount; ++i) bits.push_back(static_cast<uint32_t>(page->indices[i]));
-        }
-    }
-    return std::make_pair(keys, bits);
-  };
+  // Each shape in a colour of its own, or all in one (what the passes made of the last colour
+  // must not outlive a change either).
+  for (bool oneColour : {false, true})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (oneColour ? ", one colour" : ""));
     // fresh: every shape looks its passes up again (setting no effect marks the state changed).
     auto frame = [&](bool fresh) {
       auto g = Screen();
@@ -316,7 +297,7 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
         if (fresh) g->SetEffect(nullptr);
         // A colour of its own, the alpha kept.
         g->SetColor(static_cast<int32_t>((static_cast<uint32_t>(g->GetColor()) & 0xFF000000u) |
-                                         (0x1F3D5Bu * static_cast<uint32_t>(i + 1) & 0xFFFFFFu)));
+                                         (0x1F3D5Bu * static_cast<uint32_t>(oneColour ? 1 : i + 1) & 0xFFFFFFu)));
         const float x = static_cast<float>(2 + 7 * (i % 8)), y = static_cast<float>(2 + 12 * (i / 8));
         if (i % 2)
           g->FillRect(x, y, 5, 6);
@@ -326,7 +307,7 @@ TEST_F(Shapes, BatchedShapesInOneStateGiveWhatFreshLookUpsGive) {
       for (int32_t i = 0; i < 3; ++i) shape(i);
       c.change(*g);
       for (int32_t i = 3; i < 9; ++i) shape(i);
-      auto held = batches(*g);
+      auto held = BatchContents(*g);
       g->EndFrame(false);
       return std::make_pair(held, Frame());
     };
