@@ -1236,6 +1236,10 @@ struct RowsJob {
   uint8_t* maskBuf;
   // The texture the texels come from, for the bounds of their alphas.
   const Texture* texture = nullptr;
+  // The depth test as the target's plane answered it (null: none): rows of `passStride` bytes,
+  // zero where it fails, taken as each row's mask.
+  const uint8_t* passRows = nullptr;
+  ptrdiff_t passStride = 0;
 };
 
 constexpr int32_t kAhead = 3;
@@ -1279,7 +1283,7 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   }
   // One colour with no stencil or depth left: the alpha test is decided once, and a copy or an
   // over with all channels open is a fill.
-  if (!J.textured && !w.stencil && !w.depth) {
+  if (!J.textured && !w.stencil && !w.depth && !J.passRows) {
     const uint32_t a = J.flatBase >> 24;
     const bool passes =
         J.alphaPass ? J.alphaPass[a] : !w.alphaTest || ((a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside);
@@ -1304,11 +1308,13 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const uint8_t* const maskStencil = J.registerTests ? nullptr : w.stencil;
   w.stencil = nullptr;
   // Texels that are the output, untested: written into the target as they are made.
+  const uint8_t* const passRows = J.passRows;
   const bool direct = kBlend == SpanBlend::Replace && J.textured && !J.shade && J.registerTests && !stencilRows &&
-                      !depthRows && !w.alphaTest && w.keep == 0 && w.colour;
+                      !depthRows && !passRows && !w.alphaTest && w.keep == 0 && w.colour;
   // Untested over rows, whole rows at a time (the tests' buffer of passing fragments below is
   // filled only where there are tests).
-  const bool overRows = J.registerTests && !stencilRows && !depthRows && !w.alphaTest && w.keep == 0 && w.colour;
+  const bool overRows =
+      J.registerTests && !stencilRows && !depthRows && !passRows && !w.alphaTest && w.keep == 0 && w.colour;
   const bool overAfterTests = J.registerTests && w.keep == 0 && w.colour;
   // A narrow rectangle's rows lie far apart, where the processor's own prefetching does not
   // look: the target's rows a few ahead are asked for while one is drawn.
@@ -1348,6 +1354,7 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     }
     w.dst = dst + r * J.dstStride;
     w.src = frags;
+    if (passRows) w.mask = passRows + r * J.passStride;
     if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
       if (overRows) {
         OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
@@ -1379,6 +1386,8 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       else
         for (int32_t k = 0; k < n; ++k) m[k] = 1;
       if (maskStencil) StencilMask(m, maskStencil + r * J.stencilStride, n, w.stencilComp, w.readRef, w.readMask);
+      if (passRows)
+        for (int32_t k = 0; k < n; ++k) m[k] &= passRows[r * J.passStride + k];
       uint8_t any = 0;
       for (int32_t k = 0; k < n; ++k) any |= m[k];
       if (!any) continue;
@@ -1422,7 +1431,7 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
 // target as it is.
 VMF_VEC_INLINE bool FlatUntested(const RowsJob& J, bool& draw) {
   const RowWrite& w = J.write;
-  if (J.textured || w.stencil || w.depth || w.keep != 0 || !w.colour ||
+  if (J.textured || w.stencil || w.depth || J.passRows || w.keep != 0 || !w.colour ||
       (w.blend != SpanBlend::Replace && w.blend != SpanBlend::Over))
     return false;
   const uint32_t a = J.flatBase >> 24;
@@ -1736,6 +1745,22 @@ bool DecideAlphaTest(RowsJob& J) {
   return true;
 }
 
+// The job's depth test as the plane's mask (out of line: most jobs do not need it); false when it
+// passes nowhere or only depth is written.
+__attribute__((noinline)) bool DepthByPlane(RowsJob& J, TiledPlane<float>& zp, int32_t x, int32_t y) {
+  RowWrite& w = J.write;
+  const Outcomes o = OutcomesOf(w.ztest);
+  bool any = false;
+  ptrdiff_t stride = 0;
+  const uint8_t* pass = zp.Test(x, y, J.n, J.rows, {o.less, o.equal, o.greater, o.unordered}, w.fz, w.zwrite,
+                                Avx2Allowed() && HasAvx2(), stride, any);
+  if (!any || !w.colour) return false;
+  w.depth = nullptr;
+  J.passRows = pass;
+  J.passStride = stride;
+  return true;
+}
+
 // Settles a rectangle's row job against the target's tiles before it runs: tests the tiles decide
 // leave the rows, writes of one value over the rectangle become fills of the tiles, and the tiles
 // the rows still read or write are materialised (their bounds widened by what is written). False
@@ -1811,6 +1836,11 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
     useZ = false;
   }
   if (zo == Decided::Fail && !sWrites) return false;
+  // The depth test alone left to decide which fragments are drawn (and what depth they write):
+  // the plane answers it over its stale tiles without filling them, and the rows take the answer
+  // as their mask. A column is drawn a fragment at a time and reads the depth itself.
+  if (useZ && !useS && !alpha && zo == Decided::Unknown && n > 1 && zp.StaleIn(x, y, n, rows))
+    return DepthByPlane(J, zp, x, y);
   if (useS) {
     sp.Materialise(x, y, n, rows);
     if (w.stencilWrites) sp.Forget(x, y, n, rows);

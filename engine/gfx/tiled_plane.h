@@ -1,6 +1,6 @@
 // A depth or stencil buffer kept per tile of 16 x 16 pixels: a tile is either stale (its pixels
-// hold up to four values, with two bits per pixel saying which, and memory does not have them
-// yet) or materialised, and keeps bounds of its values while they are known. Fills of a stale
+// hold up to sixteen values, a palette, with an index byte per pixel saying which once there is
+// more than one, and memory does not have them yet) or materialised, and keeps bounds of its values while they are known. Fills of a stale
 // tile's values only change the summary; a draw that must read or write the memory of a stale tile
 // fills that tile first, so a tile is written at most once per fill. Tests over a rectangle whose
 // bounds decide them need not read the buffer at all. Fills of parts of the plane wait in a list
@@ -18,7 +18,7 @@ namespace engine {
 template <class T>
 class TiledPlane {
  public:
-  static constexpr int32_t kShift = 4, kTile = 1 << kShift, kValues = 4;
+  static constexpr int32_t kShift = 4, kTile = 1 << kShift, kValues = 16;
 
   // Every pixel at v, nothing in memory yet.
   void Reset(int32_t width, int32_t height, T v);
@@ -61,6 +61,20 @@ class TiledPlane {
   void Widen(int32_t x, int32_t y, int32_t w, int32_t h, T v);
   // The rectangle (materialised) is about to take any values.
   void Forget(int32_t x, int32_t y, int32_t w, int32_t h);
+  // Which orderings of a fragment's value against the stored one pass its test: below, equal,
+  // above, and unordered (a NaN among floats).
+  struct Passes {
+    bool less, equal, greater, unordered;
+  };
+  // Whether some tile under the rectangle is stale.
+  bool StaleIn(int32_t x, int32_t y, int32_t w, int32_t h);
+  // The test of the one value v over the rectangle against the plane: the returned rows (`stride`
+  // bytes apart, valid until the next call) hold 0xFF where it passes and 0 where not, and `any`
+  // says whether it passes somewhere. With `write`, v goes where it passes; stale tiles stay stale
+  // while their palettes have room. `shuffle`: the processor has SSSE3's byte shuffles.
+  const uint8_t* Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
+                      ptrdiff_t& stride, bool& any);
+
   void WidenPixel(int32_t x, int32_t y, T v) {
     if (!pending_.empty()) Settle();
     Widen(tiles_[Index(x >> kShift, y >> kShift)], v);
@@ -79,11 +93,13 @@ class TiledPlane {
   };
   // Beyond this many waiting fills the tiles take them.
   static constexpr size_t kMaxPending = size_t(1) << 14;
+  // A stale tile's palette; its index bytes (a row of kTile bytes per tile row, in `index_`)
+  // mean something only while count > 1, so a tile turned to one value writes no index bytes.
   struct Values {
+    int32_t count = 0;  // next to the first value: a clear writes only those
     std::array<T, kValues> value{};
-    int32_t count = 0;
-    std::array<uint16_t, kTile> bit0{}, bit1{};  // a row each: pixel k has value bit0_k + 2 bit1_k
   };
+  using Indices = std::array<uint8_t, kTile * kTile>;
 
   size_t Index(int32_t tx, int32_t ty) const { return size_t(ty) * size_t(tw_) + size_t(tx); }
   T* Row(int32_t y) { return data_.data() + size_t(y) * size_t(w_); }
@@ -94,6 +110,11 @@ class TiledPlane {
   // The waiting fills into the tiles, in order.
   void Settle();
   void FillTiles(int32_t x, int32_t y, int32_t w, int32_t h, T v);
+  // v over the part [x0, x1) x [y0, y1) of tile (tx, ty) (`whole`: all of it).
+  void FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1, T v);
+  // The palette index of v in stale tile k, added if new (dropping unused entries when full);
+  // -1 when there is no room.
+  int32_t IndexOf(size_t k, T v);
   void WidenWhole(T v);
   template <class F>
   void ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) const;
@@ -102,8 +123,10 @@ class TiledPlane {
   std::vector<T> data_;
   std::vector<Tile> tiles_;
   std::vector<Values> values_;
+  std::vector<Indices> index_;
   int32_t stale_ = 0;  // tiles whose memory is not written
   std::vector<Pending> pending_;
+  std::vector<uint8_t> mask_;  // Test's rows
   T wlo_{}, whi_{};
   bool wknown_ = false;
 };

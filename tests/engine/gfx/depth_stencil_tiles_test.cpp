@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/engine/gfx/raster_fixture.h"
@@ -36,6 +37,14 @@ const char* const kStates[] = {
     "color _Color\nztest greater\nzwrite off\nstencil ref 9 comp always pass replace zfail zero",
     // 7: a stencil fill of 0 through a write mask.
     "color _Color\ncolormask 0\nztest always\nzwrite off\nstencil ref 0 writemask 12 comp always pass replace",
+    // 8: an opaque sprite, depth tested and written, blend off.
+    "texture _MainTex\nztest lequal\nzwrite on",
+    // 9: a half-transparent sprite over it, depth tested and written, no alpha test.
+    "texture _MainTex\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on",
+    // 10: a flat colour behind what is there, depth written.
+    "color _Color\nblend srcalpha oneminussrcalpha\nztest greater\nzwrite on",
+    // 11: a flat copy where the depth differs, depth not written.
+    "color _Color\nztest notequal\nzwrite off",
 };
 
 enum class Kind { Clear, Rect, Sloped, Triangle, PokeStencil, PokeDepth };
@@ -54,7 +63,28 @@ struct Scene {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
+// Sprites each at its own depth over one another, more of them per tile than a tile's palette
+// holds: the opaque ones first, then the half-transparent ones, as a frame of atlas regions is
+// drawn; `clip` first fills the stencil the sprites of state 2 test.
+std::vector<Step> SpriteSteps(bool clip) {
+  std::vector<Step> steps = {{Kind::Clear, 0, 0, 0, 0, 0, 1}};
+  if (clip) steps.push_back({Kind::Rect, 1, 0, 0, kW, kH, 0});
+  uint32_t s = 91;
+  auto next = [&](uint32_t m) {
+    s = s * 1103515245u + 12345u;
+    return float((s >> 12) % m);
+  };
+  for (int32_t k = 0; k < 60; ++k) {
+    const int state = k < 36 ? 8 : (clip && k % 3 == 0 ? 2 : (k % 5 == 0 ? 10 + k % 2 : 9));
+    const float z = k % 7 == 6 ? kNaN : 0.05f + next(40) / 50;
+    steps.push_back({Kind::Rect, state, next(kW - 4), next(kH - 4), 2 + next(20), 2 + next(14), z});
+  }
+  return steps;
+}
+
 const Scene kScenes[] = {
+    {"sprites_each_at_its_own_depth", SpriteSteps(false)},
+    {"sprites_each_at_its_own_depth_in_a_clip", SpriteSteps(true)},
     {"batched_frame",
      {{Kind::Clear, 0, 0, 0, 0, 0, 1},
       {Kind::Rect, 1, 0, 0, kW, kH, 0},
@@ -315,6 +345,89 @@ TEST(TiledPlane, WaitingFillsKeepTheirOrderAndTheWholeBounds) {
   EXPECT_EQ(4, hi);
   const uint8_t* e = p.Exact();
   for (int32_t k = 0; k < kW * kH; ++k) ASSERT_EQ(4, e[k]) << k;
+}
+
+// Tests of one value against the plane, with and without its write, against a plain array: the
+// mask of every comparison (NaNs among values and stored ones), palettes running out and dropping
+// unused values, tiles materialised in between, and the bounds and values left behind.
+template <class T>
+void ExpectTestsAgreeWithAnArray(int32_t values, bool nan, bool shuffle, int32_t size, const char* name) {
+  SCOPED_TRACE(name);
+  TiledPlane<T> p;
+  p.Reset(kW, kH, T(1));
+  std::vector<T> want(size_t(kW * kH), T(1));
+  uint32_t s = 7;
+  auto next = [&](uint32_t m) {
+    s = s * 1103515245u + 12345u;
+    return (s >> 8) % m;
+  };
+  auto value = [&] {
+    if constexpr (std::is_floating_point_v<T>)
+      if (nan && next(9) == 0) return T(kNaN);
+    return T(next(uint32_t(values)) + 1);
+  };
+  auto same = [](T a, T b) { return std::memcmp(&a, &b, sizeof(T)) == 0; };
+  for (int32_t step = 0; step < 3000; ++step) {
+    const int32_t w = 1 + int32_t(next(uint32_t(size))), h = 1 + int32_t(next(uint32_t(size)));
+    const int32_t x = int32_t(next(uint32_t(kW - std::min(w, kW) + 1))), y = int32_t(next(uint32_t(kH - std::min(h, kH) + 1)));
+    const int32_t cw = std::min(w, kW - x), ch = std::min(h, kH - y);
+    const T v = value();
+    const uint32_t op = next(10);
+    if (op < 4) {
+      p.Fill(x, y, cw, ch, v);
+      for (int32_t j = y; j < y + ch; ++j)
+        for (int32_t i = x; i < x + cw; ++i) want[size_t(j * kW + i)] = v;
+      continue;
+    }
+    if (op == 4) {
+      p.Materialise(x, y, cw, ch);
+      continue;
+    }
+    const uint32_t bits = next(16);
+    const typename TiledPlane<T>::Passes passes{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+    const bool write = op < 8;
+    bool any = false;
+    ptrdiff_t stride = 0;
+    const uint8_t* m = p.Test(x, y, cw, ch, passes, v, write, shuffle, stride, any);
+    bool wantAny = false;
+    for (int32_t j = y; j < y + ch; ++j)
+      for (int32_t i = x; i < x + cw; ++i) {
+        T& z = want[size_t(j * kW + i)];
+        const bool unordered = !(v == v) || !(z == z);
+        const bool pass = unordered ? passes.unordered : (v < z ? passes.less : (v > z ? passes.greater : passes.equal));
+        ASSERT_EQ(pass ? 0xFF : 0, m[(j - y) * stride + (i - x)]) << "step " << step << " at " << i << ", " << j;
+        wantAny = wantAny || pass;
+        if (pass && write) z = v;
+      }
+    ASSERT_EQ(wantAny, any) << "step " << step;
+    T lo{}, hi{};
+    if (p.Bounds(x, y, cw, ch, lo, hi))
+      for (int32_t j = y; j < y + ch; ++j)
+        for (int32_t i = x; i < x + cw; ++i) {
+          const T z = want[size_t(j * kW + i)];
+          ASSERT_TRUE(lo <= z && z <= hi) << "step " << step << " at " << i << ", " << j;
+        }
+  }
+  const T* e = p.Exact();
+  for (int32_t k = 0; k < kW * kH; ++k) ASSERT_TRUE(same(want[size_t(k)], e[k])) << k % kW << ", " << k / kW;
+}
+
+TEST(TiledPlane, TestsOfOneValueAgreeWithAPlainArray) {
+  struct Case {
+    const char* name;
+    int32_t values;  // distinct values drawn from: beyond sixteen the palettes run out
+    bool nan, shuffle;
+    int32_t size;  // rectangles up to this wide and high
+  };
+  const Case cases[] = {
+      {"few values", 3, false, true, 24},
+      {"palettes dropping unused values", 20, false, true, 10},
+      {"palettes running out", 300, true, true, 12},
+      {"nan depths, a pixel at a time", 24, true, false, 20},
+      {"whole plane and beyond", 30, true, true, 70},
+  };
+  for (const Case& c : cases) ExpectTestsAgreeWithAnArray<float>(c.values, c.nan, c.shuffle, c.size, c.name);
+  ExpectTestsAgreeWithAnArray<uint8_t>(40, false, true, 16, "bytes");
 }
 
 }  // namespace
