@@ -398,7 +398,7 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
   // The passes do not depend on the source rectangle: a new region of the same texture in a clean
   // state keeps them and only works out its coordinates again.
   const bool sameTexture = !sc.dirty && sc.image.Get() == texImage.Get() && sc.texture == texture.Get();
-  const bool sameImage = sameTexture && sc.kind == kind;
+  const bool sameImage = sameTexture && sc.current.kind == kind;
   if (!sameImage || sc.source != source) {
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     // Clamped to the texture; the destination stays as asked.
@@ -411,8 +411,8 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
     } else if (!sameImage) {
       sc.image = texImage;
       sc.texture = texture.Get();
-      sc.kind = kind;
-      sc.passCount = -1;
+      sc.current.kind = kind;
+      sc.current.passCount = -1;
       sc.ForgetKinds();
     }
     sc.source = source;
@@ -454,20 +454,20 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
   }
   const bool batched = Batches();
   SpriteBatchSet* set = batched ? &GetRenderTarget() : nullptr;
-  bool reuse = batched && sc.passCount >= 0 && sc.set == set && sc.setStamp == set->stamp &&
-               sc.queueOffset == QueueOffset;
-  for (int32_t i = 0; reuse && i < sc.passCount; ++i)
-    if (sc.batches[static_cast<size_t>(i)]->material->IsReleased()) reuse = false;
+  bool reuse = batched && sc.current.passCount >= 0 && sc.current.set == set && sc.current.setStamp == set->stamp &&
+               sc.current.queueOffset == QueueOffset;
+  for (int32_t i = 0; reuse && i < sc.current.passCount; ++i)
+    if (sc.current.batches[static_cast<size_t>(i)]->material->IsReleased()) reuse = false;
   if (reuse) {
     // A run from one texture and source rectangle in an unchanged state: the passes would give
     // the same batches and colours again.
-    for (int32_t i = 0; i < sc.passCount; ++i) {
-      SpriteMeshBatch& batch = *sc.batches[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < sc.current.passCount; ++i) {
+      SpriteMeshBatch& batch = *sc.current.batches[static_cast<size_t>(i)];
       batch.material->idle = 0;  // in use, as the look-up would have marked it
-      batch.AddCornerQuad(corners, uL, vL, uR - uL, vH - vL, sc.colours[static_cast<size_t>(i)]);
+      batch.AddCornerQuad(corners, uL, vL, uR - uL, vH - vL, sc.current.colours[static_cast<size_t>(i)]);
     }
   } else {
-    sc.passCount = -1;
+    sc.current.passCount = -1;
     auto passes = GetPassesForImage(texImage);
     for (int32_t i = 0; i < passes.Length(); ++i) {
       RenderScope& pass = *passes[i];
@@ -478,8 +478,8 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
         if (batched) {
           SpriteMeshBatch& batch = set->GetBatch(material);
           if (i < BatchState::kMaxPasses) {
-            sc.batches[static_cast<size_t>(i)] = &batch;
-            sc.colours[static_cast<size_t>(i)] = colour;
+            sc.current.batches[static_cast<size_t>(i)] = &batch;
+            sc.current.colours[static_cast<size_t>(i)] = colour;
           }
           batch.AddCornerQuad(corners, uL, vL, uR - uL, vH - vL, colour);
         } else {
@@ -504,10 +504,10 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
       pass.End();
     }
     if (batched && passes.Length() <= BatchState::kMaxPasses) {
-      sc.passCount = passes.Length();
-      sc.set = set;
-      sc.setStamp = set->stamp;
-      sc.queueOffset = QueueOffset;
+      sc.current.passCount = passes.Length();
+      sc.current.set = set;
+      sc.current.setStamp = set->stamp;
+      sc.current.queueOffset = QueueOffset;
     }
   }
   sc.dirty = false;

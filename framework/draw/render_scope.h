@@ -86,28 +86,9 @@ class BatchState : public rt::Object {
     dirty = true;
     shapeDirty = true;
   }
-  // The last image quad: its texture image, texture, transparency kind and source rectangle
-  // (texture pixels), the clamped source and texture coordinates (uL, vL, uR, vH) made from them,
-  // and whether the clamped quad has any area. A quad with the same four and a clean state reuses
-  // the rest. The image is held, so a new image never takes its place.
-  rt::Ref<PixelImage> image;
-  const engine::Texture* texture = nullptr;
-  int32_t kind = -1;
-  std::array<float, 4> source{};
-  std::array<float, 4> clamped{};
-  std::array<float, 4> texCoords{};
-  bool valid = false;
-  // The passes' batches and first colours of the last batched quad; -1: none cached. Batches
-  // belong to `set` as it was at `setStamp` and to the queue offset they were taken under.
-  int32_t passCount = -1;
-  std::array<SpriteMeshBatch*, kMaxPasses> batches{};
-  std::array<engine::Color, kMaxPasses> colours{};
-  const SpriteBatchSet* set = nullptr;
-  uint64_t setStamp = 0;
-  int32_t queueOffset = 0;
-  bool dirty = true;
-  // The passes of other kinds drawn from the same texture since the state was last marked (an
-  // atlas holds opaque and translucent images): they come back when their kind does.
+  // The passes' batches and first colours of the last batched quad of one transparency kind; -1:
+  // none cached. Batches belong to `set` as it was at `setStamp` and to the queue offset they were
+  // taken under.
   struct KindPasses {
     int32_t kind = -1;
     int32_t passCount = -1;
@@ -117,22 +98,34 @@ class BatchState : public rt::Object {
     uint64_t setStamp = 0;
     int32_t queueOffset = 0;
   };
+  // The last image quad: its texture image, texture, transparency kind (`current.kind`) and source rectangle
+  // (texture pixels), the clamped source and texture coordinates (uL, vL, uR, vH) made from them,
+  // and whether the clamped quad has any area. A quad with the same four and a clean state reuses
+  // the rest. The image is held, so a new image never takes its place.
+  rt::Ref<PixelImage> image;
+  const engine::Texture* texture = nullptr;
+  std::array<float, 4> source{};
+  std::array<float, 4> clamped{};
+  std::array<float, 4> texCoords{};
+  bool valid = false;
+  KindPasses current;
+  bool dirty = true;
+  // The passes of other kinds drawn from the same texture since the state was last marked (an
+  // atlas holds opaque and translucent images): they come back when their kind does.
   std::array<KindPasses, 3> otherKinds{};
   // Keeps the current kind's passes and takes up those of `next` (none when not kept).
   void SwitchKind(int32_t next) {
-    KindPasses current{kind, passCount, batches, colours, set, setStamp, queueOffset};
     size_t at = otherKinds.size() - 1;  // the oldest kept kind makes room
     for (size_t i = 0; i < otherKinds.size(); ++i)
       if (otherKinds[i].kind == next && otherKinds[i].passCount >= 0) at = i;
-    KindPasses back = otherKinds[at];
+    const KindPasses back = otherKinds[at];
     for (size_t i = at; i > 0; --i) otherKinds[i] = otherKinds[i - 1];
     otherKinds[0] = current;
-    kind = next;
     if (back.kind == next && back.passCount >= 0) {
-      passCount = back.passCount, batches = back.batches, colours = back.colours;
-      set = back.set, setStamp = back.setStamp, queueOffset = back.queueOffset;
+      current = back;
     } else {
-      passCount = -1;
+      current.kind = next;
+      current.passCount = -1;
     }
   }
   void ForgetKinds() {

@@ -99,6 +99,20 @@ class DrawTest : public ::testing::Test {
     }
     return std::make_pair(keys, bits);
   }
+
+  // A frame's batches (as BatchContents gives them) and its pixels.
+  using HeldFrame = std::pair<std::pair<std::vector<std::string>, std::vector<uint32_t>>, engine::RgbaImage>;
+
+  // A frame drawn with cached state against one that looked everything up: the same batches and
+  // the same pixels.
+  static void ExpectSameFrame(const HeldFrame& reused, const HeldFrame& fresh) {
+    EXPECT_EQ(reused.first.first, fresh.first.first);
+    EXPECT_EQ(reused.first.second, fresh.first.second);
+    int32_t differ = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) differ += reused.second.Argb(x, y) != fresh.second.Argb(x, y);
+    EXPECT_EQ(differ, 0);
+  }
 };
 
 }  // namespace vmf::testing

@@ -405,13 +405,8 @@ TEST_F(ImageDraw, AtlasKindsInTurnGiveWhatFreshLookUpsGive) {
       return std::make_pair(held, Frame());
     };
     const auto fresh = frame(true), reused = frame(false);
-    EXPECT_EQ(reused.first.first, fresh.first.first);
-    EXPECT_EQ(reused.first.second, fresh.first.second);
     EXPECT_GE(fresh.first.first.size(), 2u);
-    int32_t differ = 0;
-    for (int32_t y = 0; y < kH; ++y)
-      for (int32_t x = 0; x < kW; ++x) differ += reused.second.Argb(x, y) != fresh.second.Argb(x, y);
-    EXPECT_EQ(differ, 0);
+    ExpectSameFrame(reused, fresh);
   }
   atlas->Destroy();
 }
