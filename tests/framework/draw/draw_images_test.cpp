@@ -297,31 +297,40 @@ TEST_F(ImageDraw, GuiFastPathAndPassPathGiveTheSamePixels) {
         ASSERT_EQ(frames[i].Argb(x, y), frames[0].Argb(x, y)) << "path " << i << " at " << x << "," << y;
 }
 
-// A run of quads from one texture reuses what the first worked out, from one source rectangle
-// or from several; any change of state between them must give what a fresh context draws.
-TEST_F(ImageDraw, RunsOfOneRegionReuseTheirPassesUntilTheStateChanges) {
-  auto img = Ramp();
-  struct Case {
-    const char* name;
-    std::function<void(DrawContext&)> change;
-  } cases[] = {
+// A change of state between quads of one run, and the changes every reuse test makes.
+struct StateChange {
+  const char* name;
+  std::function<void(DrawContext&)> change;
+};
+std::vector<StateChange> StateChanges(std::vector<StateChange> more) {
+  std::vector<StateChange> all = {
       {"nothing", [](DrawContext&) {}},
       {"two-pass blend", [](DrawContext& g) { g.SetBlend(1, 100, 100); }},
       {"filter", [](DrawContext& g) { g.SetColorFilter(2, static_cast<int32_t>(0xFF80FF40u)); }},
       {"queue offset", [](DrawContext& g) { g.SetRenderQueueOffset(5); }},
+  };
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+// A run of quads from one texture reuses what the first worked out, from one source rectangle
+// or from several; any change of state between them must give what a fresh context draws.
+TEST_F(ImageDraw, RunsOfOneRegionReuseTheirPassesUntilTheStateChanges) {
+  auto img = Ramp();
+  const auto cases = StateChanges({
       // The same texture and region, now of another transparency kind.
       {"translucent pixels",
        [&](DrawContext&) {
          img->Fill(static_cast<int32_t>(0x80FF0000u));
          img->SetOpacityClass(-1);
        }},
-  };
+  });
   const bool count = Config::CountDraws;
   Config::CountDraws = true;
   // Quad i of a run reads the first region, or the two in turn (both 3 x 2 texels).
   const int32_t regions[2][2] = {{1, 1}, {0, 2}};
   for (const bool alternate : {false, true})
-    for (const Case& c : cases) {
+    for (const StateChange& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (alternate ? ", two regions" : ", one region"));
       auto draw = [&](DrawContext& g, int32_t i, float y) {
         const int32_t* r = regions[alternate ? i % 2 : 0];
@@ -376,17 +385,10 @@ TEST_F(ImageDraw, AtlasKindsInTurnGiveWhatFreshLookUpsGive) {
   opaque->SetAtlasIndex(0), translucent->SetAtlasIndex(0);
   ASSERT_TRUE(atlas->GetOrAdd(opaque)->IsValid());
   ASSERT_TRUE(atlas->GetOrAdd(translucent)->IsValid());
-  struct Case {
-    const char* name;
-    std::function<void(DrawContext&)> change;
-  } cases[] = {
-      {"nothing", [](DrawContext&) {}},
-      {"two-pass blend", [](DrawContext& g) { g.SetBlend(1, 100, 100); }},
-      {"filter", [](DrawContext& g) { g.SetColorFilter(2, static_cast<int32_t>(0xFF80FF40u)); }},
-      {"queue offset", [](DrawContext& g) { g.SetRenderQueueOffset(5); }},
+  const auto cases = StateChanges({
       {"material sweep", [](DrawContext&) { MaterialCache::Instance()->Sweep(); }},
-  };
-  for (const Case& c : cases) {
+  });
+  for (const StateChange& c : cases) {
     SCOPED_TRACE(c.name);
     // fresh: every image looks its passes up again (setting no effect marks the state changed).
     auto frame = [&](bool fresh) {
