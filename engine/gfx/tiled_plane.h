@@ -1,11 +1,12 @@
 // A depth or stencil buffer kept per tile of 16 x 16 pixels: a tile is either stale (its pixels
 // hold up to sixteen values, a palette, with an index byte per pixel saying which once there is
-// more than one, and memory does not have them yet) or materialised, and keeps bounds of its values while they are known. Fills of a stale
-// tile's values only change the summary; a draw that must read or write the memory of a stale tile
-// fills that tile first, so a tile is written at most once per fill. Tests over a rectangle whose
-// bounds decide them need not read the buffer at all. Fills of parts of the plane wait in a list
-// until something needs the tiles, so a run of draws whose tests the plane's bounds as a whole
-// decide, each at its own depth, costs nothing until the next clear drops them.
+// more than one, and memory does not have them yet) or materialised, and keeps bounds of its values
+// while they are known. Fills of a stale tile's values only change the summary; a draw that must
+// read or write the memory of a stale tile fills that tile first, so a tile is written at most once
+// per fill. Tests over a rectangle whose bounds decide them need not read the buffer at all. Fills
+// of parts of the plane wait in a list until something needs the tiles, so a run of draws whose
+// tests the plane's bounds as a whole decide, each at its own depth, costs nothing until the next
+// clear drops them.
 #pragma once
 
 #include <array>
