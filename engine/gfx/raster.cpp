@@ -1695,31 +1695,24 @@ bool DecideAlphaTest(RowsJob& J) {
     if (!J.texture) return true;
     const Surface& s = J.texture->Sampled();
     const int32_t n = J.n, rows = J.rows;
+    // The least and greatest of n values, taken into [lo, hi].
+    auto spread = [](auto& lo, auto& hi, const auto* values, int32_t count) {
+      for (int32_t k = 0; k < count; ++k) {
+        lo = std::min(lo, values[k]);
+        hi = std::max(hi, values[k]);
+      }
+    };
     int32_t x0 = J.xa[0], x1 = J.xa[0];
     if (J.contiguous) {
       x1 = x0 + n - 1;
     } else {
-      for (int32_t k = 1; k < n; ++k) {
-        x0 = std::min(x0, J.xa[k]);
-        x1 = std::max(x1, J.xa[k]);
-      }
-      if (J.bilinear)
-        for (int32_t k = 0; k < n; ++k) {
-          x0 = std::min(x0, J.xb[k]);
-          x1 = std::max(x1, J.xb[k]);
-        }
+      spread(x0, x1, J.xa, n);
+      if (J.bilinear) spread(x0, x1, J.xb, n);
     }
     const uint32_t* first = J.lo[0];
     const uint32_t* last = first;
-    for (int32_t r = 1; r < rows; ++r) {
-      first = std::min(first, J.lo[r]);
-      last = std::max(last, J.lo[r]);
-    }
-    if (J.bilinear)
-      for (int32_t r = 0; r < rows; ++r) {
-        first = std::min(first, J.hi[r]);
-        last = std::max(last, J.hi[r]);
-      }
+    spread(first, last, J.lo, rows);
+    if (J.bilinear) spread(first, last, J.hi, rows);
     const int32_t y0 = int32_t((first - s.pixels.data()) / s.width), y1 = int32_t((last - s.pixels.data()) / s.width);
     uint8_t tlo = 0, thi = 0;
     if (!J.texture->AlphaBounds(x0, y0, x1, y1, tlo, thi)) return true;
