@@ -51,6 +51,15 @@ inline uint32_t PremultipliedOver(uint32_t s, uint32_t d) {
   return out;
 }
 
+// A narrow rectangle's rows lie far apart, where the processor's own prefetching does not look:
+// the target's rows a few ahead are asked for while one is drawn.
+constexpr int32_t kAhead = 3;
+inline __attribute__((always_inline)) void PrefetchRow(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(c + k, 1);
+  __builtin_prefetch(c + bytes - 1, 1);
+}
+
 // The source rows of a blend: texels t become f(t) = Modulate((t & keep) | add, mod) before they
 // go over the destination with their alpha (mod all ones: no modulation).
 struct OverRows {
@@ -70,8 +79,11 @@ struct OverRows {
   bool passGreater = false, passEqual = false, passLess = false;
   bool cut = false, alphaOutside = false;
   uint8_t alphaLo = 0, alphaHi = 255;
+  // Rows of bytes, zero where the fragment fails a test decided before (null: none).
+  const uint8_t* mask = nullptr;
+  ptrdiff_t maskStride = 0;
 
-  bool Tested() const { return stencil || cut; }
+  bool Tested() const { return stencil || cut || mask; }
   bool StencilOk(uint8_t s) const {
     const uint8_t v = uint8_t(s & readMask);
     return v > readRef ? passGreater : (v == readRef ? passEqual : passLess);
@@ -89,8 +101,9 @@ void TestedRowsScalar(const OverRows& r) {
     const uint32_t* sp = r.src + row * r.srcStride;
     uint32_t* dp = r.dst + row * r.dstStride;
     const uint8_t* st = r.stencil ? r.stencil + row * r.stencilStride : nullptr;
+    const uint8_t* mk = r.mask ? r.mask + row * r.maskStride : nullptr;
     for (int32_t i = 0; i < r.n; ++i) {
-      if (st && !r.StencilOk(st[i])) continue;
+      if ((st && !r.StencilOk(st[i])) || (mk && !mk[i])) continue;
       uint32_t f = (sp[i] & r.keep) | r.add;
       if (mod) f = Modulate(f, r.mod);
       if (r.cut) {
@@ -117,9 +130,11 @@ void OverRowsSse2(const OverRows& r) {
   const bool opaqueKept = !kMod || (r.mod >> 24) == 255;
   // (t + (t >> 8)) >> 8 with t = x + 128 is exactly the high half of t * 257.
   auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, c128), c257); };
+  const bool ahead = r.n <= 64 && r.rows > kAhead;
   for (int32_t row = 0; row < r.rows; ++row) {
     const uint32_t* sp = r.src + row * r.srcStride;
     uint32_t* dp = r.dst + row * r.dstStride;
+    if (ahead && row + kAhead < r.rows) PrefetchRow(dp + kAhead * r.dstStride, size_t(r.n) * 4);
     int32_t i = 0;
     for (; i + 4 <= r.n; i += 4) {
       __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), keepv), addv);
@@ -195,15 +210,29 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
   return ok;
 }
 
-template <bool kMod, bool kPartial, bool kPre, bool kTest = false>
+// How a block is tested: not at all, by the stencil and alpha tests, or by a row of mask bytes
+// alone (at `stp`).
+enum class BlockTest { None, Tested, Masked };
+
+template <bool kMod, bool kPartial, bool kPre, BlockTest kTest = BlockTest::None>
 __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i mask,
                                                                          bool opaqueKept, const uint8_t* stp = nullptr,
                                                                          int32_t count = 8) {
+  if constexpr (kTest == BlockTest::Masked) {
+    // A block the mask shuts everywhere is not read; one it opens everywhere needs no lanes.
+    int64_t bytes = 0;
+    std::memcpy(&bytes, stp, kPartial ? size_t(count) : 8);
+    if (bytes == 0) return;
+    if (bytes != -1)
+      mask = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.zero), mask);
+  }
   __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
-  if constexpr (kTest) {
+  if constexpr (kTest == BlockTest::Masked) {
+    s = _mm256_and_si256(s, mask);  // shut lanes go over with nothing, which leaves them as they are
+  } else if constexpr (kTest == BlockTest::Tested) {
     const __m256i ok = TestedLanesAvx2<kPartial>(k, s, stp, count, mask);
     if (_mm256_testz_si256(ok, ok)) return;
     if (k.cut) {
@@ -270,6 +299,20 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   const uint32_t* src = r.src;
   const __m256i all = _mm256_set1_epi32(-1);
   const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const bool ahead = n <= 64 && rows > kAhead;
+  if (r.mask && !r.stencil && !r.cut) {
+    const uint8_t* mk = r.mask;
+    const ptrdiff_t mkStride = r.maskStride;
+    for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, mk += mkStride) {
+      if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      for (int32_t i = 0; i < full; i += 8)
+        OverBlockAvx2<kMod, false, kPre, BlockTest::Masked>(k, dst + i, src + i, all, opaqueKept, mk + i);
+      if (tail)
+        OverBlockAvx2<kMod, true, kPre, BlockTest::Masked>(k, dst + full, src + full, tailMask, opaqueKept, mk + full,
+                                                           tail);
+    }
+    return;
+  }
   if (r.Tested()) {
     k.stencil = r.stencil != nullptr;
     k.cut = r.cut;
@@ -285,14 +328,16 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     const ptrdiff_t stStride = r.stencilStride;
     for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0) {
       for (int32_t i = 0; i < full; i += 8)
-        OverBlockAvx2<kMod, false, kPre, true>(k, dst + i, src + i, all, opaqueKept, st ? st + i : nullptr);
+        OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, src + i, all, opaqueKept,
+                                                            st ? st + i : nullptr);
       if (tail)
-        OverBlockAvx2<kMod, true, kPre, true>(k, dst + full, src + full, tailMask, opaqueKept, st ? st + full : nullptr,
-                                              tail);
+        OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, src + full, tailMask, opaqueKept,
+                                                           st ? st + full : nullptr, tail);
     }
     return;
   }
   for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
+    if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
     for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
     if (tail) OverBlockAvx2<kMod, true, kPre>(k, dst + full, src + full, tailMask, opaqueKept);
   }
@@ -312,7 +357,8 @@ template <bool kPre>
 void BlendRowsT(const OverRows& r) {
   const bool avx2 = Avx2Allowed() && HasAvx2();
   const bool useMod = r.mod != 0xFFFFFFFFu;
-  if (r.Tested() && !avx2) {
+  // A mask with other tests is rare enough for the plain loop.
+  if (r.Tested() && (!avx2 || (r.mask && (r.stencil || r.cut)))) {
     TestedRowsScalar(r);
     return;
   }
@@ -1242,11 +1288,13 @@ struct RowsJob {
   ptrdiff_t passStride = 0;
 };
 
-constexpr int32_t kAhead = 3;
-VMF_VEC_INLINE void PrefetchRow(const void* p, size_t bytes) {
-  const char* c = static_cast<const char*>(p);
-  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(c + k, 1);
-  __builtin_prefetch(c + bytes - 1, 1);
+
+// Whether texel rows lie `step` pixels apart, each from the one before.
+VMF_VEC_INLINE bool EvenRows(const uint32_t* const* lo, int32_t rows, ptrdiff_t& step) {
+  step = rows > 1 ? lo[1] - lo[0] : 0;
+  for (int32_t r = 2; r < rows; ++r)
+    if (lo[r] - lo[r - 1] != step) return false;
+  return true;
 }
 
 // The blend is a template argument, so each row's write is inlined without a choice per row.
@@ -1316,9 +1364,35 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const bool overRows =
       J.registerTests && !stencilRows && !depthRows && !passRows && !w.alphaTest && w.keep == 0 && w.colour;
   const bool overAfterTests = J.registerTests && w.keep == 0 && w.colour;
-  // A narrow rectangle's rows lie far apart, where the processor's own prefetching does not
-  // look: the target's rows a few ahead are asked for while one is drawn.
   const bool prefetch = n <= 64 && J.rows > kAhead;
+  // Texels read one to one from evenly spaced rows: the whole job in one pass, for an over with
+  // the plane's mask (with AVX2) or none, and for a copy.
+  ptrdiff_t step = 0;
+  if (J.textured && !J.bilinear && J.contiguous && !J.shade && EvenRows(J.lo, J.rows, step)) {
+    const uint32_t* const first = J.lo[0] + J.xa[0];
+    if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
+      if (overRows || (overAfterTests && passRows && !stencilRows && !depthRows && !w.alphaTest && Avx2Allowed() &&
+                       HasAvx2())) {
+        OverRows o{dst, J.dstStride, first, step, n, J.rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu,
+                   kBlend == SpanBlend::Premultiplied};
+        o.mask = passRows;
+        o.maskStride = J.passStride;
+        BlendRows(o);
+        return;
+      }
+    }
+    if (direct) {
+      const ptrdiff_t stride = J.dstStride;
+      const int32_t rows = J.rows;
+      uint32_t* out = dst;
+      const uint32_t* in = first;
+      for (int32_t r = 0; r < rows; ++r, out += stride, in += step) {
+        if (prefetch && r + kAhead < rows) PrefetchRow(out + kAhead * stride, size_t(n) * 4);
+        CopyRow(out, in, n);
+      }
+      return;
+    }
+  }
   for (int32_t r = 0; r < J.rows; ++r) {
     if (prefetch && r + kAhead < J.rows) {
       const ptrdiff_t at = (r + kAhead) * J.dstStride;
