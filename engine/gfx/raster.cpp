@@ -186,6 +186,29 @@ struct Avx2Consts {
   bool stencil, cut;
 };
 
+// Fewer than eight bytes as the low bytes of a word, in registers: bytes copied into a word in
+// memory and read back as one would wait for the stores.
+__attribute__((always_inline)) inline int64_t LoadFewBytes(const uint8_t* p, int32_t count) {
+  uint64_t out = 0;
+  int shift = 0;
+  if (count & 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    out = v;
+    p += 4;
+    shift = 32;
+  }
+  if (count & 2) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    out |= uint64_t(v) << shift;
+    p += 2;
+    shift += 16;
+  }
+  if (count & 1) out |= uint64_t(*p) << shift;
+  return int64_t(out);
+}
+
 // Lanes of the block that pass the tests, within `mask`: the stencil bytes at `stp` (`count` of
 // them), then for a cut-out the alpha interval.
 template <bool kPartial>
@@ -195,7 +218,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
   __m256i ok = mask;
   if (k.stencil) {
     int64_t bytes = 0;
-    std::memcpy(&bytes, stp, kPartial ? size_t(count) : 8);
+    if (kPartial)
+      bytes = LoadFewBytes(stp, count);
+    else
+      std::memcpy(&bytes, stp, 8);
     const __m256i v = _mm256_and_si256(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.readMask);
     const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(v, k.readRef), k.greater),
                                                          _mm256_and_si256(_mm256_cmpeq_epi32(v, k.readRef), k.equal)),
@@ -222,7 +248,10 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
   if constexpr (kTest == BlockTest::Masked) {
     // A block the mask shuts everywhere is not read; one it opens everywhere needs no lanes.
     int64_t bytes = 0;
-    std::memcpy(&bytes, stp, kPartial ? size_t(count) : 8);
+    if (kPartial)
+      bytes = LoadFewBytes(stp, count);
+    else
+      std::memcpy(&bytes, stp, 8);
     if (bytes == 0) return;
     if (bytes != -1)
       mask = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.zero), mask);
@@ -771,6 +800,25 @@ VMF_VEC_INLINE void CopyRow(uint32_t* to, const uint32_t* from, int32_t n) {
   }
   std::memcpy(&v, from + n - 8, 32);
   std::memcpy(to + n - 8, &v, 32);
+}
+
+// Rows of texels into the target as they are. Out of line, in a frame of its own: inlined into
+// the row loop, its pointers and counts were kept on the stack.
+VMF_VEC_INLINE void CopyRowsVec(uint32_t* out, ptrdiff_t stride, const uint32_t* in, ptrdiff_t step, int32_t n,
+                                int32_t rows) {
+  const bool prefetch = n <= 64 && rows > kAhead;
+  for (int32_t r = 0; r < rows; ++r, out += stride, in += step) {
+    if (prefetch && r + kAhead < rows) PrefetchRow(out + kAhead * stride, size_t(n) * 4);
+    CopyRow(out, in, n);
+  }
+}
+__attribute__((target("avx2"), noinline)) void CopyRowsWide(uint32_t* out, ptrdiff_t stride, const uint32_t* in,
+                                                             ptrdiff_t step, int32_t n, int32_t rows) {
+  CopyRowsVec(out, stride, in, step, n, rows);
+}
+__attribute__((noinline)) void CopyRowsPlain(uint32_t* out, ptrdiff_t stride, const uint32_t* in, ptrdiff_t step,
+                                             int32_t n, int32_t rows) {
+  CopyRowsVec(out, stride, in, step, n, rows);
 }
 
 template <SpanBlend kBlend>
@@ -1382,14 +1430,10 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       }
     }
     if (direct) {
-      const ptrdiff_t stride = J.dstStride;
-      const int32_t rows = J.rows;
-      uint32_t* out = dst;
-      const uint32_t* in = first;
-      for (int32_t r = 0; r < rows; ++r, out += stride, in += step) {
-        if (prefetch && r + kAhead < rows) PrefetchRow(out + kAhead * stride, size_t(n) * 4);
-        CopyRow(out, in, n);
-      }
+      if (Avx2Allowed() && HasAvx2())
+        CopyRowsWide(dst, J.dstStride, first, step, n, J.rows);
+      else
+        CopyRowsPlain(dst, J.dstStride, first, step, n, J.rows);
       return;
     }
   }
