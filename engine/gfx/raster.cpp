@@ -1413,30 +1413,6 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       J.registerTests && !stencilRows && !depthRows && !passRows && !w.alphaTest && w.keep == 0 && w.colour;
   const bool overAfterTests = J.registerTests && w.keep == 0 && w.colour;
   const bool prefetch = n <= 64 && J.rows > kAhead;
-  // Texels read one to one from evenly spaced rows: the whole job in one pass, for an over with
-  // the plane's mask (with AVX2) or none, and for a copy.
-  ptrdiff_t step = 0;
-  if (J.textured && !J.bilinear && J.contiguous && !J.shade && EvenRows(J.lo, J.rows, step)) {
-    const uint32_t* const first = J.lo[0] + J.xa[0];
-    if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
-      if (overRows || (overAfterTests && passRows && !stencilRows && !depthRows && !w.alphaTest && Avx2Allowed() &&
-                       HasAvx2())) {
-        OverRows o{dst, J.dstStride, first, step, n, J.rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu,
-                   kBlend == SpanBlend::Premultiplied};
-        o.mask = passRows;
-        o.maskStride = J.passStride;
-        BlendRows(o);
-        return;
-      }
-    }
-    if (direct) {
-      if (Avx2Allowed() && HasAvx2())
-        CopyRowsWide(dst, J.dstStride, first, step, n, J.rows);
-      else
-        CopyRowsPlain(dst, J.dstStride, first, step, n, J.rows);
-      return;
-    }
-  }
   for (int32_t r = 0; r < J.rows; ++r) {
     if (prefetch && r + kAhead < J.rows) {
       const ptrdiff_t at = (r + kAhead) * J.dstStride;
@@ -1611,12 +1587,42 @@ __attribute__((target("avx2"), always_inline)) inline bool FlatRowsAvx2(const Ro
   return true;
 }
 
+// A job of texels read one to one from evenly spaced rows, untested but for the plane's mask of
+// an over: the whole job in one pass, a copy or an over with the mask in the blend's registers
+// (with AVX2); false for any other job.
+VMF_VEC_INLINE bool OneToOneRows(const RowsJob& J) {
+  const RowWrite& w = J.write;
+  if (!J.textured || J.bilinear || !J.contiguous || J.shade || !J.registerTests || w.stencil || w.depth ||
+      w.alphaTest || w.keep != 0 || !w.colour || J.rows < 1 || J.n < 1)
+    return false;
+  const bool wide = Avx2Allowed() && HasAvx2();
+  const bool over = w.blend == SpanBlend::Over || w.blend == SpanBlend::Premultiplied;
+  if (!(over && (!J.passRows || wide)) && !(w.blend == SpanBlend::Replace && !J.passRows)) return false;
+  ptrdiff_t step = 0;
+  if (!EvenRows(J.lo, J.rows, step)) return false;
+  const uint32_t* const first = J.lo[0] + J.xa[0];
+  if (over) {
+    OverRows o{w.dst, J.dstStride, first, step, J.n, J.rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu,
+               w.blend == SpanBlend::Premultiplied};
+    o.mask = J.passRows;
+    o.maskStride = J.passStride;
+    BlendRows(o);
+  } else if (wide) {
+    CopyRowsWide(w.dst, J.dstStride, first, step, J.n, J.rows);
+  } else {
+    CopyRowsPlain(w.dst, J.dstStride, first, step, J.n, J.rows);
+  }
+  return true;
+}
+
 // The general job out of line, so a flat one does not pay for its frame.
 __attribute__((target("avx2"), noinline)) void RunRowsWide(const RowsJob& j) { RunRowsAny(j); }
 __attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) {
-  if (!FlatRowsAvx2(j)) RunRowsWide(j);
+  if (!FlatRowsAvx2(j) && !OneToOneRows(j)) RunRowsWide(j);
 }
-void RunRowsBase(const RowsJob& j) { RunRowsAny(j); }
+void RunRowsBase(const RowsJob& j) {
+  if (!OneToOneRows(j)) RunRowsAny(j);
+}
 
 __attribute__((target("avx2"))) void WriteRowAvx2(const RowWrite& w) { WriteRowAny(w); }
 void WriteRowBase(const RowWrite& w) { WriteRowAny(w); }
