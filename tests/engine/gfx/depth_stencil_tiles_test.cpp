@@ -89,14 +89,15 @@ std::vector<Step> SpriteSteps(bool clip) {
 // Sprites read one to one in every width around the blocks of eight, opaque, over and
 // premultiplied over, partly behind depth fills whose edges cut those blocks.
 std::vector<Step> OneToOneSteps() {
-  std::vector<Step> steps = {{Kind::Clear, 0, 0, 0, 0, 0, 1},
-                             {Kind::Rect, 0, 5, 3, 19, 13, 0.2f},
-                             {Kind::Rect, 0, 30, 20, 11, 9, 0.2f},
-                             {Kind::Rect, 0, 13, 22, 27, 6, 0.8f}};
+  std::vector<Step> steps = {{Kind::Clear, 0, 0, 0, 0, 0, 1}, {Kind::Rect, 0, 5, 3, 19, 13, 0.2f}};
   const int32_t widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 39, 40};
   float z = 0.6f;
   for (int state : {8, 9, 12})
     for (int32_t k = 0; k < 16; ++k) {
+      if (state == 9 && k == 0) {
+        steps.push_back({Kind::Rect, 0, 30, 20, 11, 9, 0.2f});
+        steps.push_back({Kind::Rect, 0, 13, 22, 27, 6, 0.8f});
+      }
       const int32_t w = widths[k], x = (k * 5 + state) % (kW - w), y = (k * 7 + state) % (kH - 10);
       steps.push_back({Kind::Rect, state, float(x), float(y), float(w), float(1 + (k + state) % 10), z, true});
       z -= 0.01f;
