@@ -1345,8 +1345,9 @@ VMF_VEC_INLINE bool EvenRows(const uint32_t* const* lo, int32_t rows, ptrdiff_t&
   return true;
 }
 
-// The blend is a template argument, so each row's write is inlined without a choice per row.
-template <SpanBlend kBlend>
+// The blend is a template argument, so each row's write is inlined without a choice per row;
+// built for AVX2 (kWide), a row's over calls its kernel directly.
+template <SpanBlend kBlend, bool kWide>
 VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const int32_t n = J.n;
   // Rows move the write's pointers; masked rows have their tests in the mask.
@@ -1450,9 +1451,19 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     w.src = frags;
     if (passRows) w.mask = passRows + r * J.passStride;
     if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
+      constexpr bool kPre = kBlend == SpanBlend::Premultiplied;
       if (overRows) {
-        OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
-        BlendRows(o);
+        OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kPre};
+        if constexpr (kWide)
+          OverRowsAvx2<false, kPre>(o);
+        else
+          BlendRows(o);
+        continue;
+      }
+      if (kWide && overAfterTests && passRows && !stencilRows && !depthRows && !w.alphaTest) {
+        OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kPre};
+        o.mask = w.mask;
+        OverRowsAvx2<false, kPre>(o);
         continue;
       }
     }
@@ -1491,31 +1502,32 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   }
 }
 
+template <bool kWide>
 VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
   switch (J.write.blend) {
     case SpanBlend::Replace:
-      RunRowsT<SpanBlend::Replace>(J);
+      RunRowsT<SpanBlend::Replace, kWide>(J);
       return;
     case SpanBlend::Over:
-      RunRowsT<SpanBlend::Over>(J);
+      RunRowsT<SpanBlend::Over, kWide>(J);
       return;
     case SpanBlend::Premultiplied:
-      RunRowsT<SpanBlend::Premultiplied>(J);
+      RunRowsT<SpanBlend::Premultiplied, kWide>(J);
       return;
     case SpanBlend::Add:
-      RunRowsT<SpanBlend::Add>(J);
+      RunRowsT<SpanBlend::Add, kWide>(J);
       return;
     case SpanBlend::AddSrcAlpha:
-      RunRowsT<SpanBlend::AddSrcAlpha>(J);
+      RunRowsT<SpanBlend::AddSrcAlpha, kWide>(J);
       return;
     case SpanBlend::Multiply:
-      RunRowsT<SpanBlend::Multiply>(J);
+      RunRowsT<SpanBlend::Multiply, kWide>(J);
       return;
     case SpanBlend::Scale:
-      RunRowsT<SpanBlend::Scale>(J);
+      RunRowsT<SpanBlend::Scale, kWide>(J);
       return;
     case SpanBlend::General:
-      RunRowsT<SpanBlend::General>(J);
+      RunRowsT<SpanBlend::General, kWide>(J);
       return;
   }
 }
@@ -1616,12 +1628,12 @@ VMF_VEC_INLINE bool OneToOneRows(const RowsJob& J) {
 }
 
 // The general job out of line, so a flat one does not pay for its frame.
-__attribute__((target("avx2"), noinline)) void RunRowsWide(const RowsJob& j) { RunRowsAny(j); }
+__attribute__((target("avx2"), noinline)) void RunRowsWide(const RowsJob& j) { RunRowsAny<true>(j); }
 __attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) {
   if (!FlatRowsAvx2(j) && !OneToOneRows(j)) RunRowsWide(j);
 }
 void RunRowsBase(const RowsJob& j) {
-  if (!OneToOneRows(j)) RunRowsAny(j);
+  if (!OneToOneRows(j)) RunRowsAny<false>(j);
 }
 
 __attribute__((target("avx2"))) void WriteRowAvx2(const RowWrite& w) { WriteRowAny(w); }
