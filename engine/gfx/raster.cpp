@@ -1414,6 +1414,9 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       J.registerTests && !stencilRows && !depthRows && !passRows && !w.alphaTest && w.keep == 0 && w.colour;
   const bool overAfterTests = J.registerTests && w.keep == 0 && w.colour;
   const bool prefetch = n <= 64 && J.rows > kAhead;
+  // A row's over, made once: only its pointers change from row to row.
+  const bool maskedOver = overAfterTests && passRows && !stencilRows && !depthRows && !w.alphaTest;
+  OverRows rowOver{dst, 0, J.fragBuf, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
   for (int32_t r = 0; r < J.rows; ++r) {
     if (prefetch && r + kAhead < J.rows) {
       const ptrdiff_t at = (r + kAhead) * J.dstStride;
@@ -1452,18 +1455,14 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     if (passRows) w.mask = passRows + r * J.passStride;
     if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
       constexpr bool kPre = kBlend == SpanBlend::Premultiplied;
-      if (overRows) {
-        OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kPre};
+      if (overRows || (kWide && maskedOver)) {
+        rowOver.dst = w.dst;
+        rowOver.src = frags;
+        rowOver.mask = overRows ? nullptr : w.mask;
         if constexpr (kWide)
-          OverRowsAvx2<false, kPre>(o);
+          OverRowsAvx2<false, kPre>(rowOver);
         else
-          BlendRows(o);
-        continue;
-      }
-      if (kWide && overAfterTests && passRows && !stencilRows && !depthRows && !w.alphaTest) {
-        OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kPre};
-        o.mask = w.mask;
-        OverRowsAvx2<false, kPre>(o);
+          BlendRows(rowOver);
         continue;
       }
     }
