@@ -350,17 +350,8 @@ void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, cons
     };
     RasterVertex quads[2][4];
     RasterVertex* ahead = nullptr;  // the quad at i, when mapped already
-    // The mesh was written long before it is drawn, and the pixels drawn since pushed it out of
-    // the near caches: its vertices are asked for some quads ahead.
-    constexpr int32_t kAheadIndices = 6 * 8;
     for (; i + 6 <= n && !s.held && s.pending.empty(); i += 6) {
       const int32_t* q = indices + i;
-      if (i + kAheadIndices < n) {
-        const size_t k = size_t(q[kAheadIndices]);
-        _mm_prefetch(reinterpret_cast<const char*>(positions + k), _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char*>(uvs + k), _MM_HINT_T0);
-        if (colors) _mm_prefetch(reinterpret_cast<const char*>(colors + k), _MM_HINT_T0);
-      }
       RasterVertex* quad = ahead;
       if (!quad) {
         if (!byIndex(q)) {
