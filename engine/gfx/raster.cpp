@@ -1336,7 +1336,6 @@ struct RowsJob {
   ptrdiff_t passStride = 0;
 };
 
-
 // Whether texel rows lie `step` pixels apart, each from the one before.
 VMF_VEC_INLINE bool EvenRows(const uint32_t* const* lo, int32_t rows, ptrdiff_t& step) {
   step = rows > 1 ? lo[1] - lo[0] : 0;
