@@ -108,8 +108,11 @@ class TiledPlane {
   void Summarise(size_t k);
   static void Widen(Tile& t, T v);
   void MaterialiseTile(int32_t tx, int32_t ty);
-  // The waiting fills into the tiles, in order.
+  // The waiting fills into the tiles: binned by tile, each tile takes its fills last to first, so
+  // only the values its pixels end at enter it.
   void Settle();
+  // Tile k's waiting fills (numbers into pending_, in order).
+  void SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t* fills, size_t m);
   void FillTiles(int32_t x, int32_t y, int32_t w, int32_t h, T v);
   // v over the part [x0, x1) x [y0, y1) of tile (tx, ty) (`whole`: all of it).
   void FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1, T v);
@@ -127,6 +130,7 @@ class TiledPlane {
   std::vector<Indices> index_;
   int32_t stale_ = 0;  // tiles whose memory is not written
   std::vector<Pending> pending_;
+  std::vector<uint32_t> binEnd_, bins_;  // Settle's fills by tile
   std::vector<uint8_t> mask_;  // Test's rows
   T wlo_{}, whi_{};
   bool wknown_ = false;
