@@ -51,6 +51,15 @@ inline __m128i Columns(int32_t off, int32_t n) {
                           _mm_cmpgt_epi8(_mm_set1_epi8(char(off + n)), lane));
 }
 
+// Every index byte of a tile at e, in vector stores the next loads of these rows can take their
+// bytes from (a string store, which the compiler would make of the loop, leaves them waiting for
+// memory: the empty asm hides the value from it).
+inline void FillIndices(uint8_t* idx, uint8_t e) {
+  __m128i v = _mm_set1_epi8(char(e));
+  __asm__("" : "+x"(v));
+  for (int32_t r = 0; r < 16; ++r) _mm_store_si128(reinterpret_cast<__m128i*>(idx + 16 * r), v);
+}
+
 // Index rows of a tile take `to` where `sel` rows (stride apart) are set, in the columns `cols`.
 inline void SetIndices(uint8_t* idx, const uint8_t* sel, ptrdiff_t stride, int32_t rows, __m128i cols, uint8_t to) {
   const __m128i v = _mm_set1_epi8(char(to));
@@ -241,7 +250,15 @@ void TiledPlane<T>::Settle() {
     for (int32_t tx = bx0; tx <= bx1; ++tx) {
       const size_t b = size_t(ty - by0) * size_t(bw) + size_t(tx - bx0);
       const uint32_t first = b ? at[b - 1] : 0;
-      if (at[b] > first) SettleTile(Index(tx, ty), tx, ty, bins_.data() + first, at[b] - first);
+      if (at[b] == first) continue;
+      const size_t k = Index(tx, ty);
+      if (k + 1 < tiles_.size()) {
+        // The next tile's palette and indices, asked for while this one is worked out.
+        const uint8_t* next = index_[k + 1].data();
+        for (int32_t line = 0; line < kTile * kTile; line += 64) __builtin_prefetch(next + line, 1);
+        __builtin_prefetch(&values_[k + 1], 1);
+      }
+      SettleTile(k, tx, ty, bins_.data() + first, at[b] - first);
     }
   pending_.clear();
 }
@@ -345,24 +362,29 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     t.stale = true;
     ++stale_;
   }
-  Indices& index = index_[k];
+  // Painted in a copy on the stack, whose rows the next fill's loads find at once, and stored once.
+  alignas(16) Indices index;
   if (full) {
-    index.fill(uint8_t(layers[nl - 1].entry));  // every pixel outside the later fills is the first's
+    FillIndices(index.data(), uint8_t(layers[nl - 1].entry));  // every pixel outside the later fills is the first's
     --nl;
   } else if (s.count == 1) {
-    index.fill(0);
+    FillIndices(index.data(), 0);
   } else if (used != (1u << s.count) - 1u) {
     // Entries no pixel keeps go; the claimed pixels take new ones below.
     alignas(16) uint8_t to[kValues] = {};
     for (int32_t i = 0, n = 0; i < s.count; ++i)
       if (used >> i & 1) to[i] = uint8_t(n++);
+    index = index_[k];
     Remap(index.data(), to);
+  } else {
+    index = index_[k];
   }
   for (size_t l = nl; l-- > 0;) {
     const Layer& a = layers[l];
     SetIndices(index.data() + size_t(a.y0) * kTile, nullptr, 0, a.y1 - a.y0, Columns(a.x0, a.x1 - a.x0),
                uint8_t(a.entry));
   }
+  index_[k] = index;
   s.value = value;
   s.count = count;
   Summarise(k);
@@ -423,7 +445,7 @@ int32_t TiledPlane<T>::IndexOf(size_t k, T v) {
     for (int32_t i = 0; i < s.count; ++i)
       if (SameBits(s.value[size_t(i)], v)) return i;
   Indices& index = index_[k];
-  if (s.count == 1) index.fill(0);  // the indices start to mean something
+  if (s.count == 1) FillIndices(index.data(), 0);  // the indices start to mean something
   if (s.count == kValues) {
     // Entries no pixel uses any more go; the others keep their order.
     static constexpr uint16_t kAll[kTile] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
