@@ -566,6 +566,15 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
   if (mask_.size() < size_t(ms) * size_t(h)) mask_.resize(size_t(ms) * size_t(h));
   uint8_t* const base = mask_.data();
   bool passed = false;
+  // Palettes and index rows asked for at once, ahead of the tiles' turns.
+  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
+    const size_t k = Index(tx, ty);
+    const char* s = reinterpret_cast<const char*>(&values_[k]);
+    __builtin_prefetch(s);
+    __builtin_prefetch(s + sizeof(Values) - 1);
+    const int32_t r0 = std::max(y, ty << kShift) - (ty << kShift), r1 = std::min(y + h, (ty + 1) << kShift) - (ty << kShift);
+    for (int32_t r = r0 & ~3; r < r1; r += 4) __builtin_prefetch(index_[k].data() + r * kTile);
+  });
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
     const size_t k = Index(tx, ty);
     Tile& t = tiles_[k];
