@@ -293,7 +293,13 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     const __m128i f1 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane1, top), _mm_cmplt_epi16(lane1, bottom)));
     const __m128i fresh = _mm_or_si128(_mm_andnot_si128(c0, f0), _mm_andnot_si128(c1, f1));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(fresh, _mm_setzero_si128())) == 0xFFFF) continue;
-    layers[nl++] = {x0, y0, x1, y1, f.v, 0};
+    // Only the rows where it claims pixels: the later fills paint over the others.
+    const __m128i zero = _mm_setzero_si128();
+    const uint32_t freshRows =
+        ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_andnot_si128(c0, f0), zero),
+                                                    _mm_cmpeq_epi16(_mm_andnot_si128(c1, f1), zero)))) &
+        0xFFFFu;
+    layers[nl++] = {x0, __builtin_ctz(freshRows), x1, 32 - __builtin_clz(freshRows), f.v, 0};
     c0 = _mm_or_si128(c0, f0);
     c1 = _mm_or_si128(c1, f1);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(c0, c1), ones)) == 0xFFFF) {
@@ -324,11 +330,32 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   int32_t count = 0;
   for (int32_t i = 0; i < s.count && t.stale && !full; ++i)
     if (used >> i & 1) value[size_t(count++)] = s.value[size_t(i)];
+  // Bounds of the values so far: a value outside them is new without a search.
+  T lo{}, hi{};
+  bool known = count > 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const T u = value[size_t(i)];
+    known = known && u == u;
+    lo = i == 0 || u < lo ? u : lo;
+    hi = i == 0 || u > hi ? u : hi;
+  }
   bool room = true;
   for (size_t l = 0; l < nl && room; ++l) {
-    int32_t e = 0;
-    while (e < count && !SameBits(value[size_t(e)], layers[l].v)) ++e;
+    const T u = layers[l].v;
+    int32_t e = count;
+    if (!known || !(u < lo || u > hi)) {
+      e = 0;
+      while (e < count && !SameBits(value[size_t(e)], u)) ++e;
+    }
     if (e == count) {
+      if (count == 0) {
+        lo = hi = u;
+        known = u == u;
+      } else if (known) {
+        known = u == u;
+        lo = u < lo ? u : lo;
+        hi = u > hi ? u : hi;
+      }
       if (count == kValues) {
         room = false;
         break;
@@ -387,7 +414,9 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   index_[k] = index;
   s.value = value;
   s.count = count;
-  Summarise(k);
+  t.lo = lo;
+  t.hi = hi;
+  t.known = known;
 }
 
 // A stale tile's bounds from its values (some may no longer be used: the bounds still hold).
