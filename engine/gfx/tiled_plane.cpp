@@ -1,8 +1,9 @@
 #include "engine/gfx/tiled_plane.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
-#include <immintrin.h>
 
 namespace engine {
 
@@ -30,9 +31,9 @@ void PassTable(const P& p, float v, const float* stored, uint8_t* table) {
   __m128i q[4];
   for (int32_t i = 0; i < 4; ++i) {
     const __m128 z = _mm_loadu_ps(stored + 4 * i);
-    const __m128 o = _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmplt_ps(f, z), less), _mm_and_ps(_mm_cmpeq_ps(f, z), equal)),
-                               _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(f, z), greater),
-                                         _mm_and_ps(_mm_cmpunord_ps(f, z), unordered)));
+    const __m128 o =
+        _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmplt_ps(f, z), less), _mm_and_ps(_mm_cmpeq_ps(f, z), equal)),
+                  _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(f, z), greater), _mm_and_ps(_mm_cmpunord_ps(f, z), unordered)));
     q[i] = _mm_castps_si128(o);
   }
   _mm_store_si128(reinterpret_cast<__m128i*>(table),
@@ -65,8 +66,8 @@ inline void SetIndices(uint8_t* idx, const uint8_t* sel, ptrdiff_t stride, int32
   const __m128i v = _mm_set1_epi8(char(to));
   for (int32_t r = 0; r < rows; ++r, idx += 16) {
     __m128i* p = reinterpret_cast<__m128i*>(idx);
-    const __m128i m = sel ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + r * stride)), cols)
-                          : cols;
+    const __m128i m =
+        sel ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + r * stride)), cols) : cols;
     _mm_store_si128(p, _mm_or_si128(_mm_andnot_si128(m, _mm_load_si128(p)), _mm_and_si128(m, v)));
   }
 }
@@ -74,7 +75,7 @@ inline void SetIndices(uint8_t* idx, const uint8_t* sel, ptrdiff_t stride, int32
 // Mask rows (whole tile rows, stride apart) from a tile's index rows through its palette's pass
 // table, a row in one byte shuffle; whether any of the columns `cols` passes.
 __attribute__((target("ssse3"))) bool LookUpShuffled(uint8_t* m, ptrdiff_t stride, const uint8_t* idx, int32_t rows,
-                                                      const uint8_t* table, __m128i cols) {
+                                                     const uint8_t* table, __m128i cols) {
   const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(table));
   __m128i any = _mm_setzero_si128();
   for (int32_t r = 0; r < rows; ++r, idx += 16, m += stride) {
@@ -124,8 +125,8 @@ __attribute__((target("ssse3"))) uint32_t UsedShuffled(const uint8_t* idx, const
   return uint32_t(_mm_cvtsi128_si32(both)) & 0xFFFFu;
 }
 
-uint32_t UsedEntries(const uint8_t* idx, const uint16_t* keep) {
-  if (HasSsse3()) return UsedShuffled(idx, keep);
+uint32_t UsedEntries(const uint8_t* idx, const uint16_t* keep, bool shuffle) {
+  if (shuffle) return UsedShuffled(idx, keep);
   uint32_t used = 0;
   for (int32_t r = 0; r < 16; ++r)
     for (uint32_t b = keep[r]; b; b &= b - 1) used |= 1u << idx[r * 16 + __builtin_ctz(b)];
@@ -141,8 +142,8 @@ __attribute__((target("ssse3"))) void RemapShuffled(uint8_t* idx, const uint8_t*
   }
 }
 
-void Remap(uint8_t* idx, const uint8_t* to) {
-  if (HasSsse3()) return RemapShuffled(idx, to);
+void Remap(uint8_t* idx, const uint8_t* to, bool shuffle) {
+  if (shuffle) return RemapShuffled(idx, to);
   for (int32_t i = 0; i < 256; ++i) idx[i] = to[idx[i]];
 }
 
@@ -170,6 +171,11 @@ void TiledPlane<T>::Release() {
   index_.clear();
   pending_.clear();
   pending_.shrink_to_fit();
+  pendingTiles_ = 0;
+  binEnd_.clear();
+  binEnd_.shrink_to_fit();
+  bins_.clear();
+  bins_.shrink_to_fit();
   wknown_ = false;
   w_ = h_ = tw_ = th_ = 0;
   stale_ = 0;
@@ -204,6 +210,7 @@ void TiledPlane<T>::SetStale(size_t k, T v) {
 template <class T>
 void TiledPlane<T>::FillAll(T v) {
   pending_.clear();
+  pendingTiles_ = 0;
   for (size_t k = 0; k < tiles_.size(); ++k) SetStale(k, v);
   wlo_ = whi_ = v;
   wknown_ = v == v;
@@ -261,6 +268,7 @@ void TiledPlane<T>::Settle() {
       SettleTile(k, tx, ty, bins_.data() + first, at[b] - first);
     }
   pending_.clear();
+  pendingTiles_ = 0;
 }
 
 template <class T>
@@ -322,7 +330,7 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
       alignas(16) uint16_t keep[kTile];
       _mm_store_si128(reinterpret_cast<__m128i*>(keep), _mm_xor_si128(c0, ones));
       _mm_store_si128(reinterpret_cast<__m128i*>(keep + 8), _mm_xor_si128(c1, ones));
-      used = UsedEntries(index_[k].data(), keep);
+      used = UsedEntries(index_[k].data(), keep, HasSsse3());
     }
   }
   // The new values after the kept ones, each once.
@@ -402,7 +410,7 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     for (int32_t i = 0, n = 0; i < s.count; ++i)
       if (used >> i & 1) to[i] = uint8_t(n++);
     index = index_[k];
-    Remap(index.data(), to);
+    Remap(index.data(), to, HasSsse3());
   } else {
     index = index_[k];
   }
@@ -466,7 +474,7 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
 }
 
 template <class T>
-int32_t TiledPlane<T>::IndexOf(size_t k, T v) {
+int32_t TiledPlane<T>::IndexOf(size_t k, T v, bool shuffle) {
   Values& s = values_[k];
   const Tile& t = tiles_[k];
   // Outside the tile's bounds no entry has v's bits.
@@ -479,7 +487,7 @@ int32_t TiledPlane<T>::IndexOf(size_t k, T v) {
     // Entries no pixel uses any more go; the others keep their order.
     static constexpr uint16_t kAll[kTile] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
                                              0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-    const uint32_t used = UsedEntries(index.data(), kAll);
+    const uint32_t used = UsedEntries(index.data(), kAll, shuffle);
     if (used == 0xFFFFu) return -1;
     alignas(16) uint8_t to[kValues] = {};
     int32_t n = 0;
@@ -488,7 +496,7 @@ int32_t TiledPlane<T>::IndexOf(size_t k, T v) {
         to[i] = uint8_t(n);
         s.value[size_t(n++)] = s.value[size_t(i)];
       }
-    Remap(index.data(), to);
+    Remap(index.data(), to, shuffle);
     s.count = n;
     Summarise(k);  // the bounds may narrow
   }
@@ -540,21 +548,16 @@ void TiledPlane<T>::Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
     return;
   }
   WidenWhole(v);
-  if (pending_.size() >= kMaxPending) Settle();
+  const size_t tiles =
+      size_t(((x + w - 1) >> kShift) - (x >> kShift) + 1) * size_t(((y + h - 1) >> kShift) - (y >> kShift) + 1);
+  if (pending_.size() >= kMaxPending || pendingTiles_ + tiles > kMaxPendingTiles) Settle();
+  pendingTiles_ += tiles;
   pending_.push_back({x, y, w, h, v});
 }
 
 template <class T>
-void TiledPlane<T>::FillTiles(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
-  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
-    FillTile(tx, ty, whole, std::max(x, tx << kShift), std::max(y, ty << kShift), std::min(x + w, (tx + 1) << kShift),
-             std::min(y + h, (ty + 1) << kShift), v);
-  });
-}
-
-template <class T>
-void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                             T v) {
+void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1, T v,
+                             bool shuffle) {
   const size_t k = Index(tx, ty);
   if (whole) {
     SetStale(k, v);
@@ -562,7 +565,7 @@ void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int
   }
   Tile& t = tiles_[k];
   if (t.stale) {
-    const int32_t index = IndexOf(k, v);
+    const int32_t index = IndexOf(k, v, shuffle);
     if (index >= 0) {
       Values& s = values_[k];
       if (s.count == 1) return;  // v is the tile's one value
@@ -587,8 +590,8 @@ bool TiledPlane<T>::StaleIn(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 // The mask's rows hold whole tile rows, so a tile's part of a row is one 16-byte store.
 template <class T>
-const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write,
-                                   bool shuffle, ptrdiff_t& stride, bool& any) {
+const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
+                                   ptrdiff_t& stride, bool& any) {
   Settle();
   const int32_t left = x & ~(kTile - 1);
   const ptrdiff_t ms = ptrdiff_t(((x + w - 1) >> kShift) - (left >> kShift) + 1) * kTile;
@@ -601,7 +604,8 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
     const char* s = reinterpret_cast<const char*>(&values_[k]);
     __builtin_prefetch(s);
     __builtin_prefetch(s + sizeof(Values) - 1);
-    const int32_t r0 = std::max(y, ty << kShift) - (ty << kShift), r1 = std::min(y + h, (ty + 1) << kShift) - (ty << kShift);
+    const int32_t r0 = std::max(y, ty << kShift) - (ty << kShift),
+                  r1 = std::min(y + h, (ty + 1) << kShift) - (ty << kShift);
     for (int32_t r = r0 & ~3; r < r1; r += 4) __builtin_prefetch(index_[k].data() + r * kTile);
   });
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
@@ -630,7 +634,7 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
       const __m128i b = _mm_set1_epi8(decided ? char(0xFF) : 0);
       for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
       passed = passed || decided;
-      if (write && decided) FillTile(tx, ty, whole, x0, y0, x1, y1, v);
+      if (write && decided) FillTile(tx, ty, whole, x0, y0, x1, y1, v, shuffle);
       return;
     }
     if (t.stale) {
@@ -641,7 +645,7 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
       tileAny = shuffle ? LookUpShuffled(m0, ms, idx0, rows, table, cols) : LookUp(m0, ms, idx0, rows, table, off, n);
       passed = passed || tileAny;
       if (!write || !tileAny) return;
-      const int32_t at = IndexOf(k, v);
+      const int32_t at = IndexOf(k, v, shuffle);
       if (at >= 0) {
         if (shuffle) {
           SetIndices(index_[k].data() + size_t(y0 - (ty << kShift)) * kTile, m0, ms, rows, cols, uint8_t(at));
