@@ -2422,7 +2422,9 @@ struct Shading {
       if (rowsOneToOne) {
         const uint32_t* first = tex->Row(firstRow);
         const ptrdiff_t step = ptrdiff_t(rowStep) * tex->width;
-        for (int32_t r = 0; r < rows; ++r) sc.lo[size_t(r)] = first + step * r;
+        // Through a local pointer: stores into the vector's elements could alias its own.
+        const uint32_t** out = sc.lo.data();
+        for (int32_t r = 0; r < rows; ++r) out[r] = first + step * r;
       }
       for (int32_t r = 0; r < rows && !rowsOneToOne; ++r) {
         const float tv = float(v.At(0.5, j0 + r + 0.5));
