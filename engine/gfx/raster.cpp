@@ -1910,8 +1910,12 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   float zlo = 0, zhi = 0;
   Decided so = Decided::Pass, zo = Decided::Pass;
   auto look = [&](bool whole) {
-    single = useS && (whole ? sp.WholeBounds(slo, shi) : sp.Bounds(x, y, n, rows, slo, shi)) && slo == shi;
-    so = useS ? StencilDecided(w.stencilComp, w.readRef, w.readMask, single, slo) : Decided::Pass;
+    // A stencil the plane's bounds left at one value, or decided without writes, is what the
+    // tiles' would say.
+    if (whole || !(single || (!sWrites && so != Decided::Unknown))) {
+      single = useS && (whole ? sp.WholeBounds(slo, shi) : sp.Bounds(x, y, n, rows, slo, shi)) && slo == shi;
+      so = useS ? StencilDecided(w.stencilComp, w.readRef, w.readMask, single, slo) : Decided::Pass;
+    }
     bounded = useZ && (whole ? zp.WholeBounds(zlo, zhi) : zp.Bounds(x, y, n, rows, zlo, zhi));
     zo = useZ ? DepthOutcome(w.ztest, w.fz, bounded, zlo, zhi) : Decided::Pass;
   };

@@ -1,8 +1,9 @@
 #include "engine/gfx/tiled_plane.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
-#include <immintrin.h>
 
 namespace engine {
 
@@ -19,6 +20,31 @@ bool Passing(const P& p, T v, T stored) {
   return v < stored ? p.less : (v == stored ? p.equal : (v > stored ? p.greater : p.unordered));
 }
 
+// The outcomes of v against sixteen stored values, 0xFF where it passes.
+template <class P>
+void PassTable(const P& p, float v, const float* stored, uint8_t* table) {
+  const __m128 f = _mm_set1_ps(v);
+  const __m128 less = _mm_castsi128_ps(_mm_set1_epi32(p.less ? -1 : 0));
+  const __m128 equal = _mm_castsi128_ps(_mm_set1_epi32(p.equal ? -1 : 0));
+  const __m128 greater = _mm_castsi128_ps(_mm_set1_epi32(p.greater ? -1 : 0));
+  const __m128 unordered = _mm_castsi128_ps(_mm_set1_epi32(p.unordered ? -1 : 0));
+  __m128i q[4];
+  for (int32_t i = 0; i < 4; ++i) {
+    const __m128 z = _mm_loadu_ps(stored + 4 * i);
+    const __m128 o =
+        _mm_or_ps(_mm_or_ps(_mm_and_ps(_mm_cmplt_ps(f, z), less), _mm_and_ps(_mm_cmpeq_ps(f, z), equal)),
+                  _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(f, z), greater), _mm_and_ps(_mm_cmpunord_ps(f, z), unordered)));
+    q[i] = _mm_castps_si128(o);
+  }
+  _mm_store_si128(reinterpret_cast<__m128i*>(table),
+                  _mm_packs_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3])));
+}
+
+template <class P>
+void PassTable(const P& p, uint8_t v, const uint8_t* stored, uint8_t* table) {
+  for (int32_t e = 0; e < 16; ++e) table[e] = Passing(p, v, stored[e]) ? 0xFF : 0;
+}
+
 // The bytes [off, off + n) of a tile row as a lane mask.
 inline __m128i Columns(int32_t off, int32_t n) {
   const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -26,13 +52,22 @@ inline __m128i Columns(int32_t off, int32_t n) {
                           _mm_cmpgt_epi8(_mm_set1_epi8(char(off + n)), lane));
 }
 
+// Every index byte of a tile at e, in vector stores the next loads of these rows can take their
+// bytes from (a string store, which the compiler would make of the loop, leaves them waiting for
+// memory: the empty asm hides the value from it).
+inline void FillIndices(uint8_t* idx, uint8_t e) {
+  __m128i v = _mm_set1_epi8(char(e));
+  __asm__("" : "+x"(v));
+  for (int32_t r = 0; r < 16; ++r) _mm_store_si128(reinterpret_cast<__m128i*>(idx + 16 * r), v);
+}
+
 // Index rows of a tile take `to` where `sel` rows (stride apart) are set, in the columns `cols`.
 inline void SetIndices(uint8_t* idx, const uint8_t* sel, ptrdiff_t stride, int32_t rows, __m128i cols, uint8_t to) {
   const __m128i v = _mm_set1_epi8(char(to));
   for (int32_t r = 0; r < rows; ++r, idx += 16) {
     __m128i* p = reinterpret_cast<__m128i*>(idx);
-    const __m128i m = sel ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + r * stride)), cols)
-                          : cols;
+    const __m128i m =
+        sel ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sel + r * stride)), cols) : cols;
     _mm_store_si128(p, _mm_or_si128(_mm_andnot_si128(m, _mm_load_si128(p)), _mm_and_si128(m, v)));
   }
 }
@@ -40,7 +75,7 @@ inline void SetIndices(uint8_t* idx, const uint8_t* sel, ptrdiff_t stride, int32
 // Mask rows (whole tile rows, stride apart) from a tile's index rows through its palette's pass
 // table, a row in one byte shuffle; whether any of the columns `cols` passes.
 __attribute__((target("ssse3"))) bool LookUpShuffled(uint8_t* m, ptrdiff_t stride, const uint8_t* idx, int32_t rows,
-                                                      const uint8_t* table, __m128i cols) {
+                                                     const uint8_t* table, __m128i cols) {
   const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(table));
   __m128i any = _mm_setzero_si128();
   for (int32_t r = 0; r < rows; ++r, idx += 16, m += stride) {
@@ -58,6 +93,58 @@ bool LookUp(uint8_t* m, ptrdiff_t stride, const uint8_t* idx, int32_t rows, cons
   for (int32_t r = 0; r < rows; ++r, idx += 16, m += stride)
     for (int32_t i = off; i < off + n; ++i) any |= m[i] = table[idx[i]];
   return any != 0;
+}
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// Which palette entries (a bit each) a tile's index rows use where the `keep` rows (a bit a
+// column) are set.
+__attribute__((target("ssse3"))) uint32_t UsedShuffled(const uint8_t* idx, const uint16_t* keep) {
+  const __m128i bitLo = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, char(128), 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m128i bitHi = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32, 64, char(128));
+  const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+  const __m128i column = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, char(128), 1, 2, 4, 8, 16, 32, 64, char(128));
+  const __m128i none = _mm_set1_epi8(char(0x80));  // shuffles to nothing
+  __m128i lo = _mm_setzero_si128(), hi = lo;
+  for (int32_t r = 0; r < 16; ++r, idx += 16) {
+    if (!keep[r]) continue;
+    const __m128i bits = _mm_shuffle_epi8(_mm_cvtsi32_si128(keep[r]), spread);
+    const __m128i k = _mm_cmpeq_epi8(_mm_and_si128(bits, column), column);
+    const __m128i i = _mm_or_si128(_mm_and_si128(k, _mm_load_si128(reinterpret_cast<const __m128i*>(idx))),
+                                   _mm_andnot_si128(k, none));
+    lo = _mm_or_si128(lo, _mm_shuffle_epi8(bitLo, i));
+    hi = _mm_or_si128(hi, _mm_shuffle_epi8(bitHi, i));
+  }
+  __m128i both = _mm_unpacklo_epi8(_mm_or_si128(lo, _mm_srli_si128(lo, 8)), _mm_or_si128(hi, _mm_srli_si128(hi, 8)));
+  both = _mm_or_si128(both, _mm_srli_si128(both, 8));
+  both = _mm_or_si128(both, _mm_srli_si128(both, 4));
+  both = _mm_or_si128(both, _mm_srli_si128(both, 2));
+  return uint32_t(_mm_cvtsi128_si32(both)) & 0xFFFFu;
+}
+
+uint32_t UsedEntries(const uint8_t* idx, const uint16_t* keep, bool shuffle) {
+  if (shuffle) return UsedShuffled(idx, keep);
+  uint32_t used = 0;
+  for (int32_t r = 0; r < 16; ++r)
+    for (uint32_t b = keep[r]; b; b &= b - 1) used |= 1u << idx[r * 16 + __builtin_ctz(b)];
+  return used;
+}
+
+// Every index byte of a tile through the table `to`.
+__attribute__((target("ssse3"))) void RemapShuffled(uint8_t* idx, const uint8_t* to) {
+  const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(to));
+  for (int32_t r = 0; r < 16; ++r, idx += 16) {
+    __m128i* p = reinterpret_cast<__m128i*>(idx);
+    _mm_store_si128(p, _mm_shuffle_epi8(t, _mm_load_si128(p)));
+  }
+}
+
+void Remap(uint8_t* idx, const uint8_t* to, bool shuffle) {
+  if (shuffle) return RemapShuffled(idx, to);
+  for (int32_t i = 0; i < 256; ++i) idx[i] = to[idx[i]];
 }
 
 }  // namespace
@@ -84,6 +171,11 @@ void TiledPlane<T>::Release() {
   index_.clear();
   pending_.clear();
   pending_.shrink_to_fit();
+  pendingTiles_ = 0;
+  binEnd_.clear();
+  binEnd_.shrink_to_fit();
+  bins_.clear();
+  bins_.shrink_to_fit();
   wknown_ = false;
   w_ = h_ = tw_ = th_ = 0;
   stale_ = 0;
@@ -118,6 +210,7 @@ void TiledPlane<T>::SetStale(size_t k, T v) {
 template <class T>
 void TiledPlane<T>::FillAll(T v) {
   pending_.clear();
+  pendingTiles_ = 0;
   for (size_t k = 0; k < tiles_.size(); ++k) SetStale(k, v);
   wlo_ = whi_ = v;
   wknown_ = v == v;
@@ -137,11 +230,201 @@ void TiledPlane<T>::WidenWhole(T v) {
 template <class T>
 void TiledPlane<T>::Settle() {
   if (pending_.empty()) return;
-  std::vector<Pending> waiting;
-  waiting.swap(pending_);
-  for (const Pending& f : waiting) FillTiles(f.x, f.y, f.w, f.h, f.v);
-  waiting.clear();
-  pending_.swap(waiting);  // keeps the room
+  // Counted into bins over the tiles the fills meet, each bin in the fills' order.
+  int32_t bx0 = tw_, bx1 = 0, by0 = th_, by1 = 0;
+  for (const Pending& f : pending_) {
+    bx0 = std::min(bx0, f.x >> kShift);
+    bx1 = std::max(bx1, (f.x + f.w - 1) >> kShift);
+    by0 = std::min(by0, f.y >> kShift);
+    by1 = std::max(by1, (f.y + f.h - 1) >> kShift);
+  }
+  const int32_t bw = bx1 - bx0 + 1;
+  const size_t nb = size_t(bw) * size_t(by1 - by0 + 1);
+  binEnd_.assign(nb + 1, 0);
+  uint32_t* const at = binEnd_.data();
+  auto forTiles = [&](const Pending& f, auto&& g) {
+    const int32_t tx0 = (f.x >> kShift) - bx0, tx1 = ((f.x + f.w - 1) >> kShift) - bx0;
+    const int32_t ty0 = (f.y >> kShift) - by0, ty1 = ((f.y + f.h - 1) >> kShift) - by0;
+    for (int32_t ty = ty0; ty <= ty1; ++ty)
+      for (int32_t tx = tx0; tx <= tx1; ++tx) g(size_t(ty) * size_t(bw) + size_t(tx));
+  };
+  for (const Pending& f : pending_) forTiles(f, [&](size_t b) { ++at[b + 1]; });
+  for (size_t b = 0; b < nb; ++b) at[b + 1] += at[b];
+  if (bins_.size() < at[nb]) bins_.resize(at[nb]);
+  // at[b] moves from where bin b starts to where it ends, the start of the next.
+  for (size_t i = 0; i < pending_.size(); ++i) forTiles(pending_[i], [&](size_t b) { bins_[at[b]++] = uint32_t(i); });
+  for (int32_t ty = by0; ty <= by1; ++ty)
+    for (int32_t tx = bx0; tx <= bx1; ++tx) {
+      const size_t b = size_t(ty - by0) * size_t(bw) + size_t(tx - bx0);
+      const uint32_t first = b ? at[b - 1] : 0;
+      if (at[b] == first) continue;
+      const size_t k = Index(tx, ty);
+      if (k + 1 < tiles_.size()) {
+        // The next tile's palette and indices, asked for while this one is worked out.
+        const uint8_t* next = index_[k + 1].data();
+        for (int32_t line = 0; line < kTile * kTile; line += 64) __builtin_prefetch(next + line, 1);
+        __builtin_prefetch(&values_[k + 1], 1);
+      }
+      SettleTile(k, tx, ty, bins_.data() + first, at[b] - first);
+    }
+  pending_.clear();
+  pendingTiles_ = 0;
+}
+
+template <class T>
+void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t* fills, size_t m) {
+  const int32_t bx = tx << kShift, by = ty << kShift;
+  const int32_t vw = std::min(kTile, w_ - bx), vh = std::min(kTile, h_ - by);
+  // The claimed pixels, a bit a column in 16-bit lanes a row; those outside the buffer start so.
+  const __m128i lane0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lane1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i outside = _mm_set1_epi16(short(~((1u << vw) - 1u)));
+  const __m128i below = _mm_set1_epi16(short(vh - 1));
+  __m128i c0 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane0, below));
+  __m128i c1 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane1, below));
+  const __m128i ones = _mm_set1_epi32(-1);
+  // The fills that claim pixels, last first, and their rectangles in the tile.
+  struct Layer {
+    int32_t x0, y0, x1, y1;
+    T v;
+    int32_t entry;
+  };
+  std::array<Layer, kTile * kTile> layers;
+  size_t nl = 0;
+  bool full = false;
+  for (size_t j = m; j-- > 0;) {
+    const Pending& f = pending_[fills[j]];
+    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
+    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
+    const __m128i cols = _mm_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0));
+    const __m128i top = _mm_set1_epi16(short(y0 - 1)), bottom = _mm_set1_epi16(short(y1));
+    const __m128i f0 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane0, top), _mm_cmplt_epi16(lane0, bottom)));
+    const __m128i f1 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane1, top), _mm_cmplt_epi16(lane1, bottom)));
+    const __m128i fresh = _mm_or_si128(_mm_andnot_si128(c0, f0), _mm_andnot_si128(c1, f1));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(fresh, _mm_setzero_si128())) == 0xFFFF) continue;
+    // Only the rows where it claims pixels: the later fills paint over the others.
+    const __m128i zero = _mm_setzero_si128();
+    const uint32_t freshRows =
+        ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_andnot_si128(c0, f0), zero),
+                                                    _mm_cmpeq_epi16(_mm_andnot_si128(c1, f1), zero)))) &
+        0xFFFFu;
+    layers[nl++] = {x0, __builtin_ctz(freshRows), x1, 32 - __builtin_clz(freshRows), f.v, 0};
+    c0 = _mm_or_si128(c0, f0);
+    c1 = _mm_or_si128(c1, f1);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(c0, c1), ones)) == 0xFFFF) {
+      full = true;
+      break;
+    }
+  }
+  Tile& t = tiles_[k];
+  Values& s = values_[k];
+  if (full && nl == 1) {
+    SetStale(k, layers[0].v);
+    return;
+  }
+  // The entries the tile keeps: while stale, those the unclaimed pixels still use.
+  uint32_t used = 0;
+  if (t.stale && !full) {
+    if (s.count == 1) {
+      used = 1;
+    } else {
+      alignas(16) uint16_t keep[kTile];
+      _mm_store_si128(reinterpret_cast<__m128i*>(keep), _mm_xor_si128(c0, ones));
+      _mm_store_si128(reinterpret_cast<__m128i*>(keep + 8), _mm_xor_si128(c1, ones));
+      used = UsedEntries(index_[k].data(), keep, HasSsse3());
+    }
+  }
+  // The new values after the kept ones, each once.
+  std::array<T, kValues> value;
+  int32_t count = 0;
+  for (int32_t i = 0; i < s.count && t.stale && !full; ++i)
+    if (used >> i & 1) value[size_t(count++)] = s.value[size_t(i)];
+  // Bounds of the values so far: a value outside them is new without a search.
+  T lo{}, hi{};
+  bool known = count > 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const T u = value[size_t(i)];
+    known = known && u == u;
+    lo = i == 0 || u < lo ? u : lo;
+    hi = i == 0 || u > hi ? u : hi;
+  }
+  bool room = true;
+  for (size_t l = 0; l < nl && room; ++l) {
+    const T u = layers[l].v;
+    int32_t e = count;
+    if (!known || !(u < lo || u > hi)) {
+      e = 0;
+      while (e < count && !SameBits(value[size_t(e)], u)) ++e;
+    }
+    if (e == count) {
+      if (count == 0) {
+        lo = hi = u;
+        known = u == u;
+      } else if (known) {
+        known = u == u;
+        lo = u < lo ? u : lo;
+        hi = u > hi ? u : hi;
+      }
+      if (count == kValues) {
+        room = false;
+        break;
+      }
+      value[size_t(count++)] = layers[l].v;
+    }
+    layers[l].entry = e;
+  }
+  if (!room || !(t.stale || full)) {
+    // In memory, the fills from first to last.
+    if (t.stale) {
+      if (full) {
+        t.stale = false;
+        --stale_;
+      } else {
+        MaterialiseTile(tx, ty);
+      }
+    }
+    for (size_t l = nl; l-- > 0;) {
+      const Layer& a = layers[l];
+      for (int32_t r = by + a.y0; r < by + a.y1; ++r) std::fill(Row(r) + bx + a.x0, Row(r) + bx + a.x1, a.v);
+    }
+    if (full) {
+      t.lo = t.hi = layers[0].v;
+      t.known = true;
+    }
+    for (size_t l = 0; l < nl; ++l) Widen(t, layers[l].v);
+    return;
+  }
+  if (!t.stale) {
+    t.stale = true;
+    ++stale_;
+  }
+  // Painted in a copy on the stack, whose rows the next fill's loads find at once, and stored once.
+  alignas(16) Indices index;
+  if (full) {
+    FillIndices(index.data(), uint8_t(layers[nl - 1].entry));  // every pixel outside the later fills is the first's
+    --nl;
+  } else if (s.count == 1) {
+    FillIndices(index.data(), 0);
+  } else if (used != (1u << s.count) - 1u) {
+    // Entries no pixel keeps go; the claimed pixels take new ones below.
+    alignas(16) uint8_t to[kValues] = {};
+    for (int32_t i = 0, n = 0; i < s.count; ++i)
+      if (used >> i & 1) to[i] = uint8_t(n++);
+    index = index_[k];
+    Remap(index.data(), to, HasSsse3());
+  } else {
+    index = index_[k];
+  }
+  for (size_t l = nl; l-- > 0;) {
+    const Layer& a = layers[l];
+    SetIndices(index.data() + size_t(a.y0) * kTile, nullptr, 0, a.y1 - a.y0, Columns(a.x0, a.x1 - a.x0),
+               uint8_t(a.entry));
+  }
+  index_[k] = index;
+  s.value = value;
+  s.count = count;
+  t.lo = lo;
+  t.hi = hi;
+  t.known = known;
 }
 
 // A stale tile's bounds from its values (some may no longer be used: the bounds still hold).
@@ -191,24 +474,29 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
 }
 
 template <class T>
-int32_t TiledPlane<T>::IndexOf(size_t k, T v) {
+int32_t TiledPlane<T>::IndexOf(size_t k, T v, bool shuffle) {
   Values& s = values_[k];
-  for (int32_t i = 0; i < s.count; ++i)
-    if (SameBits(s.value[size_t(i)], v)) return i;
+  const Tile& t = tiles_[k];
+  // Outside the tile's bounds no entry has v's bits.
+  if (!t.known || !(v < t.lo || v > t.hi))
+    for (int32_t i = 0; i < s.count; ++i)
+      if (SameBits(s.value[size_t(i)], v)) return i;
   Indices& index = index_[k];
-  if (s.count == 1) index.fill(0);  // the indices start to mean something
+  if (s.count == 1) FillIndices(index.data(), 0);  // the indices start to mean something
   if (s.count == kValues) {
     // Entries no pixel uses any more go; the others keep their order.
-    std::array<uint8_t, kValues> used{}, to{};
-    for (uint8_t i : index) used[i] = 1;
+    static constexpr uint16_t kAll[kTile] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                             0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    const uint32_t used = UsedEntries(index.data(), kAll, shuffle);
+    if (used == 0xFFFFu) return -1;
+    alignas(16) uint8_t to[kValues] = {};
     int32_t n = 0;
     for (int32_t i = 0; i < kValues; ++i)
-      if (used[size_t(i)]) {
-        to[size_t(i)] = uint8_t(n);
+      if (used >> i & 1) {
+        to[i] = uint8_t(n);
         s.value[size_t(n++)] = s.value[size_t(i)];
       }
-    if (n == kValues) return -1;
-    for (uint8_t& i : index) i = to[i];
+    Remap(index.data(), to, shuffle);
     s.count = n;
     Summarise(k);  // the bounds may narrow
   }
@@ -260,21 +548,16 @@ void TiledPlane<T>::Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
     return;
   }
   WidenWhole(v);
-  if (pending_.size() >= kMaxPending) Settle();
+  const size_t tiles =
+      size_t(((x + w - 1) >> kShift) - (x >> kShift) + 1) * size_t(((y + h - 1) >> kShift) - (y >> kShift) + 1);
+  if (pending_.size() >= kMaxPending || pendingTiles_ + tiles > kMaxPendingTiles) Settle();
+  pendingTiles_ += tiles;
   pending_.push_back({x, y, w, h, v});
 }
 
 template <class T>
-void TiledPlane<T>::FillTiles(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
-  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
-    FillTile(tx, ty, whole, std::max(x, tx << kShift), std::max(y, ty << kShift), std::min(x + w, (tx + 1) << kShift),
-             std::min(y + h, (ty + 1) << kShift), v);
-  });
-}
-
-template <class T>
-void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                             T v) {
+void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1, T v,
+                             bool shuffle) {
   const size_t k = Index(tx, ty);
   if (whole) {
     SetStale(k, v);
@@ -282,7 +565,7 @@ void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int
   }
   Tile& t = tiles_[k];
   if (t.stale) {
-    const int32_t index = IndexOf(k, v);
+    const int32_t index = IndexOf(k, v, shuffle);
     if (index >= 0) {
       Values& s = values_[k];
       if (s.count == 1) return;  // v is the tile's one value
@@ -307,14 +590,24 @@ bool TiledPlane<T>::StaleIn(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 // The mask's rows hold whole tile rows, so a tile's part of a row is one 16-byte store.
 template <class T>
-const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write,
-                                   bool shuffle, ptrdiff_t& stride, bool& any) {
+const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
+                                   ptrdiff_t& stride, bool& any) {
   Settle();
   const int32_t left = x & ~(kTile - 1);
   const ptrdiff_t ms = ptrdiff_t(((x + w - 1) >> kShift) - (left >> kShift) + 1) * kTile;
   if (mask_.size() < size_t(ms) * size_t(h)) mask_.resize(size_t(ms) * size_t(h));
   uint8_t* const base = mask_.data();
   bool passed = false;
+  // Palettes and index rows asked for at once, ahead of the tiles' turns.
+  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
+    const size_t k = Index(tx, ty);
+    const char* s = reinterpret_cast<const char*>(&values_[k]);
+    __builtin_prefetch(s);
+    __builtin_prefetch(s + sizeof(Values) - 1);
+    const int32_t r0 = std::max(y, ty << kShift) - (ty << kShift),
+                  r1 = std::min(y + h, (ty + 1) << kShift) - (ty << kShift);
+    for (int32_t r = r0 & ~3; r < r1; r += 4) __builtin_prefetch(index_[k].data() + r * kTile);
+  });
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
     const size_t k = Index(tx, ty);
     Tile& t = tiles_[k];
@@ -324,23 +617,35 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
     uint8_t* const m0 = base + (y0 - y) * ms + ((tx << kShift) - left);
     const __m128i cols = Columns(off, n);
     bool tileAny = false;
+    // One outcome over the tile, when its bounds (or a NaN v) decide it.
+    int32_t decided = -1;
+    if (!(v == v)) {
+      decided = p.unordered;
+    } else if (t.known) {
+      const bool below = v < t.hi, within = t.lo <= v && v <= t.hi, above = v > t.lo;
+      if ((!below || p.less) && (!within || p.equal) && (!above || p.greater))
+        decided = 1;
+      else if ((!below || !p.less) && (!within || !p.equal) && (!above || !p.greater))
+        decided = 0;
+    } else if (t.stale && values_[k].count == 1) {
+      decided = Passing(p, v, values_[k].value[0]);
+    }
+    if (decided >= 0) {
+      const __m128i b = _mm_set1_epi8(decided ? char(0xFF) : 0);
+      for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
+      passed = passed || decided;
+      if (write && decided) FillTile(tx, ty, whole, x0, y0, x1, y1, v, shuffle);
+      return;
+    }
     if (t.stale) {
       Values& s = values_[k];
-      if (s.count == 1) {
-        const bool pass = Passing(p, v, s.value[0]);
-        const __m128i b = _mm_set1_epi8(pass ? char(0xFF) : 0);
-        for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
-        passed = passed || pass;
-        if (write && pass) FillTile(tx, ty, whole, x0, y0, x1, y1, v);
-        return;
-      }
-      alignas(16) uint8_t table[kValues] = {};
-      for (int32_t e = 0; e < s.count; ++e) table[e] = Passing(p, v, s.value[size_t(e)]) ? 0xFF : 0;
+      alignas(16) uint8_t table[kValues];
+      PassTable(p, v, s.value.data(), table);
       const uint8_t* const idx0 = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
       tileAny = shuffle ? LookUpShuffled(m0, ms, idx0, rows, table, cols) : LookUp(m0, ms, idx0, rows, table, off, n);
       passed = passed || tileAny;
       if (!write || !tileAny) return;
-      const int32_t at = IndexOf(k, v);
+      const int32_t at = IndexOf(k, v, shuffle);
       if (at >= 0) {
         if (shuffle) {
           SetIndices(index_[k].data() + size_t(y0 - (ty << kShift)) * kTile, m0, ms, rows, cols, uint8_t(at));

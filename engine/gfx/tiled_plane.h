@@ -94,6 +94,8 @@ class TiledPlane {
   };
   // Beyond this many waiting fills the tiles take them.
   static constexpr size_t kMaxPending = size_t(1) << 14;
+  // ... or beyond this many tiles under them, which bounds Settle's bins.
+  static constexpr size_t kMaxPendingTiles = size_t(1) << 18;
   // A stale tile's palette; its index bytes (a row of kTile bytes per tile row, in `index_`)
   // mean something only while count > 1, so a tile turned to one value writes no index bytes.
   struct Values {
@@ -108,14 +110,16 @@ class TiledPlane {
   void Summarise(size_t k);
   static void Widen(Tile& t, T v);
   void MaterialiseTile(int32_t tx, int32_t ty);
-  // The waiting fills into the tiles, in order.
+  // The waiting fills into the tiles: binned by tile, each tile takes its fills last to first, so
+  // only the values its pixels end at enter it.
   void Settle();
-  void FillTiles(int32_t x, int32_t y, int32_t w, int32_t h, T v);
+  // Tile k's waiting fills (numbers into pending_, in order).
+  void SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t* fills, size_t m);
   // v over the part [x0, x1) x [y0, y1) of tile (tx, ty) (`whole`: all of it).
-  void FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1, T v);
+  void FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1, T v, bool shuffle);
   // The palette index of v in stale tile k, added if new (dropping unused entries when full);
-  // -1 when there is no room.
-  int32_t IndexOf(size_t k, T v);
+  // -1 when there is no room. `shuffle` as for Test.
+  int32_t IndexOf(size_t k, T v, bool shuffle);
   void WidenWhole(T v);
   template <class F>
   void ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) const;
@@ -127,7 +131,9 @@ class TiledPlane {
   std::vector<Indices> index_;
   int32_t stale_ = 0;  // tiles whose memory is not written
   std::vector<Pending> pending_;
-  std::vector<uint8_t> mask_;  // Test's rows
+  size_t pendingTiles_ = 0;              // tiles under the waiting fills, counted once a fill
+  std::vector<uint32_t> binEnd_, bins_;  // Settle's fills by tile
+  std::vector<uint8_t> mask_;            // Test's rows
   T wlo_{}, whi_{};
   bool wknown_ = false;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -384,6 +385,91 @@ TEST(TiledPlane, WaitingFillsKeepTheirOrderAndTheWholeBounds) {
   EXPECT_EQ(4, hi);
   const uint8_t* e = p.Exact();
   for (int32_t k = 0; k < kW * kH; ++k) ASSERT_EQ(4, e[k]) << k;
+}
+
+// Runs of waiting fills, each run settled at once by a look at the tiles, against a plain array
+// filled in order: the exact buffer and the bounds must agree whatever the tiles were before
+// (stale with one or many values, or in memory) and however many values a tile ends with.
+template <class T>
+void ExpectWaitingFillsAgreeWithAnArray(int32_t values, int32_t runs, int32_t size, int32_t start, const char* name) {
+  SCOPED_TRACE(name);
+  TiledPlane<T> p;
+  p.Reset(kW, kH, T(1));
+  std::vector<T> want(size_t(kW * kH), T(1));
+  if (start == 1) {
+    // Every tile in memory, its bounds forgotten.
+    T* e = p.Exact();
+    for (int32_t k = 0; k < kW * kH; ++k) want[size_t(k)] = e[k] = T(2 + k % 5);
+  }
+  uint32_t s = 11;
+  auto next = [&](uint32_t m) {
+    s = s * 1103515245u + 12345u;
+    return (s >> 8) % m;
+  };
+  auto value = [&] {
+    if constexpr (std::is_floating_point_v<T>) {
+      const uint32_t r = next(12);
+      if (values > 16 && r == 0) return T(kNaN);
+      if (r == 1) return T(-0.0f);
+      if (r == 2) return T(0.0f);
+    }
+    return T(next(uint32_t(values)) + 1);
+  };
+  auto same = [](T a, T b) { return std::memcmp(&a, &b, sizeof(T)) == 0; };
+  for (int32_t run = 0; run < runs; ++run) {
+    const int32_t fills = 1 + int32_t(next(60));
+    for (int32_t f = 0; f < fills; ++f) {
+      int32_t w = 1 + int32_t(next(uint32_t(size))), h = 1 + int32_t(next(uint32_t(size)));
+      int32_t x = int32_t(next(uint32_t(kW))), y = int32_t(next(uint32_t(kH)));
+      if (next(4) == 0) {
+        // Whole tiles, or up to the buffer's edges.
+        x &= ~15;
+        y &= ~15;
+        w = (w + 15) & ~15;
+        h = (h + 15) & ~15;
+      }
+      w = std::min(w, kW - x);
+      h = std::min(h, kH - y);
+      if (w == kW && h == kH) --w;  // the whole plane drops the waiting fills: not a run's
+      const T v = value();
+      p.Fill(x, y, w, h, v);
+      for (int32_t j = y; j < y + h; ++j)
+        for (int32_t i = x; i < x + w; ++i) want[size_t(j * kW + i)] = v;
+    }
+    const int32_t x = int32_t(next(uint32_t(kW))), y = int32_t(next(uint32_t(kH)));
+    const int32_t w = 1 + int32_t(next(uint32_t(kW - x))), h = 1 + int32_t(next(uint32_t(kH - y)));
+    if (start == 2 && run % 3 == 0) {
+      p.Materialise(x, y, w, h);
+      continue;
+    }
+    T lo{}, hi{};
+    if (p.Bounds(x, y, w, h, lo, hi))
+      for (int32_t j = y; j < y + h; ++j)
+        for (int32_t i = x; i < x + w; ++i) {
+          const T z = want[size_t(j * kW + i)];
+          ASSERT_TRUE(lo <= z && z <= hi) << "run " << run << " at " << i << ", " << j;
+        }
+  }
+  const T* e = p.Exact();
+  for (int32_t k = 0; k < kW * kH; ++k) ASSERT_TRUE(same(want[size_t(k)], e[k])) << k % kW << ", " << k / kW;
+}
+
+TEST(TiledPlane, WaitingFillsAgreeWithAPlainArray) {
+  struct Case {
+    const char* name;
+    int32_t values;  // distinct values drawn from: beyond sixteen a tile may end in memory
+    int32_t runs, size;
+    int32_t start;  // 0: one value; 1: every tile in memory; 2: tiles materialised between runs
+  };
+  const Case cases[] = {
+      {"few values, signed zeros", 3, 60, 24, 0},
+      {"many small fills", 300, 60, 6, 0},
+      {"over tiles in memory", 40, 40, 20, 1},
+      {"tiles materialised between runs", 25, 90, 12, 2},
+      {"large fills over whole tiles", 30, 60, 60, 0},
+  };
+  for (const Case& c : cases) ExpectWaitingFillsAgreeWithAnArray<float>(c.values, c.runs, c.size, c.start, c.name);
+  ExpectWaitingFillsAgreeWithAnArray<uint8_t>(40, 60, 10, 2, "bytes");
 }
 
 // Tests of one value against the plane, with and without its write, against a plain array: the
