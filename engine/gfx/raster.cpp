@@ -51,6 +51,15 @@ inline uint32_t PremultipliedOver(uint32_t s, uint32_t d) {
   return out;
 }
 
+// A narrow rectangle's rows lie far apart, where the processor's own prefetching does not look:
+// the target's rows a few ahead are asked for while one is drawn.
+constexpr int32_t kAhead = 3;
+inline __attribute__((always_inline)) void PrefetchRow(const void* p, size_t bytes) {
+  const char* c = static_cast<const char*>(p);
+  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(c + k, 1);
+  __builtin_prefetch(c + bytes - 1, 1);
+}
+
 // The source rows of a blend: texels t become f(t) = Modulate((t & keep) | add, mod) before they
 // go over the destination with their alpha (mod all ones: no modulation).
 struct OverRows {
@@ -70,8 +79,11 @@ struct OverRows {
   bool passGreater = false, passEqual = false, passLess = false;
   bool cut = false, alphaOutside = false;
   uint8_t alphaLo = 0, alphaHi = 255;
+  // Rows of bytes, zero where the fragment fails a test decided before (null: none).
+  const uint8_t* mask = nullptr;
+  ptrdiff_t maskStride = 0;
 
-  bool Tested() const { return stencil || cut; }
+  bool Tested() const { return stencil || cut || mask; }
   bool StencilOk(uint8_t s) const {
     const uint8_t v = uint8_t(s & readMask);
     return v > readRef ? passGreater : (v == readRef ? passEqual : passLess);
@@ -89,8 +101,9 @@ void TestedRowsScalar(const OverRows& r) {
     const uint32_t* sp = r.src + row * r.srcStride;
     uint32_t* dp = r.dst + row * r.dstStride;
     const uint8_t* st = r.stencil ? r.stencil + row * r.stencilStride : nullptr;
+    const uint8_t* mk = r.mask ? r.mask + row * r.maskStride : nullptr;
     for (int32_t i = 0; i < r.n; ++i) {
-      if (st && !r.StencilOk(st[i])) continue;
+      if ((st && !r.StencilOk(st[i])) || (mk && !mk[i])) continue;
       uint32_t f = (sp[i] & r.keep) | r.add;
       if (mod) f = Modulate(f, r.mod);
       if (r.cut) {
@@ -117,9 +130,11 @@ void OverRowsSse2(const OverRows& r) {
   const bool opaqueKept = !kMod || (r.mod >> 24) == 255;
   // (t + (t >> 8)) >> 8 with t = x + 128 is exactly the high half of t * 257.
   auto div255 = [&](__m128i x) { return _mm_mulhi_epu16(_mm_add_epi16(x, c128), c257); };
+  const bool ahead = r.n <= 64 && r.rows > kAhead;
   for (int32_t row = 0; row < r.rows; ++row) {
     const uint32_t* sp = r.src + row * r.srcStride;
     uint32_t* dp = r.dst + row * r.dstStride;
+    if (ahead && row + kAhead < r.rows) PrefetchRow(dp + kAhead * r.dstStride, size_t(r.n) * 4);
     int32_t i = 0;
     for (; i + 4 <= r.n; i += 4) {
       __m128i s = _mm_or_si128(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + i)), keepv), addv);
@@ -171,6 +186,29 @@ struct Avx2Consts {
   bool stencil, cut;
 };
 
+// Fewer than eight bytes as the low bytes of a word, in registers: bytes copied into a word in
+// memory and read back as one would wait for the stores.
+__attribute__((always_inline)) inline int64_t LoadFewBytes(const uint8_t* p, int32_t count) {
+  uint64_t out = 0;
+  int shift = 0;
+  if (count & 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    out = v;
+    p += 4;
+    shift = 32;
+  }
+  if (count & 2) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    out |= uint64_t(v) << shift;
+    p += 2;
+    shift += 16;
+  }
+  if (count & 1) out |= uint64_t(*p) << shift;
+  return int64_t(out);
+}
+
 // Lanes of the block that pass the tests, within `mask`: the stencil bytes at `stp` (`count` of
 // them), then for a cut-out the alpha interval.
 template <bool kPartial>
@@ -180,7 +218,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
   __m256i ok = mask;
   if (k.stencil) {
     int64_t bytes = 0;
-    std::memcpy(&bytes, stp, kPartial ? size_t(count) : 8);
+    if (kPartial)
+      bytes = LoadFewBytes(stp, count);
+    else
+      std::memcpy(&bytes, stp, 8);
     const __m256i v = _mm256_and_si256(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.readMask);
     const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(v, k.readRef), k.greater),
                                                          _mm256_and_si256(_mm256_cmpeq_epi32(v, k.readRef), k.equal)),
@@ -195,15 +236,32 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
   return ok;
 }
 
-template <bool kMod, bool kPartial, bool kPre, bool kTest = false>
+// How a block is tested: not at all, by the stencil and alpha tests, or by a row of mask bytes
+// alone (at `stp`).
+enum class BlockTest { None, Tested, Masked };
+
+template <bool kMod, bool kPartial, bool kPre, BlockTest kTest = BlockTest::None>
 __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i mask,
                                                                          bool opaqueKept, const uint8_t* stp = nullptr,
                                                                          int32_t count = 8) {
+  if constexpr (kTest == BlockTest::Masked) {
+    // A block the mask shuts everywhere is not read; one it opens everywhere needs no lanes.
+    int64_t bytes = 0;
+    if (kPartial)
+      bytes = LoadFewBytes(stp, count);
+    else
+      std::memcpy(&bytes, stp, 8);
+    if (bytes == 0) return;
+    if (bytes != -1)
+      mask = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.zero), mask);
+  }
   __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
                        : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
-  if constexpr (kTest) {
+  if constexpr (kTest == BlockTest::Masked) {
+    s = _mm256_and_si256(s, mask);  // shut lanes go over with nothing, which leaves them as they are
+  } else if constexpr (kTest == BlockTest::Tested) {
     const __m256i ok = TestedLanesAvx2<kPartial>(k, s, stp, count, mask);
     if (_mm256_testz_si256(ok, ok)) return;
     if (k.cut) {
@@ -270,6 +328,20 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   const uint32_t* src = r.src;
   const __m256i all = _mm256_set1_epi32(-1);
   const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const bool ahead = n <= 64 && rows > kAhead;
+  if (r.mask && !r.stencil && !r.cut) {
+    const uint8_t* mk = r.mask;
+    const ptrdiff_t mkStride = r.maskStride;
+    for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, mk += mkStride) {
+      if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      for (int32_t i = 0; i < full; i += 8)
+        OverBlockAvx2<kMod, false, kPre, BlockTest::Masked>(k, dst + i, src + i, all, opaqueKept, mk + i);
+      if (tail)
+        OverBlockAvx2<kMod, true, kPre, BlockTest::Masked>(k, dst + full, src + full, tailMask, opaqueKept, mk + full,
+                                                           tail);
+    }
+    return;
+  }
   if (r.Tested()) {
     k.stencil = r.stencil != nullptr;
     k.cut = r.cut;
@@ -285,14 +357,16 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     const ptrdiff_t stStride = r.stencilStride;
     for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0) {
       for (int32_t i = 0; i < full; i += 8)
-        OverBlockAvx2<kMod, false, kPre, true>(k, dst + i, src + i, all, opaqueKept, st ? st + i : nullptr);
+        OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, src + i, all, opaqueKept,
+                                                            st ? st + i : nullptr);
       if (tail)
-        OverBlockAvx2<kMod, true, kPre, true>(k, dst + full, src + full, tailMask, opaqueKept, st ? st + full : nullptr,
-                                              tail);
+        OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, src + full, tailMask, opaqueKept,
+                                                           st ? st + full : nullptr, tail);
     }
     return;
   }
   for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
+    if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
     for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
     if (tail) OverBlockAvx2<kMod, true, kPre>(k, dst + full, src + full, tailMask, opaqueKept);
   }
@@ -312,7 +386,8 @@ template <bool kPre>
 void BlendRowsT(const OverRows& r) {
   const bool avx2 = Avx2Allowed() && HasAvx2();
   const bool useMod = r.mod != 0xFFFFFFFFu;
-  if (r.Tested() && !avx2) {
+  // A mask with other tests is rare enough for the plain loop.
+  if (r.Tested() && (!avx2 || (r.mask && (r.stencil || r.cut)))) {
     TestedRowsScalar(r);
     return;
   }
@@ -725,6 +800,25 @@ VMF_VEC_INLINE void CopyRow(uint32_t* to, const uint32_t* from, int32_t n) {
   }
   std::memcpy(&v, from + n - 8, 32);
   std::memcpy(to + n - 8, &v, 32);
+}
+
+// Rows of texels into the target as they are. Out of line, in a frame of its own: inlined into
+// the row loop, its pointers and counts were kept on the stack.
+VMF_VEC_INLINE void CopyRowsVec(uint32_t* out, ptrdiff_t stride, const uint32_t* in, ptrdiff_t step, int32_t n,
+                                int32_t rows) {
+  const bool prefetch = n <= 64 && rows > kAhead;
+  for (int32_t r = 0; r < rows; ++r, out += stride, in += step) {
+    if (prefetch && r + kAhead < rows) PrefetchRow(out + kAhead * stride, size_t(n) * 4);
+    CopyRow(out, in, n);
+  }
+}
+__attribute__((target("avx2"), noinline)) void CopyRowsWide(uint32_t* out, ptrdiff_t stride, const uint32_t* in,
+                                                             ptrdiff_t step, int32_t n, int32_t rows) {
+  CopyRowsVec(out, stride, in, step, n, rows);
+}
+__attribute__((noinline)) void CopyRowsPlain(uint32_t* out, ptrdiff_t stride, const uint32_t* in, ptrdiff_t step,
+                                             int32_t n, int32_t rows) {
+  CopyRowsVec(out, stride, in, step, n, rows);
 }
 
 template <SpanBlend kBlend>
@@ -1242,15 +1336,17 @@ struct RowsJob {
   ptrdiff_t passStride = 0;
 };
 
-constexpr int32_t kAhead = 3;
-VMF_VEC_INLINE void PrefetchRow(const void* p, size_t bytes) {
-  const char* c = static_cast<const char*>(p);
-  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(c + k, 1);
-  __builtin_prefetch(c + bytes - 1, 1);
+// Whether texel rows lie `step` pixels apart, each from the one before.
+VMF_VEC_INLINE bool EvenRows(const uint32_t* const* lo, int32_t rows, ptrdiff_t& step) {
+  step = rows > 1 ? lo[1] - lo[0] : 0;
+  for (int32_t r = 2; r < rows; ++r)
+    if (lo[r] - lo[r - 1] != step) return false;
+  return true;
 }
 
-// The blend is a template argument, so each row's write is inlined without a choice per row.
-template <SpanBlend kBlend>
+// The blend is a template argument, so each row's write is inlined without a choice per row;
+// built for AVX2 (kWide), a row's over calls its kernel directly.
+template <SpanBlend kBlend, bool kWide>
 VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const int32_t n = J.n;
   // Rows move the write's pointers; masked rows have their tests in the mask.
@@ -1316,9 +1412,10 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   const bool overRows =
       J.registerTests && !stencilRows && !depthRows && !passRows && !w.alphaTest && w.keep == 0 && w.colour;
   const bool overAfterTests = J.registerTests && w.keep == 0 && w.colour;
-  // A narrow rectangle's rows lie far apart, where the processor's own prefetching does not
-  // look: the target's rows a few ahead are asked for while one is drawn.
   const bool prefetch = n <= 64 && J.rows > kAhead;
+  // A row's over, made once: only its pointers change from row to row.
+  const bool maskedOver = overAfterTests && passRows && !stencilRows && !depthRows && !w.alphaTest;
+  OverRows rowOver{dst, 0, J.fragBuf, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
   for (int32_t r = 0; r < J.rows; ++r) {
     if (prefetch && r + kAhead < J.rows) {
       const ptrdiff_t at = (r + kAhead) * J.dstStride;
@@ -1356,9 +1453,15 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     w.src = frags;
     if (passRows) w.mask = passRows + r * J.passStride;
     if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
-      if (overRows) {
-        OverRows o{w.dst, 0, frags, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
-        BlendRows(o);
+      constexpr bool kPre = kBlend == SpanBlend::Premultiplied;
+      if (overRows || (kWide && maskedOver)) {
+        rowOver.dst = w.dst;
+        rowOver.src = frags;
+        rowOver.mask = overRows ? nullptr : w.mask;
+        if constexpr (kWide)
+          OverRowsAvx2<false, kPre>(rowOver);
+        else
+          BlendRows(rowOver);
         continue;
       }
     }
@@ -1397,31 +1500,32 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   }
 }
 
+template <bool kWide>
 VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
   switch (J.write.blend) {
     case SpanBlend::Replace:
-      RunRowsT<SpanBlend::Replace>(J);
+      RunRowsT<SpanBlend::Replace, kWide>(J);
       return;
     case SpanBlend::Over:
-      RunRowsT<SpanBlend::Over>(J);
+      RunRowsT<SpanBlend::Over, kWide>(J);
       return;
     case SpanBlend::Premultiplied:
-      RunRowsT<SpanBlend::Premultiplied>(J);
+      RunRowsT<SpanBlend::Premultiplied, kWide>(J);
       return;
     case SpanBlend::Add:
-      RunRowsT<SpanBlend::Add>(J);
+      RunRowsT<SpanBlend::Add, kWide>(J);
       return;
     case SpanBlend::AddSrcAlpha:
-      RunRowsT<SpanBlend::AddSrcAlpha>(J);
+      RunRowsT<SpanBlend::AddSrcAlpha, kWide>(J);
       return;
     case SpanBlend::Multiply:
-      RunRowsT<SpanBlend::Multiply>(J);
+      RunRowsT<SpanBlend::Multiply, kWide>(J);
       return;
     case SpanBlend::Scale:
-      RunRowsT<SpanBlend::Scale>(J);
+      RunRowsT<SpanBlend::Scale, kWide>(J);
       return;
     case SpanBlend::General:
-      RunRowsT<SpanBlend::General>(J);
+      RunRowsT<SpanBlend::General, kWide>(J);
       return;
   }
 }
@@ -1493,12 +1597,42 @@ __attribute__((target("avx2"), always_inline)) inline bool FlatRowsAvx2(const Ro
   return true;
 }
 
-// The general job out of line, so a flat one does not pay for its frame.
-__attribute__((target("avx2"), noinline)) void RunRowsWide(const RowsJob& j) { RunRowsAny(j); }
-__attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) {
-  if (!FlatRowsAvx2(j)) RunRowsWide(j);
+// A job of texels read one to one from evenly spaced rows, untested but for the plane's mask of
+// an over: the whole job in one pass, a copy or an over with the mask in the blend's registers
+// (with AVX2); false for any other job.
+VMF_VEC_INLINE bool OneToOneRows(const RowsJob& J) {
+  const RowWrite& w = J.write;
+  if (!J.textured || J.bilinear || !J.contiguous || J.shade || !J.registerTests || w.stencil || w.depth ||
+      w.alphaTest || w.keep != 0 || !w.colour || J.rows < 1 || J.n < 1)
+    return false;
+  const bool wide = Avx2Allowed() && HasAvx2();
+  const bool over = w.blend == SpanBlend::Over || w.blend == SpanBlend::Premultiplied;
+  if (!(over && (!J.passRows || wide)) && !(w.blend == SpanBlend::Replace && !J.passRows)) return false;
+  ptrdiff_t step = 0;
+  if (!EvenRows(J.lo, J.rows, step)) return false;
+  const uint32_t* const first = J.lo[0] + J.xa[0];
+  if (over) {
+    OverRows o{w.dst, J.dstStride, first, step, J.n, J.rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu,
+               w.blend == SpanBlend::Premultiplied};
+    o.mask = J.passRows;
+    o.maskStride = J.passStride;
+    BlendRows(o);
+  } else if (wide) {
+    CopyRowsWide(w.dst, J.dstStride, first, step, J.n, J.rows);
+  } else {
+    CopyRowsPlain(w.dst, J.dstStride, first, step, J.n, J.rows);
+  }
+  return true;
 }
-void RunRowsBase(const RowsJob& j) { RunRowsAny(j); }
+
+// The general job out of line, so a flat one does not pay for its frame.
+__attribute__((target("avx2"), noinline)) void RunRowsWide(const RowsJob& j) { RunRowsAny<true>(j); }
+__attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) {
+  if (!FlatRowsAvx2(j) && !OneToOneRows(j)) RunRowsWide(j);
+}
+void RunRowsBase(const RowsJob& j) {
+  if (!OneToOneRows(j)) RunRowsAny<false>(j);
+}
 
 __attribute__((target("avx2"))) void WriteRowAvx2(const RowWrite& w) { WriteRowAny(w); }
 void WriteRowBase(const RowWrite& w) { WriteRowAny(w); }

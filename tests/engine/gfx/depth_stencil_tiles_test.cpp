@@ -17,6 +17,7 @@ namespace {
 
 // Tiles of 16 leave a narrow column and row at the right and top edges.
 constexpr int32_t kW = 53, kH = 37;
+constexpr int32_t kBigW = 48, kBigH = 40;
 
 // Pipeline states the scenes draw with.
 const char* const kStates[] = {
@@ -46,6 +47,8 @@ const char* const kStates[] = {
     "color _Color\nblend srcalpha oneminussrcalpha\nztest greater\nzwrite on",
     // 11: a flat copy where the depth differs, depth not written.
     "color _Color\nztest notequal\nzwrite off",
+    // 12: a premultiplied sprite, depth tested, not written.
+    "texture _MainTex\nblend one oneminussrcalpha\nztest lequal\nzwrite off",
 };
 
 enum class Kind { Clear, Rect, Sloped, Triangle, PokeStencil, PokeDepth };
@@ -55,6 +58,7 @@ struct Step {
   int state;  // index into kStates
   float x, y, w, h;
   float z;  // depth (the clear's, a rectangle's; a sloped quad's right side adds 0.25)
+  bool oneToOne = false;  // a rectangle of the large texture's texels one to one, untinted
 };
 
 struct Scene {
@@ -83,7 +87,27 @@ std::vector<Step> SpriteSteps(bool clip) {
   return steps;
 }
 
+// Sprites read one to one in every width around the blocks of eight, opaque, over and
+// premultiplied over, partly behind depth fills whose edges cut those blocks.
+std::vector<Step> OneToOneSteps() {
+  std::vector<Step> steps = {{Kind::Clear, 0, 0, 0, 0, 0, 1}, {Kind::Rect, 0, 5, 3, 19, 13, 0.2f}};
+  const int32_t widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 39, 40};
+  float z = 0.6f;
+  for (int state : {8, 9, 12})
+    for (int32_t k = 0; k < 16; ++k) {
+      if (state == 9 && k == 0) {
+        steps.push_back({Kind::Rect, 0, 30, 20, 11, 9, 0.2f});
+        steps.push_back({Kind::Rect, 0, 13, 22, 27, 6, 0.8f});
+      }
+      const int32_t w = widths[k], x = (k * 5 + state) % (kW - w), y = (k * 7 + state) % (kH - 10);
+      steps.push_back({Kind::Rect, state, float(x), float(y), float(w), float(1 + (k + state) % 10), z, true});
+      z -= 0.01f;
+    }
+  return steps;
+}
+
 const Scene kScenes[] = {
+    {"one_to_one_sprites_behind_fills", OneToOneSteps()},
     {"sprites_each_at_its_own_depth", SpriteSteps(false)},
     {"sprites_each_at_its_own_depth_in_a_clip", SpriteSteps(true)},
     {"batched_frame",
@@ -170,10 +194,23 @@ const Scene kScenes[] = {
 
 class DepthStencilTiles : public RasterTest {
  protected:
-  rt::Ref<Texture2D> tex;
+  rt::Ref<Texture2D> tex, big;
 
   void SetUp() override {
     RasterTest::SetUp();
+    // Texels opaque, clear, half and random alpha in blocks of eight columns and four rows.
+    big = rt::New<Texture2D>(kBigW, kBigH, TextureFormat::ARGB32, false);
+    std::vector<uint32_t> texels(size_t(kBigW * kBigH));
+    uint32_t r = 13;
+    for (int32_t k = 0; k < kBigW * kBigH; ++k) {
+      r = r * 1103515245u + 12345u;
+      const int32_t kind = (k % kBigW / 8 + k / kBigW / 4) % 4;
+      const uint32_t a = kind == 0 ? 255 : (kind == 1 ? 0 : (kind == 2 ? 128 : (r >> 12) & 255));
+      texels[size_t(k)] = ((r >> 8) & 0xFFFFFFu) | a << 24;
+    }
+    big->SetPixelData(kBigW, kBigH, texels);
+    big->Apply();
+    big->set_filterMode(FilterMode::Point);
     tex = rt::New<Texture2D>(9, 7, TextureFormat::ARGB32, false);
     std::vector<uint32_t> px(9 * 7);
     uint32_t s = 77;
@@ -204,13 +241,14 @@ class DepthStencilTiles : public RasterTest {
   }
 
   void Run(const Scene& scene, RenderTexture& t, bool exactEachStep) {
-    std::vector<rt::Ref<Material>> mats;
-    for (const char* state : kStates) {
-      auto m = Mat((std::string("shader \"Test/tiles\"\n") + state).c_str());
-      m->set_mainTexture(tex);
-      m->SetColor("_Color", Color(0.9f, 0.5f, 0.3f, 0.6f));
-      mats.push_back(m);
-    }
+    std::vector<rt::Ref<Material>> mats, bigMats;
+    for (const char* state : kStates)
+      for (auto* list : {&mats, &bigMats}) {
+        auto m = Mat((std::string("shader \"Test/tiles\"\n") + state).c_str());
+        m->set_mainTexture(list == &mats ? tex : big);
+        m->SetColor("_Color", Color(0.9f, 0.5f, 0.3f, 0.6f));
+        list->push_back(m);
+      }
     for (const Step& s : scene.steps) {
       if (exactEachStep) {
         t.DepthBuffer();
@@ -227,8 +265,8 @@ class DepthStencilTiles : public RasterTest {
         default:
           break;
       }
-      mats[size_t(s.state)]->SetPass(0);
-      GL::Color(Color(0.2f, 0.7f, 0.9f, 0.8f));
+      (s.oneToOne ? bigMats : mats)[size_t(s.state)]->SetPass(0);
+      GL::Color(s.oneToOne ? Color(1, 1, 1, 1) : Color(0.2f, 0.7f, 0.9f, 0.8f));
       if (s.kind == Kind::Triangle) {
         GL::Begin(GL::TRIANGLES);
         Corner(s.x, s.y, s.z, 0, 0);
@@ -238,11 +276,12 @@ class DepthStencilTiles : public RasterTest {
         continue;
       }
       const float z1 = s.kind == Kind::Sloped ? s.z + 0.25f : s.z;
+      const float u = s.oneToOne ? s.w / kBigW : 1, v = s.oneToOne ? s.h / kBigH : 1;
       GL::Begin(GL::QUADS);
       Corner(s.x, s.y, s.z, 0, 0);
-      Corner(s.x + s.w, s.y, z1, 1, 0);
-      Corner(s.x + s.w, s.y + s.h, z1, 1, 1);
-      Corner(s.x, s.y + s.h, s.z, 0, 1);
+      Corner(s.x + s.w, s.y, z1, u, 0);
+      Corner(s.x + s.w, s.y + s.h, z1, u, v);
+      Corner(s.x, s.y + s.h, s.z, 0, v);
       GL::End();
     }
   }

@@ -83,6 +83,13 @@ const Case kCases[] = {
      TextureWrapMode::Clamp, 0.2f, -0.3f, false, 0},
     {"bilinear_scaled_mirrored", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Bilinear,
      TextureWrapMode::Repeat, -0.7f, 1.3f, false, 0},
+    // Texels as they are, one to one: whole jobs copied or put over in one pass.
+    {"one_to_one_replaced_copy", "texture _MainTex replace", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false,
+     0},
+    {"one_to_one_replaced_over", "texture _MainTex replace\nblend srcalpha oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"one_to_one_replaced_premultiplied_mirrored_y", "texture _MainTex replace\nblend one oneminussrcalpha",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, -1, false, 0},
     {"alpha_texture", "color _Color\ntexture _MainTex alpha\nblend srcalpha oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Clamp, 1, 1, false, 0},
     {"replace_tinted", "texture _MainTex replace\ntint _Tint 0.4\nblend one oneminussrcalpha", FilterMode::Point,
