@@ -390,6 +390,27 @@ TEST(TiledPlane, WaitingFillsKeepTheirOrderAndTheWholeBounds) {
 // Runs of waiting fills, each run settled at once by a look at the tiles, against a plain array
 // filled in order: the exact buffer and the bounds must agree whatever the tiles were before
 // (stale with one or many values, or in memory) and however many values a tile ends with.
+// The plane's bounds over the rectangle, where it knows them, hold every value of the model.
+template <class T>
+void ExpectBoundsHold(TiledPlane<T>& p, const std::vector<T>& want, int32_t x, int32_t y, int32_t w, int32_t h,
+                      const char* what, int32_t step) {
+  T lo{}, hi{};
+  if (!p.Bounds(x, y, w, h, lo, hi)) return;
+  for (int32_t j = y; j < y + h; ++j)
+    for (int32_t i = x; i < x + w; ++i) {
+      const T z = want[size_t(j * kW + i)];
+      ASSERT_TRUE(lo <= z && z <= hi) << what << " " << step << " at " << i << ", " << j;
+    }
+}
+
+// The plane's exact buffer is the model's, bit for bit.
+template <class T>
+void ExpectExact(TiledPlane<T>& p, const std::vector<T>& want) {
+  const T* e = p.Exact();
+  for (int32_t k = 0; k < kW * kH; ++k)
+    ASSERT_EQ(0, std::memcmp(&want[size_t(k)], &e[k], sizeof(T))) << k % kW << ", " << k / kW;
+}
+
 template <class T>
 void ExpectWaitingFillsAgreeWithAnArray(int32_t values, int32_t runs, int32_t size, int32_t start, const char* name) {
   SCOPED_TRACE(name);
@@ -415,7 +436,6 @@ void ExpectWaitingFillsAgreeWithAnArray(int32_t values, int32_t runs, int32_t si
     }
     return T(next(uint32_t(values)) + 1);
   };
-  auto same = [](T a, T b) { return std::memcmp(&a, &b, sizeof(T)) == 0; };
   for (int32_t run = 0; run < runs; ++run) {
     const int32_t fills = 1 + int32_t(next(60));
     for (int32_t f = 0; f < fills; ++f) {
@@ -442,16 +462,9 @@ void ExpectWaitingFillsAgreeWithAnArray(int32_t values, int32_t runs, int32_t si
       p.Materialise(x, y, w, h);
       continue;
     }
-    T lo{}, hi{};
-    if (p.Bounds(x, y, w, h, lo, hi))
-      for (int32_t j = y; j < y + h; ++j)
-        for (int32_t i = x; i < x + w; ++i) {
-          const T z = want[size_t(j * kW + i)];
-          ASSERT_TRUE(lo <= z && z <= hi) << "run " << run << " at " << i << ", " << j;
-        }
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundsHold(p, want, x, y, w, h, "run", run));
   }
-  const T* e = p.Exact();
-  for (int32_t k = 0; k < kW * kH; ++k) ASSERT_TRUE(same(want[size_t(k)], e[k])) << k % kW << ", " << k / kW;
+  ExpectExact(p, want);
 }
 
 TEST(TiledPlane, WaitingFillsAgreeWithAPlainArray) {
@@ -491,7 +504,6 @@ void ExpectTestsAgreeWithAnArray(int32_t values, bool nan, bool shuffle, int32_t
       if (nan && next(9) == 0) return T(kNaN);
     return T(next(uint32_t(values)) + 1);
   };
-  auto same = [](T a, T b) { return std::memcmp(&a, &b, sizeof(T)) == 0; };
   for (int32_t step = 0; step < 3000; ++step) {
     const int32_t w = 1 + int32_t(next(uint32_t(size))), h = 1 + int32_t(next(uint32_t(size)));
     const int32_t x = int32_t(next(uint32_t(kW - std::min(w, kW) + 1))), y = int32_t(next(uint32_t(kH - std::min(h, kH) + 1)));
@@ -525,16 +537,9 @@ void ExpectTestsAgreeWithAnArray(int32_t values, bool nan, bool shuffle, int32_t
         if (pass && write) z = v;
       }
     ASSERT_EQ(wantAny, any) << "step " << step;
-    T lo{}, hi{};
-    if (p.Bounds(x, y, cw, ch, lo, hi))
-      for (int32_t j = y; j < y + ch; ++j)
-        for (int32_t i = x; i < x + cw; ++i) {
-          const T z = want[size_t(j * kW + i)];
-          ASSERT_TRUE(lo <= z && z <= hi) << "step " << step << " at " << i << ", " << j;
-        }
+    ASSERT_NO_FATAL_FAILURE(ExpectBoundsHold(p, want, x, y, cw, ch, "step", step));
   }
-  const T* e = p.Exact();
-  for (int32_t k = 0; k < kW * kH; ++k) ASSERT_TRUE(same(want[size_t(k)], e[k])) << k % kW << ", " << k / kW;
+  ExpectExact(p, want);
 }
 
 TEST(TiledPlane, TestsOfOneValueAgreeWithAPlainArray) {
