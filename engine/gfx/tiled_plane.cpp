@@ -204,7 +204,7 @@ void TiledPlane<T>::SetStale(size_t k, T v) {
   t.known = v == v;  // a NaN depth bounds nothing
   Values& s = values_[k];
   s.value[0] = v;
-  s.count = 1;
+  t.count = 1;
 }
 
 template <class T>
@@ -324,7 +324,7 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   // The entries the tile keeps: while stale, those the unclaimed pixels still use.
   uint32_t used = 0;
   if (t.stale && !full) {
-    if (s.count == 1) {
+    if (t.count == 1) {
       used = 1;
     } else {
       alignas(16) uint16_t keep[kTile];
@@ -336,7 +336,7 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   // The new values after the kept ones, each once.
   std::array<T, kValues> value;
   int32_t count = 0;
-  for (int32_t i = 0; i < s.count && t.stale && !full; ++i)
+  for (int32_t i = 0; i < t.count && t.stale && !full; ++i)
     if (used >> i & 1) value[size_t(count++)] = s.value[size_t(i)];
   // Bounds of the values so far: a value outside them is new without a search.
   T lo{}, hi{};
@@ -402,12 +402,12 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   if (full) {
     FillIndices(index.data(), uint8_t(layers[nl - 1].entry));  // every pixel outside the later fills is the first's
     --nl;
-  } else if (s.count == 1) {
+  } else if (t.count == 1) {
     FillIndices(index.data(), 0);
-  } else if (used != (1u << s.count) - 1u) {
+  } else if (used != (1u << t.count) - 1u) {
     // Entries no pixel keeps go; the claimed pixels take new ones below.
     alignas(16) uint8_t to[kValues] = {};
-    for (int32_t i = 0, n = 0; i < s.count; ++i)
+    for (int32_t i = 0, n = 0; i < t.count; ++i)
       if (used >> i & 1) to[i] = uint8_t(n++);
     index = index_[k];
     Remap(index.data(), to, HasSsse3());
@@ -421,7 +421,7 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   }
   index_[k] = index;
   s.value = value;
-  s.count = count;
+  t.count = uint8_t(count);
   t.lo = lo;
   t.hi = hi;
   t.known = known;
@@ -434,7 +434,7 @@ void TiledPlane<T>::Summarise(size_t k) {
   const Values& s = values_[k];
   t.lo = t.hi = s.value[0];
   t.known = true;
-  for (int32_t i = 0; i < s.count; ++i) {
+  for (int32_t i = 0; i < t.count; ++i) {
     const T v = s.value[size_t(i)];
     if (!(v == v)) t.known = false;
     if (v < t.lo) t.lo = v;
@@ -462,7 +462,7 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
   const int32_t y0 = ty << kShift, y1 = std::min(h_, y0 + kTile);
   for (int32_t r = y0; r < y1; ++r) {
     T* row = Row(r) + x0;
-    if (s.count == 1) {
+    if (t.count == 1) {
       std::fill(row, row + (x1 - x0), s.value[0]);
       continue;
     }
@@ -476,14 +476,14 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
 template <class T>
 int32_t TiledPlane<T>::IndexOf(size_t k, T v, bool shuffle) {
   Values& s = values_[k];
-  const Tile& t = tiles_[k];
+  Tile& t = tiles_[k];
   // Outside the tile's bounds no entry has v's bits.
   if (!t.known || !(v < t.lo || v > t.hi))
-    for (int32_t i = 0; i < s.count; ++i)
+    for (int32_t i = 0; i < t.count; ++i)
       if (SameBits(s.value[size_t(i)], v)) return i;
   Indices& index = index_[k];
-  if (s.count == 1) FillIndices(index.data(), 0);  // the indices start to mean something
-  if (s.count == kValues) {
+  if (t.count == 1) FillIndices(index.data(), 0);  // the indices start to mean something
+  if (t.count == kValues) {
     // Entries no pixel uses any more go; the others keep their order.
     static constexpr uint16_t kAll[kTile] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
                                              0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -497,12 +497,12 @@ int32_t TiledPlane<T>::IndexOf(size_t k, T v, bool shuffle) {
         s.value[size_t(n++)] = s.value[size_t(i)];
       }
     Remap(index.data(), to, shuffle);
-    s.count = n;
+    t.count = uint8_t(n);
     Summarise(k);  // the bounds may narrow
   }
-  s.value[size_t(s.count++)] = v;
+  s.value[size_t(t.count++)] = v;
   Widen(tiles_[k], v);
-  return s.count - 1;
+  return t.count - 1;
 }
 
 template <class T>
@@ -567,8 +567,7 @@ void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int
   if (t.stale) {
     const int32_t index = IndexOf(k, v, shuffle);
     if (index >= 0) {
-      Values& s = values_[k];
-      if (s.count == 1) return;  // v is the tile's one value
+      if (t.count == 1) return;  // v is the tile's one value
       SetIndices(index_[k].data() + size_t(y0 - (ty << kShift)) * kTile, nullptr, 0, y1 - y0,
                  Columns(x0 - (tx << kShift), x1 - x0), uint8_t(index));
       return;
@@ -601,9 +600,7 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
   // Palettes and index rows asked for at once, ahead of the tiles' turns.
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
     const size_t k = Index(tx, ty);
-    const char* s = reinterpret_cast<const char*>(&values_[k]);
-    __builtin_prefetch(s);
-    __builtin_prefetch(s + sizeof(Values) - 1);
+    __builtin_prefetch(&values_[k]);
     const int32_t r0 = std::max(y, ty << kShift) - (ty << kShift),
                   r1 = std::min(y + h, (ty + 1) << kShift) - (ty << kShift);
     for (int32_t r = r0 & ~3; r < r1; r += 4) __builtin_prefetch(index_[k].data() + r * kTile);
@@ -627,7 +624,7 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
         decided = 1;
       else if ((!below || !p.less) && (!within || !p.equal) && (!above || !p.greater))
         decided = 0;
-    } else if (t.stale && values_[k].count == 1) {
+    } else if (t.stale && t.count == 1) {
       decided = Passing(p, v, values_[k].value[0]);
     }
     if (decided >= 0) {

@@ -87,6 +87,7 @@ class TiledPlane {
   struct Tile {
     T lo{}, hi{};
     bool stale = false, known = false;
+    uint8_t count = 0;  // of a stale tile's palette
   };
   struct Pending {
     int32_t x, y, w, h;
@@ -98,8 +99,8 @@ class TiledPlane {
   static constexpr size_t kMaxPendingTiles = size_t(1) << 18;
   // A stale tile's palette; its index bytes (a row of kTile bytes per tile row, in `index_`)
   // mean something only while count > 1, so a tile turned to one value writes no index bytes.
-  struct Values {
-    int32_t count = 0;  // next to the first value: a clear writes only those
+  // A palette is one cache line (its count is the tile's), which a test's look-up misses at most once.
+  struct alignas(sizeof(T) * kValues) Values {
     std::array<T, kValues> value{};
   };
   using Indices = std::array<uint8_t, kTile * kTile>;
