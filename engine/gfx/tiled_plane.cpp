@@ -592,96 +592,122 @@ template <class T>
 const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
                                    ptrdiff_t& stride, bool& any) {
   Settle();
-  const int32_t left = x & ~(kTile - 1);
-  const ptrdiff_t ms = ptrdiff_t(((x + w - 1) >> kShift) - (left >> kShift) + 1) * kTile;
+  const int32_t tx0 = x >> kShift, tx1 = (x + w - 1) >> kShift;
+  const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
+  const ptrdiff_t ms = ptrdiff_t(tx1 - tx0 + 1) * kTile;
   if (mask_.size() < size_t(ms) * size_t(h)) mask_.resize(size_t(ms) * size_t(h));
   uint8_t* const base = mask_.data();
-  bool passed = false;
   // Palettes and index rows asked for at once, ahead of the tiles' turns.
-  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
-    const size_t k = Index(tx, ty);
-    __builtin_prefetch(&values_[k]);
+  for (int32_t ty = ty0; ty <= ty1; ++ty) {
     const int32_t r0 = std::max(y, ty << kShift) - (ty << kShift),
                   r1 = std::min(y + h, (ty + 1) << kShift) - (ty << kShift);
-    for (int32_t r = r0 & ~3; r < r1; r += 4) __builtin_prefetch(index_[k].data() + r * kTile);
-  });
-  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
-    const size_t k = Index(tx, ty);
-    Tile& t = tiles_[k];
-    const int32_t x0 = std::max(x, tx << kShift), x1 = std::min(x + w, (tx + 1) << kShift);
-    const int32_t y0 = std::max(y, ty << kShift), y1 = std::min(y + h, (ty + 1) << kShift);
-    const int32_t n = x1 - x0, off = x0 - (tx << kShift), rows = y1 - y0;
-    uint8_t* const m0 = base + (y0 - y) * ms + ((tx << kShift) - left);
-    const __m128i cols = Columns(off, n);
-    bool tileAny = false;
-    // One outcome over the tile, when its bounds (or a NaN v) decide it.
-    int32_t decided = -1;
-    if (!(v == v)) {
-      decided = p.unordered;
-    } else if (t.known) {
-      const bool below = v < t.hi, within = t.lo <= v && v <= t.hi, above = v > t.lo;
-      if ((!below || p.less) && (!within || p.equal) && (!above || p.greater))
-        decided = 1;
-      else if ((!below || !p.less) && (!within || !p.equal) && (!above || !p.greater))
-        decided = 0;
-    } else if (t.stale && t.count == 1) {
-      decided = Passing(p, v, values_[k].value[0]);
+    for (int32_t tx = tx0; tx <= tx1; ++tx) {
+      const size_t k = Index(tx, ty);
+      __builtin_prefetch(&values_[k]);
+      for (int32_t r = r0 & ~3; r < r1; r += 4) __builtin_prefetch(index_[k].data() + r * kTile);
     }
-    if (decided >= 0) {
-      const __m128i b = _mm_set1_epi8(decided ? char(0xFF) : 0);
-      for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
-      passed = passed || decided;
-      if (write && decided) FillTile(tx, ty, whole, x0, y0, x1, y1, v, shuffle);
-      return;
-    }
-    if (t.stale) {
-      Values& s = values_[k];
-      alignas(16) uint8_t table[kValues];
-      PassTable(p, v, s.value.data(), table);
-      const uint8_t* const idx0 = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
-      tileAny = shuffle ? LookUpShuffled(m0, ms, idx0, rows, table, cols) : LookUp(m0, ms, idx0, rows, table, off, n);
-      passed = passed || tileAny;
-      if (!write || !tileAny) return;
-      const int32_t at = IndexOf(k, v, shuffle);
-      if (at >= 0) {
-        if (shuffle) {
-          SetIndices(index_[k].data() + size_t(y0 - (ty << kShift)) * kTile, m0, ms, rows, cols, uint8_t(at));
-        } else {
-          for (int32_t r = 0; r < rows; ++r) {
-            const uint8_t* m = m0 + r * ms;
-            uint8_t* idx = index_[k].data() + size_t(y0 - (ty << kShift) + r) * kTile;
-            for (int32_t i = off; i < off + n; ++i) idx[i] = uint8_t((idx[i] & ~m[i]) | (at & m[i]));
-          }
+  }
+  bool passed = false;
+  for (int32_t ty = ty0; ty <= ty1; ++ty) {
+    const int32_t y0 = std::max(y, ty << kShift), y1 = std::min(y + h, (ty + 1) << kShift), rows = y1 - y0;
+    // Tiles at the buffer's right and top edges are smaller.
+    const bool rowsWhole = y <= (ty << kShift) && y + h >= std::min(h_, (ty + 1) << kShift);
+    const size_t firstRow = size_t(y0 - (ty << kShift)) * kTile;
+    uint8_t* const mrow = base + (y0 - y) * ms;
+    for (int32_t tx = tx0; tx <= tx1; ++tx) {
+      const size_t k = Index(tx, ty);
+      Tile& t = tiles_[k];
+      const int32_t x0 = std::max(x, tx << kShift), x1 = std::min(x + w, (tx + 1) << kShift);
+      const int32_t n = x1 - x0, off = x0 - (tx << kShift);
+      uint8_t* const m0 = mrow + ((tx - tx0) << kShift);
+      // One outcome over the tile, when its bounds (or a NaN v) decide it.
+      int32_t decided = -1;
+      if (!(v == v)) {
+        decided = p.unordered;
+      } else if (t.known) {
+        const bool below = v < t.hi, within = t.lo <= v && v <= t.hi, above = v > t.lo;
+        if ((!below | p.less) & (!within | p.equal) & (!above | p.greater))
+          decided = 1;
+        else if ((!below | !p.less) & (!within | !p.equal) & (!above | !p.greater))
+          decided = 0;
+      } else if (t.stale && t.count == 1) {
+        decided = Passing(p, v, values_[k].value[0]);
+      }
+      if (decided >= 0) {
+        const __m128i b = _mm_set1_epi8(decided ? char(0xFF) : 0);
+        for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
+        passed = passed || decided;
+        if (write && decided) {
+          const bool whole = rowsWhole && x <= (tx << kShift) && x + w >= std::min(w_, (tx + 1) << kShift);
+          FillTile(tx, ty, whole, x0, y0, x1, y1, v, shuffle);
         }
-        return;
+        continue;
       }
-      MaterialiseTile(tx, ty);  // no room for v: it goes into memory
-      for (int32_t r = y0; r < y1; ++r) {
-        const uint8_t* m = m0 + (r - y0) * ms + off;
-        T* z = Row(r) + x0;
-        for (int32_t i = 0; i < n; ++i)
-          if (m[i]) z[i] = v;
+      if (!t.stale) {
+        passed = TestInMemory(k, x0, y0, x1, y1, m0, ms, p, v, write) || passed;
+        continue;
       }
-      Widen(t, v);
-      return;
+      alignas(16) uint8_t table[kValues];
+      PassTable(p, v, values_[k].value.data(), table);
+      uint8_t* const idx0 = index_[k].data() + firstRow;
+      const __m128i cols = Columns(off, n);
+      const bool tileAny =
+          shuffle ? LookUpShuffled(m0, ms, idx0, rows, table, cols) : LookUp(m0, ms, idx0, rows, table, off, n);
+      passed = passed || tileAny;
+      if (!write || !tileAny) continue;
+      const int32_t at = IndexOf(k, v, shuffle);
+      if (at < 0) {
+        MaterialiseTile(tx, ty);  // no room for v: it goes into memory
+        WriteInMemory(k, x0, y0, x1, y1, m0, ms, v);
+      } else if (shuffle) {
+        SetIndices(idx0, m0, ms, rows, cols, uint8_t(at));
+      } else {
+        for (int32_t r = 0; r < rows; ++r) {
+          const uint8_t* m = m0 + r * ms;
+          uint8_t* idx = idx0 + size_t(r) * kTile;
+          for (int32_t i = off; i < off + n; ++i) idx[i] = uint8_t((idx[i] & ~m[i]) | (at & m[i]));
+        }
+      }
     }
-    for (int32_t r = y0; r < y1; ++r) {
-      uint8_t* m = m0 + (r - y0) * ms + off;
-      T* z = Row(r) + x0;
-      uint8_t rowAny = 0;
-      for (int32_t i = 0; i < n; ++i) rowAny |= m[i] = Passing(p, v, z[i]) ? 0xFF : 0;
-      if (write && rowAny)
-        for (int32_t i = 0; i < n; ++i)
-          if (m[i]) z[i] = v;
-      tileAny = tileAny || rowAny;
-    }
-    passed = passed || tileAny;
-    if (write && tileAny) Widen(t, v);
-  });
+  }
   any = passed;
   if (write && any) WidenWhole(v);
   stride = ms;
-  return base + (x - left);
+  return base + (x - (tx0 << kShift));
+}
+
+// v into memory where the mask rows from m0 (stride ms) pass, over the part [x0, x1) x [y0, y1)
+// of materialised tile k.
+template <class T>
+void TiledPlane<T>::WriteInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* m0,
+                                  ptrdiff_t ms, T v) {
+  for (int32_t r = y0; r < y1; ++r) {
+    const uint8_t* m = m0 + (r - y0) * ms + (x0 & (kTile - 1));
+    T* z = Row(r) + x0;
+    for (int32_t i = 0; i < x1 - x0; ++i)
+      if (m[i]) z[i] = v;
+  }
+  Widen(tiles_[k], v);
+}
+
+// Test's part of materialised tile k, a pixel at a time; whether it passes somewhere.
+template <class T>
+bool TiledPlane<T>::TestInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* m0,
+                                 ptrdiff_t ms, Passes p, T v, bool write) {
+  const int32_t n = x1 - x0, off = x0 & (kTile - 1);
+  bool tileAny = false;
+  for (int32_t r = y0; r < y1; ++r) {
+    uint8_t* m = m0 + (r - y0) * ms + off;
+    T* z = Row(r) + x0;
+    uint8_t rowAny = 0;
+    for (int32_t i = 0; i < n; ++i) rowAny |= m[i] = Passing(p, v, z[i]) ? 0xFF : 0;
+    if (write && rowAny)
+      for (int32_t i = 0; i < n; ++i)
+        if (m[i]) z[i] = v;
+    tileAny = tileAny || rowAny;
+  }
+  if (write && tileAny) Widen(tiles_[k], v);
+  return tileAny;
 }
 
 template <class T>

@@ -103,7 +103,8 @@ class TiledPlane {
   struct alignas(sizeof(T) * kValues) Values {
     std::array<T, kValues> value{};
   };
-  using Indices = std::array<uint8_t, kTile * kTile>;
+  // On cache lines of their own: four lines a tile.
+  struct alignas(64) Indices : std::array<uint8_t, kTile * kTile> {};
 
   size_t Index(int32_t tx, int32_t ty) const { return size_t(ty) * size_t(tw_) + size_t(tx); }
   T* Row(int32_t y) { return data_.data() + size_t(y) * size_t(w_); }
@@ -122,6 +123,10 @@ class TiledPlane {
   // -1 when there is no room. `shuffle` as for Test.
   int32_t IndexOf(size_t k, T v, bool shuffle);
   void WidenWhole(T v);
+  // Test's rarer paths, out of its loop.
+  void WriteInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* m0, ptrdiff_t ms, T v);
+  bool TestInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* m0, ptrdiff_t ms, Passes p,
+                    T v, bool write);
   template <class F>
   void ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) const;
 
