@@ -100,6 +100,87 @@ bool HasSsse3() {
   return has;
 }
 
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// A tile's waiting fills `fills` (into `pending`), last first, claim its pixels: those that claim
+// some become layers (their rectangles in the tile, their rows narrowed to those they claim);
+// `keep` takes the pixels left unclaimed, a bit a column a row, and `full` whether none is. The
+// tile's 16 rows of claims are one register.
+template <class F, class L>
+__attribute__((target("avx2"))) size_t ClaimAvx2(const F* pending, const uint32_t* fills, size_t m, int32_t bx,
+                                                 int32_t by, int32_t vw, int32_t vh, L* layers, uint16_t* keep,
+                                                 bool& full) {
+  const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i ones = _mm256_set1_epi32(-1), zero = _mm256_setzero_si256();
+  __m256i c = _mm256_or_si256(_mm256_set1_epi16(short(~((1u << vw) - 1u))),
+                              _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(vh - 1))));
+  size_t nl = 0;
+  full = false;
+  for (size_t j = m; j-- > 0;) {
+    const F& f = pending[fills[j]];
+    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
+    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
+    const __m256i fm = _mm256_and_si256(_mm256_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0)),
+                                        _mm256_and_si256(_mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(y0 - 1))),
+                                                         _mm256_cmpgt_epi16(_mm256_set1_epi16(short(y1)), lane)));
+    const __m256i fresh = _mm256_andnot_si256(c, fm);
+    if (_mm256_testz_si256(fresh, fresh)) continue;
+    // Two bits a row where it claims pixels: the later fills paint over the others.
+    const uint32_t rows = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(fresh, zero)));
+    layers[nl++] = {x0, __builtin_ctz(rows) >> 1, x1, (32 - __builtin_clz(rows)) >> 1, f.v, 0};
+    c = _mm256_or_si256(c, fm);
+    if (_mm256_testc_si256(c, ones)) {
+      full = true;
+      break;
+    }
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(keep), _mm256_xor_si256(c, ones));
+  return nl;
+}
+
+// The same in two registers.
+template <class F, class L>
+size_t Claim(const F* pending, const uint32_t* fills, size_t m, int32_t bx, int32_t by, int32_t vw, int32_t vh,
+             L* layers, uint16_t* keep, bool& full) {
+  // The claimed pixels, a bit a column in 16-bit lanes a row; those outside the buffer start so.
+  const __m128i lane0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lane1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i outside = _mm_set1_epi16(short(~((1u << vw) - 1u)));
+  const __m128i below = _mm_set1_epi16(short(vh - 1));
+  __m128i c0 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane0, below));
+  __m128i c1 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane1, below));
+  const __m128i ones = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
+  size_t nl = 0;
+  full = false;
+  for (size_t j = m; j-- > 0;) {
+    const F& f = pending[fills[j]];
+    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
+    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
+    const __m128i cols = _mm_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0));
+    const __m128i top = _mm_set1_epi16(short(y0 - 1)), bottom = _mm_set1_epi16(short(y1));
+    const __m128i f0 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane0, top), _mm_cmplt_epi16(lane0, bottom)));
+    const __m128i f1 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane1, top), _mm_cmplt_epi16(lane1, bottom)));
+    const __m128i fresh = _mm_or_si128(_mm_andnot_si128(c0, f0), _mm_andnot_si128(c1, f1));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(fresh, zero)) == 0xFFFF) continue;
+    // Only the rows where it claims pixels: the later fills paint over the others.
+    const uint32_t rows = ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_andnot_si128(c0, f0), zero),
+                                                                      _mm_cmpeq_epi16(_mm_andnot_si128(c1, f1), zero)))) &
+                          0xFFFFu;
+    layers[nl++] = {x0, __builtin_ctz(rows), x1, 32 - __builtin_clz(rows), f.v, 0};
+    c0 = _mm_or_si128(c0, f0);
+    c1 = _mm_or_si128(c1, f1);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(c0, c1), ones)) == 0xFFFF) {
+      full = true;
+      break;
+    }
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(keep), _mm_xor_si128(c0, ones));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(keep + 8), _mm_xor_si128(c1, ones));
+  return nl;
+}
+
 // Which palette entries (a bit each) a tile's index rows use where the `keep` rows (a bit a
 // column) are set.
 __attribute__((target("ssse3"))) uint32_t UsedShuffled(const uint8_t* idx, const uint16_t* keep) {
@@ -275,13 +356,6 @@ template <class T>
 void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t* fills, size_t m) {
   const int32_t bx = tx << kShift, by = ty << kShift;
   const int32_t vw = std::min(kTile, w_ - bx), vh = std::min(kTile, h_ - by);
-  // The claimed pixels, a bit a column in 16-bit lanes a row; those outside the buffer start so.
-  const __m128i lane0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lane1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i outside = _mm_set1_epi16(short(~((1u << vw) - 1u)));
-  const __m128i below = _mm_set1_epi16(short(vh - 1));
-  __m128i c0 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane0, below));
-  __m128i c1 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane1, below));
-  const __m128i ones = _mm_set1_epi32(-1);
   // The fills that claim pixels, last first, and their rectangles in the tile.
   struct Layer {
     int32_t x0, y0, x1, y1;
@@ -289,32 +363,10 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     int32_t entry;
   };
   std::array<Layer, kTile * kTile> layers;
-  size_t nl = 0;
   bool full = false;
-  for (size_t j = m; j-- > 0;) {
-    const Pending& f = pending_[fills[j]];
-    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
-    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
-    const __m128i cols = _mm_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0));
-    const __m128i top = _mm_set1_epi16(short(y0 - 1)), bottom = _mm_set1_epi16(short(y1));
-    const __m128i f0 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane0, top), _mm_cmplt_epi16(lane0, bottom)));
-    const __m128i f1 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane1, top), _mm_cmplt_epi16(lane1, bottom)));
-    const __m128i fresh = _mm_or_si128(_mm_andnot_si128(c0, f0), _mm_andnot_si128(c1, f1));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(fresh, _mm_setzero_si128())) == 0xFFFF) continue;
-    // Only the rows where it claims pixels: the later fills paint over the others.
-    const __m128i zero = _mm_setzero_si128();
-    const uint32_t freshRows =
-        ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_andnot_si128(c0, f0), zero),
-                                                    _mm_cmpeq_epi16(_mm_andnot_si128(c1, f1), zero)))) &
-        0xFFFFu;
-    layers[nl++] = {x0, __builtin_ctz(freshRows), x1, 32 - __builtin_clz(freshRows), f.v, 0};
-    c0 = _mm_or_si128(c0, f0);
-    c1 = _mm_or_si128(c1, f1);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(c0, c1), ones)) == 0xFFFF) {
-      full = true;
-      break;
-    }
-  }
+  alignas(32) uint16_t keep[kTile];
+  size_t nl = HasAvx2() ? ClaimAvx2(pending_.data(), fills, m, bx, by, vw, vh, layers.data(), keep, full)
+                        : Claim(pending_.data(), fills, m, bx, by, vw, vh, layers.data(), keep, full);
   Tile& t = tiles_[k];
   Values& s = values_[k];
   if (full && nl == 1) {
@@ -327,9 +379,6 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     if (t.count == 1) {
       used = 1;
     } else {
-      alignas(16) uint16_t keep[kTile];
-      _mm_store_si128(reinterpret_cast<__m128i*>(keep), _mm_xor_si128(c0, ones));
-      _mm_store_si128(reinterpret_cast<__m128i*>(keep + 8), _mm_xor_si128(c1, ones));
       used = UsedEntries(index_[k].data(), keep, HasSsse3());
     }
   }
