@@ -321,19 +321,44 @@ void TiledPlane<T>::Settle() {
   }
   const int32_t bw = bx1 - bx0 + 1;
   const size_t nb = size_t(bw) * size_t(by1 - by0 + 1);
-  binEnd_.assign(nb + 1, 0);
+  // A fill's row of up to kRun tiles takes kRun steps without branches (those past its end add
+  // nothing), which the bins' slack past the last allows.
+  constexpr int32_t kRun = 4;
+  binEnd_.assign(nb + kRun, 0);
   uint32_t* const at = binEnd_.data();
-  auto forTiles = [&](const Pending& f, auto&& g) {
-    const int32_t tx0 = (f.x >> kShift) - bx0, tx1 = ((f.x + f.w - 1) >> kShift) - bx0;
+  // g(first bin of a row, tiles in the row) over the fill's rows of tiles.
+  auto forRows = [&](const Pending& f, auto&& g) {
+    const int32_t tx0 = (f.x >> kShift) - bx0, nx = ((f.x + f.w - 1) >> kShift) - bx0 - tx0 + 1;
     const int32_t ty0 = (f.y >> kShift) - by0, ty1 = ((f.y + f.h - 1) >> kShift) - by0;
-    for (int32_t ty = ty0; ty <= ty1; ++ty)
-      for (int32_t tx = tx0; tx <= tx1; ++tx) g(size_t(ty) * size_t(bw) + size_t(tx));
+    for (int32_t ty = ty0; ty <= ty1; ++ty) g(size_t(ty) * size_t(bw) + size_t(tx0), nx);
   };
-  for (const Pending& f : pending_) forTiles(f, [&](size_t b) { ++at[b + 1]; });
+  for (const Pending& f : pending_)
+    forRows(f, [&](size_t b, int32_t nx) {
+      uint32_t* const a = at + b + 1;
+      if (nx > kRun) {
+        for (int32_t i = 0; i < nx; ++i) ++a[i];
+        return;
+      }
+      for (int32_t i = 0; i < kRun; ++i) a[i] += uint32_t(i < nx);
+    });
   for (size_t b = 0; b < nb; ++b) at[b + 1] += at[b];
-  if (bins_.size() < at[nb]) bins_.resize(at[nb]);
+  // One slot past the bins takes the steps past a row's end.
+  const uint32_t spare = at[nb];
+  if (bins_.size() < size_t(spare) + 1) bins_.resize(size_t(spare) + 1);
+  uint32_t* const bins = bins_.data();
   // at[b] moves from where bin b starts to where it ends, the start of the next.
-  for (size_t i = 0; i < pending_.size(); ++i) forTiles(pending_[i], [&](size_t b) { bins_[at[b]++] = uint32_t(i); });
+  for (size_t j = 0; j < pending_.size(); ++j)
+    forRows(pending_[j], [&](size_t b, int32_t nx) {
+      uint32_t* const a = at + b;
+      if (nx > kRun) {
+        for (int32_t i = 0; i < nx; ++i) bins[a[i]++] = uint32_t(j);
+        return;
+      }
+      for (int32_t i = 0; i < kRun; ++i) {
+        bins[i < nx ? a[i] : spare] = uint32_t(j);
+        a[i] += uint32_t(i < nx);
+      }
+    });
   for (int32_t ty = by0; ty <= by1; ++ty)
     for (int32_t tx = bx0; tx <= bx1; ++tx) {
       const size_t b = size_t(ty - by0) * size_t(bw) + size_t(tx - bx0);
