@@ -95,6 +95,27 @@ bool LookUp(uint8_t* m, ptrdiff_t stride, const uint8_t* idx, int32_t rows, cons
   return any != 0;
 }
 
+// The first of the `count` values with v's bits, -1 when none; the palette's unused entries are read too.
+int32_t Find(const float* values, int32_t count, float v) {
+  int32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const __m128i b = _mm_set1_epi32(bits);
+  uint32_t m = 0;
+  for (int32_t i = 0; i < 4; ++i)
+    m |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(
+             _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(values + 4 * i)), b))))
+         << (4 * i);
+  m &= (1u << count) - 1u;
+  return m ? __builtin_ctz(m) : -1;
+}
+
+int32_t Find(const uint8_t* values, int32_t count, uint8_t v) {
+  uint32_t m = uint32_t(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(values)), _mm_set1_epi8(char(v)))));
+  m &= (1u << count) - 1u;
+  return m ? __builtin_ctz(m) : -1;
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -552,9 +573,10 @@ int32_t TiledPlane<T>::IndexOf(size_t k, T v, bool shuffle) {
   Values& s = values_[k];
   Tile& t = tiles_[k];
   // Outside the tile's bounds no entry has v's bits.
-  if (!t.known || !(v < t.lo || v > t.hi))
-    for (int32_t i = 0; i < t.count; ++i)
-      if (SameBits(s.value[size_t(i)], v)) return i;
+  if (!t.known || !(v < t.lo || v > t.hi)) {
+    const int32_t at = Find(s.value.data(), t.count, v);
+    if (at >= 0) return at;
+  }
   Indices& index = index_[k];
   if (t.count == 1) FillIndices(index.data(), 0);  // the indices start to mean something
   if (t.count == kValues) {
@@ -604,15 +626,21 @@ void TiledPlane<T>::Materialise(int32_t x, int32_t y, int32_t w, int32_t h) {
 template <class T>
 bool TiledPlane<T>::Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi) {
   Settle();
-  bool first = true, known = true;
-  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
-    const Tile& t = tiles_[Index(tx, ty)];
-    known = known && t.known;
-    if (first || t.lo < lo) lo = t.lo;
-    if (first || t.hi > hi) hi = t.hi;
-    first = false;
-  });
-  return known;
+  const int32_t tx0 = x >> kShift, nx = ((x + w - 1) >> kShift) - tx0 + 1;
+  const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
+  const Tile* row = &tiles_[Index(tx0, ty0)];
+  T l = row->lo, u = row->hi;
+  // The bounds mean nothing once a tile's are unknown.
+  for (int32_t ty = ty0; ty <= ty1; ++ty, row += tw_)
+    for (int32_t i = 0; i < nx; ++i) {
+      const Tile& t = row[i];
+      if (!t.known) return false;
+      l = t.lo < l ? t.lo : l;
+      u = t.hi > u ? t.hi : u;
+    }
+  lo = l;
+  hi = u;
+  return true;
 }
 
 template <class T>
