@@ -162,6 +162,34 @@ __attribute__((target("avx2"))) size_t ClaimAvx2(const F* pending, const uint32_
   return nl;
 }
 
+// A tile's index bytes `from` with the layers painted over them, first (the last in `layers`)
+// to last, into `to`: the tile stays in registers throughout.
+template <class L>
+__attribute__((target("avx2"))) void PaintAvx2(const uint8_t* from, uint8_t* to, const L* layers, size_t nl) {
+  __m256i r[8];
+  for (int32_t i = 0; i < 8; ++i) r[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(from) + i);
+  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
+                                        8, 9, 10, 11, 12, 13, 14, 15);
+  // The row of each byte in the first register; the others' are two more each.
+  const __m256i row = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                       1, 1, 1, 1, 1, 1);
+  const __m256i two = _mm256_set1_epi8(2);
+  for (size_t l = nl; l-- > 0;) {
+    const L& a = layers[l];
+    const __m256i cols = _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(char(a.x0)), lane),
+                                             _mm256_cmpgt_epi8(_mm256_set1_epi8(char(a.x1)), lane));
+    const __m256i top = _mm256_set1_epi8(char(a.y0 - 1)), bottom = _mm256_set1_epi8(char(a.y1));
+    const __m256i v = _mm256_set1_epi8(char(a.entry));
+    __m256i rows = row;
+    for (int32_t i = 0; i < 8; ++i, rows = _mm256_add_epi8(rows, two)) {
+      const __m256i m = _mm256_and_si256(
+          cols, _mm256_and_si256(_mm256_cmpgt_epi8(rows, top), _mm256_cmpgt_epi8(bottom, rows)));
+      r[i] = _mm256_blendv_epi8(r[i], v, m);
+    }
+  }
+  for (int32_t i = 0; i < 8; ++i) _mm256_store_si256(reinterpret_cast<__m256i*>(to) + i, r[i]);
+}
+
 // The same in two registers.
 template <class F, class L>
 size_t Claim(const F* pending, const uint32_t* fills, size_t m, int32_t bx, int32_t by, int32_t vw, int32_t vh,
@@ -493,7 +521,7 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     ++stale_;
   }
   // Painted in a copy on the stack, whose rows the next fill's loads find at once, and stored once.
-  alignas(16) Indices index;
+  Indices index;
   if (full) {
     FillIndices(index.data(), uint8_t(layers[nl - 1].entry));  // every pixel outside the later fills is the first's
     --nl;
@@ -509,12 +537,16 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   } else {
     index = index_[k];
   }
-  for (size_t l = nl; l-- > 0;) {
-    const Layer& a = layers[l];
-    SetIndices(index.data() + size_t(a.y0) * kTile, nullptr, 0, a.y1 - a.y0, Columns(a.x0, a.x1 - a.x0),
-               uint8_t(a.entry));
+  if (HasAvx2()) {
+    PaintAvx2(index.data(), index_[k].data(), layers.data(), nl);
+  } else {
+    for (size_t l = nl; l-- > 0;) {
+      const Layer& a = layers[l];
+      SetIndices(index.data() + size_t(a.y0) * kTile, nullptr, 0, a.y1 - a.y0, Columns(a.x0, a.x1 - a.x0),
+                 uint8_t(a.entry));
+    }
+    index_[k] = index;
   }
-  index_[k] = index;
   s.value = value;
   t.count = uint8_t(count);
   t.lo = lo;
