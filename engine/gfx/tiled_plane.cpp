@@ -121,9 +121,14 @@ bool HasSsse3() {
   return has;
 }
 
+bool& WideAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && WideAllowed();
 }
 
 // A tile's waiting fills `fills` (into `pending`), last first, claim its pixels: those that claim
@@ -278,6 +283,11 @@ void Remap(uint8_t* idx, const uint8_t* to, bool shuffle) {
 }
 
 }  // namespace
+
+template <class T>
+void TiledPlane<T>::UseWideForTests(bool on) {
+  WideAllowed() = on;
+}
 
 template <class T>
 void TiledPlane<T>::Reset(int32_t width, int32_t height, T v) {

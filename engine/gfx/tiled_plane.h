@@ -76,6 +76,10 @@ class TiledPlane {
   const uint8_t* Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
                       ptrdiff_t& stride, bool& any);
 
+  // Whether settling fills may use AVX2 where the processor has it (both planes; for tests of
+  // the plain paths).
+  static void UseWideForTests(bool on);
+
   void WidenPixel(int32_t x, int32_t y, T v) {
     if (!pending_.empty()) Settle();
     Widen(tiles_[Index(x >> kShift, y >> kShift)], v);
