@@ -95,9 +95,144 @@ bool LookUp(uint8_t* m, ptrdiff_t stride, const uint8_t* idx, int32_t rows, cons
   return any != 0;
 }
 
+// The first of the `count` values with v's bits, -1 when none; the palette's unused entries are read too.
+int32_t Find(const float* values, int32_t count, float v) {
+  int32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const __m128i b = _mm_set1_epi32(bits);
+  uint32_t m = 0;
+  for (int32_t i = 0; i < 4; ++i)
+    m |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(
+             _mm_cmpeq_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(values + 4 * i)), b))))
+         << (4 * i);
+  m &= (1u << count) - 1u;
+  return m ? __builtin_ctz(m) : -1;
+}
+
+int32_t Find(const uint8_t* values, int32_t count, uint8_t v) {
+  uint32_t m = uint32_t(_mm_movemask_epi8(
+      _mm_cmpeq_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(values)), _mm_set1_epi8(char(v)))));
+  m &= (1u << count) - 1u;
+  return m ? __builtin_ctz(m) : -1;
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
+}
+
+bool& WideAllowed() {
+  static bool allowed = true;
+  return allowed;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && WideAllowed();
+}
+
+// A tile's waiting fills `fills` (into `pending`), last first, claim its pixels: those that claim
+// some become layers (their rectangles in the tile, their rows narrowed to those they claim);
+// `keep` takes the pixels left unclaimed, a bit a column a row, and `full` whether none is. The
+// tile's 16 rows of claims are one register.
+template <class F, class L>
+__attribute__((target("avx2"))) size_t ClaimAvx2(const F* pending, const uint32_t* fills, size_t m, int32_t bx,
+                                                 int32_t by, int32_t vw, int32_t vh, L* layers, uint16_t* keep,
+                                                 bool& full) {
+  const __m256i lane = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m256i ones = _mm256_set1_epi32(-1), zero = _mm256_setzero_si256();
+  __m256i c = _mm256_or_si256(_mm256_set1_epi16(short(~((1u << vw) - 1u))),
+                              _mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(vh - 1))));
+  size_t nl = 0;
+  full = false;
+  for (size_t j = m; j-- > 0;) {
+    const F& f = pending[fills[j]];
+    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
+    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
+    const __m256i fm = _mm256_and_si256(_mm256_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0)),
+                                        _mm256_and_si256(_mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(y0 - 1))),
+                                                         _mm256_cmpgt_epi16(_mm256_set1_epi16(short(y1)), lane)));
+    const __m256i fresh = _mm256_andnot_si256(c, fm);
+    if (_mm256_testz_si256(fresh, fresh)) continue;
+    // Two bits a row where it claims pixels: the later fills paint over the others.
+    const uint32_t rows = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(fresh, zero)));
+    layers[nl++] = {x0, __builtin_ctz(rows) >> 1, x1, (32 - __builtin_clz(rows)) >> 1, f.v, 0};
+    c = _mm256_or_si256(c, fm);
+    if (_mm256_testc_si256(c, ones)) {
+      full = true;
+      break;
+    }
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(keep), _mm256_xor_si256(c, ones));
+  return nl;
+}
+
+// A tile's index bytes `from` with the layers painted over them, first (the last in `layers`)
+// to last, into `to`: the tile stays in registers throughout.
+template <class L>
+__attribute__((target("avx2"))) void PaintAvx2(const uint8_t* from, uint8_t* to, const L* layers, size_t nl) {
+  __m256i r[8];
+  for (int32_t i = 0; i < 8; ++i) r[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(from) + i);
+  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7,
+                                        8, 9, 10, 11, 12, 13, 14, 15);
+  // The row of each byte in the first register; the others' are two more each.
+  const __m256i row = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                       1, 1, 1, 1, 1, 1);
+  const __m256i two = _mm256_set1_epi8(2);
+  for (size_t l = nl; l-- > 0;) {
+    const L& a = layers[l];
+    const __m256i cols = _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(char(a.x0)), lane),
+                                             _mm256_cmpgt_epi8(_mm256_set1_epi8(char(a.x1)), lane));
+    const __m256i top = _mm256_set1_epi8(char(a.y0 - 1)), bottom = _mm256_set1_epi8(char(a.y1));
+    const __m256i v = _mm256_set1_epi8(char(a.entry));
+    __m256i rows = row;
+    for (int32_t i = 0; i < 8; ++i, rows = _mm256_add_epi8(rows, two)) {
+      const __m256i m = _mm256_and_si256(
+          cols, _mm256_and_si256(_mm256_cmpgt_epi8(rows, top), _mm256_cmpgt_epi8(bottom, rows)));
+      r[i] = _mm256_blendv_epi8(r[i], v, m);
+    }
+  }
+  for (int32_t i = 0; i < 8; ++i) _mm256_store_si256(reinterpret_cast<__m256i*>(to) + i, r[i]);
+}
+
+// The same in two registers.
+template <class F, class L>
+size_t Claim(const F* pending, const uint32_t* fills, size_t m, int32_t bx, int32_t by, int32_t vw, int32_t vh,
+             L* layers, uint16_t* keep, bool& full) {
+  // The claimed pixels, a bit a column in 16-bit lanes a row; those outside the buffer start so.
+  const __m128i lane0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lane1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i outside = _mm_set1_epi16(short(~((1u << vw) - 1u)));
+  const __m128i below = _mm_set1_epi16(short(vh - 1));
+  __m128i c0 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane0, below));
+  __m128i c1 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane1, below));
+  const __m128i ones = _mm_set1_epi32(-1), zero = _mm_setzero_si128();
+  size_t nl = 0;
+  full = false;
+  for (size_t j = m; j-- > 0;) {
+    const F& f = pending[fills[j]];
+    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
+    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
+    const __m128i cols = _mm_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0));
+    const __m128i top = _mm_set1_epi16(short(y0 - 1)), bottom = _mm_set1_epi16(short(y1));
+    const __m128i f0 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane0, top), _mm_cmplt_epi16(lane0, bottom)));
+    const __m128i f1 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane1, top), _mm_cmplt_epi16(lane1, bottom)));
+    const __m128i fresh = _mm_or_si128(_mm_andnot_si128(c0, f0), _mm_andnot_si128(c1, f1));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(fresh, zero)) == 0xFFFF) continue;
+    // Only the rows where it claims pixels: the later fills paint over the others.
+    const uint32_t rows = ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_andnot_si128(c0, f0), zero),
+                                                                      _mm_cmpeq_epi16(_mm_andnot_si128(c1, f1), zero)))) &
+                          0xFFFFu;
+    layers[nl++] = {x0, __builtin_ctz(rows), x1, 32 - __builtin_clz(rows), f.v, 0};
+    c0 = _mm_or_si128(c0, f0);
+    c1 = _mm_or_si128(c1, f1);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(c0, c1), ones)) == 0xFFFF) {
+      full = true;
+      break;
+    }
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(keep), _mm_xor_si128(c0, ones));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(keep + 8), _mm_xor_si128(c1, ones));
+  return nl;
 }
 
 // Which palette entries (a bit each) a tile's index rows use where the `keep` rows (a bit a
@@ -148,6 +283,11 @@ void Remap(uint8_t* idx, const uint8_t* to, bool shuffle) {
 }
 
 }  // namespace
+
+template <class T>
+void TiledPlane<T>::UseWideForTests(bool on) {
+  WideAllowed() = on;
+}
 
 template <class T>
 void TiledPlane<T>::Reset(int32_t width, int32_t height, T v) {
@@ -204,7 +344,7 @@ void TiledPlane<T>::SetStale(size_t k, T v) {
   t.known = v == v;  // a NaN depth bounds nothing
   Values& s = values_[k];
   s.value[0] = v;
-  s.count = 1;
+  t.count = 1;
 }
 
 template <class T>
@@ -240,19 +380,44 @@ void TiledPlane<T>::Settle() {
   }
   const int32_t bw = bx1 - bx0 + 1;
   const size_t nb = size_t(bw) * size_t(by1 - by0 + 1);
-  binEnd_.assign(nb + 1, 0);
+  // A fill's row of up to kRun tiles takes kRun steps without branches (those past its end add
+  // nothing), which the bins' slack past the last allows.
+  constexpr int32_t kRun = 4;
+  binEnd_.assign(nb + kRun, 0);
   uint32_t* const at = binEnd_.data();
-  auto forTiles = [&](const Pending& f, auto&& g) {
-    const int32_t tx0 = (f.x >> kShift) - bx0, tx1 = ((f.x + f.w - 1) >> kShift) - bx0;
+  // g(first bin of a row, tiles in the row) over the fill's rows of tiles.
+  auto forRows = [&](const Pending& f, auto&& g) {
+    const int32_t tx0 = (f.x >> kShift) - bx0, nx = ((f.x + f.w - 1) >> kShift) - bx0 - tx0 + 1;
     const int32_t ty0 = (f.y >> kShift) - by0, ty1 = ((f.y + f.h - 1) >> kShift) - by0;
-    for (int32_t ty = ty0; ty <= ty1; ++ty)
-      for (int32_t tx = tx0; tx <= tx1; ++tx) g(size_t(ty) * size_t(bw) + size_t(tx));
+    for (int32_t ty = ty0; ty <= ty1; ++ty) g(size_t(ty) * size_t(bw) + size_t(tx0), nx);
   };
-  for (const Pending& f : pending_) forTiles(f, [&](size_t b) { ++at[b + 1]; });
+  for (const Pending& f : pending_)
+    forRows(f, [&](size_t b, int32_t nx) {
+      uint32_t* const a = at + b + 1;
+      if (nx > kRun) {
+        for (int32_t i = 0; i < nx; ++i) ++a[i];
+        return;
+      }
+      for (int32_t i = 0; i < kRun; ++i) a[i] += uint32_t(i < nx);
+    });
   for (size_t b = 0; b < nb; ++b) at[b + 1] += at[b];
-  if (bins_.size() < at[nb]) bins_.resize(at[nb]);
+  // One slot past the bins takes the steps past a row's end.
+  const uint32_t spare = at[nb];
+  if (bins_.size() < size_t(spare) + 1) bins_.resize(size_t(spare) + 1);
+  uint32_t* const bins = bins_.data();
   // at[b] moves from where bin b starts to where it ends, the start of the next.
-  for (size_t i = 0; i < pending_.size(); ++i) forTiles(pending_[i], [&](size_t b) { bins_[at[b]++] = uint32_t(i); });
+  for (size_t j = 0; j < pending_.size(); ++j)
+    forRows(pending_[j], [&](size_t b, int32_t nx) {
+      uint32_t* const a = at + b;
+      if (nx > kRun) {
+        for (int32_t i = 0; i < nx; ++i) bins[a[i]++] = uint32_t(j);
+        return;
+      }
+      for (int32_t i = 0; i < kRun; ++i) {
+        bins[i < nx ? a[i] : spare] = uint32_t(j);
+        a[i] += uint32_t(i < nx);
+      }
+    });
   for (int32_t ty = by0; ty <= by1; ++ty)
     for (int32_t tx = bx0; tx <= bx1; ++tx) {
       const size_t b = size_t(ty - by0) * size_t(bw) + size_t(tx - bx0);
@@ -275,13 +440,6 @@ template <class T>
 void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t* fills, size_t m) {
   const int32_t bx = tx << kShift, by = ty << kShift;
   const int32_t vw = std::min(kTile, w_ - bx), vh = std::min(kTile, h_ - by);
-  // The claimed pixels, a bit a column in 16-bit lanes a row; those outside the buffer start so.
-  const __m128i lane0 = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), lane1 = _mm_setr_epi16(8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i outside = _mm_set1_epi16(short(~((1u << vw) - 1u)));
-  const __m128i below = _mm_set1_epi16(short(vh - 1));
-  __m128i c0 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane0, below));
-  __m128i c1 = _mm_or_si128(outside, _mm_cmpgt_epi16(lane1, below));
-  const __m128i ones = _mm_set1_epi32(-1);
   // The fills that claim pixels, last first, and their rectangles in the tile.
   struct Layer {
     int32_t x0, y0, x1, y1;
@@ -289,32 +447,10 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     int32_t entry;
   };
   std::array<Layer, kTile * kTile> layers;
-  size_t nl = 0;
   bool full = false;
-  for (size_t j = m; j-- > 0;) {
-    const Pending& f = pending_[fills[j]];
-    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
-    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
-    const __m128i cols = _mm_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0));
-    const __m128i top = _mm_set1_epi16(short(y0 - 1)), bottom = _mm_set1_epi16(short(y1));
-    const __m128i f0 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane0, top), _mm_cmplt_epi16(lane0, bottom)));
-    const __m128i f1 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane1, top), _mm_cmplt_epi16(lane1, bottom)));
-    const __m128i fresh = _mm_or_si128(_mm_andnot_si128(c0, f0), _mm_andnot_si128(c1, f1));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(fresh, _mm_setzero_si128())) == 0xFFFF) continue;
-    // Only the rows where it claims pixels: the later fills paint over the others.
-    const __m128i zero = _mm_setzero_si128();
-    const uint32_t freshRows =
-        ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_andnot_si128(c0, f0), zero),
-                                                    _mm_cmpeq_epi16(_mm_andnot_si128(c1, f1), zero)))) &
-        0xFFFFu;
-    layers[nl++] = {x0, __builtin_ctz(freshRows), x1, 32 - __builtin_clz(freshRows), f.v, 0};
-    c0 = _mm_or_si128(c0, f0);
-    c1 = _mm_or_si128(c1, f1);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(c0, c1), ones)) == 0xFFFF) {
-      full = true;
-      break;
-    }
-  }
+  alignas(32) uint16_t keep[kTile];
+  size_t nl = HasAvx2() ? ClaimAvx2(pending_.data(), fills, m, bx, by, vw, vh, layers.data(), keep, full)
+                        : Claim(pending_.data(), fills, m, bx, by, vw, vh, layers.data(), keep, full);
   Tile& t = tiles_[k];
   Values& s = values_[k];
   if (full && nl == 1) {
@@ -324,19 +460,16 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   // The entries the tile keeps: while stale, those the unclaimed pixels still use.
   uint32_t used = 0;
   if (t.stale && !full) {
-    if (s.count == 1) {
+    if (t.count == 1) {
       used = 1;
     } else {
-      alignas(16) uint16_t keep[kTile];
-      _mm_store_si128(reinterpret_cast<__m128i*>(keep), _mm_xor_si128(c0, ones));
-      _mm_store_si128(reinterpret_cast<__m128i*>(keep + 8), _mm_xor_si128(c1, ones));
       used = UsedEntries(index_[k].data(), keep, HasSsse3());
     }
   }
   // The new values after the kept ones, each once.
   std::array<T, kValues> value;
   int32_t count = 0;
-  for (int32_t i = 0; i < s.count && t.stale && !full; ++i)
+  for (int32_t i = 0; i < t.count && t.stale && !full; ++i)
     if (used >> i & 1) value[size_t(count++)] = s.value[size_t(i)];
   // Bounds of the values so far: a value outside them is new without a search.
   T lo{}, hi{};
@@ -398,30 +531,34 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     ++stale_;
   }
   // Painted in a copy on the stack, whose rows the next fill's loads find at once, and stored once.
-  alignas(16) Indices index;
+  Indices index;
   if (full) {
     FillIndices(index.data(), uint8_t(layers[nl - 1].entry));  // every pixel outside the later fills is the first's
     --nl;
-  } else if (s.count == 1) {
+  } else if (t.count == 1) {
     FillIndices(index.data(), 0);
-  } else if (used != (1u << s.count) - 1u) {
+  } else if (used != (1u << t.count) - 1u) {
     // Entries no pixel keeps go; the claimed pixels take new ones below.
     alignas(16) uint8_t to[kValues] = {};
-    for (int32_t i = 0, n = 0; i < s.count; ++i)
+    for (int32_t i = 0, n = 0; i < t.count; ++i)
       if (used >> i & 1) to[i] = uint8_t(n++);
     index = index_[k];
     Remap(index.data(), to, HasSsse3());
   } else {
     index = index_[k];
   }
-  for (size_t l = nl; l-- > 0;) {
-    const Layer& a = layers[l];
-    SetIndices(index.data() + size_t(a.y0) * kTile, nullptr, 0, a.y1 - a.y0, Columns(a.x0, a.x1 - a.x0),
-               uint8_t(a.entry));
+  if (HasAvx2()) {
+    PaintAvx2(index.data(), index_[k].data(), layers.data(), nl);
+  } else {
+    for (size_t l = nl; l-- > 0;) {
+      const Layer& a = layers[l];
+      SetIndices(index.data() + size_t(a.y0) * kTile, nullptr, 0, a.y1 - a.y0, Columns(a.x0, a.x1 - a.x0),
+                 uint8_t(a.entry));
+    }
+    index_[k] = index;
   }
-  index_[k] = index;
   s.value = value;
-  s.count = count;
+  t.count = uint8_t(count);
   t.lo = lo;
   t.hi = hi;
   t.known = known;
@@ -434,7 +571,7 @@ void TiledPlane<T>::Summarise(size_t k) {
   const Values& s = values_[k];
   t.lo = t.hi = s.value[0];
   t.known = true;
-  for (int32_t i = 0; i < s.count; ++i) {
+  for (int32_t i = 0; i < t.count; ++i) {
     const T v = s.value[size_t(i)];
     if (!(v == v)) t.known = false;
     if (v < t.lo) t.lo = v;
@@ -462,7 +599,7 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
   const int32_t y0 = ty << kShift, y1 = std::min(h_, y0 + kTile);
   for (int32_t r = y0; r < y1; ++r) {
     T* row = Row(r) + x0;
-    if (s.count == 1) {
+    if (t.count == 1) {
       std::fill(row, row + (x1 - x0), s.value[0]);
       continue;
     }
@@ -476,14 +613,15 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
 template <class T>
 int32_t TiledPlane<T>::IndexOf(size_t k, T v, bool shuffle) {
   Values& s = values_[k];
-  const Tile& t = tiles_[k];
+  Tile& t = tiles_[k];
   // Outside the tile's bounds no entry has v's bits.
-  if (!t.known || !(v < t.lo || v > t.hi))
-    for (int32_t i = 0; i < s.count; ++i)
-      if (SameBits(s.value[size_t(i)], v)) return i;
+  if (!t.known || !(v < t.lo || v > t.hi)) {
+    const int32_t at = Find(s.value.data(), t.count, v);
+    if (at >= 0) return at;
+  }
   Indices& index = index_[k];
-  if (s.count == 1) FillIndices(index.data(), 0);  // the indices start to mean something
-  if (s.count == kValues) {
+  if (t.count == 1) FillIndices(index.data(), 0);  // the indices start to mean something
+  if (t.count == kValues) {
     // Entries no pixel uses any more go; the others keep their order.
     static constexpr uint16_t kAll[kTile] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
                                              0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
@@ -497,12 +635,12 @@ int32_t TiledPlane<T>::IndexOf(size_t k, T v, bool shuffle) {
         s.value[size_t(n++)] = s.value[size_t(i)];
       }
     Remap(index.data(), to, shuffle);
-    s.count = n;
+    t.count = uint8_t(n);
     Summarise(k);  // the bounds may narrow
   }
-  s.value[size_t(s.count++)] = v;
+  s.value[size_t(t.count++)] = v;
   Widen(tiles_[k], v);
-  return s.count - 1;
+  return t.count - 1;
 }
 
 template <class T>
@@ -530,15 +668,21 @@ void TiledPlane<T>::Materialise(int32_t x, int32_t y, int32_t w, int32_t h) {
 template <class T>
 bool TiledPlane<T>::Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi) {
   Settle();
-  bool first = true, known = true;
-  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
-    const Tile& t = tiles_[Index(tx, ty)];
-    known = known && t.known;
-    if (first || t.lo < lo) lo = t.lo;
-    if (first || t.hi > hi) hi = t.hi;
-    first = false;
-  });
-  return known;
+  const int32_t tx0 = x >> kShift, nx = ((x + w - 1) >> kShift) - tx0 + 1;
+  const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
+  const Tile* row = &tiles_[Index(tx0, ty0)];
+  T l = row->lo, u = row->hi;
+  // The bounds mean nothing once a tile's are unknown.
+  for (int32_t ty = ty0; ty <= ty1; ++ty, row += tw_)
+    for (int32_t i = 0; i < nx; ++i) {
+      const Tile& t = row[i];
+      if (!t.known) return false;
+      l = t.lo < l ? t.lo : l;
+      u = t.hi > u ? t.hi : u;
+    }
+  lo = l;
+  hi = u;
+  return true;
 }
 
 template <class T>
@@ -567,8 +711,7 @@ void TiledPlane<T>::FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int
   if (t.stale) {
     const int32_t index = IndexOf(k, v, shuffle);
     if (index >= 0) {
-      Values& s = values_[k];
-      if (s.count == 1) return;  // v is the tile's one value
+      if (t.count == 1) return;  // v is the tile's one value
       SetIndices(index_[k].data() + size_t(y0 - (ty << kShift)) * kTile, nullptr, 0, y1 - y0,
                  Columns(x0 - (tx << kShift), x1 - x0), uint8_t(index));
       return;
@@ -593,98 +736,122 @@ template <class T>
 const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
                                    ptrdiff_t& stride, bool& any) {
   Settle();
-  const int32_t left = x & ~(kTile - 1);
-  const ptrdiff_t ms = ptrdiff_t(((x + w - 1) >> kShift) - (left >> kShift) + 1) * kTile;
+  const int32_t tx0 = x >> kShift, tx1 = (x + w - 1) >> kShift;
+  const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
+  const ptrdiff_t ms = ptrdiff_t(tx1 - tx0 + 1) * kTile;
   if (mask_.size() < size_t(ms) * size_t(h)) mask_.resize(size_t(ms) * size_t(h));
   uint8_t* const base = mask_.data();
-  bool passed = false;
   // Palettes and index rows asked for at once, ahead of the tiles' turns.
-  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
-    const size_t k = Index(tx, ty);
-    const char* s = reinterpret_cast<const char*>(&values_[k]);
-    __builtin_prefetch(s);
-    __builtin_prefetch(s + sizeof(Values) - 1);
+  for (int32_t ty = ty0; ty <= ty1; ++ty) {
     const int32_t r0 = std::max(y, ty << kShift) - (ty << kShift),
                   r1 = std::min(y + h, (ty + 1) << kShift) - (ty << kShift);
-    for (int32_t r = r0 & ~3; r < r1; r += 4) __builtin_prefetch(index_[k].data() + r * kTile);
-  });
-  ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool whole) {
-    const size_t k = Index(tx, ty);
-    Tile& t = tiles_[k];
-    const int32_t x0 = std::max(x, tx << kShift), x1 = std::min(x + w, (tx + 1) << kShift);
-    const int32_t y0 = std::max(y, ty << kShift), y1 = std::min(y + h, (ty + 1) << kShift);
-    const int32_t n = x1 - x0, off = x0 - (tx << kShift), rows = y1 - y0;
-    uint8_t* const m0 = base + (y0 - y) * ms + ((tx << kShift) - left);
-    const __m128i cols = Columns(off, n);
-    bool tileAny = false;
-    // One outcome over the tile, when its bounds (or a NaN v) decide it.
-    int32_t decided = -1;
-    if (!(v == v)) {
-      decided = p.unordered;
-    } else if (t.known) {
-      const bool below = v < t.hi, within = t.lo <= v && v <= t.hi, above = v > t.lo;
-      if ((!below || p.less) && (!within || p.equal) && (!above || p.greater))
-        decided = 1;
-      else if ((!below || !p.less) && (!within || !p.equal) && (!above || !p.greater))
-        decided = 0;
-    } else if (t.stale && values_[k].count == 1) {
-      decided = Passing(p, v, values_[k].value[0]);
+    for (int32_t tx = tx0; tx <= tx1; ++tx) {
+      const size_t k = Index(tx, ty);
+      __builtin_prefetch(&values_[k]);
+      for (int32_t r = r0 & ~3; r < r1; r += 4) __builtin_prefetch(index_[k].data() + r * kTile);
     }
-    if (decided >= 0) {
-      const __m128i b = _mm_set1_epi8(decided ? char(0xFF) : 0);
-      for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
-      passed = passed || decided;
-      if (write && decided) FillTile(tx, ty, whole, x0, y0, x1, y1, v, shuffle);
-      return;
-    }
-    if (t.stale) {
-      Values& s = values_[k];
-      alignas(16) uint8_t table[kValues];
-      PassTable(p, v, s.value.data(), table);
-      const uint8_t* const idx0 = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
-      tileAny = shuffle ? LookUpShuffled(m0, ms, idx0, rows, table, cols) : LookUp(m0, ms, idx0, rows, table, off, n);
-      passed = passed || tileAny;
-      if (!write || !tileAny) return;
-      const int32_t at = IndexOf(k, v, shuffle);
-      if (at >= 0) {
-        if (shuffle) {
-          SetIndices(index_[k].data() + size_t(y0 - (ty << kShift)) * kTile, m0, ms, rows, cols, uint8_t(at));
-        } else {
-          for (int32_t r = 0; r < rows; ++r) {
-            const uint8_t* m = m0 + r * ms;
-            uint8_t* idx = index_[k].data() + size_t(y0 - (ty << kShift) + r) * kTile;
-            for (int32_t i = off; i < off + n; ++i) idx[i] = uint8_t((idx[i] & ~m[i]) | (at & m[i]));
-          }
+  }
+  bool passed = false;
+  for (int32_t ty = ty0; ty <= ty1; ++ty) {
+    const int32_t y0 = std::max(y, ty << kShift), y1 = std::min(y + h, (ty + 1) << kShift), rows = y1 - y0;
+    // Tiles at the buffer's right and top edges are smaller.
+    const bool rowsWhole = y <= (ty << kShift) && y + h >= std::min(h_, (ty + 1) << kShift);
+    const size_t firstRow = size_t(y0 - (ty << kShift)) * kTile;
+    uint8_t* const mrow = base + (y0 - y) * ms;
+    for (int32_t tx = tx0; tx <= tx1; ++tx) {
+      const size_t k = Index(tx, ty);
+      Tile& t = tiles_[k];
+      const int32_t x0 = std::max(x, tx << kShift), x1 = std::min(x + w, (tx + 1) << kShift);
+      const int32_t n = x1 - x0, off = x0 - (tx << kShift);
+      uint8_t* const m0 = mrow + ((tx - tx0) << kShift);
+      // One outcome over the tile, when its bounds (or a NaN v) decide it.
+      int32_t decided = -1;
+      if (!(v == v)) {
+        decided = p.unordered;
+      } else if (t.known) {
+        const bool below = v < t.hi, within = t.lo <= v && v <= t.hi, above = v > t.lo;
+        if ((!below | p.less) & (!within | p.equal) & (!above | p.greater))
+          decided = 1;
+        else if ((!below | !p.less) & (!within | !p.equal) & (!above | !p.greater))
+          decided = 0;
+      } else if (t.stale && t.count == 1) {
+        decided = Passing(p, v, values_[k].value[0]);
+      }
+      if (decided >= 0) {
+        const __m128i b = _mm_set1_epi8(decided ? char(0xFF) : 0);
+        for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
+        passed = passed || decided;
+        if (write && decided) {
+          const bool whole = rowsWhole && x <= (tx << kShift) && x + w >= std::min(w_, (tx + 1) << kShift);
+          FillTile(tx, ty, whole, x0, y0, x1, y1, v, shuffle);
         }
-        return;
+        continue;
       }
-      MaterialiseTile(tx, ty);  // no room for v: it goes into memory
-      for (int32_t r = y0; r < y1; ++r) {
-        const uint8_t* m = m0 + (r - y0) * ms + off;
-        T* z = Row(r) + x0;
-        for (int32_t i = 0; i < n; ++i)
-          if (m[i]) z[i] = v;
+      if (!t.stale) {
+        passed = TestInMemory(k, x0, y0, x1, y1, m0, ms, p, v, write) || passed;
+        continue;
       }
-      Widen(t, v);
-      return;
+      alignas(16) uint8_t table[kValues];
+      PassTable(p, v, values_[k].value.data(), table);
+      uint8_t* const idx0 = index_[k].data() + firstRow;
+      const __m128i cols = Columns(off, n);
+      const bool tileAny =
+          shuffle ? LookUpShuffled(m0, ms, idx0, rows, table, cols) : LookUp(m0, ms, idx0, rows, table, off, n);
+      passed = passed || tileAny;
+      if (!write || !tileAny) continue;
+      const int32_t at = IndexOf(k, v, shuffle);
+      if (at < 0) {
+        MaterialiseTile(tx, ty);  // no room for v: it goes into memory
+        WriteInMemory(k, x0, y0, x1, y1, m0, ms, v);
+      } else if (shuffle) {
+        SetIndices(idx0, m0, ms, rows, cols, uint8_t(at));
+      } else {
+        for (int32_t r = 0; r < rows; ++r) {
+          const uint8_t* m = m0 + r * ms;
+          uint8_t* idx = idx0 + size_t(r) * kTile;
+          for (int32_t i = off; i < off + n; ++i) idx[i] = uint8_t((idx[i] & ~m[i]) | (at & m[i]));
+        }
+      }
     }
-    for (int32_t r = y0; r < y1; ++r) {
-      uint8_t* m = m0 + (r - y0) * ms + off;
-      T* z = Row(r) + x0;
-      uint8_t rowAny = 0;
-      for (int32_t i = 0; i < n; ++i) rowAny |= m[i] = Passing(p, v, z[i]) ? 0xFF : 0;
-      if (write && rowAny)
-        for (int32_t i = 0; i < n; ++i)
-          if (m[i]) z[i] = v;
-      tileAny = tileAny || rowAny;
-    }
-    passed = passed || tileAny;
-    if (write && tileAny) Widen(t, v);
-  });
+  }
   any = passed;
   if (write && any) WidenWhole(v);
   stride = ms;
-  return base + (x - left);
+  return base + (x - (tx0 << kShift));
+}
+
+// v into memory where the mask rows from m0 (stride ms) pass, over the part [x0, x1) x [y0, y1)
+// of materialised tile k.
+template <class T>
+void TiledPlane<T>::WriteInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* m0,
+                                  ptrdiff_t ms, T v) {
+  for (int32_t r = y0; r < y1; ++r) {
+    const uint8_t* m = m0 + (r - y0) * ms + (x0 & (kTile - 1));
+    T* z = Row(r) + x0;
+    for (int32_t i = 0; i < x1 - x0; ++i)
+      if (m[i]) z[i] = v;
+  }
+  Widen(tiles_[k], v);
+}
+
+// Test's part of materialised tile k, a pixel at a time; whether it passes somewhere.
+template <class T>
+bool TiledPlane<T>::TestInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* m0,
+                                 ptrdiff_t ms, Passes p, T v, bool write) {
+  const int32_t n = x1 - x0, off = x0 & (kTile - 1);
+  bool tileAny = false;
+  for (int32_t r = y0; r < y1; ++r) {
+    uint8_t* m = m0 + (r - y0) * ms + off;
+    T* z = Row(r) + x0;
+    uint8_t rowAny = 0;
+    for (int32_t i = 0; i < n; ++i) rowAny |= m[i] = Passing(p, v, z[i]) ? 0xFF : 0;
+    if (write && rowAny)
+      for (int32_t i = 0; i < n; ++i)
+        if (m[i]) z[i] = v;
+    tileAny = tileAny || rowAny;
+  }
+  if (write && tileAny) Widen(tiles_[k], v);
+  return tileAny;
 }
 
 template <class T>

@@ -76,6 +76,10 @@ class TiledPlane {
   const uint8_t* Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
                       ptrdiff_t& stride, bool& any);
 
+  // Whether settling fills may use AVX2 where the processor has it (both planes; for tests of
+  // the plain paths).
+  static void UseWideForTests(bool on);
+
   void WidenPixel(int32_t x, int32_t y, T v) {
     if (!pending_.empty()) Settle();
     Widen(tiles_[Index(x >> kShift, y >> kShift)], v);
@@ -87,6 +91,7 @@ class TiledPlane {
   struct Tile {
     T lo{}, hi{};
     bool stale = false, known = false;
+    uint8_t count = 0;  // of a stale tile's palette
   };
   struct Pending {
     int32_t x, y, w, h;
@@ -98,11 +103,12 @@ class TiledPlane {
   static constexpr size_t kMaxPendingTiles = size_t(1) << 18;
   // A stale tile's palette; its index bytes (a row of kTile bytes per tile row, in `index_`)
   // mean something only while count > 1, so a tile turned to one value writes no index bytes.
-  struct Values {
-    int32_t count = 0;  // next to the first value: a clear writes only those
+  // A palette is one cache line (its count is the tile's), which a test's look-up misses at most once.
+  struct alignas(sizeof(T) * kValues) Values {
     std::array<T, kValues> value{};
   };
-  using Indices = std::array<uint8_t, kTile * kTile>;
+  // On cache lines of their own: four lines a tile.
+  struct alignas(64) Indices : std::array<uint8_t, kTile * kTile> {};
 
   size_t Index(int32_t tx, int32_t ty) const { return size_t(ty) * size_t(tw_) + size_t(tx); }
   T* Row(int32_t y) { return data_.data() + size_t(y) * size_t(w_); }
@@ -121,6 +127,10 @@ class TiledPlane {
   // -1 when there is no room. `shuffle` as for Test.
   int32_t IndexOf(size_t k, T v, bool shuffle);
   void WidenWhole(T v);
+  // Test's rarer paths, out of its loop.
+  void WriteInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* m0, ptrdiff_t ms, T v);
+  bool TestInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* m0, ptrdiff_t ms, Passes p,
+                    T v, bool write);
   template <class F>
   void ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) const;
 

@@ -481,8 +481,14 @@ TEST(TiledPlane, WaitingFillsAgreeWithAPlainArray) {
       {"tiles materialised between runs", 25, 90, 12, 2},
       {"large fills over whole tiles", 30, 60, 60, 0},
   };
-  for (const Case& c : cases) ExpectWaitingFillsAgreeWithAnArray<float>(c.values, c.runs, c.size, c.start, c.name);
-  ExpectWaitingFillsAgreeWithAnArray<uint8_t>(40, 60, 10, 2, "bytes");
+  // Settling with and without AVX2.
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide" : "plain");
+    TiledPlane<float>::UseWideForTests(wide);
+    for (const Case& c : cases) ExpectWaitingFillsAgreeWithAnArray<float>(c.values, c.runs, c.size, c.start, c.name);
+    ExpectWaitingFillsAgreeWithAnArray<uint8_t>(40, 60, 10, 2, "bytes");
+  }
+  TiledPlane<float>::UseWideForTests(true);
 }
 
 // Tests of one value against the plane, with and without its write, against a plain array: the
@@ -556,8 +562,13 @@ TEST(TiledPlane, TestsOfOneValueAgreeWithAPlainArray) {
       {"nan depths, a pixel at a time", 24, true, false, 20},
       {"whole plane and beyond", 30, true, true, 70},
   };
-  for (const Case& c : cases) ExpectTestsAgreeWithAnArray<float>(c.values, c.nan, c.shuffle, c.size, c.name);
-  ExpectTestsAgreeWithAnArray<uint8_t>(40, false, true, 16, "bytes");
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide" : "plain");
+    TiledPlane<float>::UseWideForTests(wide);
+    for (const Case& c : cases) ExpectTestsAgreeWithAnArray<float>(c.values, c.nan, c.shuffle, c.size, c.name);
+    ExpectTestsAgreeWithAnArray<uint8_t>(40, false, true, 16, "bytes");
+  }
+  TiledPlane<float>::UseWideForTests(true);
 }
 
 }  // namespace
