@@ -2826,8 +2826,10 @@ inline bool SameBytes(const Color& a, const Color& b) {
   return (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) || a.ToColor32() == b.ToColor32();
 }
 
-// `flat`: the three colours are known to write the same bytes.
-void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, bool flat = false) {
+// `flat`: the three colours are known to write the same bytes. Inline: a rectangle's set-up reads
+// the planes straight after.
+VMF_VEC_INLINE void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                                bool flat = false) {
   const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
   const double det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   auto plane = [&](double f0, double f1, double f2) {
