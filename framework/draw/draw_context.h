@@ -310,12 +310,13 @@ class DrawContext : public rt::Object {
   void DrawRegionScaled(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
                         float y, float dw, float dh);
   // The destination size comes before the source size.
+  // `ready`: the caller made the image ready just before (no second check per draw).
   void DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, float x, float y, float dw, float dh,
-                      float sw, float sh);
+                      float sw, float sh, bool ready = false);
   void DrawImageRepeat(const rt::Ref<PixelImage>& image, int32_t u, int32_t v, int32_t w, int32_t h);
   void PrepareImage(const rt::Ref<PixelImage>& image);
   void DrawRegionQuad(float x, float y, float dw, float dh, float sx, float sy, float sw, float sh,
-                      const rt::Ref<PixelImage>& image);
+                      const rt::Ref<PixelImage>& image, bool ready = false);
   // ---- state stacks, depth and snapshots (draw_state.cpp)
   void SaveBlend();
   int32_t GetBlendMode() const { return BlendMode; }

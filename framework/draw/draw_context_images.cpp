@@ -73,26 +73,6 @@ class GreyEntry : public rt::Object {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
-// The atlas a whole-image draw locked for its image's region: the quad of that region takes it
-// rather than locking the weak link again. Per thread, and set back on leaving, as draws nest.
-struct LockedAtlas {
-  const AtlasRegion* region = nullptr;
-  const rt::Ref<TextureAtlas>* atlas = nullptr;
-};
-thread_local LockedAtlas tLockedAtlas;
-class LockedAtlasScope {
- public:
-  LockedAtlasScope(const AtlasRegion* region, const rt::Ref<TextureAtlas>* atlas) : saved_(tLockedAtlas) {
-    tLockedAtlas = {region, atlas};
-  }
-  ~LockedAtlasScope() { tLockedAtlas = saved_; }
-  LockedAtlasScope(const LockedAtlasScope&) = delete;
-  LockedAtlasScope& operator=(const LockedAtlasScope&) = delete;
-
- private:
-  LockedAtlas saved_;
-};
-
 }  // namespace
 
 void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
@@ -130,21 +110,17 @@ void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) 
     } else {
       int32_t w = image->GetWidth(), h = image->GetHeight();
       int32_t lw = image->GetLogicalWidth(), lh = image->GetLogicalHeight();
-      rt::Ref<TextureAtlas> atlas;
-      const AtlasRegion* locked = nullptr;
       if (image->GetInAtlas()) {
         const AtlasRegion& region = *image->AtlasRegionRef();
         w = region.width, h = region.height;
-        atlas = region.GetAtlas();
-        locked = &region;
+        const TextureAtlas* atlas = region.PeekAtlas();
         if (atlas && atlas->ImageRef())
           lw = atlas->ImageRef()->GetLogicalWidth(), lh = atlas->ImageRef()->GetLogicalHeight();
       }
       const float dw = lw >= 1 ? static_cast<float>(lw) : static_cast<float>(w);
       const float dh = lh >= 1 ? static_cast<float>(lh) : static_cast<float>(h);
       // The source is the whole image in logical units, which the quad turns back into pixels.
-      LockedAtlasScope scope(locked, &atlas);
-      DrawRegionCore(image, 0, 0, x, y, dw, dh, dw, dh);
+      DrawRegionCore(image, 0, 0, x, y, dw, dh, dw, dh, true);
     }
   } catch (...) {
     --QuietDepth;
@@ -181,7 +157,7 @@ void DrawContext::DrawRegionScaled(const rt::Ref<PixelImage>& image, int32_t sx,
 }
 
 void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, int32_t isy, float x, float y, float dw,
-                                 float dh, float sw, float sh) {
+                                 float dh, float sw, float sh, bool ready) {
   if (!image) return;
   if (!CullEmpty && !HasTransform()) {
     // Edges included.
@@ -192,7 +168,7 @@ void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, 
   bool section = FrameProfiler::get_Active() && FrameProfiler::Begin(kImageSection);
   bool pushed = false;
   try {
-    image->IsReady();
+    if (!ready) image->IsReady();
     float sx = static_cast<float>(isx), sy = static_cast<float>(isy);
     bool cropX = !std::isnan(CropRect[0]) && !std::isnan(CropRect[2]);
     bool cropY = !std::isnan(CropRect[1]) && !std::isnan(CropRect[3]);
@@ -227,7 +203,7 @@ void DrawContext::DrawRegionCore(const rt::Ref<PixelImage>& image, int32_t isx, 
         pushed = true;
       }
       if (!image->HasParts()) {
-        DrawRegionQuad(x, y, dw, dh, sx, sy, sw, sh, image);
+        DrawRegionQuad(x, y, dw, dh, sx, sy, sw, sh, image, true);
       } else {
         DrawParts(image, x, y, dw, dh, sx, sy, sw, sh);
       }
@@ -317,8 +293,8 @@ void DrawContext::DrawParts(const rt::Ref<PixelImage>& image, float x, float y, 
 }
 
 void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx, float sy, float sw, float sh,
-                                 const rt::Ref<PixelImage>& image) {
-  image->IsReady();
+                                 const rt::Ref<PixelImage>& image, bool ready) {
+  if (!ready) image->IsReady();
   // A grid-tiled image's parts are already in pixels of the part's image.
   if (!IsGridTiled(*image)) {
     if (image->GetLogicalWidth() >= 1) {
@@ -336,13 +312,13 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
   // The image itself unless its pixels live elsewhere (an atlas, a grey copy); not copied, as
   // every draw passes here.
   rt::Ref<PixelImage> other;
-  rt::Ref<TextureAtlas> own;  // holds the atlas, and so its image, while the quad is drawn
+  rt::Ref<TextureAtlas> own;  // holds the atlas while a grey copy is made
   const rt::Ref<PixelImage>* source = &image;
   if (image->GetInAtlas()) {
     const AtlasRegion& region = *image->AtlasRegionRef();
-    const bool locked = tLockedAtlas.region == &region;
-    if (!locked) own = region.GetAtlas();
-    const rt::Ref<TextureAtlas>& atlas = locked ? *tLockedAtlas.atlas : own;
+    // Not held: nothing the quad does drops an atlas (only the manager's steps do).
+    const TextureAtlas* atlas = region.PeekAtlas();
+    if (atlas && TintMode == 3) own = region.GetAtlas();
     if (atlas && atlas->ImageRef()) {
       sx += static_cast<float>(region.x);
       sy += static_cast<float>(region.y);
@@ -358,12 +334,15 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
     sx = sy = 0;
   }
   const rt::Ref<PixelImage>& texImage = *source;
-  const rt::Ref<engine::Texture> tex = texImage->GetTexture();
+  const rt::Ref<engine::Texture>& tex = texImage->TextureRef();
   if (!tex || tex->IsDestroyed()) return;
+  // The texture is not held (no copy per draw): its size is read before the quad.
+  const int32_t texWidth = tex->width(), texHeight = tex->height();
   const float ox = x, oy = y;
   const bool queuePushed = image->RenderQueueOffset != 0;
   if (queuePushed) SetRenderQueueOffset(QueueOffset + image->RenderQueueOffset);
-  BeginOffset(x, y);
+  // Both answer at once without transform levels and folds (most draws).
+  if (MatrixDepth >= 0 || OffsetLayerDepth > 0) BeginOffset(x, y);
   bool drawn = false;
   try {
     drawn = EmitImageQuad(texImage, tex, x, y, dw, dh, sx, sy, sw, sh);
@@ -372,7 +351,7 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
     if (queuePushed) PopRenderQueueOffset();
     throw;
   }
-  EndOffset();
+  if (OffsetDepth >= 1) EndOffset();
   if (queuePushed) PopRenderQueueOffset();
   if (!drawn) return;
   if (Config::CountDraws) {
@@ -382,11 +361,12 @@ void DrawContext::DrawRegionQuad(float x, float y, float dw, float dh, float sx,
     if (texImage->TextureStamp != Config::DrawFrame) {
       texImage->TextureStamp = Config::DrawFrame;
       Config::StatUsedTexturePixels =
-          Config::StatUsedTexturePixels + static_cast<int32_t>(static_cast<float>(tex->width()) *
-                                                               static_cast<float>(tex->height()));
+          Config::StatUsedTexturePixels + static_cast<int32_t>(static_cast<float>(texWidth) *
+                                                               static_cast<float>(texHeight));
     }
   }
-  DrawImageTasks(image, ox, oy, dw, dh, taskX, taskY, taskW, taskH);
+  if (image->GetTextTaskCount() > 0 || image->GetBalloonTaskCount() > 0)
+    DrawImageTasks(image, ox, oy, dw, dh, taskX, taskY, taskW, taskH);
 }
 
 bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::Ref<engine::Texture>& texture,
@@ -398,7 +378,7 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
   // The passes do not depend on the source rectangle: a new region of the same texture in a clean
   // state keeps them and only works out its coordinates again.
   const bool sameTexture = !sc.dirty && sc.image.Get() == texImage.Get() && sc.texture == texture.Get();
-  const bool sameImage = sameTexture && sc.current.kind == kind;
+  const bool sameImage = sameTexture && sc.Current().kind == kind;
   if (!sameImage || sc.source != source) {
     const float tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
     // Clamped to the texture; the destination stays as asked.
@@ -411,8 +391,8 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
     } else if (!sameImage) {
       sc.image = texImage;
       sc.texture = texture.Get();
-      sc.current.kind = kind;
-      sc.current.passCount = -1;
+      sc.Current().kind = kind;
+      sc.Current().passCount = -1;
       sc.ForgetKinds();
     }
     sc.source = source;
@@ -443,7 +423,8 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
     sc.dirty = false;
     return true;
   }
-  ApplyClip();
+  // ApplyClip's own first answers, without a call per quad.
+  if (!MaskTesting && !MaskWriting && !(ClipApplied && AppliedClip->SameEdges(*ClipBounds))) ApplyClip();
   auto& corners = QuadCorners();
   const float xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
   const float origin = FlipOrigin();
@@ -454,20 +435,21 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
   }
   const bool batched = Batches();
   SpriteBatchSet* set = batched ? &GetRenderTarget() : nullptr;
-  bool reuse = batched && sc.current.passCount >= 0 && sc.current.set == set && sc.current.setStamp == set->stamp &&
-               sc.current.queueOffset == QueueOffset;
-  for (int32_t i = 0; reuse && i < sc.current.passCount; ++i)
-    if (sc.current.batches[static_cast<size_t>(i)]->material->IsReleased()) reuse = false;
+  BatchState::KindPasses& cur = sc.Current();
+  bool reuse = batched && cur.passCount >= 0 && cur.set == set && cur.setStamp == set->stamp &&
+               cur.queueOffset == QueueOffset;
+  for (int32_t i = 0; reuse && i < cur.passCount; ++i)
+    if (cur.batches[static_cast<size_t>(i)]->material->IsReleased()) reuse = false;
   if (reuse) {
     // A run from one texture and source rectangle in an unchanged state: the passes would give
     // the same batches and colours again.
-    for (int32_t i = 0; i < sc.current.passCount; ++i) {
-      SpriteMeshBatch& batch = *sc.current.batches[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < cur.passCount; ++i) {
+      SpriteMeshBatch& batch = *cur.batches[static_cast<size_t>(i)];
       batch.material->idle = 0;  // in use, as the look-up would have marked it
-      batch.AddCornerQuad(corners, uL, vL, uR - uL, vH - vL, sc.current.colours[static_cast<size_t>(i)]);
+      batch.AddCornerQuad(corners, uL, vL, uR - uL, vH - vL, cur.colours[static_cast<size_t>(i)]);
     }
   } else {
-    sc.current.passCount = -1;
+    sc.Current().passCount = -1;
     auto passes = GetPassesForImage(texImage);
     for (int32_t i = 0; i < passes.Length(); ++i) {
       RenderScope& pass = *passes[i];
@@ -478,8 +460,8 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
         if (batched) {
           SpriteMeshBatch& batch = set->GetBatch(material);
           if (i < BatchState::kMaxPasses) {
-            sc.current.batches[static_cast<size_t>(i)] = &batch;
-            sc.current.colours[static_cast<size_t>(i)] = colour;
+            sc.Current().batches[static_cast<size_t>(i)] = &batch;
+            sc.Current().colours[static_cast<size_t>(i)] = colour;
           }
           batch.AddCornerQuad(corners, uL, vL, uR - uL, vH - vL, colour);
         } else {
@@ -504,10 +486,10 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
       pass.End();
     }
     if (batched && passes.Length() <= BatchState::kMaxPasses) {
-      sc.current.passCount = passes.Length();
-      sc.current.set = set;
-      sc.current.setStamp = set->stamp;
-      sc.current.queueOffset = QueueOffset;
+      sc.Current().passCount = passes.Length();
+      sc.Current().set = set;
+      sc.Current().setStamp = set->stamp;
+      sc.Current().queueOffset = QueueOffset;
     }
   }
   sc.dirty = false;

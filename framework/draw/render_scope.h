@@ -98,39 +98,42 @@ class BatchState : public rt::Object {
     uint64_t setStamp = 0;
     int32_t queueOffset = 0;
   };
-  // The last image quad: its texture image, texture, transparency kind (`current.kind`) and source rectangle
-  // (texture pixels), the clamped source and texture coordinates (uL, vL, uR, vH) made from them,
-  // and whether the clamped quad has any area. A quad with the same four and a clean state reuses
-  // the rest. The image is held, so a new image never takes its place.
+  // The last image quad: its texture image, texture, transparency kind (`Current().kind`) and source
+  // rectangle (texture pixels), the clamped source and texture coordinates (uL, vL, uR, vH) made
+  // from them, and whether the clamped quad has any area. A quad with the same four and a clean
+  // state reuses the rest. The image is held, so a new image never takes its place.
   rt::Ref<PixelImage> image;
   const engine::Texture* texture = nullptr;
   std::array<float, 4> source{};
   std::array<float, 4> clamped{};
   std::array<float, 4> texCoords{};
   bool valid = false;
-  KindPasses current;
   bool dirty = true;
-  // The passes of other kinds drawn from the same texture since the state was last marked (an
-  // atlas holds opaque and translucent images): they come back when their kind does.
-  std::array<KindPasses, 3> otherKinds{};
+  // The passes of the current kind, then those of other kinds drawn from the same texture since
+  // the state was last marked (an atlas holds opaque and translucent images), latest first: they
+  // come back when their kind does. Kept in slots so that a switch reorders indices, not records.
+  KindPasses& Current() { return kindSlots[kindOrder[0]]; }
+  const KindPasses& Other(size_t i) const { return kindSlots[kindOrder[i + 1]]; }
   // Keeps the current kind's passes and takes up those of `next` (none when not kept).
   void SwitchKind(int32_t next) {
-    size_t at = otherKinds.size() - 1;  // the oldest kept kind makes room
-    for (size_t i = 0; i < otherKinds.size(); ++i)
-      if (otherKinds[i].kind == next && otherKinds[i].passCount >= 0) at = i;
-    const KindPasses back = otherKinds[at];
-    for (size_t i = at; i > 0; --i) otherKinds[i] = otherKinds[i - 1];
-    otherKinds[0] = current;
-    if (back.kind == next && back.passCount >= 0) {
-      current = back;
-    } else {
-      current.kind = next;
-      current.passCount = -1;
+    size_t at = kindOrder.size() - 2;  // the oldest kept kind makes room
+    for (size_t i = 0; i + 1 < kindOrder.size(); ++i)
+      if (Other(i).kind == next && Other(i).passCount >= 0) at = i;
+    const uint8_t back = kindOrder[at + 1];
+    for (size_t i = at; i > 0; --i) kindOrder[i + 1] = kindOrder[i];
+    kindOrder[1] = kindOrder[0];
+    kindOrder[0] = back;
+    KindPasses& c = kindSlots[back];
+    if (c.kind != next || c.passCount < 0) {
+      c.kind = next;
+      c.passCount = -1;
     }
   }
   void ForgetKinds() {
-    for (auto& k : otherKinds) k.passCount = -1;
+    for (size_t i = 1; i < kindOrder.size(); ++i) kindSlots[kindOrder[i]].passCount = -1;
   }
+  std::array<KindPasses, 4> kindSlots{};
+  std::array<uint8_t, 4> kindOrder = {0, 1, 2, 3};
   // The same for the last batched flat shape: its passes' batches and how each made its colour,
   // valid while no state was marked since and the state the passes read (`ShapeKey`, of the
   // colour only its alpha, which picks the material) is the same.

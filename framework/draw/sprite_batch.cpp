@@ -251,7 +251,7 @@ void SpriteMeshBatch::AddCornerQuad(const rt::Array<engine::Vector3>& corners, f
                                     const engine::Color& c) {
   SpriteMeshPage& p = EnsurePage();
   StartPrimitive(p);
-  EnsureVertexCapacity(p, 4);
+  if (p.vertexCount + 4 > p.vertices.Length()) GrowVertices(p, p.vertexCount, 4);  // no call per quad
   const int32_t n = corners.Length();
   if (n <= 4) {
     // Room for four was made above: the writes need no further range checks.

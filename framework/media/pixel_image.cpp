@@ -647,7 +647,7 @@ void PixelImage::SetAlpha(int32_t value) {
   });
 }
 
-int32_t PixelImage::GetOpacityClass() {
+int32_t PixelImage::WorkOutOpacityClass() {
   if (alpha_ == 0) return 1;
   if (alpha_ < 255) return 2;
   if (opacity_ != -1) return opacity_;

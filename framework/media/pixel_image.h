@@ -124,6 +124,8 @@ class PixelImage : public rt::Object {
   int32_t get_Width() const { return width_; }
   int32_t get_Height() const { return height_; }
   rt::Ref<engine::Texture> GetTexture() const { return texture_; }
+  // The held texture itself (per-draw reads that keep no copy).
+  const rt::Ref<engine::Texture>& TextureRef() const { return texture_; }
   // Null when absent or destroyed; raises invalid operation for another kind of texture.
   rt::Ref<engine::Texture2D> GetTexture2D() const;
   void SetTexture(const rt::Ref<engine::Texture>& t) { texture_ = t; }
@@ -225,7 +227,7 @@ class PixelImage : public rt::Object {
   void Fill(int32_t a, int32_t r, int32_t g, int32_t b);
   void SetAlpha(int32_t value);
   // -1 undetermined, 0 opaque, 1 cut-out, 2 translucent without opaque pixels, 3 mixed.
-  int32_t GetOpacityClass();
+  int32_t GetOpacityClass() { return alpha_ >= 255 && opacity_ != -1 ? opacity_ : WorkOutOpacityClass(); }
   int32_t GetAlphaKind() { return GetOpacityClass(); }
   void SetOpacityClass(int32_t kind) { opacity_ = kind; }
   void SetState(int32_t kind) { opacity_ = kind; }
@@ -389,6 +391,9 @@ class PixelImage : public rt::Object {
   void CheckSource(int32_t x, int32_t y, int32_t w, int32_t h) const;
   void CopyFrom(const PixelImage& other);
   rt::Array<uint8_t> ReadSource(const rt::String& name) const;
+
+  // GetOpacityClass past its quick answers (a set alpha, a known class).
+  int32_t WorkOutOpacityClass();
 
   rt::Ref<engine::Texture> texture_;
   rt::Ref<rt::Object> owner_;

@@ -37,6 +37,7 @@ void AtlasRegion::Release() {
   valid = false;
   reserved = false;
   atlas_ = rt::WeakRef<TextureAtlas>();
+  atlasPtr_ = nullptr;
   image = nullptr;
 }
 

@@ -27,9 +27,12 @@ class AtlasRegion : public rt::Object {
 
  public:
   AtlasRegion() = default;
-  explicit AtlasRegion(const rt::Ref<TextureAtlas>& atlas) : atlas_(atlas) {}
+  explicit AtlasRegion(const rt::Ref<TextureAtlas>& atlas) : atlas_(atlas), atlasPtr_(atlas.Get()) {}
 
   rt::Ref<TextureAtlas> GetAtlas() const { return atlas_.Lock(); }
+  // The linked atlas while it lives, without taking a reference (no atomic update): for reads
+  // within one draw on the main thread, where atlases are dropped only by the manager's steps.
+  TextureAtlas* PeekAtlas() const { return atlas_.Expired() ? nullptr : atlasPtr_; }
   bool IsValid() const { return valid; }
   // Detaches the region from its image and clears it.
   void Release();
@@ -45,6 +48,7 @@ class AtlasRegion : public rt::Object {
  private:
   friend class TextureAtlas;
   rt::WeakRef<TextureAtlas> atlas_;
+  TextureAtlas* atlasPtr_ = nullptr;  // what atlas_ points to, read only while it has not expired
 };
 
 // A placement candidate: the first free row at pixel column x.

@@ -374,17 +374,27 @@ TEST_F(ImageDraw, RunsOfOneRegionReuseTheirPassesUntilTheStateChanges) {
 }
 
 
-// Images of one atlas, opaque and translucent in turn: each kind's passes come back when the kind
-// does, until the state changes; the batches must hold what images that look everything up again
-// get.
+// Images of one atlas, opaque, translucent, cut-out and mixed in an uneven turn: each kind's
+// passes come back when the kind does, until the state changes; the batches must hold what images
+// that look everything up again get.
 TEST_F(ImageDraw, AtlasKindsInTurnGiveWhatFreshLookUpsGive) {
   auto atlas = TextureAtlas::Create(0, 32, 32, -1, -1);
   auto opaque = Ramp();
   auto translucent = PixelImage::CreateEmpty(3, 5, 5, -1);
   translucent->Fill(static_cast<int32_t>(0x80FF4020u));
-  opaque->SetAtlasIndex(0), translucent->SetAtlasIndex(0);
-  ASSERT_TRUE(atlas->GetOrAdd(opaque)->IsValid());
-  ASSERT_TRUE(atlas->GetOrAdd(translucent)->IsValid());
+  auto cutOut = PixelImage::CreateEmpty(4, 4, 5, -1);
+  cutOut->Fill(static_cast<int32_t>(0xFF20A040u));
+  cutOut->FillRect(0, 0, 2, 4, 0);
+  auto mixed = PixelImage::CreateEmpty(4, 3, 5, -1);
+  mixed->Fill(static_cast<int32_t>(0xFF4080C0u));
+  mixed->FillRect(2, 0, 2, 3, static_cast<int32_t>(0x80C08040u));
+  const rt::Ref<PixelImage> images[] = {opaque, translucent, cutOut, mixed};
+  for (const auto& image : images) {
+    image->SetAtlasIndex(0);
+    ASSERT_TRUE(atlas->GetOrAdd(image)->IsValid());
+  }
+  // Which image each draw takes: kinds come back after one, two and three others.
+  const int32_t turn[12] = {0, 1, 0, 2, 3, 1, 0, 3, 2, 2, 1, 3};
   const auto cases = StateChanges({
       {"material sweep", [](DrawContext&) { MaterialCache::Instance()->Sweep(); }},
   });
@@ -396,8 +406,7 @@ TEST_F(ImageDraw, AtlasKindsInTurnGiveWhatFreshLookUpsGive) {
       g->Flush(true);
       auto draw = [&](int32_t i) {
         if (fresh) g->SetEffect(nullptr);
-        g->DrawImage(i % 3 == 1 ? translucent : opaque, static_cast<float>(2 + 7 * (i % 8)),
-                     static_cast<float>(2 + 8 * (i / 8)));
+        g->DrawImage(images[turn[i]], static_cast<float>(2 + 7 * (i % 8)), static_cast<float>(2 + 8 * (i / 8)));
       };
       for (int32_t i = 0; i < 5; ++i) draw(i);
       c.change(*g);
@@ -407,7 +416,7 @@ TEST_F(ImageDraw, AtlasKindsInTurnGiveWhatFreshLookUpsGive) {
       return std::make_pair(held, Frame());
     };
     const auto fresh = frame(true), reused = frame(false);
-    EXPECT_GE(fresh.first.first.size(), 2u);
+    EXPECT_GE(fresh.first.first.size(), 3u);
     ExpectSameFrame(reused, fresh);
   }
   atlas->Destroy();
