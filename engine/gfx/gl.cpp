@@ -335,46 +335,30 @@ void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, cons
   // rasteriser at once: what Emit would do with them one by one, without holding the first.
   if (!DrawLog::enabled && n >= 6) {
     Rasterizer::QuadRun run(target, vp, s.pass);
-    // Quads whose indices say so are mapped straight into place, each a quad ahead of its drawing
-    // so that its memory can be asked for meanwhile.
-    auto byIndex = [](const int32_t* q) { return q[3] == q[0] && q[4] == q[2]; };
     const MapFour mapFour(s.mvp, vp, zScale, zDivisor);
-    auto mapQuad = [&](const int32_t* q, RasterVertex* out) {
-      const size_t k[4] = {size_t(q[0]), size_t(q[1]), size_t(q[2]), size_t(q[5])};
-      mapFour(positions, k, out);
-      for (int c = 0; c < 4; ++c) {
-        out[c].u = uvs[k[c]].x;
-        out[c].v = uvs[k[c]].y;
-        out[c].color = colors ? colors[k[c]] : s.color;
-      }
-    };
-    RasterVertex quads[2][4];
-    RasterVertex* ahead = nullptr;  // the quad at i, when mapped already
     for (; i + 6 <= n && !s.held && s.pending.empty(); i += 6) {
       const int32_t* q = indices + i;
-      RasterVertex* quad = ahead;
-      if (!quad) {
-        if (!byIndex(q)) {
-          const RasterVertex* v[6];
-          for (int c = 0; c < 6; ++c) v[c] = &map(size_t(q[c]));
-          if (!SameVertex(*v[3], *v[0]) || !SameVertex(*v[4], *v[2])) {
-            for (int c = 0; c < 6; ++c) Emit(s, target, vp, *v[c]);
-            continue;
-          }
-          const RasterVertex each[4] = {*v[0], *v[1], *v[2], *v[5]};
-          run.Draw(each);
-          continue;
+      // Quads whose indices say so are mapped straight into place.
+      if (q[3] == q[0] && q[4] == q[2]) {
+        const size_t k[4] = {size_t(q[0]), size_t(q[1]), size_t(q[2]), size_t(q[5])};
+        RasterVertex quad[4];
+        mapFour(positions, k, quad);
+        for (int c = 0; c < 4; ++c) {
+          quad[c].u = uvs[k[c]].x;
+          quad[c].v = uvs[k[c]].y;
+          quad[c].color = colors ? colors[k[c]] : s.color;
         }
-        quad = quads[0];
-        mapQuad(q, quad);
+        run.Draw(quad);
+        continue;
       }
-      ahead = nullptr;
-      if (i + 12 <= n && byIndex(q + 6)) {
-        ahead = quad == quads[0] ? quads[1] : quads[0];
-        mapQuad(q + 6, ahead);
-        run.Prefetch(ahead[0], ahead[2]);
+      const RasterVertex* v[6];
+      for (int c = 0; c < 6; ++c) v[c] = &map(size_t(q[c]));
+      if (!SameVertex(*v[3], *v[0]) || !SameVertex(*v[4], *v[2])) {
+        for (int c = 0; c < 6; ++c) Emit(s, target, vp, *v[c]);
+        continue;
       }
-      run.Draw(quad);
+      const RasterVertex each[4] = {*v[0], *v[1], *v[2], *v[5]};
+      run.Draw(each);
     }
     // The current colour and texture coordinates are the last vertex's, as if each were given.
     if (i > 0) {

@@ -1597,20 +1597,22 @@ __attribute__((target("avx2"), always_inline)) inline bool FlatRowsAvx2(const Ro
   return true;
 }
 
-// A job of texels read one to one from evenly spaced rows, untested but for the plane's mask of
-// an over: the whole job in one pass, a copy or an over with the mask in the blend's registers
-// (with AVX2); false for any other job.
-VMF_VEC_INLINE bool OneToOneRows(const RowsJob& J) {
+// Whether OneToOneRows takes a job whose rows are evenly spaced.
+VMF_VEC_INLINE bool OneToOneTakes(const RowsJob& J) {
   const RowWrite& w = J.write;
   if (!J.textured || J.bilinear || !J.contiguous || J.shade || !J.registerTests || w.stencil || w.depth ||
       w.alphaTest || w.keep != 0 || !w.colour || J.rows < 1 || J.n < 1)
     return false;
   const bool wide = Avx2Allowed() && HasAvx2();
   const bool over = w.blend == SpanBlend::Over || w.blend == SpanBlend::Premultiplied;
-  if (!(over && (!J.passRows || wide)) && !(w.blend == SpanBlend::Replace && !J.passRows)) return false;
-  ptrdiff_t step = 0;
-  if (!EvenRows(J.lo, J.rows, step)) return false;
-  const uint32_t* const first = J.lo[0] + J.xa[0];
+  return (over && (!J.passRows || wide)) || (w.blend == SpanBlend::Replace && !J.passRows);
+}
+
+// Such a job from its first texel, its rows `step` texels apart.
+VMF_VEC_INLINE void OneToOneRun(const RowsJob& J, const uint32_t* first, ptrdiff_t step) {
+  const RowWrite& w = J.write;
+  const bool wide = Avx2Allowed() && HasAvx2();
+  const bool over = w.blend == SpanBlend::Over || w.blend == SpanBlend::Premultiplied;
   if (over) {
     OverRows o{w.dst, J.dstStride, first, step, J.n, J.rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu,
                w.blend == SpanBlend::Premultiplied};
@@ -1622,6 +1624,15 @@ VMF_VEC_INLINE bool OneToOneRows(const RowsJob& J) {
   } else {
     CopyRowsPlain(w.dst, J.dstStride, first, step, J.n, J.rows);
   }
+}
+
+// A job of texels read one to one from evenly spaced rows, untested but for the plane's mask of
+// an over: the whole job in one pass, a copy or an over with the mask in the blend's registers
+// (with AVX2); false for any other job.
+VMF_VEC_INLINE bool OneToOneRows(const RowsJob& J) {
+  ptrdiff_t step = 0;
+  if (!OneToOneTakes(J) || !EvenRows(J.lo, J.rows, step)) return false;
+  OneToOneRun(J, J.lo[0] + J.xa[0], step);
   return true;
 }
 
@@ -2012,6 +2023,9 @@ struct Shading {
   // Set when u follows x alone and v follows y alone: texel columns from tables over [colX0, colX1).
   bool axisMapped = false, colStep1 = false;  // colStep1: point columns one texel apart, rightwards
   int32_t colX0 = 0, colX1 = 0;
+  // Point samples of a texture through the span paths: rectangles may take OneToOneRect.
+  bool straight = false;
+  int32_t firstColumn = 0;  // OneToOneRect's column table
   // The colour last made flat, and its bytes.
   Color lastColor = Color(NAN, NAN, NAN, NAN);
   uint32_t lastColor32 = 0;
@@ -2053,6 +2067,7 @@ struct Shading {
     avx2 = Avx2Allowed() && HasAvx2();
     for (int c = 0; c < 4; ++c)
       if (!(d->colorMask & (1 << c))) keepBits |= 0xFFu << (8 * c);
+    straight = spans && tex && filter == FilterMode::Point;
   }
 
   // Whether point samples along one axis, starting at coordinate t0 and moving dt a pixel, read
@@ -2510,33 +2525,33 @@ struct Shading {
     return jobBase;
   }
 
-  // A rectangle's rows [j0, j1) x [i0, i1) in one job where the state allows; false otherwise.
-  bool RectRows(int32_t j0, int32_t j1, int32_t i0, int32_t i1) const {
-    const bool textured = d->texture != TextureMode::None;
+  // Whether a rectangle's rows [j0, j1) x [i0, i1) may run as one job, as far as the pass and the
+  // planes say (the texel tables aside).
+  bool JobAllowed(int32_t j0, int32_t j1, int32_t i0, int32_t i1) const {
     const bool keepsStencil =
         d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep && d->stencilZFail == StencilOp::Keep;
     // Depth at one value over the rectangle; the tests then are all decided in the write stage,
     // which needs the alpha test as an interval.
     const bool depthFlat = !useDepth || (z.dx == 0 && z.dy == 0);
     const bool writes = useDepth || (useStencil && !keepsStencil);
-    if (!spans || !flat || !depthFlat || (writes && !pass->alphaAll && !pass->alphaInterval) ||
-        format != TextureFormat::ARGB32 || j1 <= j0 || i1 <= i0)
-      return false;
-    if (textured && !(tex && axisMapped && colX0 == i0 && colX1 == i1)) return false;
+    return spans && flat && depthFlat && (!writes || pass->alphaAll || pass->alphaInterval) &&
+           format == TextureFormat::ARGB32 && j1 > j0 && i1 > i0;
+  }
+
+  // The job of `rows` rows of n pixels from (i0, j0) but for its texel rows (`lo`, `hi`, `wy`).
+  void StartJob(RowsJob& J, int32_t j0, int32_t rows, int32_t i0, int32_t n) const {
     SpanScratch& sc = *scratch;
-    const int32_t n = i1 - i0, rows = j1 - j0;
     if (sc.frags.size() < size_t(n)) {
       sc.base.resize(size_t(n));
       sc.texels.resize(size_t(n));
       sc.frags.resize(size_t(n));
       sc.mask.resize(size_t(n));
     }
-    RowsJob J;
     CopyJob(J, JobBase());
     J.rows = rows;
     J.n = n;
     J.flatBase = BaseColor(flatColor);
-    if (textured) {
+    if (d->texture != TextureMode::None) {
       J.texture = pass->texture.Get();
       J.bilinear = filter != FilterMode::Point;
       J.contiguous = colStep1;
@@ -2545,35 +2560,6 @@ struct Shading {
       J.wx = sc.wx.data();
       J.runs = sc.runs.data();
       J.near = sc.near.data();
-      sc.lo.resize(size_t(rows));
-      if (J.bilinear) {
-        sc.hi.resize(size_t(rows));
-        sc.wy.resize(size_t(rows));
-      }
-      int32_t firstRow = 0, rowStep = 0;
-      const bool rowsOneToOne =
-          !J.bilinear && UnitStepAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow, rowStep);
-      if (rowsOneToOne) {
-        const uint32_t* first = tex->Row(firstRow);
-        const ptrdiff_t step = ptrdiff_t(rowStep) * tex->width;
-        // Through a local pointer: stores into the vector's elements could alias its own.
-        const uint32_t** out = sc.lo.data();
-        for (int32_t r = 0; r < rows; ++r) out[r] = first + step * r;
-      }
-      for (int32_t r = 0; r < rows && !rowsOneToOne; ++r) {
-        const float tv = float(v.At(0.5, j0 + r + 0.5));
-        if (J.bilinear) {
-          const BilinearTaps t = BilinearTexels(tv, tex->height, wrap);
-          sc.lo[size_t(r)] = tex->Row(t.a);
-          sc.hi[size_t(r)] = tex->Row(t.b);
-          sc.wy[size_t(r)] = t.w;
-        } else {
-          sc.lo[size_t(r)] = tex->Row(PointTexel(tv, tex->height, wrap));
-        }
-      }
-      J.lo = sc.lo.data();
-      J.hi = sc.hi.data();
-      J.wy = sc.wy.data();
       J.shade = !(J.tintAmount == 0 && (d->texture == TextureMode::Replace ||
                                         (d->texture == TextureMode::Modulate && J.flatBase == 0xFFFFFFFFu)));
     } else if (J.tintAmount != 0) {
@@ -2591,15 +2577,104 @@ struct Shading {
     J.texBuf = sc.texels.data();
     J.fragBuf = sc.frags.data();
     J.maskBuf = sc.mask.data();
-    if (!DecideByTiles(J, *target, i0, j0)) return true;
-    if (n == 1 && !J.bilinear) {
+  }
+
+  // Texel rows `first`, first + step, ... of a point-sampled job.
+  void EvenRowTable(RowsJob& J, const uint32_t* first, ptrdiff_t step) const {
+    SpanScratch& sc = *scratch;
+    sc.lo.resize(size_t(J.rows));
+    // Through a local pointer: stores into the vector's elements could alias its own.
+    const uint32_t** out = sc.lo.data();
+    for (int32_t r = 0; r < J.rows; ++r) out[r] = first + step * r;
+    J.lo = out;
+  }
+
+  // Runs a built job (`i0`, `j0`: its first pixel) after the tiles have settled what they decide.
+  void RunJob(RowsJob& J, int32_t j0, int32_t i0) const {
+    if (DecideByTiles(J, *target, i0, j0)) RunDecided(J, j0, i0);
+  }
+
+  void RunDecided(const RowsJob& J, int32_t j0, int32_t i0) const {
+    if (J.n == 1 && !J.bilinear) {
       ColumnRows(J, j0, i0);
-      return true;
+      return;
     }
     if (avx2)
       RunRowsAvx2(J);
     else
       RunRowsBase(J);
+  }
+
+  // A rectangle's rows [j0, j1) x [i0, i1) in one job where the state allows; false otherwise.
+  bool RectRows(int32_t j0, int32_t j1, int32_t i0, int32_t i1) const {
+    const bool textured = d->texture != TextureMode::None;
+    if (!JobAllowed(j0, j1, i0, i1)) return false;
+    if (textured && !(tex && axisMapped && colX0 == i0 && colX1 == i1)) return false;
+    SpanScratch& sc = *scratch;
+    const int32_t rows = j1 - j0;
+    RowsJob J;
+    StartJob(J, j0, rows, i0, i1 - i0);
+    if (textured) {
+      if (J.bilinear) {
+        sc.hi.resize(size_t(rows));
+        sc.wy.resize(size_t(rows));
+      }
+      int32_t firstRow = 0, rowStep = 0;
+      if (!J.bilinear && UnitStepAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, firstRow, rowStep)) {
+        EvenRowTable(J, tex->Row(firstRow), ptrdiff_t(rowStep) * tex->width);
+      } else {
+        sc.lo.resize(size_t(rows));
+        for (int32_t r = 0; r < rows; ++r) {
+          const float tv = float(v.At(0.5, j0 + r + 0.5));
+          if (J.bilinear) {
+            const BilinearTaps t = BilinearTexels(tv, tex->height, wrap);
+            sc.lo[size_t(r)] = tex->Row(t.a);
+            sc.hi[size_t(r)] = tex->Row(t.b);
+            sc.wy[size_t(r)] = t.w;
+          } else {
+            sc.lo[size_t(r)] = tex->Row(PointTexel(tv, tex->height, wrap));
+          }
+        }
+      }
+      J.lo = sc.lo.data();
+      J.hi = sc.hi.data();
+      J.wy = sc.wy.data();
+    }
+    RunJob(J, j0, i0);
+    return true;
+  }
+
+  // A point-sampled rectangle reading its texels one to one, rightwards, on rows evenly spaced
+  // (what PrepareColumns and RectRows would find): its job is built without the column and row
+  // tables, which are made only for a stage that reads them. False, having drawn nothing, for any
+  // other rectangle.
+  bool OneToOneRect(int32_t j0, int32_t j1, int32_t i0, int32_t i1) {
+    if (!straight || u.dy != 0 || v.dx != 0 || !JobAllowed(j0, j1, i0, i1)) return false;
+    const int32_t n = i1 - i0, rows = j1 - j0;
+    int32_t col = 0, colStep = 0, row = 0, rowStep = 0;
+    if (!UnitStepAxis(u.At(i0 + 0.5, 0.5), u.dx, tex->width, n, col, colStep) || (colStep < 0 && n > 1) ||
+        !UnitStepAxis(v.At(0.5, j0 + 0.5), v.dy, tex->height, rows, row, rowStep))
+      return false;
+    // A contiguous job reads its column table's first entry alone.
+    axisMapped = false;
+    colStep1 = true;
+    firstColumn = col;
+    RowsJob J;
+    StartJob(J, j0, rows, i0, n);
+    J.xa = &firstColumn;
+    SpanScratch& sc = *scratch;
+    J.hi = sc.hi.data();
+    J.wy = sc.wy.data();
+    const uint32_t* const first = tex->Row(row);
+    const ptrdiff_t step = ptrdiff_t(rowStep) * tex->width;
+    if (J.write.alphaTest || J.alphaPass) EvenRowTable(J, first, step);  // for the alpha bounds
+    if (!DecideByTiles(J, *target, i0, j0)) return true;
+    if (n > 1 && OneToOneTakes(J)) {
+      OneToOneRun(J, first + col, step);
+      return true;
+    }
+    EvenRowTable(J, first, step);
+    RunDecided(J, j0, i0);
     return true;
   }
 
@@ -2751,8 +2826,10 @@ inline bool SameBytes(const Color& a, const Color& b) {
   return (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) || a.ToColor32() == b.ToColor32();
 }
 
-// `flat`: the three colours are known to write the same bytes.
-void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, bool flat = false) {
+// `flat`: the three colours are known to write the same bytes. Inline: a rectangle's set-up reads
+// the planes straight after.
+VMF_VEC_INLINE void SetupPlanes(Shading& s, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                                bool flat = false) {
   const double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y, x2 = c.x, y2 = c.y;
   const double det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   auto plane = [&](double f0, double f1, double f2) {
@@ -3024,6 +3101,7 @@ void DrawQuad(SetUp& u, RenderTexture& target, const PixelRect& r, const Resolve
       s.FlatRows(int32_t(j0), int32_t(j1 - j0), int32_t(i0), int32_t(i1 - i0), src, srcStride);
       return;
     }
+    if (s.OneToOneRect(int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1))) return;
     s.PrepareColumns(int32_t(i0), int32_t(i1));
     if (s.RectRows(int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1))) return;
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
@@ -3055,71 +3133,6 @@ Rasterizer::QuadRun::~QuadRun() { delete state_; }
 
 void Rasterizer::QuadRun::Draw(const RasterVertex* v) {
   DrawQuad(state_->setUp, *state_->target, state_->clip, *state_->pass, v, nullptr);
-}
-
-namespace {
-
-void PrefetchRows(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c,
-                  bool depth, bool stencil) {
-  const float x = std::min(a.x, c.x), y = std::min(a.y, c.y), h = std::fabs(c.y - a.y);
-  if (!(x >= 0 && y >= 0 && x >= float(clip.x) && y >= float(clip.y) && x < float(clip.x + clip.width) &&
-        y < float(clip.y + clip.height) && h < float(kMaxCoord)))
-    return;
-  const int32_t i = int32_t(x), j = int32_t(y), width = target.width();
-  const int32_t rows = std::min({int32_t(h) + 1, 16, clip.y + clip.height - j, target.height() - j});
-  if (i >= width || rows <= 0) return;
-  const size_t at = size_t(j) * size_t(width) + size_t(i);
-  const uint32_t* px = target.Color().pixels.data() + at;
-  const float* zp = depth ? target.DepthTiles().Raw() : nullptr;
-  const uint8_t* sp = stencil ? target.StencilTiles().Raw() : nullptr;
-  for (int32_t r = 0; r < rows; ++r) engine::Prefetch(px + size_t(r) * size_t(width));
-  if (zp)
-    for (int32_t r = 0; r < rows; ++r) engine::Prefetch(zp + at + size_t(r) * size_t(width));
-  if (sp)
-    for (int32_t r = 0; r < rows; ++r) engine::Prefetch(sp + at + size_t(r) * size_t(width));
-}
-
-}  // namespace
-
-void Rasterizer::Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c) {
-  PrefetchRows(target, clip, a, c, true, true);
-}
-
-void Rasterizer::QuadRun::Prefetch(const RasterVertex& a, const RasterVertex& c) {
-  State& st = *state_;
-  const PipelineDesc* d = st.pass->desc;
-  if (!d) return;
-  RenderTexture& t = *st.target;
-  // Depth and stencil rows are asked for only when the planes' bounds as a whole may leave the
-  // tests (or writes that are not fills) to the rows: a guess from the corner's depth.
-  const bool alpha = !st.pass->alphaAll;
-  bool depth = d->ztest != CompareFunc::Always || d->zwrite;
-  float lo = 0, hi = 0;
-  if (depth && t.DepthTiles().WholeBounds(lo, hi)) {
-    const Decided z = DepthOutcome(d->ztest, a.z, true, lo, hi);
-    depth = z == Decided::Unknown || (z == Decided::Pass && d->zwrite && alpha);
-  }
-  bool stencil = d->stencil;
-  if (stencil) {
-    const uint8_t ref = st.pass->stencilRef;
-    const bool keeps = d->writeMask == 0 || (d->stencilPass == StencilOp::Keep && d->stencilFail == StencilOp::Keep &&
-                                             d->stencilZFail == StencilOp::Keep);
-    auto rowsRead = [&](uint8_t lo, uint8_t hi) {
-      return StencilDecided(d->stencilComp, uint8_t(ref & d->readMask), d->readMask, lo == hi, lo) ==
-                 Decided::Unknown ||
-             (!keeps && alpha);
-    };
-    uint8_t slo = 0, shi = 0;
-    TiledPlane<uint8_t>& tiles = t.StencilTiles();
-    if (tiles.WholeBounds(slo, shi)) stencil = rowsRead(slo, shi);
-    // A clip leaves the plane as a whole undecided while the tiles under the draw decide it: the
-    // corner's tile stands for them.
-    const float x = std::min(a.x, c.x), y = std::min(a.y, c.y);
-    if (stencil && x >= 0 && y >= 0 && x < float(t.width()) && y < float(t.height()) &&
-        tiles.Bounds(int32_t(x), int32_t(y), 1, 1, slo, shi))
-      stencil = rowsRead(slo, shi);
-  }
-  PrefetchRows(t, st.clip, a, c, depth, stencil);
 }
 
 void Rasterizer::Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,

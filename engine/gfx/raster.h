@@ -71,16 +71,11 @@ class Rasterizer {
     QuadRun(const QuadRun&) = delete;
     QuadRun& operator=(const QuadRun&) = delete;
     void Draw(const RasterVertex* v);
-    // As Rasterizer::Prefetch, leaving out depth and stencil rows the draw looks unlikely to read.
-    void Prefetch(const RasterVertex& a, const RasterVertex& c);
 
    private:
     struct State;
     State* state_;
   };
-  // Asks the memory for the first rows of the pixels, depths and stencil bytes under the corner
-  // `a` of a rectangle (a hint ahead of drawing it; changes nothing).
-  static void Prefetch(RenderTexture& target, const PixelRect& clip, const RasterVertex& a, const RasterVertex& c);
   // One-pixel line; pixels whose centre along the major axis lies in [start, end) are drawn.
   static void Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
                    const RasterVertex& b);

@@ -37,6 +37,7 @@ struct Case {
   bool vertexColours;    // a different colour at each corner (drawn as triangles)
   int tolerance;         // per channel; every path here is exact
   RenderTextureFormat format = RenderTextureFormat::ARGB32;
+  float edge = 0;  // texels from a texel edge the aligned draws start at
 };
 
 // One colour from the vertices (a quarter of them opaque), no texture.
@@ -88,6 +89,14 @@ const Case kCases[] = {
      0},
     {"one_to_one_replaced_over", "texture _MainTex replace\nblend srcalpha oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Clamp, 1, 1, false, 0},
+    // Pixel centres a hair inside and outside the one-to-one margins of texel edges.
+    {"one_to_one_inside_edge_margin", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0, RenderTextureFormat::ARGB32, 0.5f - 3e-7f},
+    {"one_to_one_outside_edge_margin_depth",
+     "texture _MainTex\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, -1, false, 0, RenderTextureFormat::ARGB32, 0.5f - 4e-5f},
+    {"one_to_one_mirrored_x_near_edge_copy", "texture _MainTex replace", FilterMode::Point, TextureWrapMode::Clamp, -1,
+     1, false, 0, RenderTextureFormat::ARGB32, -0.5f + 4e-5f},
     {"one_to_one_replaced_premultiplied_mirrored_y", "texture _MainTex replace\nblend one oneminussrcalpha",
      FilterMode::Point, TextureWrapMode::Clamp, 1, -1, false, 0},
     {"alpha_texture", "color _Color\ntexture _MainTex alpha\nblend srcalpha oneminussrcalpha", FilterMode::Point,
@@ -237,8 +246,8 @@ class Spans : public RasterTest {
     // Half the draws start on texel edges, so unit scales read texels one to one.
     const bool aligned = r.Next() % 2 == 0;
     const int32_t du0 = int32_t(r.Next() % 4), dv0 = int32_t(r.Next() % 4);
-    const float u0 = aligned ? float(c.scaleX < 0 ? 9 - du0 : du0) / 9.0f : r.Uniform(-0.3f, 0.6f);
-    const float v0 = aligned ? float(c.scaleY < 0 ? 7 - dv0 : dv0) / 7.0f : r.Uniform(-0.3f, 0.6f);
+    const float u0 = aligned ? (float(c.scaleX < 0 ? 9 - du0 : du0) + c.edge) / 9.0f : r.Uniform(-0.3f, 0.6f);
+    const float v0 = aligned ? (float(c.scaleY < 0 ? 7 - dv0 : dv0) + c.edge) / 7.0f : r.Uniform(-0.3f, 0.6f);
     const float du = c.scaleX * p.w / 9.0f, dv = c.scaleY * p.h / 7.0f;
     const float xs[4] = {p.x, p.x + p.w, p.x + p.w, p.x}, ys[4] = {p.y, p.y, p.y + p.h, p.y + p.h};
     const float us[4] = {u0, u0 + du, u0 + du, u0}, vs[4] = {v0, v0, v0 + dv, v0 + dv};
