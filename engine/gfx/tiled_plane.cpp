@@ -131,6 +131,14 @@ bool HasAvx2() {
   return has && WideAllowed();
 }
 
+// A fill's rectangle within the tile at (bx, by), of vw x vh pixels inside the buffer, as a
+// layer of its value.
+template <class L, class F>
+inline L InTile(const F& f, int32_t bx, int32_t by, int32_t vw, int32_t vh) {
+  return {std::max(f.x - bx, 0), std::max(f.y - by, 0), std::min(f.x + f.w - bx, vw), std::min(f.y + f.h - by, vh),
+          f.v, 0};
+}
+
 // A tile's waiting fills `fills` (into `pending`), last first, claim its pixels: those that claim
 // some become layers (their rectangles in the tile, their rows narrowed to those they claim);
 // `keep` takes the pixels left unclaimed, a bit a column a row, and `full` whether none is. The
@@ -146,9 +154,8 @@ __attribute__((target("avx2"))) size_t ClaimAvx2(const F* pending, const uint32_
   size_t nl = 0;
   full = false;
   for (size_t j = m; j-- > 0;) {
-    const F& f = pending[fills[j]];
-    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
-    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
+    L a = InTile<L>(pending[fills[j]], bx, by, vw, vh);
+    const int32_t x0 = a.x0, x1 = a.x1, y0 = a.y0, y1 = a.y1;
     const __m256i fm = _mm256_and_si256(_mm256_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0)),
                                         _mm256_and_si256(_mm256_cmpgt_epi16(lane, _mm256_set1_epi16(short(y0 - 1))),
                                                          _mm256_cmpgt_epi16(_mm256_set1_epi16(short(y1)), lane)));
@@ -156,7 +163,9 @@ __attribute__((target("avx2"))) size_t ClaimAvx2(const F* pending, const uint32_
     if (_mm256_testz_si256(fresh, fresh)) continue;
     // Two bits a row where it claims pixels: the later fills paint over the others.
     const uint32_t rows = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi16(fresh, zero)));
-    layers[nl++] = {x0, __builtin_ctz(rows) >> 1, x1, (32 - __builtin_clz(rows)) >> 1, f.v, 0};
+    a.y0 = __builtin_ctz(rows) >> 1;
+    a.y1 = (32 - __builtin_clz(rows)) >> 1;
+    layers[nl++] = a;
     c = _mm256_or_si256(c, fm);
     if (_mm256_testc_si256(c, ones)) {
       full = true;
@@ -209,9 +218,8 @@ size_t Claim(const F* pending, const uint32_t* fills, size_t m, int32_t bx, int3
   size_t nl = 0;
   full = false;
   for (size_t j = m; j-- > 0;) {
-    const F& f = pending[fills[j]];
-    const int32_t x0 = std::max(f.x - bx, 0), x1 = std::min(f.x + f.w - bx, vw);
-    const int32_t y0 = std::max(f.y - by, 0), y1 = std::min(f.y + f.h - by, vh);
+    L a = InTile<L>(pending[fills[j]], bx, by, vw, vh);
+    const int32_t x0 = a.x0, x1 = a.x1, y0 = a.y0, y1 = a.y1;
     const __m128i cols = _mm_set1_epi16(short(((1u << (x1 - x0)) - 1u) << x0));
     const __m128i top = _mm_set1_epi16(short(y0 - 1)), bottom = _mm_set1_epi16(short(y1));
     const __m128i f0 = _mm_and_si128(cols, _mm_and_si128(_mm_cmpgt_epi16(lane0, top), _mm_cmplt_epi16(lane0, bottom)));
@@ -222,7 +230,9 @@ size_t Claim(const F* pending, const uint32_t* fills, size_t m, int32_t bx, int3
     const uint32_t rows = ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(_mm_andnot_si128(c0, f0), zero),
                                                                       _mm_cmpeq_epi16(_mm_andnot_si128(c1, f1), zero)))) &
                           0xFFFFu;
-    layers[nl++] = {x0, __builtin_ctz(rows), x1, 32 - __builtin_clz(rows), f.v, 0};
+    a.y0 = __builtin_ctz(rows);
+    a.y1 = 32 - __builtin_clz(rows);
+    layers[nl++] = a;
     c0 = _mm_or_si128(c0, f0);
     c1 = _mm_or_si128(c1, f1);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(c0, c1), ones)) == 0xFFFF) {
