@@ -29,9 +29,9 @@ class IdleScene : public vmf::Scene {
  public:
   explicit IdleScene(vmf::SceneStack* stack) : vmf::Scene(0), stack_(stack) {}
   void Draw(const rt::Ref<vmf::DrawContext>& g) override {
-    stack_->DrawBusyIndicator(g, 160, static_cast<int32_t>(0xFF000000u), kBusyText);
+    stack_->DrawBusyIndicator(g, 160, static_cast<int32_t>(0xFF000000u),
+                              vmf::Language::Translate(vmf::SceneStack::kBusyText, true));
   }
-  static constexpr const char* kBusyText = "Loading...";
 
  private:
   vmf::SceneStack* stack_;
@@ -112,7 +112,8 @@ void GameShell::OnFrame() {
   }
   if (!entryOpen_ && engine::Input::GetKeyDown(key::F1 + 1)) {
     vmf::Config::InAppTextEntry = true;
-    OpenTextEntry("Name", "", nullptr, "OK", "Cancel");
+    auto tr = [](const char* key) { return vmf::Language::Translate(key, true); };
+    OpenTextEntry(tr(kEntryTitle), "", nullptr, tr(vmf::GuiDialog::kOkLabel), tr(vmf::GuiDialog::kCancelLabel));
     entryOpen_ = true;
   }
   if (vmf::Config::DebugKeys && engine::Input::GetKeyDown(key::F1 + 2)) vmf::FrameProfiler::Cycle();

@@ -36,6 +36,9 @@ class GameShell : public vmf::AppCore {
   static void RegisterFirstScene();
 
  private:
+  // F2's text entry asks for a name; a key of the built-in translation pairs.
+  static constexpr const char* kEntryTitle = "名前を入力してください";
+
   rt::Ref<vmf::SceneStack> stack_;
   rt::Ref<vmf::TouchManager> touch_;
   GamePackLoad packLoad_;

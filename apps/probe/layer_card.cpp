@@ -13,6 +13,7 @@
 #include "framework/media/pixel_image.h"
 #include "framework/media/system_images.h"
 #include "runtime/clock.h"
+#include "tools/sprite_set_writer/sprite_set_writer.h"
 
 namespace {
 
@@ -25,6 +26,24 @@ constexpr int32_t kWidth = 240, kHeight = 200;
 constexpr int32_t kLayerWidth = 200, kLayerHeight = 150;
 
 bool g_blur = false;
+// The balloon's two icons, of a label's size: frame 0 a blue and frame 1 an orange tile with a
+// light centre.
+rt::Ref<vmf::SpriteSet> LabelIcons() {
+  vmf_tools::SpriteSetWriter w;
+  w.frameCount = 2;
+  auto key = [](int frame, int x, int y, int kw, int kh, uint32_t colour) {
+    vmf_tools::SpriteKey k;
+    k.frame = frame, k.kind = -2, k.x = x, k.y = y, k.w = kw, k.h = kh, k.colour = colour;
+    return k;
+  };
+  w.AddLayer().keys = {key(0, 0, 0, 12, 12, 0xFF3060C0u), key(1, 0, 0, 12, 12, 0xFFC05030u)};
+  w.AddLayer().keys = {key(0, 4, 3, 4, 4, 0xFFFFFFFFu), key(1, 5, 4, 4, 4, 0xFFFFFFFFu)};
+  const std::vector<uint8_t> bytes = w.Build();
+  auto set = rt::New<vmf::SpriteSet>(rt::ByteArray::FromVector(bytes));
+  set->set_ImageSet(SystemImages::GetPack());
+  return set;
+}
+
 rt::Ref<OffscreenLayer> g_layer;
 rt::Ref<DrawState> g_balloon;
 
@@ -53,7 +72,8 @@ void DrawCard(DrawContext& screen) {
   g->FillRect(0, 0, kWidth, kHeight);
   if (!g_layer) {
     g_balloon = DrawState::Create("Harbour 12", static_cast<int32_t>(0xFF202020u));
-    g_balloon->SetIcons(SystemImages::GetSprite(13), 1, SystemImages::GetSprite(19), 6, 0, 0, nullptr);
+    const rt::Ref<vmf::SpriteSet> icons = LabelIcons();
+    g_balloon->SetIcons(icons, 0, icons, 1, 0, 0, nullptr);
     g_layer = OffscreenLayer::Create(
         DrawLayer, nullptr,
         [](int32_t& w, int32_t& h, int32_t& type, int32_t& filter) {

@@ -53,7 +53,8 @@ class SceneStack : public rt::Object {
   static constexpr const char* kExitTitle = "Quit";
   static constexpr const char* kExitText = "Do you want to quit the game?";
   static constexpr const char* kFontWarmupText = "Warm-up 0123456789 ABCxyz あいう漢字";
-  static constexpr const char* kBusyText = "Loading...";
+  // A key of the built-in translation pairs (primary language), translated where it is drawn.
+  static constexpr const char* kBusyText = "読み込み中...";
 
   using BusyDrawer = rt::Delegate<void(const rt::Ref<DrawContext>&, int64_t)>;
   using TaskDone = rt::Delegate<void(const rt::Array<rt::String>&)>;

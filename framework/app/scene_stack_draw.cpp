@@ -14,6 +14,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/media/pixel_image.h"
 #include "framework/media/system_images.h"
+#include "framework/text/language.h"
 #include "runtime/exceptions.h"
 #include "runtime/intmath.h"
 
@@ -136,7 +137,8 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
       if (busyDrawer)
         busyDrawer(g, elapsed);
       else
-        BusyDisplay(g, 255, static_cast<int32_t>(0xFF000000u), kBusyText, busyStart.load(), false);
+        BusyDisplay(g, 255, static_cast<int32_t>(0xFF000000u), Language::Translate(kBusyText, true),
+                    busyStart.load(), false);
       redrawAll = false;
       return;
     }

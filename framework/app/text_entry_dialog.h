@@ -36,14 +36,14 @@ class GuiDialog {
   static constexpr int32_t kEntryWidth = 240;
   static constexpr int32_t kChoiceWidth = 244;
 
-  // Fixed texts. Labels are translated keys; the item separator is the one message dialogs join
-  // their button labels with.
-  static constexpr const char* kDefaultTitle = "Input";
+  // Fixed texts. The title and labels are keys of the built-in translation pairs, so they are
+  // written in the primary language and translated where they are shown.
+  static constexpr const char* kDefaultTitle = "入力";
   static constexpr const char* kDefaultText = "";
   static constexpr const char* kOkLabel = "OK";
-  static constexpr const char* kCancelLabel = "Cancel";
-  static constexpr const char* kYesLabel = "Yes";
-  static constexpr const char* kNoLabel = "No";
+  static constexpr const char* kCancelLabel = "キャンセル";
+  static constexpr const char* kYesLabel = "はい";
+  static constexpr const char* kNoLabel = "いいえ";
   static constexpr const char* kFieldControl = "GuiDialogField";
   static constexpr const char* kCancelControl = "GuiDialogCancel";
   static constexpr const char* kOkControl = "GuiDialogOk";

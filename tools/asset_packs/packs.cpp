@@ -8,10 +8,12 @@
 
 #include "engine/gfx/image_codec.h"
 #include "engine/core/resources.h"
+#include "framework/app/app_core.h"
 #include "framework/media/media_texts.h"
 #include "framework/media/resource_loader.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
+#include "framework/media/system_images.h"
 #include "framework/storage/scramble_key_file.h"
 #include "framework/storage/xor_scrambler.h"
 #include "framework/text/language.h"
@@ -407,6 +409,16 @@ PackContents ReadShippedContents(const std::string& resources, const std::string
 
 BuiltContents ReadBuiltPack(const std::string& data, const std::string& built, const std::string& pack, int language) {
   BuiltContents out;
+  if (pack == kSystemPack) {
+    // The framework's own pack is built by tools/system_pack and compiled in.
+    out.archive = vmf::SystemImages::kEmbeddedName;
+    vmf::RegisterSystemPackResource();
+    auto system = rt::New<vmf::SpritePack>();
+    system->LoadEmbedded(vmf::AppCore::kFrameworkAssemblyPrefix, vmf::SystemImages::kEmbeddedName);
+    out.contents = Contents(system);
+    out.found = true;
+    return out;
+  }
   const fs::path resources = fs::path(built) / "resources" / vmf::media_texts::kResourcePrefix;
   const fs::path source = fs::path(data) / "packs" / (pack + ".tsv");
   std::error_code ec;

@@ -106,6 +106,8 @@ PackContents ReadShippedContents(const std::string& resources, const std::string
 // A built pack read back: from its source in DATA/packs, or else the archive "<pack>.vpk" another
 // build step wrote at the top of BUILT's resource folder (the sound archive), read as the game
 // reads it. found is false when the pack is not built.
+// The pack name uses give the framework's compiled-in system pack.
+inline constexpr const char* kSystemPack = "system";
 struct BuiltContents {
   bool found = false;
   std::string archive;  // the archive's name

@@ -85,8 +85,10 @@ int DumpInventory(const Args& args) {
   std::vector<std::string> listed;
   for (const fs::path& f : Files(data / "packs", ".tsv")) listed.push_back(f.stem().string());
   const size_t sources = listed.size();
+  // The system pack has its own line below.
   for (const packs::Use& u : uses)
-    if (u.pack != "-" && std::find(listed.begin(), listed.end(), u.pack) == listed.end()) listed.push_back(u.pack);
+    if (u.pack != "-" && u.pack != packs::kSystemPack && std::find(listed.begin(), listed.end(), u.pack) == listed.end())
+      listed.push_back(u.pack);
   std::printf("packs: %zu\n", sources);
   for (size_t k = 0; k < listed.size(); ++k) {
     const packs::BuiltContents& b = read(listed[k], 0);

@@ -1,24 +1,35 @@
-// Writes the system sprite pack: part lists, a few images (a corner marker, a panel sheet, the
-// touch ring and the balloon sheet) and sprite sets 0 to 21 drawn from coloured pieces and the
-// balloon sheet, as one resource archive, and
-// emits it as a C++ source that registers it as the embedded resource "system_pack.vpk".
+// Writes the system sprite pack: part lists, its images (a corner marker, a panel sheet, the touch
+// ring, the balloon sheet, the key icons of data/art/system, the spinner, the loading indicator's
+// frame and the step, busy and transfer animations) and sprite sets 0 to 21 that draw them or
+// coloured pieces, as one resource archive, and emits it as a C++ source that registers it as the
+// embedded resource "system_pack.vpk".
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/sprite_set_writer/sprite_set_writer.h"
+#include "tools/system_pack/pictures.h"
+#include "tools/tsv/tsv.h"
 
 namespace {
 
 using vmf_tools::SpriteKey;
 using vmf_tools::SpriteSetWriter;
+namespace art = vmf_tools::system_art;
 
-// ---- a PNG writer with stored deflate blocks (the data is small)
+// Image slots of the drawn sheets.
+constexpr int kKeySlot = 31, kWheelSlot = 32, kFrameSlot = 33, kDotSlot = 34, kBusySlot = 35, kTransferSlot = 36,
+              kBusyPanelSlot = 37;
+
+// ---- a PNG writer
 uint32_t Crc(const uint8_t* p, size_t n, uint32_t c = 0xFFFFFFFFu) {
   for (size_t i = 0; i < n; ++i) {
     c ^= p[i];
@@ -48,21 +59,13 @@ std::vector<uint8_t> Png(int w, int h, const std::vector<uint32_t>& argb) {
       raw.push_back(static_cast<uint8_t>(c >> 24));
     }
   }
-  std::vector<uint8_t> z{0x78, 0x01};
-  for (size_t at = 0; at < raw.size() || at == 0;) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z.push_back(at + n >= raw.size() ? 1 : 0);
-    z.push_back(static_cast<uint8_t>(n));
-    z.push_back(static_cast<uint8_t>(n >> 8));
-    z.push_back(static_cast<uint8_t>(~n));
-    z.push_back(static_cast<uint8_t>(~n >> 8));
-    z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
-    at += n;
-    if (n == 0) break;
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> z(size);
+  if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
+    std::fprintf(stderr, "vmf_system_pack: compression failed\n");
+    std::exit(1);
   }
-  uint32_t a = 1, b = 0;
-  for (uint8_t v : raw) a = (a + v) % 65521, b = (b + a) % 65521;
-  Be32(z, b << 16 | a);
+  z.resize(size);
   std::vector<uint8_t> out{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   std::vector<uint8_t> ihdr;
   Be32(ihdr, static_cast<uint32_t>(w));
@@ -177,21 +180,6 @@ std::vector<uint8_t> BalloonFrame() {
   return s.Build();
 }
 
-// A wheel of eight spokes around the origin.
-std::vector<uint8_t> Wheel() {
-  SpriteSetWriter s;
-  s.frameCount = 1;
-  for (int i = 0; i < 8; ++i) {
-    const double a = i * 3.14159265358979 / 4;
-    SpriteKey k =
-        Rect(0, static_cast<int>(std::lround(std::cos(a) * 6)), static_cast<int>(std::lround(std::sin(a) * 6)),
-             static_cast<int>(std::lround(std::cos(a) * 8)), static_cast<int>(std::lround(std::sin(a) * 8)),
-             0xFFFFFFFFu - static_cast<uint32_t>(i) * 0x10101000u, -4);
-    s.AddLayer().keys.push_back(k);
-  }
-  return s.Build();
-}
-
 std::vector<uint8_t> Buttons(int variants, int w, int h) {
   SpriteSetWriter s;
   s.frameCount = variants * 2;
@@ -207,42 +195,93 @@ std::vector<uint8_t> Buttons(int variants, int w, int h) {
   return s.Build();
 }
 
-std::vector<uint8_t> KeyIcons(uint32_t colour) {
+// A key of a picture cell: (sx, sy, w, h) of the slot's image, its top left at (x, y).
+SpriteKey Picture(int frame, int slot, int sx, int sy, int w, int h, int x, int y) {
+  SpriteKey k = Rect(frame, x, y, w, h, 0xFFFFFFFFu, slot);
+  k.sx = sx, k.sy = sy;
+  return k;
+}
+
+// Layer 0 the whole icon, layer 1 its mark alone, layers 2 and 3 the same again (texts name the
+// layer they draw, up to 3); all centred on the origin. Every layer drawn gives the whole icon.
+std::vector<uint8_t> KeyIcons(int style) {
   SpriteSetWriter s;
-  s.frameCount = 16;
-  // Layer 0 the key's face, 1 its mark; layers 2 and 3 the face and mark alone, for texts.
+  s.frameCount = art::kKeyFrames;
   s.layers.resize(4);
-  for (int f = 0; f < 16; ++f) {
-    const SpriteKey face = Rect(f, -6, -6, 12, 12, colour);
-    const SpriteKey mark = Rect(f, -2 + (f % 4) - 1, -2 + (f / 4) - 1, 4, 4, 0xFFFFFFFFu);
-    s.layers[0].keys.push_back(face);
-    s.layers[1].keys.push_back(mark);
-    s.layers[2].keys.push_back(face);
-    s.layers[3].keys.push_back(mark);
+  const int c = art::kKeyCell;
+  for (int f = 0; f < art::kKeyFrames; ++f)
+    for (int layer = 0; layer < 4; ++layer)
+      s.layers[static_cast<size_t>(layer)].keys.push_back(
+          Picture(f, kKeySlot, f * c, (style * 2 + layer % 2) * c, c, c, -c / 2, -c / 2));
+  return s.Build();
+}
+
+// Set 1 the spinner's base, set 2 its wheel, both centred.
+std::vector<uint8_t> WheelPart(int part) {
+  SpriteSetWriter s;
+  const int c = art::kWheelCell;
+  s.AddLayer().keys.push_back(Picture(0, kWheelSlot, part * c, 0, c, c, -c / 2, -c / 2));
+  return s.Build();
+}
+
+// The loading indicator's frame round the 61 x 61 box below its anchor.
+std::vector<uint8_t> IndicatorFrame() {
+  SpriteSetWriter s;
+  const int c = art::kFrameCell;
+  s.AddLayer().keys.push_back(Picture(0, kFrameSlot, 0, 0, c, c, -c / 2, -2));
+  return s.Build();
+}
+
+// Eight dots going round, 24 frames, centred.
+std::vector<uint8_t> StepDots() {
+  SpriteSetWriter s;
+  s.frameCount = art::kDotFrames;
+  auto& layer = s.AddLayer();
+  const int c = art::kDotCell;
+  for (int f = 0; f < art::kDotFrames; ++f) layer.keys.push_back(Picture(f, kDotSlot, f * c, 0, c, c, -c / 2, -c / 2));
+  return s.Build();
+}
+
+// The busy panel (anchored top left, 310 x 170, a light face for dark text) in layer 0 of frame 0;
+// layers 1 and 2 a strip of four dots, one lit per frame.
+std::vector<uint8_t> BusyPanel() {
+  SpriteSetWriter s;
+  s.frameCount = art::kBusyDots;
+  s.layers.resize(3);
+  s.layers[0].keys = {Picture(0, kBusyPanelSlot, 0, 0, art::kBusyPanelW, art::kBusyPanelH, 0, 0)};
+  for (int f = 0; f < art::kBusyDots; ++f)
+    for (int layer = 1; layer < 3; ++layer)
+      s.layers[static_cast<size_t>(layer)].keys.push_back(Picture(f, kBusySlot, f * 48, 0, 48, 12, -24, -6));
+  return s.Build();
+}
+
+// Corner brackets, frames 0 to 3 anchored top-left, top-right, bottom-left, bottom-right: a layer
+// for each arm (a layer holds one key a frame).
+std::vector<uint8_t> Corners() {
+  SpriteSetWriter s;
+  s.frameCount = 4;
+  s.layers.resize(2);
+  const uint32_t colour = 0xE0FFD040u;
+  const int bars[4][4] = {{0, 0, 0, 0}, {-8, 0, -2, 0}, {0, -2, 0, -8}, {-8, -2, -2, -8}};
+  for (int f = 0; f < 4; ++f) {
+    s.layers[0].keys.push_back(Rect(f, bars[f][0], bars[f][1], 8, 2, colour));
+    s.layers[1].keys.push_back(Rect(f, bars[f][2], bars[f][3], 2, 8, colour));
   }
   return s.Build();
 }
 
-std::vector<uint8_t> Corners() {
+// The language-pack transfer: a document, a device and the bar between them filling, 16 frames.
+std::vector<uint8_t> Transfer() {
   SpriteSetWriter s;
-  s.frameCount = 4;
+  s.frameCount = art::kTransferFrames;
   auto& layer = s.AddLayer();
-  const int at[4][2] = {{0, 0}, {-8, 0}, {0, -8}, {-8, -8}};
-  for (int f = 0; f < 4; ++f) layer.keys.push_back(Rect(f, at[f][0], at[f][1], 8, 8, 0xC0FFD040u));
+  const int w = art::kTransferW, h = art::kTransferH;
+  for (int f = 0; f < art::kTransferFrames; ++f)
+    layer.keys.push_back(Picture(f, kTransferSlot, (f % 4) * w, (f / 4) * h, w, h, -w / 2, -h / 2));
   return s.Build();
 }
 
-std::vector<uint8_t> Transfer() {
-  SpriteSetWriter s;
-  s.frameCount = 16;
-  s.layers.resize(2);
-  auto& track = s.layers[0];
-  auto& dot = s.layers[1];
-  track.keys.push_back(Rect(0, -32, -2, 64, 4, 0xFF404860u));
-  dot.keys.push_back(Rect(0, -32, -4, 8, 8, 0xFF60D0FFu));
-  dot.keys.push_back(Rect(15, 24, -4, 8, 8, 0xFF60D0FFu));
-  return s.Build();
-}
+std::vector<uint32_t> Pixels(const art::Canvas& c) { return c.pixels(); }
 
 void Write(const std::string& path, const std::vector<uint8_t>& archive) {
   std::string out =
@@ -268,34 +307,56 @@ void Write(const std::string& path, const std::vector<uint8_t>& archive) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vmf_system_pack OUTPUT.cpp\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: vmf_system_pack OUTPUT.cpp ART_FOLDER\n");
     return 2;
+  }
+  std::vector<std::string> marks;
+  std::vector<art::KeyStyle> styles;
+  try {
+    marks = art::ReadKeyMarks(argv[2]);
+    styles = art::ReadKeyStyles(argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
   }
   vmf_tools::ArchiveWriter archive;
   auto add = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
     archive.Add(vmf_tools::ArchiveEntry{name, bytes, false, std::nullopt, 0, std::nullopt});
   };
+  auto addPicture = [&](const std::string& name, const art::Canvas& c) {
+    add(name, Png(c.width(), c.height(), Pixels(c)));
+  };
   add("marker.png", Png(16, 16, Marker()));
   add("panel.png", Png(256, 304, PanelSheet()));
   add("ring.png", Png(80, 80, Ring()));
   add("balloon.png", Png(18, 25, BalloonSheet()));
-  archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n30\tballoon.png\n");
+  addPicture("keys.png", art::KeySheet(marks, styles));
+  addPicture("wheel.png", art::WheelSheet());
+  addPicture("indicator.png", art::IndicatorFrame());
+  addPicture("dots.png", art::StepDots());
+  addPicture("busy.png", art::BusyDots());
+  addPicture("transfer.png", art::TransferSheet());
+  addPicture("busy_panel.png", art::BusyPanel());
+  archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n30\tballoon.png\n31\tkeys.png\n32\twheel.png\n"
+                            "33\tindicator.png\n34\tdots.png\n35\tbusy.png\n36\ttransfer.png\n37\tbusy_panel.png\n");
 
+  // Sets no reader draws keep a plain piece.
   std::vector<std::vector<uint8_t>> sets(22);
   for (int i = 0; i < 22; ++i)
     sets[static_cast<size_t>(i)] = OnePiece(1, 16, 16, 0xFF607090u + static_cast<uint32_t>(i) * 0x040404u);
-  sets[1] = OnePiece(1, 24, 24, 0xFF283050u);
-  sets[2] = Wheel();
+  sets[1] = WheelPart(0);
+  sets[2] = WheelPart(1);
   sets[3] = BalloonFrame();
   sets[9] = Corners();
-  sets[13] = KeyIcons(0xFF3060C0u);
+  sets[10] = BusyPanel();
+  sets[13] = KeyIcons(0);
   sets[14] = DialogFrame();
   sets[15] = Buttons(1, 48, 20);
   sets[16] = Buttons(2, 40, 16);
-  sets[17] = OnePiece(1, 40, 40, 0xFF202838u);
-  sets[18] = OnePiece(24, 6, 6, 0xFF80C0FFu);
-  sets[19] = KeyIcons(0xFFC05030u);
+  sets[17] = IndicatorFrame();
+  sets[18] = StepDots();
+  sets[19] = KeyIcons(1);
   sets[21] = Transfer();
   std::string list;
   for (int i = 0; i < 22; ++i) {

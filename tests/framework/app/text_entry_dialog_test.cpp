@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "framework/text/language.h"
+
 namespace vmf {
 namespace {
 
@@ -87,6 +89,32 @@ TEST(GuiDialogKeys, ChoiceLabelsValuesAndKeys) {
   d.dialog.CloseGuiDialog(7);
   EXPECT_EQ(d.dialog.get_Mode(), 0);
   EXPECT_EQ(d.dialog.get_TextEntryState(), 7);
+}
+
+// The dialog's own labels and title are keys of the built-in pairs: each language shows its own text.
+TEST(GuiDialogTexts, FixedTextsInEachLanguage) {
+  struct Case {
+    int32_t language;
+    std::vector<std::string> type4, type0;
+    std::string title;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {0, {"はい", "いいえ", "キャンセル"}, {"OK"}, "入力"},
+           {1, {"Yes", "No", "Cancel"}, {"OK"}, "Input"},
+       }) {
+    Language::ForcedIndex = c.language;
+    Language::ClearCache();
+    GuiDialog d;
+    d.OpenChoice(4, "T", "M", nullptr);
+    std::vector<std::string> labels;
+    for (int32_t i = 0; i < d.get_ChoiceLabels().Length(); ++i) labels.push_back(d.get_ChoiceLabels()[i].ToUtf8());
+    EXPECT_EQ(labels, c.type4) << c.language;
+    d.OpenChoice(0, "T", "M", nullptr);
+    EXPECT_EQ(d.get_ChoiceLabels()[0].ToUtf8(), c.type0[0]) << c.language;
+    EXPECT_EQ(Language::Translate(GuiDialog::kDefaultTitle, true).ToUtf8(), c.title) << c.language;
+  }
+  Language::ForcedIndex = -1;
+  Language::ClearCache();
 }
 
 TEST(GuiDialogScale, WholeMultiplesOf240AndFontsFollow) {

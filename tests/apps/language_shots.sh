@@ -1,0 +1,25 @@
+#!/bin/sh
+# The shell's busy label and text entry in each language: "GAME SCRIPT DIR GOLDEN_DIR LANG...".
+# Each language's headless screenshots must equal the references <name>_<lang>.png
+# (VMF_UPDATE_GOLDEN=1 copies them over the references instead).
+game="$1"
+script="$2"
+dir="$3"
+golden="$4"
+shift 4
+SDL_AUDIODRIVER=none
+export SDL_AUDIODRIVER
+for lang in "$@"; do
+  out="$dir/$lang"
+  rm -rf "$out"
+  mkdir -p "$out" || exit 1
+  "$game" --headless --lang "$lang" --data-dir "$out/home" --screenshot-dir "$out" --script "$script" || exit 1
+  for shot in busy text_entry; do
+    if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
+      cp "$out/$shot.png" "$golden/${shot}_$lang.png" || exit 1
+    else
+      cmp "$out/$shot.png" "$golden/${shot}_$lang.png" || { echo "language shots: $shot in $lang differs"; exit 1; }
+    fi
+  done
+done
+echo "language shots: pictures as the references"
