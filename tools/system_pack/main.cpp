@@ -12,6 +12,7 @@
 
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/sprite_set_writer/sprite_set_writer.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -268,10 +269,9 @@ void Write(const std::string& path, const std::vector<uint8_t>& archive) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vmf_system_pack OUTPUT.cpp\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: vmf_system_pack OUTPUT.cpp\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
+  if (argc != 2) return vmf_cli::UsageError(kUsage);
   vmf_tools::ArchiveWriter archive;
   auto add = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
     archive.Add(vmf_tools::ArchiveEntry{name, bytes, false, std::nullopt, 0, std::nullopt});
