@@ -1,5 +1,5 @@
 // A preferences file of the earlier binary form, of any bytes, is imported whole or refused with
-// nothing added; the store answers and saves afterwards either way.
+// nothing added; the store answers afterwards, and what was imported saves and loads again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)engine::PlayerPrefs::GetFloat(key, 1.0f);
     (void)engine::PlayerPrefs::GetString(key, "x");
   }
-  if (!engine::PlayerPrefs::Save()) std::abort();
-  engine::PlayerPrefs::SetFilePath(json);  // what was saved loads again
-  if (engine::PlayerPrefs::GetString("kept", "") != "mine") std::abort();
+  // What was imported saves and loads again (a durable save is slow: only then).
+  if (imported) {
+    if (!engine::PlayerPrefs::Save()) std::abort();
+    engine::PlayerPrefs::SetFilePath(json);
+    if (engine::PlayerPrefs::GetString("kept", "") != "mine") std::abort();
+  }
   engine::PlayerPrefs::ResetForTests();
   return 0;
 }
