@@ -20,6 +20,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift ;;
     --minutes) seconds=$(( $2 * 60 )); shift ;;
     --jobs) jobs=$2; shift ;;
+    --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1") ;;
   esac

@@ -10,6 +10,9 @@ while(command_line_programs)
   list(POP_FRONT command_line_programs var target)
   list(APPEND command_line_defs "-D${var}=$<TARGET_FILE:${target}>")
 endwhile()
+# The one script of tools/ (run by hand from the repository root).
+find_program(VMF_PYTHON3 python3 REQUIRED)
+list(APPEND command_line_defs "-DZONE_IDS=${VMF_PYTHON3}\;${CMAKE_SOURCE_DIR}/tools/zone_ids.py")
 add_test(NAME app_command_lines
          COMMAND ${CMAKE_COMMAND} ${command_line_defs} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/command_lines
                  -DFOLDER=${CMAKE_CURRENT_SOURCE_DIR}/fixtures -DTEXT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/greeting_utf8.txt

@@ -34,6 +34,7 @@ set(cases
   "slot-list-help|SLOT_LIST|0|out|^usage: vmf_slot_list|--help"
   "system-pack-help|SYSTEM_PACK|0|out|^usage: vmf_system_pack|--help"
   "test-font-help|TEST_FONT|0|out|^usage: vmf_test_font|--help"
+  "zone-ids-help|ZONE_IDS|0|out|^Writes framework/base/zone_table_ids.inc|--help"
   # A command line the program cannot take: the usage on standard error, exit 2.
   "game-unknown-option|GAME|2|err|unknown option --bogus.*usage: vmf_game|--bogus"
   "probe-nothing|PROBE|2|err|^usage:|"
@@ -54,6 +55,7 @@ set(cases
   "slot-list-nothing|SLOT_LIST|2|err|^usage: vmf_slot_list|"
   "system-pack-nothing|SYSTEM_PACK|2|err|^usage: vmf_system_pack|"
   "test-font-nothing|TEST_FONT|2|err|^usage: vmf_test_font|"
+  "zone-ids-argument|ZONE_IDS|2|err|^usage: python3 tools/zone_ids.py|x"
   # Failures: one line naming what failed, exit 1; never an abort.
   "pack-is-a-folder|PROBE|1|one-line|@FOLDER@ is a folder|language-packs|@RES@|--data|@WORK@/data|--pack|@FOLDER@"
   "draw-card-golden-folder|PROBE|1|one-line|@FOLDER@|draw-card|--headless|--out|@WORK@/draw.png|--golden|@FOLDER@"
