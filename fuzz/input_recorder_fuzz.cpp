@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -30,6 +31,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vmf::Config::LogEnabled = false;
   char pattern[] = "/tmp/vmf_input_recorder_fuzz_XXXXXX";
   if (!::mkdtemp(pattern)) std::abort();
+  static const std::string folder = pattern;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  });
   engine::Application::Facts().persistentDataPath = pattern;
   engine::Application::Facts().productName = "fuzz";
   engine::Files::CreateDirectories(vmf::InputRecorder::DataFolder().string());

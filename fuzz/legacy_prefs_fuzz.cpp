@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <unistd.h>
@@ -19,6 +20,11 @@ std::string g_folder;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/vmf_legacy_prefs_fuzz_XXXXXX";
   if (!::mkdtemp(pattern)) std::abort();
+  static const std::string folder = pattern;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  });
   g_folder = pattern;
   return 0;
 }

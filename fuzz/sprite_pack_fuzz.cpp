@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -42,6 +43,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vmf::Config::LogEnabled = false;
   char pattern[] = "/tmp/vmf_sprite_pack_fuzz_XXXXXX";
   if (!::mkdtemp(pattern)) std::abort();
+  static const std::string folder = pattern;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  });
   engine::Application::Facts().persistentDataPath = pattern;
   vmf::Config::DataFolderName = rt::String::Empty();
   vmf::FileStorage::InitStatics();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <stdlib.h>
@@ -14,6 +15,11 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   char pattern[] = "/tmp/vmf_zone_file_fuzz_XXXXXX";
   if (!::mkdtemp(pattern)) std::abort();
+  static const std::string folder = pattern;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  });
   ::setenv("TZDIR", pattern, 1);
   return 0;
 }
