@@ -14,6 +14,7 @@
 #include "engine/gfx/material.h"
 #include "engine/host_headless/headless_host.h"
 #include "engine/host_sdl/window_host.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -151,14 +152,12 @@ class TestCard : public Behaviour {
   rt::Ref<Camera> camera_;
 };
 
-int Usage(const char* self) {
-  std::fprintf(stderr, "usage: %s [--headless] --out FILE.png\n", self);
-  return 2;
-}
+constexpr const char* kUsage = "usage: vmf_test_card [--headless] --out FILE.png\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
   bool headless = false;
   std::string out;
   for (int i = 1; i < argc; ++i) {
@@ -167,9 +166,9 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
       out = argv[++i];
     else
-      return Usage(argv[0]);
+      return vmf_cli::UsageError(kUsage);
   }
-  if (out.empty()) return Usage(argv[0]);
+  if (out.empty()) return vmf_cli::UsageError(kUsage);
 
   Script script;
   script.screenWidth = kWidth;

@@ -3,7 +3,9 @@
 #   scripts/fuzz.sh [--build-only] [--dir DIR] [--seconds N | --minutes N] [--jobs N] [target...]
 # Targets: every fuzz/NAME_fuzz.cpp (all by default). --jobs runs that many targets at once (1 by
 # default). New inputs are kept in DIR/corpus/NAME; the seeds in fuzz/corpus/NAME stay untouched.
-# The build uses VMF_JOBS jobs (default: every core; ctest runs it alone).
+# The build uses VMF_JOBS jobs (default: every core; ctest runs it alone). ctest runs each target
+# for a few seconds; the long run, every target for a minute or more with no finding, is
+#   VMF_JOBS=4 scripts/fuzz.sh --minutes 1 --jobs 2
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
@@ -18,6 +20,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift ;;
     --minutes) seconds=$(( $2 * 60 )); shift ;;
     --jobs) jobs=$2; shift ;;
+    --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1") ;;
   esac

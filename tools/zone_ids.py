@@ -6,6 +6,7 @@ topped up with ids of our own ("Fixed/UTC+hhmm-n") where the system has too few.
 Run from the repository root: python3 tools/zone_ids.py
 """
 import datetime
+import sys
 import zoneinfo
 from collections import defaultdict
 
@@ -53,4 +54,11 @@ def main():
 
 
 if __name__ == "__main__":
+    # No arguments are taken: --help prints the description, anything else is a usage error.
+    if sys.argv[1:] == ["--help"]:
+        print(__doc__, end="")
+        sys.exit(0)
+    if len(sys.argv) > 1:
+        sys.stderr.write("usage: python3 tools/zone_ids.py (from the repository root)\n")
+        sys.exit(2)
     main()

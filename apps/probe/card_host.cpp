@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <span>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/files.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/font.h"
@@ -16,6 +17,7 @@
 #include "framework/app/screen_density.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/text_style.h"
+#include "runtime/exceptions.h"
 
 namespace probe {
 
@@ -48,11 +50,20 @@ bool Updating() {
   return update && std::string(update) == "1";
 }
 
+// The files a card compares: a missing one, a folder or a picture that does not decode fails
+// naming the file.
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return in ? s.str() : std::string();
+  const rt::ByteArray bytes = engine::Files::ReadNamedFile(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+engine::RgbaImage ReadPicture(const std::string& path) {
+  const rt::ByteArray bytes = engine::Files::ReadNamedFile(path);
+  try {
+    return engine::DecodeImage(std::span<const uint8_t>(bytes.begin(), bytes.end()));
+  } catch (const rt::Exception& e) {
+    throw rt::FormatException(rt::String::FromUtf8(path + ": ") + e.Message());
+  }
 }
 }  // namespace
 
@@ -77,10 +88,10 @@ bool ParseCardArgs(const std::vector<std::string>& args, bool withLog, CardArgs&
 
 bool SamePicture(const char* name, const std::string& out, const std::string& golden) {
   if (Updating()) {
-    engine::WritePngFile(golden, engine::ReadImageFile(out));
+    engine::WritePngFile(golden, ReadPicture(out));
     return true;
   }
-  const auto a = engine::ReadImageFile(out), b = engine::ReadImageFile(golden);
+  const auto a = ReadPicture(out), b = ReadPicture(golden);
   if (a.width != b.width || a.height != b.height || a.pixels != b.pixels) {
     std::fprintf(stderr, "%s: %s differs from %s\n", name, out.c_str(), golden.c_str());
     return false;

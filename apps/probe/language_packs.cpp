@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "apps/probe/card_host.h"
 #include "apps/probe/probe.h"
 #include "engine/core/application.h"
+#include "engine/core/files.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/resources.h"
 #include "framework/app/app_core.h"
@@ -66,11 +66,6 @@ bool Parse(const std::vector<std::string>& args, Options& o) {
     if (o.pack.empty() || !probe::ParseCardArgs(card, false, o.card)) return false;
   }
   return true;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 bool WriteFile(const std::filesystem::path& path, const rt::ByteArray& bytes) {
@@ -151,13 +146,13 @@ int Run(const std::vector<std::string>& args) {
     Language::LoadPacks();
     PrintPacks();
     if (!o.pack.empty()) {
-      const std::vector<uint8_t> bytes = ReadFile(o.pack);
-      if (bytes.empty()) {
-        std::fprintf(stderr, "language-packs: cannot read %s\n", o.pack.c_str());
+      // A folder or any other thing but a regular file is refused with its name.
+      const rt::ByteArray bytes = engine::Files::ReadNamedFile(o.pack);
+      if (bytes.Length() == 0) {
+        std::fprintf(stderr, "language-packs: %s is empty\n", o.pack.c_str());
         return 1;
       }
-      Language::ApplyPack(std::filesystem::path(o.pack).filename().string().c_str(), rt::ByteArray::FromVector(bytes),
-                          false);
+      Language::ApplyPack(std::filesystem::path(o.pack).filename().string().c_str(), bytes, false);
       std::string folders;
       for (int32_t i = 0; !Language::PackFolders.IsNull() && i < Language::PackFolders.Length(); ++i)
         folders += (i ? "," : "") + Language::PackFolders[i].ToUtf8();

@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <exception>
 
 #include "apps/probe/probe.h"
+#include "tools/command_line.h"
 
 namespace probe {
 
@@ -17,11 +19,17 @@ Registration::Registration(const char* name, const char* usage, Command run) {
 
 int main(int argc, char** argv) {
   auto& commands = probe::Commands();
-  if (argc >= 2) {
-    auto it = commands.find(argv[1]);
-    if (it != commands.end()) return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+  std::string usage = "usage:\n";
+  for (auto& [name, e] : commands) usage += "  vmf_probe " + name + " " + e.usage + "\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(usage);
+  if (argc < 2) return vmf_cli::UsageError(usage);
+  auto it = commands.find(argv[1]);
+  if (it == commands.end()) return vmf_cli::UsageError(usage);
+  // Whatever a command lets escape is still one line and a failure, never an abort.
+  try {
+    return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vmf_probe %s: %s\n", argv[1], e.what());
+    return vmf_cli::kFailed;
   }
-  std::fprintf(stderr, "usage:\n");
-  for (auto& [name, e] : commands) std::fprintf(stderr, "  vmf_probe %s %s\n", name.c_str(), e.usage.c_str());
-  return 2;
 }

@@ -26,6 +26,7 @@
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
 #include "runtime/registry.h"
+#include "tools/command_line.h"
 
 namespace shell {
 
@@ -662,6 +663,8 @@ class Harness : public Shell {
 }  // namespace shell
 
 int main(int argc, char** argv) {
+  constexpr const char* kUsage = "usage: scene_shell_demo --headless --script FILE\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
   const char* script = nullptr;
   bool headless = false;
   for (int i = 1; i < argc; ++i) {
@@ -669,11 +672,10 @@ int main(int argc, char** argv) {
       headless = true;
     else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc)
       script = argv[++i];
+    else
+      return vmf_cli::UsageError(kUsage);
   }
-  if (!script) {
-    std::fprintf(stderr, "usage: scene_shell_demo --headless --script FILE\n");
-    return 2;
-  }
+  if (!script) return vmf_cli::UsageError(kUsage);
   if (!headless) std::fprintf(stderr, "no window mode yet: running headless\n");
   std::istringstream in;
   try {

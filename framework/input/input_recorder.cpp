@@ -1,6 +1,7 @@
 #include "framework/input/input_recorder.h"
 
 #include <cstring>
+#include <optional>
 
 #include "engine/core/application.h"
 #include "engine/core/files.h"
@@ -23,7 +24,9 @@ rt::String Pref(const char* key) {
 }
 bool PrefIsOn(const char* key) { return Pref(key) == rt::String::FromUtf8(InputRecorder::kOnText); }
 
-fs::path PackagePath(const rt::String& name) {
+// The package named by the preference, or none when the name would leave the recordings folder.
+std::optional<fs::path> PackagePath(const rt::String& name) {
+  if (!InputRecorder::IsBareFileName(name)) return std::nullopt;
   return InputRecorder::PackageFolder() / (name.ToUtf8() + InputRecorder::kPackageExtension);
 }
 
@@ -163,6 +166,9 @@ ParsedPackage Parse(const rt::ByteArray& bytes) {
     rt::String name = in.Text();
     if (!InputRecorder::IsBareFileName(name))
       Bad("file name is not a bare name: " + (name.IsNull() ? std::string("(null)") : name.ToUtf8()));
+    // Only the data folder's own kind of file: the restore clears those and nothing else.
+    if (!engine::Files::MatchesWildcard(name.ToUtf8(), InputRecorder::kDataPattern))
+      Bad("file name is not a data file: " + name.ToUtf8());
     rt::ByteArray data = in.Block();
     p.files.emplace_back(name, data.IsNull() ? rt::ByteArray(0) : data);
   }
@@ -212,8 +218,10 @@ int32_t InputRecorder::GetMode() {
 bool InputRecorder::HasPlaybackPackage() {
   const rt::String name = Pref(kPackageKey);
   if (rt::String::IsNullOrEmpty(name)) return false;
+  const auto path = PackagePath(name);
+  if (!path) return false;
   if (!engine::Files::DirectoryExists(PackageFolder().string())) return false;
-  return engine::Files::FileExists(PackagePath(name).string());
+  return engine::Files::FileExists(path->string());
 }
 
 void InputRecorder::Init() {
@@ -227,8 +235,11 @@ void InputRecorder::Init() {
     Config::DebugOverlay = false;
   }
   PendingMode = 0;
+  const rt::String package = Pref(kPackageKey);
+  if (!rt::String::IsNullOrEmpty(package) && !PackagePath(package))
+    Log::Print(rt::String::FromUtf8("recorder: package name is not a bare name: ") + package);
   if (HasPlaybackPackage()) {
-    const fs::path path = PackagePath(Pref(kPackageKey));
+    const fs::path path = *PackagePath(package);
     if (engine::Files::FileExists(path.string())) {
       try {
         LoadPackage(engine::Files::ReadAllBytes(path.string()));

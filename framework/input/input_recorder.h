@@ -73,11 +73,13 @@ class InputRecorder {
 
   // 1 when the record switch is on, else 2 with a playback package, else 0; read afresh.
   static int32_t GetMode();
+  // A package named by a bare name only (see IsBareFileName), so none is read from outside the
+  // recordings folder.
   static bool HasPlaybackPackage();
   // Restores files left aside by an earlier run, chooses the pending mode and loads the package.
   static void Init();
   // Parses the whole package first; a bad one (a truncated one, a file name that is not a bare
-  // name) throws a format failure and changes nothing.
+  // name or not of the data pattern) throws a format failure and changes nothing.
   static void LoadPackage(const rt::ByteArray& bytes);
   static void RecordScene(const rt::Ref<Scene>& scene);
   static void CaptureFrame(bool requestFlag);

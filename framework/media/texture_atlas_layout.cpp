@@ -75,6 +75,8 @@ void TextureAtlas::LoadLayout(const rt::String& text, const rt::Array<rt::String
     const rt::Array<rt::String> lines = text.Split(u'\n');
     const int32_t n = rt::ParseInt32(Line(lines, 0));
     if (n < 0) rt::ThrowFormat("a negative column count");
+    // One line per column: a count the text cannot hold allocates nothing.
+    if (n > lines.Length() - 1) rt::ThrowFormat("more columns than the layout has lines");
     savedColumns_.assign(static_cast<size_t>(n), {});
     for (int32_t i = 0; i < n; ++i) {
       const rt::Array<rt::String> f = Line(lines, 1 + i).Split(u',');

@@ -79,15 +79,19 @@ int64_t ReadBig(const std::vector<unsigned char>& b, size_t at, int bytes) {
 }
 
 // The UTC offset in seconds at `now` from a compiled zone file; false when the data is not one.
+// Counts are unsigned 32-bit, so the lengths made of them (below 2^36) are checked against the
+// file without overflow; an offset outside the format's range (-89999 to 93599) is refused.
 bool OffsetFromZoneFile(const std::vector<unsigned char>& b, int64_t now, int32_t& offset) {
-  auto header = [&](size_t at, size_t counts[6]) {
-    if (b.size() < at + 44 || b[at] != 'T' || b[at + 1] != 'Z' || b[at + 2] != 'i' || b[at + 3] != 'f') return false;
-    for (int i = 0; i < 6; ++i) counts[i] = static_cast<size_t>(ReadBig(b, at + 20 + 4 * i, 4));
+  auto header = [&](uint64_t at, uint64_t counts[6]) {
+    if (at > b.size() || b.size() - at < 44 || b[at] != 'T' || b[at + 1] != 'Z' || b[at + 2] != 'i' ||
+        b[at + 3] != 'f')
+      return false;
+    for (int i = 0; i < 6; ++i) counts[i] = static_cast<uint32_t>(ReadBig(b, at + 20 + 4 * i, 4));
     return true;
   };
-  size_t c[6];  // isut, isstd, leap, time, type, char
+  uint64_t c[6];  // isut, isstd, leap, time, type, char
   if (!header(0, c)) return false;
-  size_t at = 44;
+  uint64_t at = 44;
   int timeBytes = 4;
   if (b[4] >= '2') {  // skip the 32-bit block and use the 64-bit one
     at += c[3] * 5 + c[4] * 6 + c[5] + c[2] * 8 + c[1] + c[0];
@@ -95,8 +99,8 @@ bool OffsetFromZoneFile(const std::vector<unsigned char>& b, int64_t now, int32_
     at += 44;
     timeBytes = 8;
   }
-  const size_t timeCount = c[3], typeCount = c[4];
-  if (typeCount == 0 || b.size() < at + timeCount * (timeBytes + 1) + typeCount * 6) return false;
+  const uint64_t timeCount = c[3], typeCount = c[4];
+  if (typeCount == 0 || b.size() - at < timeCount * (timeBytes + 1) + typeCount * 6) return false;
   const size_t idxAt = at + timeCount * timeBytes;
   const size_t typesAt = idxAt + timeCount;
   size_t type = 0;
@@ -110,7 +114,9 @@ bool OffsetFromZoneFile(const std::vector<unsigned char>& b, int64_t now, int32_
     type = b[idxAt + i];
   }
   if (type >= typeCount) return false;
-  offset = static_cast<int32_t>(ReadBig(b, typesAt + type * 6, 4));
+  const int64_t seconds = ReadBig(b, typesAt + type * 6, 4);
+  if (seconds < -89999 || seconds > 93599) return false;
+  offset = static_cast<int32_t>(seconds);
   return true;
 }
 

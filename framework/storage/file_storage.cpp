@@ -14,6 +14,7 @@
 #include "framework/app/storage_exception.h"
 #include "framework/input/input_recorder.h"
 #include "framework/platform/platform_bridge.h"
+#include "runtime/exceptions.h"
 #include "runtime/throw.h"
 
 namespace vmf {
@@ -85,6 +86,13 @@ rt::String FileStorage::GetFolderPath(int32_t kind) {
   if (base.IsNull()) base = rt::String::Empty();
   if (!base.EndsWith("/")) base += "/";
   return base + (kind == 1 ? kFolderKind1 : kFolderKind4);
+}
+
+rt::ByteArray FileStorage::ReadExisting(int32_t kind, const rt::String& name) {
+  rt::ByteArray bytes = ReadFile(kind, false, name);
+  if (bytes.IsNull())
+    throw rt::FileNotFoundException(rt::String(kind == 3 ? "The shipped file " : "The file ") + name + " is missing.");
+  return bytes;
 }
 
 rt::ByteArray FileStorage::ReadFile(int32_t kind, bool mode, const rt::String& name) {

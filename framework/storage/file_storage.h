@@ -33,6 +33,9 @@ class FileStorage : public rt::Object {
   // Storage path, "/" when missing, the kind's folder; null for kinds other than 1 and 4.
   static rt::String GetFolderPath(int32_t kind);
   static rt::ByteArray ReadFile(int32_t kind, bool mode, const rt::String& name);
+  // ReadFile of a file FileExists reported, which must be there: a missing one (say, a shipped
+  // name index that lists a file the folder lacks) raises rt::FileNotFoundException naming it.
+  static rt::ByteArray ReadExisting(int32_t kind, const rt::String& name);
   static void WriteFile(int32_t kind, bool mode, const rt::String& name, const rt::ByteArray& bytes);
   static bool FileExists(int32_t kind, const rt::String& name);
   static void DeleteFile(int32_t kind, const rt::String& name);

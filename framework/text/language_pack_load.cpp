@@ -443,7 +443,7 @@ struct ShippedTables {
 ShippedTables ReadShippedTables(const LoadState& s) {
   ShippedTables out;
   if (!FileStorage::FileExists(3, lt::kTablesArchive)) return out;
-  auto archive = rt::New<ResourceArchive>(FileStorage::ReadFile(3, false, lt::kTablesArchive));
+  auto archive = rt::New<ResourceArchive>(FileStorage::ReadExisting(3, lt::kTablesArchive));
   rt::OnExit closeArchive([&] { archive->Close(); });
   archive->PatchText = false;
   for (const bool textTable : {false, true}) {

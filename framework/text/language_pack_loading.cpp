@@ -43,7 +43,7 @@ void LogLine(const rt::String& text) {
 
 rt::Ref<ResourceArchive> OpenLanguageArchive() {
   if (!FileStorage::FileExists(3, pl::kLanguageArchive)) return nullptr;
-  return rt::New<ResourceArchive>(FileStorage::ReadFile(3, false, pl::kLanguageArchive));
+  return rt::New<ResourceArchive>(FileStorage::ReadExisting(3, pl::kLanguageArchive));
 }
 
 Language::PackRow Row(const rt::String& base, const rt::String& name, const rt::String& code) {
@@ -409,7 +409,7 @@ void Language::LoadPacks() {
   }
 
   if (FileStorage::FileExists(3, pl::kResourceEntryFile)) {
-    const rt::String text = StringUtil::ReplaceAll(StringUtil::DecodeAuto(FileStorage::ReadFile(3, false, pl::kResourceEntryFile)),
+    const rt::String text = StringUtil::ReplaceAll(StringUtil::DecodeAuto(FileStorage::ReadExisting(3, pl::kResourceEntryFile)),
                                                    pl::kResourceEntryRemoved, rt::String::Empty());
     const auto lines = text.Split(u'\n');
     for (int32_t i = 0; i < lines.Length(); ++i) {

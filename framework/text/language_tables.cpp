@@ -195,7 +195,7 @@ void Language::LoadSecondaryTables() {
   rt::Ref<FileStorage> store = FileStorage::Open(3, false, nullptr);
   rt::OnExit closeStore([&] { store->Close(); });
   if (!store->Exists(lt::kTablesArchive)) return;
-  auto archive = rt::New<ResourceArchive>(store->ReadAllBytes(lt::kTablesArchive));
+  auto archive = rt::New<ResourceArchive>(FileStorage::ReadExisting(3, lt::kTablesArchive));
   rt::OnExit closeArchive([&] { archive->Close(); });
   const TextRows overrides = SplitLines(StringUtil::ReadLines(archive, lt::kOverrideEntry), false);
   const TextRows texts = SplitLines(StringUtil::ReadLines(archive, lt::kTextEntry), true);

@@ -31,6 +31,7 @@
 #include "tools/asset_packs/packs.h"
 #include "tools/data_build/sound_build.h"
 #include "tools/data_build/text_build.h"
+#include "tools/command_line.h"
 
 namespace fs = std::filesystem;
 namespace packs = vmf_tools::packs;
@@ -132,7 +133,12 @@ int Uses(const fs::path& data, const fs::path& out) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: vmf_data_build archives DATA OUT | pack DATA PACK OUT | sounds DATA OUT | texts DATA OUT | "
+    "index OUT | uses DATA OUT\n";
+
 int main(int argc, char** argv) {
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
   const std::vector<std::string> a(argv + 1, argv + argc);
   try {
     if (a.size() == 3 && a[0] == "archives") return Archives(a[1], a[2]);
@@ -147,8 +153,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vmf_data_build: %s\n", e.what());
     return 1;
   }
-  std::fprintf(stderr,
-               "usage: vmf_data_build archives DATA OUT | pack DATA PACK OUT | sounds DATA OUT | texts DATA OUT | "
-               "index OUT | uses DATA OUT\n");
-  return 2;
+  return vmf_cli::UsageError(kUsage);
 }

@@ -1,12 +1,18 @@
 // The subcommands of vmf_data_dump, one function each; main.cpp holds the table that names them.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace data_dump {
 
 using Args = std::vector<std::string>;
+
+// Arguments a subcommand cannot take: main prints its usage and exits 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 int DumpArchive(const Args& args);
 int DumpEntry(const Args& args);

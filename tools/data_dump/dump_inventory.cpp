@@ -42,7 +42,7 @@ void CountTables(const char* kind, const fs::path& dir) {
 }  // namespace
 
 int DumpInventory(const Args& args) {
-  if (args.size() != 2) throw std::runtime_error("DATA BUILT are needed");
+  if (args.size() != 2) throw UsageError("DATA BUILT are needed");
   const fs::path data(args[0]), built(args[1]);
 
   // Texts per area and language.

@@ -10,6 +10,7 @@
 #include "game/state/game_main.h"
 #include "game/state/master_data.h"
 #include "game/state/state_data.h"
+#include "tools/data_dump/dump.h"
 #include "tools/data_gen/map_source.h"
 #include "tools/tsv/tsv.h"
 
@@ -55,8 +56,10 @@ std::string MapGrids() {
 }
 
 int DumpMap(const Args& args) {
-  if (args.size() != 1) throw std::runtime_error("usage: map N");
+  if (args.size() != 1) throw UsageError("a map number is needed");
   const int32_t id = vmf_tools::ParseInt(args[0], "map id");
+  // The loader reads any other number as the last map without its start; the dump names no such map.
+  if (id < 0 || id > 5) throw std::runtime_error("map " + std::to_string(id) + ": there is no such map (0 to 5)");
   const int placed = LoadFresh(id);
   std::printf("map %d: %d x %d, camera %d,%d, %d buildings\n", id, GameMain::MapRows, GameMain::MapCols,
               GameMain::CameraCentreX, GameMain::CameraCentreY, placed);
@@ -82,7 +85,7 @@ int DumpMap(const Args& args) {
 }
 
 int DumpTables(const Args& args) {
-  if (!args.empty()) throw std::runtime_error("usage: tables");
+  if (!args.empty()) throw UsageError("no arguments are taken");
   LoadFresh(-1);
   std::printf(
       "labels %d\nbuilding kinds %d\nTableC %d\nroles %d\ncharacters %d\nTableG %d\nparam bonus %d\n"

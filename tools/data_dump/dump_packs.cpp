@@ -77,7 +77,7 @@ std::vector<uint8_t> ReadBuilt(const std::string& path, Args& args) {
 
 int DumpArchive(const Args& in) {
   Args args = in;
-  if (args.empty()) throw std::runtime_error("an archive file is needed");
+  if (args.empty()) throw UsageError("an archive file is needed");
   const std::string path = args[0];
   auto archive = rt::New<vmf::ResourceArchive>(Bytes(ReadBuilt(path, args)));
   const rt::Array<rt::String> names = archive->GetNames();
@@ -92,7 +92,7 @@ int DumpArchive(const Args& in) {
 int DumpEntry(const Args& in) {
   Args args = in;
   const std::vector<uint8_t> bytes = args.empty() ? std::vector<uint8_t>() : ReadBuilt(args[0], args);
-  if (args.size() != 3) throw std::runtime_error("FILE NAME OUT are needed");
+  if (args.size() != 3) throw UsageError("FILE NAME OUT are needed");
   auto archive = rt::New<vmf::ResourceArchive>(Bytes(bytes));
   const rt::ByteArray entry = archive->ReadAllBytes(rt::String::FromUtf8(args[1]));
   if (entry.IsNull()) throw std::runtime_error("no entry " + args[1]);
@@ -103,7 +103,7 @@ int DumpEntry(const Args& in) {
 
 int DumpSet(const Args& in) {
   Args args = in;
-  if (args.empty()) throw std::runtime_error("a file is needed");
+  if (args.empty()) throw UsageError("a file is needed");
   std::vector<uint8_t> bytes = ReadBuilt(args[0], args);
   if (args.size() == 2) {
     auto archive = rt::New<vmf::ResourceArchive>(Bytes(bytes));
@@ -117,7 +117,7 @@ int DumpSet(const Args& in) {
 
 int DumpPack(const Args& in) {
   Args args = in;
-  if (args.empty()) throw std::runtime_error("a pack archive is needed");
+  if (args.empty()) throw UsageError("a pack archive is needed");
   const std::string path = args[0];
   auto pack = rt::New<vmf::SpritePack>();
   pack->Load(Bytes(ReadBuilt(path, args)));

@@ -122,7 +122,7 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 }  // namespace
 
 int DumpSheet(const Args& args) {
-  if (args.size() != 3) throw std::runtime_error("DATA BUILT OUT.png are needed");
+  if (args.size() != 3) throw UsageError("DATA BUILT OUT.png are needed");
   const fs::path data(args[0]), built(args[1]);
   Sheet sheet;
   std::vector<packs::PackContents> contents;

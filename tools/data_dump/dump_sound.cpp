@@ -30,7 +30,7 @@ rt::ByteArray ReadFile(const std::string& path) {
 }  // namespace
 
 int DumpSound(const Args& args) {
-  if (args.size() != 3 || args[1] != "--data") throw std::runtime_error("usage: sound RESOURCES --data DIR");
+  if (args.size() != 3 || args[1] != "--data") throw UsageError("RESOURCES --data DIR are needed");
   const std::string resources = args[0];
   const rt::ByteArray key = vmf::ScrambleKeyFile::Read(args[2] + "/" + vmf::ScrambleKeyFile::kSaveKeyFile);
   if (key.IsNull()) throw std::runtime_error(args[2] + ": no save scramble key");

@@ -2,9 +2,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "tools/data_dump/dump.h"
 #include "tools/data_dump/dump_maps.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -26,24 +28,28 @@ constexpr Command kCommands[] = {
     {"tables", data_dump::DumpTables, "  rows of the master tables and the constant tables"},
 };
 
-int Usage() {
-  std::fprintf(stderr, "usage: vmf_data_dump SUBCOMMAND ...\n");
-  for (const Command& c : kCommands) std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
-  return 2;
+std::string UsageText() {
+  std::string out = "usage: vmf_data_dump SUBCOMMAND ...\n";
+  for (const Command& c : kCommands) out += std::string("  ") + c.name + " " + c.usage + "\n";
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(UsageText());
+  if (argc < 2) return vmf_cli::UsageError(UsageText());
   for (const Command& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) {
       try {
         return c.run(data_dump::Args(argv + 2, argv + argc));
+      } catch (const data_dump::UsageError& e) {
+        std::fprintf(stderr, "vmf_data_dump %s: %s\nusage: vmf_data_dump %s %s\n", c.name, e.what(), c.name, c.usage);
+        return vmf_cli::kBadCommandLine;
       } catch (const std::exception& e) {
         std::fprintf(stderr, "vmf_data_dump %s: %s\n", c.name, e.what());
-        return 1;
+        return vmf_cli::kFailed;
       }
     }
-  return Usage();
+  return vmf_cli::UsageError(UsageText());
 }

@@ -12,6 +12,7 @@
 #include "tools/data_gen/cpp_output.h"
 #include "tools/data_gen/texts_check.h"
 #include "tools/tsv/tsv.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -19,6 +20,10 @@ int Report(const std::vector<std::string>& problems) {
   for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
   return problems.empty() ? 0 : 1;
 }
+
+constexpr const char* kUsage =
+    "usage: vmf_data_gen texts TEXTS.tsv... | master MASTER_DIR OUT.cpp TEXTS.tsv... | tables STATE_TABLES.tsv "
+    "OUT.cpp\n";
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() >= 2 && args[0] == "texts") {
@@ -39,19 +44,20 @@ int Run(const std::vector<std::string>& args) {
     datagen::WriteFile(args[2], datagen::GenerateTables(args[1]).cpp);
     return 0;
   }
-  std::fprintf(stderr,
-               "usage: vmf_data_gen texts TEXTS.tsv... | master MASTER_DIR OUT.cpp TEXTS.tsv... | "
-               "tables STATE_TABLES.tsv OUT.cpp\n");
-  return 2;
+  return vmf_cli::UsageError(kUsage);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vmf_tools::DataError& e) {
     std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vmf_data_gen: %s\n", e.what());
     return 1;
   }
 }

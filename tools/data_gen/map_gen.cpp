@@ -14,6 +14,7 @@
 #include "tools/data_gen/texts_check.h"
 #include "tools/data_gen/cpp_output.h"
 #include "tools/tsv/tsv.h"
+#include "tools/command_line.h"
 
 namespace game {
 const MasterDataSet* BuiltInMasterData() { return nullptr; }
@@ -53,13 +54,12 @@ std::string MapText(const datagen::MapSource& map) {
   return game::EncodeMapText(layers);
 }
 
+constexpr const char* kUsage = "usage: vmf_map_gen OUT.cpp MAP0.txt ... MAP5.txt --texts TEXTS.tsv...\n";
+
 int Run(const std::vector<std::string>& args) {
   size_t split = 0;
   while (split < args.size() && args[split] != "--texts") ++split;
-  if (split != 7 || split + 1 >= args.size()) {
-    std::fprintf(stderr, "usage: vmf_map_gen OUT.cpp MAP0.txt ... MAP5.txt --texts TEXTS.tsv...\n");
-    return 2;
-  }
+  if (split != 7 || split + 1 >= args.size()) return vmf_cli::UsageError(kUsage);
   std::vector<std::string> problems;
   const datagen::TextSet texts = datagen::LoadTexts({args.begin() + 8, args.end()}, problems);
   std::string cpp =
@@ -81,6 +81,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const vmf_tools::DataError& e) {

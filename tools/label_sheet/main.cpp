@@ -14,6 +14,7 @@
 #include "engine/gfx/text_image_renderer.h"
 #include "runtime/exceptions.h"
 #include "tools/data_gen/labels_check.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -51,10 +52,9 @@ engine::RgbaImage Sheet(const std::vector<datagen::LabelPicture>& pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: vmf_label_sheet LABELS.tsv OUT_DIR TEXTS.tsv...\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: vmf_label_sheet LABELS.tsv OUT_DIR TEXTS.tsv...\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
+  if (argc < 4) return vmf_cli::UsageError(kUsage);
   try {
     std::vector<std::string> problems;
     const datagen::TextSet texts = datagen::LoadTexts(std::vector<std::string>(argv + 3, argv + argc), problems);

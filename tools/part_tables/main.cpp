@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "tools/part_table_encoder/part_table_encoder.h"
+#include "tools/command_line.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: vmf_part_table IN.txt OUT\n";
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: vmf_part_table IN.txt OUT\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
+  if (argc != 3) return vmf_cli::UsageError(kUsage);
   try {
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);

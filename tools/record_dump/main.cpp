@@ -11,6 +11,7 @@
 #include "framework/storage/packer.h"
 #include "framework/storage/record_table.h"
 #include "runtime/exceptions.h"
+#include "tools/command_line.h"
 
 namespace {
 
@@ -54,14 +55,14 @@ void Dump(std::ostream& os, const rt::Ref<vmf::RecordTable>& r, const std::strin
   }
 }
 
-int Usage() {
-  std::cerr << "usage: vmf_record_dump [--packed] [--data DIR] FILE\n";
-  return 2;
-}
+constexpr const char* kUsage = "usage: vmf_record_dump [--packed] [--data DIR] FILE\n";
+
+int Usage() { return vmf_cli::UsageError(kUsage); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
   bool packed = false;
   std::string data = "data";
   std::string file;

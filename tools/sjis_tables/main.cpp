@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "tools/command_line.h"
 
 namespace {
 
@@ -66,10 +67,9 @@ void CollectRuns(iconv_t cd, uint32_t from, uint32_t to, std::vector<Run>& runs,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vmf_sjis_tables OUTPUT.cpp\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: vmf_sjis_tables OUTPUT.cpp\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
+  if (argc != 2) return vmf_cli::UsageError(kUsage);
   iconv_t cd = iconv_open("UTF-16LE", "CP932");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
     std::perror("iconv_open CP932");

@@ -14,17 +14,18 @@
 #include "framework/storage/save_slot_store.h"
 #include "framework/storage/scramble_key_file.h"
 #include "runtime/exceptions.h"
+#include "tools/command_line.h"
 
 namespace {
 
-int Usage() {
-  std::cerr << "usage: vmf_slot_list (--key HEX | --key-file FILE) FOLDER\n";
-  return 2;
-}
+constexpr const char* kUsage = "usage: vmf_slot_list (--key HEX | --key-file FILE) FOLDER\n";
+
+int Usage() { return vmf_cli::UsageError(kUsage); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
   rt::ByteArray key;
   std::string folder;
   try {

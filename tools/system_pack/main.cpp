@@ -16,6 +16,7 @@
 
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/sprite_set_writer/sprite_set_writer.h"
+#include "tools/command_line.h"
 #include "tools/system_pack/pictures.h"
 #include "tools/tsv/tsv.h"
 
@@ -307,10 +308,9 @@ void Write(const std::string& path, const std::vector<uint8_t>& archive) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vmf_system_pack OUTPUT.cpp ART_FOLDER\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: vmf_system_pack OUTPUT.cpp ART_FOLDER\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
+  if (argc != 3) return vmf_cli::UsageError(kUsage);
   std::vector<std::string> marks;
   std::vector<art::KeyStyle> styles;
   try {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "tools/command_line.h"
 
 namespace {
 
@@ -66,10 +67,9 @@ Bytes Name() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vmf_test_font OUT.ttf\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: vmf_test_font OUT.ttf\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
+  if (argc != 2) return vmf_cli::UsageError(kUsage);
   Bytes glyf, loca;
   for (uint32_t g = 0; g < kGlyphs; ++g) {
     U32(loca, static_cast<uint32_t>(glyf.size()));

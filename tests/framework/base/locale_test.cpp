@@ -110,6 +110,32 @@ TEST_F(TimeTest, ZoneRefusals) {
   EXPECT_FALSE(CalendarZone::Find(rt::String()));
 }
 
+TEST_F(TimeTest, DamagedZoneFilesGiveNoOffset) {
+  vmf_test::TempFolder tmp("vmf_zones_damaged");
+  const auto& dir = tmp.path();
+  // An offset past the format's range would wrap when made milliseconds.
+  WriteZoneFile(dir / "Bad/Wrapping", static_cast<int32_t>(0xB0B90400u));
+  WriteZoneFile(dir / "Bad/PastADay", 93600);
+  WriteZoneFile(dir / "Good/Edge", 93599);
+  // Version 2 headers whose counts are past the file, and past any size the lengths can add up to.
+  auto v2 = [&](const char* name, uint32_t count) {
+    std::vector<unsigned char> b = {'T', 'Z', 'i', 'f', '2'};
+    b.resize(20, 0);
+    for (uint32_t c : {count, count, count, count, count, count})
+      for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(c >> s));
+    b.resize(b.size() + 64, 'T');
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+  };
+  std::filesystem::create_directories(dir / "Bad");
+  v2("Bad/Counts", 0xFFFFFFFFu);
+  v2("Bad/Short", 7);
+  ScopedEnv tzdir("TZDIR", dir.c_str());
+  Config::OffDevice = false;
+  for (const char* id : {"Bad/Wrapping", "Bad/PastADay", "Bad/Counts", "Bad/Short"})
+    EXPECT_EQ(0, DeviceLocale::ZoneOffsetMs(id)) << id;
+  EXPECT_EQ(93599000, DeviceLocale::ZoneOffsetMs("Good/Edge"));
+}
+
 TEST_F(TimeTest, FindIsNullWhenTheQueryFails) {
   AppCore::SetInstance(nullptr);
   EXPECT_FALSE(CalendarZone::Find("Asia/Tokyo"));

@@ -206,6 +206,31 @@ TEST_F(InputRecorderTest, ModeComesFromThePreferences) {
   EXPECT_EQ(2, InputRecorder::GetMode());
 }
 
+TEST_F(InputRecorderTest, PackageNamesThatLeaveTheRecordingsFolderAreRefused) {
+  // Each name points at a real package outside the folder (or below it); none of them is played.
+  const rt::ByteArray package = Bytes().I(1).I(1).F(0).F(0).F(0).F(0).F(0).F(0).B(0).B(0).B(0).B(0).B(0).B(0).B(0).I(0).Array();
+  const fs::path outside = tmp.path() / "outside.bin";
+  engine::Files::WriteAllBytes(outside.string(), package);
+  fs::create_directories(InputRecorder::PackageFolder() / "sub");
+  engine::Files::WriteAllBytes((InputRecorder::PackageFolder() / "sub" / "inner.bin").string(), package);
+  engine::Files::WriteAllBytes((InputRecorder::PackageFolder() / "fine.bin").string(), package);
+  const std::string cases[] = {"../outside", "../../" + tmp.path().filename().string() + "/outside",
+                               (tmp.path() / "outside").string(), "sub/inner", "sub\\inner", "..", "."};
+  for (const auto& name : cases) {
+    SCOPED_TRACE(name);
+    engine::PlayerPrefs::SetString(InputRecorder::kPackageKey, rt::String::FromUtf8(name));
+    EXPECT_FALSE(InputRecorder::HasPlaybackPackage());
+    EXPECT_EQ(0, InputRecorder::GetMode());
+    InputRecorder::Init();
+    EXPECT_EQ(0, InputRecorder::PendingMode);
+    EXPECT_TRUE(InputRecorder::PlayQueue.empty());
+  }
+  engine::PlayerPrefs::SetString(InputRecorder::kPackageKey, "fine");
+  InputRecorder::Init();
+  EXPECT_EQ(2, InputRecorder::PendingMode);
+  EXPECT_EQ(1u, InputRecorder::PlayQueue.size());
+}
+
 TEST_F(InputRecorderTest, PackageFilesStandInUntilRestoreAndTheModeLatchesAtTheFirstScene) {
   Put(Data() / "a.dat", "A");
   Put(Data() / "keep.txt", "K");
@@ -253,10 +278,19 @@ TEST_F(InputRecorderTest, BadPackagesAreRejectedWholeAndChangeNothing) {
   Bytes twoFrames;
   twoFrames.I(1).I(2);
   Frame(twoFrames, 1, 0);
-  const rt::ByteArray cases[] = {
-      withFile("../escape.dat"), withFile("sub/x.dat"), withFile("/abs.dat"), withFile(".."), withFile(""),
-      withFile("a\\b.dat"),      twoFrames.Array(),     Bytes().I(1).I(0).I(1).S("a.dat").Array(),
-      Bytes().I(20).F(1).Array(), Bytes().I(-3).Array(), Bytes().Array()};
+  const rt::ByteArray cases[] = {withFile("../escape.dat"),
+                                 withFile("sub/x.dat"),
+                                 withFile("/abs.dat"),
+                                 withFile(".."),
+                                 withFile(""),
+                                 withFile("a\\b.dat"),
+                                 withFile("notes.txt"),  // not a data file: the restore would leave it
+                                 withFile("a.dat.tmp"),
+                                 twoFrames.Array(),
+                                 Bytes().I(1).I(0).I(1).S("a.dat").Array(),
+                                 Bytes().I(20).F(1).Array(),
+                                 Bytes().I(-3).Array(),
+                                 Bytes().Array()};
   Put(Data() / "a.dat", "A");
   int i = 0;
   for (const auto& bytes : cases) {

@@ -297,7 +297,8 @@ TEST_F(TextureAtlasTest, LayoutSkipNamesAndMalformedText) {
   Add(Solid(4, 4, kRed));
   for (bool log : {false, true}) {
     Config::LogEnabled = log;
-    for (const char* bad : {"x\n0", "2\n0,0", "1\n0,0\n1\na,1", "1\n0,zz\n0", "0\n2\na,0,0,1,1,0"}) {
+    for (const char* bad :
+         {"x\n0", "2\n0,0", "1\n0,0\n1\na,1", "1\n0,zz\n0", "0\n2\na,0,0,1,1,0", "2000000000\n0,0\n0"}) {
       SCOPED_TRACE(bad);
       atlas_->LoadLayout(bad);
       EXPECT_TRUE(atlas_->GetSaved().empty());

@@ -1,0 +1,35 @@
+// A compiled time-zone file of any bytes gives an offset of whole seconds, or none (0), and
+// nothing is read outside the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "framework/platform/native_calls.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/vmf_zone_file_fuzz_XXXXXX";
+  if (!::mkdtemp(pattern)) std::abort();
+  static const std::string folder = pattern;
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  });
+  ::setenv("TZDIR", pattern, 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = std::string(std::getenv("TZDIR")) + "/Fuzz";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+  if (vmf::NativeGetTimeZoneOffsetMs("Fuzz") % 1000 != 0) std::abort();
+  return 0;
+}

@@ -1,0 +1,107 @@
+cmake_policy(SET CMP0054 NEW)
+# Runs every case of the table below and fails with the list of cases that went wrong. A case:
+#   NAME|PROGRAM|EXIT|STREAM|PATTERN|ARG|ARG...
+# PROGRAM is a variable holding the program's path; EXIT the status wanted; STREAM "out" or
+# "err", the output PATTERN must match ("one-line" cases: the failure is the last line of the
+# error output, whole). @WORK@ is a scratch folder, @FOLDER@ a folder, @TEXT@ a text file, @RES@
+# the built resources, @NO_X@ a copy of them without the file X (which their name index still lists).
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(missing ENTRIES language/resource_entries.csv TABLES language/tables.vpk PACKS language_packs.vpk)
+  if(missing MATCHES "/|[.]")
+    file(COPY ${RES}/ DESTINATION ${WORK}/no_${key})
+    file(REMOVE ${WORK}/no_${key}/${missing})
+  else()
+    set(key ${missing})
+  endif()
+endforeach()
+set(cases
+  # --help: the usage on standard output, exit 0.
+  "game-help|GAME|0|out|^usage: vmf_game|--help"
+  "probe-help|PROBE|0|out|^usage:\n  vmf_probe |--help"
+  "probe-command-help|PROBE|0|out|^usage:\n  vmf_probe |draw-card|--help"
+  "scene-shell-help|SCENE_SHELL|0|out|^usage: scene_shell_demo|--help"
+  "test-card-help|TEST_CARD|0|out|^usage: vmf_test_card|--help"
+  "data-build-help|DATA_BUILD|0|out|^usage: vmf_data_build|--help"
+  "data-dump-help|DATA_DUMP|0|out|^usage: vmf_data_dump|--help"
+  "data-gen-help|DATA_GEN|0|out|^usage: vmf_data_gen|--help"
+  "map-gen-help|MAP_GEN|0|out|^usage: vmf_map_gen|--help"
+  "label-sheet-help|LABEL_SHEET|0|out|^usage: vmf_label_sheet|--help"
+  "language-data-help|LANGUAGE_DATA|0|out|^usage: vmf_language_data|--help"
+  "part-table-help|PART_TABLE|0|out|^usage: vmf_part_table|--help"
+  "record-dump-help|RECORD_DUMP|0|out|^usage: vmf_record_dump|--help"
+  "sjis-tables-help|SJIS_TABLES|0|out|^usage: vmf_sjis_tables|--help"
+  "slot-list-help|SLOT_LIST|0|out|^usage: vmf_slot_list|--help"
+  "system-pack-help|SYSTEM_PACK|0|out|^usage: vmf_system_pack|--help"
+  "test-font-help|TEST_FONT|0|out|^usage: vmf_test_font|--help"
+  "zone-ids-help|ZONE_IDS|0|out|^Writes framework/base/zone_table_ids.inc|--help"
+  # A command line the program cannot take: the usage on standard error, exit 2.
+  "game-unknown-option|GAME|2|err|unknown option --bogus.*usage: vmf_game|--bogus"
+  "probe-nothing|PROBE|2|err|^usage:|"
+  "probe-unknown-command|PROBE|2|err|^usage:|no-such-command"
+  "scene-shell-unknown-option|SCENE_SHELL|2|err|^usage: scene_shell_demo|--headless|--bogus"
+  "test-card-unknown-option|TEST_CARD|2|err|^usage: vmf_test_card|--bogus"
+  "data-build-unknown-command|DATA_BUILD|2|err|^usage: vmf_data_build|no-such-command"
+  "data-dump-unknown-command|DATA_DUMP|2|err|^usage: vmf_data_dump|no-such-command"
+  "data-dump-map-without-number|DATA_DUMP|2|err|usage: vmf_data_dump map N|map"
+  "data-dump-tables-with-argument|DATA_DUMP|2|err|usage: vmf_data_dump tables|tables|x"
+  "data-gen-unknown-command|DATA_GEN|2|err|^usage: vmf_data_gen|no-such-command"
+  "map-gen-too-few|MAP_GEN|2|err|^usage: vmf_map_gen|out.cpp"
+  "label-sheet-too-few|LABEL_SHEET|2|err|^usage: vmf_label_sheet|labels.tsv"
+  "language-data-too-few|LANGUAGE_DATA|2|err|^usage: vmf_language_data|dir"
+  "part-table-too-few|PART_TABLE|2|err|^usage: vmf_part_table|in.txt"
+  "record-dump-unknown-option|RECORD_DUMP|2|err|^usage: vmf_record_dump|--bogus"
+  "sjis-tables-nothing|SJIS_TABLES|2|err|^usage: vmf_sjis_tables|"
+  "slot-list-nothing|SLOT_LIST|2|err|^usage: vmf_slot_list|"
+  "system-pack-nothing|SYSTEM_PACK|2|err|^usage: vmf_system_pack|"
+  "test-font-nothing|TEST_FONT|2|err|^usage: vmf_test_font|"
+  "zone-ids-argument|ZONE_IDS|2|err|^usage: python3 tools/zone_ids.py|x"
+  # Failures: one line naming what failed, exit 1; never an abort.
+  "pack-is-a-folder|PROBE|1|one-line|@FOLDER@ is a folder|language-packs|@RES@|--data|@WORK@/data|--pack|@FOLDER@"
+  "draw-card-golden-folder|PROBE|1|one-line|@FOLDER@|draw-card|--headless|--out|@WORK@/draw.png|--golden|@FOLDER@"
+  "draw-card-golden-text|PROBE|1|one-line|@TEXT@|draw-card|--headless|--out|@WORK@/draw.png|--golden|@TEXT@"
+  "text-box-golden-folder|PROBE|1|one-line|@FOLDER@|text-box|--headless|--out|@WORK@/box.png|--golden|@FOLDER@"
+  "text-box-golden-text|PROBE|1|one-line|@TEXT@|text-box|--headless|--out|@WORK@/box.png|--golden|@TEXT@"
+  "text-card-golden-folder|PROBE|1|one-line|@FOLDER@|text-card|--headless|--out|@WORK@/card.png|--golden|@FOLDER@"
+  "text-card-golden-text|PROBE|1|one-line|@TEXT@|text-card|--headless|--out|@WORK@/card.png|--golden|@TEXT@"
+  "no-resource-entries|PROBE|1|one-line|shipped file language/resource_entries.csv is missing|language-packs|@NO_ENTRIES@|--data|@WORK@/d1"
+  "no-tables|PROBE|1|one-line|shipped file language/tables.vpk is missing|language-packs|@NO_TABLES@|--data|@WORK@/d2|--pack|@PACK@"
+  "no-language-packs|PROBE|0|out|chosen builtin|language-packs|@NO_PACKS@|--data|@WORK@/d3"
+  "no-such-map|DATA_DUMP|1|one-line|map 999: there is no such map|map|999"
+  "no-negative-map|DATA_DUMP|1|one-line|map -1: there is no such map|map|-1"
+)
+set(failed "")
+foreach(case ${cases})
+  string(REPLACE "@WORK@" "${WORK}" case "${case}")
+  string(REPLACE "@FOLDER@" "${FOLDER}" case "${case}")
+  string(REPLACE "@TEXT@" "${TEXT}" case "${case}")
+  string(REPLACE "@RES@" "${RES}" case "${case}")
+  foreach(key ENTRIES TABLES PACKS)
+    string(REPLACE "@NO_${key}@" "${WORK}/no_${key}" case "${case}")
+  endforeach()
+  string(REPLACE "@PACK@" "${PACK}" case "${case}")
+  string(REPLACE "|" ";" fields "${case}")
+  list(POP_FRONT fields name program want stream pattern)
+  list(FILTER fields EXCLUDE REGEX "^$")
+  execute_process(COMMAND ${${program}} ${fields} RESULT_VARIABLE rc OUTPUT_VARIABLE run_out ERROR_VARIABLE run_err
+                  TIMEOUT 120)
+  set(text "${run_err}")
+  if(stream STREQUAL "out")
+    set(text "${run_out}")
+  endif()
+  set(why "")
+  if(NOT rc STREQUAL want)
+    set(why "exit '${rc}', wanted ${want}")
+  elseif(NOT text MATCHES "${pattern}")
+    set(why "output does not match '${pattern}'")
+  elseif(stream STREQUAL "one-line" AND NOT run_err MATCHES "(^|\n)[^\n]*${pattern}[^\n]*\n$")
+    set(why "the failure is not the last line, whole")
+  endif()
+  if(why)
+    list(APPEND failed "${name}: ${why}\n  stdout: ${run_out}\n  stderr: ${run_err}")
+  endif()
+endforeach()
+if(failed)
+  string(REPLACE ";" "\n" failed "${failed}")
+  message(FATAL_ERROR "${failed}")
+endif()
