@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/files.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/font.h"
@@ -48,11 +49,13 @@ bool Updating() {
   return update && std::string(update) == "1";
 }
 
+// Golden logs are a few KiB; 64 MiB is far past any. Empty when missing; a folder, a FIFO, a
+// device or a larger file raise rt::IOException naming it.
+constexpr int64_t kMaxGoldenBytes = int64_t{64} << 20;
+
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return in ? s.str() : std::string();
+  const auto bytes = engine::Files::ReadWhole(path, kMaxGoldenBytes);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 }  // namespace
 
