@@ -148,6 +148,10 @@ rt::ByteArray Files::ReadAllBytes(const std::string& path, int64_t maxBytes) {
   // The file changed size while it was read.
   std::vector<uint8_t> out(bytes.Data(), bytes.Data() + got);
   if (got == static_cast<size_t>(size)) out.push_back(probe);
+  if (static_cast<int64_t>(out.size()) > maxBytes) {
+    ::close(fd);
+    RaiseTooLarge(path, maxBytes);
+  }
   ReadRest(fd, path, maxBytes, out);
   return rt::ByteArray::FromVector(out);
 }

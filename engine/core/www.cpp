@@ -285,7 +285,7 @@ void Www::Run(State& st, const WwwRequest& r) {
     }
     url = next;
     // Once away from the first origin, the request's headers stay behind, also on the way back.
-    firstOrigin = firstOrigin && Origin(url) == origin;
+    firstOrigin = firstOrigin && !origin.empty() && Origin(url) == origin;
     // As browsers do: 303 always, and 301/302 after a post, continue as a GET.
     if (status == 303 || status == 301 || status == 302) post = false;
   }
