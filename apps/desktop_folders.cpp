@@ -28,7 +28,7 @@ void MoveEarlierData(const DesktopFolders& f, std::string& note) {
   for (const char* kind : {vmf::FileStorage::kFolderKind1, vmf::FileStorage::kFolderKind4}) {
     const std::string from = (fs::path(f.cache) / kind).string();
     const std::string to = (fs::path(f.data) / kind).string();
-    engine::FolderMove::Resume(to);
+    engine::FolderMove::Resume(to, from);
     std::error_code ec;
     if (!fs::is_directory(from, ec)) continue;
     if (fs::exists(to, ec)) {

@@ -2,7 +2,10 @@
 // The application core runs as the first scene's main behaviour.
 //
 // Exit codes: 0 a clean quit, 1 a failure the program reported (start-up, storage, screenshot,
-// script), 2 a wrong command line. Every failure prints one line naming what failed.
+// script), 2 a wrong command line, 128 + the signal's number after SIGTERM or SIGHUP (the run
+// ended as a quit does: the frame finished, the game saved, the log closed). Every failure prints
+// one line naming what failed.
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -26,6 +29,7 @@
 #include "engine/host_headless/headless_host.h"
 #include "engine/host_sdl/window_host.h"
 #include "runtime/error_log.h"
+#include "runtime/exceptions.h"
 
 #ifndef VMF_VERSION
 #define VMF_VERSION "0"
@@ -81,6 +85,23 @@ int Failed(const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
   engine::LogFile::Record("failed: " + what);
   return 1;
+}
+
+volatile sig_atomic_t g_stopSignal = 0;
+
+// Only a flag and the quit request: the frame in progress and the saves at quit finish as usual.
+void OnStopSignal(int signal) {
+  g_stopSignal = signal;
+  engine::Application::Quit();
+}
+
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 int UsageError(const std::string& what) {
@@ -204,11 +225,16 @@ static int Main(int argc, char** argv) {
     vmf::Config::TouchMarkers = 30;
   }
 
+  CatchStopSignals();
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.
   const bool ownFolder = !opt.dataDir.empty();
-  const vmf_apps::DesktopFolders folders = ownFolder
-                                               ? vmf_apps::DesktopFolders::Under(fs::absolute(opt.dataDir, ec).string())
-                                               : vmf_apps::DesktopFolders::Xdg("vmf");
+  vmf_apps::DesktopFolders folders;
+  try {
+    folders = ownFolder ? vmf_apps::DesktopFolders::Under(fs::absolute(opt.dataDir, ec).string())
+                        : vmf_apps::DesktopFolders::Xdg("vmf");
+  } catch (const rt::Exception& e) {
+    return Failed(e.Message().ToUtf8() + ", or give --data-dir");
+  }
   fs::create_directories(folders.data, ec);
   if (ec) return Failed("cannot create the data folder " + folders.data + ": " + ec.message());
   engine::InstanceLock lock;
@@ -218,6 +244,10 @@ static int Main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s; logging to standard error\n", kProgram, error.c_str());
   engine::LogFile::SetEcho(opt.verbose);
   rt::SetErrorLogSink([](const rt::String& text) { engine::LogFile::Write(text.ToUtf8()); });
+  // What writes killed part way left; the lock says no other instance of ours is writing here.
+  const int stale = engine::Files::RemoveStaleTemporaries(folders.data, true) +
+                    engine::Files::RemoveStaleTemporaries(folders.config, false);
+  if (stale > 0) engine::LogFile::Write("files: removed " + std::to_string(stale) + " temporary files of unfinished writes");
   if (!ownFolder) {
     try {
       std::string note;
@@ -279,7 +309,13 @@ static int Main(int argc, char** argv) {
     failure = engine::HeadlessHost::Run(o).failure;
   }
   if (!failure.empty()) return Failed(failure);
+  if (const int signal = g_stopSignal) {
+    engine::LogFile::Write(std::string("quit on ") + (signal == SIGTERM ? "SIGTERM" : "SIGHUP"));
+    engine::LogFile::Close();
+    return 128 + signal;
+  }
   engine::LogFile::Write("quit");
+  engine::LogFile::Close();
   return 0;
 }
 

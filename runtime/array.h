@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <type_traits>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -21,18 +23,18 @@ class Array {
   Array() = default;  // null
   Array(std::nullptr_t) {}
   explicit Array(int32_t length) : p_(Make(length)) {}
-  Array(std::initializer_list<T> items) : p_(Make(static_cast<int32_t>(items.size()))) {
+  Array(std::initializer_list<T> items) : p_(Make(CheckedLength(items.size()))) {
     std::copy(items.begin(), items.end(), p_->data.get());
   }
   static Array New(int32_t length) { return Array(length); }
   static Array FromVector(const std::vector<T>& v) {
-    Array a(static_cast<int32_t>(v.size()));
+    Array a(CheckedLength(v.size()));
     std::copy(v.begin(), v.end(), a.p_->data.get());
     return a;
   }
   template <class It>
   static Array FromRange(It first, It last) {
-    Array a(static_cast<int32_t>(std::distance(first, last)));
+    Array a(CheckedLength(std::distance(first, last)));
     std::copy(first, last, a.p_->data.get());
     return a;
   }
@@ -93,6 +95,21 @@ class Array {
     return s;
   }
   std::shared_ptr<Store> p_;
+
+ public:
+  // A length from a wider count; 2 GiB and more (or a negative distance) raise the overflow
+  // failure a managed array of that size raises, never wrap to a small or negative length.
+  template <class N>
+  static int32_t CheckedLength(N count) {
+    if constexpr (std::is_signed_v<N>) {
+      if (count < 0 || static_cast<std::make_unsigned_t<N>>(count) > static_cast<uint64_t>(INT32_MAX))
+        ThrowOverflow("Array dimensions exceeded supported range.");
+    } else {
+      if (static_cast<uint64_t>(count) > static_cast<uint64_t>(INT32_MAX))
+        ThrowOverflow("Array dimensions exceeded supported range.");
+    }
+    return static_cast<int32_t>(count);
+  }
 };
 
 using ByteArray = Array<uint8_t>;

@@ -50,13 +50,16 @@ bool Updating() {
   return update && std::string(update) == "1";
 }
 
-// The files a card compares: a missing one, a folder or a picture that does not decode fails
-// naming the file.
+// Golden logs are a few KiB; 64 MiB is far past any. Empty when missing; a folder, a FIFO, a
+// device or a larger file raise rt::IOException naming it.
+constexpr int64_t kMaxGoldenBytes = int64_t{64} << 20;
+
 std::string ReadAll(const std::string& path) {
-  const rt::ByteArray bytes = engine::Files::ReadNamedFile(path);
-  return std::string(bytes.begin(), bytes.end());
+  const auto bytes = engine::Files::ReadWhole(path, kMaxGoldenBytes);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
+// A missing file, a folder or a picture that does not decode fails naming the file.
 engine::RgbaImage ReadPicture(const std::string& path) {
   const rt::ByteArray bytes = engine::Files::ReadNamedFile(path);
   try {

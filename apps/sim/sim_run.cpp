@@ -5,11 +5,13 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
 
 #include "apps/sim/soak.h"
+#include "engine/core/files.h"
 #include "framework/base/random_source.h"
 #include "game/app/app_manager.h"
 #include "game/app/screen_manager.h"
@@ -87,9 +89,18 @@ std::pair<int32_t, int32_t> WeekAndStep(const std::string& when, const std::stri
   return {week, step};
 }
 
+// A script is a few lines a week; 16 MiB is far beyond any run's.
+constexpr int64_t kMaxScriptBytes = int64_t{16} << 20;
+
 Script ReadScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw UsageError{"cannot read the script " + path};
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = engine::Files::ReadWhole(path, kMaxScriptBytes);
+  } catch (const rt::Exception& e) {
+    throw UsageError{"cannot read the script: " + e.Message().ToUtf8()};
+  }
+  if (!bytes) throw UsageError{"cannot read the script: no such file: " + path};
+  std::istringstream in(std::string(bytes->begin(), bytes->end()));
   Script out;
   std::string line;
   int lineNo = 0;

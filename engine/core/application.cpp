@@ -6,6 +6,7 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/resources.h"
 #include "engine/core/url_opener.h"
+#include "runtime/exceptions.h"
 
 namespace engine {
 
@@ -18,8 +19,14 @@ std::string XdgFolder(const char* var, const char* fallback, const std::string& 
   if (v && *v == '/') {
     base = v;
   } else {
+    // Without a home there is no private place: a shared one such as /tmp would let anyone on
+    // the machine plant or read the saves and preferences.
     const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : "/tmp") + "/" + fallback;
+    if (!home || !*home)
+      throw rt::IOException(rt::String::FromUtf8(
+          std::string("cannot choose the folders: HOME is not set, nor is ") + var +
+          "; set HOME (or XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_STATE_HOME)"));
+    base = std::string(home) + "/" + fallback;
   }
   return base + "/" + product;
 }

@@ -67,7 +67,8 @@ class Application {
 
   // Default folders: persistent data under $XDG_DATA_HOME (or ~/.local/share)/<product>,
   // cache under $XDG_CACHE_HOME (or ~/.cache)/<product>, preferences under $XDG_CONFIG_HOME (or
-  // ~/.config)/<product>, logs under $XDG_STATE_HOME (or ~/.local/state)/<product>.
+  // ~/.config)/<product>, logs under $XDG_STATE_HOME (or ~/.local/state)/<product>. Neither
+  // the variable nor HOME set raises rt::IOException naming both: there is no fallback.
   static std::string DefaultPersistentPath(const std::string& product);
   static std::string DefaultCachePath(const std::string& product);
   static std::string DefaultConfigPath(const std::string& product);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/exceptions.h"
@@ -45,20 +48,117 @@ bool Files::DirectoryExists(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-rt::ByteArray Files::ReadAllBytes(const std::string& path) {
-  if (!FileExists(path)) return nullptr;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) Raise(LastError(), "cannot open", path);
-  std::vector<uint8_t> data;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-  const bool failed = std::ferror(f) != 0;
-  const std::error_code ec = LastError();
-  std::fclose(f);
-  if (failed) Raise(ec, "cannot read", path);
-  return rt::ByteArray::FromVector(data);
+namespace {
+
+std::atomic<int64_t> g_maxReadBytes{Files::kDefaultMaxReadBytes};
+
+[[noreturn]] void RaiseTooLarge(const std::string& path, int64_t maxBytes) {
+  throw rt::IOException(
+      rt::String::FromUtf8(path + " is larger than the " + std::to_string(maxBytes) + " bytes it may hold"));
 }
+
+// Opens a file for a whole read and returns its descriptor and size; -1 when it does not exist.
+// The open does not wait (a FIFO without a writer would hold it for ever) and the type is taken
+// from the opened descriptor, so nothing can be swapped in between the check and the read.
+int OpenWhole(const std::string& path, int64_t maxBytes, int64_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return -1;
+    Raise(LastError(), "cannot open", path);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const std::error_code ec = LastError();
+    ::close(fd);
+    Raise(ec, "cannot open", path);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw rt::IOException(rt::String::FromUtf8(path + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file")));
+  }
+  if (st.st_size > maxBytes) {
+    ::close(fd);
+    RaiseTooLarge(path, maxBytes);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  size = static_cast<int64_t>(st.st_size);
+  return fd;
+}
+
+// Reads up to length bytes; fewer only at the end of the file. Closes fd and raises on failure.
+size_t ReadUpTo(int fd, const std::string& path, uint8_t* into, size_t length) {
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::read(fd, into + got, length - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::error_code ec = LastError();
+      ::close(fd);
+      Raise(ec, "cannot read", path);
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+// Appends the rest of the file to out, refusing it once it passes maxBytes; closes fd.
+void ReadRest(int fd, const std::string& path, int64_t maxBytes, std::vector<uint8_t>& out) {
+  uint8_t buf[65536];
+  while (true) {
+    const size_t n = ReadUpTo(fd, path, buf, sizeof buf);
+    if (n == 0) break;
+    if (static_cast<int64_t>(out.size() + n) > maxBytes) {
+      ::close(fd);
+      RaiseTooLarge(path, maxBytes);
+    }
+    out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> Files::ReadWhole(const std::string& path, int64_t maxBytes) {
+  int64_t size = 0;
+  const int fd = OpenWhole(path, maxBytes, size);
+  if (fd < 0) return std::nullopt;
+  std::vector<uint8_t> out(static_cast<size_t>(size));
+  out.resize(ReadUpTo(fd, path, out.data(), out.size()));
+  ReadRest(fd, path, maxBytes, out);
+  return out;
+}
+
+rt::ByteArray Files::ReadAllBytes(const std::string& path) { return ReadAllBytes(path, MaxReadBytes()); }
+
+rt::ByteArray Files::ReadAllBytes(const std::string& path, int64_t maxBytes) {
+  // Read straight into the array when the size holds, so a large archive is in memory once.
+  maxBytes = std::min<int64_t>(maxBytes, INT32_MAX);
+  int64_t size = 0;
+  const int fd = OpenWhole(path, maxBytes, size);
+  if (fd < 0) return nullptr;
+  rt::ByteArray bytes(static_cast<int32_t>(size));
+  const size_t got = ReadUpTo(fd, path, bytes.Data(), static_cast<size_t>(size));
+  uint8_t probe;
+  if (got == static_cast<size_t>(size) && ReadUpTo(fd, path, &probe, 1) == 0) {
+    ::close(fd);
+    return bytes;
+  }
+  // The file changed size while it was read.
+  std::vector<uint8_t> out(bytes.Data(), bytes.Data() + got);
+  if (got == static_cast<size_t>(size)) out.push_back(probe);
+  if (static_cast<int64_t>(out.size()) > maxBytes) {
+    ::close(fd);
+    RaiseTooLarge(path, maxBytes);
+  }
+  ReadRest(fd, path, maxBytes, out);
+  return rt::ByteArray::FromVector(out);
+}
+
+int64_t Files::MaxReadBytes() { return g_maxReadBytes.load(std::memory_order_relaxed); }
+
+void Files::SetMaxReadBytes(int64_t maxBytes) { g_maxReadBytes.store(maxBytes, std::memory_order_relaxed); }
 
 namespace {
 
@@ -88,6 +188,9 @@ bool SyncFolder(const std::string& folder) {
 }  // namespace
 
 void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw rt::IOException(rt::String::FromUtf8(path + " is not a regular file; it is not replaced"));
   const fs::path target(path);
   const std::string folder = target.parent_path().string();
   // The process id keeps two running programs from sharing one temporary file.
@@ -137,15 +240,51 @@ void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) {
   if (!SyncFolder(folder)) Raise(LastError(), "cannot flush the folder of", path);
 }
 
-rt::ByteArray Files::ReadNamedFile(const std::string& path) {
+namespace {
+
+// The process id of a name WriteAllBytes gives its temporary files, ".<name>.tmp<pid>-<n>"; 0 when
+// the name is not one of those.
+pid_t TemporaryOwner(const std::string& name) {
+  if (name.size() < 8 || name[0] != '.') return 0;
+  const size_t tmp = name.rfind(".tmp");
+  if (tmp == std::string::npos || tmp < 2) return 0;
+  size_t i = tmp + 4, pidStart = i;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+  if (i == pidStart || i - pidStart > 9 || i >= name.size() || name[i] != '-') return 0;
+  const size_t countStart = ++i;
+  while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+  if (i == countStart || i != name.size()) return 0;
+  return static_cast<pid_t>(std::stol(name.substr(pidStart, countStart - 1 - pidStart)));
+}
+
+bool ProcessGone(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+int Files::RemoveStaleTemporaries(const std::string& folder, bool recursive) {
+  int removed = 0;
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (status.type() == fs::file_type::not_found) throw rt::IOException(rt::String::FromUtf8("no such file: " + path));
-  if (ec) Raise(ec, "cannot open", path);
-  if (status.type() == fs::file_type::directory) throw rt::IOException(rt::String::FromUtf8(path + " is a folder"));
-  if (status.type() != fs::file_type::regular)
-    throw rt::IOException(rt::String::FromUtf8(path + " is not a regular file"));
-  rt::ByteArray bytes = ReadAllBytes(path);
+  if (!fs::is_directory(fs::symlink_status(folder, ec))) return 0;
+  auto consider = [&](const fs::directory_entry& entry) {
+    std::error_code typeEc;
+    if (!entry.is_regular_file(typeEc) || entry.is_symlink(typeEc)) return;
+    const pid_t owner = TemporaryOwner(entry.path().filename().string());
+    if (owner == 0 || owner == ::getpid() || !ProcessGone(owner)) return;
+    if (fs::remove(entry.path(), typeEc)) ++removed;
+  };
+  // Links to folders are not followed: only what is below the folder itself is looked at.
+  if (recursive) {
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) consider(*it);
+  } else {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) consider(*it);
+  }
+  return removed;
+}
+
+rt::ByteArray Files::ReadNamedFile(const std::string& path) { return ReadNamedFile(path, MaxReadBytes()); }
+
+rt::ByteArray Files::ReadNamedFile(const std::string& path, int64_t maxBytes) {
+  rt::ByteArray bytes = ReadAllBytes(path, maxBytes);
   if (bytes.IsNull()) throw rt::IOException(rt::String::FromUtf8("no such file: " + path));
   return bytes;
 }

@@ -5,7 +5,9 @@
 // a killed program or a power cut leaves the earlier file or the new one whole.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,31 @@ class Files {
  public:
   static bool FileExists(const std::string& path);
   static bool DirectoryExists(const std::string& path);
-  // Null when the file does not exist.
+  // The one way a file is opened to be read whole. Anything but a regular file (a folder, a FIFO, a
+  // device, a link to one) and a file larger than maxBytes raise rt::IOException naming the file
+  // before a byte is kept, so a FIFO never blocks the read and a link to /dev/zero never fills
+  // memory; a file that grows past maxBytes while it is read is refused too. Empty when the path
+  // does not exist. Each caller states the cap that fits its data beside its call.
+  static std::optional<std::vector<uint8_t>> ReadWhole(const std::string& path, int64_t maxBytes);
+  // Null when the file does not exist. Read through ReadWhole's checks, up to MaxReadBytes().
   static rt::ByteArray ReadAllBytes(const std::string& path);
+  static rt::ByteArray ReadAllBytes(const std::string& path, int64_t maxBytes);
+  // The cap of ReadAllBytes without one: saves, archives and recordings of the data folder.
+  // Default kDefaultMaxReadBytes (512 MiB, far above any shipped archive); a setting for hosts.
+  static constexpr int64_t kDefaultMaxReadBytes = int64_t{512} << 20;
+  static int64_t MaxReadBytes();
+  static void SetMaxReadBytes(int64_t maxBytes);
+  // A target that exists and is not a regular file (a device, a FIFO, a folder, a link to one) is
+  // refused with rt::IOException naming it: the rename would replace it, not write into it.
   static void WriteAllBytes(const std::string& path, const rt::ByteArray& bytes);
+  // Removes what killed writes left in the folder (and below it when `recursive`): only regular
+  // files named as WriteAllBytes names its temporary files, ".<name>.tmp<pid>-<n>", whose process
+  // is gone. Called at start-up; returns how many were removed.
+  static int RemoveStaleTemporaries(const std::string& folder, bool recursive);
   // A file a user named (programs' arguments): a missing path, a folder or anything but a regular
   // file raises rt::IOException saying which; an unreadable one raises as ReadAllBytes does.
   static rt::ByteArray ReadNamedFile(const std::string& path);
+  static rt::ByteArray ReadNamedFile(const std::string& path, int64_t maxBytes);
   // -1 when the file does not exist.
   static int64_t Size(const std::string& path);
   static void CreateDirectories(const std::string& path);

@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <vector>
 
+#include "engine/core/files.h"
+#include "runtime/error_log.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -22,32 +27,71 @@ namespace {
 std::string Stage(const std::string& target) { return target + ".incoming"; }
 std::string Journal(const std::string& target) { return target + ".incoming.done"; }
 
-bool ReadAll(const fs::path& p, std::string& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(p, ec)) return false;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// A journal holds one path; 64 KiB is far past any.
+constexpr int64_t kMaxJournalBytes = int64_t{64} << 10;
+
+bool ReadJournal(const fs::path& p, std::string& out) {
+  try {
+    const auto bytes = Files::ReadWhole(p.string(), kMaxJournalBytes);
+    if (!bytes) return false;
+    out.assign(bytes->begin(), bytes->end());
+    return true;
+  } catch (const rt::Exception&) {
+    return false;
+  }
 }
 
+// Compared a block at a time: a file of any size is checked in bounded memory.
 bool SameBytes(const fs::path& a, const fs::path& b) {
-  std::string x, y;
-  return ReadAll(a, x) && ReadAll(b, y) && x == y;
+  using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+  File x(std::fopen(a.c_str(), "rb"), &std::fclose), y(std::fopen(b.c_str(), "rb"), &std::fclose);
+  if (!x || !y) return false;
+  std::vector<char> bx(65536), by(65536);
+  while (true) {
+    const size_t nx = std::fread(bx.data(), 1, bx.size(), x.get());
+    const size_t ny = std::fread(by.data(), 1, by.size(), y.get());
+    if (nx != ny || std::ferror(x.get()) || std::ferror(y.get())) return false;
+    if (nx == 0) return true;
+    if (!std::equal(bx.begin(), bx.begin() + static_cast<long>(nx), by.begin())) return false;
+  }
 }
 
-// Copies `from` into the new folder `to`, checking every file against its copy.
+// Copies `from` into the new folder `to`, checking every file against its copy. Links are copied
+// as links: following one would pull its target, wherever it is, into the data folder.
 void CopyChecked(const fs::path& from, const fs::path& to) {
   fs::create_directories(to);
   for (const auto& entry : fs::directory_iterator(from)) {
     const fs::path dst = to / entry.path().filename();
-    if (entry.is_directory()) {
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_symlink(status)) {
+      fs::copy_symlink(entry.path(), dst);
+      if (fs::read_symlink(dst) != fs::read_symlink(entry.path()))
+        Fail("the copy of the link " + entry.path().string() + " differs from the original");
+    } else if (fs::is_directory(status)) {
       CopyChecked(entry.path(), dst);
-    } else {
+    } else if (fs::is_regular_file(status)) {
       fs::copy_file(entry.path(), dst);
       if (!SameBytes(entry.path(), dst)) Fail("the copy of " + entry.path().string() + " differs from the original");
+    } else {
+      // A FIFO would hold the copy for ever; a device is no data of ours.
+      Fail("cannot move " + entry.path().string() + ": not a file, folder or link");
     }
   }
+}
+
+// The journal's path, or "inside" it: both made absolute, links in the existing part resolved.
+bool Within(const std::string& path, const std::string& root) {
+  if (path.empty() || root.empty()) return false;
+  std::error_code ec1, ec2;
+  const fs::path p = fs::weakly_canonical(fs::absolute(path), ec1);
+  const fs::path r = fs::weakly_canonical(fs::absolute(root), ec2);
+  if (ec1 || ec2) return false;
+  auto pi = p.begin();
+  for (auto ri = r.begin(); ri != r.end(); ++ri, ++pi) {
+    if (ri->empty()) continue;  // a trailing separator
+    if (pi == p.end() || *pi != *ri) return false;
+  }
+  return true;
 }
 
 // Puts a file's or folder's contents on the disk, so a power loss after the source is gone
@@ -61,7 +105,8 @@ void Sync(const fs::path& p) {
 }
 
 void SyncTree(const fs::path& root) {
-  for (const auto& entry : fs::recursive_directory_iterator(root)) Sync(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (!entry.is_symlink()) Sync(entry.path());  // a link's target is not ours to open
   Sync(root);
 }
 
@@ -91,7 +136,7 @@ void Finish(const std::string& target, const std::string& source) {
     for (const fs::path& from : entries) {
       const fs::path to = fs::path(target) / from.filename();
       // Something that arrived since the check is never replaced; the next start tries again.
-      if (fs::exists(to)) Fail("cannot finish the move into " + target + ": it now holds " + to.filename().string());
+      if (fs::exists(fs::symlink_status(to))) Fail("cannot finish the move into " + target + ": it now holds " + to.filename().string());
       fs::rename(from, to);
     }
     Sync(target);
@@ -103,11 +148,20 @@ void Finish(const std::string& target, const std::string& source) {
 
 }  // namespace
 
-bool FolderMove::Resume(const std::string& target) {
+bool FolderMove::Resume(const std::string& target) { return Resume(target, std::string()); }
+
+bool FolderMove::Resume(const std::string& target, const std::string& expectedSource) {
   try {
     std::string source;
     if (fs::exists(Journal(target))) {
-      if (!ReadAll(Journal(target), source)) Fail("cannot read " + Journal(target));
+      if (!ReadJournal(Journal(target), source)) Fail("cannot read " + Journal(target));
+      if (!Within(source, expectedSource)) {
+        rt::ErrorLog(rt::String::FromUtf8("folder move: " + Journal(target) + " names " + source +
+                                          ", not the old data folder" +
+                                          (expectedSource.empty() ? std::string() : " " + expectedSource) +
+                                          "; the move is not finished and nothing is removed"));
+        return false;
+      }
       Finish(target, source);
       return true;
     }
@@ -125,10 +179,12 @@ bool FolderMove::Resume(const std::string& target) {
 void FolderMove::Move(const std::string& source, const std::string& target) {
   const fs::path stage(Stage(target));
   try {
-    Resume(target);
+    Resume(target, source);
+    if (fs::exists(Journal(target)))
+      Fail("cannot move " + source + " to " + target + ": " + Journal(target) + " is left by another move");
     if (fs::is_directory(target))
       for (const auto& entry : fs::directory_iterator(source))
-        if (fs::exists(fs::path(target) / entry.path().filename()))
+        if (fs::exists(fs::symlink_status(fs::path(target) / entry.path().filename())))
           Fail("cannot move " + source + " to " + target + ": both hold " + entry.path().filename().string());
     try {
       CopyChecked(source, stage);

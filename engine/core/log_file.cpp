@@ -1,6 +1,8 @@
 #include "engine/core/log_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -14,7 +16,21 @@ struct State {
   std::FILE* file = nullptr;
   std::string path;
   bool echo = false;
+  bool failed = false;  // told once on standard error
 };
+
+// A full disk (or a removed medium) would otherwise empty the log without a word.
+void Put(State& s, const std::string& line) {
+  // Flushed each line: a crash keeps every line written before it.
+  const bool ok = std::fprintf(s.file, "%s\n", line.c_str()) >= 0 && std::fflush(s.file) == 0;
+  if (ok) return;
+  const int error = errno;
+  std::clearerr(s.file);  // later lines try again, once there is room
+  if (s.failed) return;
+  s.failed = true;
+  std::fprintf(stderr, "cannot write the log %s: %s; later lines may be missing from it\n", s.path.c_str(),
+               std::strerror(error));
+}
 State& S() {
   static State s;
   return s;
@@ -44,6 +60,7 @@ bool LogFile::Open(const std::string& folder, const std::string& name, int keep,
   std::lock_guard<std::mutex> lock(s.mu);
   s.file = f;
   s.path = path;
+  s.failed = false;
   return true;
 }
 
@@ -64,10 +81,7 @@ void LogFile::SetEcho(bool on) {
 void LogFile::Write(const std::string& line) {
   State& s = S();
   std::lock_guard<std::mutex> lock(s.mu);
-  if (s.file) {
-    std::fprintf(s.file, "%s\n", line.c_str());
-    std::fflush(s.file);  // a crash keeps every line written before it
-  }
+  if (s.file) Put(s, line);
   if (!s.file || s.echo) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
@@ -75,8 +89,7 @@ void LogFile::Record(const std::string& line) {
   State& s = S();
   std::lock_guard<std::mutex> lock(s.mu);
   if (!s.file) return;
-  std::fprintf(s.file, "%s\n", line.c_str());
-  std::fflush(s.file);
+  Put(s, line);
 }
 
 std::string LogFile::Path() {

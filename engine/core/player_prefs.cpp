@@ -287,13 +287,54 @@ class JsonReader {
   size_t pos_ = 0;
 };
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::stringstream buf;
-  buf << f.rdbuf();
-  out = buf.str();
-  return true;
+// A preferences file holds a few hundred keys; 16 MiB is far beyond any the game writes.
+constexpr int64_t kMaxPrefsBytes = int64_t{16} << 20;
+
+enum class Read { Missing, Ok, Refused, TooLarge };
+
+// Through the engine's one whole-file reader: a FIFO or a device named prefs.json is refused at
+// once instead of hanging the start or filling memory.
+Read ReadFile(const std::string& path, std::string& out, std::string& why) {
+  try {
+    const auto bytes = Files::ReadWhole(path, kMaxPrefsBytes);
+    if (!bytes) return Read::Missing;
+    out.assign(bytes->begin(), bytes->end());
+    return Read::Ok;
+  } catch (const rt::Exception& e) {
+    why = e.Message().ToUtf8();
+    int64_t size = Files::Size(path);
+    return size > kMaxPrefsBytes ? Read::TooLarge : Read::Refused;
+  }
+}
+
+// The corrupt copies kept: "<file>.corrupt", then "<file>.corrupt.2", ".3", ..., the newest
+// kKeptCorrupt of them; an older one goes when a new one comes.
+constexpr int kKeptCorrupt = 5;
+
+// Moves a corrupt file aside under a name no earlier copy has; the kept name, empty on failure.
+std::string KeepCorrupt(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string base = path + ".corrupt";
+  const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+  const std::string stem = fs::path(base).filename().string();
+  auto number = [&](const std::string& name) -> long {
+    if (name == stem) return 1;
+    if (name.size() <= stem.size() + 1 || name.compare(0, stem.size() + 1, stem + ".") != 0) return 0;
+    const std::string digits = name.substr(stem.size() + 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stol(digits);
+  };
+  std::map<long, fs::path> kept;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (const long n = number(it->path().filename().string()); n > 0) kept[n] = it->path();
+  const long next = kept.empty() ? 1 : kept.rbegin()->first + 1;
+  const std::string aside = next == 1 ? base : base + "." + std::to_string(next);
+  std::filesystem::rename(path, aside, ec);
+  if (ec) return std::string();
+  for (const auto& [n, p] : kept)
+    if (n <= next - kKeptCorrupt) fs::remove(p, ec);
+  return aside;
 }
 
 // Loads the file once per path. A corrupt file is moved aside (kept, never overwritten).
@@ -301,17 +342,22 @@ void EnsureLoaded(Store& s) {
   if (s.loaded) return;
   s.loaded = true;
   if (s.path.empty()) return;
-  std::string text;
-  if (!ReadFile(s.path, text)) return;
+  std::string text, why;
+  const Read read = ReadFile(s.path, text, why);
+  if (read == Read::Missing) return;
+  if (read == Read::Refused) {
+    // Not ours to move or replace: the store starts empty and a save refuses the target.
+    rt::ErrorLog(rt::String::FromUtf8("preferences: " + why + "; starting empty"));
+    return;
+  }
   std::map<rt::String, Value> values;
-  if (JsonReader(text).Read(values)) {
+  if (read == Read::Ok && JsonReader(text).Read(values)) {
     s.values = std::move(values);
     return;
   }
-  std::error_code ec;
-  std::string aside = s.path + ".corrupt";
-  std::filesystem::rename(s.path, aside, ec);
-  rt::ErrorLog(rt::String::FromUtf8("preferences: " + s.path + " is corrupt; kept as " + aside + ", starting empty"));
+  const std::string aside = KeepCorrupt(s.path);
+  rt::ErrorLog(rt::String::FromUtf8("preferences: " + s.path + " is corrupt; " +
+                                    (aside.empty() ? "cannot move it aside" : "kept as " + aside) + ", starting empty"));
 }
 
 template <class T>
@@ -383,9 +429,9 @@ bool PlayerPrefs::Save() {
 }
 
 bool PlayerPrefs::ImportLegacyFile(const std::string& path) {
-  std::string bytes;
+  std::string bytes, why;
   std::map<rt::String, Value> values;
-  if (!ReadFile(path, bytes) || !ParseBinary(bytes, values)) return false;
+  if (ReadFile(path, bytes, why) != Read::Ok || !ParseBinary(bytes, values)) return false;
   Store& s = S();
   std::lock_guard<std::mutex> lock(s.mu);
   EnsureLoaded(s);

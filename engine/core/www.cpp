@@ -4,8 +4,12 @@
 
 #include "runtime/throw.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace engine {
 
@@ -46,9 +50,18 @@ struct Www::State {
   std::string error;
   WwwFailure failure = WwwFailure::None;
   long status = 0;
+  // The worker's own, for the write callback.
+  int64_t maxBody = 0;
+  bool tooLarge = false;
+  bool outOfMemory = false;
 };
 
 namespace {
+
+std::atomic<int64_t> g_defaultMaxBody{Www::kDefaultMaxBodyBytes};
+std::atomic<int32_t> g_defaultTimeout{Www::kDefaultTimeoutMillis};
+
+constexpr int kMaxRedirects = 10;
 
 // The kind of a transport failure, and the words the caller shows.
 std::pair<WwwFailure, std::string> Describe(CURLcode rc, const char* detail) {
@@ -74,6 +87,8 @@ std::pair<WwwFailure, std::string> Describe(CURLcode rc, const char* detail) {
       return {WwwFailure::Truncated, "truncated body: " + what};
     case CURLE_UNSUPPORTED_PROTOCOL:
       return {WwwFailure::Refused, "refused: only http and https are fetched (" + what + ")"};
+    case CURLE_FILESIZE_EXCEEDED:
+      return {WwwFailure::TooLarge, "too large: " + what};
     default:
       return {WwwFailure::Other, what};
   }
@@ -131,89 +146,180 @@ void Www::Start(WwwRequest request) {
     if (name.empty() || name.find_first_of(std::string("\r\n:\0", 4)) != std::string::npos ||
         value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
       rt::ThrowArgument(("request header refused: \"" + name + "\"").c_str());
-  worker_ = std::thread([state = state_, r = std::move(request)] {
-    const std::string target = r.url.IsNull() ? std::string() : r.url.ToUtf8();
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-      state->error = "cannot start a request";
-      state->failure = WwwFailure::Other;
-      state->done.store(true, std::memory_order_release);
-      return;
+  if (request.timeoutMillis <= 0) request.timeoutMillis = DefaultTimeoutMillis();
+  if (request.maxBodyBytes <= 0) request.maxBodyBytes = DefaultMaxBodyBytes();
+  worker_ = std::thread([state = state_, r = std::move(request)] { Run(*state, r); });
+}
+
+namespace {
+
+// Scheme, host and port of a URL, the host in lower case; empty when it does not parse.
+std::string Origin(const std::string& url) {
+  CURLU* u = curl_url();
+  std::string out;
+  if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+      char* text = nullptr;
+      if (curl_url_get(u, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) out += text;
+      curl_free(text);
+      out.push_back('|');
     }
-    auto onData = +[](char* data, size_t size, size_t count, void* user) -> size_t {
-      static_cast<State*>(user)->body.append(data, size * count);
-      return size * count;
-    };
-    auto onHeader = +[](char* data, size_t size, size_t count, void* user) -> size_t {
-      auto* st = static_cast<State*>(user);
-      const std::string line(data, size * count);
-      if (line.rfind("HTTP/", 0) == 0) {
-        st->headers.clear();  // a new response (after a redirect or an interim reply)
-      } else if (size_t colon = line.find(':'); colon != std::string::npos) {
-        st->headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
-      }
-      return size * count;
-    };
-    char detail[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, state.get());
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, state.get());
-    if (r.timeoutMillis > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMillis));
-    curl_slist* headers = nullptr;
-    bool expect = false;
-    for (const auto& [name, value] : r.headers) {
-      headers = curl_slist_append(headers, (name + ": " + value).c_str());
-      expect = expect || curl_strequal(name.c_str(), "Expect");
+  }
+  curl_url_cleanup(u);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+bool IsRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+void Www::Run(State& st, const WwwRequest& r) {
+  const std::string target = r.url.IsNull() ? std::string() : r.url.ToUtf8();
+  st.maxBody = r.maxBodyBytes;
+  CURL* curl = curl_easy_init();
+  CURLM* multi = curl ? curl_multi_init() : nullptr;
+  if (!multi) {
+    if (curl) curl_easy_cleanup(curl);
+    st.error = "cannot start a request";
+    st.failure = WwwFailure::Other;
+    st.done.store(true, std::memory_order_release);
+    return;
+  }
+  // Past the cap the transfer stops; the callback never throws into libcurl.
+  auto onData = +[](char* data, size_t size, size_t count, void* user) -> size_t {
+    auto* s = static_cast<State*>(user);
+    const size_t n = size * count;
+    if (static_cast<int64_t>(s->body.size()) + static_cast<int64_t>(n) > s->maxBody) {
+      s->tooLarge = true;
+      return 0;
     }
-    if (r.post && !expect) headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (r.post) {
+    try {
+      s->body.append(data, n);
+    } catch (const std::bad_alloc&) {
+      s->outOfMemory = true;
+      return 0;
+    }
+    return n;
+  };
+  auto onHeader = +[](char* data, size_t size, size_t count, void* user) -> size_t {
+    auto* s = static_cast<State*>(user);
+    const std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+      s->headers.clear();  // a new response (after a redirect or an interim reply)
+    } else if (size_t colon = line.find(':'); colon != std::string::npos) {
+      s->headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+    }
+    return size * count;
+  };
+  char detail[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Redirects are followed here, not by libcurl, which would send the request's own headers
+  // (tokens, keys) on to whatever host a reply names.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &st);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &st);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
+  curl_slist* own = nullptr;   // the request's headers, for its first origin
+  curl_slist* bare = nullptr;  // what goes elsewhere
+  bool expect = false;
+  for (const auto& [name, value] : r.headers) {
+    own = curl_slist_append(own, (name + ": " + value).c_str());
+    expect = expect || curl_strequal(name.c_str(), "Expect");
+  }
+  if (r.post) bare = curl_slist_append(bare, "Expect:");  // no 100-continue round trip
+  if (r.post && !expect) own = curl_slist_append(own, "Expect:");
+  {
+    std::lock_guard<std::mutex> lock(st.mu);
+    st.multi = multi;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.timeoutMillis);
+  const std::string origin = Origin(target);
+  std::string url = target;
+  bool post = r.post, firstOrigin = true;
+  CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
+  for (int hop = 0;; ++hop) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      rc = CURLE_OPERATION_TIMEDOUT;
+      break;
+    }
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, firstOrigin ? own : bare);
+    if (post) {
       curl_easy_setopt(curl, CURLOPT_POST, 1L);
       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.empty() ? "" : reinterpret_cast<const char*>(r.body.data()));
       curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+    } else {
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
-    CURLM* multi = curl_multi_init();
+    st.body.clear();
+    st.headers.clear();
+    detail[0] = 0;
+    rc = CURLE_ABORTED_BY_CALLBACK;
     curl_multi_add_handle(multi, curl);
-    {
-      std::lock_guard<std::mutex> lock(state->mu);
-      state->multi = multi;
-    }
-    CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
-    for (int running = 1; running && !state->abort.load();) {
+    for (int running = 1; running && !st.abort.load();) {
       curl_multi_perform(multi, &running);
       if (running) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+    int pending = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &pending))
       if (msg->msg == CURLMSG_DONE) rc = msg->data.result;
-    {
-      std::lock_guard<std::mutex> lock(state->mu);
-      state->multi = nullptr;
-    }
     curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &state->status);
-    if (rc != CURLE_OK) {
-      auto [failure, text] = Describe(rc, detail);
-      state->failure = failure;
-      state->error = text;
-    } else if (state->status >= 400) {
-      state->failure = WwwFailure::HttpStatus;
-      state->error = std::to_string(state->status) + " error";
+    if (rc != CURLE_OK) break;
+    long status = 0;
+    char* next = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+    if (!IsRedirect(status) || !next) break;
+    if (hop == kMaxRedirects) {
+      rc = CURLE_TOO_MANY_REDIRECTS;
+      break;
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    state->done.store(true, std::memory_order_release);
-  });
+    url = next;
+    // Once away from the first origin, the request's headers stay behind, also on the way back.
+    firstOrigin = firstOrigin && !origin.empty() && Origin(url) == origin;
+    // As browsers do: 303 always, and 301/302 after a post, continue as a GET.
+    if (status == 303 || status == 301 || status == 302) post = false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(st.mu);
+    st.multi = nullptr;
+  }
+  curl_multi_cleanup(multi);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &st.status);
+  if (st.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+    st.failure = WwwFailure::TooLarge;
+    st.error = "too large: the body passed its cap of " + std::to_string(r.maxBodyBytes) + " bytes";
+  } else if (st.outOfMemory) {
+    st.failure = WwwFailure::Other;
+    st.error = "out of memory for the body";
+  } else if (rc != CURLE_OK) {
+    auto [failure, text] = Describe(rc, detail);
+    st.failure = failure;
+    st.error = text;
+  } else if (st.status >= 400) {
+    st.failure = WwwFailure::HttpStatus;
+    st.error = std::to_string(st.status) + " error";
+  }
+  if (st.failure == WwwFailure::TooLarge || st.outOfMemory) std::string().swap(st.body);
+  curl_slist_free_all(own);
+  curl_slist_free_all(bare);
+  curl_easy_cleanup(curl);
+  st.done.store(true, std::memory_order_release);
 }
+
+int64_t Www::DefaultMaxBodyBytes() { return g_defaultMaxBody.load(std::memory_order_relaxed); }
+void Www::SetDefaultMaxBodyBytes(int64_t bytes) { g_defaultMaxBody.store(bytes, std::memory_order_relaxed); }
+int32_t Www::DefaultTimeoutMillis() { return g_defaultTimeout.load(std::memory_order_relaxed); }
+void Www::SetDefaultTimeoutMillis(int32_t millis) { g_defaultTimeout.store(millis, std::memory_order_relaxed); }
 
 Www::~Www() {
   state_->abort.store(true);
@@ -235,7 +341,7 @@ WwwFailure Www::failure() const { return isDone() ? state_->failure : WwwFailure
 
 rt::Array<uint8_t> Www::bytes() const {
   if (!isDone()) return rt::Array<uint8_t>(0);
-  rt::Array<uint8_t> out(static_cast<int32_t>(state_->body.size()));
+  rt::Array<uint8_t> out(rt::Array<uint8_t>::CheckedLength(state_->body.size()));
   if (!state_->body.empty()) std::memcpy(out.Data(), state_->body.data(), state_->body.size());
   return out;
 }

@@ -1,9 +1,12 @@
 // Web requests as scripts make them: a GET, a form post, or a post of raw bytes with request
 // headers, run in the background. The script polls isDone, then reads error (empty when none),
 // the status, the response headers and the body as bytes or text. Only http and https are
-// fetched, redirects included (a redirect to any other scheme fails). Failures are reported as
-// such, never as an empty success: no connection, time-out, TLS failure, a status of 400 and
-// above, a body cut short. Destroying a request that is still running aborts it.
+// fetched, redirects included (a redirect to any other scheme fails); the request's own headers
+// go only to its first origin, never on after a redirect to another scheme, host or port. Every
+// request has a time-out and a cap on its body (settings with generous defaults, or the
+// request's own values). Failures are reported as such, never as an empty success: no
+// connection, time-out, TLS failure, a status of 400 and above, a body cut short or past its cap.
+// Destroying a request that is still running aborts it.
 #pragma once
 
 #include <atomic>
@@ -45,6 +48,7 @@ enum class WwwFailure : int32_t {
   Truncated,       // the body ended before its announced length
   Refused,         // a scheme other than http or https, also after a redirect
   Other,
+  TooLarge,        // the body passed the request's cap; nothing of it is kept
 };
 
 struct WwwRequest {
@@ -52,7 +56,8 @@ struct WwwRequest {
   bool post = false;
   std::vector<uint8_t> body;
   std::vector<std::pair<std::string, std::string>> headers;  // sent in this order
-  int32_t timeoutMillis = 0;  // 0: none
+  int32_t timeoutMillis = 0;  // the whole request, redirects included; 0: Www::DefaultTimeoutMillis()
+  int64_t maxBodyBytes = 0;   // 0: Www::DefaultMaxBodyBytes()
 };
 
 class Www : public rt::Object {
@@ -83,9 +88,19 @@ class Www : public rt::Object {
   rt::String ResponseHeader(const std::string& name) const;
   const rt::String& url() const { return url_; }
 
+  // Settings for requests that name no values of their own. The body cap: 64 MiB, far above any
+  // reply of the services and feeds the game reads. The time-out: two minutes.
+  static constexpr int64_t kDefaultMaxBodyBytes = int64_t{64} << 20;
+  static constexpr int32_t kDefaultTimeoutMillis = 120000;
+  static int64_t DefaultMaxBodyBytes();
+  static void SetDefaultMaxBodyBytes(int64_t bytes);
+  static int32_t DefaultTimeoutMillis();
+  static void SetDefaultTimeoutMillis(int32_t millis);
+
  private:
   struct State;
   void Start(WwwRequest request);
+  static void Run(State& state, const WwwRequest& request);
   rt::String url_;
   std::shared_ptr<State> state_;
   std::thread worker_;

@@ -153,12 +153,13 @@ void WritePngFile(const std::string& path, const RgbaImage& image) {
   }
 }
 
+// Pictures read by name (goldens, overrides) are a few MiB at most; 256 MiB is far past any.
+constexpr int64_t kMaxImageFileBytes = int64_t{256} << 20;
+
 RgbaImage ReadImageFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw rt::FileNotFoundException(rt::String::FromUtf8("cannot open " + path));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw rt::IOException(rt::String::FromUtf8("cannot read " + path));
-  return DecodeImage(bytes);
+  const auto bytes = Files::ReadWhole(path, kMaxImageFileBytes);
+  if (!bytes) throw rt::FileNotFoundException(rt::String::FromUtf8("cannot open " + path));
+  return DecodeImage(*bytes);
 }
 
 }  // namespace engine

@@ -129,7 +129,7 @@ rt::String AppCore::ResolveDeviceStoragePath(const StorageInputs& in) {
   // before the folders are looked at. The move copies and checks everything before it removes
   // anything, so a failure at any point leaves the data where the next start finds it; it raises,
   // and the start-up fails with the reason.
-  if (engine::FolderMove::Resume(storage.ToUtf8())) Note("storage: finished an interrupted move into " + storage);
+  if (engine::FolderMove::Resume(storage.ToUtf8(), source.ToUtf8())) Note("storage: finished an interrupted move into " + storage);
   if (IsDirectory(source) && !Subfolders(source).empty() && (!IsDirectory(storage) || Subfolders(storage).empty())) {
     engine::FolderMove::Move(source.ToUtf8(), storage.ToUtf8());
     Note("storage: moved " + source + " to " + storage);

@@ -1,5 +1,5 @@
 # vmf_game as a desktop program: command line, exit codes, folders, one instance, logs, install.
-foreach(case command_line failures frames one_instance folders verbose install window)
+foreach(case command_line failures frames one_instance folders verbose install window no_home stop_signals stale_writes full_disk)
   add_test(NAME app_desktop_${case} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/desktop_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_BINARY_DIR} ${case})
   set_tests_properties(app_desktop_${case} PROPERTIES FAIL_REGULAR_EXPRESSION "FAILED" SKIP_RETURN_CODE 77)
 endforeach()

@@ -155,6 +155,73 @@ case "$case_name" in
     [ -s "$tmp/out" ] && { cat "$tmp/out"; fail "a quiet window run wrote to standard output"; }
     echo "window ok"
     ;;
+  no_home)
+    # Without HOME the folders have no private place to go: a failure naming the variables.
+    nohome() { env -u HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME "$@"; }
+    expect 1 nohome "$game" --headless --frames 2
+    has err "^vmf_game: cannot choose the folders: HOME is not set, nor is XDG_DATA_HOME; set HOME (or XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and XDG_STATE_HOME), or give --data-dir$"
+    lines err 1
+    [ -e /tmp/.local/share/vmf ] && fail "a folder was made under /tmp"
+    expect 0 nohome "$game" --headless --frames 2 --data-dir "$tmp/home"
+    has out "done: 2 frames"
+    echo "no home ok"
+    ;;
+  stop_signals)
+    # SIGTERM and SIGHUP end the run as a quit does (the frame finishes, the quit reaches the
+    # game, which saves what it keeps, the log closed), then exit 128 + the signal.
+    for sig in TERM HUP; do
+      rm -rf "$tmp/home"
+      "$game" --headless --data-dir "$tmp/home" --frames 100000000 >"$tmp/out" 2>"$tmp/err" &
+      pid=$!
+      i=0
+      until grep -q "^folders: data" "$tmp/home/state/vmf.log" 2>/dev/null; do
+        sleep 0.1; i=$((i + 1)); [ $i -lt 600 ] || { kill -9 $pid; fail "the game did not start"; }
+      done
+      sleep 0.5
+      kill -s $sig $pid
+      i=0
+      while kill -0 $pid 2>/dev/null; do
+        sleep 0.1; i=$((i + 1)); [ $i -lt 300 ] || { kill -9 $pid; fail "SIG$sig did not end the run"; }
+      done
+      wait $pid
+      got=$?
+      want=$([ $sig = TERM ] && echo 143 || echo 129)
+      [ "$got" = "$want" ] || { cat "$tmp/out" "$tmp/err"; fail "SIG$sig: exit $got, not $want"; }
+      has out "^done: [0-9]* frames"
+      [ "$(tail -n 1 "$tmp/home/state/vmf.log")" = "quit on SIG$sig" ] || { tail -n 3 "$tmp/home/state/vmf.log"; fail "the log does not end with the quit"; }
+      grep -q "^shutdown: [0-9]* updates" "$tmp/home/state/vmf.log" || fail "SIG$sig: the quit did not reach the game"
+    done
+    echo "stop signals ok"
+    ;;
+  stale_writes)
+    # Temporary files of writes killed part way go at the next start; nothing else does. No
+    # process has an id past the largest the kernel gives (4194304).
+    mkdir -p "$tmp/home/data/saves/x" "$tmp/home/config"
+    : >"$tmp/home/data/saves/x/.0_1.bin.tmp99999999-1"
+    : >"$tmp/home/config/.prefs.json.tmp99999998-7"
+    : >"$tmp/home/data/saves/x/.notes.tmp"
+    : >"$tmp/home/data/saves/x/0_1.bin.tmp99999999-1"
+    expect 0 "$game" --headless --data-dir "$tmp/home" --frames 2
+    [ -e "$tmp/home/data/saves/x/.0_1.bin.tmp99999999-1" ] && fail "a stale save temporary is left"
+    [ -e "$tmp/home/config/.prefs.json.tmp99999998-7" ] && fail "a stale preferences temporary is left"
+    [ -e "$tmp/home/data/saves/x/.notes.tmp" ] && [ -e "$tmp/home/data/saves/x/0_1.bin.tmp99999999-1" ] ||
+      fail "a file that is not the writer's was removed"
+    grep -q "^files: removed 2 temporary files of unfinished writes$" "$tmp/home/state/vmf.log" ||
+      fail "the removal is not in the log"
+    echo "stale writes ok"
+    ;;
+  full_disk)
+    # No room on the disk (a file-size limit of 0 stands for it; standard error goes to a pipe,
+    # which the limit does not touch): the log says so once on standard error. That a save that
+    # does not fit keeps the old one is the engine's test of the replacing write.
+    expect 0 "$game" --headless --data-dir "$tmp/home" --frames 2
+    ( trap '' XFSZ; ulimit -f 0; exec "$game" --headless --data-dir "$tmp/home" --frames 2 2>&1 >/dev/null ) |
+      cat >"$tmp/err"
+    [ "$(grep -c "cannot write the log $tmp/home/state/vmf.log: File too large" "$tmp/err")" = 1 ] ||
+      { cat "$tmp/err"; fail "the full log is not said once"; }
+    grep -q "^quit$" "$tmp/home/state/vmf.1.log" || fail "the earlier run's log was not kept"
+    echo "full disk ok"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <thread>
+#include <vector>
 
 #include "runtime/runtime.h"
 
@@ -42,6 +45,41 @@ TEST(RuntimeArrays, IndexFailuresAreExceptions) {
     }
   }
   EXPECT_EQ(caught, 2);
+}
+
+namespace {
+// Positions in a range of zero bytes as long as asked, with nothing behind them.
+struct Counting {
+  using iterator_category = std::random_access_iterator_tag;
+  using difference_type = std::ptrdiff_t;
+  using value_type = uint8_t;
+  using pointer = const uint8_t*;
+  using reference = uint8_t;
+  int64_t at;
+  uint8_t operator*() const { return 0; }
+  Counting& operator++() {
+    ++at;
+    return *this;
+  }
+  difference_type operator-(const Counting& o) const { return at - o.at; }
+  bool operator==(const Counting& o) const { return at == o.at; }
+  bool operator!=(const Counting& o) const { return at != o.at; }
+};
+}  // namespace
+
+// Counts of 2 GiB and more used to wrap through int32_t to a small or negative length.
+TEST(RuntimeArrays, LengthsPastWhatAnArrayHoldsRaiseTheOverflowFailure) {
+  EXPECT_THROW(ByteArray::FromRange(Counting{0}, Counting{int64_t{1} << 31}), OverflowException);
+  EXPECT_THROW(ByteArray::FromRange(Counting{0}, Counting{(int64_t{1} << 32) + 3}), OverflowException);
+  EXPECT_EQ(ByteArray::FromRange(Counting{0}, Counting{3}).Length(), 3);
+  const int64_t counts[] = {int64_t{1} << 31, (int64_t{1} << 32) + 1, -1};
+  for (int64_t n : counts) {
+    SCOPED_TRACE(n);
+    EXPECT_THROW(ByteArray::CheckedLength(n), OverflowException);
+    if (n > 0) EXPECT_THROW(ByteArray::CheckedLength(static_cast<size_t>(n)), OverflowException);
+  }
+  EXPECT_EQ(ByteArray::CheckedLength(size_t{INT32_MAX}), INT32_MAX);
+  EXPECT_EQ(ByteArray::FromVector(std::vector<uint8_t>{1, 2}).Length(), 2);
 }
 
 TEST(RuntimeArrays, JaggedAndStringElements) {

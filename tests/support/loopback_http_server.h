@@ -1,7 +1,7 @@
 // A one-connection-at-a-time HTTP server on 127.0.0.1 with an ephemeral port, for tests. It
 // records each request's head and body and answers with the status and body set before the
-// request, or with the raw reply routed to the request's path; a held server answers only once
-// released. It stops with the object.
+// request, or with the raw reply routed to the request's path (also one that never ends, or one
+// sent a byte at a time); a held server answers only once released. It stops with the object.
 #pragma once
 
 #include <arpa/inet.h>
@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -51,8 +53,21 @@ class LoopbackHttpServer {
   // Sends `reply` as it stands (status line, headers and all) to requests for `path`.
   void Route(const std::string& path, std::string reply) {
     std::lock_guard<std::mutex> lock(mu_);
-    routes_.emplace_back(path, std::move(reply));
+    routes_.push_back({path, std::move(reply), false, 0});
   }
+  // Sends `head` (status line and headers) and then body bytes without end, until the client
+  // closes the connection or the server stops.
+  void RouteEndless(const std::string& path, std::string head) {
+    std::lock_guard<std::mutex> lock(mu_);
+    routes_.push_back({path, std::move(head), true, 0});
+  }
+  // Sends `reply` one byte every gapMillis.
+  void RouteSlow(const std::string& path, std::string reply, int gapMillis) {
+    std::lock_guard<std::mutex> lock(mu_);
+    routes_.push_back({path, std::move(reply), false, gapMillis});
+  }
+  // How many body bytes endless replies have sent.
+  long long EndlessBytesSent() const { return endlessSent_; }
   void Hold() {
     std::lock_guard<std::mutex> lock(mu_);
     held_ = true;
@@ -108,10 +123,34 @@ class LoopbackHttpServer {
                         "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
     const size_t space = in.find(' ');
     const std::string path = in.substr(space + 1, in.find(' ', space + 1) - space - 1);
-    for (const auto& [p, raw] : routes_)
-      if (p == path) reply = raw;
+    bool endless = false;
+    int gap = 0;
+    for (const auto& r : routes_)
+      if (r.path == path) {
+        reply = r.reply;
+        endless = r.endless;
+        gap = r.gapMillis;
+      }
     lock.unlock();
-    ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+    if (!SendAll(c, reply, gap) || !endless) return;
+    const std::string block(65536, 'x');
+    while (!stop_) {
+      pollfd p{c, POLLOUT, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const ssize_t n = ::send(c, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+      if (n <= 0) return;  // the client went away
+      endlessSent_ += n;
+    }
+  }
+  // The reply whole, or a byte at a time for a slow route; false when the client went away.
+  bool SendAll(int c, const std::string& reply, int gap) {
+    if (gap <= 0) return ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL) >= 0;
+    for (char ch : reply) {
+      if (stop_ || ::send(c, &ch, 1, MSG_NOSIGNAL) != 1) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(gap));
+    }
+    return true;
   }
 
   int listen_ = -1;
@@ -126,7 +165,14 @@ class LoopbackHttpServer {
   std::string body_;
   std::vector<std::string> bodies_;
   std::vector<std::string> heads_;
-  std::vector<std::pair<std::string, std::string>> routes_;
+  struct RouteReply {
+    std::string path;
+    std::string reply;
+    bool endless;
+    int gapMillis;
+  };
+  std::vector<RouteReply> routes_;
+  std::atomic<long long> endlessSent_{0};
 };
 
 }  // namespace vmf::testing

@@ -1,6 +1,7 @@
 // The subcommands of vmf_data_dump, one function each; main.cpp holds the table that names them.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ int DumpSound(const Args& args);
 // The bytes of a built file: with --key-file F (or --data DIR: DIR/settings' save key) among the
 // arguments, descrambled; those options are taken out of args.
 std::vector<uint8_t> ReadBuilt(const std::string& path, Args& args);
+// A file of the data tree read whole through the engine's reader: a missing file, a folder, a
+// FIFO or a device, and a file past kMaxFileBytes raise std::runtime_error naming it (and hint).
+// 1 GiB: the largest built archive is a few MiB.
+constexpr int64_t kMaxFileBytes = int64_t{1} << 30;
+std::vector<uint8_t> ReadFileWhole(const std::string& path, const std::string& hint = std::string());
 // Takes "--name VALUE" out of args; empty when absent.
 std::string TakeOption(Args& args, const std::string& name);
 

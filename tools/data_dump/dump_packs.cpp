@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
+#include "engine/core/files.h"
 #include "framework/media/resource_archive.h"
+#include "runtime/exceptions.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
 #include "framework/storage/scramble_key_file.h"
@@ -17,12 +20,6 @@
 namespace data_dump {
 
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw std::runtime_error("cannot read " + path);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
 
 rt::ByteArray Bytes(const std::vector<uint8_t>& v) { return rt::ByteArray::FromVector(v); }
 
@@ -53,6 +50,17 @@ void PrintSet(const rt::Ref<vmf::SpriteSet>& set) {
 
 }  // namespace
 
+std::vector<uint8_t> ReadFileWhole(const std::string& path, const std::string& hint) {
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = engine::Files::ReadWhole(path, kMaxFileBytes);
+  } catch (const rt::Exception& e) {
+    throw std::runtime_error("cannot read: " + e.Message().ToUtf8());
+  }
+  if (!bytes) throw std::runtime_error("cannot read: no such file: " + path + hint);
+  return std::move(*bytes);
+}
+
 std::string TakeOption(Args& args, const std::string& name) {
   for (size_t i = 0; i + 1 < args.size(); ++i)
     if (args[i] == name) {
@@ -67,7 +75,7 @@ std::vector<uint8_t> ReadBuilt(const std::string& path, Args& args) {
   std::string keyFile = TakeOption(args, "--key-file");
   const std::string data = TakeOption(args, "--data");
   if (keyFile.empty() && !data.empty()) keyFile = data + "/" + vmf::ScrambleKeyFile::kSaveKeyFile;
-  std::vector<uint8_t> bytes = ReadFile(path);
+  std::vector<uint8_t> bytes = ReadFileWhole(path);
   if (keyFile.empty()) return bytes;
   const rt::ByteArray key = vmf::ScrambleKeyFile::Read(keyFile);
   if (key.IsNull()) throw std::runtime_error("no key file " + keyFile);

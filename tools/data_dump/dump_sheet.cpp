@@ -114,9 +114,7 @@ void Paint(vmf::DrawContext&) {
 }
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw std::runtime_error("cannot read " + path.string() + " (is the data built?)");
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return data_dump::ReadFileWhole(path.string(), " (is the data built?)");
 }
 
 }  // namespace

@@ -20,12 +20,7 @@ namespace data_dump {
 
 namespace {
 
-rt::ByteArray ReadFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw std::runtime_error(path + ": cannot be read");
-  const std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  return rt::ByteArray::FromRange(s.begin(), s.end());
-}
+rt::ByteArray ReadFile(const std::string& path) { return rt::ByteArray::FromVector(ReadFileWhole(path)); }
 
 }  // namespace
 

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "engine/core/player_prefs.h"
+#include "runtime/error_log.h"
 #include "runtime/exceptions.h"
 #include "tests/support/temp_folder.h"
 
@@ -123,5 +128,79 @@ TEST(EnginePrefs, TheEarlierBinaryFileIsImportedUnderKeysNotYetSet) {
   EXPECT_FALSE(PlayerPrefs::ImportLegacyFile(legacy));
   EXPECT_FALSE(PlayerPrefs::HasKey("n"));
   EXPECT_FALSE(PlayerPrefs::ImportLegacyFile((dir.path() / "missing.bin").string()));
+  PlayerPrefs::SetFilePath("");
+}
+
+// prefs.json as a FIFO hung the start; as a link to /dev/zero it filled memory. Neither is read,
+// moved or replaced; a file far past any the game writes is kept aside as a corrupt one.
+TEST(EnginePrefs, AFileThatIsNotRegularOrFarTooLargeIsRefusedAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool keptAside;
+  };
+  const Case cases[] = {
+      {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, false},
+      {"link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, false},
+      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, false},
+      {"20 MiB", [](const std::string& p) {
+         { std::ofstream(p) << "{"; }
+         std::filesystem::resize_file(p, 20u << 20);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vmf_test::TempFolder dir("vmf_prefs_special");
+    const std::string path = (dir.path() / "prefs.json").string();
+    c.make(path);
+    const auto type = std::filesystem::symlink_status(path).type();
+    std::vector<std::string> logged;
+    rt::SetErrorLogSink([&](const rt::String& line) { logged.push_back(line.ToUtf8()); });
+    PlayerPrefs::SetFilePath(path);
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+    PlayerPrefs::SetInt("a", 1);
+    const bool saved = PlayerPrefs::Save();
+    rt::SetErrorLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(path), std::string::npos) << logged[0];
+    if (c.keptAside) {
+      EXPECT_EQ(std::filesystem::file_size(path + ".corrupt"), 20u << 20);
+      EXPECT_TRUE(saved);
+    } else {
+      EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);  // still what it was
+      EXPECT_FALSE(saved);
+      EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+    }
+    // No temporary file left beside it.
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+  PlayerPrefs::SetFilePath("");
+}
+
+// Each corrupt file is kept under a name of its own; only the newest few stay.
+TEST(EnginePrefs, EveryCorruptFileIsKeptUnderANewNameTheLastFiveOnly) {
+  vmf_test::TempFolder dir("vmf_prefs_corrupt_kept");
+  const std::string path = (dir.path() / "prefs.json").string();
+  for (int i = 1; i <= 7; ++i) {
+    { std::ofstream(path) << "broken " << i; }
+    PlayerPrefs::SetFilePath(path);
+    EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  }
+  auto read = [](const std::string& p) {
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_FALSE(std::filesystem::exists(path + ".corrupt"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".corrupt.2"));
+  for (int i = 3; i <= 7; ++i) EXPECT_EQ(read(path + ".corrupt." + std::to_string(i)), "broken " + std::to_string(i));
+  // The first one takes the plain name.
+  vmf_test::TempFolder fresh("vmf_prefs_corrupt_first");
+  const std::string other = (fresh.path() / "prefs.json").string();
+  { std::ofstream(other) << "x"; }
+  PlayerPrefs::SetFilePath(other);
+  EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+  EXPECT_EQ(read(other + ".corrupt"), "x");
   PlayerPrefs::SetFilePath("");
 }

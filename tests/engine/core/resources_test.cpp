@@ -72,9 +72,13 @@ TEST(UrlOpener, HandsOnlyWebMailShareAndFolderAddressesToTheDesktop) {
   vmf_test::TempFolder folder("vmf_open");
   const std::string dir = folder.path().string();
   const std::vector<std::string> good = {"http://example.invalid/", "HTTPS://example.invalid/x", "mailto:a@example.invalid",
-                                         "line://msg/text/hi", dir};
+                                         "mailto:a@example.invalid?subject=attach&body=attach%3Dx", "line://msg/text/hi", dir};
   const std::vector<std::string> bad = {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.invalid/",
-                                        "smb://host/share", "example.invalid", dir + "/missing", "/etc/passwd"};
+                                        "smb://host/share", "example.invalid", dir + "/missing", "/etc/passwd",
+                                        // A mail program adds the named local file to the mail.
+                                        "mailto:a@example.invalid?attach=/home/me/.ssh/id_rsa",
+                                        "MAILTO:a@example.invalid?subject=hi&Attachment=%2Fetc%2Fpasswd",
+                                        "mailto:a@example.invalid?%61ttach=/etc/passwd"};
   for (const auto& u : good) EXPECT_TRUE(engine::UrlOpener::Open(rt::String::FromUtf8(u))) << u;
   for (const auto& u : bad) EXPECT_FALSE(engine::UrlOpener::Open(rt::String::FromUtf8(u))) << u;
   rt::SetErrorLogSink(nullptr);

@@ -145,3 +145,101 @@ TEST(Www, HeadersThatWouldSplitTheRequestAreRefused) {
     EXPECT_THROW(rt::New<Www>(WwwRequest{"http://127.0.0.1:1/", false, {}, {h}, 0}), rt::ArgumentException);
   }
 }
+
+// Replies that never end, that come too slowly, or that are larger than the request allows.
+TEST(Www, EveryRequestHasABodyCapAndATimeOut) {
+  LoopbackHttpServer server;
+  server.RouteEndless("/endless", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+  server.Route("/announced", "HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\nConnection: close\r\n\r\nabc");
+  server.Route("/fits", Reply("200 OK", "", std::string(1000, 'b')));
+  server.RouteSlow("/slow", Reply("200 OK", "", std::string(200, 's')), 20);
+  struct Case {
+    const char* path;
+    int32_t timeoutMillis;  // 0: the setting
+    int64_t maxBodyBytes;   // 0: the setting
+    WwwFailure failure;
+    const char* words;
+    int64_t defaultMaxBody = Www::kDefaultMaxBodyBytes;
+    int32_t defaultTimeout = Www::kDefaultTimeoutMillis;
+  };
+  const Case cases[] = {
+      {"/endless", 0, 1 << 20, WwwFailure::TooLarge, "cap of 1048576 bytes"},
+      {"/endless", 0, 0, WwwFailure::TooLarge, "cap of 2097152 bytes", 2 << 20},
+      // The endless reply under the real default ends too (64 MiB), with nothing kept.
+      {"/endless", 0, 0, WwwFailure::TooLarge, "too large"},
+      {"/announced", 0, 4096, WwwFailure::TooLarge, "too large"},
+      {"/fits", 0, 1000, WwwFailure::None, ""},
+      {"/fits", 0, 999, WwwFailure::TooLarge, "too large"},
+      {"/slow", 300, 0, WwwFailure::TimedOut, "timed out"},
+      {"/slow", 0, 0, WwwFailure::TimedOut, "timed out", Www::kDefaultMaxBodyBytes, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.maxBodyBytes) + " " + std::to_string(c.timeoutMillis));
+    Www::SetDefaultMaxBodyBytes(c.defaultMaxBody);
+    Www::SetDefaultTimeoutMillis(c.defaultTimeout);
+    WwwRequest r;
+    r.url = rt::String::FromUtf8(server.Url(c.path));
+    r.timeoutMillis = c.timeoutMillis;
+    r.maxBodyBytes = c.maxBodyBytes;
+    auto w = rt::New<Www>(r);
+    WaitDone(w);
+    EXPECT_EQ(w->failure(), c.failure);
+    EXPECT_NE(w->error().ToUtf8().find(c.words), std::string::npos) << w->error().ToUtf8();
+    if (c.failure == WwwFailure::TooLarge) EXPECT_EQ(w->bytes().Length(), 0);
+    if (c.failure == WwwFailure::None) EXPECT_EQ(w->bytes().Length(), 1000);
+  }
+  Www::SetDefaultMaxBodyBytes(Www::kDefaultMaxBodyBytes);
+  Www::SetDefaultTimeoutMillis(Www::kDefaultTimeoutMillis);
+  // The endless server was stopped by the client, not by memory: what it sent stays near the caps.
+  EXPECT_LT(server.EndlessBytesSent(), (int64_t{64} + 2 + 1 + 16) << 20);
+}
+
+// libcurl drops only its own credentials on a redirect; the request's headers (a token) must not
+// reach another host either.
+TEST(Www, TheRequestsHeadersStayWithItsFirstOrigin) {
+  LoopbackHttpServer server, other;
+  const std::string port = std::to_string(std::stoi(server.Url("").substr(17)));
+  server.Route("/same", Reply("302 Found", "Location: /here\r\n", ""));
+  server.Route("/here", Reply("200 OK", "", "here"));
+  server.Route("/to-host", Reply("302 Found", "Location: http://localhost:" + port + "/there\r\n", ""));
+  server.Route("/to-port", Reply("307 Temporary Redirect", "Location: " + other.Url("/there") + "\r\n", ""));
+  other.Route("/there", Reply("302 Found", "Location: " + server.Url("/back") + "\r\n", ""));
+  server.Route("/there", Reply("200 OK", "", "there"));
+  server.Route("/back", Reply("200 OK", "", "back"));
+  struct Case {
+    const char* path;
+    bool post;
+    size_t requests;  // both servers together
+    int withToken;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"/same", false, 2, 2, "here"},
+      {"/to-host", false, 2, 1, "there"},
+      // A 307 keeps the post, not the token; nor does the token come back on the way home.
+      {"/to-port", true, 3, 1, "back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const size_t mineBefore = server.Heads().size(), theirsBefore = other.Heads().size();
+    WwwRequest r;
+    r.url = rt::String::FromUtf8(server.Url(c.path));
+    r.post = c.post;
+    r.body = {'p'};
+    r.headers = {{"X-Token", "secret"}};
+    auto w = rt::New<Www>(r);
+    WaitDone(w);
+    EXPECT_EQ(w->failure(), WwwFailure::None) << w->error().ToUtf8();
+    EXPECT_EQ(w->text().ToUtf8(), c.body);
+    std::vector<std::string> heads;
+    const auto mine = server.Heads(), theirs = other.Heads();
+    heads.insert(heads.end(), mine.begin() + static_cast<long>(mineBefore), mine.end());
+    heads.insert(heads.end(), theirs.begin() + static_cast<long>(theirsBefore), theirs.end());
+    ASSERT_EQ(heads.size(), c.requests);
+    EXPECT_NE(heads[0].find("X-Token: secret"), std::string::npos) << heads[0];  // the first origin has it
+    int withToken = 0;
+    for (const std::string& h : heads) withToken += h.find("X-Token") != std::string::npos;
+    EXPECT_EQ(withToken, c.withToken);
+    if (c.post) EXPECT_NE(theirs.back().find("POST /there "), std::string::npos) << theirs.back();
+  }
+}

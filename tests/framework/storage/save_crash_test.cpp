@@ -10,9 +10,12 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <random>
 #include <vector>
 
+#include "engine/core/files.h"
 #include "framework/storage/save_slot_store.h"
 #include "tests/framework/storage/storage_fixture.h"
 
@@ -122,6 +125,13 @@ TEST_F(SaveCrashTest, KilledWhileSavingEverySlotLoadsAWholeSave) {
   }
   // The kills landed inside saves, not only between them.
   RecordProperty("killed_mid_way", killedMidWay);
+  // What the killed writes left beside the saves goes at the next start, and only that.
+  const int removed = engine::Files::RemoveStaleTemporaries(dir_.string(), true);
+  RecordProperty("stale_temporaries", removed);
+  for (const std::string& f : engine::Files::ListFilesRecursive(dir_.string()))
+    EXPECT_EQ(std::filesystem::path(f).filename().string().find(".tmp"), std::string::npos) << f;
+  for (int slot = 0; slot < kFixedSlots; ++slot)
+    EXPECT_EQ(SaveNumber(SaveSlotStore::Load(slot, 0)), previous[static_cast<size_t>(slot)]) << slot;
 }
 
 }  // namespace
