@@ -1,6 +1,8 @@
 // Window frames, panels, tabs, badges, ring icon, marks, scroll bar and bar, from the call log.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "runtime/exceptions.h"
 #include "tests/game/support/draw_kit_record.h"
 
@@ -204,6 +206,14 @@ TEST_F(WindowPieces, ScrollBarAndPulsingBar) {
     EXPECT_EQ(g->GetBlendMode(), 0);
     EXPECT_EQ(g->GetBlendA(), 255);
   }
+  // The weighted blend lowers the destination weight by 1 when the two add up to 256.
+  const std::array<std::array<int, 4>, 4> blends = {{{1, 128, 128, 127}, {1, 100, 100, 100}, {1, 1, 255, 254},
+                                                      {0, 200, 56, 56}}};
+  for (const auto& b : blends) {
+    g->SetBlend(b[0], b[1], b[2]);
+    EXPECT_EQ(g->GetBlendB(), b[3]) << b[0] << " " << b[1] << " " << b[2];
+  }
+  g->ResetBlend();
 }
 
 }  // namespace
