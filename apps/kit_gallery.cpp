@@ -8,7 +8,6 @@
 #include "engine/core/log_file.h"
 #include "framework/base/random_source.h"
 #include "framework/draw/draw_context.h"
-#include "framework/draw/matrix3.h"
 #include "framework/draw/missing_art.h"
 #include "framework/draw/offscreen_layer.h"
 #include "framework/input/device_screen.h"
