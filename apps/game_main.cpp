@@ -18,6 +18,7 @@
 
 #include "apps/desktop_folders.h"
 #include "apps/game_shell.h"
+#include "apps/kit_gallery.h"
 #include "apps/touch_test.h"
 #include "framework/app/config.h"
 #include "engine/core/application.h"
@@ -58,6 +59,8 @@ constexpr const char* kUsage =
     "  --data-dir DIR        keep saves, preferences, caches and logs under DIR\n"
     "  --lang ja|en          the game's language (default: the desktop's)\n"
     "  --touch-test FILE     show the touch test scene instead of the game, its events written to FILE\n"
+    "  --kit-gallery PAGE    show the drawing kit's pages from PAGE (0 the first) instead of the game;\n"
+    "                        the arrow keys turn the pages\n"
     "  --verbose             log to standard error as well, and print progress lines\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n";
@@ -73,6 +76,7 @@ struct Options {
   std::string dataDir;
   std::string lang;
   std::string touchTest;
+  int kitGallery = -1;
 };
 
 void Print(const std::string& line) {
@@ -167,6 +171,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = take(o.dataDir) && !o.dataDir.empty();
     } else if (arg == "--touch-test") {
       ok = take(o.touchTest) && !o.touchTest.empty();
+    } else if (arg == "--kit-gallery") {
+      ok = take(text) && WholeNumber(text, 0, vmf_apps::KitGallery::PageCount() - 1, o.kitGallery);
     } else if (arg == "--lang") {
       ok = take(o.lang) && (o.lang == "ja" || o.lang == "en");
     } else {
@@ -177,6 +183,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                         (arg == "--frames"          ? "a whole number from 1"
                          : arg == "--scale"         ? "a whole number from 1 to 16"
                          : arg == "--lang"          ? "ja or en"
+                         : arg == "--kit-gallery"   ? "a page from 0 to " + std::to_string(vmf_apps::KitGallery::PageCount() - 1)
                          : hasValue || i + 1 < argc ? "no value"
                                                     : "a value"));
   }
@@ -226,6 +233,8 @@ static int Main(int argc, char** argv) {
   }
 
   CatchStopSignals();
+  if (opt.kitGallery >= 0) vmf_apps::KitGallery::Open(opt.kitGallery);
+
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.
   const bool ownFolder = !opt.dataDir.empty();
   vmf_apps::DesktopFolders folders;

@@ -26,23 +26,28 @@ std::string GamePackLoad::Describe(const rt::Ref<vmf::SpritePack>& pack) {
          " sprite sets, loaded on a worker";
 }
 
+rt::Ref<vmf::SpritePack> GamePackLoad::LoadShipped(const std::string& archive) {
+  rt::ByteArray bytes = vmf::ResourceLoader::LoadBytes(rt::String::FromUtf8(archive));
+  if (bytes.IsNull()) throw rt::FileNotFoundException(rt::String("no shipped archive ") + rt::String::FromUtf8(archive));
+  // Shipped packs are stored scrambled with the save key; the loader descrambles only when the
+  // application has switched that on.
+  if (!vmf::ResourceLoader::get_Descramble()) {
+    const rt::ByteArray key = vmf::ScrambleKeyFile::ReadSaveKey();
+    if (key.IsNull()) throw rt::FileNotFoundException(rt::String("no save scramble key"));
+    bytes = vmf::XorScrambler::XorWithKey(bytes, key);
+  }
+  auto pack = rt::New<vmf::SpritePack>();
+  pack->Load(bytes);
+  return pack;
+}
+
 void GamePackLoad::Start(vmf::AppCore& core, std::function<void(const std::string&)> report) {
   vmf::AppCore* owner = &core;
   worker_ = rt::New<vmf::WorkerThread>([this, owner, report = std::move(report)] {
     rt::Ref<vmf::SpritePack> pack;
     std::string line;
     try {
-      rt::ByteArray bytes = vmf::ResourceLoader::LoadBytes(kArchive);
-      if (bytes.IsNull()) throw rt::FileNotFoundException(rt::String("no shipped archive ") + kArchive);
-      // Shipped packs are stored scrambled with the save key; the loader descrambles only when
-      // the application has switched that on.
-      if (!vmf::ResourceLoader::get_Descramble()) {
-        const rt::ByteArray key = vmf::ScrambleKeyFile::ReadSaveKey();
-        if (key.IsNull()) throw rt::FileNotFoundException(rt::String("no save scramble key"));
-        bytes = vmf::XorScrambler::XorWithKey(bytes, key);
-      }
-      pack = rt::New<vmf::SpritePack>();
-      pack->Load(bytes);
+      pack = LoadShipped(kArchive);
       line = Describe(pack);
     } catch (...) {
       pack = nullptr;

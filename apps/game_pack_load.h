@@ -25,6 +25,10 @@ class GamePackLoad {
   // Null until the load has ended well (main thread).
   rt::Ref<vmf::SpritePack> Pack() const { return pack_; }
 
+  // A shipped archive's pack: the bytes through the resource loader, descrambled with the save key
+  // unless the loader does it. A missing archive or key raises the file failure.
+  static rt::Ref<vmf::SpritePack> LoadShipped(const std::string& archive);
+
   // "game pack glyph.vpk: 2 images, 5 sprite sets, loaded on a worker"
   static std::string Describe(const rt::Ref<vmf::SpritePack>& pack);
 

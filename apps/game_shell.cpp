@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apps/kit_gallery.h"
 #include "apps/touch_test.h"
 #include "game/state/game_config.h"
 #include "engine/core/frame_driver.h"
@@ -69,6 +70,8 @@ void GameShell::OnStart() {
   vmf::DeviceScreen::get_Instance()->set_TouchManager(touch_);
   if (TouchTest::IsOn())
     stack_->Push(TouchTest::MakeScene());
+  else if (KitGallery::IsOn())
+    stack_->Push(KitGallery::MakeScene());
   else
     stack_->Push(rt::New<IdleScene>(stack_.Get()));
 }
@@ -128,6 +131,7 @@ void GameShell::OnDraw() {
 void GameShell::OnApplicationQuit() {
   packLoad_.Finish(*this);
   vmf::AppCore::OnApplicationQuit();
+  if (Output && KitGallery::IsOn()) Output(KitGallery::Summary());
   if (Output)
     Output("shutdown: " + std::to_string(get_FrameCount()) + " updates, " + std::to_string(draws_) + " repaints");
 }

@@ -682,6 +682,10 @@ class DrawContext : public rt::Object {
   std::vector<std::string> Calls;
   std::function<void(const std::string&)> Recorder;
   bool Recording = false;
+  // Set, region draws of an image name it by its tag in the log in place of "image" (tests that
+  // tell sheets apart).
+  static inline bool LogImageTags = false;
+  static std::string LoggedImageName(const rt::Ref<PixelImage>& image);
   int32_t QuietDepth = 0;  // above 0 while the context makes calls of its own
 
  private:

@@ -1,5 +1,6 @@
 // Image and region drawing of the drawing context: culling, crops, orientation flags, logical to
 // pixel units, the clamped and inset texel rectangle and the textured quad through the passes.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/gfx/gl.h"
@@ -73,6 +74,33 @@ class GreyEntry : public rt::Object {
   int32_t x = 0, y = 0, w = 0, h = 0;
 };
 
+
+// Cuts a source rectangle to the image (in its logical units) and the destination with it, so a
+// region over the edge draws its part inside and never stretches or reads past it. A mirrored
+// axis loses the cut part at the other end of the destination. False when nothing is left.
+// Images composed of parts address their own cells and are left alone.
+bool ClipSourceToImage(PixelImage& image, int32_t flags, int32_t& sx, int32_t& sy, int32_t& sw, int32_t& sh,
+                       float& x, float& y, float& dw, float& dh) {
+  if (image.HasParts()) return true;
+  image.IsReady();
+  const int32_t iw = image.GetLogicalWidth() >= 1 ? image.GetLogicalWidth() : image.GetWidth();
+  const int32_t ih = image.GetLogicalHeight() >= 1 ? image.GetLogicalHeight() : image.GetHeight();
+  if (iw <= 0 || ih <= 0) return true;  // size not known: the quad clamps to the texture
+  auto axis = [](int32_t& s, int32_t& size, float& pos, float& length, int32_t limit, bool mirror) {
+    if (size <= 0) return false;
+    const float scale = length / static_cast<float>(size);
+    const int64_t lo = std::max<int64_t>(s, 0), hi = std::min<int64_t>(static_cast<int64_t>(s) + size, limit);
+    if (hi <= lo) return false;
+    const float cutLow = static_cast<float>(lo - s) * scale, cutHigh = static_cast<float>(s + int64_t{size} - hi) * scale;
+    pos += mirror ? cutHigh : cutLow;
+    length -= cutLow + cutHigh;
+    s = static_cast<int32_t>(lo);
+    size = static_cast<int32_t>(hi - lo);
+    return true;
+  };
+  return axis(sx, sw, x, dw, iw, (flags & 1) != 0) && axis(sy, sh, y, dh, ih, (flags & 2) != 0);
+}
+
 }  // namespace
 
 void DrawContext::DrawImage(const rt::Ref<rt::Object>& image, float x, float y) {
@@ -88,6 +116,11 @@ void DrawContext::DrawRegion(const rt::Ref<rt::Object>& image, int32_t sx, int32
     Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
            " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
   if (!image) LogNull(nullptr);
+}
+
+std::string DrawContext::LoggedImageName(const rt::Ref<PixelImage>& image) {
+  if (!image) return "null";
+  return LogImageTags ? image->GetTag().ToUtf8() : "image";
 }
 
 void DrawContext::PrepareImage(const rt::Ref<PixelImage>& image) {
@@ -132,13 +165,14 @@ void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) 
 void DrawContext::DrawRegion(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
                              float y) {
   if (Logging())
-    Record("DrawRegion " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " + std::to_string(sy) +
+    Record("DrawRegion " + LoggedImageName(image) + " " + std::to_string(sx) + " " + std::to_string(sy) +
            " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
   if (LogNull(image)) return;
+  float dw = static_cast<float>(sw), dh = static_cast<float>(sh);
+  if (Flags < 4 && !ClipSourceToImage(*image, Flags, sx, sy, sw, sh, x, y, dw, dh)) return;
   ++QuietDepth;
   try {
-    DrawRegionCore(image, sx, sy, x, y, static_cast<float>(sw), static_cast<float>(sh), static_cast<float>(sw),
-                   static_cast<float>(sh));
+    DrawRegionCore(image, sx, sy, x, y, dw, dh, static_cast<float>(sw), static_cast<float>(sh));
   } catch (...) {
     --QuietDepth;
     throw;
@@ -149,10 +183,11 @@ void DrawContext::DrawRegion(const rt::Ref<PixelImage>& image, int32_t sx, int32
 void DrawContext::DrawRegionScaled(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh,
                                    float x, float y, float dw, float dh) {
   if (Logging())
-    Record("DrawRegionScaled " + std::string(image ? "image" : "null") + " " + std::to_string(sx) + " " +
+    Record("DrawRegionScaled " + LoggedImageName(image) + " " + std::to_string(sx) + " " +
            std::to_string(sy) + " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y) +
            " " + Num(dw) + " " + Num(dh));
   if (LogNull(image)) return;
+  if (Flags < 4 && !ClipSourceToImage(*image, Flags, sx, sy, sw, sh, x, y, dw, dh)) return;
   DrawRegionCore(image, sx, sy, x, y, dw, dh, static_cast<float>(sw), static_cast<float>(sh));
 }
 

@@ -1,5 +1,6 @@
 #include "game/app/app_manager.h"
 
+#include "framework/text/language.h"
 #include "runtime/exceptions.h"
 
 #include "game/state/state_text.h"
@@ -52,6 +53,31 @@ void AppManager::Record(std::string call) {
 int32_t AppManager::CountCalls(const std::string& call) const {
   auto it = counts_.find(call);
   return it == counts_.end() ? 0 : it->second;
+}
+
+}  // namespace game
+
+namespace game {
+
+// The stand-in's language sets: the shipped languages are the base language (sprite captions,
+// the normal number format) and English (text captions, the larger badge).
+bool AppManager::IsWideTextLanguage() {
+  const rt::String code = vmf::Language::GetCode();
+  if (code.IsNull()) return false;
+  for (const char* c : {"en", "fr", "de", "es"})
+    if (code == rt::String(c)) return true;
+  return false;
+}
+
+bool AppManager::UsesAltNumberFormat() {
+  const rt::String code = vmf::Language::GetCode();
+  if (code.IsNull()) return false;
+  return code != rt::String("ja") && code != rt::String("en") && !code.StartsWith(rt::String("zh"));
+}
+
+bool AppManager::IsLanguageCodeE() {
+  const rt::String code = vmf::Language::GetCode();
+  return !code.IsNull() && code == rt::String("en");
 }
 
 }  // namespace game

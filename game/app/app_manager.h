@@ -38,6 +38,12 @@ class AppManager : public rt::Object {
   void SaveGameDefault();
   bool FailSaves = false;
 
+  // Language predicates on the current language code (a null code makes each false): captions
+  // drawn as real text, the alternative number format, the larger badge cell.
+  static bool IsWideTextLanguage();
+  static bool UsesAltNumberFormat();
+  static bool IsLanguageCodeE();
+
   // How often a call line was recorded.
   int32_t CountCalls(const std::string& call) const;
 

@@ -93,4 +93,11 @@ void GameScreenBase::PopFontSize(const rt::Ref<vmf::DrawContext>& g) { PushFontS
 
 bool GameScreenBase::IsBaseLanguage() { return vmf::Language::GetIndex() == 0; }
 
+int32_t GameScreenBase::GetSetting(int32_t id) {
+  const auto it = settings_.find(id);
+  return it == settings_.end() ? 0 : it->second;
+}
+
+void GameScreenBase::SetSetting(int32_t id, int32_t value) { settings_[id] = value; }
+
 }  // namespace game

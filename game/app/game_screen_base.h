@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "framework/app/scene.h"
 #include "framework/input/device_screen.h"
@@ -69,6 +70,9 @@ class GameScreenBase : public vmf::Scene {
   static inline int32_t SavedFontSize = 0;
   // True while the current language is the first of the language table.
   static bool IsBaseLanguage();
+  // A setting by id (group = id >> 16, index = the low 16 bits); scenes override groups of their own.
+  virtual int32_t GetSetting(int32_t id);
+  virtual void SetSetting(int32_t id, int32_t value);
 
   int32_t UpdateFrame = 0;
   int32_t HostWidth = 240;
@@ -77,6 +81,9 @@ class GameScreenBase : public vmf::Scene {
   rt::Ref<AppManager> App;
   rt::Ref<vmf::DeviceScreen> Screen;
   ScreenManager* Manager = nullptr;
+
+ private:
+  std::map<int32_t, int32_t> settings_;
 };
 
 }  // namespace game

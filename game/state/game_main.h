@@ -12,6 +12,7 @@
 #include "framework/containers/float3.h"
 #include "framework/containers/growable_array.h"
 #include "framework/containers/jagged_arrays.h"
+#include "framework/draw/balloon_label.h"
 #include "framework/draw/offscreen_layer.h"
 #include "framework/input/device_screen.h"
 #include "framework/media/pixel_image.h"
@@ -49,6 +50,12 @@ class GameMain : public GameScreenBase {
   static inline int32_t& RoleCountLength = RoleCapacity;
   static inline int32_t& Capacity700 = CharacterCapacity;
   static inline rt::Array<rt::Array<int16_t>>& ConstTablesField02 = SpriteFrameRows;
+  // The money placements DrawMoney compares with (0, 1 and 2, never changed).
+  static inline int32_t& MoneyAlignRight = ScreenValue5624;
+  static inline int32_t& MoneyAlignLeft = MenuField34;
+  static inline int32_t& MoneyAlignCentre = MenuField35;
+  // The ground pass clears the redraw request.
+  static inline bool& GroundDirty = RedrawRequested;
 
   // Sets every field of the record to its initial value, in declaration order (capacities before
   // the arrays they size), copying the installed constant tables (state_data.h). The program's
@@ -185,10 +192,13 @@ class GameMain : public GameScreenBase {
   // Brings the kind to state 3 and adds the amount to its counter, with a ticker message.
   static void CheckBuildingState(int32_t kindId, int32_t amount);
   static void SetBuildingType(int32_t slot, int32_t kindRow);
-  // World rendering: the road-neighbour test and a character's effective parameter.
+  // World rendering: the road-neighbour test (same tile class, same band of 20) and the road
+  // band index 0-4 of a cell.
   static int32_t TileIs(int32_t row, int32_t col, int32_t kind, int32_t value);
+  static int32_t RoadBandIndex(int32_t row, int32_t col);
+  // A character's parameter with every bonus, capped at 100 (no lower bound).
   static int32_t GetCharacterParam(int32_t row, int32_t param);
-  // The value and the icon index of the walker's character.
+  // The face and the body a walker is drawn with (the look override wins over both).
   static int32_t GetActorValue(int32_t walker);
   static int32_t GetActorIcon(int32_t walker);
   // The score of the match's four results (32 bits, no cap).
@@ -334,9 +344,114 @@ class GameMain : public GameScreenBase {
   static void HandleInput(GameMain& scene);
   void HandleTouch();
   static void RequestRedraw();
-  static void RenderTerrain(GameMain& scene, const rt::Ref<vmf::DrawContext>& g);
+  // The ground pass: every cell inside the border ring onto g's current target. A failure ends
+  // the pass (logged); the redraw request is cleared and true returned either way.
+  static bool RenderTerrain(GameMain& scene, const rt::Ref<vmf::DrawContext>& g);
   static void RenderWorld(GameMain& scene, const rt::Ref<vmf::DrawContext>& g);
   static void WorldSurfaceSize(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+
+  // ---------------------------------------------------------------- drawing kit
+  // Static drawing operations on the frame's context in logical coordinates (game/render).
+  // Figures: one pose row of the sprite-frame table with a face and a body; small animated figures.
+  static void DrawMapObject(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t face, int32_t body,
+                            int32_t pose, int32_t highlight);
+  static void DrawMapObjectDefault(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t face,
+                                   int32_t body, int32_t pose) {
+    DrawMapObjectAt(g, x, y, face, body, pose, 0);
+  }
+  static void DrawMapObjectAt(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t face, int32_t body,
+                              int32_t pose, int32_t highlight) {
+    DrawMapObject(g, x, y, face, body, pose, highlight);
+  }
+  static void DrawMapObjectAtB(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t face, int32_t body,
+                               int32_t pose, int32_t highlight) {
+    DrawMapObjectAt(g, x, y, face, body, pose, highlight);
+  }
+  static void DrawAnimatedSprite(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t code, int32_t type,
+                                 int32_t tick);
+  // Digits of the digit sheet; the width drawn (sign and digits), -1 for the smallest int.
+  static int32_t DrawDigits(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value, int32_t style,
+                            int32_t align, int32_t colourRow);
+  static int32_t DrawNumber(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value, int32_t style,
+                            int32_t align, int32_t colourRow);
+  static int32_t DrawNumberB(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value, int32_t style,
+                             int32_t align, int32_t colourRow);
+  static int32_t DrawDigitsAt(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value, int32_t style,
+                              int32_t align) {
+    return DrawDigits(g, x, y, value, style, align, 0);
+  }
+  static int32_t DrawNumberAt(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value, int32_t style,
+                              int32_t align) {
+    return DrawNumber(g, x, y, value, style, align, 0);
+  }
+  static int32_t DrawNumberBAt(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value, int32_t style,
+                               int32_t align) {
+    return DrawNumberB(g, x, y, value, style, align, 0);
+  }
+  static int32_t DrawMoney(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value, int32_t placement,
+                           int32_t colourRow, int32_t hundredsFlag, int32_t wideUnit, int32_t shift);
+  static int32_t DrawMoneyBox(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value,
+                              int32_t placement, int32_t colourRow, int32_t hundredsFlag) {
+    return DrawMoney(g, x, y, value, placement, colourRow, hundredsFlag, 0, 0);
+  }
+  static void DrawMoneyDefault(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value,
+                               int32_t placement, int32_t colourRow, int32_t hundredsFlag, int32_t wideUnit) {
+    DrawMoney(g, x, y, value, placement, colourRow, hundredsFlag, wideUnit, 0);
+  }
+  static void DrawMoneyPlate(const rt::Ref<vmf::DrawContext>& g, int32_t kind, int32_t x, int32_t y, int32_t value,
+                             int32_t hundredsFlag);
+  // Text: outlined text that leaves colour, font size and the outline settings as it found them
+  // (rings -1 and spread NaN keep the current ones); kind labels; tab captions; callback items
+  // through the shared text object; label strips on a plate.
+  static void DrawStyledText(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t x, int32_t y,
+                             int32_t width, int32_t colour, int32_t outlineColour, int32_t fontSize, int32_t anchor,
+                             int32_t outlineRings, float outlineSpread);
+  static void DrawKindLabel(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t index);
+  static rt::String GetTabCaption(int32_t index);
+  static void DrawTextItem(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t colour, int32_t anchor,
+                           float x, float y, float boxWidth, float boxHeight);
+  static void DrawStyledTextItem(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t x, int32_t y,
+                                 int32_t width, int32_t colour, int32_t outlineColour, int32_t fontSize,
+                                 int32_t anchor, int32_t outlineRings, float outlineSpread);
+  static void DrawLabelPlate(const rt::Ref<vmf::DrawContext>& g, int32_t cx, int32_t y, int32_t index);
+  // Window pieces.
+  static void DrawWindowFrame(const rt::Ref<vmf::DrawContext>& g, int32_t width, int32_t height, int32_t dy,
+                              const rt::String& title);
+  static void DrawPanel(const rt::Ref<vmf::DrawContext>& g, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  static void DrawTab(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t index, int32_t withPlate,
+                      int32_t wide);
+  static void DrawTabAt(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t index) {
+    DrawTab(g, x, y, index, 1, 0);
+  }
+  static void DrawBadge(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t shifted);
+  static void DrawTypeBadge(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x, int32_t y);
+  static void DrawPhaseIcon(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t counter, int32_t period);
+  static void DrawMark(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t level);
+  static void DrawScrollBar(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t height,
+                            int32_t visible, int32_t top, int32_t total);
+  static void DrawBar(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t t);
+  // Building-kind pictures anchored on the cell at (x, y); the kind card clips to its window and
+  // resets the clip to the whole target after it.
+  static void DrawBuildingKindSprite(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t row);
+  static void DrawKindSpriteAt(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t row) {
+    DrawBuildingKindSprite(g, x, y, row);
+  }
+  static void DrawKindCard(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t row);
+  // Map scene settings and small routines (game/build): the outline settings of outlined text
+  // (extra rings, spread in pixels), the shared text object, the blinking badge, the status label.
+  static void SetColorAlpha(int32_t rings, float spread);
+  static rt::Ref<vmf::DrawState> GetTextObject();
+  static void DrawBlinkBadge(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y);
+  static void DrawStatusLabel(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t v);
+  static int32_t CountRoleFlags();
+  // Group 2 of the settings is the scene's one value (SettingValue); the others go to the base.
+  int32_t GetSetting(int32_t id) override;
+  void SetSetting(int32_t id, int32_t value) override;
+  // The shared text object, made on first use.
+  static inline rt::Ref<vmf::DrawState> TextObject;
+  // The money unit of the alternative number format; no loader fills it, so its cell draws nothing.
+  static inline rt::Ref<vmf::PixelImage> MoneyUnitImage;
 
   // ---------------------------------------------------------------- map scene
   GameMain();

@@ -47,7 +47,7 @@ const std::vector<StateTable>& StateTables() {
       {"WorldConstTables", 13 * 12}, {"WalkTableA", 240},  {"WalkTableB", 240},     {"ArcTanTable", 15 * 16},
       {"TerrainConstA", 5},         {"TerrainConstC", 5},  {"TerrainConstD", 5},    {"ActorConstA", 49},
       {"ActorConstB", 49},          {"LedgerDimensions", 3}, {"TerrainTableA", 17}, {"TerrainTableB", 17},
-      {"TerrainTableC", 17},
+      {"TerrainTableC", 17},        {"AnimatedCells", 47}, {"AnimatedLifts", 47},   {"MarkWidths", 5},
   };
   return tables;
 }

@@ -339,6 +339,105 @@ void Building(Ctx& c) {
   c.pen.Outline();
 }
 
+
+// A kind's picture by what the kind is: "building" faces with the touches that tell the kinds
+// apart (home: gable roof, fence; shop: striped awning and a sign board; tower: tall with a clock;
+// hall: columns; station: a platform and a clock), or grounds of their own (park: lawn, paths and
+// trees; plaza: paving, a basin and its jet).
+void Site(Ctx& c) {
+  const std::string type = c.Text("type", "home");
+  const double W = c.pen.w, H = c.pen.h;
+  const std::pair<double, double> L{0, H - W / 4}, B{W / 2, H}, R{W, H - W / 4}, T{W / 2, H - W / 2};
+  auto mix = [](std::pair<double, double> a, std::pair<double, double> b, double u) {
+    return std::pair<double, double>{a.first + (b.first - a.first) * u, a.second + (b.second - a.second) * u};
+  };
+  if (type == "park" || type == "plaza") {
+    const Rgb ground = c.Colour("ground", type == "park" ? "grass" : "stone");
+    c.pen.Poly({L, T, R, B}, ground);
+    c.pen.Poly({mix(L, T, 0.06), mix(T, R, 0.06), mix(R, B, 0.06), mix(B, L, 0.06)}, Palette::Shade(ground, 1));
+    const Rgb path = c.Colour("path", type == "park" ? "sand" : "stone");
+    // Two paths crossing at the centre, along the diamond's axes.
+    for (double u = 0.42; u <= 0.58; u += 0.04) {
+      c.pen.Poly({mix(L, T, u), mix(L, T, u + 0.04), mix(B, R, u + 0.04), mix(B, R, u)}, Palette::Shade(path, 0));
+      c.pen.Poly({mix(T, R, u), mix(T, R, u + 0.04), mix(L, B, u + 0.04), mix(L, B, u)}, Palette::Shade(path, 0));
+    }
+    const double cx = W / 2, cy = H - W / 4;
+    if (type == "park") {
+      const Rgb leaf = c.Colour("c", "leaf");
+      const int trees = std::max(2, static_cast<int>(W / 20));
+      for (int i = 0; i < trees; ++i) {
+        const double u = (i + 0.5) / trees;
+        const auto at = i % 2 ? mix(L, T, 0.25 + 0.5 * u) : mix(R, B, 0.25 + 0.5 * u);
+        const double r = W / 12 + c.rand.Below(2);
+        c.pen.Rect(static_cast<int>(at.first) - 1, static_cast<int>(at.second - r), 2, static_cast<int>(r) + 1,
+                   c.palette.Get("bark"));
+        c.pen.Ball(at.first, at.second - r * 1.6, r, leaf);
+      }
+      if (c.Has("bloom"))
+        for (int i = 0; i < 10; ++i) {
+          const auto at = mix(mix(L, T, 0.15 + 0.07 * i), mix(B, R, 0.15 + 0.07 * i), 0.2 + 0.06 * (i % 4));
+          c.pen.Put(static_cast<int>(at.first), static_cast<int>(at.second), c.Colour("bloom", "flower"));
+        }
+    } else {
+      const Rgb basin = c.Colour("c", "stone");
+      c.pen.Disc(cx, cy, W * 0.22, Palette::Shade(basin, -1));
+      c.pen.Disc(cx, cy - 1, W * 0.18, c.palette.Get("water"));
+      c.pen.Rect(static_cast<int>(cx) - 1, static_cast<int>(cy - H * 0.55), 3, static_cast<int>(H * 0.5),
+                 Palette::Shade(c.palette.Get("water"), 1));
+      c.pen.Disc(cx, cy - H * 0.55, 3, Palette::Shade(c.palette.Get("water"), 1));
+    }
+    c.pen.Outline();
+    return;
+  }
+  Building(c);
+  const double above = H - W / 2;
+  const double wallH = std::max(4.0, above - std::clamp(above * 0.4, 3.0, W / 4));
+  auto up = [](std::pair<double, double> p, double d) { return std::pair<double, double>{p.first, p.second - d}; };
+  if (type == "home") {
+    // A low fence along the lit face.
+    const Rgb fence = c.palette.Get("white");
+    for (int i = 1; i < 6; ++i) {
+      const auto at = mix(L, B, i / 6.0);
+      c.pen.Rect(static_cast<int>(at.first), static_cast<int>(at.second) - 4, 1, 4, fence);
+    }
+    c.pen.Poly({mix(L, B, 0.1), mix(L, B, 0.9), up(mix(L, B, 0.9), 1), up(mix(L, B, 0.1), 1)}, fence);
+  } else if (type == "shop") {
+    // A striped awning over the lit face's ground floor and a board on the roof line.
+    const Rgb a = c.Colour("awning", "paint_red"), b = c.palette.Get("white");
+    for (int i = 0; i < 6; ++i) {
+      const auto p0 = mix(L, B, i / 6.0), p1 = mix(L, B, (i + 1) / 6.0);
+      c.pen.Poly({up(p0, 10), up(p1, 10), up(p1, 13), up(p0, 13)}, i % 2 ? b : a);
+    }
+    const Rgb board = c.Colour("sign", "sign");
+    c.pen.Poly({up(mix(L, B, 0.15), wallH + 1), up(mix(L, B, 0.85), wallH + 1), up(mix(L, B, 0.85), wallH + 7),
+                up(mix(L, B, 0.15), wallH + 7)},
+               board);
+    c.pen.Poly({up(mix(L, B, 0.3), wallH + 3), up(mix(L, B, 0.7), wallH + 3), up(mix(L, B, 0.7), wallH + 5),
+                up(mix(L, B, 0.3), wallH + 5)},
+               c.palette.Get("ink_dark"));
+  } else if (type == "tower" || type == "station") {
+    const auto face = up(mix(L, B, 0.5), wallH * (type == "tower" ? 0.8 : 0.7));
+    c.pen.Disc(face.first, face.second, W / 10 + 1, c.palette.Get("white"));
+    c.pen.Rect(static_cast<int>(face.first), static_cast<int>(face.second - W / 12), 1, static_cast<int>(W / 12) + 1,
+               c.palette.Get("ink_dark"));
+    c.pen.Rect(static_cast<int>(face.first), static_cast<int>(face.second), static_cast<int>(W / 14) + 1, 1,
+               c.palette.Get("ink_dark"));
+    if (type == "station") {
+      const Rgb platform = c.palette.Get("road");
+      c.pen.Poly({mix(B, R, 0.0), mix(B, R, 1.0), up(mix(B, R, 1.0), 3), up(mix(B, R, 0.0), 3)}, platform);
+      c.pen.Poly({up(mix(B, R, 0.0), 3), up(mix(B, R, 1.0), 3), up(mix(B, R, 1.0), 4), up(mix(B, R, 0.0), 4)},
+                 c.palette.Get("paint_yellow"));
+    }
+  } else if (type == "hall") {
+    const Rgb column = c.palette.Get("white");
+    for (int i = 1; i < 6; ++i) {
+      const auto at = mix(L, B, i / 6.0);
+      c.pen.Rect(static_cast<int>(at.first) - 1, static_cast<int>(at.second - wallH + 2), 2,
+                 static_cast<int>(wallH) - 3, column);
+    }
+  }
+}
+
 // ---- decorations
 
 void Tree(Ctx& c) {
@@ -734,7 +833,7 @@ const std::map<std::string, std::function<void(Ctx&)>>& Recipes() {
       {"badge", Badge},     {"building", Building}, {"bush", Bush},       {"dust", Dust},       {"figure", Figure},
       {"fill", Fill},       {"glow", Glow},         {"glyph", Glyph},     {"gradient", Gradient}, {"ground", Ground},
       {"head", Head},       {"icon", Icon},         {"kerb", Kerb},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
-      {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"size", Size},       {"slope", Slope},
+      {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"site", Site},       {"size", Size},       {"slope", Slope},
       {"sparkle", Sparkle}, {"strip", Strip},       {"tab", Tab},         {"tint", Tint},       {"tree", Tree},
       {"water", Water},
   };

@@ -1,6 +1,7 @@
 #include "tools/data_gen/tables_gen.h"
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "tools/tsv/tsv.h"
@@ -52,6 +53,14 @@ std::vector<int32_t> Neighbourhood(bool columns) {
   return out;
 }
 
+std::vector<int32_t> Numbers(const std::string& text, const std::string& where) {
+  std::vector<int32_t> out;
+  std::istringstream in(text);
+  std::string cell;
+  while (in >> cell) out.push_back(ParseInt(cell, where));
+  return out;
+}
+
 }  // namespace
 
 std::vector<int32_t> FormulaTable(const std::string& name) {
@@ -74,11 +83,20 @@ TablesSource GenerateTables(const std::string& path) {
       values = FormulaTable(name);
       if (values.empty()) file.Fail(row.line, "no formula for table '" + name + "'");
     } else if (source == "values") {
-      std::istringstream in(row.Get("values"));
-      std::string cell;
-      while (in >> cell) values.push_back(ParseInt(cell, path + ":" + std::to_string(row.line) + ": " + name));
+      values = Numbers(row.Get("values"), path + ":" + std::to_string(row.line) + ": " + name);
+    } else if (source == "file") {
+      // Tables authored with their art live beside it: the file's row of the same name.
+      const std::string other = (std::filesystem::path(path).parent_path() / row.Get("values")).string();
+      const Tsv table = ReadTsv(other);
+      bool found = false;
+      for (const TsvRow& r : table.rows) {
+        if (r.Get("table") != name) continue;
+        values = Numbers(r.Get("values"), other + ":" + std::to_string(r.line) + ": " + name);
+        found = true;
+      }
+      if (!found) file.Fail(row.line, "table '" + name + "' is not in " + other);
     } else {
-      file.Fail(row.line, "source must be formula or values");
+      file.Fail(row.line, "source must be formula, values or file");
     }
     if (out.tables.count(name)) file.Fail(row.line, "table '" + name + "' given twice");
     out.tables[name] = values;

@@ -1,6 +1,7 @@
 // The game state record's constant tables (data/tables/state_tables.tsv) turned into the C++
-// source of game::GameStateData. Rows give their values, or name a formula the generator knows:
-// the arctangent and walk direction tables and the tile neighbourhood offsets.
+// source of game::GameStateData. Rows give their values, name a formula the generator knows (the
+// arctangent and walk direction tables and the tile neighbourhood offsets), or name a table file
+// (source "file", relative to this one) whose row of the same name holds the values.
 #pragma once
 
 #include <cstdint>

@@ -48,9 +48,19 @@ TEST_F(ImageDraw, WholeImagesRegionsAndCrops) {
          g.DrawImage(i, 10, 10);
        },
        {{11, 11, At(0, 0)}, {17, 17, At(3, 3)}, {18, 10, kBack}}},
-      // A negative source x is clamped: two texels from 0 still fill the four-unit destination.
+      // A region over the image's edge is cut to the image: its part inside lands where it would.
       {"negative source x", [](DrawContext& g, const rt::Ref<PixelImage>& i) { g.DrawRegion(i, -2, 0, 4, 4, 20, 0); },
-       {{20, 0, At(0, 0)}, {21, 0, At(0, 0)}, {22, 0, At(1, 0)}, {23, 0, At(1, 0)}, {24, 0, kBack}}},
+       {{20, 0, kBack}, {21, 0, kBack}, {22, 0, At(0, 0)}, {23, 0, At(1, 0)}, {24, 0, kBack}}},
+      {"source past the bottom", [](DrawContext& g, const rt::Ref<PixelImage>& i) { g.DrawRegion(i, 0, 2, 1, 4, 40, 0); },
+       {{40, 0, At(0, 2)}, {40, 1, At(0, 3)}, {40, 2, kBack}}},
+      {"source wholly outside", [](DrawContext& g, const rt::Ref<PixelImage>& i) { g.DrawRegion(i, 0, -6, 2, 4, 44, 0); },
+       {{44, 0, kBack}, {45, 3, kBack}}},
+      {"mirrored cut", [](DrawContext& g, const rt::Ref<PixelImage>& i) {
+         g.SetFlags(1);
+         g.DrawRegion(i, -2, 0, 4, 1, 50, 0);
+         g.SetFlags(0);
+       },
+       {{50, 0, At(1, 0)}, {51, 0, At(0, 0)}, {52, 0, kBack}, {53, 0, kBack}}},
       {"scaled", [](DrawContext& g, const rt::Ref<PixelImage>& i) { g.DrawRegionScaled(i, 2, 1, 2, 2, 0, 0, 8, 8); },
        {{0, 0, At(2, 1)}, {7, 7, At(3, 2)}, {4, 0, At(3, 1)}}},
       // The current colour does not tint images.

@@ -1,0 +1,56 @@
+// The face and body a walker is drawn with, and a character's effective parameter.
+#include "game/state/game_main.h"
+#include "runtime/intmath.h"
+
+namespace game {
+
+namespace {
+
+constexpr int32_t kHomeClass = 1;
+constexpr int32_t kBodyClass2 = 26, kBodyClass3 = 44, kBodyBusy0 = 52, kBodyBusy1 = 53;
+constexpr int32_t kKeepsOwnBody = 7;
+constexpr int32_t kRaisingTableJId = 8;
+constexpr int32_t kParamCap = 100;
+
+}  // namespace
+
+int32_t GameMain::GetActorValue(int32_t walker) {
+  const int32_t c = ActorCharacter[walker];
+  if (ValueOverrideActive >= 1) return ValueOverride;
+  return CharacterValue[c];
+}
+
+int32_t GameMain::GetActorIcon(int32_t walker) {
+  const int32_t c = ActorCharacter[walker];
+  int32_t body = CharacterIcon[c];
+  // A walker without a home (-1) keeps its own body: there is no home kind to test.
+  const int32_t home = ActorsField13[walker];
+  if (home >= 0 && BuildingKindClass[BuildingKind[home]] == kHomeClass) {
+    const int32_t cls = CharacterCol3[c];
+    if (cls == 2) {
+      body = kBodyClass2;
+    } else if (cls == 3) {
+      body = kBodyClass3;
+    } else if (ActorsField26[walker] == 1 || ActorsField26[walker] == 2) {
+      if (CharacterCol6[c] != kKeepsOwnBody) {
+        if (cls == 0) body = kBodyBusy0;
+        if (cls == 1) body = kBodyBusy1;
+      }
+    }
+  }
+  if (ValueOverrideActive >= 1) body = IconOverride;
+  return body;
+}
+
+int32_t GameMain::GetCharacterParam(int32_t row, int32_t param) {
+  int32_t v = rt::AddWrap(static_cast<int32_t>(CharacterBaseParams[row][param]), ParamGlobalBonus[param]);
+  const int32_t actor = CharacterActor[row];
+  if (actor >= 0) {
+    const int32_t bonusRow = ActorBonusRow[actor];
+    if (bonusRow >= 0) v = rt::AddWrap(v, ParamBonusValues[bonusRow][param]);
+  }
+  if (SelectedTableJRow >= 0 && TableJId[SelectedTableJRow] == kRaisingTableJId) v = rt::MulWrap(v, 115) / 100;
+  return v < kParamCap ? v : kParamCap;
+}
+
+}  // namespace game
