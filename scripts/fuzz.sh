@@ -41,12 +41,14 @@ ninja -C "$dir" -j "${VMF_JOBS:-$(nproc)}" "${targets[@]/#/fuzz_}" >/dev/null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 run() {
-  local t=$1 malloc=128 rss=1024
+  local t=$1 malloc=128 rss=1024 timeout=5 extra=()
   # The image decoder may build a picture up to its cap (256 MB of pixels).
   if [ "$t" = image_decode ]; then malloc=640; rss=2048; fi
+  # Sprite sets as large as shipped ones, within a time limit a layers x frames cost would break.
+  if [ "$t" = sprite_set ]; then timeout=3; extra=(-max_len=4194304); fi
   mkdir -p "$dir/corpus/$t" "$dir/artifacts"
   # No single input may take long or allocate much: hostile lengths must fail early.
-  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=$rss -malloc_limit_mb=$malloc \
+  "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=$timeout "${extra[@]}" -rss_limit_mb=$rss -malloc_limit_mb=$malloc \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "fuzz/corpus/$t" \
     >"$dir/$t.log" 2>&1 && status=ok || status=FAILED
   echo "$t: $status ($(grep -E '^stat::number_of_executed_units' "$dir/$t.log" | awk '{print $2}') runs); log $dir/$t.log"

@@ -116,6 +116,17 @@ void DecodePngInto(std::span<const uint8_t> bytes, DecodeTarget& target) {
     png_image_free(&image);
     throw rt::FormatException("PNG image is too large");
   }
+  // The image data, inflated, holds every row whole (a filter byte and the row's samples), and
+  // deflate packs at most 1032 bytes into one: a header claiming more than the file can hold
+  // fails here, before the picture is allocated.
+  static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  const int depth = bytes.size() > 25 ? bytes[24] : 8, type = bytes.size() > 25 ? bytes[25] : 6;
+  const int channels = type < 7 && kChannels[type] > 0 ? kChannels[type] : 1;
+  const int64_t rowBytes = (static_cast<int64_t>(image.width) * channels * depth + 7) / 8 + 1;
+  if (static_cast<int64_t>(bytes.size()) * 1032 < rowBytes * image.height) {
+    png_image_free(&image);
+    throw rt::FormatException("PNG data is shorter than its image size needs");
+  }
   image.format = PNG_FORMAT_RGBA;
   target.Open(static_cast<int32_t>(image.width), static_cast<int32_t>(image.height));
   // The stride counts components; a negative one has the library fill the rows bottom-up.

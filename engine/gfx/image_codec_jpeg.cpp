@@ -54,6 +54,18 @@ void DecodeJpegInto(std::span<const uint8_t> bytes, DecodeTarget& target) {
     jpeg_destroy_decompress(&cinfo);
     throw rt::FormatException("JPEG image is too large");
   }
+  // Every 8 x 8 block of every component codes its DC value in at least one bit of Huffman
+  // code: a header claiming more blocks than the data has bits fails before the picture is
+  // allocated. (Arithmetic coding has no such floor.)
+  if (!cinfo.arith_code) {
+    int64_t blocks = 0;
+    for (int c = 0; c < cinfo.num_components; ++c)
+      blocks += static_cast<int64_t>(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
+    if (static_cast<int64_t>(bytes.size()) * 8 < blocks) {
+      jpeg_destroy_decompress(&cinfo);
+      throw rt::FormatException("JPEG data is shorter than its image size needs");
+    }
+  }
   // The library writes RGBA itself, in the byte order of both targets.
   cinfo.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&cinfo);

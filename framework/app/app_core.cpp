@@ -1,5 +1,7 @@
 #include "framework/app/app_core.h"
 
+#include "runtime/runtime_failure.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,15 @@ int32_t AppCore::GetFrameCount() {
 // Start-up
 
 void AppCore::Awake() {
+  // Whatever the start-up raises leaves as a failure of the runtime, with its message.
+  try {
+    AwakeSteps();
+  } catch (...) {
+    std::rethrow_exception(rt::ToRuntimeFailure(std::current_exception()));
+  }
+}
+
+void AppCore::AwakeSteps() {
   mainThread_ = WorkerThread::Current();
   hasMainThread_.store(true, std::memory_order_release);
 
@@ -510,7 +521,7 @@ void AppCore::ShutdownOnce() {
 }
 
 void AppCore::ShowErrorAndExit(std::exception_ptr error) {
-  const rt::String text = rt::DescribeException(error);
+  const rt::String text = rt::DescribeException(rt::ToRuntimeFailure(error));
   if (Config::DebugMode) Log::Print(text);
   if (Config::InGameDialogs) {
     auto self = Self().As<AppCore>();
@@ -622,15 +633,17 @@ rt::Array<uint8_t> AppCore::ReadFileBytes(const rt::String& path) {
   return out;
 }
 
-bool AppCore::IsKeyLayoutA() {
-  return Config::OffDevice && engine::PlayerPrefs::GetString(kKeyLayoutKey) == kKeyLayoutA;
+namespace {
+// Each layout is its own letter in the one preference, so any of them can be on with the others.
+bool KeyLayoutOn(const char* letter) {
+  const rt::String stored = engine::PlayerPrefs::GetString(AppCore::kKeyLayoutKey);
+  return !stored.IsNull() && stored.ToLowerInvariant().IndexOf(rt::String(letter)) >= 0;
 }
-bool AppCore::IsKeyLayoutB() {
-  return !Config::OffDevice || engine::PlayerPrefs::GetString(kKeyLayoutKey) == kKeyLayoutB;
-}
-bool AppCore::IsKeyLayoutC() {
-  return Config::OffDevice && engine::PlayerPrefs::GetString(kKeyLayoutKey) == kKeyLayoutC;
-}
+}  // namespace
+
+bool AppCore::IsKeyLayoutA() { return Config::OffDevice && KeyLayoutOn(kKeyLayoutA); }
+bool AppCore::IsKeyLayoutB() { return !Config::OffDevice || KeyLayoutOn(kKeyLayoutB); }
+bool AppCore::IsKeyLayoutC() { return Config::OffDevice && KeyLayoutOn(kKeyLayoutC); }
 
 rt::String AppCore::GetSystemProperty(const rt::String& key) {
   if (key.IsNull()) rt::ThrowNullReference();

@@ -229,6 +229,8 @@ class AppCore : public engine::Behaviour {
   static constexpr const char* kVersionFolderText = "/data_v";
   static constexpr const char* kReplaySeedKey = "vmf.replay.seed";
   static constexpr const char* kReplaySeedValue = "fixed";
+  // Off device, the desktop key layouts switched on: the letters a, b and c in any order
+  // ("ab" is layouts A and B together).
   static constexpr const char* kKeyLayoutKey = "vmf.keys.layout";
   static constexpr const char* kKeyLayoutA = "a";
   static constexpr const char* kKeyLayoutB = "b";
@@ -271,6 +273,7 @@ class AppCore : public engine::Behaviour {
   int32_t frameTaskCount() const { return static_cast<int32_t>(frameTaskQueue_.size()); }
 
  private:
+  void AwakeSteps();
   struct FrameHandlers {
     std::vector<FrameEventHandler> list;
   };

@@ -27,6 +27,7 @@
 #include "framework/draw/sprite_batch.h"
 #include "framework/draw/text_style.h"
 #include "runtime/array.h"
+#include "runtime/delegate.h"
 #include "runtime/intmath.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
@@ -79,6 +80,9 @@ class DrawContext : public rt::Object {
   static void BeginGuiFrame();
   static void EndGuiClip();
   static rt::Ref<DrawContext> GetDefault() { return Default; }
+  // Set while the default context's screen takes no touches: touch layers then accept no regions
+  // unless forced.
+  uint8_t InputBlock = 0;
   static void SetDefault(const rt::Ref<DrawContext>& g) { Default = g; }
 
   bool IsScreenContext() const { return IsScreen; }
@@ -518,6 +522,14 @@ class DrawContext : public rt::Object {
   void DrawImagePie(const rt::Ref<PixelImage>& image, float x, float y, float startAngle, float sweepAngle);
   void DrawRegionPie(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
                      float y, float startAngle, float sweepAngle);
+  // Orders two points (float arrays, element 2 the angle) by ascending angle, NaN angles last:
+  // -1, 0 or 1.
+  static int32_t AngleComparer(const rt::Array<float>& p, const rt::Array<float>& q);
+  // The same comparison as a sort callback, made once.
+  static const rt::Delegate<int64_t(rt::Array<float>, rt::Array<float>)>& GetAngleComparer();
+  // The pie's fan order: the first count points sorted by AngleComparer, equal angles kept in
+  // their order.
+  static void SortFanPoints(const rt::Array<rt::Array<float>>& points, int32_t count);
   // Tag of a grey copy: the source's tag and this suffix.
   static constexpr const char* kGreyTagSuffix = " (grey)";
   // Grey copies made so far by all contexts (tests, profiler).

@@ -598,9 +598,6 @@ void DrawContext::DrawRegionPie(const rt::Ref<PixelImage>& image, int32_t isx, i
   const float m = SeamMargin * 0.5f;
   const float l = x - m, t = y - m, r = x + sw + m, b = y + sh + m;
   const float cx = x + sw / 2, cy = y + sh / 2, scx = sx + sw / 2 - 0.01f, scy = sy + sh / 2 - 0.01f;
-  struct Point {
-    float x, y, angle, u, v;
-  };
   // Where the ray from the centre at the angle leaves the rectangle (x0, y0)-(x1, y1).
   auto leave = [](float ccx, float ccy, float x0, float y0, float x1, float y1, float deg, float& px, float& py) {
     const float c = std::cos(deg * 3.14159265358979f / 180.0f), sn = -std::sin(deg * 3.14159265358979f / 180.0f);
@@ -613,33 +610,38 @@ void DrawContext::DrawRegionPie(const rt::Ref<PixelImage>& image, int32_t isx, i
     px = ccx + c * best, py = ccy + sn * best;
     return px >= x0 - 0.5f && px <= x1 + 0.5f && py >= y0 - 0.5f && py <= y1 + 0.5f;
   };
-  std::vector<Point> points;
+  // Records of (x, y, angle, source x, source y): the two ray ends and the corners between them.
+  static const rt::Array<rt::Array<float>> points = [] {
+    rt::Array<rt::Array<float>> table(6);
+    for (int32_t i = 0; i < 6; ++i) table[i] = rt::Array<float>(5);
+    return table;
+  }();
+  int32_t count = 0;
   for (float deg : {first, first + span}) {
-    Point p{};
-    if (!leave(cx, cy, l, t, r, b, deg, p.x, p.y) || !leave(scx, scy, sx, sy, sx + sw, sy + sh, deg, p.u, p.v)) return;
-    points.push_back(p);
+    const rt::Array<float>& p = points[count];
+    float px, py, pu, pv;
+    if (!leave(cx, cy, l, t, r, b, deg, px, py) || !leave(scx, scy, sx, sy, sx + sw, sy + sh, deg, pu, pv)) return;
+    p[0] = px, p[1] = py, p[2] = count == 0 ? 0.0f : span, p[3] = pu, p[4] = pv;
+    ++count;
   }
-  points[0].angle = 0;
-  points[1].angle = span;
-  const Point corners[4] = {
-      {l, t, 0, sx, sy}, {r, t, 0, sx + sw, sy}, {r, b, 0, sx + sw, sy + sh}, {l, b, 0, sx, sy + sh}};
-  for (Point c : corners) {
-    float a = std::atan2(-(c.y - cy), c.x - cx) * 180.0f / 3.14159265358979f - first;
+  const float corners[4][4] = {{l, t, sx, sy}, {r, t, sx + sw, sy}, {r, b, sx + sw, sy + sh}, {l, b, sx, sy + sh}};
+  for (const auto& c : corners) {
+    float a = std::atan2(-(c[1] - cy), c[0] - cx) * 180.0f / 3.14159265358979f - first;
     while (a < 0) a += 360;
     while (a >= 360) a -= 360;
     if (a <= 0 || a >= span) continue;
-    c.angle = a;
-    points.push_back(c);
+    const rt::Array<float>& p = points[count++];
+    p[0] = c[0], p[1] = c[1], p[2] = a, p[3] = c[2], p[4] = c[3];
   }
-  std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.angle < b.angle; });
-  const int32_t n = static_cast<int32_t>(points.size()) + 1;
+  SortFanPoints(points, count);
+  const int32_t n = count + 1;
   rt::Array<float> pos(n * 3), uv(n * 2);
   rt::Array<int32_t> idx((n - 2) * 3);
   pos[0] = cx, pos[1] = cy, pos[2] = 0, uv[0] = scx, uv[1] = scy;
   for (int32_t i = 1; i < n; ++i) {
-    const Point& p = points[static_cast<size_t>(i - 1)];
-    pos[3 * i] = p.x, pos[3 * i + 1] = p.y, pos[3 * i + 2] = 0;
-    uv[2 * i] = p.u, uv[2 * i + 1] = p.v;
+    const rt::Array<float>& p = points[i - 1];
+    pos[3 * i] = p[0], pos[3 * i + 1] = p[1], pos[3 * i + 2] = 0;
+    uv[2 * i] = p[3], uv[2 * i + 1] = p[4];
   }
   for (int32_t i = 1; i < n - 1; ++i) idx[3 * (i - 1)] = 0, idx[3 * (i - 1) + 1] = i, idx[3 * (i - 1) + 2] = i + 1;
   rt::Ref<PixelImage> texImage = image;

@@ -444,7 +444,7 @@ SpriteMeshBatch& SpriteBatchSet::GetBatch(const rt::Ref<MaterialEntry>& entry) {
   return *batch;
 }
 
-bool SpriteBatchSet::DepthScaled() const { return coarseDepth && !LayerAlive(layer); }
+bool SpriteBatchSet::DepthScaled() const { return coarseDepth && (!LayerAlive(layer) || layer->depthScaling); }
 
 void SpriteBatchSet::NextDepth(int32_t o, bool addBase) {
   int32_t b = o;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/quality_settings.h"
 #include "engine/core/screen.h"
 #include "framework/platform/platform_bridge.h"
 #include "runtime/environment.h"
@@ -58,17 +59,38 @@ void DeviceScreen::ResetInstance() {
 
 void DeviceScreen::SetSoftKeys(const rt::String& left, const rt::String& right, const rt::Ref<rt::Object>& leftObject,
                                const rt::Ref<rt::Object>& rightObject) {
-  requestedLeft_ = left;
-  requestedRight_ = right;
-  requestedLeftObject_ = leftObject;
-  requestedRightObject_ = rightObject;
+  auto text = [](const rt::Ref<rt::Object>& o) { return o ? o->ToString() : rt::String(); };
+  SetSoftKeyTexts(left, right, text(leftObject), text(rightObject));
+}
+
+void DeviceScreen::SetSoftKeyTexts(const rt::String& left, const rt::String& right, const rt::String& third,
+                                   const rt::String& fourth) {
+  requestedKeys_ = {left, right, third, fourth};
   ++softKeyRequests_;
 }
 
-void DeviceScreen::CommitSoftKeys() {
-  if (shownLeft_ != requestedLeft_) shownLeft_ = requestedLeft_;
-  if (shownRight_ != requestedRight_) shownRight_ = requestedRight_;
+void DeviceScreen::SetSoftKey(int32_t index, const rt::String& entry) {
+  if (index < 0 || index > 3) rt::ThrowIndexOutOfRange();
+  requestedKeys_[static_cast<size_t>(index)] = entry;
+  CommitSoftKeys();
 }
+
+void DeviceScreen::CommitSoftKeys() {
+  for (size_t i = 0; i < 4; ++i)
+    if (shownKeys_[i] != requestedKeys_[i]) shownKeys_[i] = requestedKeys_[i];
+}
+
+const rt::String& DeviceScreen::GetSoftKey(int32_t index) const {
+  if (index < 0 || index > 3) rt::ThrowIndexOutOfRange();
+  return shownKeys_[static_cast<size_t>(index)];
+}
+
+const rt::String& DeviceScreen::GetRequestedSoftKey(int32_t index) const {
+  if (index < 0 || index > 3) rt::ThrowIndexOutOfRange();
+  return requestedKeys_[static_cast<size_t>(index)];
+}
+
+bool DeviceScreen::IsAntiAliased() { return engine::QualitySettings::AntiAliasing() != 0; }
 
 namespace {
 // Soft-key labels that mean going back, and those that open a menu; lower case.
@@ -90,6 +112,7 @@ rt::String Lower(const rt::String& s) { return s.IsNull() ? rt::String::Empty() 
 DeviceScreen::DeviceScreen() { SetUpScreen(); }
 
 void DeviceScreen::SetUpScreen() {
+  BuildKeyboardPollTable();
   const auto& table = get_KeyboardPollTable();
   pollHeld_.assign(table.size(), false);
   get_TextStyle();
@@ -266,7 +289,7 @@ bool DeviceScreen::OnKeyboardKeyDown(int32_t code, const KeyEventRecord& keyEven
   if (core && core->get_IsShutDown()) return true;
   // Keys typed into an open text entry belong to it, not to the scenes' back handling.
   if (core && core->IsTextEntryOpen()) return true;
-  const rt::String labels[] = {Lower(shownLeft_), Lower(shownRight_), Lower(ThirdSoftKey), Lower(FourthSoftKey)};
+  const rt::String labels[] = {Lower(shownKeys_[0]), Lower(shownKeys_[1]), Lower(shownKeys_[2]), Lower(shownKeys_[3])};
   constexpr int32_t kSoftMasks[] = {kKeyLeftSoft, kKeyRightSoft, 0x800000, 0x1000000};
   int32_t result = -1;
   for (const auto& w : code == 109 ? menuWords_ : backWords_) {
@@ -315,7 +338,7 @@ bool DeviceScreen::IsMenuWord(const rt::String& text) const {
 }
 
 int32_t DeviceScreen::GetBackSoftKey() const {
-  const auto left = Lower(shownLeft_), right = Lower(shownRight_);
+  const auto left = Lower(shownKeys_[0]), right = Lower(shownKeys_[1]);
   for (const auto& w : backWords_) {
     if (w == left) return kKeyLeftSoft;
     if (w == right) return kKeyRightSoft;
@@ -331,34 +354,43 @@ void DeviceScreen::PostFrameSync() {
   });
 }
 
-const std::vector<std::vector<int32_t>>& DeviceScreen::get_KeyboardPollTable() {
-  // Built once, with the layouts of that moment; the first code of an entry is the one reported.
-  static const std::vector<std::vector<int32_t>> table = [] {
-    std::vector<std::vector<int32_t>> t;
-    for (int32_t i = 0; i < 10; ++i) t.push_back({256 + i, 48 + i});
-    for (int32_t c : {42, 35, 268, 267}) t.push_back({c});
-    t.push_back({273, 119});
-    t.push_back({275, 100});
-    t.push_back({274, 115});
-    t.push_back({276, 97});
-    for (int32_t c : {27, 278, 8, 109, 292, 293}) t.push_back({c});
-    const bool a = AppCore::IsKeyLayoutA(), b = AppCore::IsKeyLayoutB();
-    if (Config::OffDevice && a && b) {
-      t.push_back({306});
-      t.push_back({305});
-      t.push_back({271, 32, 122, 13});
-    } else if (b) {
-      t.push_back({304});
-      t.push_back({303});
-      t.push_back({271, 32, 122, 13});
-    } else {
-      t.push_back({122});
-      t.push_back({120});
-      t.push_back({271, 32, 13});
-    }
-    return t;
-  }();
+namespace {
+std::vector<std::vector<int32_t>>& PollTableStore() {
+  static std::vector<std::vector<int32_t>> table;
   return table;
+}
+}  // namespace
+
+const std::vector<std::vector<int32_t>>& DeviceScreen::get_KeyboardPollTable() {
+  if (PollTableStore().empty()) BuildKeyboardPollTable();
+  return PollTableStore();
+}
+
+void DeviceScreen::BuildKeyboardPollTable() {
+  // With the layouts of this moment; the first code of an entry is the one reported.
+  std::vector<std::vector<int32_t>> t;
+  for (int32_t i = 0; i < 10; ++i) t.push_back({256 + i, 48 + i});
+  for (int32_t c : {42, 35, 268, 267}) t.push_back({c});
+  t.push_back({273, 119});
+  t.push_back({275, 100});
+  t.push_back({274, 115});
+  t.push_back({276, 97});
+  for (int32_t c : {27, 278, 8, 109, 292, 293}) t.push_back({c});
+  const bool a = AppCore::IsKeyLayoutA(), b = AppCore::IsKeyLayoutB();
+  if (Config::OffDevice && a && b) {
+    t.push_back({306});
+    t.push_back({305});
+    t.push_back({271, 32, 122, 13});
+  } else if (b) {
+    t.push_back({304});
+    t.push_back({303});
+    t.push_back({271, 32, 122, 13});
+  } else {
+    t.push_back({122});
+    t.push_back({120});
+    t.push_back({271, 32, 13});
+  }
+  PollTableStore() = std::move(t);
 }
 
 void DeviceScreen::PostResetSync() {

@@ -54,14 +54,25 @@ class DeviceScreen : public rt::Object {
   static rt::Ref<DeviceScreen> GetInstance(bool create);
   static void ResetInstance();
 
+  // Four soft-key entries (left, right, third, fourth) are requested here and shown from the next
+  // commit. A scene's two objects are its third and fourth entries, as text (null stays null).
   void SetSoftKeys(const rt::String& left, const rt::String& right, const rt::Ref<rt::Object>& leftObject,
                    const rt::Ref<rt::Object>& rightObject);
+  void SetSoftKeyTexts(const rt::String& left, const rt::String& right, const rt::String& third,
+                       const rt::String& fourth);
+  // Requests entry index (0 to 3) and commits at once.
+  void SetSoftKey(int32_t index, const rt::String& entry);
   void CommitSoftKeys();
-  const rt::String& get_LeftSoftKey() const { return shownLeft_; }
-  const rt::String& get_RightSoftKey() const { return shownRight_; }
-  const rt::String& get_RequestedLeft() const { return requestedLeft_; }
-  const rt::String& get_RequestedRight() const { return requestedRight_; }
+  // The shown entry index (0 to 3).
+  const rt::String& GetSoftKey(int32_t index) const;
+  const rt::String& get_LeftSoftKey() const { return shownKeys_[0]; }
+  const rt::String& get_RightSoftKey() const { return shownKeys_[1]; }
+  const rt::String& get_RequestedLeft() const { return requestedKeys_[0]; }
+  const rt::String& get_RequestedRight() const { return requestedKeys_[1]; }
+  const rt::String& GetRequestedSoftKey(int32_t index) const;
   int32_t get_SoftKeyRequests() const { return softKeyRequests_; }
+  // Whether the engine draws with anti-aliasing.
+  static bool IsAntiAliased();
 
   // Key queries over the active key state. A query inside the block window answers false;
   // key-code style masks (with 0x1000 or 0x2000) answer false as well.
@@ -108,8 +119,6 @@ class DeviceScreen : public rt::Object {
   bool IsMenuWord(const rt::String& text) const;
   // 0x200000 or 0x400000 for the soft key whose label is a back word; -1 when neither is.
   int32_t GetBackSoftKey() const;
-  // The third and fourth soft-key labels, as shown.
-  rt::String ThirdSoftKey, FourthSoftKey;
 
   // Incremented for every poll-table entry found held during a keyboard poll.
   int32_t KeyboardKeysSeen = 0;
@@ -186,6 +195,8 @@ class DeviceScreen : public rt::Object {
   rt::String GetButtonSetting(int32_t n) const;
   // Entries of engine key codes walked by the keyboard poll.
   static const std::vector<std::vector<int32_t>>& get_KeyboardPollTable();
+  // Made again by every screen set-up, for the layouts then in force.
+  static void BuildKeyboardPollTable();
 
   // Run the poll or reset, then the callback, on the main thread and wait.
   void PostFrameSync();
@@ -365,9 +376,9 @@ class DeviceScreen : public rt::Object {
   int32_t AspectW = 0, AspectH = 0;
 
  private:
-  rt::String requestedLeft_ = rt::String::Empty(), requestedRight_ = rt::String::Empty();
-  rt::Ref<rt::Object> requestedLeftObject_, requestedRightObject_;
-  rt::String shownLeft_, shownRight_;
+  // Left and right start as the empty label, the third and fourth as null.
+  std::array<rt::String, 4> requestedKeys_{rt::String::Empty(), rt::String::Empty(), rt::String(), rt::String()};
+  std::array<rt::String, 4> shownKeys_ = requestedKeys_;
   int32_t softKeyRequests_ = 0;
   rt::Ref<TouchManager> touch_;
   rt::Ref<DrawContext> context_;

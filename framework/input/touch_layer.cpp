@@ -159,6 +159,13 @@ rt::Ref<TouchRegion> TouchLayer::AddRegion(int32_t type, int32_t x, int32_t y, i
   return r;
 }
 
+bool TouchLayer::IsActive() const {
+  if (!active_) return false;
+  if (ForceActive) return true;
+  const rt::Ref<DrawContext> g = DrawContext::GetDefault();
+  return g && g->InputBlock == 0;
+}
+
 rt::Ref<TouchRegion> TouchLayer::AcceptRegion(const rt::Ref<TouchRegion>& region) {
   if (!IsActive()) return nullptr;
   if (WantsRegion(region)) Registered.push_back(region);

@@ -78,8 +78,9 @@ class TouchLayer : public rt::Object {
                                  const rt::Ref<TouchRegionSpec>& descriptor);
   rt::Ref<TouchRegion> AcceptRegion(const rt::Ref<TouchRegion>& region);
   // The switch (on by default; the scene stack turns it off around covered scenes) ANDed with the
-  // forced flag or an unblocked screen; the screen context has no input block, so that part holds.
-  virtual bool IsActive() const { return active_; }
+  // forced flag or a default drawing context that does not block input: without a screen
+  // context handed out, only a forced layer takes regions.
+  virtual bool IsActive() const;
   virtual void SetActive(bool on) { active_ = on; }
   void set_ForceActive(bool on) { ForceActive = on ? 1 : 0; }
   void SetForceActive(uint8_t on) { ForceActive = on; }

@@ -2,11 +2,13 @@
 #include "framework/media/sprite_set.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "framework/app/app_core.h"
 #include "framework/base/big_endian_reader.h"
 #include "framework/base/byte_array_input.h"
+#include "framework/media/library_exception.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/storage/serializer.h"
 #include "runtime/exceptions.h"
@@ -48,6 +50,11 @@ bool FitsUnsigned8(int32_t v) { return v >= 0 && v <= 255; }
 
 [[noreturn]] void Corrupt(const char* what) { throw rt::FormatException(rt::String(what)); }
 
+// A count the set's remaining bytes cannot hold: refused before anything is sized by it.
+[[noreturn]] void Refuse(const rt::String& name, const std::string& what) {
+  throw LibraryException(rt::String("Sprite set \"") + name + "\" is damaged: " + rt::String::FromUtf8(what), name);
+}
+
 }  // namespace
 
 // ---- construction
@@ -87,9 +94,13 @@ void SpriteSet::Reset() {
   regionCache_.clear();
 }
 
-void SpriteSet::Load(const rt::Ref<InputStreamBase>& stream) {
+void SpriteSet::Load(const rt::Ref<InputStreamBase>& source) {
   Reset();
-  if (!stream) rt::ThrowNullReference();
+  if (!source) rt::ThrowNullReference();
+  // The set's bytes whole, so that every count is checked against the bytes left before anything
+  // is sized or looped by it.
+  rt::Ref<InputStreamBase> stream = source;
+  if (!dynamic_cast<ByteArrayInput*>(source.Get())) stream = rt::New<ByteArrayInput>(Serializer::ReadBytes(source, false));
   auto reader = rt::New<BigEndianReader>(stream);
   const int32_t lead = reader->ReadByte();
   int32_t version = 0, layers = 0;
@@ -102,6 +113,10 @@ void SpriteSet::Load(const rt::Ref<InputStreamBase>& stream) {
   }
   const int32_t frames = reader->ReadShort();
   if (layers < 0 || frames < 0) rt::ThrowOverflow("Arithmetic operation resulted in an overflow.");
+  // The least a layer header and a key take in the file.
+  const int32_t layerBytes = version == 0 ? 4 : 2, keyBytes = version == 0 ? 20 : 13;
+  if (layers > stream->Available() / layerBytes)
+    Refuse(name_, std::to_string(layers) + " layers in " + std::to_string(stream->Available()) + " bytes");
 
   auto keys = std::make_shared<KeyTables>();
   keys->layerStarts.resize(static_cast<size_t>(layers));
@@ -111,6 +126,10 @@ void SpriteSet::Load(const rt::Ref<InputStreamBase>& stream) {
     const int32_t count = reader->ReadShort();
     if (count < 0) rt::ThrowOverflow("Arithmetic operation resulted in an overflow.");
     if (version == 0) reader->ReadShort();
+    const int32_t left = stream->Available() - (layers - 1 - i) * layerBytes;
+    if (count > left / keyBytes)
+      Refuse(name_, "layer " + std::to_string(i) + " has " + std::to_string(count) + " keys in " +
+                        std::to_string(std::max(left, 0)) + " bytes");
     keys->layerStarts[static_cast<size_t>(i)] = static_cast<int32_t>(keys->keyFrames.size());
     for (int32_t k = 0; k < count; ++k) {
       if (version == 0) {
@@ -181,43 +200,14 @@ void SpriteSet::Load(const rt::Ref<InputStreamBase>& stream) {
   frameCount_ = frames;
   keys_ = keys;
 
-  // Boxes from the unmirrored, interpolated keys of every frame. Each layer is visited only over
-  // the frames its keys span, so a set of many empty layers and many frames stays cheap.
+  // Boxes from the unmirrored, interpolated keys of every frame.
   auto boxes = std::make_shared<BoxTables>();
   boxes->frameBoxes.resize(static_cast<size_t>(frames) * 4);
-  struct Extent {
-    bool any = false;
-    int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-  };
-  std::vector<Extent> extents(static_cast<size_t>(frames));
-  for (int32_t layer = 0; layer < layers; ++layer) {
-    const int32_t lo = keys->layerStarts[static_cast<size_t>(layer)];
-    const int32_t hi = (layer + 1 < layers ? keys->layerStarts[static_cast<size_t>(layer) + 1]
-                                           : static_cast<int32_t>(keys->keyFrames.size())) -
-                       1;
-    if (lo > hi) continue;
-    const int32_t first = std::max<int32_t>(0, keys->keyFrames[static_cast<size_t>(lo)]);
-    const int32_t last = std::min<int32_t>(frames - 1, keys->keyFrames[static_cast<size_t>(hi)]);
-    for (int32_t f = first; f <= last; ++f) {
-      SpriteKeyRecord* r = GetLayerKey(f, layer);
-      if (!r) continue;
-      const int32_t kind = (*r)[kKind];
-      if (kind == -9 || kind == -8 || kind == -1) continue;
-      const int32_t x0 = (*r)[kX], y0 = (*r)[kY];
-      const int32_t x1 = rt::AddWrap(x0, (*r)[kW]), y1 = rt::AddWrap(y0, (*r)[kH]);
-      Extent& e = extents[static_cast<size_t>(f)];
-      if (!e.any) {
-        e = {true, x0, y0, x1, y1};
-      } else {
-        e.minX = std::min(e.minX, x0), e.minY = std::min(e.minY, y0);
-        e.maxX = std::max(e.maxX, x1), e.maxY = std::max(e.maxY, y1);
-      }
-    }
-  }
+  const std::vector<int32_t> extents = ComputeFrameExtents(frames);
   int32_t uMinX = 0, uMinY = 0, uMaxX = 0, uMaxY = 0;
   for (int32_t f = 0; f < frames; ++f) {
-    const Extent& e = extents[static_cast<size_t>(f)];
-    const int32_t minX = e.minX, minY = e.minY, maxX = e.maxX, maxY = e.maxY;
+    const int32_t* e = &extents[static_cast<size_t>(f) * 5];
+    const int32_t minX = e[1], minY = e[2], maxX = e[3], maxY = e[4];
     const int32_t bw = rt::SubWrap(maxX, minX), bh = rt::SubWrap(maxY, minY);
     uint8_t* box = &boxes->frameBoxes[static_cast<size_t>(f) * 4];
     if (FitsSigned8(minX) && minX != -128 && FitsSigned8(minY) && FitsSigned8(bw) && FitsSigned8(bh)) {

@@ -237,6 +237,8 @@ class SpriteSet : public rt::Object {
 
  private:
   SpriteKeyRecord* Lookup(int32_t id, int32_t layer, bool scratch);
+  // Per frame of the freshly loaded keys: any piece (0 or 1), min x, min y, max x, max y.
+  std::vector<int32_t> ComputeFrameExtents(int32_t frames);
   void Interpolate(int32_t a, int32_t b, int32_t d, bool mirrored, SpriteKeyRecord& target) const;
   IntRect MirrorBox(IntRect box, bool mirrored) const;
   void FillPiece(const rt::Ref<DrawContext>& g, const SpriteKeyRecord& r, float x, float y, float w, float h);

@@ -36,19 +36,21 @@ rt::Ref<rt::Object> CreatePayload(const rt::String& name) {
   return type->factory();
 }
 
+// Depth first: each node, then its children's chains in list order, then its next sibling; an
+// explicit stack, so deep trees are searched like flat ones.
 void FindIn(const rt::Ref<TaskNode>& chain, int32_t id, bool firstOnly, std::vector<rt::Ref<TaskNode>>& found) {
-  for (rt::Ref<TaskNode> n = chain; n; n = n->next) {
+  std::vector<rt::Ref<TaskNode>> pending;
+  if (chain) pending.push_back(chain);
+  while (!pending.empty()) {
+    const rt::Ref<TaskNode> n = std::move(pending.back());
+    pending.pop_back();
     if (n->state->get_Value() == id) {
       found.push_back(n);
       if (firstOnly) return;
-    } else if (firstOnly) {
-      for (const auto& c : n->children) {
-        FindIn(c, id, true, found);
-        if (!found.empty()) return;
-      }
-      continue;
     }
-    for (const auto& c : n->children) FindIn(c, id, false, found);
+    if (n->next) pending.push_back(n->next);
+    for (auto it = n->children.rbegin(); it != n->children.rend(); ++it)
+      if (*it) pending.push_back(*it);
   }
 }
 
@@ -105,20 +107,61 @@ void TaskNode::AllowPayloadClass(const rt::String& fullName) {
 }
 
 TaskNode::~TaskNode() {
-  rt::Ref<TaskNode> n = std::move(next);
-  while (n && n.Shared().use_count() == 1) {
-    rt::Ref<TaskNode> after = std::move(n->next);
-    n = std::move(after);
+  // Nodes held only here are taken apart one by one, so neither a long sibling chain nor a deep
+  // nesting of children recurses.
+  std::vector<rt::Ref<TaskNode>> pending;
+  auto release = [&pending](TaskNode& n) {
+    if (n.next) pending.push_back(std::move(n.next));
+    for (auto& c : n.children)
+      if (c) pending.push_back(std::move(c));
+    n.children.clear();
+  };
+  release(*this);
+  while (!pending.empty()) {
+    rt::Ref<TaskNode> n = std::move(pending.back());
+    pending.pop_back();
+    if (n.Shared().use_count() == 1) release(*n);
   }
 }
 
+namespace {
+// A node being written or read: its head done, then its children one by one, then its record.
+struct NodeStep {
+  TaskNode* node;
+  bool headDone;
+  size_t child;
+  int32_t remaining;
+};
+}  // namespace
+
 void TaskNode::Write(const rt::Ref<StreamOutput>& out) const {
-  std::vector<const TaskNode*> chain;
-  for (const TaskNode* n = this; n; n = n->next.Get()) {
-    n->WriteHead(out);
-    chain.push_back(n);
+  // The stream nests a node's next sibling and its children inside it; an explicit stack walks
+  // that nesting, however deep.
+  std::vector<NodeStep> stack{{const_cast<TaskNode*>(this), false, 0, 0}};
+  while (!stack.empty()) {
+    NodeStep& top = stack.back();
+    TaskNode* n = top.node;
+    if (!top.headDone) {
+      top.headDone = true;
+      n->WriteHead(out);
+      if (n->next) {
+        stack.push_back({n->next.Get(), false, 0, 0});
+        continue;
+      }
+    }
+    if (top.remaining == 0) {
+      Serializer::WriteInt32(out, static_cast<int32_t>(n->children.size()));
+      top.remaining = 1;  // the count is written
+    }
+    if (top.child < n->children.size()) {
+      TaskNode* c = n->children[top.child++].Get();
+      stack.push_back({c, false, 0, 0});
+      continue;
+    }
+    Serializer::WriteBoolean(out, static_cast<bool>(n->record));
+    if (n->record) n->record->Write(out);
+    stack.pop_back();
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->WriteTail(out);
 }
 
 void TaskNode::WriteHead(const rt::Ref<StreamOutput>& out) const {
@@ -139,22 +182,41 @@ void TaskNode::WriteHead(const rt::Ref<StreamOutput>& out) const {
   Serializer::WriteBoolean(out, static_cast<bool>(next));
 }
 
-void TaskNode::WriteTail(const rt::Ref<StreamOutput>& out) const {
-  Serializer::WriteInt32(out, static_cast<int32_t>(children.size()));
-  for (const auto& c : children) c->Write(out);
-  Serializer::WriteBoolean(out, static_cast<bool>(record));
-  if (record) record->Write(out);
-}
-
 void TaskNode::Read(const rt::Ref<InputStreamBase>& in) {
-  std::vector<TaskNode*> chain;
-  for (TaskNode* n = this;;) {
-    chain.push_back(n);
-    if (!n->ReadHead(in)) break;
-    n->next = rt::New<TaskNode>();
-    n = n->next.Get();
+  // As Write: an explicit stack, so a stream nested 50,000 deep reads like a flat one. Nodes are
+  // linked in as they are begun, so on a failure part-way the owner frees what was read.
+  std::vector<NodeStep> stack{{this, false, 0, 0}};
+  while (!stack.empty()) {
+    NodeStep& top = stack.back();
+    TaskNode* n = top.node;
+    if (!top.headDone) {
+      top.headDone = true;
+      if (n->ReadHead(in)) {
+        n->next = rt::New<TaskNode>();
+        stack.push_back({n->next.Get(), false, 0, 0});
+        continue;
+      }
+    }
+    if (top.child == 0) {
+      // No reserve: a count from damaged data ends in the end-of-data failure, not an allocation.
+      n->children.clear();
+      top.remaining = Serializer::ReadInt32(in);
+      top.child = 1;
+    }
+    if (top.remaining > 0) {
+      --top.remaining;
+      auto child = rt::New<TaskNode>();
+      n->children.push_back(child);
+      stack.push_back({child.Get(), false, 0, 0});
+      continue;
+    }
+    n->record = nullptr;
+    if (Serializer::ReadBoolean(in)) {
+      n->record = rt::New<TaskNodeRecord>(true);
+      n->record->Read(in);
+    }
+    stack.pop_back();
   }
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->ReadTail(in);
 }
 
 bool TaskNode::ReadHead(const rt::Ref<InputStreamBase>& in) {
@@ -183,22 +245,6 @@ bool TaskNode::ReadHead(const rt::Ref<InputStreamBase>& in) {
   }
   next = nullptr;
   return Serializer::ReadBoolean(in);
-}
-
-void TaskNode::ReadTail(const rt::Ref<InputStreamBase>& in) {
-  children.clear();
-  const int32_t count = Serializer::ReadInt32(in);
-  // No reserve: a count from damaged data ends in the end-of-data failure, not an allocation.
-  for (int32_t i = 0; i < count; ++i) {
-    auto child = rt::New<TaskNode>();
-    child->Read(in);
-    children.push_back(child);
-  }
-  record = nullptr;
-  if (Serializer::ReadBoolean(in)) {
-    record = rt::New<TaskNodeRecord>(true);
-    record->Read(in);
-  }
 }
 
 rt::String TaskNode::ToString() const {

@@ -63,7 +63,7 @@ class TaskNode : public rt::Object {
   TaskNode(const rt::Ref<EventId>& state, const rt::Array<int32_t>& ints);
   TaskNode(const rt::Ref<EventId>& state, const rt::Array<int32_t>& ints, const rt::Array<int64_t>& longs,
            const rt::Array<float>& floats, const rt::Array<rt::String>& texts, const rt::Ref<rt::Object>& payload);
-  // Releases a long sibling chain one node after another, not by recursion.
+  // Releases long sibling chains and deep nestings one node after another, not by recursion.
   ~TaskNode() override;
 
   void Write(const rt::Ref<StreamOutput>& out) const;
@@ -101,12 +101,10 @@ class TaskNode : public rt::Object {
 
  private:
   static void AllowPayloadClass(const rt::String& fullName);
-  // A node's fields up to its next sibling, and those after the whole rest of the chain: sibling
-  // chains are walked in a loop, so their length is not bounded by the stack.
+  // A node's fields up to its next sibling. Write and Read walk the nesting of siblings and
+  // children with their own stack, so its depth is not bounded by the thread's stack.
   void WriteHead(const rt::Ref<StreamOutput>& out) const;
-  void WriteTail(const rt::Ref<StreamOutput>& out) const;
   bool ReadHead(const rt::Ref<InputStreamBase>& in);
-  void ReadTail(const rt::Ref<InputStreamBase>& in);
 };
 
 class TaskTree : public rt::Object {

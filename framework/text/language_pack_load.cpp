@@ -28,6 +28,7 @@ namespace {
 
 using Entries = rt::Array<rt::Ref<PackText>>;
 constexpr int32_t kMaxEntryNumber = 1 << 20;
+constexpr int32_t kMaxRowNumber = 1 << 20;
 
 [[noreturn]] void Fail(const std::string& what) {
   const std::string message = "Language pack: " + what;
@@ -316,7 +317,13 @@ Language::PackKeys Language::ParseSourceTable(const rt::String& text,
     for (int32_t i = 0; i < parts.Length(); ++i) {
       const rt::Array<rt::String> rc = parts[i].Split(u'-');
       if (rc.Length() < 2) Fail("entry " + std::to_string(n) + " has the cell \"" + parts[i].ToUtf8() + "\"");
-      current->AddCell(ParseInt(rc[0], "row"), ParseInt(rc[1], "column"));
+      const int32_t row = ParseInt(rc[0], "row");
+      // The cell index keeps one list for every row up to the largest: a row past what any table
+      // holds would allocate without bound.
+      if (row > kMaxRowNumber)
+        Fail(std::string("the source table ") + pf::kSourceTable + ": entry " + std::to_string(n) + " names row " +
+             std::to_string(row) + ", more rows than a table holds");
+      current->AddCell(row, ParseInt(rc[1], "column"));
     }
     // Numbers index an array: a huge one would allocate without bound.
     if (n > kMaxEntryNumber) Fail("the number " + std::to_string(n) + " is too large");

@@ -23,6 +23,7 @@
 #include "framework/text/language.h"
 #include "framework/text/language_pack_format.h"
 #include "framework/text/language_texts.h"
+#include "runtime/runtime_failure.h"
 #include "runtime/exceptions.h"
 #include "runtime/intmath.h"
 #include "runtime/number.h"
@@ -423,9 +424,11 @@ void Language::LoadPacks() {
     bool applied = false;
     try {
       applied = ApplyPack(selection, nullptr, false);
-    } catch (const rt::Exception& e) {
+    } catch (const std::exception&) {
       // A stored broken pack must not break every start: fall back to no pack, keep the file.
-      Log::Print(rt::String("Language pack not applied: ") + rt::String(e.what()));
+      // Any C++ failure counts, an allocation failure too.
+      Log::Print(rt::String("Language pack not applied: ") +
+                 rt::DescribeException(rt::ToRuntimeFailure(std::current_exception())));
     }
     if (!applied) ApplyPack(nullptr, nullptr, true);
     LogLine(rt::String("Language pack chosen: ") + (AppliedPackName.IsNull() ? rt::String("(none)") : AppliedPackName));

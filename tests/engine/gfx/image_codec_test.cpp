@@ -192,6 +192,53 @@ TEST(ImageCodec, HugeFramesFailBeforeTheirPixelsAreAllocated) {
   }
 }
 
+// A small JPEG whose frame header now claims w x h pixels.
+std::vector<uint8_t> JpegClaiming(uint16_t w, uint16_t h, bool progressive) {
+  std::vector<uint8_t> jpeg = EncodeJpeg(Gradient(16, 16), 80, progressive);
+  for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+      jpeg[i + 5] = uint8_t(h >> 8), jpeg[i + 6] = uint8_t(h), jpeg[i + 7] = uint8_t(w >> 8), jpeg[i + 8] = uint8_t(w);
+      break;
+    }
+  return jpeg;
+}
+
+TEST(ImageCodec, AHeaderClaimingMoreThanItsDataHoldsFailsBeforeThePictureIsMade) {
+  // Under the size cap, but far more than the bytes behind the headers can hold.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"png 8000 x 8000", PngHeaderOnly(8000, 8000)},
+      {"png 40000 x 1", PngHeaderOnly(40000, 1)},
+      {"jpeg 8000 x 8000", JpegClaiming(8000, 8000, false)},
+      {"progressive jpeg 8000 x 8000", JpegClaiming(8000, 8000, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool bottomUp : {false, true}) {
+      try {
+        if (bottomUp)
+          DecodeImageBottomUp(c.bytes);
+        else
+          DecodeImage(c.bytes);
+        ADD_FAILURE() << "decoded";
+      } catch (const rt::FormatException& e) {
+        EXPECT_NE(std::string::npos, e.Message().ToUtf8().find("shorter than its image size")) << e.Message().ToUtf8();
+      }
+    }
+  }
+  // Pictures that pack as tightly as deflate and Huffman allow still decode.
+  RgbaImage flat(2048, 2048);
+  const std::vector<uint8_t> png = EncodePng(flat);
+  EXPECT_LT(png.size() * 500, flat.pixels.size());
+  EXPECT_EQ(DecodeImage(png).pixels, flat.pixels);
+  RgbaImage grey(1024, 1024);
+  for (size_t i = 0; i < grey.pixels.size(); ++i) grey.pixels[i] = (i % 4 == 3) ? 255 : 128;
+  EXPECT_EQ(DecodeImage(EncodeJpeg(grey, 10)).width, 1024);
+  EXPECT_EQ(DecodeImage(EncodeJpeg(grey, 10, true)).width, 1024);
+}
+
 TEST(ImageCodec, JpegDecodesCloseToTheSource) {
   RgbaImage src(16, 8);
   for (int y = 0; y < 8; ++y)

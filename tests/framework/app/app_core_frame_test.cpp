@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/input/input_recorder.h"
 #include "runtime/exceptions.h"
+#include "runtime/runtime_failure.h"
 
 namespace vmf {
 namespace {
@@ -172,6 +175,51 @@ TEST_F(AppCoreFrameTest, FrameOrDrawHookFailureShowsOneErrorDialogAndShutsDown) 
     EXPECT_TRUE(engine::Application::QuitRequested());
     EXPECT_EQ(1u, dialogs.size());
     engine::FrameDriver::Shutdown();
+  }
+}
+
+TEST_F(AppCoreFrameTest, AnyCppFailureReachesTheDialogAsARuntimeFailureWithItsMessage) {
+  struct Case {
+    const char* what;
+    std::function<void()> raise;
+    const char* shown;
+  } cases[] = {
+      {"allocation", [] { throw std::bad_alloc(); }, "System.OutOfMemoryException: "},
+      {"standard", [] { throw std::length_error("table too long"); }, "System.SystemException: table too long"},
+      {"runtime", [] { throw rt::FormatException("bad row"); }, "System.FormatException: bad row"},
+      {"other", [] { throw 42; }, "A failure of an unknown kind."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs.clear();
+    engine::Application::ClearQuitForTests();
+    auto core = Host();
+    bool thrown = false;
+    core->onFrame = [&] {
+      if (thrown) return;
+      thrown = true;
+      c.raise();
+    };
+    Frames(1);
+    ASSERT_EQ(1u, dialogs.size());
+    EXPECT_NE(std::string::npos, dialogs[0].text.find(c.shown)) << dialogs[0].text;
+    EXPECT_TRUE(core->get_IsShutDown());
+    core->onFrame = nullptr;
+    engine::FrameDriver::Shutdown();
+  }
+}
+
+TEST_F(AppCoreFrameTest, AwakeTurnsACppFailureIntoARuntimeFailure) {
+  class Failing : public TestCore {
+   public:
+    void OnAwake() override { throw std::bad_alloc(); }
+  };
+  auto core = rt::New<Failing>();
+  try {
+    core->Awake();
+    ADD_FAILURE() << "no failure";
+  } catch (const rt::OutOfMemoryException& e) {
+    EXPECT_NE(e.Message().ToUtf8().find("Insufficient memory"), std::string::npos);
   }
 }
 

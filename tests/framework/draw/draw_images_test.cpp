@@ -1,6 +1,7 @@
 // Images and regions drawn through the real path onto the screen, checked pixel by pixel.
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -243,6 +244,32 @@ TEST_F(ImageDraw, PieSectors) {
     for (auto [x, y] : c.drawn) EXPECT_EQ(Pixel(20 + x, 10 + y), white) << x << "," << y;
     for (auto [x, y] : c.empty) EXPECT_EQ(Pixel(20 + x, 10 + y), kBack) << x << "," << y;
   }
+}
+
+TEST(PieFillOrder, AnglesAscendWithNaNLastAndEqualAnglesKeepTheirOrder) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float p, q;
+    int32_t result;
+  } cases[] = {{1, 2, -1}, {2, 1, 1}, {5, 5, 0}, {nan, 3, 1}, {3, nan, -1}, {nan, nan, 0}, {-0.0f, 0.0f, 0}};
+  for (const auto& c : cases) {
+    rt::Array<float> p(3), q(3);
+    p[2] = c.p, q[2] = c.q;
+    EXPECT_EQ(DrawContext::AngleComparer(p, q), c.result) << c.p << " " << c.q;
+  }
+  EXPECT_EQ(&DrawContext::GetAngleComparer(), &DrawContext::GetAngleComparer());
+  // (30, NaN, -10, 30), tagged by their place, and a fifth point past the count left alone.
+  const float angles[] = {30, nan, -10, 30, -50};
+  rt::Array<rt::Array<float>> points(5);
+  for (int32_t i = 0; i < 5; ++i) {
+    points[i] = rt::Array<float>(5);
+    points[i][0] = static_cast<float>(i);
+    points[i][2] = angles[i];
+  }
+  DrawContext::SortFanPoints(points, 4);
+  std::vector<int32_t> order;
+  for (int32_t i = 0; i < 5; ++i) order.push_back(static_cast<int32_t>(points[i][0]));
+  EXPECT_EQ(order, (std::vector<int32_t>{2, 0, 3, 1, 4}));
 }
 
 TEST_F(ImageDraw, StatisticsCountEachQuadAndEachTextureOncePerFrame) {

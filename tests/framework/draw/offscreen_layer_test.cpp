@@ -115,6 +115,38 @@ TEST_F(Layers, ClearForcesOpaqueAlphaForFormatsWithoutAlpha) {
   }
 }
 
+TEST_F(Layers, CoarseDepthOfALiveLayerIsScaledOnlyWithItsFlag) {
+  auto layer = OffscreenLayer::Create(nullptr, nullptr, Size(8, 8), 0, 1);
+  ASSERT_TRUE(layer->IsAlive());
+  const rt::Ref<SpriteBatchSet> set = layer->GetContext()->BatchSets[0];
+  ASSERT_TRUE(set);
+  ASSERT_EQ(set->layer.Get(), layer.Get());
+  set->coarseDepth = true;
+  SpriteBatchSet::DepthFactor = 0.5f;
+  struct Case {
+    bool scaling;
+    int32_t base;
+    float based, plain;
+  } cases[] = {
+      {true, -1500000, 1499997, 749998},  // trunc(5 * 0.5) = 2
+      {false, -750000, 1499995, 749995},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scaling);
+    layer->depthScaling = c.scaling;
+    EXPECT_EQ(set->GetBaseOffset(), c.base);
+    set->NextDepth(5, true);
+    EXPECT_FLOAT_EQ(set->depth, c.based);
+    set->NextDepth(5, false);
+    EXPECT_FLOAT_EQ(set->depth, c.plain);
+  }
+  set->coarseDepth = false;  // fine depth is never scaled
+  layer->depthScaling = true;
+  set->NextDepth(5, false);
+  EXPECT_FLOAT_EQ(set->depth, 749995);
+  SpriteBatchSet::DepthFactor = 1.0f;
+}
+
 TEST_F(Layers, TransformsFollowTheScale) {
   auto layer = OffscreenLayer::Create(nullptr, nullptr, Size(40, 30), 0, 2);
   ASSERT_EQ(layer->GetScale(), 2);

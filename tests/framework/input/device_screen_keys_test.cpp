@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/player_prefs.h"
+#include "engine/core/quality_settings.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/input/device_screen.h"
@@ -159,6 +160,9 @@ TEST_F(DeviceScreenKeysTest, KeyboardKeyDownPerLayout) {
       {false, "", 304, 21}, {true, "", 304, -1}, {true, "b", 303, 22}, {false, "", 306, -1},
       {true, "", 8, 31},    {true, "", 260, 4},  {true, "", 271, 20},  {true, "", 267, 11},
       {true, "", 276, 16},  {true, "", 293, 24}, {true, "", 48, -1},   {true, "", 109, -1},
+      // Layouts A and B together reach the control keys; either alone does not.
+      {true, "ab", 306, 21}, {true, "ba", 305, 22}, {true, "ab", 304, 21}, {true, "ab", 122, 20},
+      {true, "ab", 120, -1}, {true, "a", 306, -1},  {true, "b", 305, -1},  {false, "a", 306, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
@@ -185,6 +189,67 @@ TEST_F(DeviceScreenKeysTest, KeyboardKeyDownPerLayout) {
   screen->OnKeyboardKeyUp(276, KeyEventRecord(1, 276), &targets);
   EXPECT_EQ(other->Raw, 0);
   EXPECT_EQ(touch->log, (std::vector<std::string>{"-16"}));  // the index, not the mask
+}
+
+TEST_F(DeviceScreenKeysTest, FourSoftKeysGoThroughOneRequestAndCommit) {
+  auto shown = [&] {
+    std::vector<rt::String> out;
+    for (int32_t i = 0; i < 4; ++i) out.push_back(screen->GetSoftKey(i));
+    return out;
+  };
+  EXPECT_EQ(shown(), (std::vector<rt::String>{rt::String::Empty(), rt::String::Empty(), nullptr, nullptr}));
+  screen->SetSoftKeyTexts("Play", "Stop", "Back", "Menu");
+  EXPECT_EQ(screen->GetRequestedSoftKey(2), rt::String("Back"));
+  EXPECT_EQ(shown()[2], rt::String());  // nothing shows before the commit
+  screen->CommitSoftKeys();
+  EXPECT_EQ(shown(), (std::vector<rt::String>{"Play", "Stop", "Back", "Menu"}));
+  // A scene's two objects are the third and fourth entries, as text.
+  screen->SetSoftKeys("A", "B", rt::BoxValue(rt::String("Exit")), nullptr);
+  EXPECT_EQ(shown()[0], rt::String("Play"));
+  // One entry set on its own commits every pending request at once.
+  screen->SetSoftKey(1, "Close");
+  EXPECT_EQ(shown(), (std::vector<rt::String>{"A", "Close", "Exit", nullptr}));
+  // The third entry, shown through the commit, answers the back key.
+  Keys().Pending = 0;
+  screen->OnKeyboardKeyDown(8, KeyEventRecord(0, 8), nullptr);
+  EXPECT_EQ(Keys().Pending, 0x800000);
+  EXPECT_THROW(screen->GetSoftKey(4), rt::IndexOutOfRangeException);
+  EXPECT_THROW(screen->SetSoftKey(-1, "X"), rt::IndexOutOfRangeException);
+}
+
+TEST(DeviceScreenQuality, AntiAliasingFollowsTheEngineSetting) {
+  EXPECT_FALSE(DeviceScreen::IsAntiAliased());
+  engine::QualitySettings::SetAntiAliasing(4);
+  EXPECT_TRUE(DeviceScreen::IsAntiAliased());
+  engine::QualitySettings::SetAntiAliasing(3);  // not a sample count: off
+  EXPECT_FALSE(DeviceScreen::IsAntiAliased());
+  engine::QualitySettings::SetAntiAliasing(0);
+}
+
+TEST_F(DeviceScreenKeysTest, PollTableTakesTheLayoutsOfEachSetUp) {
+  struct Case {
+    bool off;
+    const char* layout;
+    std::vector<std::vector<int32_t>> last;  // entries 24, 25 and 26
+  } cases[] = {
+      {true, "ab", {{306}, {305}, {271, 32, 122, 13}}},
+      {true, "b", {{304}, {303}, {271, 32, 122, 13}}},
+      {true, "a", {{122}, {120}, {271, 32, 13}}},
+      {true, "", {{122}, {120}, {271, 32, 13}}},
+      {false, "", {{304}, {303}, {271, 32, 122, 13}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    Config::OffDevice = c.off;
+    engine::PlayerPrefs::SetString(AppCore::kKeyLayoutKey, c.layout);
+    rt::New<DeviceScreen>();
+    const auto& table = DeviceScreen::get_KeyboardPollTable();
+    ASSERT_EQ(table.size(), 27u);
+    EXPECT_EQ(std::vector<std::vector<int32_t>>(table.begin() + 24, table.end()), c.last);
+  }
+  Config::OffDevice = false;
+  engine::PlayerPrefs::DeleteKey(AppCore::kKeyLayoutKey);
+  DeviceScreen::BuildKeyboardPollTable();
 }
 
 TEST_F(DeviceScreenKeysTest, BackFamilyAgainstSoftKeyLabels) {

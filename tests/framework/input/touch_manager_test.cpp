@@ -7,6 +7,7 @@
 #include "engine/core/screen.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
+#include "framework/draw/draw_context.h"
 #include "framework/platform/platform_bridge.h"
 
 #include <string>
@@ -20,7 +21,10 @@ std::vector<std::string> g_log;
 // Logs the manager's calls; takes the pointer at the region whose id it is told.
 class LoggingLayer : public TouchLayer {
  public:
-  LoggingLayer(std::string name, int32_t takes) : TouchLayer(100, 100), name_(std::move(name)), takes_(takes) {}
+  // Forced: no screen context is handed out here.
+  LoggingLayer(std::string name, int32_t takes) : TouchLayer(100, 100), name_(std::move(name)), takes_(takes) {
+    SetForceActive(1);
+  }
   void BeginFrame() override { g_log.push_back(name_ + " begin"); }
   void ApplyPendingPress() override { g_log.push_back(name_ + " pending"); }
   bool OfferRegion(const rt::Ref<TouchRegion>& r) override {
@@ -36,6 +40,38 @@ class LoggingLayer : public TouchLayer {
   std::string name_;
   int32_t takes_;
 };
+
+TEST(TouchLayerTest, RegionsNeedAForcedLayerOrADefaultContextThatTakesInput) {
+  const rt::Ref<DrawContext> saved = DrawContext::GetDefault();
+  auto screen = rt::New<DrawContext>(100, 100);
+  struct Case {
+    const char* what;
+    bool context;
+    uint8_t block, force;
+    bool on, takes;
+  } cases[] = {
+      {"no default context", false, 0, 0, true, false},
+      {"no default context, forced", false, 0, 1, true, true},
+      {"a context taking input", true, 0, 0, true, true},
+      {"a context blocking input", true, 1, 0, true, false},
+      {"a blocking context, forced", true, 1, 1, true, true},
+      {"switched off, forced", true, 0, 1, false, false},  // the scene stack's isolation wins
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawContext::SetDefault(c.context ? screen : nullptr);
+    screen->InputBlock = c.block;
+    auto layer = rt::New<TouchLayer>(100, 100);
+    layer->SetForceActive(c.force);
+    layer->SetActive(c.on);
+    EXPECT_EQ(layer->IsActive(), c.takes);
+    const rt::Ref<TouchRegion> r = layer->AddRegion(1, 0, 0, 10, 10, 7, nullptr);
+    EXPECT_EQ(static_cast<bool>(r), c.takes);
+    EXPECT_EQ(layer->get_RegionCount(), c.takes ? 1 : 0);
+  }
+  screen->InputBlock = 0;
+  DrawContext::SetDefault(saved);
+}
 
 TEST(TouchManagerTest, DispatchSortsStablyAndOffersFromTheTop) {
   g_log.clear();

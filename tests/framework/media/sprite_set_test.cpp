@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "framework/draw/draw_context.h"
+#include "framework/draw/matrix3.h"
+#include "framework/media/library_exception.h"
+#include "framework/media/sprite_drawable.h"
 #include "framework/media/sprite_pack.h"
 #include "runtime/exceptions.h"
 #include "tools/archive_writer/archive_writer.h"
@@ -156,6 +160,166 @@ TEST(SpriteSetFormat, BadDataFailsClearly) {
   auto bytes = longChunk.Build();
   bytes.insert(bytes.end(), {0, 0, 0, 40, 'F', 'R'});
   EXPECT_THROW(rt::New<SpriteSet>(rt::ByteArray::FromVector(bytes)), rt::Exception);
+}
+
+// The frame box as the loader defines it: over every layer's key at the frame, by the same lookup
+// the drawing uses.
+IntRect BruteBox(const rt::Ref<SpriteSet>& set, int32_t f) {
+  bool any = false;
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (SpriteKeyRecord* r : set->GetFrameLayers(f)) {
+    if (!r || (*r)[kKind] == -9 || (*r)[kKind] == -8 || (*r)[kKind] == -1) continue;
+    const int32_t a = (*r)[kX], b = (*r)[kY], c = a + (*r)[kW], d = b + (*r)[kH];
+    if (!any) {
+      x0 = a, y0 = b, x1 = c, y1 = d, any = true;
+    } else {
+      x0 = std::min(x0, a), y0 = std::min(y0, b), x1 = std::max(x1, c), y1 = std::max(y1, d);
+    }
+  }
+  return IntRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+TEST(SpriteSetFormat, FrameBoxesAgreeWithEveryLayersKeyAtEachFrame) {
+  // Short and long runs between keys, rising and falling, equal frames, keys before 0 and past
+  // the loop, marker kinds and wide values.
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    SpriteSetWriter w;
+    w.frameCount = 1 + static_cast<int>(random() % 250);  // within the 256 wide boxes
+    const int layers = 1 + static_cast<int>(random() % 6);
+    for (int l = 0; l < layers; ++l) {
+      auto& layer = w.AddLayer();
+      int frame = static_cast<int>(random() % 40) - 20;
+      const int n = static_cast<int>(random() % 6);
+      for (int i = 0; i < n; ++i) {
+        const int kinds[] = {0, 1, -1, -8, -9, -5};
+        const bool wide = random() % 8 == 0;
+        SpriteKey k = Key(frame, kinds[random() % 6], static_cast<int>(random() % 200) - 100,
+                          static_cast<int>(random() % 200) - 100, static_cast<int>(random() % 60),
+                          static_cast<int>(random() % 60));
+        if (wide) k.x *= 50, k.w *= 40;
+        layer.keys.push_back(k);
+        frame += static_cast<int>(random() % 4 == 0 ? 0 : random() % 120);
+      }
+    }
+    auto set = Make(w);
+    for (int32_t f = 0; f < w.frameCount; ++f) ASSERT_EQ(set->GetFrameBox(f), BruteBox(set, f)) << round << " " << f;
+  }
+}
+
+TEST(SpriteSetFormat, CountsTheBytesCannotHoldAreRefusedNamingTheSet) {
+  auto sound = OneLayer(1, 2, {Key(0, 0, 0, 0, 1, 1), Key(1, 0, 0, 0, 1, 1)});
+  SpriteSetWriter manyLayers = sound;
+  manyLayers.layerCount = 30000;
+  SpriteSetWriter manyKeys = sound;
+  manyKeys.layers[0].keyCount = 30000;
+  SpriteSetWriter v0Keys = OneLayer(0, 2, {Key(0, 0, 0, 0, 1, 1)});
+  v0Keys.layers[0].keyCount = 2;  // 20 bytes a key in version 0: the one written cannot hold two
+  SpriteSetWriter laterLayers = sound;
+  laterLayers.AddLayer().keys = {Key(0, 0, 0, 0, 1, 1)};
+  laterLayers.layers[0].keyCount = 3;  // the third key would eat the second layer's header
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"layers", manyLayers.Build()},
+      {"keys", manyKeys.Build()},
+      {"version 0 keys", v0Keys.Build()},
+      {"keys over a later layer", laterLayers.Build()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      rt::New<SpriteSet>(rt::ByteArray::FromVector(c.bytes));
+      ADD_FAILURE() << "loaded";
+    } catch (const LibraryException& e) {
+      EXPECT_NE(e.Message().ToUtf8().find("Sprite set \"sprite set\" is damaged"), std::string::npos)
+          << e.Message().ToUtf8();
+    }
+  }
+  EXPECT_NO_THROW(Make(sound));
+}
+
+TEST(SpriteSetFormat, DamagedDataTable) {
+  auto good = OneLayer(1, 2, {Key(0, 0, 0, 0, 1, 1), Key(1, 0, 0, 0, 1, 1)}).Build();
+  auto cut = [&](size_t keep) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(keep)); };
+  auto tail = [&](std::vector<uint8_t> extra) {
+    auto b = good;
+    b.insert(b.end(), extra.begin(), extra.end());
+    return b;
+  };
+  SpriteSetWriter negativeLayers = OneLayer(1, 1, {});
+  negativeLayers.layerCount = -3;
+  SpriteSetWriter negativeFrames = OneLayer(1, -1, {});
+  std::vector<SpriteKey> wide;
+  for (int i = 0; i < 257; ++i) wide.push_back(Key(i, 0, 200, 0, 1, 1));
+  SpriteSetWriter v3 = OneLayer(1, 1, {Key(0, 0, 0, 0, 1, 1)});
+  v3.version = 3;
+  enum Kind { kEnd, kOverflow, kFormat, kLibrary };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    Kind kind;
+  } cases[] = {
+      {"empty", {}, kEnd},
+      {"lead byte only", cut(1), kEnd},
+      {"cut in a key", cut(good.size() - 3), kEnd},
+      {"negative layer count", negativeLayers.Build(), kOverflow},
+      {"negative frame count", negativeFrames.Build(), kOverflow},
+      {"unknown version", v3.Build(), kFormat},
+      {"257 wide keys", OneLayer(1, 257, wide).Build(), kFormat},
+      {"chunk longer than the data", tail({0, 0, 0, 40, 'F', 'R'}), kEnd},
+      {"chunk of two billion bytes", tail({0x7F, 0xFF, 0xFF, 0xFF, 'F', 'R', 'C', 'T'}), kEnd},
+      {"chunk too short for its tag", tail({0, 0, 0, 2, 'F', 'R'}), kEnd},
+      {"layer count past the bytes", {0x7F, 0xFF, 0, 1}, kLibrary},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto bytes = rt::ByteArray::FromVector(c.bytes);
+    switch (c.kind) {
+      case kEnd: EXPECT_THROW(rt::New<SpriteSet>(bytes), rt::Exception); break;
+      case kOverflow: EXPECT_THROW(rt::New<SpriteSet>(bytes), rt::OverflowException); break;
+      case kFormat: EXPECT_THROW(rt::New<SpriteSet>(bytes), rt::FormatException); break;
+      case kLibrary: EXPECT_THROW(rt::New<SpriteSet>(bytes), LibraryException); break;
+    }
+  }
+}
+
+TEST(SpriteSetFormat, ManyLayersOfKeysALoopApartLoadWithExactBoxes) {
+  // The damaged shape that used to cost layers x frames: every layer two keys, at frames 0 and
+  // 32766, moving in x and y.
+  SpriteSetWriter w;
+  w.frameCount = 32767;
+  std::vector<std::pair<SpriteKey, SpriteKey>> keys;
+  for (int l = 0; l < 400; ++l) {
+    keys.emplace_back(Key(0, 0, l % 60 - 30, -(l % 30), 4, 4), Key(32766, 0, 30 - l % 60, l % 40, 4, 4));
+    w.AddLayer().keys = {keys.back().first, keys.back().second};
+  }
+  auto set = Make(w);
+  // Frame ids from 10000 on are mirrored ids, so the far frames are read from the box table and
+  // worked out here with the lookup's interpolation.
+  auto lerp = [](int a, int b, int fa, int fb, int d) {
+    const int step = (b - a) * 4096 / (fb - fa);
+    const int p = step * (d - fa);
+    return a + ((p < 0 ? p + 4095 : p) >> 12);
+  };
+  const auto* table = set->GetBoxTables();
+  for (int32_t f : {0, 1, 2, 1000, 9999, 10000, 16383, 30000, 32765, 32766}) {
+    int x0 = 1000, y0 = 1000, x1 = -1000, y1 = -1000;
+    for (const auto& [a, b] : keys) {
+      const int x = f == b.frame ? b.x : lerp(a.x, b.x, a.frame, b.frame, f);
+      const int y = f == b.frame ? b.y : lerp(a.y, b.y, a.frame, b.frame, f);
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 4), y1 = std::max(y1, y + 4);
+    }
+    const auto* box = &table->frameBoxes[static_cast<size_t>(f) * 4];
+    EXPECT_EQ(IntRect(static_cast<int8_t>(box[0]), static_cast<int8_t>(box[1]), static_cast<int8_t>(box[2]),
+                      static_cast<int8_t>(box[3])),
+              IntRect(x0, y0, x1 - x0, y1 - y0))
+        << f;
+    if (f < 10000) {
+      EXPECT_EQ(set->GetFrameBox(f), BruteBox(set, f)) << f;
+    }
+  }
 }
 
 TEST(SpriteSetFormat, CopiesShareTablesNotState) {
@@ -354,6 +518,67 @@ TEST(SpriteSetDrawing, AnchoredOffsetIsResetAlsoWhenDrawingFails) {
   auto orphan = Make(OneLayer(1, 1, {Key(0, 0, -8, -20, 16, 20)}));
   EXPECT_THROW(orphan->DrawAnchored(d.g, 0, -1, 0x22, 50, 50), rt::NullReferenceException);
   EXPECT_EQ(orphan->GetOffset()[1], 0);
+}
+
+TEST(SpriteDrawables, FilterFrameAndCallbackAtTheDrawPoint) {
+  auto set = Make(OneLayer(1, 2, {Key(0, -2, 2, 3, 10, 5), Key(1, -2, -4, 0, 6, 6)}));
+  auto pack = PackWith(set, 0);
+  struct Case {
+    const char* what;
+    bool withSet, transform;
+    int32_t filterMode;
+    FloatRect seen;
+  } cases[] = {
+      {"callback only", false, false, 0, FloatRect(22, 33, 10, 5)},
+      {"callback under a transform", false, true, 0, FloatRect(2, 3, 10, 5)},
+      {"set, filter and callback", true, false, 2, FloatRect(22, 33, 10, 5)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Drawn d;
+    std::vector<FloatRect> seen;
+    int32_t modeSeen = -1;
+    SpriteDrawable::DrawCallback callback = [&](const rt::Ref<DrawContext>& g, const FloatRect& area) {
+      seen.push_back(area);
+      modeSeen = g->GetColorFilterMode();
+    };
+    auto drawable = c.withSet ? rt::New<SpriteDrawable>(set, 0, callback, c.filterMode, 0x80FF0000)
+                              : rt::New<SpriteDrawable>(callback, IntRect(2, 3, 10, 5), c.filterMode, 0);
+    if (c.transform) d.g->PushMatrix(Matrix3::SharedTranslation(5, 5));
+    const bool before = d.g->HasOffsetLayers();
+    drawable->Draw(d.g, 20, 30);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], c.seen);
+    EXPECT_EQ(modeSeen, c.filterMode);
+    EXPECT_EQ(d.g->GetColorFilterMode(), 0);  // the filter came off again
+    EXPECT_EQ(d.g->HasOffsetLayers(), before);  // and the folded offset
+    if (c.withSet) {
+      EXPECT_FALSE(d.lines.empty());  // the frame's piece was drawn
+    }
+    if (c.transform) d.g->PopMatrix();
+  }
+  // The rectangle is the frame's box; the set is required.
+  EXPECT_EQ(rt::New<SpriteDrawable>(set, 1, 0, 0)->Rectangle, IntRect(-4, 0, 6, 6));
+  EXPECT_EQ(SpriteDrawable::Create(set)->Rectangle, IntRect(2, 3, 10, 5));
+  EXPECT_THROW(rt::New<SpriteDrawable>(nullptr, 0, 0, 0), rt::NullReferenceException);
+  EXPECT_THROW(rt::New<SpriteDrawable>(set, 2, 0, 0), rt::IndexOutOfRangeException);
+  // A failing callback still takes the filter off.
+  Drawn d;
+  auto failing = rt::New<SpriteDrawable>(
+      [](const rt::Ref<DrawContext>&, const FloatRect&) { throw rt::InvalidOperationException("broke"); },
+      IntRect(0, 0, 1, 1), 1, 0x80FF0000);
+  EXPECT_THROW(failing->Draw(d.g, 0, 0), rt::InvalidOperationException);
+  EXPECT_EQ(d.g->GetColorFilterMode(), 0);
+}
+
+TEST(SpriteDrawables, TextNamesTheSet) {
+  auto set = Make(OneLayer(1, 1, {Key(0, 0, 0, 0, 1, 1)}));
+  EXPECT_EQ(rt::New<SpriteDrawable>(nullptr, IntRect(), 0, 0)->ToString(), rt::String("vmf.SpriteDrawable"));
+  EXPECT_EQ(SpriteDrawable::Create(set)->ToString(), rt::String(SpriteSet::kDefaultName));
+  set->set_Name("harbour crane");
+  EXPECT_EQ(SpriteDrawable::Create(set)->ToString(), rt::String("harbour crane"));
+  set->set_Name(nullptr);
+  EXPECT_EQ(SpriteDrawable::Create(set)->ToString(), rt::String(SpriteSet::kDefaultName));
 }
 
 TEST(SpriteSetRegions, MarkersSplitLayersIntoDepths) {

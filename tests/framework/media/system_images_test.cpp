@@ -19,6 +19,7 @@
 #include "runtime/clock.h"
 #include "tests/framework/app/native_log_capture.h"
 #include "tools/archive_writer/archive_writer.h"
+#include "runtime/scope_exit.h"
 #include "tools/sprite_set_writer/sprite_set_writer.h"
 
 namespace vmf {
@@ -132,6 +133,9 @@ TEST_F(SystemImagesTest, ButtonsPressAndRegisterOnlyWithALayer) {
   auto layer = rt::New<PressLayer>();
   layer->HoldDown(3, SystemImages::kButtonAValue);
   TouchManager::set_CurrentLayer(layer);
+  // Layers take regions while the context the screen handed out takes input.
+  DrawContext::SetDefault(g);
+  rt::OnExit noDefault([] { DrawContext::SetDefault(nullptr); });
   drawn.clear();
   g->Translate(5, 7);
   SystemImages::DrawButton(g, 20, 30, 17);

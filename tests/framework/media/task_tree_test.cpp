@@ -273,6 +273,72 @@ TEST_F(TaskTreeTest, ALongSiblingChainIsWrittenReadAndReleasedWithoutDeepRecursi
   back.Clear();
 }
 
+TEST_F(TaskTreeTest, FiftyThousandNestedLevelsAreWrittenReadSearchedAndReleasedWithoutRecursion) {
+  constexpr int32_t kDepth = 50000;
+  rt::ByteArray bytes;
+  {
+    TaskTree tree;
+    rt::Ref<TaskNode> n = tree.Add(Node(1));
+    for (int32_t i = 1; i < kDepth; ++i) n = n->AddChild(Node(i == kDepth - 1 ? 7 : 1));
+    n->next = Node(8);  // the deepest node has a sibling too
+    bytes = Written(tree);
+  }
+  EXPECT_GT(bytes.Length(), 1500000);  // about 32 bytes a level
+  TaskTree back;
+  back.ReadTree(rt::New<ByteArrayInput>(bytes));
+  int32_t depth = 1;
+  rt::Ref<TaskNode> n = back.GetRoot();
+  for (; !n->children.empty(); ++depth) n = n->children[0];
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_EQ(n->state->get_Value(), 7);
+  ASSERT_TRUE(n->next);
+  EXPECT_EQ(back.FindFirst(8).Get(), n->next.Get());
+  EXPECT_EQ(back.FindAll(1).Length(), kDepth - 1);
+  EXPECT_EQ(bytes.Length(), Written(back).Length());
+  n = nullptr;
+  back.Clear();
+}
+
+TEST_F(TaskTreeTest, DamagedStreamsFailWithTheEndOfDataAndKeepTheTree) {
+  TaskTree source;
+  source.Add(Node(1))->AddChild(Node(2));
+  source.Add(Node(3));
+  const rt::ByteArray good = Written(source);
+  auto bytes = [&](int32_t keep) { return rt::ByteArray::FromRange(good.Data(), good.Data() + keep); };
+  auto withCount = [&](int32_t count) {
+    // A root whose child count claims far more children than follow.
+    auto out = rt::New<ByteArrayOutput>();
+    Serializer::WriteBoolean(out, true);
+    Serializer::WriteBoolean(out, true);
+    rt::New<EventId>(1)->Write(out);
+    for (int i = 0; i < 6; ++i) Serializer::WriteInt32(out, -1);
+    Serializer::WriteBoolean(out, false);  // no payload
+    Serializer::WriteBoolean(out, false);  // no next
+    Serializer::WriteInt32(out, count);
+    return out->ToArray();
+  };
+  struct Case {
+    const char* what;
+    rt::ByteArray data;
+  } cases[] = {
+      {"empty", bytes(0)},
+      {"cut in a head", bytes(9)},
+      {"cut before the last record flag", bytes(good.Length() - 1)},
+      {"two billion children", withCount(2000000000)},  // fails at the first missing child
+      {"a negative child count", withCount(-5)},        // none, then the record flag is missing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskTree target;
+    target.Add(Node(9));
+    EXPECT_THROW(target.ReadTree(rt::New<ByteArrayInput>(c.data)), IOFailure);
+    EXPECT_EQ(9, target.GetRoot()->state->get_Value());  // a failed read keeps the tree
+  }
+  TaskTree back;
+  back.ReadTree(rt::New<ByteArrayInput>(good));
+  EXPECT_EQ(2, back.Count());
+}
+
 TEST_F(TaskTreeTest, AutoResetRecordsAreResetEachProcessing) {
   TaskTree tree(Logging({{1, 2}}));
   auto n = tree.Add(Node(1));

@@ -60,6 +60,33 @@ TEST(SourceTableTest, BadCellsAndNumbersFail) {
   }
 }
 
+TEST(SourceTableTest, RowNumbersPastAnyTableAreRefusedNamingTheTable) {
+  struct Case {
+    const char* text;
+    bool refused;
+  } cases[] = {
+      {"1,a,20000000-0,t", true},
+      {"1,a,0-0&2000000000-1,t", true},
+      {"1,a,1048577-0,t", true},
+      {"1,a,1048576-0,t", false},  // the largest row taken
+      {"1,a,7-3,t", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    rt::Array<rt::Ref<PackText>> entries;
+    if (!c.refused) {
+      EXPECT_NO_THROW(Language::ParseSourceTable(c.text, entries));
+      continue;
+    }
+    try {
+      Language::ParseSourceTable(c.text, entries);
+      ADD_FAILURE() << "accepted";
+    } catch (const rt::FormatException& e) {
+      EXPECT_NE(e.Message().ToUtf8().find(pf::kSourceTable), std::string::npos) << e.Message().ToUtf8();
+    }
+  }
+}
+
 class PackLoadTest : public ResourceTest {
  protected:
   void SetUp() override {
