@@ -33,6 +33,9 @@ SpanBlend ClassifyBlend(const PipelineDesc& p) {
     return SpanBlend::Multiply;
   if (p.src == F::One && p.dst == F::Zero) return SpanBlend::Replace;
   if (p.src == F::SrcAlpha && p.dst == F::Zero) return SpanBlend::Scale;
+  if (p.src == F::Zero && p.dst == F::OneMinusSrcAlpha) return SpanBlend::Erase;
+  if (p.src == F::DstColor && p.dst == F::OneMinusSrcAlpha) return SpanBlend::MultiplyOver;
+  if (p.src == F::DstColor && p.dst == F::One) return SpanBlend::MultiplyAdd;
   return SpanBlend::General;
 }
 

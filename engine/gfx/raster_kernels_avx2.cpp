@@ -96,8 +96,16 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
     if (_mm256_testz_si256(ok, ok)) return;
     if (k.cut) {
       // No blend and no modulation (FlatRows sees to it): passing lanes are stored as they
-      // come, the others left unread.
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), ok, s);
+      // come. A whole block is stored plainly, its failing lanes read back first; masked stores
+      // are slow on some processors, so only a row's last pixels take one.
+      if constexpr (kPartial) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), ok, s);
+      } else if (_mm256_movemask_epi8(ok) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), s);
+      } else {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, ok));
+      }
       return;
     }
     s = _mm256_and_si256(s, ok);  // failing lanes go over with nothing, which leaves them as they are
@@ -188,6 +196,7 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     const uint8_t* st = r.stencil;
     const ptrdiff_t stStride = r.stencilStride;
     for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0) {
+      if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
       for (int32_t i = 0; i < full; i += 8)
         OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, src + i, all, opaqueKept,
                                                             st ? st + i : nullptr);

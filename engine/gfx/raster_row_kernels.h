@@ -197,6 +197,15 @@ VMF_VEC_INLINE void WriteRowAny(const RowWrite& w) {
     case SpanBlend::Scale:
       WriteRowT<SpanBlend::Scale>(w);
       return;
+    case SpanBlend::Erase:
+      WriteRowT<SpanBlend::Erase>(w);
+      return;
+    case SpanBlend::MultiplyOver:
+      WriteRowT<SpanBlend::MultiplyOver>(w);
+      return;
+    case SpanBlend::MultiplyAdd:
+      WriteRowT<SpanBlend::MultiplyAdd>(w);
+      return;
     case SpanBlend::General:
       WriteRowT<SpanBlend::General>(w);
       return;
@@ -416,6 +425,37 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   // A row's over, made once: only its pointers change from row to row.
   const bool maskedOver = overAfterTests && passRows && !stencilRows && !depthRows && !w.alphaTest;
   OverRows rowOver{dst, 0, J.fragBuf, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
+  // Untested texels read one to one under the other blends: each block straight from the texel
+  // row, the write's checks and tests left out (the row's last few pixels still take the write).
+  if constexpr (kBlend != SpanBlend::Replace && kBlend != SpanBlend::Over && kBlend != SpanBlend::Premultiplied &&
+                kBlend != SpanBlend::General) {
+    if (overRows && J.textured && !J.bilinear && J.contiguous && !J.shade) {
+      const int32_t full = n & ~7;
+      for (int32_t r = 0; r < J.rows; ++r) {
+        if (prefetch && r + kAhead < J.rows) PrefetchRow(dst + (r + kAhead) * J.dstStride, size_t(n) * 4);
+        uint32_t* const out = dst + r * J.dstStride;
+        const uint32_t* const in = J.lo[r] + J.xa[0];
+        for (int32_t i = 0; i < full; i += 8) {
+          U8x16 lo, hi;
+          std::memcpy(&lo, in + i, 16);
+          std::memcpy(&hi, in + i + 4, 16);
+          if (Untouched<kBlend>(lo) && Untouched<kBlend>(hi)) continue;
+          U32x8 sw, dw;
+          std::memcpy(&sw, in + i, 32);
+          std::memcpy(&dw, out + i, 32);
+          dw = BlendPairs<kBlend>(sw, dw);
+          std::memcpy(out + i, &dw, 32);
+        }
+        if (full < n) {
+          w.dst = out + full;
+          w.src = in + full;
+          w.n = n - full;
+          WriteRowT<kBlend>(w);
+        }
+      }
+      return;
+    }
+  }
   for (int32_t r = 0; r < J.rows; ++r) {
     if (prefetch && r + kAhead < J.rows) {
       const ptrdiff_t at = (r + kAhead) * J.dstStride;
@@ -523,6 +563,15 @@ VMF_VEC_INLINE void RunRowsAny(const RowsJob& J) {
       return;
     case SpanBlend::Scale:
       RunRowsT<SpanBlend::Scale, kWide>(J);
+      return;
+    case SpanBlend::Erase:
+      RunRowsT<SpanBlend::Erase, kWide>(J);
+      return;
+    case SpanBlend::MultiplyOver:
+      RunRowsT<SpanBlend::MultiplyOver, kWide>(J);
+      return;
+    case SpanBlend::MultiplyAdd:
+      RunRowsT<SpanBlend::MultiplyAdd, kWide>(J);
       return;
     case SpanBlend::General:
       RunRowsT<SpanBlend::General, kWide>(J);

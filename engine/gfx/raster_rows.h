@@ -115,6 +115,9 @@ enum class SpanBlend : uint8_t {
   AddSrcAlpha,    // srcalpha one
   Multiply,       // dstcolor zero (or zero srccolor)
   Scale,          // srcalpha zero: the first pass of a weighted pair
+  Erase,          // zero oneminussrcalpha: the first pass of an over in two
+  MultiplyOver,   // dstcolor oneminussrcalpha
+  MultiplyAdd,    // dstcolor one
   General,        // any other factors or operation: the per-fragment blend on each pixel
 };
 

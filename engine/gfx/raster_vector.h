@@ -165,6 +165,15 @@ VMF_VEC_INLINE U32x8 BlendPairs(U32x8 s, U32x8 d) {
       return U32x8(Div255v(x * y));
     else if constexpr (kBlend == SpanBlend::Scale)
       return U32x8(Div255v(x * a));
+    else if constexpr (kBlend == SpanBlend::Erase)
+      return U32x8(Div255v(y * ia));
+    else if constexpr (kBlend == SpanBlend::MultiplyOver) {
+      // x * y + y * ia reaches 2 * 255^2: the sum saturates, then clamps as the blend's does.
+      const U16x16 t = x * y, sum = t + y * ia;
+      const U16x16 sat = sum | U16x16(sum < t);
+      return U32x8(Div255v(sat > 65025 ? U16x16{} + 65025 : sat));
+    } else if constexpr (kBlend == SpanBlend::MultiplyAdd)
+      return U32x8(Min255(y + Div255v(x * y)));
     else
       return sh;
   };
@@ -181,9 +190,10 @@ VMF_VEC_INLINE bool AllAlpha(U8x16 s, int32_t alpha) {
 
 template <SpanBlend kBlend>
 VMF_VEC_INLINE bool Untouched(U8x16 s) {
-  if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::AddSrcAlpha)
+  if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::AddSrcAlpha || kBlend == SpanBlend::Erase)
     return AllAlpha(s, 0);
-  else if constexpr (kBlend == SpanBlend::Premultiplied || kBlend == SpanBlend::Add)
+  else if constexpr (kBlend == SpanBlend::Premultiplied || kBlend == SpanBlend::Add ||
+                     kBlend == SpanBlend::MultiplyOver || kBlend == SpanBlend::MultiplyAdd)
     return _mm_movemask_epi8(_mm_cmpeq_epi32(__m128i(s), _mm_setzero_si128())) == 0xFFFF;
   else
     return false;
