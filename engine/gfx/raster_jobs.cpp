@@ -166,7 +166,7 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   uint8_t slo = 0, shi = 0;
   float zlo = 0, zhi = 0;
   Decided so = Decided::Pass, zo = Decided::Pass;
-  auto look = [&](bool whole) {
+  auto look = [&](bool whole) VMF_LAMBDA_INLINE {
     // A stencil the plane's bounds left at one value, or decided without writes, is what the
     // tiles' would say.
     if (whole || !(single || (!sWrites && so != Decided::Unknown))) {
@@ -179,7 +179,7 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   // Both tests decided, and what they write one value over the rectangle.
   bool changes = false, drawn = false, zWrites = false;
   uint8_t v = 0;
-  auto decided = [&] {
+  auto decided = [&]() VMF_LAMBDA_INLINE {
     if (!(so == Decided::Fail || (so == Decided::Pass && zo != Decided::Unknown))) return false;
     const StencilOp op = so == Decided::Fail ? w.stencilFail : (zo == Decided::Fail ? w.stencilZFail : w.stencilPass);
     changes = false;
