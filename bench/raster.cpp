@@ -128,10 +128,10 @@ struct Bench {
   rt::Ref<Texture2D> sprite, spriteBilinear, spritePremultiplied, full;
   rt::Ref<RenderTexture> target = rt::New<RenderTexture>(kWidth, kHeight, 24);
   // pixman's side: the sprite premultiplied, an opaque copy for the cut-out, the full picture.
-  std::vector<uint32_t> pmSprite, pmOpaque, pmCut, pmFull, pmStencil, pmDst;
+  std::vector<uint32_t> pmSprite, pmStraight, pmOpaque, pmCut, pmFull, pmStencil, pmDst;
   std::vector<uint32_t> pmDepth;
   std::vector<uint8_t> pmStencilBytes;
-  pixman_image_t *siSprite, *siOpaque, *siCut, *siFull, *siStencil, *siDst;
+  pixman_image_t *siSprite, *siStraight, *siOpaque, *siCut, *siFull, *siStencil, *siDst;
 
   Bench() {
     ScreenTarget::Resize(kWidth, kHeight);
@@ -147,6 +147,8 @@ struct Bench {
     full = MakeTexture(kFullW, kFullH, fullPx, FilterMode::Point);
 
     pmSprite = ToPixman(spritePx, kSprite, kSprite, true);
+    // The sprite as it is, for a blend that weights it by its own alpha (pixman's mask).
+    pmStraight = ToPixman(spritePx, kSprite, kSprite, false);
     std::vector<uint32_t> opaque(spritePx);
     for (uint32_t& p : opaque) p |= 0xFF000000u;
     pmOpaque = ToPixman(opaque, kSprite, kSprite, false);
@@ -164,6 +166,7 @@ struct Bench {
       for (int32_t x = 0; x < kWidth; ++x)
         pmStencil[size_t((kHeight - 1 - y) * kWidth + x)] = ((y / 16) & 1) ? 0xFF000000u : 0;
     siSprite = PixmanImage(pmSprite, kSprite, kSprite);
+    siStraight = PixmanImage(pmStraight, kSprite, kSprite);
     siOpaque = PixmanImage(pmOpaque, kSprite, kSprite);
     siCut = PixmanImage(pmCut, kSprite, kSprite);
     siFull = PixmanImage(pmFull, kFullW, kFullH);
@@ -326,6 +329,9 @@ void RegisterCases() {
   auto cutout = MakeMaterial("texture _MainTex\nalphatest greater 0.5", b.sprite);
   auto weighted = MakeMaterial("texture _MainTex\nblend srcalpha zero", b.sprite);
   auto added = MakeMaterial("texture _MainTex\nblend srcalpha one", b.sprite);
+  auto erase = MakeMaterial("texture _MainTex\nblend zero oneminussrcalpha", b.sprite);
+  auto multiplyOver = MakeMaterial("texture _MainTex\nblend dstcolor oneminussrcalpha", b.sprite);
+  auto multiplyAdd = MakeMaterial("texture _MainTex\nblend dstcolor one", b.sprite);
   auto copy = MakeMaterial("texture _MainTex", b.full);
   auto fill = MakeMaterial("blend srcalpha oneminussrcalpha", nullptr);
 
@@ -386,6 +392,31 @@ void RegisterCases() {
         pixman_image_unref(m1);
         pixman_image_unref(m2);
       });
+  // The framework's other blends, against pixman's nearest operators: an over in two passes
+  // (erase by the alpha, then add the colour weighted by it: pixman's add through the sprite's
+  // alpha as the mask, the same arithmetic), and the multiplied overs.
+  Add(
+      "erase", [&b, erase] { b.Sprites(erase, b.places, kSprite, Color::White()); },
+      [&b] { b.Composite(PIXMAN_OP_OUT_REVERSE, b.siSprite, nullptr, b.places, kSprite); });
+  Add(
+      "added_srcalpha", [&b, added] { b.Sprites(added, b.places, kSprite, Color::White()); },
+      [&b] { b.Composite(PIXMAN_OP_ADD, b.siStraight, b.siStraight, b.places, kSprite); });
+  Add(
+      "weighted_erase_add",
+      [&b, erase, added] {
+        b.Sprites(erase, b.places, kSprite, Color::White());
+        b.Sprites(added, b.places, kSprite, Color::White());
+      },
+      [&b] {
+        b.Composite(PIXMAN_OP_OUT_REVERSE, b.siSprite, nullptr, b.places, kSprite);
+        b.Composite(PIXMAN_OP_ADD, b.siStraight, b.siStraight, b.places, kSprite);
+      });
+  Add(
+      "multiply_over", [&b, multiplyOver] { b.Sprites(multiplyOver, b.places, kSprite, Color::White()); },
+      [&b] { b.Composite(PIXMAN_OP_MULTIPLY, b.siSprite, nullptr, b.places, kSprite); });
+  Add(
+      "multiply_add", [&b, multiplyAdd] { b.Sprites(multiplyAdd, b.places, kSprite, Color::White()); },
+      [&b] { b.Composite(PIXMAN_OP_MULTIPLY, b.siSprite, nullptr, b.places, kSprite); });
   Add(
       "fullframe_scaled_point",
       [copy] {

@@ -184,4 +184,35 @@ void DrawContext::DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, i
   DrawStringCore(adjust, rt::String(std::to_string(value).c_str()), anchor, x, y);
 }
 
+// ---- text and images
+
+void DrawContext::DrawString(const rt::String& text, float x, float y) {
+  if (Logging()) Record("DrawString " + text.ToUtf8() + " " + Num(x) + " " + Num(y) + " " + Hex(Color));
+  DrawStringCore(nullptr, text, 17, x, y);
+}
+
+void DrawContext::DrawStringAnchored(const rt::String& text, int32_t anchor, float x, float y) {
+  if (Logging()) Record("DrawStringAnchored " + text.ToUtf8() + " " + std::to_string(anchor) + " " + Num(x) + " " + Num(y) + " " +
+         Hex(Color));
+  DrawStringCore(nullptr, text, anchor, x, y);
+}
+
+void DrawContext::DrawTextAnchored(const rt::String& text, int32_t outlineColor, int32_t anchor, float x, float y) {
+  if (Logging()) Record("DrawTextAnchored " + text.ToUtf8() + " " + Hex(outlineColor) + " " + std::to_string(anchor) + " " + Num(x) +
+         " " + Num(y) + " " + Hex(Color));
+  ++QuietDepth;
+  struct Quiet {
+    DrawContext* c;
+    ~Quiet() { --c->QuietDepth; }
+  } quiet{this};
+  DrawText(nullptr, text, outlineColor, anchor, x, y);
+}
+
+void DrawContext::DrawChars(const rt::Array<char16_t>& chars, int32_t start, int32_t length, float x, float y) {
+  if (start < 0 || length < 0 || start > chars.Length() - length) rt::ThrowArgumentOutOfRange("length");
+  std::u16string s;
+  for (int32_t i = 0; i < length; ++i) s.push_back(chars[start + i]);
+  DrawStringCore(nullptr, rt::String(s), 17, x, y);
+}
+
 }  // namespace vmf

@@ -1,0 +1,372 @@
+// The row kernels built for AVX2: over rows eight pixels a turn with their tests in registers,
+// bilinear rows, flat rectangles, and the jobs' loops. The arithmetic is the baseline's.
+#include "engine/gfx/raster_row_kernels.h"
+
+namespace engine::raster_detail {
+
+namespace {
+
+// The same eight at a time on processors with AVX2; the arithmetic, and so every pixel, is the
+// same. The lanes unpack and pack within their own halves, so pixels keep their places. A row's
+// last few pixels go through masked loads and stores (masked-off lanes have no alpha).
+struct Avx2Consts {
+  __m256i zero, c128, c255, c257, alphaBits, keep, add, mod;
+  // Tested rows: the stencil comparison's operands and results, the alpha interval.
+  __m256i readMask, readRef, greater, equal, less, alphaLo, alphaHi, outside;
+  bool stencil, cut;
+};
+
+// Fewer than eight bytes as the low bytes of a word, in registers: bytes copied into a word in
+// memory and read back as one would wait for the stores.
+__attribute__((always_inline)) inline int64_t LoadFewBytes(const uint8_t* p, int32_t count) {
+  uint64_t out = 0;
+  int shift = 0;
+  if (count & 4) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    out = v;
+    p += 4;
+    shift = 32;
+  }
+  if (count & 2) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    out |= uint64_t(v) << shift;
+    p += 2;
+    shift += 16;
+  }
+  if (count & 1) out |= uint64_t(*p) << shift;
+  return int64_t(out);
+}
+
+// Lanes of the block that pass the tests, within `mask`: the stencil bytes at `stp` (`count` of
+// them), then for a cut-out the alpha interval.
+template <bool kPartial>
+__attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(const Avx2Consts& k, __m256i s,
+                                                                              const uint8_t* stp, int32_t count,
+                                                                              __m256i mask) {
+  __m256i ok = mask;
+  if (k.stencil) {
+    int64_t bytes = 0;
+    if (kPartial)
+      bytes = LoadFewBytes(stp, count);
+    else
+      std::memcpy(&bytes, stp, 8);
+    const __m256i v = _mm256_and_si256(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.readMask);
+    const __m256i pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_cmpgt_epi32(v, k.readRef), k.greater),
+                                                         _mm256_and_si256(_mm256_cmpeq_epi32(v, k.readRef), k.equal)),
+                                         _mm256_and_si256(_mm256_cmpgt_epi32(k.readRef, v), k.less));
+    ok = _mm256_and_si256(ok, pass);
+  }
+  if (k.cut) {
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(k.alphaLo, a), _mm256_cmpgt_epi32(a, k.alphaHi));
+    ok = _mm256_and_si256(ok, _mm256_xor_si256(_mm256_xor_si256(out, k.outside), _mm256_set1_epi32(-1)));
+  }
+  return ok;
+}
+
+// How a block is tested: not at all, by the stencil and alpha tests, or by a row of mask bytes
+// alone (at `stp`).
+enum class BlockTest { None, Tested, Masked };
+
+template <bool kMod, bool kPartial, bool kPre, BlockTest kTest = BlockTest::None>
+__attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
+                                                                         const uint32_t* sp, __m256i mask,
+                                                                         bool opaqueKept, const uint8_t* stp = nullptr,
+                                                                         int32_t count = 8) {
+  if constexpr (kTest == BlockTest::Masked) {
+    // A block the mask shuts everywhere is not read; one it opens everywhere needs no lanes.
+    int64_t bytes = 0;
+    if (kPartial)
+      bytes = LoadFewBytes(stp, count);
+    else
+      std::memcpy(&bytes, stp, 8);
+    if (bytes == 0) return;
+    if (bytes != -1)
+      mask = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.zero), mask);
+  }
+  __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
+                       : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+  s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
+  if constexpr (kTest == BlockTest::Masked) {
+    s = _mm256_and_si256(s, mask);  // shut lanes go over with nothing, which leaves them as they are
+  } else if constexpr (kTest == BlockTest::Tested) {
+    const __m256i ok = TestedLanesAvx2<kPartial>(k, s, stp, count, mask);
+    if (_mm256_testz_si256(ok, ok)) return;
+    if (k.cut) {
+      // No blend and no modulation (FlatRows sees to it): passing lanes are stored as they
+      // come. A whole block is stored plainly, its failing lanes read back first; masked stores
+      // are slow on some processors, so only a row's last pixels take one.
+      if constexpr (kPartial) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), ok, s);
+      } else if (_mm256_movemask_epi8(ok) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), s);
+      } else {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, ok));
+      }
+      return;
+    }
+    s = _mm256_and_si256(s, ok);  // failing lanes go over with nothing, which leaves them as they are
+  }
+  const __m256i sa = _mm256_and_si256(s, k.alphaBits);
+  if (kPre ? _mm256_testz_si256(s, s) : _mm256_testz_si256(sa, sa)) return;
+  const bool opaque = opaqueKept && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, k.alphaBits)) == -1;
+  __m256i slo = _mm256_unpacklo_epi8(s, k.zero), shi = _mm256_unpackhi_epi8(s, k.zero);
+  if (kMod) {
+    slo = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(slo, k.mod), k.c128), k.c257);
+    shi = _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(shi, k.mod), k.c128), k.c257);
+  }
+  __m256i out;
+  if (opaque) {
+    out = kMod ? _mm256_packus_epi16(slo, shi) : s;
+  } else {
+    const __m256i d = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(dp), mask)
+                               : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+    const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
+    const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
+    const __m256i dlo = _mm256_unpacklo_epi8(d, k.zero), dhi = _mm256_unpackhi_epi8(d, k.zero);
+    if (kPre) {
+      const __m256i rlo = _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo));
+      const __m256i rhi = _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi));
+      out = _mm256_packus_epi16(_mm256_add_epi16(slo, _mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257)),
+                                _mm256_add_epi16(shi, _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257)));
+    } else {
+      const __m256i rlo =
+          _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(k.c255, alo)));
+      const __m256i rhi =
+          _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(k.c255, ahi)));
+      out = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(rlo, k.c128), k.c257),
+                                _mm256_mulhi_epu16(_mm256_add_epi16(rhi, k.c128), k.c257));
+    }
+  }
+  if (kPartial)
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), mask, out);
+  else
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
+}
+
+}  // namespace
+
+template <bool kMod, bool kPre>
+__attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
+  Avx2Consts k;
+  k.zero = _mm256_setzero_si256();
+  k.c128 = _mm256_set1_epi16(128);
+  k.c255 = _mm256_set1_epi16(255);
+  k.c257 = _mm256_set1_epi16(257);
+  k.alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+  k.keep = _mm256_set1_epi32(int32_t(r.keep));
+  k.add = _mm256_set1_epi32(int32_t(r.add));
+  k.mod = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(r.mod)), k.zero);
+  const bool opaqueKept = !kMod || (r.mod >> 24) == 255;
+  // Locals, so the stores through the rows cannot be taken to change them.
+  const int32_t n = r.n, rows = r.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t dstStride = r.dstStride, srcStride = r.srcStride;
+  uint32_t* dst = r.dst;
+  const uint32_t* src = r.src;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const bool ahead = n <= 64 && rows > kAhead;
+  if (r.mask && !r.stencil && !r.cut) {
+    const uint8_t* mk = r.mask;
+    const ptrdiff_t mkStride = r.maskStride;
+    for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, mk += mkStride) {
+      if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      for (int32_t i = 0; i < full; i += 8)
+        OverBlockAvx2<kMod, false, kPre, BlockTest::Masked>(k, dst + i, src + i, all, opaqueKept, mk + i);
+      if (tail)
+        OverBlockAvx2<kMod, true, kPre, BlockTest::Masked>(k, dst + full, src + full, tailMask, opaqueKept, mk + full,
+                                                           tail);
+    }
+    return;
+  }
+  if (r.Tested()) {
+    k.stencil = r.stencil != nullptr;
+    k.cut = r.cut;
+    k.readMask = _mm256_set1_epi32(r.readMask);
+    k.readRef = _mm256_set1_epi32(r.readRef);
+    k.greater = _mm256_set1_epi32(r.passGreater ? -1 : 0);
+    k.equal = _mm256_set1_epi32(r.passEqual ? -1 : 0);
+    k.less = _mm256_set1_epi32(r.passLess ? -1 : 0);
+    k.alphaLo = _mm256_set1_epi32(r.alphaLo);
+    k.alphaHi = _mm256_set1_epi32(r.alphaHi);
+    k.outside = _mm256_set1_epi32(r.alphaOutside ? -1 : 0);
+    const uint8_t* st = r.stencil;
+    const ptrdiff_t stStride = r.stencilStride;
+    for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0) {
+      if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      for (int32_t i = 0; i < full; i += 8)
+        OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, src + i, all, opaqueKept,
+                                                            st ? st + i : nullptr);
+      if (tail)
+        OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, src + full, tailMask, opaqueKept,
+                                                           st ? st + full : nullptr, tail);
+    }
+    return;
+  }
+  for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
+    if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+    for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
+    if (tail) OverBlockAvx2<kMod, true, kPre>(k, dst + full, src + full, tailMask, opaqueKept);
+  }
+}
+template void OverRowsAvx2<false, false>(const OverRows& r);
+template void OverRowsAvx2<false, true>(const OverRows& r);
+template void OverRowsAvx2<true, false>(const OverRows& r);
+template void OverRowsAvx2<true, true>(const OverRows& r);
+
+__attribute__((target("avx2"), noinline)) void CopyRowsWide(uint32_t* out, ptrdiff_t stride, const uint32_t* in,
+                                                             ptrdiff_t step, int32_t n, int32_t rows) {
+  CopyRowsVec(out, stride, in, step, n, rows);
+}
+
+__attribute__((target("avx2"), noinline)) void ShadeRowWide(const RowShade& r) { ShadeRowVec(r); }
+
+namespace {
+
+// The same arithmetic with AVX2 intrinsics, eight columns a turn: each block of four widens as it
+// loads, and two blocks narrow with one pack. Blocks whose columns all read one pair of texels
+// (a one-texel texture, a clamped edge) load each texel once. A block: four columns from k on,
+// their channels in 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i BilinearBlockAvx2(const RowBilinear& r, int32_t k,
+                                                                               __m256i wyPair) {
+  const uint32_t* const lo = r.lo;
+  const uint32_t* const hi = r.hi;
+  __m128i q00, q10, q01, q11;
+  if (r.runs && r.runs[k / 4]) {
+    const int32_t x = r.xa[k];
+    q00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + x));
+    q10 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + x + 1));
+    q01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + x));
+    q11 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + x + 1));
+  } else {
+    const int32_t* const xa = r.xa + k;
+    const int32_t* const xb = r.xb + k;
+    const __m128i ia = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xa));
+    const __m128i ib = _mm_loadu_si128(reinterpret_cast<const __m128i*>(xb));
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(ia, _mm_shuffle_epi32(ia, 0)), _mm_cmpeq_epi32(ib, _mm_shuffle_epi32(ib, 0)));
+    if (_mm_movemask_epi8(same) == 0xFFFF) {
+      q00 = _mm_set1_epi32(int32_t(lo[xa[0]]));
+      q10 = _mm_set1_epi32(int32_t(lo[xb[0]]));
+      q01 = _mm_set1_epi32(int32_t(hi[xa[0]]));
+      q11 = _mm_set1_epi32(int32_t(hi[xb[0]]));
+    } else {
+      q00 = _mm_setr_epi32(int32_t(lo[xa[0]]), int32_t(lo[xa[1]]), int32_t(lo[xa[2]]), int32_t(lo[xa[3]]));
+      q10 = _mm_setr_epi32(int32_t(lo[xb[0]]), int32_t(lo[xb[1]]), int32_t(lo[xb[2]]), int32_t(lo[xb[3]]));
+      q01 = _mm_setr_epi32(int32_t(hi[xa[0]]), int32_t(hi[xa[1]]), int32_t(hi[xa[2]]), int32_t(hi[xa[3]]));
+      q11 = _mm_setr_epi32(int32_t(hi[xb[0]]), int32_t(hi[xb[1]]), int32_t(hi[xb[2]]), int32_t(hi[xb[3]]));
+    }
+  }
+  const __m256i wb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.wx + 4 * k));
+  const __m256i wa = _mm256_sub_epi16(_mm256_set1_epi16(256), wb);
+  const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(q00), wa),
+                                       _mm256_mullo_epi16(_mm256_cvtepu8_epi16(q10), wb));
+  const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(q01), wa),
+                                          _mm256_mullo_epi16(_mm256_cvtepu8_epi16(q11), wb));
+  // Then the rows, (top wyTop + bottom wy + 32768) >> 16 in 32-bit lanes by one multiply-add of
+  // each channel's pair: the signed multiply takes top and bottom less 32768, and the sum gets
+  // 32768 times the weights (256) back with the rounding.
+  const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+  const __m256i t = _mm256_xor_si256(top, bias), b = _mm256_xor_si256(bottom, bias);
+  const __m256i back = _mm256_set1_epi32(32768 * 256 + 32768);
+  const __m256i rowsLo =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t, b), wyPair), back), 16);
+  const __m256i rowsHi =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(t, b), wyPair), back), 16);
+  return _mm256_packus_epi32(rowsLo, rowsHi);
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void BilinearRowWide(const RowBilinear& r) {
+  // Each channel's pair of row weights: the top row's in the low half, as the unpacks pair them.
+  const __m256i wyPair = _mm256_set1_epi32(int32_t(r.wy << 16 | (256 - r.wy)));
+  uint32_t* const out = r.out;
+  const int32_t n = r.n;
+  int32_t k = 0;
+  // The pack interleaves the two blocks' halves; the permute puts the pixels back in order.
+  for (; k + 8 <= n; k += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wyPair),
+                                                                     BilinearBlockAvx2(r, k + 4, wyPair)),
+                                                 0xD8));
+  if (k + 4 <= n) {
+    const __m256i p =
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, k, wyPair), _mm256_setzero_si256()), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm256_castsi256_si128(p));
+    k += 4;
+  }
+  for (; k < n; ++k) out[k] = BilinearTexel(r, k);
+}
+
+namespace {
+
+// Such a job in registers: a fill, or the colour's share of each channel worked out once and
+// Over's sums eight pixels a turn (the high half of t * 257 is Div255's (t + (t >> 8)) >> 8).
+__attribute__((target("avx2"), always_inline)) inline bool FlatRowsAvx2(const RowsJob& J) {
+  bool draw = false;
+  if (!FlatUntested(J, draw)) return false;
+  if (!draw) return true;
+  const uint32_t c = J.flatBase, a = c >> 24;
+  uint32_t* row = J.write.dst;
+  const ptrdiff_t stride = J.dstStride;
+  const int32_t n = J.n, rows = J.rows, full = n & ~7;
+  // A narrow rectangle's rows lie far apart, beyond the processor's own prefetching.
+  constexpr int32_t kRowsAhead = 3;
+  const bool ahead = n <= 64 && rows > kRowsAhead;
+  auto ask = [&](int32_t r) VMF_LAMBDA_INLINE {
+    if (ahead && r + kRowsAhead < rows) {
+      const char* p = reinterpret_cast<const char*>(row + kRowsAhead * stride);
+      for (int32_t b = 0; b < 4 * n; b += 64) Prefetch(p + b);
+      Prefetch(p + 4 * n - 1);
+    }
+  };
+  if (J.write.blend == SpanBlend::Replace || a == 255) {
+    const __m256i v = _mm256_set1_epi32(int32_t(c));
+    for (int32_t r = 0; r < rows; ++r, row += stride) {
+      ask(r);
+      if (n >= 8) {
+        for (int32_t i = 0; i < full; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), v);
+        if (full < n) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + n - 8), v);  // overlaps: same colour
+      } else {
+        for (int32_t i = 0; i < n; ++i) row[i] = c;
+      }
+    }
+    return true;
+  }
+  const __m256i lanes = _mm256_set1_epi32(0x00FF00FF), c257 = _mm256_set1_epi16(257);
+  const __m256i ia = _mm256_set1_epi16(int16_t(255 - a));
+  const __m256i srb = _mm256_set1_epi32(int32_t((c & 0x00FF00FFu) * a + 0x00800080u));
+  const __m256i sga = _mm256_set1_epi32(int32_t(((c >> 8) & 0x00FF00FFu) * a + 0x00800080u));
+  for (int32_t r = 0; r < rows; ++r, row += stride) {
+    ask(r);
+    for (int32_t i = 0; i < full; i += 8) {
+      __m256i* p = reinterpret_cast<__m256i*>(row + i);
+      const __m256i d = _mm256_loadu_si256(p);
+      const __m256i rb =
+          _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lanes), ia), srb), c257);
+      const __m256i ga =
+          _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), ia), sga), c257);
+      _mm256_storeu_si256(p, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
+    }
+    for (int32_t i = full; i < n; ++i) row[i] = Over(c, row[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The general job out of line, so a flat one does not pay for its frame.
+__attribute__((target("avx2"), noinline)) void RunRowsWide(const RowsJob& j) { RunRowsAny<true>(j); }
+__attribute__((target("avx2"))) void RunRowsAvx2(const RowsJob& j) {
+  if (!FlatRowsAvx2(j) && !OneToOneRows(j)) RunRowsWide(j);
+}
+
+__attribute__((target("avx2"))) void WriteRowAvx2(const RowWrite& w) { WriteRowAny(w); }
+__attribute__((target("avx2"))) void ShadeRowAvx2(const RowShade& r) { ShadeRowAny(r); }
+__attribute__((target("avx2"))) void BilinearRowAvx2(const RowBilinear& r) { BilinearRowAny(r); }
+
+}  // namespace engine::raster_detail
