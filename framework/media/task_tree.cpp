@@ -265,6 +265,12 @@ void TaskTree::Step() {
 }
 
 bool TaskTree::Visit(const rt::Ref<TaskNode>& node) {
+  if (visitDepth_ >= kMaxVisitDepth) rt::ThrowInvalidOperation("task tree nested too deep to step");
+  struct Depth {
+    int32_t& d;
+    explicit Depth(int32_t& v) : d(v) { ++d; }
+    ~Depth() { --d; }
+  } depth(visitDepth_);
   for (;;) {
     size_t i = 0;
     while (i < node->children.size()) {

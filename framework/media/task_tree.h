@@ -148,6 +148,10 @@ class TaskTree : public rt::Object {
   rt::String ToString() const override;
 
  private:
+  // A step recurses once per level; trees the game builds are a few levels deep, so a deeper one
+  // (only a damaged stream makes it) fails the step instead of overflowing the stack.
+  static constexpr int32_t kMaxVisitDepth = 4096;
+  int32_t visitDepth_ = 0;
   rt::Ref<TaskNode> root_;
   rt::Ref<TaskNode> cursor_;
   std::vector<rt::Ref<TaskNode>> groups_;

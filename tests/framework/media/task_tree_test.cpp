@@ -295,6 +295,9 @@ TEST_F(TaskTreeTest, FiftyThousandNestedLevelsAreWrittenReadSearchedAndReleasedW
   EXPECT_EQ(back.FindFirst(8).Get(), n->next.Get());
   EXPECT_EQ(back.FindAll(1).Length(), kDepth - 1);
   EXPECT_EQ(bytes.Length(), Written(back).Length());
+  // Stepping recurses per level: a tree this deep fails the step instead of the stack.
+  EXPECT_THROW(back.Step(), rt::InvalidOperationException);
+  EXPECT_EQ(bytes.Length(), Written(back).Length());
   n = nullptr;
   back.Clear();
 }
