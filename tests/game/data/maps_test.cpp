@@ -6,6 +6,7 @@
 
 #include "framework/draw/draw_context.h"
 #include "framework/text/language.h"
+#include "game/walkers/start_walks.h"
 #include "tests/game/data/data_support.h"
 #include "tools/data_dump/dump_maps.h"
 #include "tools/data_gen/map_source.h"
@@ -159,6 +160,33 @@ TEST_F(GameDataRecord, TheReportAndTheFinalEvaluationNameTheMap) {
   // The translations cached in English must not reach the tests after this one.
   vmf::Language::ForcedIndex = -1;
   vmf::Language::ClearCache();
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The data build's walk check: every shipped start town walks, and one lane taken away (map 1's
+// lane by the harbour workshop) leaves a home whose work is 19 steps off, named with what it
+// cannot reach.
+TEST_F(GameDataRecord, EveryStartHomeWalksToWorkAndAShop) {
+  const auto finish = [] {
+    for (int32_t pass = 0; pass < 2000; ++pass) GameMain::RunConstructionPass();
+  };
+  for (int32_t map = 0; map <= 5; ++map) {
+    NewGame(map);
+    finish();
+    EXPECT_EQ(game::CheckStartWalks(map), std::vector<std::string>{}) << "map " << map;
+  }
+  NewGame(1);
+  ASSERT_EQ(GameMain::TileGrid[13][15], 1);
+  GameMain::TileGrid[13][15] = 0;
+  finish();
+  EXPECT_EQ(game::CheckStartWalks(1),
+            std::vector<std::string>{"map 1: home 1 (kind 3 at 18,16) reaches no work place within 12 steps "
+                                     "(nearest 19 steps)"});
 }
 
 }  // namespace
