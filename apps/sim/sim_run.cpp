@@ -1,5 +1,6 @@
 #include "apps/sim/sim_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "game/build/map_input_script.h"
 #include "game/state/master_data.h"
 #include "game/sim/event_processor.h"
+#include "game/sim/event_rules.h"
 #include "game/sim/pass_record.h"
 #include "game/state/field_index.h"
 #include "game/state/game_main.h"
@@ -71,6 +73,7 @@ struct MapEdit {
 // A game event queued at a week and step, as the in-game menu's handlers queue them.
 struct ScriptEvent {
   int32_t week, step, type, param, value;
+  std::string where;
   bool done = false;
 };
 
@@ -117,8 +120,10 @@ Script ReadScript(const std::string& path) {
       if (args.size() != 2) throw UsageError{where + ": expected '<update> money <amount> <category>'"};
       const int32_t u = ParseInt(when, where + ": the update");
       if (u < 1) throw UsageError{where + ": updates count from 1"};
-      out.bookings.push_back(Booking{u, ParseInt(args[0], where + ": the amount"),
-                                     ParseInt(args[1], where + ": the category")});
+      const int32_t category = ParseInt(args[1], where + ": the category");
+      // The ledger's seven categories.
+      if (category < 0 || category > 6) throw UsageError{where + ": money categories are 0 to 6"};
+      out.bookings.push_back(Booking{u, ParseInt(args[0], where + ": the amount"), category});
     } else if (verb == "place" || verb == "remove" || verb == "road" || verb == "unroad") {
       const EditVerb v = verb == "place"    ? EditVerb::Place
                          : verb == "remove" ? EditVerb::Remove
@@ -181,7 +186,7 @@ Script ReadScript(const std::string& path) {
       const int32_t type = ParseInt(args[0], where + ": the type");
       if (type < 1) throw UsageError{where + ": event types start at 1"};
       out.events.push_back(ScriptEvent{week, step, type, ParseInt(args[1], where + ": the param"),
-                                       ParseInt(args[2], where + ": the value")});
+                                       ParseInt(args[2], where + ": the value"), where});
     } else {
       throw UsageError{where + ": expected 'money', 'place', 'remove', 'road', 'unroad', 'send', 'reset', 'group' or 'event'"};
     }
@@ -211,6 +216,71 @@ void CheckEdits(const Script& script) {
     const int32_t low = e.verb == EditVerb::Place ? 1 : 0;
     if (e.row < low || e.row >= GameMain::MapRows || e.col < low || e.col >= GameMain::MapCols)
       throw UsageError{e.where + ": the tile lies outside the map"};
+  }
+}
+
+// Placements onto open ground only, as the map input allows them: the script's roads, removals
+// and placements are followed in the order they will run over the loaded map's tiles, so a
+// placement onto water, a road or a building (one of the start or one the script placed) is
+// refused before the run.
+void CheckPlacements(const Script& script) {
+  using G = GameMain;
+  std::vector<const MapEdit*> order;
+  for (const MapEdit& e : script.edits) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(), [](const MapEdit* a, const MapEdit* b) {
+    return a->week != b->week ? a->week < b->week : a->step < b->step;
+  });
+  const size_t cells = static_cast<size_t>(G::MapRows) * static_cast<size_t>(G::MapCols);
+  std::vector<int8_t> tile(cells);
+  std::vector<int32_t> owner(cells, -1);
+  std::map<int32_t, std::vector<size_t>> tilesOf;
+  const auto at = [](int32_t r, int32_t c) { return static_cast<size_t>(r) * static_cast<size_t>(G::MapCols) + static_cast<size_t>(c); };
+  for (int32_t r = 0; r < G::MapRows; ++r)
+    for (int32_t c = 0; c < G::MapCols; ++c) {
+      tile[at(r, c)] = G::TileGrid[r][c];
+      if (G::TileGrid[r][c] == 3) {
+        owner[at(r, c)] = G::ObjectGrid[r][c];
+        tilesOf[G::ObjectGrid[r][c]].push_back(at(r, c));
+      }
+    }
+  int32_t next = G::BuildingPoolSize;  // the script's buildings, numbered past the pool
+  for (const MapEdit* e : order) {
+    const size_t here = at(e->row, e->col);
+    if (e->verb == EditVerb::Road && tile[here] == 0) {
+      tile[here] = 1;
+    } else if (e->verb == EditVerb::Unroad && tile[here] == 1) {
+      tile[here] = 0;
+    } else if (e->verb == EditVerb::Remove && tile[here] == 3) {
+      for (size_t t : tilesOf[owner[here]]) {
+        tile[t] = 0;
+        owner[t] = -1;
+      }
+    } else if (e->verb == EditVerb::Place) {
+      const int32_t footprint = G::BuildingKindFootprint[G::BuildingKindRowOfId[e->kind]];
+      std::vector<size_t> covered;
+      for (const auto& [dr, dc] : G::FootprintOffsets(footprint)) {
+        const int32_t r = e->row + dr, c = e->col + dc;
+        const size_t t = at(r, c);
+        const std::string tileName = "tile " + std::to_string(r) + "," + std::to_string(c);
+        if (tile[t] == 2) throw UsageError{e->where + ": " + tileName + " is water"};
+        if (tile[t] == 1) throw UsageError{e->where + ": " + tileName + " is a road"};
+        if (tile[t] != 0) throw UsageError{e->where + ": " + tileName + " is taken by a building"};
+        covered.push_back(t);
+      }
+      for (size_t t : covered) {
+        tile[t] = 3;
+        owner[t] = next;
+      }
+      tilesOf[next++] = covered;
+    }
+  }
+}
+
+// Events a rule takes, with the master tables of the run registered.
+void CheckEvents(const Script& script) {
+  for (const ScriptEvent& e : script.events) {
+    const std::string why = game::event_rules::EventRefusal(e.type, e.param, e.value);
+    if (!why.empty()) throw UsageError{e.where + ": " + why};
   }
 }
 
@@ -280,6 +350,8 @@ std::string VisitColumns() {
 }
 
 constexpr int32_t NoMap = INT32_MIN;
+// The longest run: 1000 years of 48 weeks.
+constexpr int32_t kMaxYears = 1000;
 
 // Buildings in use by class, walkers, map sprites in use and their high-water mark, the upkeep of
 // the buildings in use and the failed placements of the script.
@@ -627,7 +699,9 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     // As the main scene does when it starts a map.
     GameMain::AllocateMapGrids();
     CheckEdits(script);
+    CheckPlacements(script);
   }
+  CheckEvents(script);
   GameMain::GameRunning = 1;
   rt::Ref<game::AppManager> app = game::AppManager::Instance();
   app->Game[1] = speed;
@@ -751,10 +825,10 @@ int Dispatch(const std::vector<std::string>& args) {
       haveSeed = true;
     } else if (a == "--weeks") {
       weeks = ParseInt(value(), "--weeks");
-      if (weeks < 0) throw UsageError{"--weeks cannot be negative"};
+      if (weeks < 0 || weeks > kMaxYears * 48) throw UsageError{"--weeks is 0 to " + std::to_string(kMaxYears * 48)};
     } else if (a == "--years") {
       years = ParseInt(value(), "--years");
-      if (years < 1 || years > 1000) throw UsageError{"--years is 1 to 1000"};
+      if (years < 1 || years > kMaxYears) throw UsageError{"--years is 1 to " + std::to_string(kMaxYears)};
     } else if (a == "--speed") {
       speed = ParseInt(value(), "--speed");
       if (speed != 0 && speed != 1) throw UsageError{"--speed is 0 or 1"};
@@ -781,6 +855,15 @@ int Dispatch(const std::vector<std::string>& args) {
     return 0;
   }
   const std::vector<std::string> missing = MissingData();
+  if (mapId != NoMap && missing.empty()) {
+    // Only the maps of the data set: another id would run on an empty map.
+    const std::vector<int32_t>& ids = game::InstalledMasterData().mapIds;
+    if (std::find(ids.begin(), ids.end(), mapId) == ids.end()) {
+      std::string list;
+      for (int32_t id : ids) list += (list.empty() ? "" : " ") + std::to_string(id);
+      throw UsageError{"--map " + std::to_string(mapId) + ": no such map (the maps are " + list + ")"};
+    }
+  }
   if (check) {
     std::vector<std::string> problems;
     if (missing.empty()) problems = game::CheckMapStarts();

@@ -59,12 +59,13 @@
 // A's position, waypoint index/count, approach phase, queue number, seat, state and frame.
 // --years Y runs Y years of 48 weeks with the yearly summary and the whole-run checks of
 // apps/sim/soak.h; a failed check exits with status 1.
-// --years Y runs Y years of 48 weeks with the yearly summary and the whole-run checks of
-// apps/sim/soak.h; a failed check exits with status 1.
 // --wander sends walkers beside their own planning: idle walkers, and walkers that have visited
 // for 100 ticks, are sent to buildings drawn from the run's own random source (seeded with S).
 // Bad arguments or a bad script line: a message naming it on standard error and exit status 2,
-// before the first tick; missing data or a failing map: exit status 1.
+// before the first tick; missing data or a failing map: exit status 1. Refused so: a map the data
+// set does not ship, more than 1000 years (or 48000 weeks), a money category outside 0 to 6, a
+// placement onto water, a road or a building (the start town's, or one the script placed or a
+// road it laid before), and an event no rule takes (event_rules::EventRefusal).
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
 #include "game/walkers/planning.h"
+#include "game/walkers/screen_projection.h"
 #include "runtime/intmath.h"
 
 namespace sim {
@@ -31,7 +32,11 @@ std::string Num(int64_t v) { return std::to_string(v); }
 
 Soak* Soak::active_ = nullptr;
 
-Soak::Soak(int32_t years) : years_(years), frozen_(static_cast<size_t>(GameMain::ActorPoolSize), 0) {
+Soak::Soak(int32_t years)
+    : years_(years),
+      frozen_(static_cast<size_t>(GameMain::ActorPoolSize), 0),
+      ride_(static_cast<size_t>(GameMain::ActorPoolSize), 0),
+      flightBound_(static_cast<size_t>(GameMain::ActorPoolSize), -1) {
   active_ = this;
   game::PendingSections::Trace = &trace_;
   game::PassRecord::WeekRolled = [] { active_->Rolled(); };
@@ -54,9 +59,28 @@ void Soak::AfterUpdate() {
   using G = GameMain;
   for (int32_t a = 0; a < G::ActorPoolSize; ++a) {
     if (G::ActorActive[a] >= 1 && a >= G::ActorHighWater) slotsOk_ = false;
-    int32_t& f = frozen_[static_cast<size_t>(a)];
-    f = G::ActorActive[a] >= 1 && G::ActorTimer[a] != 0 ? f + ticks : 0;
+    const size_t w = static_cast<size_t>(a);
+    const bool active = G::ActorActive[a] >= 1;
+    // Getting off may chain into getting on within one tick, so the timer never reads 0 between
+    // them: a change of the transport ridden starts a new stage and its count.
+    const bool newStage = G::ActorsField34[a] != ride_[w];
+    ride_[w] = G::ActorsField34[a];
+    int32_t& f = frozen_[w];
+    f = active && G::ActorTimer[a] != 0 ? (newStage ? ticks : f + ticks) : 0;
     if (f > maxFrozen_) maxFrozen_ = f;
+    int32_t& bound = flightBound_[w];
+    if (!active || G::ActorsField19[a] != 11 || G::ActorsField42[a] < 2) {
+      bound = -1;
+      continue;
+    }
+    const int32_t flown = G::ActorsField05[a];
+    if (bound < 0) {
+      const game::ScreenPoint t = game::FlightTarget(a);
+      const int32_t s = G::ActorsField27[a];
+      bound = flown + game::FlightTicksBound(G::WeightedDistance(G::MapSpriteX[s], G::MapSpriteY[s], t.x, t.y));
+    }
+    if (flown > maxFlight_) maxFlight_ = flown;
+    if (flown > bound) flightOk_ = false;
   }
   for (int32_t s = 0; s < G::MapSpritePoolSize; ++s)
     if (G::MapSpriteInUse[s] != 0 && s >= G::MapSpriteHighWater) slotsOk_ = false;
@@ -123,7 +147,7 @@ bool Soak::Finish(std::ostream& out, std::ostream& err, int32_t guard) {
   const int32_t failures = GameMain::EventErrorCount;
   const bool frozenOk = maxFrozen_ <= kWatchdogTicks;
   out << "soak years=" << yearNo_ << " ticks=" << ticks_ << " guard=" << guard << " failures=" << failures
-      << " slots=" << (slotsOk_ ? "OK" : "BAD") << " frozen=" << maxFrozen_ << " rollovers=" << (rollOk_ ? "OK" : "BAD")
+      << " slots=" << (slotsOk_ ? "OK" : "BAD") << " frozen=" << maxFrozen_ << " flight=" << maxFlight_ << " rollovers=" << (rollOk_ ? "OK" : "BAD")
       << " money=" << (moneyOk_ ? "OK" : "BAD") << "\n";
   bool ok = true;
   const auto check = [&](bool good, const char* what) {
@@ -135,6 +159,7 @@ bool Soak::Finish(std::ostream& out, std::ostream& err, int32_t guard) {
   check(failures == 0, "an event rule failed");
   check(slotsOk_, "a slot in use lies at or above its pool's high-water mark");
   check(frozenOk, "a walker stayed frozen longer than the watchdog allows");
+  check(flightOk_, "a walker stayed in flight longer than a flight can take");
   check(rollOk_, "a week did not have 286 simulated ticks");
   check(moneyOk_, "a year did not close with its start money plus its net");
   return ok;

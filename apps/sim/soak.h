@@ -7,11 +7,14 @@
 // (trips: departures of the year by the class of their destination; money: at the year's close,
 // S the money at its start, X the net of the ledger's year column; transports: transport rows
 // the active walkers own; roles: roles discovered; kinds: building kinds available). At the end:
-//   soak years=N ticks=T guard=G failures=F slots=OK|BAD frozen=MAX rollovers=OK|BAD money=OK|BAD
+//   soak years=N ticks=T guard=G failures=F slots=OK|BAD frozen=MAX flight=MAX rollovers=OK|BAD money=OK|BAD
 // and a line on standard error for every check that failed (the run then exits with status 1):
 // the tick guard caught nothing and the event processor no failure; every slot in use lies below
-// its pool's high-water mark; no walker kept its boarding timer running longer than the watchdog
-// allows; every week had 286 simulated ticks; each year closed with its start money plus its net.
+// its pool's high-water mark; no walker kept its boarding or alighting timer running longer than
+// the watchdog allows (an alighting that ends in a boarding in one tick starts the count again);
+// no walker stayed in flight longer than a flight can take from where it was first seen
+// (FlightTicksBound, flight: the longest flight in ticks); every week had 286 simulated ticks;
+// each year closed with its start money plus its net.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +50,10 @@ class Soak {
   bool rollOk_ = true, slotsOk_ = true, moneyOk_ = true;
   std::string firstBad_;
   std::vector<int32_t> frozen_;
-  int32_t maxFrozen_ = 0;
+  std::vector<int8_t> ride_;            // the transport ridden at the last update, to see a stage end
+  std::vector<int32_t> flightBound_;    // the flight ticks a walker in flight may reach; -1 on the ground
+  int32_t maxFrozen_ = 0, maxFlight_ = 0;
+  bool flightOk_ = true;
   int32_t yearStart_ = 0;
   std::string pending_;  // the yearly line of the rollover just seen
   int64_t trips_[5] = {0, 0, 0, 0, 0}, failed_ = 0, formed_ = 0, dissolved_ = 0, upgrades_ = 0;

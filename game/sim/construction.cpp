@@ -111,10 +111,7 @@ void GameMain::RunConstructionPass() {
       const int32_t k = kind[b];
       if (kindId[k] == 7 && BuildingsField09[b] <= 0 && GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
         SetBuildingType(b, BuildingKindRowOfId[67]);
-        if (EventShorts200[40] == 0) {
-          EventShorts200[40] = 1;
-          QueueEvent(9, 40, 0);
-        }
+        RaiseOnce(EventShorts200, 9, 40, 0);
       }
       const int32_t k2 = kind[b];
       const int32_t cls = kindClass[k2];

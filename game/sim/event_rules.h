@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "runtime/array.h"
 #include "runtime/string.h"
@@ -37,6 +38,18 @@ void WalkerCall();                    // type 19
 void Match();                         // type 20
 void Gift();                          // type 21
 void DeferredBooking();               // type 22
+
+// Whether a rule takes an event of this type with this param and value, as far as they can be
+// judged before the game runs (slots and rows within their pools and tables, sub-cases and
+// report numbers a rule serves): empty when it does, else what is wrong, for the run program's
+// script check.
+std::string EventRefusal(int32_t type, int32_t param, int32_t value);
+// The parts of that check kept beside their rules: report numbers (type 9) and town-news
+// sub-cases (type 8).
+std::string ReportRefusal(int32_t param, int32_t value);
+std::string NewsRefusal(int32_t subCase, int32_t value);
+// Shared by those checks: empty when 0 <= v < size, else "<what> V is not 0 to SIZE-1".
+std::string OutsideRange(const char* what, int32_t v, int32_t size);
 
 // The final evaluation's money component (entry 0) and its score from the nine components:
 // entries 0 to 6 summed, times 100 plus entries 7 and 8, over 100, in 64 bits, kept in 32.

@@ -4,6 +4,7 @@
 
 #include "framework/base/string_util.h"
 #include "game/sim/event_rules.h"
+#include "game/sim/game_event_type.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "runtime/intmath.h"
@@ -191,6 +192,34 @@ void Prize() {
   G::SwapImage(4, 0);
   G::EventsField12 = 1;
   G::MenuState = 29;
+}
+
+std::string OutsideRange(const char* what, int32_t v, int32_t size) {
+  if (v >= 0 && v < size) return "";
+  return std::string(what) + " " + std::to_string(v) + " is not 0 to " + std::to_string(size - 1);
+}
+
+std::string EventRefusal(int32_t type, int32_t param, int32_t value) {
+  switch (type) {
+    case GameEventType::KindAvailable: return OutsideRange("the kind row", value, G::BuildingKindCount);
+    case GameEventType::WalkerWindow:
+    case GameEventType::WalkerCall: return OutsideRange("the walker", param, G::ActorPoolSize);
+    case GameEventType::NewRole: {
+      const std::string walker = OutsideRange("the walker", param, G::ActorPoolSize);
+      return walker.empty() ? OutsideRange("the role row", value, G::RoleCount) : walker;
+    }
+    case GameEventType::TownNews: return NewsRefusal(param, value);
+    case GameEventType::Report: return ReportRefusal(param, value);
+    case GameEventType::FixedNotice:
+      if (param == 27 || param == 29) return OutsideRange("the walker", value, G::ActorPoolSize);
+      return param >= 0 && param <= 10 ? "" : "no fixed notice " + std::to_string(param);
+    case GameEventType::KindLevelUp: return OutsideRange("the kind row", param, G::BuildingKindCount);
+    case GameEventType::Prize: return param >= 1 && param <= 4 ? "" : "prizes are 1 to 4, not " + std::to_string(param);
+    case GameEventType::DeferredBooking: return OutsideRange("the money category", value, G::Ledger.Length());
+    default:
+      if (type >= GameEventType::StartNotice && type <= GameEventType::DeferredBooking) return "";
+      return "no rule serves event type " + std::to_string(type);
+  }
 }
 
 void DeferredBooking() { G::AddMoney(G::CurrentEventParam, G::CurrentEventValue); }

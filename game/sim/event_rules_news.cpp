@@ -287,6 +287,13 @@ bool IsWalkerCase(int32_t s) { return s == 26 || (s >= 59 && s <= 61) || (s >= 6
 
 }  // namespace
 
+std::string NewsRefusal(int32_t s, int32_t v) {
+  if (IsWalkerCase(s) || s == 9 || s == 10) return OutsideRange("the walker", v, G::ActorPoolSize);
+  if (s == 4 || s == 6 || s == 7 || s == 8 || (s >= 11 && s <= 14)) return OutsideRange("the building", v, G::BuildingPoolSize);
+  if ((s >= 4 && s <= 22) || s == 53 || s == 56 || s == 63) return "";
+  return "no town news " + std::to_string(s);
+}
+
 void TownNews(GameMain& scene) {
   const int32_t s = G::CurrentEventParam;
   const int32_t v = G::CurrentEventValue;

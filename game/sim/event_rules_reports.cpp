@@ -167,6 +167,16 @@ int32_t CountClass3() {
 
 }  // namespace
 
+std::string ReportRefusal(int32_t p, int32_t value) {
+  if (InRange(p, 30, 33)) return OutsideRange("the donating building", value, G::BuildingPoolSize);
+  if (InRange(p, 100, 149)) {
+    const int32_t row = G::TableCRowOfId[p - 100];
+    return G::TableCId[row] == p - 100 && row < G::TableCCount ? "" : "report " + std::to_string(p) + " names no combination";
+  }
+  if (KeysOf(p) == nullptr) return "no report " + std::to_string(p);
+  return AboutWalker(p) ? OutsideRange("the walker", value, G::ActorPoolSize) : "";
+}
+
 void Report(GameMain& scene) {
   const int32_t p = G::CurrentEventParam;
   int32_t card = -1;

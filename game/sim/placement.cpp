@@ -6,19 +6,7 @@
 namespace game {
 namespace {
 
-// The tiles a footprint covers besides its origin (r, c), as row and column offsets.
-std::vector<std::pair<int32_t, int32_t>> FootprintTiles(int32_t footprint) {
-  switch (footprint) {
-    case 1:
-      return {{0, 0}, {-1, 0}};
-    case 2:
-      return {{0, 0}, {0, -1}};
-    case 3:
-      return {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}};
-    default:
-      return {{0, 0}};
-  }
-}
+std::vector<std::pair<int32_t, int32_t>> FootprintTiles(int32_t footprint) { return GameMain::FootprintOffsets(footprint); }
 
 void ClearStatusRows(int32_t s) {
   for (int32_t i = 0; i < GameMain::MapSpritesField16[s].Length(); ++i) GameMain::MapSpritesField16[s][i] = 0;
@@ -196,6 +184,19 @@ void GameMain::SetSlotStatus(int32_t slot, int32_t type, int32_t value, int32_t 
     const int32_t v = RoleTableField07[r];
     if (MapSpritesField20[s][3] + v > 100) MapSpritesField20[s][3] = 100 - v;
     MapSpritesField19[s][3] = v;
+  }
+}
+
+std::vector<std::pair<int32_t, int32_t>> GameMain::FootprintOffsets(int32_t footprint) {
+  switch (footprint) {
+    case 1:
+      return {{0, 0}, {-1, 0}};
+    case 2:
+      return {{0, 0}, {0, -1}};
+    case 3:
+      return {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}};
+    default:
+      return {{0, 0}};
   }
 }
 

@@ -41,9 +41,9 @@ void GameMain::RunCategoryFlags() {
 
 void GameMain::RunOneShotEvent() {
   PendingSections::Note("RunOneShotEvent");
+  // Marked done only once the event is stored: a full queue tries again next tick.
   if (EventShorts200[64] != 1) return;
-  EventShorts200[64] = 2;
-  QueueEvent(11, 6, 0);
+  if (QueueEvent(11, 6, 0)) EventShorts200[64] = 2;
 }
 
 void GameMain::CheckStagePromotion() {
@@ -109,8 +109,7 @@ void GameMain::CheckBonusFlag() {
   int32_t sum = 0;
   for (int32_t i = 0; i <= 3; ++i) sum = rt::AddWrap(sum, ParamGlobalBonus[i]);
   if (sum < 1) return;
-  EventShorts30[8] = 1;
-  QueueEvent(11, 3, 0);
+  RaiseOnceAt(EventShorts30, 8, 11, 3, 0);
 }
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "framework/base/random_source.h"
 #include "framework/containers/float3.h"
@@ -147,6 +149,8 @@ class GameMain : public GameScreenBase {
   static void UpdateActorLinks(int32_t actor);
   static void ResetActor(int32_t actor);
   static void SetSlotStatus(int32_t slot, int32_t type, int32_t value, int32_t duration, int32_t sprite);
+  // The tiles a footprint code covers, as row and column offsets from the building's tile.
+  static std::vector<std::pair<int32_t, int32_t>> FootprintOffsets(int32_t footprint);
   static int32_t PlaceBuilding(int32_t kind, int32_t row, int32_t col, int32_t mode, int32_t loading,
                                int32_t spriteTag);
   static void UpdateBuildingGeometry(int32_t slot);

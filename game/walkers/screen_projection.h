@@ -1,5 +1,5 @@
 // Where a map position lands on the screen for a walker's sprite: the projection the sprite
-// placement and the kind-116 ride's trail share.
+// placement and the kind-116 ride's trail share, and the target of a flight.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,22 @@ inline int32_t WalkerScreenX(int32_t x, int32_t y, int32_t sprite) {
 inline int32_t WalkerScreenY(int32_t x, int32_t y, int32_t sprite, int32_t height) {
   return x * 30 / 1200 + y * 30 / 1200 - GameMain::MapSpritesField12[sprite] + height + 7;
 }
+
+// The screen point a flying walker makes for: its spot before the destination door, lifted by the
+// height of that tile.
+struct ScreenPoint {
+  int32_t x, y;
+};
+inline ScreenPoint FlightTarget(int32_t i) {
+  const int32_t s = GameMain::ActorsField27[i];
+  const int32_t n = GameMain::ActorsField42[i];
+  const int32_t px = GameMain::ActorsField49[i][n - 2], py = GameMain::ActorsField50[i][n - 2];
+  const int32_t height = -(GameMain::HeightGrid[px / 600][py / 600] / 20) * 15;
+  return {WalkerScreenX(px, py, s), WalkerScreenY(px, py, s, height)};
+}
+
+// Ticks within which a flight lands, at any speed, once its sprite is `distance` weighted pixels
+// from its target: up to ten to reach full speed, then at least a pixel closer every tick.
+inline int32_t FlightTicksBound(int32_t distance) { return 10 + distance; }
 
 }  // namespace game

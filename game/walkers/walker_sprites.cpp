@@ -12,8 +12,7 @@ void GameMain::FlyActor(int32_t i) {
   const int32_t n = ActorsField42[i];
   const int32_t px = ActorsField49[i][n - 2], py = ActorsField50[i][n - 2];
   ActorsField05[i] += 1;
-  const int32_t height = -(HeightGrid[px / 600][py / 600] / 20) * 15;
-  const int32_t tx = WalkerScreenX(px, py, s), ty = WalkerScreenY(px, py, s, height);
+  const auto [tx, ty] = FlightTarget(i);
   const int32_t angle = DirectionAngle(MapSpriteX[s], MapSpriteY[s], tx, ty);
   ActorsField02[i] = static_cast<int16_t>(angle);
   const int32_t f = std::min(ActorsField05[i], 10);
@@ -22,8 +21,16 @@ void GameMain::FlyActor(int32_t i) {
   // The flight speeds up over its first ten ticks.
   if (WeightedDistance(MapSpriteX[s], MapSpriteY[s], tx, ty) > v / 4) {
     const int32_t step = v * f / 10;
-    MapSpriteX[s] += step * WalkTableA[k] / 1000;
-    MapSpriteY[s] += step * WalkTableB[k] / 1000;
+    int32_t dx = step * WalkTableA[k] / 1000, dy = step * WalkTableB[k] / 1000;
+    // A slow transport's full-speed step can round to nothing on both axes, which would leave it
+    // in the air for ever; it then creeps a pixel toward the target on each axis not yet reached.
+    // Only such a stalled flight moves differently, so every flight that lands keeps its path.
+    if (dx == 0 && dy == 0 && f == 10) {
+      dx = (tx > MapSpriteX[s]) - (tx < MapSpriteX[s]);
+      dy = (ty > MapSpriteY[s]) - (ty < MapSpriteY[s]);
+    }
+    MapSpriteX[s] += dx;
+    MapSpriteY[s] += dy;
   }
   if (WeightedDistance(MapSpriteX[s], MapSpriteY[s], tx, ty) > v / 4) return;
   ActorsField41[i] = static_cast<int8_t>(n - 2);

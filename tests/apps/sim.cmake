@@ -44,6 +44,19 @@ foreach(soak_map 0 1 2 3 4 5)
   add_test(NAME sim_soak_map${soak_map} COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=soak -DYEARS=2
            -DSOAK_MAP=${soak_map} -DFIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures -P ${sim_check})
 endforeach()
-# Minutes under the sanitizers on a loaded machine: more than the suite's default timeout.
+# Minutes under the sanitizers on a loaded machine: more than the suite's default timeout, for
+# every run of many simulated weeks.
 set_tests_properties(sim_years_map sim_years_no_map sim_soak_map0 sim_soak_map1 sim_soak_map2 sim_soak_map3
-                     sim_soak_map4 sim_soak_map5 PROPERTIES TIMEOUT 900)
+                     sim_soak_map4 sim_soak_map5 sim_run_speed_0 sim_run_speed_1 sim_map_run sim_event_run
+                     sim_group_run sim_walker_run sim_construction_run sim_upgrade_run PROPERTIES TIMEOUT 900)
+# The soak's checks and the refusals of bad command lines and scripts, in process: the program's
+# own sources without its entry point.
+file(GLOB sim_run_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/sim/*.cpp)
+list(REMOVE_ITEM sim_run_sources ${CMAKE_SOURCE_DIR}/apps/sim/main.cpp)
+file(GLOB sim_run_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/sim/*_test.cpp)
+add_executable(test_sim_run ${sim_run_tests} ${sim_run_sources})
+vmf_link_all(test_sim_run)
+target_link_libraries(test_sim_run PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(test_sim_run PRIVATE VMF_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VMF_BINARY_DIR="${CMAKE_BINARY_DIR}")
+gtest_discover_tests(test_sim_run DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                     PROPERTIES ENVIRONMENT "VMF_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

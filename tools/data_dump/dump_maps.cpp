@@ -11,6 +11,10 @@
 #include "game/state/master_data.h"
 #include "game/state/state_data.h"
 #include "tools/data_dump/dump.h"
+#include "framework/text/language.h"
+#include "game/sim/event_rules.h"
+#include "game/walkers/start_walks.h"
+#include "tools/data_gen/texts_check.h"
 #include "tools/data_gen/map_source.h"
 #include "tools/tsv/tsv.h"
 
@@ -82,6 +86,59 @@ int DumpMap(const Args& args) {
                    GameMain::BuildingName[s].ToUtf8() + "\n";
   std::printf("%s%s", roads.c_str(), buildings.c_str());
   return 0;
+}
+
+int CheckMaps(const Args& args) {
+  const bool verbose = args.size() == 2 && args[1] == "--walks";
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && !verbose))
+    throw UsageError("a data folder is needed, optionally with --walks");
+  std::vector<std::string> problems;
+  std::vector<std::string> textFiles;
+  for (const auto& e : fs::directory_iterator(fs::path(args[0]) / "texts"))
+    if (e.path().extension() == ".tsv") textFiles.push_back(e.path().string());
+  std::sort(textFiles.begin(), textFiles.end());
+  std::vector<std::string> ignored;  // the text build reports the rows' own faults
+  const datagen::TextSet texts = datagen::LoadTexts(textFiles, ignored);
+  for (int32_t id = 0; id <= 5; ++id) {
+    LoadFresh(id);
+    // The texts that take the map's name read it from the map's TableM row: in both languages it
+    // must be the name the map's source gives.
+    const std::string where = "map " + std::to_string(id);
+    const datagen::MapSource source =
+        datagen::ReadMapSource((fs::path(args[0]) / "maps" / ("map" + std::to_string(id) + ".txt")).string());
+    if (id >= GameMain::TableMCount || GameMain::TableMTextKey[id].IsNull()) {
+      problems.push_back(where + ": no TableM row names it");
+    } else {
+      for (int32_t language : {0, 1}) {
+        vmf::Language::ForcedIndex = language;
+        vmf::Language::ClearCache();
+        const std::string name = game::event_rules::MapName().ToUtf8();
+        const datagen::TextRow* row = texts.Find(source.nameId);
+        const std::string want = row == nullptr ? "<no text " + source.nameId + ">" : language == 0 ? row->ja : row->en;
+        if (name.empty() || name.find('{') != std::string::npos || name != want)
+          problems.push_back(where + ", language " + std::to_string(language) + ": the map's name in texts is '" +
+                             name + "', not '" + want + "' (" + source.nameId + ")");
+      }
+      vmf::Language::ForcedIndex = -1;
+      vmf::Language::ClearCache();
+    }
+    // The start buildings finish in the first construction passes; only then do they let walkers through.
+    const auto unfinished = [] {
+      for (int32_t b = 0; b < GameMain::BuildingSlots; ++b)
+        if (GameMain::BuildingInUse[b] == 1 && GameMain::BuildingState[b] != 0) return true;
+      return false;
+    };
+    for (int32_t pass = 0; pass < 10000 && unfinished(); ++pass) GameMain::RunConstructionPass();
+    const std::vector<game::StartWalk> walks = game::StartWalks();
+    if (verbose)
+      for (const game::StartWalk& w : walks)
+        std::printf("map %d home %d kind %d at %d,%d work %d shop %d\n", id, w.slot, w.kind, w.row, w.col, w.work,
+                    w.shop);
+    for (const std::string& p : game::CheckStartWalks(id)) problems.push_back(p);
+    std::printf("map %d: %zu start homes, walking range %d\n", id, walks.size(), game::StartWalkRange());
+  }
+  for (const std::string& p : problems) std::fprintf(stderr, "vmf_data_dump maps: %s\n", p.c_str());
+  return problems.empty() ? 0 : 1;
 }
 
 int DumpTables(const Args& args) {

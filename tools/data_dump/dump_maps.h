@@ -11,6 +11,10 @@ using Args = std::vector<std::string>;
 
 // map N: the map loaded through GameMain.LoadMap, its grids in the form of its source file.
 int DumpMap(const Args& args);
+// maps DATA [--walks]: every map checked: the texts name it as its source (DATA/maps) does, in
+// both languages, and each start home reaches a work place and a shop by road within walking
+// range (--walks: every home's shortest routes). 1 when a check fails, each problem on stderr.
+int CheckMaps(const Args& args);
 // tables: the row count of every master table and the values of the constant tables.
 int DumpTables(const Args& args);
 

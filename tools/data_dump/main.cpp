@@ -25,6 +25,7 @@ constexpr Command kCommands[] = {
     {"inventory", data_dump::DumpInventory, "DATA BUILT  counts per kind and the uses not yet met"},
     {"sound", data_dump::DumpSound, "RESOURCES --data DIR  the sound archive's list and every clip it names"},
     {"map", data_dump::DumpMap, "N  the map loaded through the game's loader: grids, roads and buildings"},
+    {"maps", data_dump::CheckMaps, "DATA [--walks]  each map's name in texts, and its start homes reach work and a shop by road in range"},
     {"tables", data_dump::DumpTables, "  rows of the master tables and the constant tables"},
 };
 

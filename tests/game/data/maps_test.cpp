@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "framework/draw/draw_context.h"
+#include "framework/text/language.h"
+#include "game/walkers/start_walks.h"
 #include "tests/game/data/data_support.h"
 #include "tools/data_dump/dump_maps.h"
 #include "tools/data_gen/map_source.h"
@@ -111,9 +114,79 @@ TEST_F(GameDataRecord, TheInventoryCountsTextsTablesAndMaps) {
   const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_TRUE(has("master table building_kinds: 110 rows"));
   EXPECT_TRUE(has("master table kind_levels: 158 rows"));
-  EXPECT_TRUE(has("texts map: 21 ids, ja 21, en 21"));
+  EXPECT_TRUE(has("texts map: 27 ids, ja 27, en 27"));
   EXPECT_TRUE(has("map 5: 28 x 28, 113 of 113 start buildings placed"));
   EXPECT_TRUE(has("map 0: 23 x 23, 9 of 9 start buildings placed"));
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// Report 3 and the final evaluation name the map they are played on, in both languages: map 0
+// and map 5, the one added to the map table.
+TEST_F(GameDataRecord, TheReportAndTheFinalEvaluationNameTheMap) {
+  for (int32_t language : {0, 1}) {
+    for (int32_t map : {0, 5}) {
+      vmf::Language::ForcedIndex = language;
+      vmf::Language::ClearCache();
+      NewGame(map);
+      auto g = rt::New<vmf::DrawContext>(240, 240);
+      g->get_CurrentStyle()->Set(1, true);
+      GameMain::DefaultDrawContext = g;
+      rt::Ref<GameMain> scene = rt::New<GameMain>();
+      const datagen::TextRow* row = SourceTexts().Find("MapName" + std::to_string(map));
+      ASSERT_NE(row, nullptr);
+      const std::string name = language == 0 ? row->ja : row->en;
+      const std::string where = "map " + std::to_string(map) + " language " + std::to_string(language);
+      ASSERT_TRUE(GameMain::QueueEvent(9, 3, 0));
+      scene->ProcessEvents();
+      const std::string report = GameMain::MessageLogTextB[0].ToUtf8();
+      EXPECT_NE(report.find(name), std::string::npos) << where << ": " << report;
+      EXPECT_EQ(report.find('{'), std::string::npos) << where << ": " << report;
+      CloseWindows();
+      ASSERT_TRUE(GameMain::QueueEvent(5, 0, 0));
+      scene->ProcessEvents();
+      std::string shown;
+      for (int32_t i = 0; i < GameMain::NoticeLineCount; ++i) shown += GameMain::NoticeLines[i].ToUtf8();
+      EXPECT_NE(shown.find(name), std::string::npos) << where << ": " << shown;
+      EXPECT_EQ(shown.find('{'), std::string::npos) << where << ": " << shown;
+      CloseWindows();
+      EXPECT_EQ(GameMain::EventErrorCount, 0) << where;
+    }
+  }
+  // The translations cached in English must not reach the tests after this one.
+  vmf::Language::ForcedIndex = -1;
+  vmf::Language::ClearCache();
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The data build's walk check: every shipped start town walks, and one lane taken away (map 1's
+// lane by the harbour workshop) leaves a home whose work is 19 steps off, named with what it
+// cannot reach.
+TEST_F(GameDataRecord, EveryStartHomeWalksToWorkAndAShop) {
+  const auto finish = [] {
+    for (int32_t pass = 0; pass < 2000; ++pass) GameMain::RunConstructionPass();
+  };
+  for (int32_t map = 0; map <= 5; ++map) {
+    NewGame(map);
+    finish();
+    EXPECT_EQ(game::CheckStartWalks(map), std::vector<std::string>{}) << "map " << map;
+  }
+  NewGame(1);
+  ASSERT_EQ(GameMain::TileGrid[13][15], 1);
+  GameMain::TileGrid[13][15] = 0;
+  finish();
+  EXPECT_EQ(game::CheckStartWalks(1),
+            std::vector<std::string>{"map 1: home 1 (kind 3 at 18,16) reaches no work place within 12 steps "
+                                     "(nearest 19 steps)"});
 }
 
 }  // namespace

@@ -131,8 +131,12 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
         EXPECT_EQ(GameMain::TableJQuadB[row][q], r.Int("b" + std::to_string(q)));
       }
     }
-    ASSERT_EQ(GameMain::TableMCount, 5);
-    EXPECT_EQ(GameMain::TableMTextKey2[4].ToUtf8(), KeyOf("TopicNote4"));
+    // One row a map, map 5 included: the map's name and its second text.
+    ASSERT_EQ(GameMain::TableMCount, 6);
+    for (int32_t m = 0; m < 6; ++m) {
+      EXPECT_EQ(GameMain::TableMTextKey[m].ToUtf8(), KeyOf("MapName" + std::to_string(m)));
+      EXPECT_EQ(GameMain::TableMTextKey2[m].ToUtf8(), KeyOf("MapNote" + std::to_string(m)));
+    }
   }
   {
     const Tsv f = ReadTsv(DataPath("master/sprite_frames.tsv"));
@@ -279,8 +283,8 @@ TEST_F(GameDataRecord, MasterTextKeysAreSharedOnlyWhereTheTablesSaySo) {
                 30),
             30u);
   EXPECT_EQ(
-      count([](int32_t r) { return (r % 2 ? GameMain::TableMTextKey2 : GameMain::TableMTextKey)[r / 2].ToUtf8(); }, 10),
-      10u);
+      count([](int32_t r) { return (r % 2 ? GameMain::TableMTextKey2 : GameMain::TableMTextKey)[r / 2].ToUtf8(); }, 12),
+      12u);
   std::set<std::string> labels;
   for (const int32_t language : {0, 1}) {
     vmf::Language::ForcedIndex = language;
@@ -291,7 +295,7 @@ TEST_F(GameDataRecord, MasterTextKeysAreSharedOnlyWhereTheTablesSaySo) {
   }
   EXPECT_EQ(labels.size(), 57u);
   all.insert(labels.begin(), labels.end());
-  EXPECT_EQ(all.size(), 443u);
+  EXPECT_EQ(all.size(), 445u);  // TableM: a name and a second text for each of the six maps
 }
 
 }  // namespace

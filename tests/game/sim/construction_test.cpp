@@ -191,6 +191,28 @@ TEST_F(Construction, WarningRestartsAtTheDrawnValue) {
   EXPECT_EQ(n, 311 - 17);
 }
 
+TEST_F(Construction, TheUpgradeEventWaitsForRoomInAFullQueue) {
+  Kind(1, 7, 1, 0, 6);
+  Kind(2, 67, 1, 0, 6);
+  Building(0, 1, 4, 4);
+  Road(4, 5, 4);
+  G::ConstantsField21 = 241;
+  for (int32_t i = 0; i < G::EventQueueType.Length(); ++i) G::EventQueueType[i] = 30;
+  G::RunConstructionPass();
+  EXPECT_EQ(G::BuildingKind[0], 2);  // upgraded, but its event found no room
+  EXPECT_EQ(G::EventShorts200[40], 0);
+  for (int32_t i = 0; i < G::EventQueueType.Length(); ++i) G::EventQueueType[i] = 0;
+  // The next kind-7 building to upgrade raises it.
+  G::BuildingKind[0] = 1;
+  G::BuildingState[0] = 0;
+  G::RunConstructionPass();
+  EXPECT_EQ(G::BuildingKind[0], 2);
+  EXPECT_EQ(G::EventShorts200[40], 1);
+  EXPECT_EQ(G::EventQueueType[0], 9);
+  EXPECT_EQ(G::EventQueueParam[0], 40);
+  EXPECT_EQ(G::EventQueueType[1], 0);
+}
+
 TEST_F(Construction, KindSevenUpgradesAtItsScoreOnce) {
   Kind(1, 7, 1, 0, 6);
   Kind(2, 67, 1, 0, 6);

@@ -84,6 +84,31 @@ TEST_F(StepChecks, TheOneShotAndTheBonusFlagRaiseOnce) {
   EXPECT_EQ(Queued(), (std::vector<Event>{{11, 6, 0}, {11, 3, 0}}));
 }
 
+// With every queue entry taken the events cannot be stored, so their flags stay as they were and
+// the checks raise them once room is made.
+TEST_F(StepChecks, TheOneShotAndTheBonusFlagWaitForRoomInAFullQueue) {
+  struct Case {
+    const char* what;
+    void (*check)();
+    rt::Array<int16_t> flags;
+    int32_t flag, before, after;
+    Event event;
+  };
+  G::ParamGlobalBonus[0] = 1;
+  for (const Case& c : {Case{"one-shot", &G::RunOneShotEvent, G::EventShorts200, 64, 1, 2, {11, 6, 0}},
+                        Case{"bonus", &G::CheckBonusFlag, G::EventShorts30, 8, 0, 1, {11, 3, 0}}}) {
+    c.flags[c.flag] = static_cast<int16_t>(c.before);
+    for (int32_t i = 0; i < G::EventQueueType.Length(); ++i) G::EventQueueType[i] = 30;
+    for (int32_t t = 0; t < 3; ++t) c.check();
+    EXPECT_EQ(c.flags[c.flag], c.before) << c.what;
+    ClearQueue();
+    for (int32_t t = 0; t < 3; ++t) c.check();
+    EXPECT_EQ(c.flags[c.flag], c.after) << c.what;
+    EXPECT_EQ(Queued(), (std::vector<Event>{c.event})) << c.what;
+    ClearQueue();
+  }
+}
+
 TEST_F(StepChecks, TheStagePromotionCheck) {
   struct Case {
     int32_t stage, staff, seniors, categories, p2288, money, active;

@@ -2,6 +2,10 @@
 // of a rising transport with its landing, and the anchor capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "game/walkers/screen_projection.h"
 #include "tests/game/walkers/walker_map.h"
 
 namespace game_test {
@@ -84,6 +88,54 @@ TEST_F(WalkerSprites, TheFlightSpeedsUpAndLandsOnTheSpotBeforeTheDoor) {
   // The placement after the landing draws the walker at once at its map position.
   G::PlaceActorSprite(0);
   EXPECT_EQ(Sprite(), (P{22, 142}));
+}
+
+// Every flight lands within FlightTicksBound of its start distance, whatever the speed and heading.
+// Slow transports (10 and 14 pixels) round their full-speed step to nothing on most headings: they
+// creep a pixel toward the target on each axis not yet reached; every other tick of every speed
+// moves by the table's step, so the flights that landed before land on the same path.
+TEST_F(WalkerSprites, EveryFlightLandsWithinItsBound) {
+  constexpr double kPi = 3.14159265358979323846;
+  G::ActorsField34[0] = 8;
+  int32_t crept = 0, flights = 0;
+  for (int32_t speed : {10, 14, 20, 30, 40, 400}) {
+    for (int32_t distance : {3, 40, 300, 900}) {
+      for (int32_t heading = 0; heading < 360; heading += 15) {
+        G::TableGCol4[8] = speed;
+        G::ActorsField19[0] = 11;
+        G::ActorsField05[0] = 0;
+        Waypoints(0, {{600, 600}, {3300, 3300}, {3300, 3900}});
+        G::MapSpritesField11[100] = 16;
+        G::MapSpritesField12[100] = 29;
+        const double rad = heading * kPi / 180.0;
+        G::MapSpriteX[100] = 22 + static_cast<int32_t>(std::lround(distance * std::cos(rad)));
+        G::MapSpriteY[100] = 142 + static_cast<int32_t>(std::lround(distance * std::sin(rad)));
+        const int32_t bound = game::FlightTicksBound(G::WeightedDistance(G::MapSpriteX[100], G::MapSpriteY[100], 22, 142));
+        int32_t ticks = 0;
+        while (G::ActorsField19[0] == 11 && ticks <= bound) {
+          const P before = Sprite();
+          const bool far = G::WeightedDistance(before.first, before.second, 22, 142) > speed / 4;
+          G::FlyActor(0);
+          ++ticks;
+          const int32_t k = ((G::ActorsField02[0] * 2 + 900) / 3) % 240;
+          const int32_t step = speed * std::min(ticks, 10) / 10;
+          P move{step * G::WalkTableA[k] / 1000, step * G::WalkTableB[k] / 1000};
+          if (!far) move = {0, 0};
+          if (far && move == P{0, 0} && ticks >= 10) {
+            move = {(22 > before.first) - (22 < before.first), (142 > before.second) - (142 < before.second)};
+            ++crept;
+          }
+          ASSERT_EQ(Sprite(), (P{before.first + move.first, before.second + move.second}))
+              << "speed " << speed << " distance " << distance << " heading " << heading << " tick " << ticks;
+        }
+        EXPECT_EQ(G::ActorsField19[0], 1) << "speed " << speed << " distance " << distance << " heading " << heading;
+        EXPECT_LE(ticks, bound) << "speed " << speed << " distance " << distance << " heading " << heading;
+        ++flights;
+      }
+    }
+  }
+  EXPECT_EQ(flights, 6 * 4 * 24);
+  EXPECT_GT(crept, 0);
 }
 
 TEST_F(WalkerSprites, TheAnchorIsCapturedForTwoTransports) {

@@ -109,7 +109,7 @@ TEST(MasterGeneration, AnAbsentTextIdNamesTheTableRow) {
 // A kind id that names no building kind would be filed under kind row 0 without a word.
 TEST(MasterGeneration, AKindIdMustNameABuildingKind) {
   std::vector<std::string> problems;
-  const TextSet texts = LoadTexts({std::string(VMF_SOURCE_DIR) + "/data/texts/state.tsv"}, problems);
+  const TextSet texts = LoadTexts({std::string(VMF_SOURCE_DIR) + "/data/texts/state.tsv", std::string(VMF_SOURCE_DIR) + "/data/texts/map.tsv"}, problems);
   vmf_test::TempFolder folder;
   for (const auto& e : std::filesystem::directory_iterator(std::string(VMF_SOURCE_DIR) + "/data/master"))
     std::filesystem::copy_file(e.path(), folder.path() / e.path().filename());
@@ -127,6 +127,47 @@ TEST(MasterGeneration, AKindIdMustNameABuildingKind) {
       << master.problems[0];
   EXPECT_NE(master.problems[1].find("kind_levels.tsv:2: kind 23 is not a building kind"), std::string::npos)
       << master.problems[1];
+}
+
+}  // namespace
+}  // namespace datagen
+
+namespace datagen {
+namespace {
+
+// Rows the registrars would take wrongly: each fault, made in a copy of the master tables, names
+// its file, row and column and stops the build.
+TEST(MasterGeneration, BadRowsNameTheirFileRowAndColumn) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string from, to;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a duplicate building-kind id", "building_kinds.tsv", "\n120\tKind120\t", "\n121\tKind120\t",
+       "building_kinds.tsv:4: column id: building kind 121 is already defined on line 2"},
+      {"a role without its row", "roles.tsv", "\n42\tRole42\t60\t70\t20\t50\t80\t20\t0\t20\t10\n", "\n",
+       "roles.tsv:71: column id: role 42 has no row (the roles are 0 to 69)"},
+      {"a signed byte overflowed", "building_kinds.tsv", "\n121\tKind121\t20\t3\t", "\n121\tKind121\t20\t300\t",
+       "building_kinds.tsv:2: column col4: 300 does not fit a signed byte (-128 to 127)"},
+  };
+  std::vector<std::string> problems;
+  const TextSet texts = LoadTexts({std::string(VMF_SOURCE_DIR) + "/data/texts/state.tsv", std::string(VMF_SOURCE_DIR) + "/data/texts/map.tsv"}, problems);
+  for (const Case& c : cases) {
+    vmf_test::TempFolder folder;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(VMF_SOURCE_DIR) + "/data/master"))
+      std::filesystem::copy_file(e.path(), folder.path() / e.path().filename());
+    const std::string path = (folder.path() / c.file).string();
+    std::string text = ReadFile(path);
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    text.replace(at, c.from.size(), c.to);
+    WriteFile(path, text);
+    const MasterSource master = GenerateMaster(folder.path().string(), texts);
+    ASSERT_EQ(master.problems.size(), 1u) << c.what << (master.problems.empty() ? "" : ": " + master.problems[0]);
+    EXPECT_NE(master.problems[0].find(c.problem), std::string::npos) << c.what << ": " << master.problems[0];
+  }
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// The soak's whole-run checks on walkers held by hand: a walker really frozen fails the run, an
+// alighting that chains into a boarding does not, and a flight that never lands fails it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "apps/sim/soak.h"
+#include "game/sim/pending_sections.h"
+#include "tests/game/walkers/walker_map.h"
+
+namespace game_test {
+namespace {
+
+class SoakChecks : public WalkerMap {
+ protected:
+  void SetUp() override {
+    WalkerMap::SetUp();
+    Walker(0, 3300, 3300);
+  }
+  // One scene update that ran one tick: what the step's trace shows the soak.
+  static void Tick(sim::Soak& soak) {
+    game::PendingSections::Trace->push_back("UpdateWalkers");
+    soak.AfterUpdate();
+  }
+  static std::string Finish(sim::Soak& soak, bool* ok) {
+    std::ostringstream out, err;
+    *ok = soak.Finish(out, err, 0);
+    return out.str() + err.str();
+  }
+};
+
+TEST_F(SoakChecks, AWalkerHeldOnItsTimerFailsButAChainedStageDoesNot) {
+  struct Case {
+    const char* what;
+    int32_t ticks, chainAt;  // chainAt: the tick the ride changes with the timer still running; -1 none
+    bool ok;
+    const char* frozen;
+  };
+  for (const Case& c : {Case{"alighting into boarding", 173, 85, true, "frozen=89"},
+                        Case{"one boarding at the watchdog's limit", 121, -1, true, "frozen=121"},
+                        Case{"held for ever", 400, -1, false, "frozen=400"}}) {
+    sim::Soak soak(1);
+    G::ActorsField34[0] = 3;  // getting off transport row 3
+    G::ActorTimer[0] = 1;
+    for (int32_t t = 1; t <= c.ticks; ++t) {
+      if (t == c.chainAt) G::ActorsField34[0] = 0;  // off, and at once getting on again
+      Tick(soak);
+    }
+    bool ok = false;
+    const std::string out = Finish(soak, &ok);
+    EXPECT_EQ(ok, c.ok) << c.what << "\n" << out;
+    EXPECT_NE(out.find(c.frozen), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(out.find("stayed frozen") != std::string::npos, !c.ok) << c.what << "\n" << out;
+    G::ActorTimer[0] = 0;
+  }
+}
+
+TEST_F(SoakChecks, AFlightPastItsBoundFails) {
+  // First seen after one tick of flight, 30 weighted pixels from its target: 41 ticks at most.
+  Waypoints(0, {{600, 600}, {3300, 3300}, {3300, 3900}});
+  G::MapSpritesField11[100] = 16;
+  G::MapSpritesField12[100] = 29;
+  for (int32_t ticks : {41, 42}) {
+    sim::Soak soak(1);
+    G::ActorsField19[0] = 11;
+    G::ActorsField05[0] = 0;
+    G::MapSpriteX[100] = 22 + 30;  // the spot projects to (22, 142)
+    G::MapSpriteY[100] = 142;
+    for (int32_t t = 0; t < ticks; ++t) {
+      G::ActorsField05[0] += 1;  // a flight that never gets closer
+      Tick(soak);
+    }
+    G::ActorsField19[0] = 1;  // landed at last: the flight's count is kept
+    Tick(soak);
+    bool ok = false;
+    const std::string out = Finish(soak, &ok);
+    EXPECT_EQ(ok, ticks == 41) << out;
+    EXPECT_NE(out.find("flight=" + std::to_string(ticks)), std::string::npos) << out;
+    EXPECT_EQ(out.find("stayed in flight") != std::string::npos, ticks != 41) << out;
+  }
+}
+
+}  // namespace
+}  // namespace game_test
