@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/scratch_folder.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "framework/app/config.h"
@@ -29,14 +30,8 @@ bool OwnFileIsBack() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vmf::Config::LogEnabled = false;
-  char pattern[] = "/tmp/vmf_input_recorder_fuzz_XXXXXX";
-  if (!::mkdtemp(pattern)) std::abort();
-  static const std::string folder = pattern;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  });
-  engine::Application::Facts().persistentDataPath = pattern;
+  const std::string pattern = vmf_fuzz::MakeScratchFolder("input_recorder");
+  engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(pattern);
   engine::Application::Facts().productName = "fuzz";
   engine::Files::CreateDirectories(vmf::InputRecorder::DataFolder().string());
   engine::Files::WriteAllBytes(OwnFile(), kOwn);

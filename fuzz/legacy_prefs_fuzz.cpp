@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/scratch_folder.h"
 #include "engine/core/player_prefs.h"
 
 namespace {
@@ -18,13 +19,7 @@ std::string g_folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/vmf_legacy_prefs_fuzz_XXXXXX";
-  if (!::mkdtemp(pattern)) std::abort();
-  static const std::string folder = pattern;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  });
+  const std::string pattern = vmf_fuzz::MakeScratchFolder("legacy_prefs");
   g_folder = pattern;
   return 0;
 }

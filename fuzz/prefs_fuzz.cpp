@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/scratch_folder.h"
 #include "engine/core/player_prefs.h"
 #include "framework/storage/prefs_store.h"
 #include "runtime/exceptions.h"
@@ -19,8 +20,7 @@ std::string g_folder;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/vmf_prefs_fuzz_XXXXXX";
-  if (!::mkdtemp(pattern)) std::abort();
+  const std::string pattern = vmf_fuzz::MakeScratchFolder("prefs");
   g_folder = pattern;
   return 0;
 }

@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/scratch_folder.h"
 #include "engine/core/application.h"
 #include "engine/gfx/image_codec.h"
 #include "framework/app/app_core.h"
@@ -41,14 +42,8 @@ void AddEntry(const std::string& name, std::vector<uint8_t> bytes) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vmf::Config::LogEnabled = false;
-  char pattern[] = "/tmp/vmf_sprite_pack_fuzz_XXXXXX";
-  if (!::mkdtemp(pattern)) std::abort();
-  static const std::string folder = pattern;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  });
-  engine::Application::Facts().persistentDataPath = pattern;
+  const std::string pattern = vmf_fuzz::MakeScratchFolder("sprite_pack");
+  engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(pattern);
   vmf::Config::DataFolderName = rt::String::Empty();
   vmf::FileStorage::InitStatics();
   // Name variants need the device locale, and items are made on the main thread: this one.

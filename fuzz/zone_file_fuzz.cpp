@@ -10,17 +10,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "fuzz/scratch_folder.h"
 #include "framework/platform/native_calls.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/vmf_zone_file_fuzz_XXXXXX";
-  if (!::mkdtemp(pattern)) std::abort();
-  static const std::string folder = pattern;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-  });
-  ::setenv("TZDIR", pattern, 1);
+  const std::string pattern = vmf_fuzz::MakeScratchFolder("zone_file");
+  ::setenv("TZDIR", pattern.c_str(), 1);
   return 0;
 }
 

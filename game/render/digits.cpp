@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "framework/draw/draw_context.h"
+#include "game/render/draw_cell.h"
 #include "framework/text/text_box.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -15,10 +16,6 @@ namespace {
 
 using G = GameMain;
 
-void Cell(vmf::DrawContext& g, const rt::Ref<vmf::PixelImage>& image, int32_t sx, int32_t sy, int32_t w, int32_t h,
-          int32_t x, int32_t y) {
-  g.DrawRegion(image, sx, sy, w, h, static_cast<float>(x), static_cast<float>(y));
-}
 
 enum class Variant { Digits, Number, NumberB };
 
@@ -34,17 +31,17 @@ int32_t DrawFigures(vmf::DrawContext& g, int32_t x, int32_t y, int32_t value, in
   int32_t total = glyphWidth + signWidth + 8 * n;
   if (variant == Variant::NumberB) total += 8;
   int32_t o = align == -1 ? -(total / 2) - 2 : align == 1 ? -total : 0;
-  if (lead) Cell(g, G::DigitSheet, variant == Variant::Number ? 142 : 0, row, 9, 10, x + o + signWidth, y);
-  if (sign) Cell(g, G::DigitSheet, value >= 0 ? 92 : 100, row, 8, 10, x + o, y);
+  if (lead) DrawSheetCell(g, G::DigitSheet, variant == Variant::Number ? 142 : 0, row, 9, 10, x + o + signWidth, y);
+  if (sign) DrawSheetCell(g, G::DigitSheet, value >= 0 ? 92 : 100, row, 8, 10, x + o, y);
   if (lead) o += 9;
   const int32_t left = x + o + signWidth;
   for (int32_t k = n - 1; k >= 0; --k) {
     const int32_t d = rt::ParseInt32(text.Substring(k, 1));
-    Cell(g, G::DigitSheet, 9 + 8 * d, row, 8, 10, left + 8 * k, y);
+    DrawSheetCell(g, G::DigitSheet, 9 + 8 * d, row, 8, 10, left + 8 * k, y);
     const int32_t j = n - 1 - k;
-    if (j > 0 && j % 3 == 0) Cell(g, G::DigitSheet, 89, row + 6, 3, 4, left + 8 * n - 8 * j - 2, y + 5);
+    if (j > 0 && j % 3 == 0) DrawSheetCell(g, G::DigitSheet, 89, row + 6, 3, 4, left + 8 * n - 8 * j - 2, y + 5);
   }
-  if (variant == Variant::NumberB) Cell(g, G::DigitSheet, 152, row, 8, 10, left + 8 * n, y);
+  if (variant == Variant::NumberB) DrawSheetCell(g, G::DigitSheet, 152, row, 8, 10, left + 8 * n, y);
   return signWidth + 8 * n;
 }
 
@@ -74,7 +71,7 @@ int32_t GameMain::DrawMoney(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32
   auto unitAt = [&](int32_t width) { return left ? width : centre ? width / 2 : 0; };
   if (AppManager::UsesAltNumberFormat()) {
     const int32_t width = DrawDigits(g, x, y, value, style, align, colourRow);
-    Cell(*g, MoneyUnitImage, 37, 54, 9, 10, x + unitAt(width), y);
+    DrawSheetCell(*g, MoneyUnitImage, 37, 54, 9, 10, x + unitAt(width), y);
     return width;
   }
   if (hundredsFlag != 0)
@@ -82,7 +79,7 @@ int32_t GameMain::DrawMoney(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32
   if (!GameScreenBase::IsBaseLanguage())
     return DrawNumberB(g, x + shift + 10, y, rt::MulWrap(value, 10), style | 1, align, colourRow);
   const int32_t width = DrawDigits(g, x, y, value, style, align, colourRow);
-  Cell(*g, DigitSheet, 127, rt::MulWrap(10, colourRow), wideUnit != 0 ? 14 : 7, 10, x + unitAt(width), y);
+  DrawSheetCell(*g, DigitSheet, 127, rt::MulWrap(10, colourRow), wideUnit != 0 ? 14 : 7, 10, x + unitAt(width), y);
   return width;
 }
 
@@ -90,7 +87,7 @@ void GameMain::DrawMoneyPlate(const rt::Ref<vmf::DrawContext>& gRef, int32_t kin
                               int32_t value, int32_t hundredsFlag) {
   if (kind != 0 && kind != 1) return;
   vmf::DrawContext& g = *gRef;
-  Cell(g, PanelSheet, 47, 49, kind == 0 ? 57 : 53, 18, x, y);
+  DrawSheetCell(g, PanelSheet, 47, 49, kind == 0 ? 57 : 53, 18, x, y);
   // Layouts A to D: the end piece's x, the extension's x (-1 none) and the value's offset.
   int32_t layout = 3;
   if (AppManager::UsesAltNumberFormat())
@@ -103,18 +100,18 @@ void GameMain::DrawMoneyPlate(const rt::Ref<vmf::DrawContext>& gRef, int32_t kin
   static constexpr int32_t kExtension[2][4] = {{27, 35, -1, 27}, {6, 12, -1, 6}};
   static constexpr int32_t kOffset[2][4] = {{28, 8, 0, 0}, {20, 8, 0, 0}};
   if (kind == 0)
-    Cell(g, PanelSheet, 112, 49, 7, 18, x + kEnd[0][layout], y);
+    DrawSheetCell(g, PanelSheet, 112, 49, 7, 18, x + kEnd[0][layout], y);
   else
-    Cell(g, PanelSheet, 79, 49, 40, 18, x + kEnd[1][layout], y);
-  if (kExtension[kind][layout] >= 0) Cell(g, PanelSheet, 53, 49, 60, 18, x + kExtension[kind][layout], y);
+    DrawSheetCell(g, PanelSheet, 79, 49, 40, 18, x + kEnd[1][layout], y);
+  if (kExtension[kind][layout] >= 0) DrawSheetCell(g, PanelSheet, 53, 49, 60, 18, x + kExtension[kind][layout], y);
   if (AppManager::IsWideTextLanguage())
     vmf::TextBox::DrawText(gRef, Text(kind == 0 ? texts::MoneyPlateCaption0 : texts::MoneyPlateCaption1),
                            vmf::DrawContext::PackRgb(12, 69, 251), 9, 0x22, static_cast<float>(x + 3),
                            static_cast<float>(y + 4), kind == 0 ? 45.0f : 50.0f, 9.0f);
   else
-    Cell(g, BadgeSheet, 58, kind == 0 ? 24 : 36, 40, 12, x + 7, y + 3);
+    DrawSheetCell(g, BadgeSheet, 58, kind == 0 ? 24 : 36, 40, 12, x + 7, y + 3);
   const int32_t tail = kind == 1 && !GameScreenBase::IsBaseLanguage() ? 5 : 0;
-  Cell(g, PanelSheet, 119, 49, 5, 5, x + 8 + tail, y + 16);
+  DrawSheetCell(g, PanelSheet, 119, 49, 5, 5, x + 8 + tail, y + 16);
   DrawMoney(gRef, (kind == 0 ? x + 50 : x + 63) + kOffset[kind][layout], y + 4, value, MoneyAlignRight, 0,
             hundredsFlag, 0, kind == 0 ? 28 : 18);
 }

@@ -1,6 +1,7 @@
 // The picture of a building kind anchored on its cell, drawn from its own image or, for the
 // ground kinds (negative sprite ids), from ground pieces with decorations; and the kind card.
 #include "framework/draw/draw_context.h"
+#include "game/render/draw_cell.h"
 #include "game/state/game_main.h"
 
 namespace game {
@@ -10,18 +11,14 @@ namespace {
 using G = GameMain;
 using Image = rt::Ref<vmf::PixelImage>;
 
-void Cell(vmf::DrawContext& g, const Image& image, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x,
-          int32_t y) {
-  g.DrawRegion(image, sx, sy, w, h, static_cast<float>(x), static_cast<float>(y));
-}
 
 // A ground piece and, when dx >= 0, one decoration cell at two places beside it (4 higher with lift).
 void GroundWithDecor(vmf::DrawContext& g, const Image& ground, int32_t gx, int32_t gy, int32_t x, int32_t y0,
                      int32_t lift, int32_t decorX, int32_t decorY, bool decor) {
-  Cell(g, ground, gx, gy, 60, 29, x, y0 + 29 - lift);
+  DrawSheetCell(g, ground, gx, gy, 60, 29, x, y0 + 29 - lift);
   if (!decor) return;
-  Cell(g, G::ImageWorldA, decorX, decorY, 32, 34, x - 1, y0 + 10 - lift);
-  Cell(g, G::ImageWorldA, decorX, decorY, 32, 34, x + 29, y0 + 25 - lift);
+  DrawSheetCell(g, G::ImageWorldA, decorX, decorY, 32, 34, x - 1, y0 + 10 - lift);
+  DrawSheetCell(g, G::ImageWorldA, decorX, decorY, 32, 34, x + 29, y0 + 25 - lift);
 }
 
 }  // namespace
@@ -34,12 +31,12 @@ void GameMain::DrawBuildingKindSprite(const rt::Ref<vmf::DrawContext>& gRef, int
   const int32_t y0 = y - h + ay;
   if (s >= 0) {
     const Image& picture = KindImages[s];
-    Cell(g, picture, 0, 0, w, h, x + 30 - w / 2 + ax, y0 + 29);
-    if (BuildingKindId[row] == 116) Cell(g, ImagesField18[9], 25 * ProgressField35, 0, 24, 50, x + 40 - w / 2 + ax, y0 + 36);
+    DrawSheetCell(g, picture, 0, 0, w, h, x + 30 - w / 2 + ax, y0 + 29);
+    if (BuildingKindId[row] == 116) DrawSheetCell(g, ImagesField18[9], 25 * ProgressField35, 0, 24, 50, x + 40 - w / 2 + ax, y0 + 36);
     const int32_t id = BuildingKindId[row];
     for (int32_t i = 0; i < TableLCount; ++i) {
       if (TableLKind[i] != id) continue;
-      Cell(g, picture, TableLField03[i], TableLField04[i], TableLField05[i], TableLField06[i],
+      DrawSheetCell(g, picture, TableLField03[i], TableLField04[i], TableLField05[i], TableLField06[i],
            x + 30 - w / 2 + ax + TableLField01[i], y + 29 - h + ay + TableLField02[i]);
     }
     return;
@@ -53,7 +50,7 @@ void GameMain::DrawBuildingKindSprite(const rt::Ref<vmf::DrawContext>& gRef, int
     case -3:
       return GroundWithDecor(g, SeasonalImages[1], 60, 0, x, y0, 0, 0, 0, false);
     case -4:
-      return Cell(g, SeasonalImages[5], 0, TerrainTableB[1], 60, TerrainTableA[1], x, y + TerrainTableC[1]);
+      return DrawSheetCell(g, SeasonalImages[5], 0, TerrainTableB[1], 60, TerrainTableA[1], x, y + TerrainTableC[1]);
     case -5:
       return GroundWithDecor(g, ImagesField15, 0, 0, x, y0, 0, 0, 34, true);
     case -6:
@@ -65,22 +62,22 @@ void GameMain::DrawBuildingKindSprite(const rt::Ref<vmf::DrawContext>& gRef, int
     case -9:
       return GroundWithDecor(g, ImagesField14, 180, 0, x, y0, 4, 64, 68, true);
     case -12:
-      return Cell(g, ImagesField14, q0, q1, w, h, x, y0 + 29);
+      return DrawSheetCell(g, ImagesField14, q0, q1, w, h, x, y0 + 29);
     case -13:
-      return Cell(g, KindImages[13], q0, q1, w, h, x, y0 + 29);
+      return DrawSheetCell(g, KindImages[13], q0, q1, w, h, x, y0 + 29);
     case -14:
-      return Cell(g, ImagesField15, q0, q1, w, h, x, y0 + 29);
+      return DrawSheetCell(g, ImagesField15, q0, q1, w, h, x, y0 + 29);
     case -15:
       return GroundWithDecor(g, SeasonalImages[0], 0, 58, x, y0, 4, 64, 0, GameFlag772 == 1);
     case -18:
-      return Cell(g, KindImages[30], q0, q1, w, h, x, y0 + 29);
+      return DrawSheetCell(g, KindImages[30], q0, q1, w, h, x, y0 + 29);
     default:
       return;
   }
 }
 
 void GameMain::DrawKindCard(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t row) {
-  Cell(*g, FrameImages[6], 0, 0, 110, 75, x, y);
+  DrawSheetCell(*g, FrameImages[6], 0, 0, 110, 75, x, y);
   g->IntersectClip(false, static_cast<float>(x + 8), static_cast<float>(y + 5), 93, 59);
   int32_t dx = 0, dy = 0;
   switch (BuildingKindFootprint[row]) {

@@ -1,6 +1,7 @@
 // Figures composed from one pose row of the sprite-frame table (body, head, props), and the small
 // animated figures of the windows.
 #include "framework/draw/draw_context.h"
+#include "game/render/draw_cell.h"
 #include "game/state/game_main.h"
 #include "runtime/number.h"
 
@@ -11,15 +12,11 @@ namespace {
 using G = GameMain;
 using Image = rt::Ref<vmf::PixelImage>;
 
-void Region(vmf::DrawContext& g, const Image& image, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x,
-            int32_t y) {
-  g.DrawRegion(image, sx, sy, w, h, static_cast<float>(x), static_cast<float>(y));
-}
 
 void Mirrored(vmf::DrawContext& g, const Image& image, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x,
               int32_t y) {
   g.SetFlags(1);
-  Region(g, image, sx, sy, w, h, x, y);
+  DrawSheetCell(g, image, sx, sy, w, h, x, y);
   g.SetFlags(0);
 }
 
@@ -38,7 +35,7 @@ void Body(vmf::DrawContext& g, const rt::Array<int16_t>& r, int32_t x, int32_t y
         Mirrored(g, sheet, 20 * (r[2] / 16), 54 - 18 * (r[3] / 16), w, h, dx, dy);
       } else {
         G::SimTraceMarker = 30023;
-        Region(g, sheet, 20 * (r[2] / 16), 18 * (r[3] / 16), w, h, dx, dy);
+        DrawSheetCell(g, sheet, 20 * (r[2] / 16), 18 * (r[3] / 16), w, h, dx, dy);
       }
       return;
     }
@@ -49,7 +46,7 @@ void Body(vmf::DrawContext& g, const rt::Array<int16_t>& r, int32_t x, int32_t y
       Mirrored(g, sheet, r[2], 48 - r[3], r[4], r[5], x - 1 + r[0], y - 2 + r[1]);
     } else {
       G::SimTraceMarker = 30025;
-      Region(g, sheet, r[2], r[3], r[4], r[5], x - 1 + r[0], y - 2 + r[1]);
+      DrawSheetCell(g, sheet, r[2], r[3], r[4], r[5], x - 1 + r[0], y - 2 + r[1]);
     }
     return;
   }
@@ -59,7 +56,7 @@ void Body(vmf::DrawContext& g, const rt::Array<int16_t>& r, int32_t x, int32_t y
     Mirrored(g, sheet, r[2], 75 - r[3], r[4], r[5], x - 1 + r[0], y - 2 + r[1]);
   } else {
     G::SimTraceMarker = 30027;
-    Region(g, sheet, r[2], r[3], r[4], r[5], x - 1 + r[0], y - 2 + r[1]);
+    DrawSheetCell(g, sheet, r[2], r[3], r[4], r[5], x - 1 + r[0], y - 2 + r[1]);
   }
 }
 
@@ -73,7 +70,7 @@ void Head(vmf::DrawContext& g, const rt::Array<int16_t>& r, int32_t x, int32_t y
     if (r[8] >= 32)
       Mirrored(g, sheet, 32 * b + 48 - r[8], r[9] + 16 * l, r[10], r[11], dx, dy);
     else
-      Region(g, sheet, r[8] + 32 * b, r[9] + 16 * l, r[10], r[11], dx, dy);
+      DrawSheetCell(g, sheet, r[8] + 32 * b, r[9] + 16 * l, r[10], r[11], dx, dy);
     return;
   }
   G::SimTraceMarker = 30032;
@@ -82,38 +79,38 @@ void Head(vmf::DrawContext& g, const rt::Array<int16_t>& r, int32_t x, int32_t y
   if (r[8] >= 32)
     Mirrored(g, sheet, 40 * b + 60 - 20 * (r[8] / 16), r[9] + 20 * l, 20, 20, dx, dy);
   else
-    Region(g, sheet, 40 * b + 20 * (r[8] / 16), r[9] + 20 * l, 20, 20, dx, dy);
+    DrawSheetCell(g, sheet, 40 * b + 20 * (r[8] / 16), r[9] + 20 * l, 20, 20, dx, dy);
 }
 
 void PiecesUnder(vmf::DrawContext& g, const Image& props, int32_t pose, int32_t x, int32_t y) {
   if ((pose >= 91 && pose <= 94) || (pose >= 95 && pose <= 98)) {
     const int32_t i = (pose - 91) % 4;
-    Region(g, props, 17 * i, 24, 17, 34, x - 2, y - 11);
-    if (pose >= 91 && pose <= 93) Region(g, props, 19 + 18 * i, 15, 18, 8, x - 9, y + 22);
+    DrawSheetCell(g, props, 17 * i, 24, 17, 34, x - 2, y - 11);
+    if (pose >= 91 && pose <= 93) DrawSheetCell(g, props, 19 + 18 * i, 15, 18, 8, x - 9, y + 22);
   } else if (pose == 281 || pose == 284) {
-    Region(g, props, 0, 51, 12, 15, x + 1, y + 28);
+    DrawSheetCell(g, props, 0, 51, 12, 15, x + 1, y + 28);
   } else if (pose == 282 || pose == 285) {
-    Region(g, props, 13, 51, 12, 15, x + 1, y + 28);
+    DrawSheetCell(g, props, 13, 51, 12, 15, x + 1, y + 28);
   }
 }
 
 void PiecesOver(vmf::DrawContext& g, const Image& props, int32_t pose, int32_t x, int32_t y) {
   if (pose >= 91 && pose <= 94) {
-    Region(g, props, 33, 0, 11, 11, x + 15, y + 13);
-    Region(g, props, 0, 4, 14, 5, x, y + 5);
+    DrawSheetCell(g, props, 33, 0, 11, 11, x + 15, y + 13);
+    DrawSheetCell(g, props, 0, 4, 14, 5, x, y + 5);
   } else if (pose >= 160 && pose <= 175) {
     const int32_t k = (pose - 160) % 4;
-    Region(g, props, 36, 16 * k, 35, 16, x - 11, k < 2 ? y - 1 : y - 3);
+    DrawSheetCell(g, props, 36, 16 * k, 35, 16, x - 11, k < 2 ? y - 1 : y - 3);
   } else if (pose >= 220 && pose <= 231) {
     if ((pose - 220) % 3 == 0) return;
     const int32_t j = pose - 221;
     static constexpr int32_t kDx[4] = {-18, -16, 9, 12}, kDy[4] = {7, -10, -10, 6};
     const int32_t q = (pose - 220) / 3;
-    Region(g, props, 37 + 10 * (j % 3), 7 * (j / 3), 10, 7, x + kDx[q] + 4, y + kDy[q] + 11);
+    DrawSheetCell(g, props, 37 + 10 * (j % 3), 7 * (j / 3), 10, 7, x + kDx[q] + 4, y + kDy[q] + 11);
   } else if (pose == 256) {
-    Region(g, props, 127, 32, 8, 15, x - 14, y + 16);
+    DrawSheetCell(g, props, 127, 32, 8, 15, x - 14, y + 16);
   } else if (pose == 257) {
-    Region(g, props, 135, 32, 8, 15, x - 10, y + 16);
+    DrawSheetCell(g, props, 135, 32, 8, 15, x - 10, y + 16);
   }
 }
 
@@ -125,7 +122,7 @@ void GameMain::DrawMapObject(const rt::Ref<vmf::DrawContext>& gRef, int32_t x, i
   SimTraceMarker = 30000;
   const rt::Array<int16_t>& r = ConstTablesField02[pose];
   const int32_t d = (body == 26 || body == 44) && pose <= 11 ? 2 : -1;
-  if (highlight >= 1) Region(g, ImagesField10, 20 * ((FrameCounter / 3) % 3), 0, 20, 32, x - 3, y - 6);
+  if (highlight >= 1) DrawSheetCell(g, ImagesField10, 20 * ((FrameCounter / 3) % 3), 0, 20, 32, x - 3, y - 6);
   // A prop sheet is only looked up for the rows that name one.
   const Image props = r[14] >= 0 ? ImagesField18[r[14]] : Image();
   SimTraceMarker = 30010;
@@ -173,10 +170,10 @@ void GameMain::DrawAnimatedSprite(const rt::Ref<vmf::DrawContext>& gRef, int32_t
       break;
   }
   const int32_t facing = code % 2;
-  Region(g, PanelSheet, 101, 5, 14, 3, x + 2 - facing, y + 25);
+  DrawSheetCell(g, PanelSheet, 101, 5, 14, 3, x + 2 - facing, y + 25);
   const int32_t n = 7 * facing + cell, sy = 26 * (code / 2);
   if (n < 7)
-    Region(g, ImagesField05, 17 * n, sy, 17, 26, x, y - lift);
+    DrawSheetCell(g, ImagesField05, 17 * n, sy, 17, 26, x, y - lift);
   else
     Mirrored(g, ImagesField05, 17 * (n - 7), sy, 17, 26, x, y - lift);
 }

@@ -3,6 +3,7 @@
 
 #include "framework/draw/balloon_label.h"
 #include "framework/draw/draw_context.h"
+#include "game/render/draw_cell.h"
 #include "framework/text/text_box.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -14,10 +15,6 @@ namespace {
 
 using G = GameMain;
 
-void Cell(vmf::DrawContext& g, const rt::Ref<vmf::PixelImage>& image, int32_t sx, int32_t sy, int32_t w, int32_t h,
-          int32_t x, int32_t y) {
-  g.DrawRegion(image, sx, sy, w, h, static_cast<float>(x), static_cast<float>(y));
-}
 
 void Fill(vmf::DrawContext& g, int32_t x, int32_t y, int32_t w, int32_t h) {
   g.FillRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
@@ -52,11 +49,11 @@ void GameMain::DrawWindowFrame(const rt::Ref<vmf::DrawContext>& gRef, int32_t wi
   g.IntersectClip(false, static_cast<float>(120 - a), static_cast<float>(b + 120), static_cast<float>(width),
                   static_cast<float>(height - 1));
   // The pattern is laid from the screen's left edge whatever the window's width; the clip cuts it.
-  for (int32_t tx = 0; tx < 238; tx += 34) Cell(g, FrameImages[3], 0, 0, 34, 113, tx, b + 138);
+  for (int32_t tx = 0; tx < 238; tx += 34) DrawSheetCell(g, FrameImages[3], 0, 0, 34, 113, tx, b + 138);
   g.ResetClip();
-  Cell(g, FrameImages[0], 120 - a, 47, width - 1, 18, 120 - a, b + 120);
-  Cell(g, FrameImages[0], 0, 47, 1, 18, 120 - a, b + 120);
-  Cell(g, FrameImages[0], 0, 47, 1, 18, 119 - a + width, b + 120);
+  DrawSheetCell(g, FrameImages[0], 120 - a, 47, width - 1, 18, 120 - a, b + 120);
+  DrawSheetCell(g, FrameImages[0], 0, 47, 1, 18, 120 - a, b + 120);
+  DrawSheetCell(g, FrameImages[0], 0, 47, 1, 18, 119 - a + width, b + 120);
   g.SetColorRgb(254, 253, 248);
   g.DrawStringAnchored(title, 2, 120, static_cast<float>(b + 122));
   g.SetColorRgb(0, 0, 0);
@@ -76,17 +73,17 @@ void GameMain::DrawPanel(const rt::Ref<vmf::DrawContext>& gRef, int32_t l, int32
   g.SetColorRgb(251, 254, 255);
   Fill(g, l + 2, t + 3, r - l - 5, b - t - 6);
   const rt::Ref<vmf::PixelImage>& sheet = FrameImages[3];
-  Cell(g, sheet, 0, 113, 6, 7, l, t + 1);
-  Cell(g, sheet, 7, 113, 6, 7, r - 6, t + 1);
-  Cell(g, sheet, 7, 121, 6, 7, r - 6, b - 7);
-  Cell(g, sheet, 0, 121, 6, 7, l, b - 7);
+  DrawSheetCell(g, sheet, 0, 113, 6, 7, l, t + 1);
+  DrawSheetCell(g, sheet, 7, 113, 6, 7, r - 6, t + 1);
+  DrawSheetCell(g, sheet, 7, 121, 6, 7, r - 6, b - 7);
+  DrawSheetCell(g, sheet, 0, 121, 6, 7, l, b - 7);
 }
 
 void GameMain::DrawTab(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t index, int32_t withPlate,
                        int32_t wide) {
   if (withPlate != 0) {
-    Cell(*g, TabSheet, 28, 124, 53, 17, x, y);
-    Cell(*g, TabSheet, 31, 124, 50, 17, wide != 0 ? x + 30 : x + 22, y);
+    DrawSheetCell(*g, TabSheet, 28, 124, 53, 17, x, y);
+    DrawSheetCell(*g, TabSheet, 31, 124, 50, 17, wide != 0 ? x + 30 : x + 22, y);
   } else {
     x -= 8;
     y -= 4;
@@ -95,15 +92,15 @@ void GameMain::DrawTab(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y,
     vmf::TextBox::DrawText(g, GetTabCaption(index), kCaptionBlue, 9, 0x22, static_cast<float>(x + 3),
                            static_cast<float>(y + 4), 28, 9);
   else
-    Cell(*g, BadgeSheet, 24 * index, 0, 24, 12, x + 6, y + 3);
+    DrawSheetCell(*g, BadgeSheet, 24 * index, 0, 24, 12, x + 6, y + 3);
 }
 
 void GameMain::DrawBadge(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t shifted) {
   const int32_t d = shifted != 0 ? 8 : 0;
   if (AppManager::IsLanguageCodeE())
-    Cell(*g, TabSheet, 126, 20, 29, 13, x - d - 3, y - 2);
+    DrawSheetCell(*g, TabSheet, 126, 20, 29, 13, x - d - 3, y - 2);
   else
-    Cell(*g, TabSheet, 0, 42, 23, 9, x - d, y);
+    DrawSheetCell(*g, TabSheet, 0, 42, 23, 9, x - d, y);
 }
 
 void GameMain::DrawTypeBadge(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x, int32_t y) {
@@ -116,7 +113,7 @@ void GameMain::DrawTypeBadge(const rt::Ref<vmf::DrawContext>& g, int32_t type, i
       if (wide)
         OutlinedItem(g, Text(kTexts[type]), x, y);
       else
-        Cell(*g, BadgeSheet, 0, 24 + 14 * type, 54, 14, x, y);
+        DrawSheetCell(*g, BadgeSheet, 0, 24 + 14 * type, 54, 14, x, y);
       return;
     }
     case 6:
@@ -127,7 +124,7 @@ void GameMain::DrawTypeBadge(const rt::Ref<vmf::DrawContext>& g, int32_t type, i
       if (wide)
         SmallText(g, Text(kTexts[i]), x, y);
       else
-        Cell(*g, BadgeSheet, 58, 48 + 12 * i, 20, 12, x, y - 1);
+        DrawSheetCell(*g, BadgeSheet, 58, 48 + 12 * i, 20, 12, x, y - 1);
       return;
     }
     case 7: {
@@ -150,29 +147,29 @@ void GameMain::DrawPhaseIcon(const rt::Ref<vmf::DrawContext>& g, int32_t x, int3
   const rt::Ref<vmf::PixelImage>& sheet = PhaseIconSheet[0];
   switch (phase) {
     case 0:
-      return Cell(*g, sheet, 0, 0, 3, 3, x - 1, y - 1);
+      return DrawSheetCell(*g, sheet, 0, 0, 3, 3, x - 1, y - 1);
     case 1:
-      return Cell(*g, sheet, 0, 3, 11, 11, x - 5, y - 5);
+      return DrawSheetCell(*g, sheet, 0, 3, 11, 11, x - 5, y - 5);
     case 2:
-      return Cell(*g, sheet, 0, 14, 19, 19, x - 9, y - 9);
+      return DrawSheetCell(*g, sheet, 0, 14, 19, 19, x - 9, y - 9);
     case 3:
-      return Cell(*g, sheet, 19, 0, 38, 38, x - 19, y - 19);
+      return DrawSheetCell(*g, sheet, 19, 0, 38, 38, x - 19, y - 19);
     case 4:
-      return Cell(*g, sheet, 57, 0, 38, 38, x - 19, y - 19);
+      return DrawSheetCell(*g, sheet, 57, 0, 38, 38, x - 19, y - 19);
     case 5:
-      Cell(*g, sheet, 57, 0, 38, 38, x - 19, y - 19);
-      return Cell(*g, sheet, 95, 0, 38, 38, x - 19, y - 19);
+      DrawSheetCell(*g, sheet, 57, 0, 38, 38, x - 19, y - 19);
+      return DrawSheetCell(*g, sheet, 95, 0, 38, 38, x - 19, y - 19);
     default:
-      return Cell(*g, sheet, 95, 0, 38, 38, x - 19, y - 19);
+      return DrawSheetCell(*g, sheet, 95, 0, 38, 38, x - 19, y - 19);
   }
 }
 
 void GameMain::DrawMark(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t level) {
   if (level == 0 || level > 10) return;
-  if (level < 0) return Cell(*g, DigitSheet, 115, 40, MarkWidths[-level - 1], 9, x, y);
-  if (level <= 5) return Cell(*g, DigitSheet, 115, 49, MarkWidths[level - 1], 9, x, y);
-  Cell(*g, DigitSheet, 115, 49, 26, 9, x, y);
-  Cell(*g, DigitSheet, 115, 58, MarkWidths[level - 6], 9, x, y);
+  if (level < 0) return DrawSheetCell(*g, DigitSheet, 115, 40, MarkWidths[-level - 1], 9, x, y);
+  if (level <= 5) return DrawSheetCell(*g, DigitSheet, 115, 49, MarkWidths[level - 1], 9, x, y);
+  DrawSheetCell(*g, DigitSheet, 115, 49, 26, 9, x, y);
+  DrawSheetCell(*g, DigitSheet, 115, 58, MarkWidths[level - 6], 9, x, y);
 }
 
 void GameMain::DrawScrollBar(const rt::Ref<vmf::DrawContext>& gRef, int32_t x, int32_t y, int32_t height,
