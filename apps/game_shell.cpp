@@ -1,123 +1,29 @@
 #include "apps/game_shell.h"
 
-#include <algorithm>
-
 #include "apps/touch_test.h"
-#include "game/state/game_config.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
-#include "engine/core/input.h"
-#include "engine/core/key_code.h"
-#include "engine/core/log_file.h"
 #include "engine/core/screen.h"
-#include "framework/app/config.h"
-#include "framework/app/frame_profiler.h"
-#include "framework/app/scene.h"
 #include "framework/input/device_screen.h"
-#include "framework/input/touch_layer.h"
 #include "framework/media/pixel_image.h"
 #include "framework/media/resource_loader.h"
-#include "framework/text/language.h"
+#include "game/state/game_config.h"
 
 namespace vmf_apps {
-
-namespace {
-
-// A scene that asks for nothing: the run's frames pass through the stack's loop. Until the game
-// lands it shows the busy display.
-class IdleScene : public vmf::Scene {
- public:
-  explicit IdleScene(vmf::SceneStack* stack) : vmf::Scene(0), stack_(stack) {}
-  void Draw(const rt::Ref<vmf::DrawContext>& g) override {
-    stack_->DrawBusyIndicator(g, 160, static_cast<int32_t>(0xFF000000u), kBusyText);
-  }
-  static constexpr const char* kBusyText = "Loading...";
-
- private:
-  vmf::SceneStack* stack_;
-};
-
-// The screen's one layer: the scenes are painted in its paint hook.
-class SceneLayer : public vmf::TouchLayer {
- public:
-  SceneLayer(vmf::SceneStack* stack, int32_t w, int32_t h) : TouchLayer(w, h), stack_(stack) {}
-  void PreDraw(const rt::Ref<vmf::DrawContext>& g) override { stack_->DrawScenes(g); }
-
- private:
-  vmf::SceneStack* stack_;
-};
-
-}  // namespace
 
 GameShell::GameShell() : stack_(rt::New<vmf::SceneStack>()) { SetInstance(this); }
 
 void GameShell::OnStart() {
   vmf::AppCore::OnStart();
-  if (Output) Output(vmf::Config::OffDevice ? "settings: off device" : "settings: on device");
-  if (Output) {
-    // The pack the start-up chose for the device locale.
-    const rt::String pack = vmf::Language::GetAppliedPackName();
-    Output("language pack: " + (pack.IsNull() ? std::string("none") : pack.ToUtf8()) + ", code " +
-           vmf::Language::GetCode().ToUtf8());
-  }
-  packLoad_.Start(*this, [](const std::string& line) { engine::LogFile::Write(line); });
   SetLogicalSize(240, 280);
   touch_ = rt::New<vmf::TouchManager>();
   const int32_t w = engine::Screen::Width(), h = engine::Screen::Height();
-  touch_->AddLayer(TouchTest::IsOn() ? TouchTest::MakeLayer(stack_.Get(), w, h)
-                                     : rt::Ref<vmf::TouchLayer>(rt::New<SceneLayer>(stack_.Get(), w, h)));
+  touch_->AddLayer(TouchTest::MakeLayer(stack_.Get(), w, h));
   vmf::DeviceScreen::get_Instance()->set_TouchManager(touch_);
-  if (TouchTest::IsOn())
-    stack_->Push(TouchTest::MakeScene());
-  else
-    stack_->Push(rt::New<IdleScene>(stack_.Get()));
+  stack_->Push(TouchTest::MakeScene());
 }
 
-void GameShell::OnFrame() {
-  namespace key = engine::KeyCode;
-  if (entryOpen_) {
-    vmf::GuiDialog& dialog = get_GuiDialog();
-    auto tap = [](int32_t mask) { vmf::DeviceScreen::get_Instance()->TapKey(mask); };
-    if (engine::Input::GetKeyDown(key::Return) || engine::Input::GetKeyDown(key::KeypadEnter)) {
-      // Enter in the field confirms, as on a desktop form; on a button it presses that button.
-      if (dialog.get_Focus() == 0)
-        dialog.CloseGuiDialogOk();
-      else
-        tap(vmf::DeviceScreen::kKeySelect);
-    } else if (engine::Input::GetKeyDown(key::Tab)) {
-      // Tab goes field, OK, Cancel and round again; Shift+Tab the other way.
-      const bool back = engine::Input::GetKey(key::LeftShift) || engine::Input::GetKey(key::RightShift);
-      static constexpr int32_t kForward[3] = {vmf::DeviceScreen::kKeyDown, vmf::DeviceScreen::kKeyUp,
-                                              vmf::DeviceScreen::kKeyRight};
-      static constexpr int32_t kBackward[3] = {vmf::DeviceScreen::kKeyLeft, vmf::DeviceScreen::kKeyRight,
-                                               vmf::DeviceScreen::kKeyUp};
-      const int32_t focus = std::clamp(dialog.get_Focus(), 0, 2);
-      tap(back ? kBackward[focus] : kForward[focus]);
-    }
-    // The desktop's arrows and Escape as the device's arrows and back key.
-    static constexpr struct {
-      int32_t code, mask;
-    } kKeys[] = {{key::LeftArrow, vmf::DeviceScreen::kKeyLeft},
-                 {key::UpArrow, vmf::DeviceScreen::kKeyUp},
-                 {key::RightArrow, vmf::DeviceScreen::kKeyRight},
-                 {key::DownArrow, vmf::DeviceScreen::kKeyDown},
-                 {key::Escape, vmf::GuiDialog::kKeyBack}};
-    for (const auto& k : kKeys)
-      if (engine::Input::GetKeyDown(k.code)) tap(k.mask);
-  }
-  if (entryOpen_ && get_GuiDialog().get_Mode() == 0) {
-    entryOpen_ = false;
-    if (Output)
-      Output("text entry: " + std::to_string(get_TextEntryState()) + " \"" + get_TextEntryTarget().ToUtf8() + "\"");
-  }
-  if (!entryOpen_ && engine::Input::GetKeyDown(key::F1 + 1)) {
-    vmf::Config::InAppTextEntry = true;
-    OpenTextEntry("Name", "", nullptr, "OK", "Cancel");
-    entryOpen_ = true;
-  }
-  if (vmf::Config::DebugKeys && engine::Input::GetKeyDown(key::F1 + 2)) vmf::FrameProfiler::Cycle();
-  stack_->Tick();
-}
+void GameShell::OnFrame() { stack_->Tick(); }
 
 void GameShell::OnDraw() {
   ++draws_;
@@ -125,7 +31,6 @@ void GameShell::OnDraw() {
 }
 
 void GameShell::OnApplicationQuit() {
-  packLoad_.Finish(*this);
   vmf::AppCore::OnApplicationQuit();
   if (Output)
     Output("shutdown: " + std::to_string(get_FrameCount()) + " updates, " + std::to_string(draws_) + " repaints");
