@@ -98,6 +98,11 @@ class FreshRecord : public ::testing::Test {
     App().CreateSettingsRecord();
     App().CreateGameRecord(rt::String::Empty());
     App().SoundPack = game::SilentSoundPack();
+    // The packs the seasons swap images from, with their slots empty until a test fills them.
+    for (auto* pack : {&App().ResourcePack8, &App().ResourcePack10, &App().ResourcePack12}) {
+      *pack = rt::New<vmf::SpritePack>();
+      (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(32));
+    }
     TakeSounds();
   }
   game::AppManager& App() { return *game::GameMain::AppRef; }
