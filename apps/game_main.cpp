@@ -19,6 +19,8 @@
 #include "apps/desktop_folders.h"
 #include "apps/game_shell.h"
 #include "apps/kit_gallery.h"
+#include "game/app/boot_scene.h"
+#include "game/app/main_behaviour.h"
 #include "apps/touch_test.h"
 #include "framework/app/config.h"
 #include "engine/core/application.h"
@@ -282,11 +284,18 @@ static int Main(int argc, char** argv) {
   // Progress and host lines on standard output: always headless, with --verbose in a window.
   const bool progress = opt.headless || opt.verbose;
   engine::RunLog::SetEcho(progress);
-  vmf_apps::GameShell::Output = [progress](const std::string& line) {
+  const auto output = [progress](const std::string& line) {
     engine::LogFile::Record(line);
     if (progress) Print(line);
   };
-  vmf_apps::GameShell::RegisterFirstScene();
+  vmf_apps::GameShell::Output = output;
+  game::MainBehaviour::Output = output;
+  game::BootScene::Output = output;
+  // The touch test keeps its own small shell; otherwise the game's main behaviour runs.
+  if (!opt.touchTest.empty() || opt.kitGallery >= 0)
+    vmf_apps::GameShell::RegisterFirstScene();
+  else
+    game::MainBehaviour::RegisterFirstScene();
   engine::InstallGraphics();
   engine::LogFile::Write("folders: data " + folders.data + ", config " + folders.config + ", cache " + folders.cache);
 

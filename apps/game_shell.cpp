@@ -24,20 +24,6 @@ namespace vmf_apps {
 
 namespace {
 
-// A scene that asks for nothing: the run's frames pass through the stack's loop. Until the game
-// lands it shows the busy display.
-class IdleScene : public vmf::Scene {
- public:
-  explicit IdleScene(vmf::SceneStack* stack) : vmf::Scene(0), stack_(stack) {}
-  void Draw(const rt::Ref<vmf::DrawContext>& g) override {
-    stack_->DrawBusyIndicator(g, 160, static_cast<int32_t>(0xFF000000u),
-                              vmf::Language::Translate(vmf::SceneStack::kBusyText, true));
-  }
-
- private:
-  vmf::SceneStack* stack_;
-};
-
 // The screen's one layer: the scenes are painted in its paint hook.
 class SceneLayer : public vmf::TouchLayer {
  public:
@@ -61,19 +47,13 @@ void GameShell::OnStart() {
     Output("language pack: " + (pack.IsNull() ? std::string("none") : pack.ToUtf8()) + ", code " +
            vmf::Language::GetCode().ToUtf8());
   }
-  packLoad_.Start(*this, [](const std::string& line) { engine::LogFile::Write(line); });
   SetLogicalSize(240, 280);
   touch_ = rt::New<vmf::TouchManager>();
   const int32_t w = engine::Screen::Width(), h = engine::Screen::Height();
   touch_->AddLayer(TouchTest::IsOn() ? TouchTest::MakeLayer(stack_.Get(), w, h)
                                      : rt::Ref<vmf::TouchLayer>(rt::New<SceneLayer>(stack_.Get(), w, h)));
   vmf::DeviceScreen::get_Instance()->set_TouchManager(touch_);
-  if (TouchTest::IsOn())
-    stack_->Push(TouchTest::MakeScene());
-  else if (KitGallery::IsOn())
-    stack_->Push(KitGallery::MakeScene());
-  else
-    stack_->Push(rt::New<IdleScene>(stack_.Get()));
+  stack_->Push(TouchTest::IsOn() ? TouchTest::MakeScene() : KitGallery::MakeScene());
 }
 
 void GameShell::OnFrame() {
@@ -129,7 +109,6 @@ void GameShell::OnDraw() {
 }
 
 void GameShell::OnApplicationQuit() {
-  packLoad_.Finish(*this);
   vmf::AppCore::OnApplicationQuit();
   if (Output && KitGallery::IsOn()) Output(KitGallery::Summary());
   if (Output)

@@ -1,16 +1,13 @@
-// The game program's main behaviour until the game's own lands: the application core with a
-// scene stack of one idle scene, painted through the screen's drawing context (the scene shows the
-// busy display while the game is not there), so a run goes through every frame, repaint and quit
-// step. F2 opens the in-game text-entry dialog: Enter in the field confirms, Escape cancels, Tab
-// and the arrows move between the field and the buttons, and Enter on a button presses it. F3
-// cycles the frame profiler, whose table is drawn over the scene. The game's common pack loads on
-// a worker meanwhile (game_pack_load.h); its line goes to the log.
+// The developer pages' program shell (vmf_game --touch-test LOG, --kit-gallery PAGE): the
+// application core with a scene stack of the page's scene, painted through the screen's drawing
+// context. F2 opens the in-game text-entry dialog over it: Enter in the field confirms, Escape
+// cancels, Tab and the arrows move between the field and the buttons, and Enter on a button
+// presses it. F3 cycles the frame profiler, whose table is drawn over the scene.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "apps/game_pack_load.h"
 #include "framework/app/app_core.h"
 #include "framework/app/scene_stack.h"
 #include "framework/input/touch_manager.h"
@@ -41,7 +38,6 @@ class GameShell : public vmf::AppCore {
 
   rt::Ref<vmf::SceneStack> stack_;
   rt::Ref<vmf::TouchManager> touch_;
-  GamePackLoad packLoad_;
   int32_t draws_ = 0;
   bool entryOpen_ = false;
 };

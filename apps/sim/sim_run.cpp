@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -14,7 +15,11 @@
 #include "apps/sim/soak.h"
 #include "engine/core/files.h"
 #include "framework/base/random_source.h"
+#include "engine/core/application.h"
+#include "framework/app/config.h"
+#include "framework/storage/save_slot_store.h"
 #include "game/app/app_manager.h"
+#include "game/app/silent_sounds.h"
 #include "game/app/screen_manager.h"
 #include "game/build/map_input_script.h"
 #include "game/state/master_data.h"
@@ -680,6 +685,32 @@ class EventLog {
   std::vector<int32_t> states_, kinds_;
 };
 
+// The shipped data beside the program (its save key), as the game program finds it.
+std::string ShippedDataFolder() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("share/vmf") : (self.parent_path().parent_path() / "share" / "vmf").string();
+}
+
+// The real application object over the in-memory store, with a fresh game record, silent sounds
+// and empty image slots in the packs the seasons swap from.
+rt::Ref<game::AppManager> PrepareApp(int32_t speed) {
+  vmf::Config::AllowMemoryStore = true;
+  vmf::SaveSlotStore::DefaultStorageKind = 2;
+  if (rt::String::IsNullOrEmpty(engine::Application::DataPath()))
+    engine::Application::Facts().dataPath = rt::String(ShippedDataFolder().c_str());
+  rt::Ref<game::AppManager> app = game::AppManager::Instance();
+  app->CreateSettingsRecord();
+  app->CreateGameRecord(rt::String::Empty());
+  app->Game->Ints[1] = speed;
+  for (auto* pack : {&app->ResourcePack8, &app->ResourcePack10, &app->ResourcePack12}) {
+    *pack = rt::New<vmf::SpritePack>();
+    (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(32));
+  }
+  app->SoundPack = game::SilentSoundPack();
+  return app;
+}
+
 int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump, int32_t traceWalker,
         bool wander, bool logEvents, int32_t years) {
   GameMain::InitializeRecord();
@@ -703,8 +734,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   }
   CheckEvents(script);
   GameMain::GameRunning = 1;
-  rt::Ref<game::AppManager> app = game::AppManager::Instance();
-  app->Game[1] = speed;
+  rt::Ref<game::AppManager> app = PrepareApp(speed);
 
   int32_t failed = 0;
   WalkerTally tally;
@@ -712,7 +742,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   game::MapInputScript::Step = [&script, &failed, &tally, &random, wander](GameMain& scene) {
     tally.Observe();
     for (const Booking& b : script.bookings)
-      if (b.update == scene.UpdateFrame) GameMain::AddMoney(b.amount, b.category);
+      if (b.update == scene.UpdateCount) GameMain::AddMoney(b.amount, b.category);
     for (ScriptEvent& e : script.events) {
       if (e.done || GameMain::Week < e.week || (GameMain::Week == e.week && GameMain::StepOfWeek < e.step)) continue;
       e.done = true;
@@ -759,6 +789,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   std::unique_ptr<Soak> soak = years > 0 ? std::make_unique<Soak>(years) : nullptr;
   // A week is 286 simulated ticks; a run that stops advancing ends with a message.
   const int64_t maxUpdates = (static_cast<int64_t>(weeks) + 1) * 286 * 4 + 1000;
+  int32_t autosaves = 0;
   for (int64_t updates = 0; rolled < weeks; ++updates) {
     if (updates > maxUpdates) {
       std::cerr << "vmf_sim: the calendar stopped at week " << GameMain::Week << "\n";
@@ -766,7 +797,9 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     }
     // One loop pass: the update of the top scene, then the draw that readies its next update.
     const int32_t ticks = GameMain::TickCount;
+    app->Game->Ints[0] = 0;
     stack->Tick();
+    if (app->Game->Ints[0] == 1) ++autosaves;  // every save sets it
     stack->Draw();
     drifters.Observe();
     if (soak) soak->AfterUpdate();
@@ -785,7 +818,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
     std::cout << "week=" << GameMain::Week << " step=" << GameMain::StepOfWeek << " money=" << GameMain::Money
               << " year_in=" << Column(0, 0) << " year_out=" << Column(1, 0) << " month_in=" << Column(0, 1)
               << " month_out=" << Column(1, 1) << MapColumns(failed) << ConstructionColumns() << tally.Columns() << PassColumns() << VisitColumns() << ActivityColumns(tap, drifters) << " events=" << EventCounts() << EventColumns()
-              << " autosaves=" << app->CountCalls("SaveGame 1") << " guard=" << scene->DroppedStepFailures << "\n";
+              << " autosaves=" << autosaves << " guard=" << scene->DroppedStepFailures << "\n";
     if (soak) soak->AfterRollover(std::cout);
   }
   std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";

@@ -323,6 +323,14 @@ bool DeviceScreen::OnKeyboardKeyUp(int32_t code, const KeyEventRecord& keyEvent,
   return true;
 }
 
+void DeviceScreen::AddBackWord(const rt::String& word) {
+  if (rt::String::IsNullOrEmpty(word)) return;
+  const rt::String w = word.ToLowerInvariant();
+  for (const auto& x : backWords_)
+    if (x == w) return;
+  backWords_.push_back(w);
+}
+
 bool DeviceScreen::IsBackWord(const rt::String& text) const {
   const auto t = Lower(text);
   for (const auto& w : backWords_)

@@ -116,6 +116,8 @@ class DeviceScreen : public rt::Object {
   void set_IgnoredKeyBits(int32_t mask) { ignoredKeyBits_ = mask; }
 
   bool IsBackWord(const rt::String& text) const;
+  // A further soft-key label that counts as a back word (the game's own, in its language).
+  void AddBackWord(const rt::String& word);
   bool IsMenuWord(const rt::String& text) const;
   // 0x200000 or 0x400000 for the soft key whose label is a back word; -1 when neither is.
   int32_t GetBackSoftKey() const;

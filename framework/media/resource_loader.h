@@ -35,6 +35,13 @@ class ResourceLoader {
   // The table is kept, never read.
   static void SetDescrambling(const rt::Array<int32_t>& table, bool on);
   static rt::ByteArray ReadUserDefaults(const rt::String& key);
+  // The application's density table (null: none) and value, kept for the loader's readers.
+  static void SetDensity(const rt::Array<int64_t>& table, int32_t value) {
+    densityTable_ = table;
+    densityValue_ = value;
+  }
+  static rt::Array<int64_t> get_DensityTable() { return densityTable_; }
+  static int32_t get_DensityValue() { return densityValue_; }
 
   // An empty, complete name index: every existence test then loads.
   static void InstallEmptyIndex();
@@ -48,6 +55,9 @@ class ResourceLoader {
   static rt::Array<int32_t> get_ScrambleTable();
   // Uninitialised, no index, no descrambling (tests).
   static void ResetForTests();
+ private:
+  static inline rt::Array<int64_t> densityTable_;
+  static inline int32_t densityValue_ = 0;
 };
 
 }  // namespace vmf

@@ -111,6 +111,7 @@ class SpritePack : public rt::Object {
   void set_Images(const rt::Array<rt::Ref<PixelImage>>& images) { images_ = images; }
   rt::Array<rt::Ref<SpriteSet>> GetSprites() const { return sets_; }
   rt::Array<rt::Ref<SoundClip>> GetResources() const { return resources_; }
+  void set_Resources(const rt::Array<rt::Ref<SoundClip>>& clips) { resources_ = clips; }
   rt::Ref<SpriteSet> GetSet(int32_t index) const { return sets_[index]; }
   rt::Ref<PixelImage> GetImage(int32_t index) const;
 

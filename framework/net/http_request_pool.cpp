@@ -88,3 +88,68 @@ rt::ByteArray HttpRequestPool::RequestFirst(const rt::String& url, const rt::Byt
 }
 
 }  // namespace vmf
+
+#include <mutex>
+#include <thread>
+
+#include "engine/core/www.h"
+
+namespace vmf {
+
+namespace {
+std::mutex g_errorLock;
+rt::String g_lastError = rt::String::Empty();
+
+[[noreturn]] void FailRequest(const std::string& what) {
+  {
+    std::lock_guard<std::mutex> hold(g_errorLock);
+    g_lastError = rt::String::FromUtf8(what);
+  }
+  throw rt::IOException(rt::String::FromUtf8(what));
+}
+}  // namespace
+
+rt::String HttpRequestPool::GetLastErrorText() {
+  std::lock_guard<std::mutex> hold(g_errorLock);
+  return g_lastError;
+}
+
+rt::Array<rt::ByteArray> HttpRequestPool::Request(const rt::String& url, bool okHeader, bool multiBlob) {
+  engine::WwwRequest request;
+  request.url = url;
+  request.timeoutMillis = kTimeoutMillis;
+  const auto www = rt::New<engine::Www>(request);
+  while (!www->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (www->failure() != engine::WwwFailure::None) FailRequest("request failed: " + www->error().ToUtf8());
+  const rt::Array<uint8_t> body = www->bytes();
+  const std::vector<uint8_t> bytes = body.IsNull() ? std::vector<uint8_t>{} : body.ToVector();
+  size_t at = 0;
+  if (okHeader) {
+    if (bytes.size() < 2 || bytes[0] != 'O' || bytes[1] != 'K') FailRequest("the reply does not begin with OK");
+    at = bytes.size() > 2 ? 3 : 2;
+  }
+  std::vector<rt::ByteArray> blocks;
+  if (!multiBlob) {
+    blocks.push_back(rt::ByteArray::FromVector(std::vector<uint8_t>(bytes.begin() + static_cast<long>(at), bytes.end())));
+  } else {
+    while (at < bytes.size()) {
+      if (bytes.size() - at < 4) FailRequest("the reply ends inside a block length");
+      const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) << 24 |
+                                             static_cast<uint32_t>(bytes[at + 1]) << 16 |
+                                             static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3]);
+      at += 4;
+      if (n < 0 || static_cast<size_t>(n) > bytes.size() - at)
+        FailRequest("the reply holds a block length of " + std::to_string(n) + " past its end");
+      blocks.push_back(rt::ByteArray::FromVector(std::vector<uint8_t>(bytes.begin() + static_cast<long>(at),
+                                                                     bytes.begin() + static_cast<long>(at + n))));
+      at += static_cast<size_t>(n);
+    }
+  }
+  return rt::Array<rt::ByteArray>::FromVector(blocks);
+}
+
+rt::ByteArray HttpRequestPool::RequestFirst(const rt::String& url, bool okHeader) {
+  return Request(url, okHeader, false)[0];
+}
+
+}  // namespace vmf

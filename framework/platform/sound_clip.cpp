@@ -1,5 +1,6 @@
 #include "framework/platform/sound_clip.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/resources.h"
 #include "framework/media/sprite_pack.h"
 
@@ -42,8 +43,42 @@ void SoundClip::SetSource(const rt::String& name) {
   Note("source " + name.ToUtf8());
 }
 
+rt::Ref<SoundClip> SoundClip::FromBytes(const rt::String& name, const rt::ByteArray& bytes) {
+  auto clip = rt::New<SoundClip>();
+  clip->name_ = name;
+  clip->bytes_ = bytes;
+  return clip;
+}
+
+int32_t SoundClip::GetState() const {
+  if (player_ && player_->isPlaying()) return kPlaying;
+  return bytes_.IsNull() || bytes_.Length() == 0 ? kNone : kLoaded;
+}
+
+void SoundClip::Stop() {
+  if (player_) player_->Stop();
+}
+
+void SoundClip::Play(float volume) {
+  if (bytes_.IsNull() || bytes_.Length() == 0) return;
+  if (!player_) {
+    // One object per clip: its source keeps the decoded samples for every later play.
+    rt::Ref<engine::AudioClip> decoded = engine::AudioClip::FromWav(name_, bytes_);
+    player_ = engine::GameObject::Create(rt::String("Sound ") + name_)->AddComponent<engine::AudioSource>();
+    player_->set_clip(decoded);
+  }
+  player_->set_loop(loopCount_ == -1);
+  player_->set_volume(volume);
+  player_->Play();
+}
+
+void SoundClip::SetVolume(float volume) {
+  if (player_) player_->set_volume(volume);
+}
+
 void SoundClip::Release() {
   released_ = true;
+  if (player_) player_->Stop();
   bytes_ = rt::ByteArray();
   Note("release " + name_.ToUtf8());
 }

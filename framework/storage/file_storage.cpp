@@ -207,12 +207,14 @@ void FileStorage::WriteAllBytes(const rt::String& rawName, const rt::ByteArray& 
     const rt::String name = PrepareName(rawName);
     const rt::ByteArray bytes = rawBytes.IsNull() ? rt::ByteArray(0) : rawBytes;
     if (UsesTestStore()) {
+      // The store keeps its own copy and hands out copies: a caller that changes the bytes it
+      // wrote or read (a descramble in place) must not change the stored file.
       const int32_t at = FindTestEntry(name);
       if (at >= 0) {
-        Tests().data[at] = bytes;
+        Tests().data[at] = bytes.Clone();
       } else {
         Tests().names.push_back(name);
-        Tests().data.push_back(bytes);
+        Tests().data.push_back(bytes.Clone());
       }
       return;
     }
@@ -230,7 +232,7 @@ rt::ByteArray FileStorage::ReadAllBytes(const rt::String& rawName) {
     const rt::String name = PrepareName(rawName);
     if (UsesTestStore()) {
       const int32_t at = FindTestEntry(name);
-      return at >= 0 ? Tests().data[at] : rt::ByteArray();
+      return at >= 0 ? Tests().data[at].Clone() : rt::ByteArray();
     }
     if (kind_ == 2) return nullptr;
     if (kind_ == 3) return ResourceLoader::LoadBytes(name);

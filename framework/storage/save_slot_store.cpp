@@ -90,7 +90,7 @@ rt::ByteArray SaveSlotStore::Load(int32_t slot, int32_t index) {
 }
 
 bool SaveSlotStore::InitDefaultStorage() {
-  S().defaultStorage = FileStorage::Open(4, true, nullptr);
+  S().defaultStorage = FileStorage::Open(DefaultStorageKind, true, nullptr);
   return true;
 }
 

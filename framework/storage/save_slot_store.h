@@ -48,6 +48,9 @@ class SaveSlotStore : public rt::Object {
   // Back to the start state (tests).
   static void ResetStatics();
 
+  // The storage kind InitDefaultStorage opens: 4 the save folder; 2 the in-memory test store
+  // (tests and headless runs, with Config::AllowMemoryStore).
+  static inline int32_t DefaultStorageKind = 4;
   static inline bool NativeStoreMode = false;
   static inline bool ImportAttempted = false;
 

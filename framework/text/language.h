@@ -214,6 +214,12 @@ class Language {
   static rt::String GetStoredPackId();
   static rt::Array<PackRow> GetPackList() { return PackNames; }
   static rt::String GetAppliedPackName() { return AppliedPackName; }
+  // The user packs a stored selection names, one split record per line, and the pack record the
+  // game keeps with them; each replaced whole (any thread).
+  static void SetSelectedPacks(const rt::Array<rt::Array<rt::String>>& packs);
+  static rt::Array<rt::Array<rt::String>> GetSelectedPacks();
+  static void SetPackRecord(const rt::Array<rt::Array<rt::String>>& rows);
+  static rt::Array<rt::Array<rt::String>> GetPackRecord();
   static rt::Ref<LanguageListRecord> GetCurrentListRecord();
   static bool IsPackActive();
   static bool IsDebugMode();

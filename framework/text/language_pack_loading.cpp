@@ -444,3 +444,38 @@ void Language::LoadPacks() {
 }
 
 }  // namespace vmf
+
+namespace vmf {
+
+namespace {
+struct StoredSelection {
+  std::mutex lock;
+  rt::Array<rt::Array<rt::String>> packs, record;
+};
+StoredSelection& Stored() {
+  static StoredSelection s;
+  return s;
+}
+}  // namespace
+
+void Language::SetSelectedPacks(const rt::Array<rt::Array<rt::String>>& packs) {
+  std::lock_guard<std::mutex> hold(Stored().lock);
+  Stored().packs = packs;
+}
+
+rt::Array<rt::Array<rt::String>> Language::GetSelectedPacks() {
+  std::lock_guard<std::mutex> hold(Stored().lock);
+  return Stored().packs;
+}
+
+void Language::SetPackRecord(const rt::Array<rt::Array<rt::String>>& rows) {
+  std::lock_guard<std::mutex> hold(Stored().lock);
+  Stored().record = rows;
+}
+
+rt::Array<rt::Array<rt::String>> Language::GetPackRecord() {
+  std::lock_guard<std::mutex> hold(Stored().lock);
+  return Stored().record;
+}
+
+}  // namespace vmf

@@ -62,7 +62,7 @@ int32_t FinalScore(const rt::Array<int32_t>& c) {
 }
 
 void FinalEvaluation() {
-  G::AppRef->Game[11] = 1;
+  G::AppRef->Settings->Ints[11] = 1;
   G::PreviousBgm = G::CurrentBgm;
   G::CurrentBgm = 5;
   G::PlaySound(0, 5);

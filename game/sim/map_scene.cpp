@@ -44,7 +44,7 @@ bool GameMain::Start() {
 bool GameMain::Update() {
   UpdateTick();
   int32_t n = 1;
-  if (MenuState == 0 && InputBlocked == 0) n = AppRef->Game[1] == 1 ? 2 : 1;
+  if (MenuState == 0 && InputBlocked == 0) n = AppRef->Game && AppRef->Game->Ints[1] == 1 ? 2 : 1;
   if (vmf::Config::DebugMode && Device->IsKeyHeld(0x10)) {
     PreviousMenuState = -1;
     n = Device->IsKeyHeld(0x20) ? 400 : 60;
@@ -53,7 +53,7 @@ bool GameMain::Update() {
   ForceSingleTick = false;
   for (int32_t i = 0; i < n; ++i) Tick(i);
   if (AutosaveRequested) {
-    AppRef->SaveGame(1);
+    AppRef->SaveGame(true);
     AutosaveRequested = false;
   }
   return true;
@@ -95,7 +95,7 @@ void GameMain::SetState(int32_t state) {
 void GameMain::SetSoftKeyLabels(int32_t index) {
   const rt::Array<int32_t> row = SoftKeyPairs[index];
   if (row.IsNull()) return;
-  SetSoftKeys(AppRef->Texts[row[0]], AppRef->Texts[row[1]], nullptr, nullptr);
+  SetSoftKeys(AppManager::Texts[row[0]], AppManager::Texts[row[1]], nullptr, nullptr);
 }
 
 void GameMain::UpdateSoftKeyLabels() {
@@ -151,10 +151,10 @@ void GameMain::SwapImage(int32_t kind, int32_t index) {
     case 0:
     case 1:
     case 2:
-      ReplaceSeasonal(kind, PackImage(app->SwapPackB, rt::AddWrap(index, 6)));
+      ReplaceSeasonal(kind, PackImage(app->ResourcePack10, rt::AddWrap(index, 6)));
       break;
     case 3:
-      ImagesField14 = PackImage(app->SwapPackC, index);
+      ImagesField14 = PackImage(app->ResourcePack12, index);
       break;
     case 4:
       FrameCounter = 0;
@@ -166,19 +166,19 @@ void GameMain::SwapImage(int32_t kind, int32_t index) {
       EventsField08[1] = -2;
       EventsField08[2] = -4;
       EventsField08[3] = -6;
-      ImagesField13[0] = PackImage(app->SwapPackA, index);
+      ImagesField13[0] = PackImage(app->ResourcePack8, index);
       break;
     case 5:
-      ImageWorldA = PackImage(app->SwapPackB, index);
+      ImageWorldA = PackImage(app->ResourcePack10, index);
       break;
     case 6:
-      ImagesField01 = PackImage(app->SwapPackB, index);
+      ImagesField01 = PackImage(app->ResourcePack10, index);
       break;
     case 7:
-      ImagesField15 = PackImage(app->SwapPackC, rt::AddWrap(index, 4));
+      ImagesField15 = PackImage(app->ResourcePack12, rt::AddWrap(index, 4));
       break;
     case 8:
-      SeasonalImages[5] = PackImage(app->SwapPackB, rt::AddWrap(index, 6));
+      SeasonalImages[5] = PackImage(app->ResourcePack10, rt::AddWrap(index, 6));
       break;
     default:
       break;

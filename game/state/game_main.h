@@ -10,13 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "framework/base/input_stream_base.h"
 #include "framework/base/random_source.h"
+#include "framework/base/stream_output.h"
 #include "framework/containers/float3.h"
 #include "framework/containers/growable_array.h"
 #include "framework/containers/jagged_arrays.h"
 #include "framework/draw/balloon_label.h"
 #include "framework/draw/offscreen_layer.h"
 #include "framework/input/device_screen.h"
+#include "framework/input/touch_layer.h"
 #include "framework/media/pixel_image.h"
 #include "game/app/app_manager.h"
 #include "game/app/game_screen_base.h"
@@ -136,6 +139,12 @@ class GameMain : public GameScreenBase {
   // Registers every table from the installed data set, once per process; loads map 0 while a
   // game is running. A failing row leaves as an index failure naming table and row.
   static void InitMasterData();
+
+  // The saved game and the system record (game/save/game_data_stream.cpp).
+  static void WriteGameData(const rt::Ref<vmf::StreamOutput>& out);
+  static void ReadGameData(const rt::Ref<vmf::InputStreamBase>& in);
+  static void WriteSystemData(const rt::Ref<vmf::StreamOutput>& out);
+  static void ReadSystemData(const rt::Ref<vmf::InputStreamBase>& in);
 
   // ---------------------------------------------------------------- map and pools
   static void LoadMap(int32_t mapId);
@@ -466,6 +475,14 @@ class GameMain : public GameScreenBase {
   void SetState(int32_t state);
   // Labels the soft keys with pair `index` of SoftKeyPairs; the table has one row.
   void SetSoftKeyLabels(int32_t index);
+  // The game area: the button layer's layout size (240 x 320 before the layout exists).
+  int32_t get_HostWidth() const { return ButtonLayer ? ButtonLayer->GetLayoutWidth() : 240; }
+  int32_t get_HostHeight() const { return ButtonLayer ? ButtonLayer->GetLayoutHeight() : 320; }
+  // The map scene holds nothing the stack must wait for: it leaves at once.
+  bool OnFinish() override {
+    GameScreenBase::OnFinish();
+    return true;
+  }
   bool DefaultTrueA() { return DefaultTrue(); }
   bool DefaultTrueB() {
     DefaultFalse();

@@ -76,3 +76,22 @@ bool PopupWindow::Update() {
 }
 
 }  // namespace game
+
+namespace game {
+
+rt::Ref<PopupWindow> PopupWindow::Show(const rt::String& text) { return Create(text, rt::Array<rt::String>()); }
+
+rt::Ref<PopupWindow> PopupWindow::Create(const rt::String& text, const rt::Array<rt::String>& options) {
+  return CreateWithSelection(text, options, 0);
+}
+
+rt::Ref<PopupWindow> PopupWindow::CreateWithSelection(const rt::String& text, const rt::Array<rt::String>& options,
+                                                      int32_t selection) {
+  auto window = rt::New<PopupWindow>(options.IsNull() ? 0 : 1);
+  window->Message = text;
+  window->Options = options;
+  window->Selection = selection;
+  return window;
+}
+
+}  // namespace game

@@ -20,7 +20,25 @@ class PopupWindow : public GameScreenBase {
 
  public:
   explicit PopupWindow(int32_t kind) : GameScreenBase(4), Kind(kind) {}
+  bool Start() override {
+    GameScreenBase::Start();
+    return true;
+  }
   bool Update() override;
+  bool OnFinish() override {
+    GameScreenBase::OnFinish();
+    return true;
+  }
+
+  // The message and choice windows the screen base opens: the text and options are kept until
+  // the window kinds are built.
+  static rt::Ref<PopupWindow> Show(const rt::String& text);
+  static rt::Ref<PopupWindow> Create(const rt::String& text, const rt::Array<rt::String>& options);
+  static rt::Ref<PopupWindow> CreateWithSelection(const rt::String& text, const rt::Array<rt::String>& options,
+                                                  int32_t selection);
+  rt::String Message;
+  rt::Array<rt::String> Options;
+  int32_t Selection = 0;
 
   // Closes the window of the current menu state, as the player's confirmation does.
   static void CloseCurrentWindow();
@@ -30,6 +48,10 @@ class PopupWindow : public GameScreenBase {
   static inline std::function<void(int32_t state)> OnClose;
   // Prizes booked on closing, counted over the run.
   static inline int32_t PrizesBooked = 0;
+
+  // Whether the window blocks the scenes under it; the window kinds will decide it.
+  bool IsModal() const { return Modal; }
+  bool Modal = true;
 
   int32_t Kind;
   int32_t Updates = 0;

@@ -124,6 +124,12 @@ case "$case_name" in
     [ -f "$tmp/usr/share/vmf/settings/packer_key.txt" ] || fail "no share/vmf"
     [ -f "$tmp/usr/share/vmf/resources/vmf/language_packs.vpk" ] || fail "no built archives in share/vmf"
     if [ -e "$tmp/usr/share/vmf/.staged" ]; then fail "the staging mark is installed"; fi
+    # The desktop menus' entry and the icon at the hicolor sizes.
+    [ -f "$tmp/usr/share/applications/vmf.desktop" ] || fail "no desktop entry"
+    for size in 16 24 32 48 64 128 256; do
+      icon="$tmp/usr/share/icons/hicolor/${size}x${size}/apps/vmf.png"
+      [ "$(head -c 8 "$icon" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "no ${size}px icon"
+    done
     expect 0 "$tmp/usr/bin/vmf_game" --headless --data-dir "$tmp/home"
     grep -q "game pack glyph.vpk: 2 images" "$tmp/home/state/vmf.log" || fail "the installed game did not load its pack"
     mkdir -p "$tmp/bare/bin"

@@ -1,6 +1,7 @@
 # vmf_game runs.
-add_test(NAME app_game_headless_frames COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_headless_frames_home --headless --frames 180)
-set_tests_properties(app_game_headless_frames PROPERTIES PASS_REGULAR_EXPRESSION "frame 60, 1000 ms.*frame 120, 2000 ms.*frame 180, 3000 ms.*done: 180 frames")
+# The game runs at 20 frames a second from the end of its first frame.
+add_test(NAME app_game_headless_frames COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_headless_frames_home --headless --frames 61)
+set_tests_properties(app_game_headless_frames PROPERTIES PASS_REGULAR_EXPRESSION "frame 21, 1016 ms.*frame 41, 2016 ms.*frame 61, 3016 ms.*done: 61 frames")
 add_test(NAME app_game_headless_script COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_headless_script_home --headless --frames 10 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/headless_run.txt)
 set_tests_properties(app_game_headless_script PROPERTIES PASS_REGULAR_EXPRESSION "screenshot at frame 6: headless_shot.png\n.*done: 10 frames")
 add_test(NAME app_game_bad_script COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_bad_script_home --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
@@ -18,6 +19,19 @@ set_tests_properties(app_game_headless_focus_lost PROPERTIES TIMEOUT 60 LABELS t
                      PASS_REGULAR_EXPRESSION "done: 20 frames")
 add_test(NAME app_game_headless_focus_pause COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_headless_focus_pause_home --headless --frames 100 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/focus_pause_run.txt)
 set_tests_properties(app_game_headless_focus_pause PROPERTIES TIMEOUT 60 LABELS threads FAIL_REGULAR_EXPRESSION "Sanitizer"
-                     PASS_REGULAR_EXPRESSION "frame 17, 1083 ms\nframe 51, 2050 ms\nframe 60, 3100 ms\nshutdown: 50 updates, 50 repaints\ndone: 60 frames")
+                     PASS_REGULAR_EXPRESSION "frame 21, 2016 ms\n.*frame 41, 3016 ms\n.*frame 53, 4016 ms\n.*frame 60, 5066 ms\n.*shutdown: 50 updates, 50 repaints\ndone: 60 frames")
 add_test(NAME app_game_profiler_table COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_profiler_table_home --headless --frames 102 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/profiler_run.txt)
 set_tests_properties(app_game_profiler_table PROPERTIES PASS_REGULAR_EXPRESSION "screenshot at frame 100: game_profiler_shot.png\n.*done: 102 frames")
+# The game's start twice on one data folder, in both languages: the settings are made, saved and
+# then loaded, and the boot scene's picture is the reference's.
+foreach(lang en ja)
+  add_test(NAME app_game_boot_${lang}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/game_boot.sh $<TARGET_FILE:vmf_game> $<TARGET_FILE:vmf_slot_list>
+                   ${CMAKE_SOURCE_DIR}/data/settings/save_scramble_key.txt ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/boot_run.txt
+                   ${CMAKE_CURRENT_BINARY_DIR}/app_game_boot_${lang} ${CMAKE_CURRENT_SOURCE_DIR}/golden/boot_${lang}.png ${lang})
+  set_tests_properties(app_game_boot_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "settings made, then loaded; pictures as the reference")
+endforeach()
+# The same start in a window.
+add_test(NAME app_game_boot_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/boot_run.txt boot_shot.png)
+set_tests_properties(app_game_boot_window PROPERTIES RESOURCE_LOCK display SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
+                      PASS_REGULAR_EXPRESSION "settings: (created|loaded).*screenshot at frame 4: boot_shot.png.*screenshot written|skipped")

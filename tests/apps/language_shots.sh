@@ -1,5 +1,5 @@
 #!/bin/sh
-# The shell's busy label and text entry in each language: "GAME SCRIPT DIR GOLDEN_DIR LANG...".
+# The developer shell's text entry in each language (the busy label is the boot's, game_boot.sh): "GAME SCRIPT DIR GOLDEN_DIR LANG...".
 # Each language's headless screenshots must equal the references <name>_<lang>.png
 # (VMF_UPDATE_GOLDEN=1 copies them over the references instead).
 game="$1"
@@ -13,8 +13,8 @@ for lang in "$@"; do
   out="$dir/$lang"
   rm -rf "$out"
   mkdir -p "$out" || exit 1
-  "$game" --headless --lang "$lang" --data-dir "$out/home" --screenshot-dir "$out" --script "$script" || exit 1
-  for shot in busy text_entry; do
+  "$game" --headless --lang "$lang" --touch-test "$out/touch.log" --data-dir "$out/home" --screenshot-dir "$out" --script "$script" || exit 1
+  for shot in text_entry; do
     if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
       cp "$out/$shot.png" "$golden/${shot}_$lang.png" || exit 1
     else

@@ -268,7 +268,7 @@ TEST(ScrambleKeyFileTest, ParsesHexPairsAndRefusesTheRest) {
     EXPECT_THROW(ScrambleKeyFile::Parse(bad), rt::FormatException) << bad;
   const rt::ByteArray shipped =
       ScrambleKeyFile::Read(std::string(VMF_SOURCE_DIR) + "/data/" + ScrambleKeyFile::kSaveKeyFile);
-  EXPECT_EQ(shipped.Length(), 8);
+  EXPECT_EQ(shipped.Length(), 16);
 }
 
 }  // namespace

@@ -213,7 +213,7 @@ TEST_F(Rules, TheFinalEvaluationCountsActiveWalkersOnly) {
   EXPECT_EQ(G::ProgressField44, 7000);
   EXPECT_EQ(G::MenuState, 8);
   EXPECT_EQ(G::UiTextField11, 25);
-  EXPECT_EQ(G::AppRef->Game[11], 1);
+  EXPECT_EQ(G::AppRef->Settings->Ints[11], 1);
   EXPECT_EQ(G::CurrentBgm, 5);
   EXPECT_EQ(G::ProfileField10, 1);
   Close();

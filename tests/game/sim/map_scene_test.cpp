@@ -35,8 +35,8 @@ class MapScene : public FreshRecord {
   void StartOnStack() {
     stack = std::make_unique<vmf::SceneStack>();
     stack->Push(scene);
-    for (int i = 0; i < 20 && scene->UpdateFrame == 0; ++i) Pass();
-    ASSERT_EQ(scene->UpdateFrame, 1);
+    for (int i = 0; i < 20 && scene->UpdateCount == 0; ++i) Pass();
+    ASSERT_EQ(scene->UpdateCount, 1);
   }
   void Pass() {
     stack->Tick();
@@ -86,7 +86,7 @@ TEST_F(MapScene, TicksPerUpdateFollowSpeedMenusDebugKeysAndTheSingleTickTouch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reset();
-    App().Game[1] = c.speed;
+    App().Game->Ints[1] = c.speed;
     GameMain::MenuState = c.menu;
     GameMain::InputBlocked = c.blocked;
     scene->Device->get_OwnKeyState()->Held = c.keys;
@@ -102,16 +102,20 @@ TEST_F(MapScene, TicksPerUpdateFollowSpeedMenusDebugKeysAndTheSingleTickTouch) {
 
 TEST_F(MapScene, AnAutosaveRequestedDuringTheTicksIsMadeOnceAfterTheLast) {
   GameMain::GameRunning = 1;
-  App().Game[1] = 1;
+  App().Game->Ints[1] = 1;
   GameMain::Week = 15;
   GameMain::StepOfWeek = 21;
   GameMain::TickOfStep = 12;
   scene->Update();
   EXPECT_EQ(GameMain::Week, 16);
-  EXPECT_EQ(App().Calls, (std::vector<std::string>{"PlayMusic 0", "PlayMusic 0", "SaveGame 1"}));
+  // The autosave of slot 0: file 3 and the slot's autosave summary.
+  EXPECT_GT(StoredFile(3).Length(), 0);
+  EXPECT_EQ(StoredFile(1).Length(), 0);
+  EXPECT_EQ(App().Settings->Ints[8], AppManager::DateCode(16));
   EXPECT_FALSE(scene->AutosaveRequested);
+  App().Game->Ints[0] = 0;
   scene->Update();
-  EXPECT_EQ(App().CountCalls("SaveGame 1"), 1);
+  EXPECT_EQ(App().Game->Ints[0], 0);  // no second save
 }
 
 TEST_F(MapScene, AFailingStepIsDroppedAndCountedAndTheTickGoesOn) {
@@ -164,18 +168,18 @@ TEST_F(MapScene, AnOpenMenuPushesTheMenuWindowWhichHoldsTheMapUntilItCloses) {
   ASSERT_FALSE(window.IsNull());
   EXPECT_EQ(window->Kind, 9);
   EXPECT_EQ(window->get_Id(), 4);
-  const int32_t updates = scene->UpdateFrame;
+  const int32_t updates = scene->UpdateCount;
   const int32_t week = GameMain::Week, step = GameMain::StepOfWeek, tick = GameMain::TickOfStep;
   for (int i = 0; i < 5; ++i) Pass();
-  EXPECT_EQ(scene->UpdateFrame, updates);
+  EXPECT_EQ(scene->UpdateCount, updates);
   EXPECT_GT(window->Updates, 0);
   EXPECT_EQ(GameMain::SoftKeyLeftText, Text(texts::SoftKeyTextA));  // menu state 2's labels
   EXPECT_EQ(std::make_tuple(GameMain::Week, GameMain::StepOfWeek, GameMain::TickOfStep), std::make_tuple(week, step, tick));
   GameMain::MenuState = 0;
   for (int i = 0; i < 20 && stack->GetTop().Get() != scene.Get(); ++i) Pass();
   ASSERT_EQ(stack->GetTop().Get(), scene.Get());
-  for (int i = 0; i < 20 && scene->UpdateFrame == updates; ++i) Pass();
-  EXPECT_GT(scene->UpdateFrame, updates);
+  for (int i = 0; i < 20 && scene->UpdateCount == updates; ++i) Pass();
+  EXPECT_GT(scene->UpdateCount, updates);
   EXPECT_NE(GameMain::TickOfStep, tick);
 }
 
@@ -241,9 +245,9 @@ TEST_F(FreshRecord, ImagesAreSwappedFromThePacks) {
     p->set_Images(images);
     return p;
   };
-  App().SwapPackA = pack(12);
-  App().SwapPackB = pack(12);
-  App().SwapPackC = pack(12);
+  App().ResourcePack8 = pack(12);
+  App().ResourcePack10 = pack(12);
+  App().ResourcePack12 = pack(12);
   auto image = [&](const rt::Ref<vmf::SpritePack>& p, int32_t i) { return p->get_Images()[i]; };
   struct Case {
     int32_t kind;
@@ -251,15 +255,15 @@ TEST_F(FreshRecord, ImagesAreSwappedFromThePacks) {
     rt::Ref<vmf::PixelImage> expected;
   };
   const Case cases[] = {
-      {0, [] { return GameMain::SeasonalImages[0]; }, image(App().SwapPackB, 8)},
-      {1, [] { return GameMain::SeasonalImages[1]; }, image(App().SwapPackB, 8)},
-      {2, [] { return GameMain::SeasonalImages[2]; }, image(App().SwapPackB, 8)},
-      {3, [] { return GameMain::ImagesField14; }, image(App().SwapPackC, 2)},
-      {4, [] { return GameMain::ImagesField13[0]; }, image(App().SwapPackA, 2)},
-      {5, [] { return GameMain::ImageWorldA; }, image(App().SwapPackB, 2)},
-      {6, [] { return GameMain::ImagesField01; }, image(App().SwapPackB, 2)},
-      {7, [] { return GameMain::ImagesField15; }, image(App().SwapPackC, 6)},
-      {8, [] { return GameMain::SeasonalImages[5]; }, image(App().SwapPackB, 8)},
+      {0, [] { return GameMain::SeasonalImages[0]; }, image(App().ResourcePack10, 8)},
+      {1, [] { return GameMain::SeasonalImages[1]; }, image(App().ResourcePack10, 8)},
+      {2, [] { return GameMain::SeasonalImages[2]; }, image(App().ResourcePack10, 8)},
+      {3, [] { return GameMain::ImagesField14; }, image(App().ResourcePack12, 2)},
+      {4, [] { return GameMain::ImagesField13[0]; }, image(App().ResourcePack8, 2)},
+      {5, [] { return GameMain::ImageWorldA; }, image(App().ResourcePack10, 2)},
+      {6, [] { return GameMain::ImagesField01; }, image(App().ResourcePack10, 2)},
+      {7, [] { return GameMain::ImagesField15; }, image(App().ResourcePack12, 6)},
+      {8, [] { return GameMain::SeasonalImages[5]; }, image(App().ResourcePack10, 8)},
   };
   for (const Case& c : cases) {
     GameMain::SwapImage(c.kind, 2);

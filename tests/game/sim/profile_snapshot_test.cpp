@@ -45,7 +45,7 @@ TEST_F(ProfileSnapshot, CopiesTheHighestMatchingWalker) {
   EXPECT_EQ(G::ProfileField09[0], 20);
   EXPECT_EQ(G::ProfileField13, 1);
   EXPECT_EQ(G::DataVersion, 105);
-  EXPECT_EQ(App().CountCalls("SaveGame 0"), 1);
+  EXPECT_GT(StoredFile(1).Length(), 0);  // the manual save of slot 0
   EXPECT_EQ(G::SelectionLong, rt::String("Aki"));
 }
 
@@ -61,15 +61,14 @@ TEST_F(ProfileSnapshot, WithoutAWalkerStillMarksAndSaves) {
   EXPECT_EQ(G::ProfileName, rt::String::Empty());
   EXPECT_EQ(G::ProfileField13, 1);
   EXPECT_EQ(G::DataVersion, 105);
-  EXPECT_EQ(App().CountCalls("SaveGame 0"), 1);
+  EXPECT_GT(StoredFile(1).Length(), 0);
 }
 
 TEST_F(ProfileSnapshot, FailedSaveIsShownAndReturnsNormally) {
-  App().FailSaves = true;
+  App().Game = nullptr;  // no game record: the save fails before it writes
   G::MessageTimer = 0;
   EXPECT_NO_THROW(G::SaveProfileSnapshot(0));
-  EXPECT_EQ(App().CountCalls("SaveGame failed"), 1);
-  EXPECT_EQ(App().CountCalls("SaveGame 0"), 0);
+  EXPECT_EQ(StoredFile(1).Length(), 0);
   EXPECT_EQ(G::ProfileField13, 1);
   EXPECT_EQ(G::MessageKind, 1);
   EXPECT_EQ(G::MessageValue, -1);

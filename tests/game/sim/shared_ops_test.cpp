@@ -168,6 +168,7 @@ TEST_F(Notice, TextsBreakIntoLinesAndPages) {
 
 TEST_F(Notice, ANoticeStoresItsStateAndMeasuresWithTheDeviceScreenWithoutADefault) {
   vmf::testing::UseFixedAdvanceFont();
+  vmf::DeviceScreen::ResetInstance();  // the application object made it before the font was set
   auto g = rt::New<vmf::DrawContext>(240, 240);
   vmf::DeviceScreen::set_SharedContext(g);
   // The screen's context takes the screen's text style whenever it is handed out.

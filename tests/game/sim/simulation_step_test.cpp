@@ -166,13 +166,15 @@ TEST_F(Step, TheMessageTimerPlaysItsSoundOnceAndCountsDownWhileNoMenuIsOpen) {
   GameMain::MenuState = 4;
   Run(10);
   EXPECT_EQ(GameMain::MessageTimer, 55);
-  EXPECT_TRUE(App().Calls.empty());
+  EXPECT_TRUE(game_test::TakeSounds().empty());
   GameMain::MenuState = 0;
   Run(1);
-  EXPECT_EQ(App().Calls, (std::vector<std::string>{"PlayMusic 0", "PlaySound 13"}));
+  EXPECT_EQ(game_test::TakeSounds(), (std::vector<std::string>{"audio start silent 0", "audio start silent 13"}));
+  engine::AudioMixer::Advance(1000000);  // the notice sound ends
   Run(60);
   EXPECT_EQ(GameMain::MessageTimer, 0);
-  EXPECT_EQ(App().CountCalls("PlaySound 13"), 1);
+  const std::vector<std::string> later = game_test::TakeSounds();
+  EXPECT_EQ(std::count(later.begin(), later.end(), "audio start silent 13"), 0);
 }
 
 TEST_F(Step, TheThirdSimulatedTickRaisesTheStartEventOnce) {
@@ -192,7 +194,7 @@ TEST_F(Step, TheMapInputRunsOnTheFrameFirstTickAndTheEventProcessorOnEvery) {
   const std::vector<std::string> t = TakeTrace();
   EXPECT_EQ(std::count(t.begin(), t.end(), "ProcessEvents"), 3);
   // Fast speed: two ticks per update, one map input.
-  App().Game[1] = 1;
+  App().Game->Ints[1] = 1;
   MapInputScript::Calls = 0;
   scene->Update();
   EXPECT_EQ(MapInputScript::Calls, 1);

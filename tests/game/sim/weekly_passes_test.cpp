@@ -186,8 +186,8 @@ TEST_F(Weekly, TheSeasonFollowsTheMonthAndSwapsItsImages) {
     p->set_Images(images);
     return p;
   };
-  App().SwapPackB = pack(16);
-  App().SwapPackC = pack(16);
+  App().ResourcePack10 = pack(16);
+  App().ResourcePack12 = pack(16);
   struct Case {
     int32_t week, previous, season;
     bool swapsKind3;
@@ -202,15 +202,15 @@ TEST_F(Weekly, TheSeasonFollowsTheMonthAndSwapsItsImages) {
     G::UpdateSeason();
     EXPECT_EQ(G::Season, c.season) << c.week;
     EXPECT_EQ(G::PreviousSeason, c.season);
-    EXPECT_EQ(G::ImagesField14.Get() == App().SwapPackC->get_Images()[c.season].Get(), c.swapsKind3) << c.week;
+    EXPECT_EQ(G::ImagesField14.Get() == App().ResourcePack12->get_Images()[c.season].Get(), c.swapsKind3) << c.week;
     if (!c.swapsKind3) {
       EXPECT_TRUE(G::ImagesField14.IsNull());
     }
     const int32_t world = c.season == 2 ? 2 : c.season == 3 ? 1 : 0;
-    EXPECT_EQ(G::ImageWorldA.Get(), App().SwapPackB->get_Images()[world].Get()) << c.week;
-    EXPECT_EQ(G::ImagesField01.Get(), App().SwapPackB->get_Images()[c.season == 3 ? 4 : 3].Get());
-    EXPECT_EQ(G::ImagesField15.Get(), App().SwapPackC->get_Images()[c.season == 3 ? 5 : 4].Get());
-    EXPECT_EQ(G::SeasonalImages[5].Get(), App().SwapPackB->get_Images()[c.season == 3 ? 12 : 11].Get());
+    EXPECT_EQ(G::ImageWorldA.Get(), App().ResourcePack10->get_Images()[world].Get()) << c.week;
+    EXPECT_EQ(G::ImagesField01.Get(), App().ResourcePack10->get_Images()[c.season == 3 ? 4 : 3].Get());
+    EXPECT_EQ(G::ImagesField15.Get(), App().ResourcePack12->get_Images()[c.season == 3 ? 5 : 4].Get());
+    EXPECT_EQ(G::SeasonalImages[5].Get(), App().ResourcePack10->get_Images()[c.season == 3 ? 12 : 11].Get());
   }
 }
 

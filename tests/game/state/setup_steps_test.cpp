@@ -33,7 +33,7 @@ TEST_F(SetupSteps, StepOneBranchesOnTheNewestLogKind) {
   EXPECT_EQ(G::NoticeStyle, 0);
   EXPECT_EQ(Shown(), G::GetTextWith(game::Text(game::texts::SetupLogAlert), "fire"));
   EXPECT_NE(Shown().IndexOf("fire"), -1);
-  const size_t calls = App().Calls.size();
+  const size_t calls = Played().size();
 
   Reset();
   SetUp();
@@ -45,7 +45,7 @@ TEST_F(SetupSteps, StepOneBranchesOnTheNewestLogKind) {
   EXPECT_EQ(G::NoticeStyle, 0);
   EXPECT_NE(Shown().IndexOf("rain"), -1);
   EXPECT_EQ(G::NoticeTitle, game::Text(game::texts::NoticeDefaultTitle));
-  EXPECT_EQ(App().Calls.size(), 0u);  // no sound
+  EXPECT_EQ(Played().size(), 0u);  // no sound
   EXPECT_GT(calls, 0u);
 }
 

@@ -14,20 +14,18 @@ using game_test::FreshRecord;
 TEST_F(FreshRecord, SoundRequestsKeepTheMusicThenPlayBySoundId) {
   struct Case {
     int32_t mode, id;
-    std::vector<std::string> calls;
+    std::vector<std::string> played;
   };
+  // The music starts with the first request and keeps playing through the others.
   const Case cases[] = {
-      {1, 3, {"PlayMusic 2", "PlayJingle 9"}},  {1, 2, {"PlayMusic 2", "PlayJingle 8"}},
-      {1, 5, {"PlayMusic 2", "PlayJingle 11"}}, {1, 7, {"PlayMusic 2", "PlaySound 13"}},
-      {1, 1, {"PlayMusic 2", "PlaySound 7"}},   {1, -1, {"PlayMusic 2", "PlaySound 5"}},
-      {0, 4, {"PlayMusic 2"}},                  {2, 4, {"PlayMusic 2"}},
-      {2, -1, {"PlayMusic 2"}},
+      {1, 3, {"2", "jingle 9"}}, {1, 2, {"jingle 8"}}, {1, 5, {"jingle 11"}}, {1, 7, {"13"}}, {1, 1, {"7"}},
+      {1, -1, {"5"}},            {0, 4, {}},           {2, 4, {}},            {2, -1, {}},
   };
   for (const Case& c : cases) {
-    App().Calls.clear();
     GameMain::CurrentBgm = 2;
     GameMain::PlaySound(c.mode, c.id);
-    EXPECT_EQ(App().Calls, c.calls) << c.mode << ", " << c.id;
+    EXPECT_TRUE(Playing(2)) << c.mode << ", " << c.id;
+    EXPECT_EQ(Played(), c.played) << c.mode << ", " << c.id;
   }
 }
 
@@ -40,12 +38,12 @@ TEST_F(FreshRecord, MusicChoicePlaysNothingAndStoresTheStagesMusic) {
     GameMain::PlaySoundById(0, -1);
     EXPECT_EQ(GameMain::CurrentBgm, bgm);
   }
-  EXPECT_TRUE(App().Calls.empty());
+  EXPECT_TRUE(Played().empty());
   // The next keep-alive starts the chosen music.
   GameMain::GameStage = 4;
   GameMain::PlaySoundById(0, -1);
   GameMain::PlaySoundById(1, 7);
-  EXPECT_EQ(App().Calls, (std::vector<std::string>{"PlayMusic 3", "PlaySound 13"}));
+  EXPECT_EQ(Played(), (std::vector<std::string>{"3", "13"}));
 }
 
 }  // namespace

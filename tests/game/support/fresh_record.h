@@ -1,6 +1,8 @@
 // A fresh game state record for each test, made by the program's own initialisation over the
 // fixture tables (tests/game/fixtures/state_tables.txt), with a seeded random source and a fresh
-// application object. Language, hooks and traces are put back afterwards.
+// application object over the in-memory store, with new settings and game records and a pack of
+// silent sounds played on the null audio device. Language, hooks and traces are put back
+// afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,10 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
+#include "engine/core/audio_mixer.h"
+#include "engine/core/run_log.h"
+#include "framework/app/config.h"
 #include "framework/base/random_source.h"
+#include "framework/platform/sound_manager.h"
+#include "framework/storage/file_storage.h"
+#include "framework/storage/save_slot_store.h"
 #include "framework/input/device_screen.h"
 #include "framework/text/language.h"
 #include "game/app/app_manager.h"
+#include "game/app/main_behaviour.h"
+#include "game/app/silent_sounds.h"
 #include "game/build/map_input_script.h"
 #include "game/sim/event_processor.h"
 #include "game/sim/pending_sections.h"
@@ -32,12 +43,35 @@ inline std::string ReadFixture(const std::string& name) {
 
 inline void InstallFixtureTables() { game::InstallStateData(game::ParseStateData(ReadFixture("state_tables.txt"))); }
 
+// The application object starts over, on an empty in-memory store, with the shipped save key.
+inline void FreshApplication() {
+  engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
+  vmf::Config::AllowMemoryStore = true;
+  vmf::SaveSlotStore::ResetStatics();
+  vmf::SaveSlotStore::DefaultStorageKind = 2;
+  vmf::FileStorage::InitStatics();
+  vmf::SoundManager::ResetForTests();
+  game::MainBehaviour::PendingJingle = nullptr;
+  game::MainBehaviour::JingleCountdown = 0;
+  engine::AudioMixer::SetDevice("null", true);
+  game::AppManager::ResetInstance();
+}
+
+// The sound lines of the run log since the last call ("audio start silent 13").
+inline std::vector<std::string> TakeSounds() {
+  std::vector<std::string> out;
+  for (const std::string& line : engine::RunLog::Lines())
+    if (line.rfind("audio ", 0) == 0) out.push_back(line);
+  engine::RunLog::Clear();
+  return out;
+}
+
 class FreshRecord : public ::testing::Test {
  protected:
   void SetUp() override {
     vmf::Language::ForcedIndex = -1;
     vmf::DeviceScreen::ResetInstance();
-    game::AppManager::ResetInstance();
+    FreshApplication();
     InstallFixtureTables();
     Reset();
     game::EventProcessorRecord::Served.clear();
@@ -61,8 +95,40 @@ class FreshRecord : public ::testing::Test {
     game::GameMain::InitializeRecord();
     game::GameMain::Rng = rt::New<vmf::RandomSource>(12345);
     game::GameMain::AppRef = game::AppManager::Instance();
+    App().CreateSettingsRecord();
+    App().CreateGameRecord(rt::String::Empty());
+    App().SoundPack = game::SilentSoundPack();
+    // The packs the seasons swap images from, with their slots empty until a test fills them.
+    for (auto* pack : {&App().ResourcePack8, &App().ResourcePack10, &App().ResourcePack12}) {
+      *pack = rt::New<vmf::SpritePack>();
+      (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(32));
+    }
+    TakeSounds();
   }
   game::AppManager& App() { return *game::GameMain::AppRef; }
+  // The sounds started since the last call by number ("13"), a jingle as "jingle 9"; then the
+  // effects are played to their end (the music loops on) and the pending jingle is forgotten.
+  static std::vector<std::string> Played() {
+    const rt::Ref<vmf::SoundClip> jingle = game::MainBehaviour::PendingJingle;
+    std::vector<std::string> out;
+    for (const std::string& line : TakeSounds()) {
+      const std::string head = "audio start silent ";
+      if (line.rfind(head, 0) != 0) continue;
+      const std::string number = line.substr(head.size());
+      const bool isJingle = jingle && jingle->get_Name().ToUtf8() == "silent " + number;
+      out.push_back(isJingle ? "jingle " + number : number);
+    }
+    engine::AudioMixer::Advance(1000000);
+    TakeSounds();
+    game::MainBehaviour::PendingJingle = nullptr;
+    return out;
+  }
+  // Whether the sound of that number is playing.
+  bool Playing(int32_t number) {
+    return App().SoundPack->GetResources()[number]->GetState() == vmf::SoundClip::kPlaying;
+  }
+  // The payload of a file of save slot store 0 (empty when none was written).
+  static rt::ByteArray StoredFile(int32_t index) { return vmf::SaveSlotStore::Load(0, index); }
   // Closes the windows the event rules opened, as the player's confirmations do (a few at most).
   static void CloseWindows() {
     for (int32_t i = 0; i < 16 && game::GameMain::MenuState != 0; ++i) game::PopupWindow::CloseCurrentWindow();

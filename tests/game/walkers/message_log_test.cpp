@@ -40,7 +40,7 @@ TEST_F(FreshRecord, MessageLogIsNewestFirstWithItsCountCapped) {
 TEST_F(FreshRecord, OpenObjectMenuCapsTheOffers) {
   const int32_t values[4] = {998, 10, 999, 0};
   for (int32_t i = 0; i < 4; ++i) GameMain::ProgressField42[i] = values[i];
-  App().Calls.clear();
+  Played();
   GameMain::OpenObjectMenu(-1, 5, 5, 5, 5);
   const int32_t offered[4] = {1, 5, 0, 5};
   for (int32_t i = 0; i < 4; ++i) {
@@ -51,8 +51,9 @@ TEST_F(FreshRecord, OpenObjectMenuCapsTheOffers) {
   EXPECT_EQ(GameMain::RoleSelection, -1);
   EXPECT_EQ(GameMain::MenuState, 45);
   EXPECT_EQ(GameMain::TickCount, 0);
-  ASSERT_FALSE(App().Calls.empty());
-  EXPECT_EQ(App().Calls.back(), "PlaySound 6");
+  const std::vector<std::string> played = Played();
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played.back(), "6");
 
   GameMain::ActorCharacter[3] = 7;
   GameMain::CharacterFlag[7] = -2;

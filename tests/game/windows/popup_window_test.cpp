@@ -70,13 +70,13 @@ TEST_F(Closing, TheBoxesShowTheirTextsWithTheirPicturesAndSounds) {
   EXPECT_EQ(G::MenuState, 13);
   EXPECT_EQ(Shown(), "the body");
   EXPECT_EQ(G::NoticeStyle, -1);
-  App().Calls.clear();
+  Played();
   PopupWindow::CloseCurrentWindow();
   EXPECT_EQ(G::MenuState, 29);
   EXPECT_EQ(Shown(), "follow");
-  EXPECT_EQ(App().Calls.back(), "PlayJingle 11");  // sound 5, with its fade-in
+  EXPECT_EQ(Played().back(), "jingle 11");  // sound 5, with its fade-in
   // A follow-up text after a notice: sound 2 with the normal picture, 5 after a failure.
-  for (const auto& [picture, sound] : {std::pair{0, "PlayJingle 8"}, std::pair{1, "PlayJingle 11"}}) {
+  for (const auto& [picture, sound] : {std::pair{0, "jingle 8"}, std::pair{1, "jingle 11"}}) {
     G::MenuState = 8;
     G::UiTextField11 = 0;
     G::EventsField07 = picture;
@@ -84,7 +84,7 @@ TEST_F(Closing, TheBoxesShowTheirTextsWithTheirPicturesAndSounds) {
     PopupWindow::CloseCurrentWindow();
     EXPECT_EQ(G::MenuState, 29);
     EXPECT_EQ(Shown(), "result");
-    EXPECT_EQ(App().Calls.back(), sound);
+    EXPECT_EQ(Played().back(), sound);
   }
 }
 

@@ -1,0 +1,122 @@
+// The application object: the singleton and its start-up, the save key, the scene-stack helpers.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/app/config.h"
+#include "framework/media/resource_loader.h"
+#include "framework/storage/save_slot_store.h"
+#include "framework/storage/scramble_key_file.h"
+#include "framework/storage/xor_scrambler.h"
+#include "game/app/app_manager.h"
+#include "game/app/boot_scene.h"
+#include "game/app/main_scene.h"
+#include "game/app/screen_manager.h"
+#include "game/state/game_main.h"
+#include "game/windows/popup_window.h"
+#include "tests/game/support/fresh_record.h"
+
+namespace game {
+namespace {
+
+class Application : public game_test::FreshRecord {
+ protected:
+  void TearDown() override {
+    vmf::Config::DebugMode = debug;
+    vmf::Config::TransferOption = transfer;
+    EmptyStack();
+    FreshRecord::TearDown();
+  }
+  static void EmptyStack() {
+    ScreenManager* stack = ScreenManager::Instance();
+    stack->FinishAll();
+    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+  }
+  bool debug = vmf::Config::DebugMode, transfer = vmf::Config::TransferOption;
+};
+
+TEST_F(Application, TheObjectIsStoredBeforeItsStartAndStartsOnce) {
+  game_test::FreshApplication();
+  const rt::Ref<AppManager> app = AppManager::Instance();
+  // The map scene's constructor asked for the object while it was being started.
+  EXPECT_EQ(GameMain::AppRef.Get(), app.Get());
+  ASSERT_TRUE(app->BootScreen);
+  ASSERT_TRUE(app->MainScreen);
+  ASSERT_TRUE(app->MapScreen);
+  EXPECT_EQ(app->BootScreen->get_Id(), 0);
+  EXPECT_EQ(app->MainScreen->get_Id(), 1);
+  EXPECT_EQ(app->MapScreen->get_Id(), 2);
+  const rt::Ref<BootScene> boot = app->BootScreen;
+  EXPECT_EQ(AppManager::Instance().Get(), app.Get());
+  app->Init();
+  EXPECT_EQ(app->BootScreen.Get(), boot.Get());  // no second start
+  EXPECT_EQ(app->WorkInts.Length(), 5);
+  EXPECT_EQ(app->LayoutScratch.Length(), 2);
+  EXPECT_EQ(AppManager::Texts.Length(), 13);
+  EXPECT_EQ(AppManager::Texts[0], rt::String::Empty());
+  EXPECT_TRUE(app->Settings.IsNull());  // the boot scene makes the records
+  EXPECT_TRUE(vmf::SaveSlotStore::GetHandler());
+  EXPECT_EQ(vmf::SaveSlotStore::FileName(1, 4), rt::String("sound.dat"));
+}
+
+TEST_F(Application, TheDensityTableIsLeftOutOnlyInDebugWithoutTheSwitch) {
+  for (bool d : {false, true})
+    for (bool t : {false, true}) {
+      vmf::Config::DebugMode = d;
+      vmf::Config::TransferOption = t;
+      game_test::FreshApplication();
+      AppManager::Instance();
+      const rt::Array<int64_t> table = vmf::ResourceLoader::get_DensityTable();
+      EXPECT_EQ(table.IsNull(), d && !t) << d << t;
+      if (!table.IsNull()) {
+        EXPECT_EQ(table.Length(), 32);
+        EXPECT_FALSE(table == AppManager::DensityTable());  // a copy
+      }
+    }
+}
+
+TEST_F(Application, TheSaveKeyIsTheSettingsFilesWordsLowByteFirst) {
+  const rt::ByteArray file = vmf::ScrambleKeyFile::ReadSaveKey();
+  ASSERT_EQ(file.Length(), 16);
+  AppManager::KeyHolder = nullptr;
+  AppManager::GetResourceKeys();
+  EXPECT_EQ(vmf::XorScrambler::CurrentKey().ToVector(), file.ToVector());
+  ASSERT_TRUE(AppManager::KeyHolder);
+  const rt::Ref<KeyBytes> holder = AppManager::KeyHolder;
+  AppManager::GetResourceKeys();
+  EXPECT_EQ(AppManager::KeyHolder.Get(), holder.Get());  // an existing holder stays
+  EXPECT_EQ(holder->Bytes.ToVector(), file.ToVector());
+}
+
+TEST_F(Application, ModalPopupsAreClosedFromTheTopAndTheRestStays) {
+  EmptyStack();
+  EXPECT_TRUE(AppManager::IsTopScene(nullptr));
+  ScreenManager* stack = ScreenManager::Instance();
+  auto map = rt::New<MainScene>();
+  auto modalA = rt::New<PopupWindow>(1);
+  auto plain = rt::New<PopupWindow>(1);
+  plain->Modal = false;
+  auto modalB = rt::New<PopupWindow>(1);
+  for (const auto& s : std::vector<rt::Ref<vmf::Scene>>{map, modalA, plain, modalB}) stack->Push(s);
+  EXPECT_FALSE(AppManager::IsTopScene(nullptr));
+  EXPECT_TRUE(AppManager::IsTopScene(modalB));
+  EXPECT_FALSE(AppManager::IsTopScene(map));
+  EXPECT_TRUE(App().CloseModalPopups());
+  EXPECT_EQ(modalA->get_State(), vmf::Scene::kFinishing);
+  EXPECT_EQ(modalB->get_State(), vmf::Scene::kFinishing);
+  EXPECT_NE(plain->get_State(), vmf::Scene::kFinishing);
+  EXPECT_NE(map->get_State(), vmf::Scene::kFinishing);
+}
+
+TEST_F(Application, ClearingDownloadedDataClearsItsFlagAndSavesTheSettings) {
+  App().Settings->Ints[1] = 3;
+  App().ClearDownloadedData();
+  EXPECT_EQ(App().Settings->Ints[1], 2);
+  App().CreateSettingsRecord();
+  ASSERT_TRUE(App().LoadSettings());
+  EXPECT_EQ(App().Settings->Ints[1], 2);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,25 @@
+// vmf_desktop_icon OUT: the game's desktop icon at the usual hicolor sizes, OUT/<n>x<n>/apps/vmf.png.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tools/art/desktop_icon.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vmf_desktop_icon OUT\n");
+    return 2;
+  }
+  try {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+      const std::filesystem::path dir =
+          std::filesystem::path(argv[1]) / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+      std::filesystem::create_directories(dir);
+      engine::WritePngFile((dir / "vmf.png").string(), vmf_tools::art::DrawDesktopIcon(size));
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vmf_desktop_icon: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
