@@ -211,28 +211,3 @@ void AppManager::CollectGarbage() {
 }
 
 }  // namespace game
-
-namespace game {
-
-// The stand-in's language sets: the shipped languages are the base language (sprite captions,
-// the normal number format) and English (text captions, the larger badge).
-bool AppManager::IsWideTextLanguage() {
-  const rt::String code = vmf::Language::GetCode();
-  if (code.IsNull()) return false;
-  for (const char* c : {"en", "fr", "de", "es"})
-    if (code == rt::String(c)) return true;
-  return false;
-}
-
-bool AppManager::UsesAltNumberFormat() {
-  const rt::String code = vmf::Language::GetCode();
-  if (code.IsNull()) return false;
-  return code != rt::String("ja") && code != rt::String("en") && !code.StartsWith(rt::String("zh"));
-}
-
-bool AppManager::IsLanguageCodeE() {
-  const rt::String code = vmf::Language::GetCode();
-  return !code.IsNull() && code == rt::String("en");
-}
-
-}  // namespace game

@@ -18,12 +18,13 @@ namespace {
 constexpr int32_t kLeftSoftKey = 0x200000;
 constexpr int32_t kRightSoftKey = 0x400000;
 // Language codes of the tests: the two built-in languages, the prefix of the Chinese scripts, the
-// code of the badge text mode and the languages laid out with wide characters.
+// code of the badge text mode and the languages whose longer texts take the wide layouts (text
+// boxes and drawn captions in place of the sprite captions of the base language).
 constexpr const char* kBaseCode = "ja";
 constexpr const char* kSecondCode = "en";
 constexpr const char* kAltExemptPrefix = "zh";
-constexpr const char* kBadgeCode = "ko";
-constexpr const char* kWideCodes[4] = {"ja", "zh-hans", "zh-hant", "ko"};
+constexpr const char* kBadgeCode = "en";
+constexpr const char* kWideCodes[4] = {"en", "fr", "de", "es"};
 constexpr const char* kMatchPattern = "^(zh|ko)([-_].*)?$";
 
 bool SameText(const rt::String& a, const rt::String& b) {

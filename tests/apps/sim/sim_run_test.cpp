@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -47,6 +48,8 @@ TEST(SimRefusals, BadCommandLinesAndScriptsExitWithTwoAndNameTheirCause) {
       {"a money category of a deferred booking", run, "1 event 22 100 9\n", ":1: the money category 9 is not 0 to 6"},
   };
   vmf_test::TempFolder folder;
+  // The runs read the build's staged data (the save key among it), as vmf_sim beside it does.
+  engine::Application::Facts().dataPath = rt::String::FromUtf8(VMF_BINARY_DIR "/share/vmf");
   for (const Refusal& c : cases) {
     std::vector<std::string> args = c.args;
     if (c.script) {

@@ -109,9 +109,9 @@ TEST_F(Utilities, SoftKeysAnswerByTheirLabelAndEveryQueryConsumes) {
 TEST_F(Utilities, LanguageTestsReadTheCodeAndANullCodeFailsThemAll) {
   const std::pair<const char*, std::vector<bool>> cases[] = {
       // alt number format, match, code E, wide text
-      {"ja", {false, false, false, true}},   {"en", {false, false, false, false}},
-      {"fr", {true, false, false, false}},   {"zh-hant", {false, true, false, true}},
-      {"ko", {true, true, true, true}},      {"KO", {true, true, false, false}},
+      {"ja", {false, false, false, false}},  {"en", {false, false, true, true}},
+      {"fr", {true, false, false, true}},    {"zh-hant", {false, true, false, false}},
+      {"ko", {true, true, false, false}},    {"KO", {true, true, false, false}},
   };
   for (const auto& [code, answers] : cases) {
     vmf::Language::PackCode.Set(rt::String(code));

@@ -1,6 +1,7 @@
 // The map scene's setting group, the outline settings, the shared text object and the badges.
 #include <gtest/gtest.h>
 
+#include "framework/app/config.h"
 #include "tests/game/support/draw_kit_record.h"
 
 namespace game_test {
@@ -26,11 +27,14 @@ TEST_F(SceneSettings, GroupTwoIsTheScenesOneValue) {
   scene.SetSetting(0x20005, 42);
   for (int32_t id : {0x20000, 0x2ABCD, 0x2FFFF}) EXPECT_EQ(scene.GetSetting(id), 42) << id;
   EXPECT_EQ(scene.SettingValue, 42);
-  // Its neighbours go to the base.
-  scene.SetSetting(0x10000, 7);
+  // Its neighbours go to the base, which has no group 3 (silent while logging is off) and
+  // reads group 1 as 0.
+  const bool logging = vmf::Config::LogEnabled;
+  vmf::Config::LogEnabled = false;
   scene.SetSetting(0x30000, 8);
-  EXPECT_EQ(scene.GetSetting(0x10000), 7);
-  EXPECT_EQ(scene.GetSetting(0x30000), 8);
+  EXPECT_EQ(scene.GetSetting(0x30000), 0);
+  EXPECT_EQ(scene.GetSetting(0x10000), 0);
+  vmf::Config::LogEnabled = logging;
   EXPECT_EQ(scene.GetSetting(0x2FFFF), 42);
   game::GameScreenBase& base = scene;
   EXPECT_EQ(base.GetSetting(0x20000), 42);
