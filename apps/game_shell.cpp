@@ -4,6 +4,7 @@
 
 #include "apps/kit_gallery.h"
 #include "apps/touch_test.h"
+#include "game/app/app_manager.h"
 #include "game/state/game_config.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
@@ -48,6 +49,9 @@ void GameShell::OnStart() {
            vmf::Language::GetCode().ToUtf8());
   }
   SetLogicalSize(240, 280);
+  // The gallery's ground page makes a map scene, whose application object sets up the game's own
+  // screen layout: made first, so the shell's layer is the one the screen keeps.
+  if (KitGallery::IsOn()) game::AppManager::Instance();
   touch_ = rt::New<vmf::TouchManager>();
   const int32_t w = engine::Screen::Width(), h = engine::Screen::Height();
   touch_->AddLayer(TouchTest::IsOn() ? TouchTest::MakeLayer(stack_.Get(), w, h)
