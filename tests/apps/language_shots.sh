@@ -13,7 +13,7 @@ for lang in "$@"; do
   out="$dir/$lang"
   rm -rf "$out"
   mkdir -p "$out" || exit 1
-  "$game" --headless --lang "$lang" --touch-test "$out/touch.log" --data-dir "$out/home" --screenshot-dir "$out" --script "$script" || exit 1
+  "$game" --headless --lang "$lang" --kit-gallery 0 --data-dir "$out/home" --screenshot-dir "$out" --script "$script" || exit 1
   for shot in text_entry; do
     if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
       cp "$out/$shot.png" "$golden/${shot}_$lang.png" || exit 1
