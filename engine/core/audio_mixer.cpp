@@ -17,9 +17,10 @@ struct MixerState {
   std::string device = "null";
   bool logEvents = true;
 };
+// Never destroyed: sources held by other statics unregister from it while the program exits.
 MixerState& M() {
-  static MixerState m;
-  return m;
+  static MixerState* m = new MixerState;
+  return *m;
 }
 
 // Moves a playing voice by `step` frames; false once a voice without loop has run off its end.
