@@ -11,10 +11,8 @@
 #include "framework/draw/offscreen_layer.h"
 #include "framework/input/device_screen.h"
 #include "framework/media/pixel_image.h"
-#include "framework/media/resource_loader.h"
 #include "framework/media/sprite_pack.h"
-#include "framework/storage/scramble_key_file.h"
-#include "framework/storage/xor_scrambler.h"
+#include "game/app/boot_scene.h"
 #include "game/state/game_main.h"
 #include "game/state/state_data.h"
 #include "runtime/exceptions.h"
@@ -39,21 +37,6 @@ constexpr int32_t kDigitsPage = kPosePages, kTextsPage = kDigitsPage + 1, kWindo
 // The map's ground in map pixels: x from -30 x (size) to 30 x (size), y from -45 to 30 x size.
 constexpr int32_t kGroundWidth = 1320, kGroundHeight = 720, kGroundOriginX = 660, kGroundOriginY = 45;
 
-// A shipped pack read as the boot loader reads it: stored scrambled with the save key, which the
-// loader undoes only when the application has switched that on.
-rt::Ref<vmf::SpritePack> LoadShipped(const std::string& archive) {
-  rt::ByteArray bytes = vmf::ResourceLoader::LoadBytes(rt::String::FromUtf8(archive));
-  if (bytes.IsNull()) throw rt::FileNotFoundException(rt::String("no shipped archive ") + rt::String::FromUtf8(archive));
-  if (!vmf::ResourceLoader::get_Descramble()) {
-    const rt::ByteArray key = vmf::ScrambleKeyFile::ReadSaveKey();
-    if (key.IsNull()) throw rt::FileNotFoundException(rt::String("no save scramble key"));
-    bytes = vmf::XorScrambler::XorWithKey(bytes, key);
-  }
-  auto pack = rt::New<vmf::SpritePack>();
-  pack->Load(bytes);
-  return pack;
-}
-
 Image Item(const rt::Ref<vmf::SpritePack>& pack, int32_t index) {
   const rt::Array<Image> images = pack->get_Images();
   return index >= 0 && index < images.Length() ? images[index] : Image();
@@ -64,7 +47,7 @@ Image Item(const rt::Ref<vmf::SpritePack>& pack, int32_t index) {
 void LoadArt(std::string& report) {
   auto load = [&](const char* archive) -> rt::Ref<vmf::SpritePack> {
     try {
-      return LoadShipped(archive);
+      return game::BootScene::LoadShippedPack(archive);
     } catch (const rt::Exception& e) {
       report += std::string(archive) + ": " + e.Message().ToUtf8() + "; ";
       return rt::New<vmf::SpritePack>();

@@ -18,6 +18,17 @@ using G = GameMain;
 
 constexpr int32_t kLabelBlue = static_cast<int32_t>(0xFF0C45FBu);  // (12, 69, 251)
 
+// Draws an item through the shared balloon, whose callback owns the item: on an image target the
+// balloon is queued and the callback runs later.
+template <typename Item>
+void ApplyThroughSharedBalloon(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<Item>& item, float x, float y) {
+  const rt::Ref<vmf::DrawState> shared = GameMain::GetTextObject();
+  shared->Init(0, 0, 0, 0,
+               [item](const rt::Ref<vmf::DrawContext>& context, const rt::Ref<vmf::EdgeRectF>& left,
+                      const rt::Ref<vmf::EdgeRectF>& right, float baseline) { item->Draw(context, left, right, baseline); });
+  shared->Apply(g, x, y);
+}
+
 }  // namespace
 
 void TextItem::Draw(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::EdgeRectF>& leftRect,
@@ -76,11 +87,7 @@ void GameMain::DrawTextItem(const rt::Ref<vmf::DrawContext>& g, const rt::String
   item->anchor = anchor;
   item->boxWidth = boxWidth;
   item->boxHeight = boxHeight;
-  const rt::Ref<vmf::DrawState> shared = GetTextObject();
-  shared->Init(0, 0, 0, 0,
-               [item](const rt::Ref<vmf::DrawContext>& context, const rt::Ref<vmf::EdgeRectF>& left,
-                      const rt::Ref<vmf::EdgeRectF>& right, float baseline) { item->Draw(context, left, right, baseline); });
-  shared->Apply(g, x, y);
+  ApplyThroughSharedBalloon(g, item, x, y);
 }
 
 void GameMain::DrawStyledTextItem(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t x, int32_t y,
@@ -95,11 +102,7 @@ void GameMain::DrawStyledTextItem(const rt::Ref<vmf::DrawContext>& g, const rt::
   item->anchor = anchor;
   item->outlineRings = outlineRings;
   item->outlineSpread = outlineSpread;
-  const rt::Ref<vmf::DrawState> shared = GetTextObject();
-  shared->Init(0, 0, 0, 0,
-               [item](const rt::Ref<vmf::DrawContext>& context, const rt::Ref<vmf::EdgeRectF>& left,
-                      const rt::Ref<vmf::EdgeRectF>& right, float baseline) { item->Draw(context, left, right, baseline); });
-  shared->Apply(g, static_cast<float>(x), static_cast<float>(y));
+  ApplyThroughSharedBalloon(g, item, static_cast<float>(x), static_cast<float>(y));
 }
 
 void GameMain::DrawLabelPlate(const rt::Ref<vmf::DrawContext>& g, int32_t cx, int32_t y, int32_t index) {
