@@ -3,6 +3,8 @@
 # UndefinedBehaviorSanitizer, then the engine and framework tests (ctest label "threads") under
 # ThreadSanitizer. `scripts/test.sh --quick` runs only the normal build.
 # The last lines are the summary: each build's counts, then the totals.
+# Under CI (CI set) each tree is removed once its tests ran, keeping its log in test-logs/, so
+# the disk holds one tree at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -38,6 +40,15 @@ run() {
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$dir/ctest-output.log" || rc=$?
   summarize "$name" "$dir/ctest-output.log" "$rc"
+  prune "$dir"
+}
+
+# prune DIR: under CI, keeps DIR's test log and removes the tree.
+prune() {
+  [ -n "${CI:-}" ] || return 0
+  mkdir -p test-logs
+  cp "$1/ctest-output.log" "test-logs/$1.log" 2>/dev/null || true
+  rm -rf "$1"
 }
 
 run "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -50,6 +61,7 @@ if [ "${1:-}" != "--quick" ]; then
   cmake --build build-tsan -j "$jobs" --target vmf_thread_tests
   (cd build-tsan && ctest --output-on-failure -j "$jobs" --timeout 300 -L threads) 2>&1 | tee build-tsan/ctest-output.log || rc=$?
   summarize "thread sanitizer build" build-tsan/ctest-output.log "$rc"
+  prune build-tsan
 fi
 
 echo
