@@ -600,7 +600,9 @@ bool DrawContext::BeginOffset(float& x, float& y) {
   if (OffsetLayerDepth > 0) {
     PushOffsetLayer(x, y);
   } else {
-    BaseMatrix.Translate(x, y);
+    // In drawing units, ahead of the base's scale, as the base's own translate and an offset
+    // layer are: after it, a scaled context would draw the primitive at its unscaled place.
+    BaseMatrix.PreTranslate(x, y);
     RecomputeTransform();
   }
   x = y = 0;

@@ -114,6 +114,41 @@ TEST_F(ImageDraw, WholeImagesRegionsAndCrops) {
   }
 }
 
+
+// A context scaled to 200 % (a pixel-art screen at twice its logical size) draws every region,
+// mirrored ones too, where the unscaled context draws it, both coordinates doubled; also inside a
+// translation pushed by the caller.
+TEST_F(ImageDraw, MirroredRegionsUnderAScaleLandWhereTheUnscaledOnesDoTimesTheScale) {
+  struct Case {
+    const char* name;
+    int32_t flags;
+    bool pushed;
+  };
+  const Case cases[] = {{"plain", 0, false},      {"mirrored x", 1, false},        {"mirrored y", 2, false},
+                        {"mirrored both", 3, false}, {"mirrored x, pushed", 1, true}, {"plain, pushed", 0, true}};
+  for (const Case& c : cases) {
+    for (bool batched : {false, true}) {
+      auto draw = [&](float scale) {
+        auto g = Screen();
+        if (batched) g->Flush(true);
+        g->SetScale(scale);
+        if (c.pushed) g->PushMatrix(Matrix3::SharedTranslation(3, 2));
+        g->SetFlags(c.flags);
+        g->DrawRegion(Ramp(), 0, 0, 4, 4, 5, 6);
+        g->SetFlags(0);
+        if (c.pushed) g->PopMatrix();
+        g->SetScale(100);
+        if (batched) g->EndFrame(false);
+        return Frame();
+      };
+      const engine::RgbaImage one = draw(100), two = draw(200);
+      for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x)
+          ASSERT_EQ(two.Argb(x, y), one.Argb(x / 2, y / 2))
+              << c.name << (batched ? " batched" : "") << " at " << x << "," << y;
+    }
+  }
+}
 TEST_F(ImageDraw, RepeatWrapsTheTexture) {
   auto g = Screen();
   auto img = Ramp();
