@@ -20,16 +20,22 @@
 #include "framework/media/pixel_image.h"
 #include "framework/media/resource_loader.h"
 #include "framework/text/language.h"
+#include "runtime/scope_exit.h"
 
 namespace vmf_apps {
 
 namespace {
 
-// The screen's one layer: the scenes are painted in its paint hook.
+// The screen's one layer: the scenes are painted in its paint hook, at the layer's scale.
 class SceneLayer : public vmf::TouchLayer {
  public:
   SceneLayer(vmf::SceneStack* stack, int32_t w, int32_t h) : TouchLayer(w, h), stack_(stack) {}
-  void PreDraw(const rt::Ref<vmf::DrawContext>& g) override { stack_->DrawScenes(g); }
+  void PreDraw(const rt::Ref<vmf::DrawContext>& g) override {
+    const float before = g->GetScale();
+    rt::OnExit restore([&] { g->SetScale(before); });
+    g->SetScale(get_Scale());
+    stack_->DrawScenes(g);
+  }
 
  private:
   vmf::SceneStack* stack_;
@@ -54,8 +60,12 @@ void GameShell::OnStart() {
   if (KitGallery::IsOn()) game::AppManager::Instance();
   touch_ = rt::New<vmf::TouchManager>();
   const int32_t w = engine::Screen::Width(), h = engine::Screen::Height();
-  touch_->AddLayer(TouchTest::IsOn() ? TouchTest::MakeLayer(stack_.Get(), w, h)
-                                     : rt::Ref<vmf::TouchLayer>(rt::New<SceneLayer>(stack_.Get(), w, h)));
+  rt::Ref<vmf::TouchLayer> layer = TouchTest::IsOn() ? TouchTest::MakeLayer(stack_.Get(), w, h)
+                                                     : rt::Ref<vmf::TouchLayer>(rt::New<SceneLayer>(stack_.Get(), w, h));
+  // The gallery's pixel art at the largest whole scale of its logical screen that fits.
+  if (KitGallery::IsOn() && !TouchTest::IsOn())
+    layer->set_Scale(100.0f * static_cast<float>(std::max(1, std::min(w / 240, h / 280))));
+  touch_->AddLayer(layer);
   vmf::DeviceScreen::get_Instance()->set_TouchManager(touch_);
   stack_->Push(TouchTest::IsOn() ? TouchTest::MakeScene() : KitGallery::MakeScene());
 }

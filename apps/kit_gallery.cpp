@@ -36,6 +36,8 @@ constexpr int32_t kDigitsPage = kPosePages, kTextsPage = kDigitsPage + 1, kWindo
 
 // The map's ground in map pixels: x from -30 x (size) to 30 x (size), y from -45 to 30 x size.
 constexpr int32_t kGroundWidth = 1320, kGroundHeight = 720, kGroundOriginX = 660, kGroundOriginY = 45;
+// The part of it around the village's crossroads.
+constexpr int32_t kVillageX = 480, kVillageY = 300;
 
 Image Item(const rt::Ref<vmf::SpritePack>& pack, int32_t index) {
   const rt::Array<Image> images = pack->get_Images();
@@ -159,8 +161,12 @@ void DrawDigitsPage(const rt::Ref<vmf::DrawContext>& g) {
 
 void DrawTextsPage(const rt::Ref<vmf::DrawContext>& g) {
   Fill(g, static_cast<int32_t>(0xFFE8EEF4u), 0, 0, 240, 280);
-  for (int32_t i = 0; i < 6; ++i) G::DrawLabelPlate(g, 40 + 80 * (i % 3), 4 + 24 * (i / 3), 1 + i);
-  for (int32_t i = 0; i < 3; ++i) G::DrawKindLabel(g, 40 + 80 * i, 36, 7 + i);
+  // Plates of the labels the map's preview shows (rows 10 and up), one in each colour.
+  static constexpr int32_t kPlates[6] = {21, 42, 43, 44, 56, 57};
+  for (int32_t i = 0; i < 6; ++i) G::DrawLabelPlate(g, 40 + 80 * (i % 3), 4 + 24 * (i / 3), kPlates[i]);
+  // One label of each colour flag (0, 1 and 2).
+  static constexpr int32_t kLabels[3] = {21, 56, 57};
+  for (int32_t i = 0; i < 3; ++i) G::DrawKindLabel(g, 40 + 80 * i, 36, kLabels[i]);
   G::DrawStyledText(g, rt::String::FromUtf8("Outlined"), 60, 84, 100, vmf::DrawContext::PackRgb(255, 240, 120),
                     vmf::DrawContext::PackRgb(90, 40, 10), 12, 0x22, 1, 0.8f);
   G::DrawTextItem(g, rt::String::FromUtf8("Item"), vmf::DrawContext::PackRgb(12, 69, 251), 0x22, 180, 90, 60, 12);
@@ -178,7 +184,7 @@ void DrawTextsPage(const rt::Ref<vmf::DrawContext>& g) {
 
 void DrawWindowPage(const rt::Ref<vmf::DrawContext>& g) {
   Fill(g, static_cast<int32_t>(0xFF5A6470u), 0, 0, 240, 280);
-  G::DrawWindowFrame(g, 200, 120, -60, rt::String::FromUtf8("Window"));
+  G::DrawWindowFrame(g, 200, 120, -56, rt::String::FromUtf8("Window"));
   G::DrawPanel(g, 30, 90, 210, 130);
   for (int32_t phase = 0; phase < 7; ++phase) G::DrawPhaseIcon(g, 20 + 33 * phase, 170, phase, 1);
   G::DrawScrollBar(g, 224, 84, 50, 4, 3, 12);
@@ -242,7 +248,10 @@ class GroundLayer {
     }
     Fill(g, static_cast<int32_t>(0xFF203040u), 0, 0, 240, 280);
     const Image target = layer_->GetTarget();
-    if (target) g->DrawRegionScaled(target, 0, 0, kGroundWidth, kGroundHeight, 0, 60, 240, 131);
+    if (!target) return;
+    // The whole map, then the village at one map pixel to a screen pixel of the doubled screen.
+    g->DrawRegionScaled(target, 0, 0, kGroundWidth, kGroundHeight, 0, 0, 240, 131);
+    g->DrawRegionScaled(target, kVillageX, kVillageY, 480, 290, 0, 135, 240, 145);
   }
 
  private:

@@ -216,8 +216,8 @@ void Water(Ctx& c) {
 }
 
 void Road(Ctx& c) {
-  Ground(c);
-  const Rgb road = c.Colour("c", "road");
+  Ground(c);  // the verge, in "c"
+  const Rgb road = c.Colour("road", "road");
   const std::string dirs = c.Text("dirs", "");
   const double half = 0.2;
   for (int y = 0; y < c.pen.h; ++y)

@@ -36,6 +36,12 @@ engine::RgbaImage Sheet(const std::vector<datagen::LabelPicture>& pictures) {
   engine::RgbaImage sheet(w, h);
   for (const auto& p : pictures) {
     if (p.text.empty()) continue;
+    // Pictures of the table overlap: a later one is drawn clean over what the earlier left.
+    for (int32_t y = p.y; y < std::min(p.y + kRowHeight, h); ++y)
+      for (int32_t x = std::max(p.x, 0); x < std::min(p.x + p.width, w); ++x) {
+        uint8_t* dst = sheet.At(x, y);
+        std::fill(dst, dst + 4, uint8_t{0});
+      }
     const int32_t colour = kColours[p.flag >= 0 && p.flag <= 2 ? p.flag : 0];
     const engine::RgbaImage text = engine::TextImageRenderer::Render(rt::String::FromUtf8(p.text), colour, kTextSize);
     for (int32_t y = 0; y < std::min(text.height, kRowHeight); ++y)
