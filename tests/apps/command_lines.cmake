@@ -2,7 +2,7 @@
 # cannot take, and failures that must stay one line and exit 1.
 set(command_line_programs GAME vmf_game PROBE vmf_probe SCENE_SHELL scene_shell_demo TEST_CARD vmf_test_card
     DATA_BUILD vmf_data_build DATA_DUMP vmf_data_dump DATA_GEN vmf_data_gen MAP_GEN vmf_map_gen
-    LABEL_SHEET vmf_label_sheet LANGUAGE_DATA vmf_language_data PART_TABLE vmf_part_table
+    CAPTION_SHEET vmf_caption_sheet LABEL_SHEET vmf_label_sheet LANGUAGE_DATA vmf_language_data PART_TABLE vmf_part_table
     RECORD_DUMP vmf_record_dump SJIS_TABLES vmf_sjis_tables SLOT_LIST vmf_slot_list SYSTEM_PACK vmf_system_pack
     TEST_FONT vmf_test_font)
 set(command_line_defs "")

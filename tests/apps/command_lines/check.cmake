@@ -26,6 +26,7 @@ set(cases
   "data-dump-help|DATA_DUMP|0|out|^usage: vmf_data_dump|--help"
   "data-gen-help|DATA_GEN|0|out|^usage: vmf_data_gen|--help"
   "map-gen-help|MAP_GEN|0|out|^usage: vmf_map_gen|--help"
+  "caption-sheet-help|CAPTION_SHEET|0|out|^usage: vmf_caption_sheet|--help"
   "label-sheet-help|LABEL_SHEET|0|out|^usage: vmf_label_sheet|--help"
   "language-data-help|LANGUAGE_DATA|0|out|^usage: vmf_language_data|--help"
   "part-table-help|PART_TABLE|0|out|^usage: vmf_part_table|--help"
@@ -47,6 +48,7 @@ set(cases
   "data-dump-tables-with-argument|DATA_DUMP|2|err|usage: vmf_data_dump tables|tables|x"
   "data-gen-unknown-command|DATA_GEN|2|err|^usage: vmf_data_gen|no-such-command"
   "map-gen-too-few|MAP_GEN|2|err|^usage: vmf_map_gen|out.cpp"
+  "caption-sheet-too-few|CAPTION_SHEET|2|err|^usage: vmf_caption_sheet|data"
   "label-sheet-too-few|LABEL_SHEET|2|err|^usage: vmf_label_sheet|labels.tsv"
   "language-data-too-few|LANGUAGE_DATA|2|err|^usage: vmf_language_data|dir"
   "part-table-too-few|PART_TABLE|2|err|^usage: vmf_part_table|in.txt"
@@ -57,6 +59,7 @@ set(cases
   "test-font-nothing|TEST_FONT|2|err|^usage: vmf_test_font|"
   "zone-ids-argument|ZONE_IDS|2|err|^usage: python3 tools/zone_ids.py|x"
   # Failures: one line naming what failed, exit 1; never an abort.
+  "caption-sheet-no-table|CAPTION_SHEET|1|one-line|captions.tsv|@FOLDER@|@WORK@/captions"
   "pack-is-a-folder|PROBE|1|one-line|@FOLDER@ is a folder|language-packs|@RES@|--data|@WORK@/data|--pack|@FOLDER@"
   "draw-card-golden-folder|PROBE|1|one-line|@FOLDER@|draw-card|--headless|--out|@WORK@/draw.png|--golden|@FOLDER@"
   "draw-card-golden-text|PROBE|1|one-line|@TEXT@|draw-card|--headless|--out|@WORK@/draw.png|--golden|@TEXT@"

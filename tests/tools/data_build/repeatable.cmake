@@ -1,10 +1,13 @@
 # Builds the data tree again into SCRATCH, step by step as the build does, and compares every
 # file with the build's own tree.
 file(REMOVE_RECURSE ${SCRATCH})
-# Pictures other build steps write (the label sheets) are inputs of the packs, not outputs here.
-if(EXISTS ${BUILT}/labels)
-  file(COPY ${BUILT}/labels DESTINATION ${SCRATCH})
-endif()
+# Pictures other build steps write (the label and captioned sheets) are inputs of the packs, not
+# outputs here.
+foreach(built labels captions)
+  if(EXISTS ${BUILT}/${built})
+    file(COPY ${BUILT}/${built} DESTINATION ${SCRATCH})
+  endif()
+endforeach()
 set(steps "archives\;${DATA}\;${SCRATCH}" "sounds\;${DATA}\;${SCRATCH}" "texts\;${DATA}\;${SCRATCH}")
 string(REPLACE "," ";" PACKS "${PACKS}")
 foreach(pack ${PACKS})
