@@ -27,8 +27,8 @@ using Image = rt::Ref<vmf::PixelImage>;
 
 constexpr int32_t kPosesPerPage = 36;
 constexpr int32_t kPosePages = 5;
-constexpr int32_t kKindsPerPage = 16;
-constexpr int32_t kKindPages = 7;
+// The kinds in order of width and height, as many to a page as their pictures take.
+constexpr int32_t kKindPages = 10;
 // Pages: poses, digits and money, plates and texts, window pieces, kinds, kind cards, ground.
 constexpr int32_t kDigitsPage = kPosePages, kTextsPage = kDigitsPage + 1, kWindowPage = kTextsPage + 1,
                   kKindsPage = kWindowPage + 1, kCardsPage = kKindsPage + kKindPages, kGroundPage = kCardsPage + 1,
@@ -196,14 +196,79 @@ void DrawWindowPage(const rt::Ref<vmf::DrawContext>& g) {
   G::DrawKindCard(g, 65, 205, 0);
 }
 
+// Where a kind's picture goes on its page: the top left of its box, and the anchor that puts it there.
+struct KindSlot {
+  int32_t row = 0, left = 0, top = 0, x = 0, y = 0;
+};
+
+constexpr int32_t kCaptionHeight = 9;
+
+// The box a kind's picture fills and the anchor (x, y) that draws it at (left, top).
+void KindBox(int32_t row, int32_t left, int32_t top, int32_t& w, int32_t& h, int32_t& x, int32_t& y) {
+  const int32_t s = G::BuildingKindSpriteId[row];
+  const int32_t ay = G::BuildingKindAnchorY[row];
+  w = G::BuildingKindCol12[row];
+  h = G::BuildingKindHeight[row];
+  if (s >= 0) {
+    x = left - 30 + w / 2 - G::BuildingKindAnchorX[row];
+    y = top + h - ay - 29;
+  } else if (s == -12 || s == -13 || s == -14 || s == -18) {
+    x = left;
+    y = top + h - ay - 29;
+  } else if (s == -4) {
+    w = 60;
+    h = G::TerrainTableA[1];
+    x = left;
+    y = top - G::TerrainTableC[1];
+  } else {
+    // A ground piece with its decorations, up to 4 pixels higher for some kinds.
+    const int32_t kh = h;
+    w = 60;
+    h = 56;
+    x = left;
+    y = top - 2 + kh - ay;
+  }
+}
+
+const std::vector<std::vector<KindSlot>>& KindLayout() {
+  static std::vector<std::vector<KindSlot>> pages;
+  if (!pages.empty()) return pages;
+  std::vector<int32_t> rows;
+  for (int32_t r = 0; r < G::BuildingKindCount; ++r) rows.push_back(r);
+  auto size = [](int32_t r) {
+    int32_t w, h, x, y;
+    KindBox(r, 0, 0, w, h, x, y);
+    return std::make_pair(w, h);
+  };
+  std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) { return size(a) < size(b); });
+  pages.emplace_back();
+  int32_t left = 0, top = 0, rowHeight = 0;
+  for (int32_t r : rows) {
+    const auto [w, h] = size(r);
+    if (left + w > 240) left = 0, top += rowHeight, rowHeight = 0;
+    if (top + h + kCaptionHeight > 280) pages.emplace_back(), left = top = rowHeight = 0;
+    KindSlot slot;
+    slot.row = r;
+    slot.left = left;
+    slot.top = top;
+    int32_t bw, bh;
+    KindBox(r, left, top + kCaptionHeight, bw, bh, slot.x, slot.y);
+    pages.back().push_back(slot);
+    left += w;
+    rowHeight = std::max(rowHeight, h + kCaptionHeight);
+  }
+  if (static_cast<int32_t>(pages.size()) > kKindPages)
+    engine::LogFile::Write("kit gallery: the kinds need " + std::to_string(pages.size()) + " pages");
+  return pages;
+}
+
 void DrawKindsPage(const rt::Ref<vmf::DrawContext>& g, int32_t page) {
   Fill(g, static_cast<int32_t>(0xFF9CC488u), 0, 0, 240, 280);
-  for (int32_t i = 0; i < kKindsPerPage; ++i) {
-    const int32_t row = page * kKindsPerPage + i;
-    if (row >= G::BuildingKindCount) break;
-    const int32_t x = 60 * (i % 4), y = 70 * (i / 4);
-    G::DrawBuildingKindSprite(g, x, y + 36, row);
-    Caption(g, std::to_string(G::BuildingKindId[row]), x + 2, y + 1);
+  const auto& pages = KindLayout();
+  if (page >= static_cast<int32_t>(pages.size())) return;
+  for (const KindSlot& slot : pages[static_cast<size_t>(page)]) {
+    G::DrawBuildingKindSprite(g, slot.x, slot.y, slot.row);
+    Caption(g, std::to_string(G::BuildingKindId[slot.row]), slot.left + 1, slot.top - 2);
   }
 }
 

@@ -20,7 +20,7 @@ class KitGallery {
   static bool Open(int32_t firstPage);
   static bool IsOn() { return on_; }
   static rt::Ref<vmf::Scene> MakeScene();
-  // "kit gallery: 17 pages, 0 missing art"
+  // "kit gallery: 20 pages, 0 missing art"
   static std::string Summary();
 
  private:
