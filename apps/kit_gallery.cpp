@@ -146,10 +146,10 @@ void DrawDigitsPage(const rt::Ref<vmf::DrawContext>& g) {
   // Money in each placement, then the hundreds flag and the unit widths.
   G::DrawMoney(g, 4, y, 1500, G::MoneyAlignLeft, 0, 0, 0, 0);
   G::DrawMoney(g, 120, y, 1500, G::MoneyAlignCentre, 1, 0, 0, 0);
-  G::DrawMoney(g, 236, y, 1500, G::MoneyAlignRight, 2, 0, 1, 0);
+  G::DrawMoney(g, 222, y, 1500, G::MoneyAlignRight, 2, 0, 1, 0);
   y += 14;
   G::DrawMoney(g, 4, y, 75, G::MoneyAlignLeft, 0, 1, 0, 0);
-  G::DrawMoney(g, 236, y, -75, G::MoneyAlignRight, 0, 1, 0, 0);
+  G::DrawMoney(g, 222, y, -75, G::MoneyAlignRight, 0, 1, 0, 0);
   y += 16;
   for (int32_t kind = 0; kind < 2; ++kind)
     for (int32_t hundreds = 0; hundreds < 2; ++hundreds) {
