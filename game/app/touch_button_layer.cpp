@@ -760,12 +760,15 @@ void TouchButtonLayer::OnZoneEvent(const rt::Ref<vmf::TouchRegionEvent>& e) {
   if (bottom && c < total - 1) ++c;
   else if (!bottom && (r->Id & 0xFFFF) == 0 && c > 0) --c;
   SendKey(top, linked, c, r);
+  // The scroll position follows the cursor; each change is written.
   int32_t pos = GetTopValue(r->Id);
-  const int32_t start = pos;
-  if (c >= pos + visible) pos = c - visible + 1;
-  if (c < pos) pos = c;
-  while (pos >= 1 && pos + visible > total) --pos;
-  if (pos != start) SendKey(top, r->Id, pos, r);
+  auto move = [&](int32_t to) {
+    pos = to;
+    SendKey(top, r->Id, pos, r);
+  };
+  if (c >= pos + visible) move(c - visible + 1);
+  if (c < pos) move(c);
+  while (pos >= 1 && pos + visible > total) move(pos - 1);
 }
 
 void TouchButtonLayer::OnCatcherEvent(const rt::Ref<vmf::TouchRegionEvent>& e) {
@@ -798,7 +801,7 @@ void TouchButtonLayer::LoadImages(const rt::Ref<vmf::ResourceArchive>& archive) 
       if (archive->GetSize(name) != -1)
         Images[static_cast<int32_t>(i)] = vmf::PixelImage::Load(archive->ReadAllBytes(name), -1, -1);
     }
-  } catch (const rt::Exception&) {
+  } catch (const std::exception&) {
     // The layer draws without the images it could not read.
   }
 }

@@ -25,6 +25,8 @@
 #include "game/app/screen_manager.h"
 #include "game/app/touch_button_layer.h"
 #include "tests/support/fixed_font.h"
+#include "framework/media/resource_archive.h"
+#include "tools/archive_writer/archive_writer.h"
 #include "tools/art/art.h"
 #include "tools/sprite_set_writer/sprite_set_writer.h"
 
@@ -34,8 +36,8 @@ namespace {
 constexpr int32_t kW = 240, kH = 160;
 using Layer = TouchButtonLayer;
 
-// The button art as the data build draws it, optionally scaled up by a whole factor.
-rt::Ref<vmf::PixelImage> Sheet(const std::string& name, int32_t factor) {
+// The button art as the data build draws it, optionally scaled up by a whole factor, as PNG bytes.
+std::vector<uint8_t> SheetPng(const std::string& name, int32_t factor) {
   const std::string data = std::string(VMF_SOURCE_DIR) + "/data";
   const auto palette = vmf_tools::art::Palette::Read(data + "/art/palette.tsv");
   for (const auto& s : vmf_tools::art::ReadLayout(data + "/art/frame/buttons.tsv")) {
@@ -44,12 +46,16 @@ rt::Ref<vmf::PixelImage> Sheet(const std::string& name, int32_t factor) {
     engine::RgbaImage big(one.width * factor, one.height * factor);
     for (int y = 0; y < big.height; ++y)
       for (int x = 0; x < big.width; ++x) std::memcpy(big.At(x, y), one.At(x / factor, y / factor), 4);
-    const auto png = engine::EncodePng(big);
-    rt::Array<uint8_t> bytes(static_cast<int32_t>(png.size()));
-    std::memcpy(&bytes[0], png.data(), png.size());
-    return vmf::PixelImage::Load(bytes, -1, -1);
+    return engine::EncodePng(big);
   }
-  return nullptr;
+  return {};
+}
+
+rt::Ref<vmf::PixelImage> Sheet(const std::string& name, int32_t factor) {
+  const auto png = SheetPng(name, factor);
+  rt::Array<uint8_t> bytes(static_cast<int32_t>(png.size()));
+  std::memcpy(&bytes[0], png.data(), png.size());
+  return vmf::PixelImage::Load(bytes, -1, -1);
 }
 
 class ValueScene : public vmf::Scene {
@@ -295,6 +301,31 @@ TEST_F(ButtonDrawing, AnImageTwiceItsNominalWidthDrawsAtTheSameSize) {
   EXPECT_EQ(160.0f, data->Rect[2]);
   EXPECT_EQ(80.0f, data->Rect[4]);
   EXPECT_EQ(35.0f, item->X);
+}
+
+TEST_F(ButtonDrawing, ImagesComeFromTheArchiveAndAMissingOneOnlySkipsItsPieces) {
+  const auto png = SheetPng("buttons", 1);
+  vmf_tools::ArchiveWriter w;
+  w.Add(TouchButtonLayer::ImageNames[0], std::string(png.begin(), png.end()));
+  TouchButtonLayer::LoadImages(rt::New<vmf::ResourceArchive>(rt::ByteArray::FromVector(w.Build())));
+  ASSERT_EQ(2, TouchButtonLayer::Images.Length());
+  ASSERT_TRUE(TouchButtonLayer::Images[0]);
+  EXPECT_EQ(128, TouchButtonLayer::Images[0]->GetWidth());
+  EXPECT_FALSE(TouchButtonLayer::Images[1]);
+  // The knob is in the missing image: it is skipped; pieces of the loaded image still draw.
+  auto g = Screen();
+  g->Recording = true;
+  Layer::DrawButtonImage(g, 11, 20, 20);
+  EXPECT_TRUE(g->Calls.empty());
+  Layer::DrawButtonImage(g, 0, 20, 20);
+  EXPECT_EQ(1u, g->Calls.size());
+  // A damaged entry loads nothing and ends the loading quietly.
+  vmf_tools::ArchiveWriter bad;
+  bad.Add(TouchButtonLayer::ImageNames[0], "not a picture");
+  bad.Add(TouchButtonLayer::ImageNames[1], std::string(png.begin(), png.end()));
+  EXPECT_NO_THROW(TouchButtonLayer::LoadImages(rt::New<vmf::ResourceArchive>(rt::ByteArray::FromVector(bad.Build()))));
+  EXPECT_FALSE(TouchButtonLayer::Images[0]);
+  EXPECT_FALSE(TouchButtonLayer::Images[1]);
 }
 
 }  // namespace
