@@ -58,11 +58,12 @@ bool PoolItem::Update() {
 }
 
 void PoolItem::Paint(const rt::Ref<vmf::DrawContext>& g) {
-  if (Type < 0 || Type > 3 || !Owner) return;
+  const rt::Ref<vmf::TouchLayer> owner = GetOwner();
+  if (Type < 0 || Type > 3 || !owner) return;
   const int32_t step = GetStep();
   if (step > 8) return;
-  const float s = Owner->get_Scale() / 100.0f;
-  const float ox = static_cast<float>(Owner->get_OffsetX()), oy = static_cast<float>(Owner->get_OffsetY());
+  const float s = owner->get_Scale() / 100.0f;
+  const float ox = static_cast<float>(owner->get_OffsetX()), oy = static_cast<float>(owner->get_OffsetY());
   rt::OnExit blend([&g] { g->SetBlend(0, 255, 0); });
   if (Type == kButtonPiece) {
     auto piece = Data.As<PieceData>();
@@ -217,17 +218,17 @@ void ItemPool::RemoveType(int32_t type) {
 }
 
 void ItemPool::RemoveOwnerKey(const rt::Ref<vmf::TouchLayer>& owner, int64_t key) {
-  RemoveMatching(*Active, [&](const rt::Ref<PoolItem>& p) { return p->Owner.Get() == owner.Get() && p->Key == key; });
+  RemoveMatching(*Active, [&](const rt::Ref<PoolItem>& p) { return p->GetOwner().Get() == owner.Get() && p->Key == key; });
 }
 
 void ItemPool::RemoveOwnerKeyType(const rt::Ref<vmf::TouchLayer>& owner, int32_t keyType) {
   RemoveMatching(*Active, [&](const rt::Ref<PoolItem>& p) {
-    return p->Owner.Get() == owner.Get() && vmf::TouchKey::GetType(p->Key) == keyType;
+    return p->GetOwner().Get() == owner.Get() && vmf::TouchKey::GetType(p->Key) == keyType;
   });
 }
 
 void ItemPool::RemoveOwnerItems(const rt::Ref<vmf::TouchLayer>& owner) {
-  RemoveMatching(*Active, [&](const rt::Ref<PoolItem>& p) { return p->Owner.Get() == owner.Get(); });
+  RemoveMatching(*Active, [&](const rt::Ref<PoolItem>& p) { return p->GetOwner().Get() == owner.Get(); });
 }
 
 void ItemPool::RemoveOwner(const rt::Ref<vmf::TouchLayer>& owner) { Instance()->RemoveOwnerItems(owner); }

@@ -40,7 +40,9 @@ class PoolItem : public rt::Object {
   // The fade step of now: 0 to 7 while the item lives, 8 or more on a late frame.
   int32_t GetStep() const;
 
-  rt::Ref<vmf::TouchLayer> Owner;
+  // Held weakly: a layer keeps its pool, and the pool must not keep the layer.
+  rt::WeakRef<vmf::TouchLayer> Owner;
+  rt::Ref<vmf::TouchLayer> GetOwner() const { return Owner.Lock(); }
   float X = 0, Y = 0;
   float VelocityX = 0, VelocityY = 0;
   float AccelerationX = 0, AccelerationY = 0;

@@ -615,7 +615,9 @@ void TouchButtonLayer::OnEvent(const rt::Ref<vmf::TouchRegionEvent>& e) {
   const rt::Ref<vmf::TouchRegion>& r = e->Region;
   const int32_t kind = e->Type;
   int32_t id = r->Id;
-  vmf::DeviceScreen* dev = Device.Get();
+  rt::Ref<vmf::DeviceScreen> device = Device.Lock();
+  if (!device) device = vmf::DeviceScreen::get_Instance();
+  vmf::DeviceScreen* dev = device.Get();
   auto tap = [&](int32_t mask) { dev->TapKey(mask); };
   auto value = [&] { SendKeyToTop(id, r); };
   if (IsKeyType(r->Type) && id == 0) id = 20;

@@ -178,7 +178,8 @@ class TouchButtonLayer : public vmf::TouchLayer {
 
   // ---- state
   vmf::SceneStack* Stack = nullptr;
-  rt::Ref<vmf::DeviceScreen> Device;
+  // Weak: the device screen holds the touch manager that holds this layer.
+  rt::WeakRef<vmf::DeviceScreen> Device;
   rt::Ref<ItemPool> Pool;
   rt::Ref<vmf::TextStyle> Font;
   int64_t MarkedKey = -1;
