@@ -363,5 +363,43 @@ TEST_F(ButtonLayerRun, IdsSplitIntoAnArithmeticGroupAndASignedValue) {
   EXPECT_EQ((std::vector<int32_t>{0, 0, 240, 300}), (std::vector<int32_t>{r->X, r->Y, r->Width, r->Height}));
 }
 
+TEST_F(ButtonLayerRun, TheScenesPaintInTheLayersViewAndTheOverlaysFollowTheFramePanel) {
+  const bool overlay = vmf::Config::DebugOverlay;
+  layer->SetOffset(20, 10);
+  layer->set_Scale(150);
+  float seenScale = 0;
+  scene->paint = [&seenScale](G g) { seenScale = g->GetScale(); };
+  auto lines = [this](bool hide, bool touches, bool stats) {
+    TouchButtonLayer::HideOverlays = [hide] { return hide; };
+    TouchButtonLayer::ShowTouches = [touches] { return touches; };
+    vmf::Config::DebugOverlay = stats;
+    g->Calls.clear();
+    g->Recording = true;
+    layer->PaintScenes(g);
+    g->Recording = false;
+    int32_t guides = 0, texts = 0;
+    for (const auto& c : g->Calls) {
+      guides += c.rfind("DrawLine", 0) == 0;
+      texts += c.rfind("DrawString", 0) == 0;
+    }
+    return std::vector<int32_t>{guides, texts};
+  };
+  layer->PaintScenes(g);  // the stack warms its font on its first paint
+  EXPECT_EQ((std::vector<int32_t>{2, 2}), lines(false, true, true));
+  EXPECT_EQ(150.0f, seenScale);
+  EXPECT_EQ(100.0f, g->GetScale());
+  EXPECT_EQ((std::vector<int32_t>{0, 0}), lines(true, true, true));
+  EXPECT_EQ((std::vector<int32_t>{0, 2}), lines(false, false, true));
+  EXPECT_EQ((std::vector<int32_t>{0, 0}), lines(false, false, false));
+  TouchButtonLayer::HideOverlays = nullptr;
+  TouchButtonLayer::ShowTouches = nullptr;
+  vmf::Config::DebugOverlay = overlay;
+  // The frame panel's side room, when it reports one.
+  EXPECT_EQ(0, layer->GetFrameOffset());
+  TouchButtonLayer::FrameOffset = [](const TouchButtonLayer&) { return 27; };
+  EXPECT_EQ(27, layer->GetFrameOffset());
+  TouchButtonLayer::FrameOffset = nullptr;
+}
+
 }  // namespace
 }  // namespace game_test
