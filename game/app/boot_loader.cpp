@@ -102,6 +102,7 @@ void BootScene::Run() {
   int32_t step = 2;
   try {
     const rt::Ref<AppManager> app = AppManager::Instance();
+    Gate();
     if (State.load(std::memory_order_acquire) == kStateWaiting) {
       rt::Array<int32_t>& ints = app->Settings->Ints;
       if (ints[0] < kVersionFloor) {
@@ -114,6 +115,7 @@ void BootScene::Run() {
     }
     step = 3;
     if (State.load(std::memory_order_acquire) == kStateAsking) {
+      Gate();
       VersionText = AppManager::HttpGet(rt::String(kVersionQuery[0]), rt::String(kVersionQuery[1]));
       app->Settings->Ints[4] = kCheckInterval;
       app->SaveSettings();
@@ -121,6 +123,7 @@ void BootScene::Run() {
     }
     step = 4;
     if (State.load(std::memory_order_acquire) == kStateLoading) LoadResources();
+    Gate();
     SetState(kStateDone);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
@@ -142,6 +145,7 @@ void BootScene::Run() {
     }
     SetState(kStateFailed);
   }
+  done_.store(taken_.load(std::memory_order_relaxed), std::memory_order_release);
   ended_.store(true, std::memory_order_release);
 }
 
@@ -151,9 +155,13 @@ void BootScene::LoadResources() {
   const rt::Ref<AppManager> app = AppManager::Instance();
   const auto add = [this](int32_t n) { ProgressDone.fetch_add(n, std::memory_order_relaxed); };
   const auto load = [&](rt::Ref<vmf::SpritePack>& field, const char* archive) -> rt::Ref<vmf::SpritePack> {
+    Gate();
     if (field) field->Unload();
-    field = rt::New<vmf::SpritePack>();
-    field->Load(ShippedBytes(archive));
+    // Stored once loaded: a pack that failed stays unset, so nothing draws from it.
+    field = nullptr;
+    const auto pack = rt::New<vmf::SpritePack>();
+    pack->Load(ShippedBytes(archive));
+    field = pack;
     Say(Describe(archive, field));
     return field;
   };
@@ -232,7 +240,9 @@ void BootScene::LoadResources() {
     const auto p = load(app->ResourcePack13, a);
     for (int32_t k = 0; k < 3; ++k) G::SeasonalImages[k] = Item(p, k, a), add(1);
   }
+  Gate();
   if (app->SoundPack) app->SoundPack->Unload();
+  app->SoundPack = nullptr;
   app->SoundPack = LoadSoundPack();
   Say(Describe(kSoundArchive, app->SoundPack));
   const rt::Array<rt::Ref<vmf::SoundClip>> clips = app->SoundPack->GetResources();

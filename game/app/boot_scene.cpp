@@ -2,7 +2,9 @@
 #include "game/app/boot_scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <string_view>
+#include <thread>
 
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
@@ -14,6 +16,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
 #include "framework/storage/save_slot_store.h"
+#include "framework/text/language.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
 #include "game/save/data_transfer_screen.h"
@@ -29,6 +32,8 @@ namespace {
 
 // Longer than any load takes; the finish then goes on without the packs.
 constexpr int32_t kFinishTimeoutMs = 60000;
+// A worker step waits this long at most for the update that lets it go.
+constexpr int32_t kGateTimeoutMs = 2000;
 constexpr int32_t kUpdatePauseMs = 50;
 constexpr int32_t kDataTransferKey = 0x800;
 
@@ -141,6 +146,8 @@ bool BootScene::Start() {
   VersionText = rt::ByteArray();
   ErrorText = rt::String();
   ended_.store(false, std::memory_order_relaxed);
+  freeRun_.store(!vmf::AppCore::get_Instance(), std::memory_order_relaxed);
+  allowed_.store(0), taken_.store(0), done_.store(0);
   Worker = rt::New<vmf::WorkerThread>([this] { Run(); });
   Worker->Start();
   vmf::AppCore::SetOrientation(app->Settings->Ints[12]);
@@ -221,8 +228,35 @@ bool BootScene::Update() {
     UpdateDone();
     if (imported) return true;  // no pause: the window is already over the ending stack
   }
-  vmf::WorkerThread::Sleep(kUpdatePauseMs);
+  PaceUpdate();
   return true;
+}
+
+void BootScene::Gate() {
+  done_.store(taken_.load(std::memory_order_relaxed), std::memory_order_release);
+  const int32_t step = taken_.fetch_add(1, std::memory_order_relaxed) + 1;
+  // Never stuck: without updates for a while the worker goes on by itself.
+  for (int32_t waited = 0; waited < kGateTimeoutMs && !freeRun_.load(std::memory_order_acquire) &&
+                           allowed_.load(std::memory_order_acquire) < step;
+       ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void BootScene::PaceUpdate() {
+  const rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();
+  if (core && core->IsMainThread() && !freeRun_.load(std::memory_order_acquire) &&
+      !ended_.load(std::memory_order_acquire)) {
+    const int32_t step = allowed_.fetch_add(1, std::memory_order_acq_rel) + 1;
+    // In real time, keeping the queue moving: the step may need the main thread.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGateTimeoutMs);
+    while (!ended_.load(std::memory_order_acquire) && done_.load(std::memory_order_acquire) < step &&
+           std::chrono::steady_clock::now() < until) {
+      core->DrainTasks();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    core->DrainTasks();
+  }
+  vmf::WorkerThread::Sleep(kUpdatePauseMs);
 }
 
 void BootScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
@@ -291,6 +325,7 @@ void BootScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
 
 void BootScene::WaitForLoad() {
   if (!Worker) return;
+  freeRun_.store(true, std::memory_order_release);
   const rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();
   if (core && core->IsMainThread()) {
     core->WaitUntil([this] { return ended_.load(std::memory_order_acquire); }, 1, kFinishTimeoutMs);

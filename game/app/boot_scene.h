@@ -102,7 +102,14 @@ class BootScene : public GameScreenBase {
   void Say(const std::string& line) const;
   void UpdateDone();
   void ShowError();
+  // Pacing: the worker takes one step (a state's work, one pack) per update of the main thread,
+  // which waits up to its pause for that step; the title then shows the same progress at the
+  // same frame on every run. Free running without a frame loop and once the scene finishes.
+  void Gate();
+  void PaceUpdate();
   std::atomic<bool> ended_{false};
+  std::atomic<bool> freeRun_{false};
+  std::atomic<int32_t> allowed_{0}, taken_{0}, done_{0};
 };
 
 }  // namespace game

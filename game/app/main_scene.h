@@ -3,10 +3,13 @@
 // inside the frame.
 #pragma once
 
+#include "framework/app/log.h"
+#include "framework/draw/draw_context.h"
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
 #include "game/app/game_screen_base.h"
 #include "game/app/screen_manager.h"
+#include "game/app/tap_area.h"
 #include "game/state/game_main.h"
 
 namespace game {
@@ -28,18 +31,16 @@ class MainScene : public GameScreenBase {
   bool Update() override {
     UpdateTick();
     if (Started) return true;
-    bool select = Screen && Screen->IsKeyPressed(vmf::DeviceScreen::kKeySelect);
-    if (ButtonLayer)
-      for (const auto& e : ButtonLayer->FindEvents(kButtonType, 5))
-        if (e->Region && e->Region->Id == kButtonId) select = true;
-    if (select) StartMap();
+    const bool tapped = Button.Take();
+    if (tapped || (Screen && Screen->IsKeyPressed(vmf::DeviceScreen::kKeySelect))) StartMap();
     return true;
   }
   void Draw(const rt::Ref<vmf::DrawContext>& g) override {
     DrawTick(g);
+    g->SetColor(static_cast<int32_t>(0xFF000000u));
     if (ButtonLayer)
-      ButtonLayer->AddRegion(kButtonType, 0, 0, ButtonLayer->GetLayoutWidth(), ButtonLayer->GetLayoutHeight(),
-                             kButtonId, nullptr);
+      g->FillRect(0, 0, static_cast<float>(ButtonLayer->GetLayoutWidth()), static_cast<float>(ButtonLayer->GetLayoutHeight()));
+    Button.Register(ButtonLayer);
   }
   bool OnFinish() override {
     GameScreenBase::OnFinish();
@@ -48,12 +49,14 @@ class MainScene : public GameScreenBase {
   // Map 0 with the game's images in place of the title's, then the map scene.
   void StartMap() {
     Started = true;
+    vmf::Log::Print(rt::String("title: map 0 started"));
     GameMain::LoadMap(0);
     for (int32_t k = 0; k < 3; ++k) GameMain::SwapImage(k, k);
     GameMain::GameRunning = 1;
     ScreenManager::Instance()->SwitchTo(App->MapScreen, false);
   }
   bool Started = false;
+  TapArea Button{kButtonType, kButtonId};
 };
 
 }  // namespace game

@@ -96,10 +96,7 @@ bool PopupWindow::Update() {
   UpdateTick();
   ++Updates;
   if (Kind == 1) {
-    bool tapped = false;
-    if (ButtonLayer)
-      for (const auto& e : ButtonLayer->FindEvents(kTapRegionType, 5))
-        if (e->Region && e->Region->Id == kTapRegionId) tapped = true;
+    const bool tapped = tap_.Take();
     if (tapped || (Screen && Screen->IsKeyPressed(vmf::DeviceScreen::kKeySelect))) {
       Result = Selection;
       Finish();
@@ -132,7 +129,7 @@ void PopupWindow::Draw(const rt::Ref<vmf::DrawContext>& g) {
   if (Kind != 1) return;
   const int32_t lw = ButtonLayer ? ButtonLayer->GetLayoutWidth() : 240;
   const int32_t lh = ButtonLayer ? ButtonLayer->GetLayoutHeight() : 280;
-  if (ButtonLayer) ButtonLayer->AddRegion(kTapRegionType, 0, 0, lw, lh, kTapRegionId, nullptr);
+  tap_.Register(ButtonLayer);
   // A plain box until the window kinds are built: the text in lines, the option below.
   const int32_t w = std::min(lw - 16, 224), x = (lw - w) / 2;
   const rt::Array<rt::String> lines = Message.IsNull() ? rt::Array<rt::String>(0) : WrapText(g, Message, w - 12);

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "game/app/game_screen_base.h"
+#include "game/app/tap_area.h"
 
 namespace game {
 
@@ -67,6 +68,9 @@ class PopupWindow : public GameScreenBase {
   int32_t Updates = 0;
   // What the opener keeps with the window to tell its windows apart.
   int32_t Tag = 0;
+
+ private:
+  TapArea tap_{kTapRegionType, kTapRegionId};
 };
 
 }  // namespace game
