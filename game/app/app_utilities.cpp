@@ -163,7 +163,8 @@ void AppManager::DrawSpriteParts(const rt::Ref<vmf::DrawContext>& g, int32_t x, 
 void AppManager::DrawSpritePartsRegion(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t w,
                                        int32_t h, const rt::Ref<vmf::SpriteSet>& set, int32_t group, int32_t srcX,
                                        int32_t srcY, int32_t srcW, int32_t srcH) {
-  const rt::Array<rt::Ref<vmf::PixelImage>> images = GlyphPack->get_Images();
+  // The set's own pack holds the images its parts index.
+  const rt::Array<rt::Ref<vmf::PixelImage>> images = set->GetImages();
   for (const vmf::SpriteKeyRecord* r : set->GetPartCache(group))
     if (r) DrawPart(g, images, *r, x, y, w, h, srcX, srcY, srcW, srcH);
 }
@@ -172,7 +173,7 @@ void AppManager::DrawFramePart(const rt::Ref<vmf::DrawContext>& g, int32_t x, in
                                const rt::Ref<vmf::SpriteSet>& set, int32_t frame, int32_t part, int32_t srcX,
                                int32_t srcY, int32_t srcW, int32_t srcH) {
   const vmf::SpriteKeyRecord* r = set->GetFrameParts(frame, part);
-  if (r) DrawPart(g, GlyphPack->get_Images(), *r, x, y, w, h, srcX, srcY, srcW, srcH);
+  if (r) DrawPart(g, set->GetImages(), *r, x, y, w, h, srcX, srcY, srcW, srcH);
 }
 
 bool AppManager::IsPointInPolygon(int32_t x, int32_t y, const rt::Array<rt::Array<int32_t>>& points) {
