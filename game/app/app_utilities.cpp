@@ -213,26 +213,27 @@ rt::String AppManager::FormatGrouped(int64_t value) {
   return rt::String(out.c_str());
 }
 
-bool AppManager::UsesAltNumberFormat() {
-  const rt::String code = vmf::Language::GetCode();
+bool AppManager::UsesAltNumberFormat() { return UsesAltNumberFormat(vmf::Language::GetCode()); }
+bool AppManager::IsLanguageMatch() { return IsLanguageMatch(vmf::Language::GetCode()); }
+bool AppManager::IsLanguageCodeE() { return IsLanguageCodeE(vmf::Language::GetCode()); }
+bool AppManager::IsWideTextLanguage() { return IsWideTextLanguage(vmf::Language::GetCode()); }
+
+bool AppManager::UsesAltNumberFormat(const rt::String& code) {
   if (code.IsNull()) return false;
   return code != rt::String(kBaseCode) && code != rt::String(kSecondCode) && !code.StartsWith(kAltExemptPrefix);
 }
 
-bool AppManager::IsLanguageMatch() {
-  const rt::String code = vmf::Language::GetCode();
+bool AppManager::IsLanguageMatch(const rt::String& code) {
   if (code.IsNull()) return false;
   static const rt::Regex pattern(rt::String(kMatchPattern), rt::Regex::IgnoreCase);
   return pattern.IsMatch(code);
 }
 
-bool AppManager::IsLanguageCodeE() {
-  const rt::String code = vmf::Language::GetCode();
+bool AppManager::IsLanguageCodeE(const rt::String& code) {
   return !code.IsNull() && code == rt::String(kBadgeCode);
 }
 
-bool AppManager::IsWideTextLanguage() {
-  const rt::String code = vmf::Language::GetCode();
+bool AppManager::IsWideTextLanguage(const rt::String& code) {
   if (code.IsNull()) return false;
   for (const char* c : kWideCodes)
     if (code == rt::String(c)) return true;

@@ -1,6 +1,6 @@
 // Glyph numbers and sprite parts of the application object, read from the drawing context's call
-// log: glyph places under every anchor, both forms of the minus, and parts drawn from their own
-// set's images with the overrides of the region form.
+// log: glyph places under every anchor, both forms of the minus, parts drawn from their own set's
+// images with the overrides of the region form, and the paging arrows of the window layout.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +10,8 @@
 
 #include "framework/media/sprite_pack.h"
 #include "game/app/app_manager.h"
+#include "game/app/game_screen_base.h"
+#include "game/app/screen_manager.h"
 #include "tests/game/support/draw_kit_record.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/sprite_set_writer/sprite_set_writer.h"
@@ -153,6 +155,40 @@ TEST_F(GlyphDraw, PartsComeFromTheirOwnSetsImagesWithTheOverrides) {
     k.draw();
     EXPECT_EQ(Drawn(), k.lines) << k.name;
   }
+}
+
+TEST_F(GlyphDraw, PagingArrowsBobBesideTheWindowOfTheTopSceneOnly) {
+  using S = GameScreenBase;
+  auto screen = rt::New<S>(7);
+  ScreenManager* stack = ScreenManager::Instance();
+  stack->Push(screen);
+  screen->DrawCount = 7;  // bob 1
+  // A window 100 x 160: arrows at y (240 - 160) / 2 + 8 = 48, frame 3 left, frame 1 right.
+  struct Case {
+    const char* name;
+    int32_t flags, pageCount;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"two pages: both arrows", 0, 2, {Cell(3, 84, 48), Cell(1, 151, 48)}},
+      {"one page: none", 0, 1, {}},
+      {"left by its flag", S::ArrowLeft, -1, {Cell(3, 84, 48)}},
+      {"right by its flag", S::ArrowRight, 0, {Cell(1, 151, 48)}},
+  };
+  for (const Case& c : cases) {
+    screen->LayoutPagedWindow(g, 100, 160, "t", 0, 0, 0, c.flags, 0, c.pageCount);
+    EXPECT_EQ(Drawn(), c.lines) << c.name;
+  }
+  screen->DrawCount = 19;  // bob 3: each arrow two pixels further out
+  screen->LayoutPagedWindow(g, 100, 160, "t", 0, 0, 0, 0, 0, 2);
+  EXPECT_EQ(Drawn(), (std::vector<std::string>{Cell(3, 82, 48), Cell(1, 153, 48)}));
+  // Under another scene the layout is made and nothing is drawn.
+  stack->Push(rt::New<S>(8));
+  const rt::Array<int32_t> l = screen->LayoutPagedWindow(g, 100, 160, "t", 0, 0, 0, 0, 0, 2);
+  EXPECT_EQ(l[S::LayoutLeft], 70);
+  EXPECT_TRUE(Drawn().empty());
+  stack->FinishAll();
+  for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
 }
 
 }  // namespace
