@@ -5,6 +5,7 @@
 #include "apps/kit_gallery.h"
 #include "apps/touch_test.h"
 #include "game/app/app_manager.h"
+#include "game/app/name_input_dialog.h"
 #include "game/state/game_config.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
@@ -102,15 +103,13 @@ void GameShell::OnFrame() {
     for (const auto& k : kKeys)
       if (engine::Input::GetKeyDown(k.code)) tap(k.mask);
   }
-  if (entryOpen_ && get_GuiDialog().get_Mode() == 0) {
-    entryOpen_ = false;
-    if (Output)
-      Output("text entry: " + std::to_string(get_TextEntryState()) + " \"" + get_TextEntryTarget().ToUtf8() + "\"");
-  }
   if (!entryOpen_ && engine::Input::GetKeyDown(key::F1 + 1)) {
-    vmf::Config::InAppTextEntry = true;
-    auto tr = [](const char* key) { return vmf::Language::Translate(key, true); };
-    OpenTextEntry(tr(kEntryTitle), "", nullptr, tr(vmf::GuiDialog::kOkLabel), tr(vmf::GuiDialog::kCancelLabel));
+    // The game's name entry, so what is typed past its length is cut as the game cuts it.
+    rt::New<game::NameInputDialog>(kEntryTitle, rt::String::Empty())
+        ->Show(vmf::DeviceScreen::get_Instance(), vmf::TextInputCallback([this](const rt::String& text) {
+                 entryOpen_ = false;
+                 if (Output) Output(text.IsNull() ? "text entry: cancelled" : "text entry: \"" + text.ToUtf8() + "\"");
+               }));
     entryOpen_ = true;
   }
   if (vmf::Config::DebugKeys && engine::Input::GetKeyDown(key::F1 + 2)) vmf::FrameProfiler::Cycle();

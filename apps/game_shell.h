@@ -1,8 +1,8 @@
 // The developer pages' program shell (vmf_game --touch-test LOG, --kit-gallery PAGE): the
 // application core with a scene stack of the page's scene, painted through the screen's drawing
-// context. F2 opens the in-game text-entry dialog over it: Enter in the field confirms, Escape
-// cancels, Tab and the arrows move between the field and the buttons, and Enter on a button
-// presses it. F3 cycles the frame profiler, whose table is drawn over the scene.
+// context. F2 opens the game's name entry over it (the answer keeps 14 characters): Enter in the
+// field confirms, Escape cancels, Tab and the arrows move between the field and the buttons, and
+// Enter on a button presses it. F3 cycles the frame profiler, whose table is drawn over the scene.
 #pragma once
 
 #include <functional>

@@ -154,7 +154,11 @@ rt::String Language::LookupEntry(const rt::String& text) {
     prefix = text.Substring(0, close + 1);
     key = text.Substring(close + 1);
   }
-  if (const TextRow row = FindInBucket(TextTable.Load(), key); !row.IsNull() && row.Length() > 1) {
+  // The text table's second cell is the text in the translated language; the base language's text
+  // is its key, so the table answers only outside the base language (the shipped table stays loaded
+  // under the base language's pack, and a key there may also be a framework label).
+  if (const TextRow row = GetIndex() != 0 ? FindInBucket(TextTable.Load(), key) : TextRow();
+      !row.IsNull() && row.Length() > 1) {
     rt::String cell = row[1];
     if (!cell.IsNull() && StartsWithTag(cell)) cell = cell.Substring(cell.IndexOf(u'>') + 1);
     return prefix + LookupReplacement(cell);

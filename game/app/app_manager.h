@@ -151,6 +151,11 @@ class AppManager : public rt::Object {
   static bool IsLanguageMatch();
   static bool IsLanguageCodeE();
   static bool IsWideTextLanguage();
+  // The same tests of a given code; a null code fails them all.
+  static bool UsesAltNumberFormat(const rt::String& code);
+  static bool IsLanguageMatch(const rt::String& code);
+  static bool IsLanguageCodeE(const rt::String& code);
+  static bool IsWideTextLanguage(const rt::String& code);
   int64_t AddToGameLong(int64_t amount);
   int64_t SubtractFromGameLong(int64_t amount);
   static void HookA(const rt::Ref<vmf::DrawContext>&) {}

@@ -163,7 +163,8 @@ void AppManager::DrawSpriteParts(const rt::Ref<vmf::DrawContext>& g, int32_t x, 
 void AppManager::DrawSpritePartsRegion(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t w,
                                        int32_t h, const rt::Ref<vmf::SpriteSet>& set, int32_t group, int32_t srcX,
                                        int32_t srcY, int32_t srcW, int32_t srcH) {
-  const rt::Array<rt::Ref<vmf::PixelImage>> images = GlyphPack->get_Images();
+  // The set's own pack holds the images its parts index.
+  const rt::Array<rt::Ref<vmf::PixelImage>> images = set->GetImages();
   for (const vmf::SpriteKeyRecord* r : set->GetPartCache(group))
     if (r) DrawPart(g, images, *r, x, y, w, h, srcX, srcY, srcW, srcH);
 }
@@ -172,7 +173,7 @@ void AppManager::DrawFramePart(const rt::Ref<vmf::DrawContext>& g, int32_t x, in
                                const rt::Ref<vmf::SpriteSet>& set, int32_t frame, int32_t part, int32_t srcX,
                                int32_t srcY, int32_t srcW, int32_t srcH) {
   const vmf::SpriteKeyRecord* r = set->GetFrameParts(frame, part);
-  if (r) DrawPart(g, GlyphPack->get_Images(), *r, x, y, w, h, srcX, srcY, srcW, srcH);
+  if (r) DrawPart(g, set->GetImages(), *r, x, y, w, h, srcX, srcY, srcW, srcH);
 }
 
 bool AppManager::IsPointInPolygon(int32_t x, int32_t y, const rt::Array<rt::Array<int32_t>>& points) {
@@ -212,26 +213,27 @@ rt::String AppManager::FormatGrouped(int64_t value) {
   return rt::String(out.c_str());
 }
 
-bool AppManager::UsesAltNumberFormat() {
-  const rt::String code = vmf::Language::GetCode();
+bool AppManager::UsesAltNumberFormat() { return UsesAltNumberFormat(vmf::Language::GetCode()); }
+bool AppManager::IsLanguageMatch() { return IsLanguageMatch(vmf::Language::GetCode()); }
+bool AppManager::IsLanguageCodeE() { return IsLanguageCodeE(vmf::Language::GetCode()); }
+bool AppManager::IsWideTextLanguage() { return IsWideTextLanguage(vmf::Language::GetCode()); }
+
+bool AppManager::UsesAltNumberFormat(const rt::String& code) {
   if (code.IsNull()) return false;
   return code != rt::String(kBaseCode) && code != rt::String(kSecondCode) && !code.StartsWith(kAltExemptPrefix);
 }
 
-bool AppManager::IsLanguageMatch() {
-  const rt::String code = vmf::Language::GetCode();
+bool AppManager::IsLanguageMatch(const rt::String& code) {
   if (code.IsNull()) return false;
   static const rt::Regex pattern(rt::String(kMatchPattern), rt::Regex::IgnoreCase);
   return pattern.IsMatch(code);
 }
 
-bool AppManager::IsLanguageCodeE() {
-  const rt::String code = vmf::Language::GetCode();
+bool AppManager::IsLanguageCodeE(const rt::String& code) {
   return !code.IsNull() && code == rt::String(kBadgeCode);
 }
 
-bool AppManager::IsWideTextLanguage() {
-  const rt::String code = vmf::Language::GetCode();
+bool AppManager::IsWideTextLanguage(const rt::String& code) {
   if (code.IsNull()) return false;
   for (const char* c : kWideCodes)
     if (code == rt::String(c)) return true;

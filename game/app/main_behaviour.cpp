@@ -164,12 +164,13 @@ void MainBehaviour::OnCrash(std::exception_ptr error) {
     } catch (...) {
     }
   }
+  // The keys held when it failed: a native dialog resets the input when it closes.
+  const int32_t keys = screen->GetRawKeys();
   auto dialog = rt::New<vmf::MessageDialog>(0, Text(texts::CrashDialogTitle));
   rt::String text = Text(texts::CrashDialogText);
   if (vmf::Config::DebugMode) text = text + kLineBreak + failure;
   dialog->SetPlainText(text);
   dialog->Show();
-  const int32_t keys = screen->GetRawKeys();
   stack->FinishAll();
   if (keys & 0x800) stack->Push(DataTransferScreen::ctorWithReport(failure));
   if (stack->get_Count() == 0) ShutdownOnce();

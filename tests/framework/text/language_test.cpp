@@ -271,21 +271,24 @@ TEST_F(LanguageTest, TranslationPipelineInBothIndexes) {
   Language::SetRegexRules({RegexRule{"(\\d+)個", "$1 pieces", nullptr}});
   Language::SetRegexStage(true);
   const TranslateCase cases[] = {
-      {"table hit", 0, "りんご", false, "apple"},
-      {"leading tag kept", 0, "<sz=3>りんご", false, "<sz=3>apple"},
-      {"value tag stripped", 0, "みかん", false, "orange"},
-      {"whole lookup of parts", 0, "一\t二", false, "one-two whole"},
-      {"parts unsplit", 0, "りんご\tみかん", false, "りんご\tみかん"},
-      {"parts split", 0, "りんご\tみかん", true, "apple\torange"},
-      {"separator variant", 0, "行\r\n目", false, "line break"},
-      {"second variant", 0, "行\u2028目", false, "line break"},
-      {"trailing part cut", 0, "完了!!", false, "done!!"},
-      {"regex rule", 0, "3個", false, "3 pieces"},
-      {"marker trimmed", 0, "\bりんご\b", false, "apple"},
+      {"table hit", 1, "りんご", false, "apple"},
+      {"leading tag kept", 1, "<sz=3>りんご", false, "<sz=3>apple"},
+      {"value tag stripped", 1, "みかん", false, "orange"},
+      {"whole lookup of parts", 1, "一\t二", false, "one-two whole"},
+      {"parts unsplit", 1, "りんご\tみかん", false, "りんご\tみかん"},
+      {"parts split", 1, "りんご\tみかん", true, "apple\torange"},
+      {"separator variant", 1, "行\r\n目", false, "line break"},
+      {"second variant", 1, "行\u2028目", false, "line break"},
+      {"trailing part cut", 1, "完了!!", false, "done!!"},
+      {"regex rule", 1, "3個", false, "3 pieces"},
+      {"marker trimmed", 1, "\bりんご\b", false, "apple"},
       {"null", 0, nullptr, false, nullptr},
       {"empty", 0, "", false, ""},
       {"no entry", 0, "なし", false, "なし"},
       {"built-in pairs unused in primary", 0, "はい", false, "はい"},
+      {"table unused in primary", 0, "りんご", false, "りんご"},
+      {"table unused in primary, tagged", 0, "<sz=3>みかん", false, "<sz=3>みかん"},
+      {"regex rule in primary", 0, "3個", false, "3 pieces"},
       {"built-in pairs", 1, "はい", false, "Yes"},
       {"labels", 1, "サイドボタン", false, "Side button"},
       {"table first in secondary", 1, "りんご", false, "apple"},
@@ -308,6 +311,26 @@ TEST_F(LanguageTest, TranslationPipelineInBothIndexes) {
   }
 }
 
+// The shipped text table pairs each game text of the base language with its translation; some of
+// those texts are also framework labels of the built-in pairs. The base language keeps them all.
+TEST_F(LanguageTest, GameTextsThatAreAlsoBuiltInPairKeys) {
+  const TranslateCase cases[] = {
+      {"label in primary", 0, "キャンセル", false, "キャンセル"},
+      {"label of a choice in primary", 0, "はい", false, "はい"},
+      {"game text in primary", 0, "ゲーム終了", false, "ゲーム終了"},
+      {"the game's translation first", 1, "はい", false, "Yes, please"},
+      {"same translation", 1, "キャンセル", false, "Cancel"},
+      {"game text", 1, "ゲーム終了", false, "Quit the game"},
+      {"pair outside the table", 1, "いいえ", false, "No"},
+  };
+  for (const auto& c : cases) {
+    Language::ResetForTests();
+    Language::SetTextTable(Rows({{"キャンセル", "Cancel"}, {"はい", "Yes, please"}, {"ゲーム終了", "Quit the game"}}));
+    Language::ForcedIndex = c.index;
+    EXPECT_EQ(Language::Translate(c.in, c.split), rt::String(c.out)) << c.name;
+  }
+}
+
 TEST_F(LanguageTest, MarkerWithoutRegexStageAndTextModeOff) {
   Language::SetTextTable(Rows({{"りんご", "apple"}}));
   EXPECT_EQ(Language::Translate("\bりんご", false), rt::String("りんご"));  // stage off: marks go, no lookup
@@ -321,6 +344,7 @@ TEST_F(LanguageTest, MarkerWithoutRegexStageAndTextModeOff) {
 }
 
 TEST_F(LanguageTest, RegexReplacementTranslatedWithTheStageOff) {
+  Language::ForcedIndex = 1;
   Language::SetTextTable(Rows({{"犬", "dog"}}));
   Language::SetRegexRules({RegexRule{"^犬$", "犬", nullptr}, RegexRule{"dog", "猫", nullptr}});
   Language::SetRegexStage(true);
@@ -359,6 +383,7 @@ TEST_F(LanguageTest, RowColumnChoice) {
 }
 
 TEST_F(LanguageTest, FormatVariantsShareTheCache) {
+  Language::ForcedIndex = 1;
   Language::SetTextTable(Rows({{"{0}本", "{0} sticks"}}));
   EXPECT_EQ(Language::TranslateFormat("{0}本", "3"), rt::String("3 sticks"));
   const size_t after = Language::GetCacheSize();

@@ -196,6 +196,7 @@ TEST_F(TextBoxTest, AFailedLayoutRestoresTheModesItPushed) {
 }
 
 TEST_F(TextBoxTest, TranslatedAndReplacedBeforeLayout) {
+  Language::ForcedIndex = 1;  // the text table translates out of the base language
   Language::SetTextTable(TextRows({TextRow({"りんご", "apple"})}));
   TextBox::SetReplacement("{name}", "りんご");
   auto box = Box(-1, -1);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "framework/app/config.h"
 #include "framework/media/resource_loader.h"
 #include "framework/storage/save_slot_store.h"
@@ -15,7 +17,9 @@
 #include "game/app/screen_manager.h"
 #include "game/state/game_main.h"
 #include "game/windows/popup_window.h"
+#include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
+#include "tests/support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -116,6 +120,26 @@ TEST_F(Application, ClearingDownloadedDataClearsItsFlagAndSavesTheSettings) {
   App().CreateSettingsRecord();
   ASSERT_TRUE(App().LoadSettings());
   EXPECT_EQ(App().Settings->Ints[1], 2);
+}
+
+// The deletion of store 1 fails on a file that passes for one of its generations but names a
+// path outside the save folder: the settings are saved all the same, then the failure passes on.
+TEST_F(Application, AFailedDeletionStillSavesTheSettingsThenPassesTheFailureOn) {
+  vmf_test::TempFolder home{"vmf_clear_downloads"};
+  const rt::String savedPath = engine::Application::Facts().persistentDataPath;
+  engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(home.path().string());
+  vmf::SaveSlotStore::DefaultStorageKind = 4;
+  vmf::SaveSlotStore::InitDefaultStorage();
+  vmf::SaveSlotStore::SetFixedNames(rt::Array<rt::String>());  // store 1 as generation files
+  vmf::SaveSlotStore::Save(1, 0, rt::ByteArray({1, 2, 3}));
+  std::ofstream(home.path() / "saves" / "11.:") << "stray";
+  App().Settings->Ints[1] = 3;
+  EXPECT_THROW(App().ClearDownloadedData(), rt::ArgumentException);
+  App().CreateSettingsRecord();
+  ASSERT_TRUE(App().LoadSettings());
+  EXPECT_EQ(App().Settings->Ints[1], 2);
+  engine::Application::Facts().persistentDataPath = savedPath;
+  game_test::FreshApplication();
 }
 
 }  // namespace

@@ -120,6 +120,13 @@ TEST_F(Utilities, LanguageTestsReadTheCodeAndANullCodeFailsThemAll) {
     EXPECT_EQ(AppManager::IsLanguageCodeE(), answers[2]) << code;
     EXPECT_EQ(AppManager::IsWideTextLanguage(), answers[3]) << code;
   }
+  // The language always has a code; a code given as null fails every test, the ones that would
+  // hold for any code but two included.
+  EXPECT_FALSE(AppManager::UsesAltNumberFormat(rt::String()));
+  EXPECT_FALSE(AppManager::IsLanguageMatch(rt::String()));
+  EXPECT_FALSE(AppManager::IsLanguageCodeE(rt::String()));
+  EXPECT_FALSE(AppManager::IsWideTextLanguage(rt::String()));
+  EXPECT_TRUE(AppManager::UsesAltNumberFormat(rt::String("fr")));
 }
 
 }  // namespace

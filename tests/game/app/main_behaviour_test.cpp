@@ -161,6 +161,28 @@ TEST_F(Main, AFailingSceneLeavesANoteShowsTheDialogAndFinishesEverything) {
   EXPECT_EQ(report->Report, rt::String("why"));
 }
 
+// The crash dialog resets the input when it closes, so the key is the one held when it failed.
+TEST_F(Main, KeyElevenHeldAtACrashOpensTheTransferScreenWithTheFailure) {
+  for (const bool held : {false, true}) {
+    EmptyStack();
+    ScreenManager::ResetInstance();
+    const rt::Ref<ProbeScene> scene = Top(-1);
+    ScreenManager::Instance()->ProcessLifecycle();  // started: the keys are the scene's
+    if (held) Hold(0x800, true);
+    core->OnCrash(std::make_exception_ptr(std::runtime_error("probe failed")));
+    if (held) Hold(0x800, false);
+    rt::Ref<DataTransferScreen> transfer;
+    for (const auto& s : ScreenManager::Instance()->Snapshot())
+      if (s->get_Id() == 3) transfer = s.As<DataTransferScreen>();
+    EXPECT_EQ(scene->get_State(), vmf::Scene::kFinishing) << held;
+    ASSERT_EQ(transfer.IsNull(), !held);
+    if (held) {
+      EXPECT_NE(transfer->Report.IndexOf("probe failed"), -1) << transfer->Report.ToUtf8();
+      EXPECT_NE(transfer->get_State(), vmf::Scene::kFinishing);  // pushed after everything was finished
+    }
+  }
+}
+
 TEST_F(Main, AStorageFailureShowsItsDetailAndEndsTheRunOnAnEmptyStack) {
   const rt::Ref<ProbeScene> scene = Top(-1);
   scene->failure = 2;

@@ -1,13 +1,19 @@
-// The share sheet from a worker: the call returns only after the main thread ran it.
+// The share sheet from a worker: the call returns only after the main thread ran it. The name
+// entry: its lengths and mode, the answer cut to the length, a cancel, and a worker that waits.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/input/device_screen.h"
 #include "framework/platform/share_sheet.h"
+#include "game/app/name_input_dialog.h"
 #include "game/app/share_helper.h"
+#include "runtime/exceptions.h"
 
 namespace game {
 namespace {
@@ -31,6 +37,113 @@ TEST(ShareHelper, AWorkersShareRunsOnTheMainThreadAndWaitsForIt) {
   ASSERT_EQ(vmf::SharedItems().size(), before + 1);
   EXPECT_EQ(vmf::SharedItems().back(), "Town\nWeek 3");
   vmf::AppCore::SetInstance(nullptr);
+}
+
+
+TEST(NameInputDialog, LengthsAndModeOfTheConstructors) {
+  const NameInputDialog plain;
+  EXPECT_EQ(plain.get_MaxLength(), 0);
+  EXPECT_EQ(plain.get_Mode(), 2);
+  const NameInputDialog name("Name", "Ann");
+  EXPECT_EQ(name.get_MaxLength(), 14);
+  EXPECT_EQ(name.get_Mode(), 2);
+  EXPECT_EQ(name.get_DefaultText(), rt::String("Ann"));
+  const NameInputDialog shorter("Name", "Ann", 12);
+  EXPECT_EQ(shorter.get_MaxLength(), 12);
+  EXPECT_EQ(shorter.get_Mode(), 2);
+}
+
+TEST(NameInputDialog, TheAnswerIsCutToTheLength) {
+  struct Case {
+    const char16_t* in;
+    int32_t max;
+    const char16_t* out;
+  } cases[] = {
+      {u"", 14, u""},
+      {u"ABCDEFGHIJKLMN", 14, u"ABCDEFGHIJKLMN"},
+      {u"ABCDEFGHIJKLMNOPQRST", 14, u"ABCDEFGHIJKLMN"},
+      {u"やまのうえのまちのおおきないえ", 14, u"やまのうえのまちのおおきない"},
+      // A character outside the basic plane is one character and never split.
+      {u"ABCDEFGHIJKLM\U0001F3E0XY", 14, u"ABCDEFGHIJKLM\U0001F3E0"},
+      {u"ABCDEFGHIJKL\U0001F3E0", 12, u"ABCDEFGHIJKL"},
+      {u"ABCDEFGHIJKLMNOPQRST", 0, u"ABCDEFGHIJKLMNOPQRST"},  // no limit
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(vmf::TextInputDialog::Fit(c.in, c.max), rt::String(c.out)) << rt::String(c.in).ToUtf8() << " " << c.max;
+  EXPECT_TRUE(vmf::TextInputDialog::Fit(rt::String(), 14).IsNull());
+}
+
+class NameEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    core = rt::New<vmf::AppCore>();
+    vmf::AppCore::SetInstance(core);
+    core->Awake();
+  }
+  void TearDown() override {
+    vmf::Config::InAppTextEntry = inApp;
+    vmf::AppCore::SetInstance(nullptr);
+  }
+  // What the player leaves in the core's entry, then how the entry closes.
+  void Answer(const char* typed, bool ok) {
+    ASSERT_EQ(core->get_GuiDialog().get_Mode(), 1);
+    core->OpenTextEntry("Name", typed, nullptr, "OK", "Cancel");
+    if (ok)
+      core->CloseGuiDialogOk();
+    else
+      core->CloseGuiDialogCancel();
+  }
+  rt::Ref<vmf::AppCore> core;
+  bool inApp = vmf::Config::InAppTextEntry;
+};
+
+TEST_F(NameEntry, ConfirmCutsTheNameAndCancelAnswersNull) {
+  std::vector<std::string> answers;
+  const vmf::TextInputCallback callback([&](const rt::String& text) {
+    answers.push_back(text.IsNull() ? "(null)" : text.ToUtf8());
+  });
+  auto dialog = rt::New<NameInputDialog>("Name", "Ann");
+  dialog->Show(vmf::DeviceScreen::get_Instance(), callback);
+  EXPECT_TRUE(vmf::Config::InAppTextEntry);
+  EXPECT_EQ(core->get_TextEntryTarget(), rt::String("Ann"));
+  vmf::TextInputDialog::Poll();  // still open: nothing yet
+  EXPECT_TRUE(answers.empty());
+  Answer("ABCDEFGHIJKLMNOPQRST", true);
+  vmf::TextInputDialog::Poll();
+  vmf::TextInputDialog::Poll();  // answered once
+  EXPECT_EQ(answers, std::vector<std::string>({"ABCDEFGHIJKLMN"}));
+  EXPECT_TRUE(dialog->get_Done());
+  EXPECT_TRUE(vmf::TextInputDialog::get_Current().IsNull());
+
+  dialog->Show(vmf::DeviceScreen::get_Instance(), callback);
+  EXPECT_FALSE(dialog->get_Done());
+  Answer("Bob", false);
+  vmf::TextInputDialog::Poll();
+  EXPECT_EQ(answers, std::vector<std::string>({"ABCDEFGHIJKLMN", "(null)"}));
+  EXPECT_TRUE(dialog->get_Result().IsNull());
+}
+
+TEST_F(NameEntry, NoOwnerRaisesAndTheMainThreadCannotWait) {
+  auto dialog = rt::New<NameInputDialog>("Name", "Ann");
+  EXPECT_THROW(dialog->Show(nullptr, nullptr), rt::NullReferenceException);
+  EXPECT_EQ(core->get_GuiDialog().get_Mode(), 0);
+  EXPECT_THROW(dialog->ShowModal(vmf::DeviceScreen::get_Instance()), rt::InvalidOperationException);
+}
+
+TEST_F(NameEntry, AWorkerWaitsForTheAnswer) {
+  auto dialog = rt::New<NameInputDialog>("Name", "Ann", 5);
+  std::atomic<bool> returned{false};
+  rt::String answer;
+  std::thread worker([&] {
+    answer = dialog->ShowModal(vmf::DeviceScreen::get_Instance());
+    returned = true;
+  });
+  while (core->get_GuiDialog().get_Mode() != 1) core->DrainTasks();
+  EXPECT_FALSE(returned.load());
+  Answer("Charlotte", true);
+  vmf::TextInputDialog::Poll();
+  worker.join();
+  EXPECT_EQ(answer, rt::String("Charl"));
 }
 
 }  // namespace
