@@ -25,8 +25,6 @@ std::vector<int32_t> Starts(const std::vector<int32_t>& sizes) {
   return at;
 }
 
-bool Same(const rt::ByteArray& a, const rt::ByteArray& b) { return a.ToVector() == b.ToVector(); }
-
 TEST_F(GameStream, EachSectionTakesTheBytesOfItsRulesAndStartsWithItsFirstValue) {
   ASSERT_GE(G::CharacterCount, 3);
   DesignRecord();

@@ -172,6 +172,8 @@ inline std::vector<int32_t> SectionSizes() {
   return s;
 }
 
+inline bool Same(const rt::ByteArray& a, const rt::ByteArray& b) { return a.ToVector() == b.ToVector(); }
+
 inline int32_t Sum(const std::vector<int32_t>& v, size_t upTo) {
   int32_t t = 0;
   for (size_t i = 0; i < upTo && i < v.size(); ++i) t += v[i];
