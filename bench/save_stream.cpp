@@ -3,8 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/street_map.h"
+#include "engine/core/application.h"
+#include "framework/app/config.h"
+#include "framework/storage/save_slot_store.h"
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
+#include "game/app/app_manager.h"
+#include "game/app/silent_sounds.h"
 #include "game/windows/popup_window.h"
 
 namespace {
@@ -14,7 +19,21 @@ using G = game::GameMain;
 // The town is built and played once; every benchmark saves or loads the same game.
 const rt::ByteArray& TwoYearGame() {
   static const rt::ByteArray saved = [] {
+    // The autosaves of the two years go to the in-memory store, scrambled with the shipped key.
+    vmf::Config::AllowMemoryStore = true;
+    vmf::SaveSlotStore::DefaultStorageKind = 2;
+    engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
     bench::BuildMapFiveTown();
+    const rt::Ref<game::AppManager> app = game::AppManager::Instance();
+    app->CreateSettingsRecord();
+    app->CreateGameRecord(rt::String::Empty());
+    app->SoundPack = game::SilentSoundPack();
+    // The seasons swap images from these packs: empty slots, as in the simulation program.
+    for (auto* pack : {&app->ResourcePack8, &app->ResourcePack10, &app->ResourcePack12}) {
+      *pack = rt::New<vmf::SpritePack>();
+      (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(32));
+    }
+    G::AppRef = app;
     rt::Ref<G> scene = rt::New<G>();
     for (int32_t tick = 0; tick < 2 * 13728; ++tick) {
       if (G::MenuState != 0) game::PopupWindow::CloseCurrentWindow();
