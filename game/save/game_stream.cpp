@@ -9,6 +9,7 @@
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
 #include "game/save/stream_mover.h"
+#include "game/save/stream_sections.h"
 #include "game/state/game_main.h"
 
 namespace game {
@@ -388,21 +389,28 @@ void Closing(S& s) {
 }
 
 template <class S>
+void Section(S& s, int32_t k) {
+  switch (k) {
+    case 0: return Header(s);
+    case 1: return Events(s);
+    case 2: return MessageLog(s);
+    case 3: return TableJAndValues(s);
+    case 4: return TableI(s);
+    case 5: return Buildings(s);
+    case 6: return MapSprites(s);
+    case 7: return ProgressAndMoney(s);
+    case 8: return View(s);
+    case 9: return RowState(s);
+    case 10: return Paths(s);
+    case 11: return Actors(s);
+    case 12: return Grids(s);
+    case 13: return Closing(s);
+  }
+}
+
+template <class S>
 void AllSections(S& s) {
-  Header(s);
-  Events(s);
-  MessageLog(s);
-  TableJAndValues(s);
-  TableI(s);
-  Buildings(s);
-  MapSprites(s);
-  ProgressAndMoney(s);
-  View(s);
-  RowState(s);
-  Paths(s);
-  Actors(s);
-  Grids(s);
-  Closing(s);
+  for (int32_t k = 0; k < save::kGameSections; ++k) Section(s, k);
 }
 
 // The stream operations touch the record, which belongs to the main thread.
@@ -450,4 +458,25 @@ void GameMain::TryReadGameData(const rt::Ref<vmf::InputStreamBase>& in) {
   });
 }
 
+namespace save {
+
+const char* GameSectionName(int32_t k) {
+  static const char* const names[kGameSections] = {
+      "header",          "event state",   "message log",     "Table J and game values", "Table I",
+      "building pool",   "map sprites",   "progress, money and ledger", "calendar, scroll and view",
+      "per-row state",   "walker paths",  "walker pool",     "map grids",               "closing values and texts"};
+  return k >= 0 && k < kGameSections ? names[k] : "";
+}
+
+void ReadGameSections(const rt::Ref<vmf::InputStreamBase>& in, const std::function<void(int32_t)>& done) {
+  OnMainThread([&in, &done] {
+    StreamReader r(in);
+    for (int32_t k = 0; k < kGameSections; ++k) {
+      Section(r, k);
+      done(k);
+    }
+  });
+}
+
+}  // namespace save
 }  // namespace game
