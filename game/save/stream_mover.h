@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "framework/storage/serializer.h"
 #include "runtime/string.h"
@@ -14,7 +15,7 @@ namespace game::save {
 class StreamWriter {
  public:
   static constexpr bool kReading = false;
-  explicit StreamWriter(const vmf::Serializer::Out& out) : out_(out) {}
+  explicit StreamWriter(vmf::Serializer::Out out) : out_(std::move(out)) {}
   void I8(int8_t& v) { vmf::Serializer::WriteInt8(out_, v); }
   void I16(int16_t& v) { vmf::Serializer::WriteInt16(out_, v); }
   void I32(int32_t& v) { vmf::Serializer::WriteInt32(out_, v); }
@@ -22,13 +23,13 @@ class StreamWriter {
   void Text(rt::String& v) { vmf::Serializer::WriteString(out_, v); }
 
  private:
-  const vmf::Serializer::Out& out_;
+  const vmf::Serializer::Out out_;
 };
 
 class StreamReader {
  public:
   static constexpr bool kReading = true;
-  explicit StreamReader(const vmf::Serializer::In& in) : in_(in) {}
+  explicit StreamReader(vmf::Serializer::In in) : in_(std::move(in)) {}
   void I8(int8_t& v) { v = vmf::Serializer::ReadInt8(in_); }
   void I16(int16_t& v) { v = vmf::Serializer::ReadInt16(in_); }
   void I32(int32_t& v) { v = vmf::Serializer::ReadInt32(in_); }
@@ -39,7 +40,7 @@ class StreamReader {
   bool everything = false;
 
  private:
-  const vmf::Serializer::In& in_;
+  const vmf::Serializer::In in_;
 };
 
 }  // namespace game::save
