@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/base/io_failure.h"
+#include "game/save/stream_sections.h"
 #include "runtime/exceptions.h"
 #include "tests/game/save/save_stream_support.h"
 #include "tests/game/support/master_record.h"
@@ -289,8 +290,32 @@ class GuardedRead : public GameStream {
   rt::ByteArray stream, target;
 };
 
+// Under the sanitizers each read costs some twenty times as much: there the prefixes are every one
+// of the header and of each section's first bytes, and every fifth between.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kEveryPrefix = false;
+#else
+constexpr bool kEveryPrefix = true;
+#endif
+
 TEST_F(GuardedRead, EveryPrefixOfAValidStreamLeavesTheRecordAsItWas) {
+  std::vector<int32_t> starts;
+  // Where each section of the small stream ends, from the reader itself.
+  {
+    const rt::ByteArray kept = WriteRecord();
+    const auto in = Over(stream);
+    game::save::ReadGameSections(in, [&](int32_t) { starts.push_back(stream.Length() - in->Available()); });
+    G::ReadGameData(Over(kept));
+  }
+  ASSERT_EQ(starts.size(), 14u);
+  const auto nearStart = [&](int32_t cut) {
+    if (cut < 32) return true;
+    for (int32_t s : starts)  // a section end is the next one's start
+      if (cut >= s && cut < s + 32) return true;
+    return false;
+  };
   for (int32_t cut = 0; cut < stream.Length(); ++cut) {
+    if (!kEveryPrefix && cut % 5 != 0 && !nearStart(cut)) continue;
     EXPECT_THROW(G::TryReadGameData(Over(stream, cut)), vmf::IOFailure) << cut;
     ExpectTargetKept("cut at " + std::to_string(cut));
   }
