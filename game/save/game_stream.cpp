@@ -5,7 +5,6 @@
 // then an entry for each slot in use (value >= 1, signed).
 #include <functional>
 
-#include "framework/app/app_core.h"
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
 #include "game/save/stream_mover.h"
@@ -413,33 +412,24 @@ void AllSections(S& s) {
   for (int32_t k = 0; k < save::kGameSections; ++k) Section(s, k);
 }
 
-// The stream operations touch the record, which belongs to the main thread.
-void OnMainThread(const std::function<void()>& work) {
-  const rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();
-  if (core)
-    core->RunOnMainThread(work, true);
-  else
-    work();
-}
-
 }  // namespace
 
 void GameMain::WriteGameData(const rt::Ref<vmf::StreamOutput>& out) {
-  OnMainThread([&out] {
+  save::OnMainThread([&out] {
     save::StreamWriter w(out);
     AllSections(w);
   });
 }
 
 void GameMain::ReadGameData(const rt::Ref<vmf::InputStreamBase>& in) {
-  OnMainThread([&in] {
+  save::OnMainThread([&in] {
     save::StreamReader r(in);
     AllSections(r);
   });
 }
 
 void GameMain::TryReadGameData(const rt::Ref<vmf::InputStreamBase>& in) {
-  OnMainThread([&in] {
+  save::OnMainThread([&in] {
     const auto snapshot = rt::New<vmf::ByteArrayOutput>();
     WriteGameData(snapshot);
     const rt::ByteArray before = snapshot->ToArray();
@@ -469,7 +459,7 @@ const char* GameSectionName(int32_t k) {
 }
 
 void ReadGameSections(const rt::Ref<vmf::InputStreamBase>& in, const std::function<void(int32_t)>& done) {
-  OnMainThread([&in, &done] {
+  save::OnMainThread([&in, &done] {
     StreamReader r(in);
     for (int32_t k = 0; k < kGameSections; ++k) {
       Section(r, k);

@@ -5,12 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 
+#include "framework/app/app_core.h"
 #include "framework/storage/serializer.h"
 #include "runtime/string.h"
 
 namespace game::save {
+
+// The streams move the record, which belongs to the main thread: called on another thread, the
+// work is posted there and waited for, its failure raised in the caller.
+inline void OnMainThread(const std::function<void()>& work) {
+  const rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();
+  if (core)
+    core->RunOnMainThread(work, true);
+  else
+    work();
+}
 
 class StreamWriter {
  public:

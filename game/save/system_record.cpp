@@ -4,7 +4,6 @@
 // are registered. A damaged record is read as far as it goes: the rest keeps its values.
 #include <functional>
 
-#include "framework/app/app_core.h"
 #include "framework/app/log.h"
 #include "game/save/save_texts.h"
 #include "game/save/stream_mover.h"
@@ -94,25 +93,17 @@ void SystemItems(S& s) {
   for (int32_t k = 1; k <= save::kSystemItems; ++k) SystemItem(s, k);
 }
 
-void OnMainThread(const std::function<void()>& work) {
-  const rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();
-  if (core)
-    core->RunOnMainThread(work, true);
-  else
-    work();
-}
-
 }  // namespace
 
 void GameMain::WriteSystemData(const rt::Ref<vmf::StreamOutput>& out) {
-  OnMainThread([&out] {
+  save::OnMainThread([&out] {
     save::StreamWriter w(out);
     SystemItems(w);
   });
 }
 
 void GameMain::ReadSystemData(const rt::Ref<vmf::InputStreamBase>& in) {
-  OnMainThread([&in] {
+  save::OnMainThread([&in] {
     try {
       save::StreamReader r(in);
       SystemItems(r);
@@ -123,7 +114,7 @@ void GameMain::ReadSystemData(const rt::Ref<vmf::InputStreamBase>& in) {
 }
 
 void save::ReadSystemItems(const rt::Ref<vmf::InputStreamBase>& in, const std::function<void(int32_t)>& done) {
-  OnMainThread([&in, &done] {
+  save::OnMainThread([&in, &done] {
     StreamReader r(in);
     for (int32_t k = 1; k <= kSystemItems; ++k) {
       SystemItem(r, k);
