@@ -436,9 +436,10 @@ void GameMain::TryReadGameData(const rt::Ref<vmf::InputStreamBase>& in) {
     try {
       ReadGameData(in);
     } catch (...) {
-      // The snapshot holds the counts the failed read may have changed, and the bounds it was
-      // written with are the record's own, so reading it back restores every field the read reached.
-      // Its character texts are read whatever its version says: the failed read may have set them.
+      // The snapshot holds the counts the failed read may have changed, so reading it back puts
+      // every saved field back; slots and rows the save leaves out (not in use, past a count) may
+      // keep what the failed read put there, as no save holds them. Its character texts are read
+      // whatever its version says: the failed read may have set them.
       const auto back = rt::New<vmf::ByteArrayInput>(before);
       save::StreamReader r(back);
       r.everything = true;
