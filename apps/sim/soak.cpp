@@ -2,6 +2,9 @@
 
 #include <ostream>
 
+#include "framework/base/byte_array_input.h"
+#include "framework/base/byte_array_output.h"
+
 #include "game/sim/pass_record.h"
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
@@ -28,7 +31,58 @@ int32_t YearNet() {
 
 std::string Num(int64_t v) { return std::to_string(v); }
 
+rt::ByteArray SavedGame() {
+  const auto out = rt::New<vmf::ByteArrayOutput>();
+  GameMain::WriteGameData(out);
+  return out->ToArray();
+}
+
 }  // namespace
+}  // namespace sim
+
+namespace game {
+namespace {
+
+// Every field of the record held aside (arrays by reference: a fresh record makes new ones), and
+// put back.
+struct HeldRecord {
+#define GM_GROUP(name)
+#define GM_FIELD(type, name, ...) type name = GameMain::name;
+#include "game/state/record_fields.inc"
+#undef GM_FIELD
+  void PutBack() const {
+#define GM_FIELD(type, name, ...) GameMain::name = name;
+#include "game/state/record_fields.inc"
+#undef GM_FIELD
+#undef GM_GROUP
+  }
+};
+
+}  // namespace
+}  // namespace game
+
+namespace sim {
+
+bool Soak::SaveReadsBack() {
+  const rt::ByteArray saved = SavedGame();
+  const game::HeldRecord held;
+  bool same = false;
+  try {
+    GameMain::InitializeRecord();
+    // The registered row counts are the build's, never in the stream.
+    GameMain::TableICount = held.TableICount;
+    GameMain::TableCCount = held.TableCCount;
+    GameMain::BuildingKindCount = held.BuildingKindCount;
+    GameMain::CharacterCount = held.CharacterCount;
+    GameMain::ReadGameData(rt::New<vmf::ByteArrayInput>(saved));
+    same = SavedGame().ToVector() == saved.ToVector();
+  } catch (...) {
+    held.PutBack();
+    throw;
+  }
+  held.PutBack();
+  return same;
+}
 
 Soak* Soak::active_ = nullptr;
 
@@ -139,6 +193,7 @@ void Soak::Rolled() {
 
 void Soak::AfterRollover(std::ostream& out) {
   if (pending_.empty()) return;
+  if (!SaveReadsBack()) savesOk_ = false;
   out << pending_ << "\n";
   pending_.clear();
 }
@@ -148,7 +203,7 @@ bool Soak::Finish(std::ostream& out, std::ostream& err, int32_t guard) {
   const bool frozenOk = maxFrozen_ <= kWatchdogTicks;
   out << "soak years=" << yearNo_ << " ticks=" << ticks_ << " guard=" << guard << " failures=" << failures
       << " slots=" << (slotsOk_ ? "OK" : "BAD") << " frozen=" << maxFrozen_ << " flight=" << maxFlight_ << " rollovers=" << (rollOk_ ? "OK" : "BAD")
-      << " money=" << (moneyOk_ ? "OK" : "BAD") << "\n";
+      << " money=" << (moneyOk_ ? "OK" : "BAD") << " saves=" << (savesOk_ ? "OK" : "BAD") << "\n";
   bool ok = true;
   const auto check = [&](bool good, const char* what) {
     if (good) return;
@@ -162,6 +217,7 @@ bool Soak::Finish(std::ostream& out, std::ostream& err, int32_t guard) {
   check(flightOk_, "a walker stayed in flight longer than a flight can take");
   check(rollOk_, "a week did not have 286 simulated ticks");
   check(moneyOk_, "a year did not close with its start money plus its net");
+  check(savesOk_, "a game saved at a year's close did not read back to the same bytes");
   return ok;
 }
 

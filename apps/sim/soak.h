@@ -8,13 +8,15 @@
 // S the money at its start, X the net of the ledger's year column; transports: transport rows
 // the active walkers own; roles: roles discovered; kinds: building kinds available). At the end:
 //   soak years=N ticks=T guard=G failures=F slots=OK|BAD frozen=MAX flight=MAX rollovers=OK|BAD money=OK|BAD
-// and a line on standard error for every check that failed (the run then exits with status 1):
+//   saves=OK|BAD
+// (on one line) and a line on standard error for every check that failed (the run then exits with status 1):
 // the tick guard caught nothing and the event processor no failure; every slot in use lies below
 // its pool's high-water mark; no walker kept its boarding or alighting timer running longer than
 // the watchdog allows (an alighting that ends in a boarding in one tick starts the count again);
 // no walker stayed in flight longer than a flight can take from where it was first seen
 // (FlightTicksBound, flight: the longest flight in ticks); every week had 286 simulated ticks;
-// each year closed with its start money plus its net.
+// each year closed with its start money plus its net; the game saved at each year's close, read into
+// a fresh record and saved again, gave the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,9 @@ class Soak {
   void AfterRollover(std::ostream& out);
   // The closing line; false when a check failed (each named on err).
   bool Finish(std::ostream& out, std::ostream& err, int32_t guard);
+  // Writes the running game, reads the bytes into a fresh record with the same master data and
+  // writes that: true when both give the same bytes. The running record is put back whole.
+  static bool SaveReadsBack();
 
  private:
   void Rolled();
@@ -47,7 +52,7 @@ class Soak {
   std::vector<std::string> trace_;
   int64_t ticks_ = 0, lastRollover_ = -1;
   int32_t yearNo_ = 0;
-  bool rollOk_ = true, slotsOk_ = true, moneyOk_ = true;
+  bool rollOk_ = true, slotsOk_ = true, moneyOk_ = true, savesOk_ = true;
   std::string firstBad_;
   std::vector<int32_t> frozen_;
   std::vector<int8_t> ride_;            // the transport ridden at the last update, to see a stage end

@@ -48,6 +48,7 @@ class GameMain : public GameScreenBase {
   // Second names other subsystems use: the same statics, never copies.
   static inline rt::Array<rt::String>& CharacterTextKey = CharacterName;
   static inline rt::String& SelectionLong = ProfileName;
+  static inline rt::String& SelectionText = ProfileName;
   static inline int32_t& BuildingArrayLength = MapSpritePoolSize;
   static inline int32_t& GridRowsCapacity = BuildingPoolSize;
   static inline int32_t& GridColsCapacity = TableCCapacity;
@@ -140,9 +141,15 @@ class GameMain : public GameScreenBase {
   // game is running. A failing row leaves as an index failure naming table and row.
   static void InitMasterData();
 
-  // The saved game and the system record (game/save/game_data_stream.cpp).
+  // The saved game (game/save/game_stream.cpp) and the system record (system_record.cpp). Each
+  // runs on the main thread: called on another thread it is posted there and waited for. The game
+  // reader fails on short data and on a count past its array, leaving the fields read so far.
   static void WriteGameData(const rt::Ref<vmf::StreamOutput>& out);
   static void ReadGameData(const rt::Ref<vmf::InputStreamBase>& in);
+  // ReadGameData for data from outside: on a failure the record is put back as it was before the
+  // call (from a snapshot the writer made) and the failure raised again.
+  static void TryReadGameData(const rt::Ref<vmf::InputStreamBase>& in);
+  // The reader of the system record never fails: a damaged record ends the read with one log line.
   static void WriteSystemData(const rt::Ref<vmf::StreamOutput>& out);
   static void ReadSystemData(const rt::Ref<vmf::InputStreamBase>& in);
 

@@ -1,6 +1,8 @@
 // Prints the sections of a record table stored as bytes, or as a packer text holding one.
-//   vmf_record_dump [--packed] [--data DIR] FILE
+//   vmf_record_dump [--packed] [--data DIR] [--fixture] [game-stream | system-record] FILE
 // --packed: FILE holds a packer text; its key table is read from DIR/settings (default: data).
+// game-stream, system-record: the stream in the table's byte block 0 instead, piece by piece
+// (stream_dump.h); --fixture reads it with the test fixture's master data.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include "framework/storage/record_table.h"
 #include "runtime/exceptions.h"
 #include "tools/command_line.h"
+#include "tools/record_dump/stream_dump.h"
 
 namespace {
 
@@ -55,7 +58,8 @@ void Dump(std::ostream& os, const rt::Ref<vmf::RecordTable>& r, const std::strin
   }
 }
 
-constexpr const char* kUsage = "usage: vmf_record_dump [--packed] [--data DIR] FILE\n";
+constexpr const char* kUsage =
+    "usage: vmf_record_dump [--packed] [--data DIR] [--fixture] [game-stream | system-record] FILE\n";
 
 int Usage() { return vmf_cli::UsageError(kUsage); }
 
@@ -63,13 +67,17 @@ int Usage() { return vmf_cli::UsageError(kUsage); }
 
 int main(int argc, char** argv) {
   if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
-  bool packed = false;
+  bool packed = false, fixture = false;
   std::string data = "data";
-  std::string file;
+  std::string file, stream;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--packed") {
       packed = true;
+    } else if (a == "--fixture") {
+      fixture = true;
+    } else if ((a == "game-stream" || a == "system-record") && stream.empty() && file.empty()) {
+      stream = a;
     } else if (a == "--data" && i + 1 < argc) {
       data = argv[++i];
     } else if (!a.empty() && a[0] != '-' && file.empty()) {
@@ -98,6 +106,16 @@ int main(int argc, char** argv) {
     }
     auto record = rt::New<vmf::RecordTable>();
     record->Load(bytes);
+    if (!stream.empty()) {
+      if (record->Blobs.IsNull() || record->Blobs.Length() == 0 || record->Blobs[0].IsNull()) {
+        std::cerr << "the record table has no byte block 0\n";
+        return 1;
+      }
+      const bool whole = stream == "game-stream"
+                             ? record_dump::DumpGameStream(std::cout, std::cerr, record->Blobs[0], fixture)
+                             : record_dump::DumpSystemRecord(std::cout, std::cerr, record->Blobs[0], fixture);
+      return whole ? 0 : 1;
+    }
     std::cout << "record table, " << bytes.Length() << " bytes\n";
     Dump(std::cout, record, "");
   } catch (const rt::Exception& e) {

@@ -2,6 +2,7 @@
 // alighting that chains into a boarding does not, and a flight that never lands fails it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -79,6 +80,25 @@ TEST_F(SoakChecks, AFlightPastItsBoundFails) {
     EXPECT_NE(out.find("flight=" + std::to_string(ticks)), std::string::npos) << out;
     EXPECT_EQ(out.find("stayed in flight") != std::string::npos, ticks != 41) << out;
   }
+}
+
+// The save check of each year's close: a fresh record reads the running game back to the same bytes,
+// and the running record is whole afterwards. A stream of an older version leaves the closing
+// texts to the fresh record, so its bytes differ and the check fails.
+TEST_F(SoakChecks, TheYearsSaveReadsBackIntoAFreshRecordAndTheRunningOneIsKept) {
+  const rt::Ref<vmf::RandomSource> rng = G::Rng;
+  G::ZoomPercent = 77;  // not saved
+  EXPECT_TRUE(sim::Soak::SaveReadsBack());
+  EXPECT_EQ(G::Rng.Get(), rng.Get());
+  EXPECT_EQ(G::ZoomPercent, 77);
+  EXPECT_EQ(G::ActorActive[0], 1);
+  EXPECT_EQ(G::ActorX[0], 3300);
+  G::DataVersion = 104;
+  G::CharacterCount = std::max(G::CharacterCount, 2);
+  G::CharacterName[1] = "Someone";
+  EXPECT_FALSE(sim::Soak::SaveReadsBack());
+  EXPECT_EQ(G::CharacterName[1], rt::String("Someone"));
+  EXPECT_EQ(G::DataVersion, 104);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/base/byte_array_output.h"
 #include "framework/storage/corrupt_data_exception.h"
 #include "framework/storage/save_slot_store.h"
 #include "game/app/app_manager.h"
-#include "game/state/field_index.h"
 #include "game/state/game_main.h"
 #include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
@@ -120,9 +120,11 @@ TEST_F(Records, SaveResetLoadGivesTheSameRecord) {
   AppManager::CurrentSlot = 1;
   GameMain::Money = 4321;
   GameMain::Week = 77;
+  GameMain::BuildingSlots = 3;
+  GameMain::BuildingInUse[2] = 1;
   GameMain::BuildingName[2] = "Tea house";
   App().SaveGame(false);
-  const std::string saved = DumpFieldIndex();
+  const std::vector<uint8_t> saved = App().Game->Blobs[0].ToVector();
   const int32_t money = GameMain::Money;
   GameMain::InitializeRecord();
   GameMain::AppRef = AppManager::Instance();
@@ -131,7 +133,10 @@ TEST_F(Records, SaveResetLoadGivesTheSameRecord) {
   EXPECT_EQ(GameMain::Money, money);
   EXPECT_EQ(GameMain::Week, 77);
   EXPECT_EQ(GameMain::BuildingName[2], rt::String("Tea house"));
-  EXPECT_EQ(DumpFieldIndex(), saved);
+  // Every saved field is back: the loaded record saves the same bytes.
+  const auto out = rt::New<vmf::ByteArrayOutput>();
+  GameMain::WriteGameData(out);
+  EXPECT_EQ(out->ToArray().ToVector(), saved);
   EXPECT_EQ(App().Settings->Ints[10], 1);
   EXPECT_EQ(App().Game->Longs[0], 4321);
 }

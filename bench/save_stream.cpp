@@ -1,0 +1,80 @@
+// The saved game of map 5 after two simulated years (the street town standing in for it until the
+// game's data is built in): writing it and reading it back. Goal: under 5 ms each.
+#include <benchmark/benchmark.h>
+
+#include "bench/street_map.h"
+#include "engine/core/application.h"
+#include "framework/app/config.h"
+#include "framework/storage/save_slot_store.h"
+#include "framework/base/byte_array_input.h"
+#include "framework/base/byte_array_output.h"
+#include "game/app/app_manager.h"
+#include "game/app/silent_sounds.h"
+#include "game/windows/popup_window.h"
+
+namespace {
+
+using G = game::GameMain;
+
+// The town is built and played once; every benchmark saves or loads the same game.
+const rt::ByteArray& TwoYearGame() {
+  static const rt::ByteArray saved = [] {
+    // The autosaves of the two years go to the in-memory store, scrambled with the shipped key.
+    vmf::Config::AllowMemoryStore = true;
+    vmf::SaveSlotStore::DefaultStorageKind = 2;
+    engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
+    bench::BuildMapFiveTown();
+    const rt::Ref<game::AppManager> app = game::AppManager::Instance();
+    app->CreateSettingsRecord();
+    app->CreateGameRecord(rt::String::Empty());
+    app->SoundPack = game::SilentSoundPack();
+    // The seasons swap images from these packs: empty slots, as in the simulation program.
+    for (auto* pack : {&app->ResourcePack8, &app->ResourcePack10, &app->ResourcePack12}) {
+      *pack = rt::New<vmf::SpritePack>();
+      (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(32));
+    }
+    G::AppRef = app;
+    rt::Ref<G> scene = rt::New<G>();
+    for (int32_t tick = 0; tick < 2 * 13728; ++tick) {
+      if (G::MenuState != 0) game::PopupWindow::CloseCurrentWindow();
+      G::StepSimulation(*scene, 0);
+    }
+    const auto out = rt::New<vmf::ByteArrayOutput>();
+    G::WriteGameData(out);
+    return out->ToArray();
+  }();
+  return saved;
+}
+
+void Counters(benchmark::State& state) {
+  const int32_t bytes = TwoYearGame().Length();
+  int32_t walkers = 0;
+  for (int32_t a = 0; a < G::ActorPoolSize; ++a) walkers += G::ActorActive[a] > 0;
+  state.counters["bytes"] = bytes;
+  state.counters["walkers"] = walkers;
+  state.counters["sprites"] = G::MapSpriteHighWater;
+  state.counters["buildings"] = G::BuildingSlots;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+
+void BM_WriteGame(benchmark::State& state) {
+  TwoYearGame();
+  for (auto _ : state) {
+    const auto out = rt::New<vmf::ByteArrayOutput>();
+    G::WriteGameData(out);
+    benchmark::DoNotOptimize(out->ToArray());
+  }
+  Counters(state);
+}
+BENCHMARK(BM_WriteGame)->Unit(benchmark::kMillisecond);
+
+void BM_ReadGame(benchmark::State& state) {
+  const rt::ByteArray& saved = TwoYearGame();
+  for (auto _ : state) G::ReadGameData(rt::New<vmf::ByteArrayInput>(saved));
+  Counters(state);
+}
+BENCHMARK(BM_ReadGame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
