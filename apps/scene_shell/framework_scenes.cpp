@@ -25,7 +25,6 @@
 #include "apps/scene_shell/shell.h"
 #include "engine/core/screen.h"
 #include "framework/app/app_core.h"
-#include "runtime/number.h"
 #include "framework/app/choice_scene.h"
 #include "framework/app/dialog_scene.h"
 #include "framework/app/sequence_scene.h"
@@ -235,18 +234,12 @@ Command socialCmd("social", [](Shell& sh, const std::vector<std::string>& w) {
     auto eq = w[i].find('=');
     auto key = w[i].substr(0, eq);
     const int32_t n = std::stoi(w[i].substr(eq + 1));
-    rt::Array<rt::String> list(n), lines(n);
-    for (int32_t k = 0; k < n; ++k) {
-      list[k] = rt::String::FromUtf8(key.substr(0, 5) + "-" + std::to_string(k));
-      lines[k] = rt::ToText(k) + "\t" + list[k];
-    }
-    if (key == "boards") {
+    rt::Array<rt::String> list(n);
+    for (int32_t k = 0; k < n; ++k) list[k] = rt::String::FromUtf8(key.substr(0, 5) + "-" + std::to_string(k));
+    if (key == "boards")
       vmf::SocialServices::Leaderboards = list;
-      vmf::LeaderboardService::Init(lines);
-    } else if (key == "achievements") {
+    else if (key == "achievements")
       vmf::SocialServices::Achievements = list;
-      vmf::AchievementService::Init(lines);
-    }
   }
   vmf::SocialServices::Recorder = [&sh](const std::string& call) { sh.Print("  social " + call); };
 });

@@ -27,11 +27,15 @@ namespace vmf {
 namespace {
 std::mutex g_coreMu;
 rt::WeakRef<AppCore> g_core;
+// Set by Initialize. A core started before it was registered as the instance leaves g_core
+// empty; posted calls then go through the instance registered since.
+bool g_initialized = false;
 }  // namespace
 
 rt::Ref<AppCore> PlatformBridge::MainExecutor() {
   std::lock_guard<std::mutex> lock(g_coreMu);
-  return g_core.Lock();
+  if (auto core = g_core.Lock()) return core;
+  return g_initialized ? AppCore::get_Instance() : nullptr;
 }
 
 void PlatformBridge::Run(const std::function<void()>& work) {
@@ -47,13 +51,15 @@ rt::Ref<rt::Object> PlatformBridge::InvokeBoxed(const MainThreadFunc& work) {
 }
 
 void PlatformBridge::Initialize(int32_t languageIndex, bool logEnabled, const rt::String& configText) {
+  auto core = AppCore::get_Instance();
   {
     std::lock_guard<std::mutex> lock(g_coreMu);
-    g_core = AppCore::get_Instance();
+    g_core = core;
+    g_initialized = true;
   }
   DeviceLocale::MarkReady();
   AdBridge::Initialize();
-  Run([languageIndex, logEnabled, configText] {
+  auto work = [languageIndex, logEnabled, configText] {
     if (!Config::OffDevice) {
       if (Config::PlatformCode != 3) {
         auto dialog = rt::New<MessageDialog>(0, platform_texts::kStartTitle);
@@ -63,14 +69,20 @@ void PlatformBridge::Initialize(int32_t languageIndex, bool logEnabled, const rt
       native::Entries().EnableBatteryMonitoring(languageIndex, logEnabled,
                                                 configText.IsNull() ? "" : configText.ToUtf8().c_str());
     }
-    PostSlot70(platform_texts::kEngineVersionLabel, engine::Application::Facts().engineVersion);
-  });
+    if (MainExecutor()) PostSlot70(platform_texts::kEngineVersionLabel, engine::Application::Facts().engineVersion);
+  };
+  // A core that is not the registered instance starts the facade from its own (main) thread.
+  if (core)
+    Run(work);
+  else
+    work();
 }
 
 void PlatformBridge::ResetForTests() {
   {
     std::lock_guard<std::mutex> lock(g_coreMu);
     g_core = rt::WeakRef<AppCore>();
+    g_initialized = false;
   }
   ResetCachesForTests();
 }

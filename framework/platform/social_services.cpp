@@ -156,31 +156,66 @@ void SocialServices::Record(const std::string& call) {
   if (Recorder) Recorder(call);
 }
 
+void SocialServices::SyncTables() {
+  static rt::Array<rt::String> boards, achievements;
+  auto lines = [](const rt::Array<rt::String>& ids) {
+    if (ids.IsNull()) return rt::Array<rt::String>(0);
+    rt::Array<rt::String> out(ids.Length());
+    for (int32_t i = 0; i < ids.Length(); ++i) out[i] = rt::ToText(i) + t::kColumnSeparator + ids[i];
+    return out;
+  };
+  if (Leaderboards != boards) {
+    boards = Leaderboards;
+    LeaderboardService::Init(lines(boards));
+  }
+  if (Achievements != achievements) {
+    achievements = Achievements;
+    AchievementService::Init(lines(achievements));
+  }
+}
+
+rt::String SocialServices::DescribeScore(int32_t board) {
+  SyncTables();
+  return LeaderboardService::GetBoardId(board);
+}
+
+rt::String SocialServices::GetAchievementTitle(int32_t index) {
+  SyncTables();
+  return AchievementService::GetId(index);
+}
+
 void SocialServices::ReportScore(int32_t board, int64_t score) {
+  SyncTables();
   Record("report score " + std::to_string(board) + " " + std::to_string(score));
   LeaderboardService::ReportScore(board, score);
 }
 void SocialServices::ReportAchievement(int32_t index, int32_t percent, bool onlyOnce) {
+  SyncTables();
   Record("report achievement " + std::to_string(index) + " " + std::to_string(percent) + (onlyOnce ? " once" : ""));
   AchievementService::ReportProgress(index, percent, onlyOnce);
 }
 void SocialServices::ShowLeaderboards() {
+  SyncTables();
   Record("show leaderboards");
   LeaderboardService::Show();
 }
 void SocialServices::LoadAchievements() {
+  SyncTables();
   Record("load achievements");
   AchievementService::Load();
 }
 void SocialServices::ShowAchievements() {
+  SyncTables();
   Record("show achievements");
   AchievementService::Show();
 }
 void SocialServices::ResetAchievements() {
+  SyncTables();
   Record("reset achievements");
   AchievementService::ResetAll();
 }
 void SocialServices::CallStub() {
+  SyncTables();
   Record("request scores");
   LeaderboardService::RequestScores();
 }

@@ -69,7 +69,8 @@ class LeaderboardService {
   static rt::String GetRequestText();
 };
 
-// The framework's social test scene's calls, forwarded to the two services. Every call is also
+// The framework's social test scene's calls, forwarded to the two services, whose tables are the
+// scene's lists (index and identifier per line) whenever the lists change. Every call is also
 // reported to Recorder, so tests and harnesses can see it.
 class SocialServices {
  public:
@@ -78,8 +79,8 @@ class SocialServices {
   static inline rt::Array<rt::String> Achievements;
   static inline std::function<void(const std::string&)> Recorder;
 
-  static rt::String DescribeScore(int32_t board) { return LeaderboardService::GetBoardId(board); }
-  static rt::String GetAchievementTitle(int32_t index) { return AchievementService::GetId(index); }
+  static rt::String DescribeScore(int32_t board);
+  static rt::String GetAchievementTitle(int32_t index);
   static void ReportScore(int32_t board, int64_t score);
   static void ReportAchievement(int32_t index, int32_t percent, bool onlyOnce);
   static void ShowLeaderboards();
@@ -92,6 +93,7 @@ class SocialServices {
 
  private:
   static void Record(const std::string& call);
+  static void SyncTables();
 };
 
 }  // namespace vmf
