@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "fuzz/scratch_folder.h"
-#include "framework/platform/native_calls.h"
+#include "native/desktop/desktop_plugin.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::string pattern = vmf_fuzz::MakeScratchFolder("zone_file");
@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
-  if (vmf::NativeGetTimeZoneOffsetMs("Fuzz") % 1000 != 0) std::abort();
+  if (NativeGetTimeZoneOffsetMs("Fuzz") % 1000 != 0) std::abort();
   return 0;
 }

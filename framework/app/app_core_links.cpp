@@ -54,8 +54,8 @@ void PushResumeSequence(SceneStack* stack) {
   stack->Push(sequence);
 }
 
-void BridgeInitialize(int32_t /*languageIndex*/, bool /*logging*/, const rt::String& /*text*/) {
-  PlatformBridge::Initialize();
+void BridgeInitialize(int32_t languageIndex, bool logging, const rt::String& text) {
+  PlatformBridge::Initialize(languageIndex, logging, text);
 }
 void BridgeShowPanel(int32_t kind, bool flag) { PlatformBridge::ShowPanel(kind, flag); }
 // The calls below wait for the platform bridge to offer them; these are its desktop answers.

@@ -31,6 +31,11 @@ VMF_CONFIG_FIELD(bool, AltDataFolder, false)
 VMF_CONFIG_FIELD(int32_t, PathMarker, 0)
 VMF_CONFIG_FIELD(rt::String, FolderSuffix, "")
 VMF_CONFIG_FIELD(bool, NotifyFileWrites, false)
+// Platform switches: the prefix of files the native side keeps, the landscape layout (full
+// screen left alone) and the display scale taken from the base height instead of the width.
+VMF_CONFIG_FIELD(rt::String, NativeFilePrefix, "")
+VMF_CONFIG_FIELD(bool, LandscapeLayout, false)
+VMF_CONFIG_FIELD(bool, HeightBasedScale, false)
 VMF_CONFIG_FIELD(bool, LanguageLineHeight, true)
 VMF_CONFIG_FIELD(bool, InputOption, false)
 VMF_CONFIG_FIELD(bool, TaskTextVariant, false)

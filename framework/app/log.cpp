@@ -2,7 +2,7 @@
 
 #include "engine/core/debug.h"
 #include "framework/app/config.h"
-#include "framework/platform/native_plugin.h"
+#include "native/native_entries.h"
 #include "runtime/md5.h"
 
 namespace vmf {
@@ -88,7 +88,7 @@ void Log::PrintNativeAlt(const rt::String& text) { PrintNative(text); }
 
 void Log::WriteNative(const rt::String& text) {
   if (text.IsNull()) return;
-  NativePlugin::Current()->Log(text);
+  native::Entries().Log(text.ToUtf8().c_str());
 }
 
 void Log::SetListener(LogListener* listener) { g_listener.store(listener); }

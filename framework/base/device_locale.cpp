@@ -6,7 +6,7 @@
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/base/locale_id.h"
-#include "framework/platform/native_calls.h"
+#include "native/native_entries.h"
 
 namespace vmf {
 
@@ -30,8 +30,8 @@ const MainThreadFunc& LanguageQuery() {
     rt::String language = japan->Language();
     rt::String country = japan->Country();
     if (!Config::OffDevice) {
-      language = NativeGetPreferredLanguage();
-      country = NativeGetCountryCode();
+      language = native::TakeText(native::Entries().GetPreferredLanguage());
+      country = native::TakeText(native::Entries().GetCountryCode());
     }
     if (language.IsNull()) rt::ThrowNullReference();
     if (language.Contains(DeviceLocale::kSimplifiedMarker)) {
@@ -55,7 +55,7 @@ const MainThreadFunc& ZoneIdQuery() {
   static const MainThreadFunc query([]() -> rt::Ref<rt::Object> {
     MarkReadyIfNeeded();
     if (Config::OffDevice) return rt::BoxValue(rt::String(DeviceLocale::kOffDeviceZoneId));
-    return rt::BoxValue(NativeGetTimeZoneName());
+    return rt::BoxValue(native::TakeText(native::Entries().GetTimeZoneName()));
   });
   return query;
 }
@@ -72,7 +72,7 @@ int32_t DeviceLocale::ZoneOffsetMs(const rt::String& id) {
   MainThreadFunc query([id]() -> rt::Ref<rt::Object> {
     MarkReadyIfNeeded();
     if (Config::OffDevice) return rt::BoxValue(id == kOffDeviceZoneId ? kOffDeviceZoneOffsetMs : int32_t{0});
-    return rt::BoxValue(NativeGetTimeZoneOffsetMs(id));
+    return rt::BoxValue(native::Entries().GetTimeZoneOffsetMs(id.IsNull() ? nullptr : id.ToUtf8().c_str()));
   });
   return rt::Unbox<int32_t>(AskOnMainThread(query));
 }

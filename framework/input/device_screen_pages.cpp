@@ -99,7 +99,7 @@ bool DeviceScreen::OpenUrl(const rt::String& link) {
   try {
     if (url.IsNull()) rt::ThrowNullReference();
     if (!Config::StoreUrl.IsNull() && url == Config::StoreUrl && PlatformBridge::IsModeOne())
-      url = Text(NativePlugin::kStorePagePrefix) + PlatformBridge::GetBundleIdentifier();
+      url = Text(NativePlugin::kStorePagePrefix) + PlatformBridge::kBundleIdentifier;
     if (Config::PlatformCode == 3 && OnlineServiceBase::Exists()) {
       bool refused = false;
       url = ResolvePageLink(url, refused);

@@ -14,7 +14,7 @@
 #include "framework/base/locale_id.h"
 #include "framework/base/string_util.h"
 #include "framework/media/media_texts.h"
-#include "framework/platform/native_user_defaults.h"
+#include "native/native_entries.h"
 #include "framework/storage/xor_scrambler.h"
 #include "framework/text/language.h"
 #include "runtime/intmath.h"
@@ -293,10 +293,11 @@ rt::ByteArray ResourceLoader::ReadUserDefaults(const rt::String& key) {
   if (key.IsNull()) rt::ThrowArgumentNull("key");
   uint8_t* buffer = nullptr;
   int32_t length = 0;
-  NativeUserDefaultsGetData(key.ToUtf8().c_str(), &buffer, &length);
+  const NativeEntries& native = native::Entries();
+  native.UserDefaultsGetData(key.ToUtf8().c_str(), &buffer, &length);
   if (length <= 0 || buffer == nullptr) return nullptr;
   rt::ByteArray bytes = rt::ByteArray::FromRange(buffer, buffer + length);
-  NativeFreeNativeBuffer(buffer);
+  native.FreeNativeBuffer(&buffer);
   return bytes;
 }
 

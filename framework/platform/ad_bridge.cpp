@@ -4,69 +4,81 @@
 #include "framework/app/banner_ad.h"
 #include "framework/app/config.h"
 #include "framework/app/interstitial_ad.h"
-#include "framework/platform/native_plugin.h"
-#include "framework/platform/platform_bridge.h"
+#include "native/native_entries.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
 
-template <class T, class F>
-T AdBridge::OnMain(F f) {
-  auto core = AppCore::get_Instance();
-  if (!core || core->IsMainThread()) return f();
-  return rt::Unbox<T>(core->InvokeOnMainThread([f] { return rt::BoxValue(f()); }, true));
-}
-
 namespace {
-template <class T, class F>
-rt::Ref<T> CreateOnMain(F f) {
-  auto core = AppCore::get_Instance();
-  if (!core || core->IsMainThread()) return f();
-  return core->InvokeOnMainThread([f]() -> rt::Ref<rt::Object> { return f(); }, true).template Cast<T>();
-}
+std::mutex g_mu;
+rt::WeakRef<AppCore> g_executor;
+
+std::string Utf8(const rt::String& s) { return s.IsNull() ? std::string() : s.ToUtf8(); }
 }  // namespace
 
-rt::Ref<BannerAd> AdBridge::CreateBanner(int32_t /*position*/, const rt::String& unitId) {
+void AdBridge::Initialize() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  g_executor = AppCore::get_Instance();
+}
+
+rt::Ref<AppCore> AdBridge::Executor() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return g_executor.Lock();
+}
+
+template <class T, class F>
+T AdBridge::OnMain(F f) {
+  auto core = Executor();
+  if (!core || core->IsMainThread()) return f();
+  if constexpr (std::is_arithmetic_v<T>)
+    return rt::Unbox<T>(core->InvokeOnMainThread([f] { return rt::BoxValue(f()); }, true));
+  else
+    return core->InvokeOnMainThread([f]() -> rt::Ref<rt::Object> { return f(); }, true)
+        .template Cast<typename T::element_type>();
+}
+
+rt::Ref<BannerAd> AdBridge::CreateBanner(int32_t position, const rt::String& unitId) {
   if (disabled_) return nullptr;
-  return CreateOnMain<BannerAd>([unitId]() -> rt::Ref<BannerAd> {
+  const std::string unit = Utf8(unitId);
+  return OnMain<rt::Ref<BannerAd>>([position, unit]() -> rt::Ref<BannerAd> {
     if (Config::OffDevice) return nullptr;
-    PlatformBridge::Log("banner: " + unitId);
+    native::Entries().AdBannerCreate(position, unit.c_str());
     return rt::New<BannerAd>();
   });
 }
 
 void AdBridge::StartBanner() {
   OnMain<bool>([] {
-    if (!Config::OffDevice) NativePlugin::Current()->AdBannerStart();
+    if (!Config::OffDevice) native::Entries().AdBannerStart();
     return true;
   });
 }
 
 void AdBridge::RemoveBanner() {
   OnMain<bool>([] {
-    if (!Config::OffDevice) NativePlugin::Current()->AdBannerRemove();
+    if (!Config::OffDevice) native::Entries().AdBannerRemove();
     return true;
   });
 }
 
 bool AdBridge::QueryFlagA() {
-  return OnMain<bool>([] { return !Config::OffDevice && NativePlugin::Current()->AdQueryFlagA(); });
+  return OnMain<bool>([] { return !Config::OffDevice && native::Entries().AdQueryFlagA(); });
 }
 
 bool AdBridge::QueryFlagB() {
-  return OnMain<bool>([] { return !Config::OffDevice && NativePlugin::Current()->AdQueryFlagB(); });
+  return OnMain<bool>([] { return !Config::OffDevice && native::Entries().AdQueryFlagB(); });
 }
 
 int32_t AdBridge::GetBannerSize() {
-  return OnMain<int32_t>([] { return Config::OffDevice ? 0 : NativePlugin::Current()->AdQueryInt(); });
+  return OnMain<int32_t>([] { return Config::OffDevice ? 0 : native::Entries().AdQueryInt(); });
 }
 
 rt::Ref<InterstitialAd> AdBridge::CreateInterstitial(const rt::String& unitId) {
   if (disabled_ || Config::OffDevice) return nullptr;
-  return CreateOnMain<InterstitialAd>([unitId]() -> rt::Ref<InterstitialAd> {
+  const std::string unit = Utf8(unitId);
+  return OnMain<rt::Ref<InterstitialAd>>([unit]() -> rt::Ref<InterstitialAd> {
     try {
-      NativePlugin::Current()->AdInterstitialCreate(unitId);
-      PlatformBridge::Log("interstitial: " + unitId);
+      native::Entries().AdInterstitialCreate(unit.c_str());
       return rt::New<InterstitialAd>();
     } catch (const rt::Exception&) {
       return nullptr;
@@ -76,13 +88,13 @@ rt::Ref<InterstitialAd> AdBridge::CreateInterstitial(const rt::String& unitId) {
 
 int32_t AdBridge::GetInterstitialState() {
   if (Config::OffDevice) return -1;
-  return OnMain<int32_t>([] { return NativePlugin::Current()->AdInterstitialGetState(); });
+  return OnMain<int32_t>([] { return native::Entries().AdInterstitialGetState(); });
 }
 
 void AdBridge::StartInterstitial() {
   if (Config::OffDevice) return;
   OnMain<bool>([] {
-    NativePlugin::Current()->AdInterstitialStart();
+    native::Entries().AdInterstitialStart();
     return true;
   });
 }

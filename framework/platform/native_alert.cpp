@@ -41,6 +41,7 @@ void PlatformBridge::PostAlertClosure(const rt::String& a, const rt::String& b, 
 bool PlatformBridge::IsFullScreen() { return engine::Screen::FullScreen(); }
 
 void PlatformBridge::SetFullScreen(bool on) {
+  if (Config::LandscapeLayout) return;
   auto core = AppCore::get_Instance();
   if (!core || core->IsMainThread()) {
     engine::Screen::SetFullScreen(on);

@@ -1,11 +1,13 @@
 #include "framework/platform/native_plugin.h"
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
-#include "engine/core/log_file.h"
 #include "engine/core/url_opener.h"
+#include "native/native_entries.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -16,7 +18,73 @@ std::shared_ptr<NativePlugin>& Slot() {
   static std::shared_ptr<NativePlugin> plugin = std::make_shared<NativePlugin>();
   return plugin;
 }
+const NativeEntries& Desktop() { return native::DesktopEntries(); }
+rt::String Text(const char* s) { return s ? rt::String::FromUtf8(s) : rt::String(); }
+char* HeapCopy(const rt::String& s) {
+  if (s.IsNull()) return nullptr;
+  const std::string u = s.ToUtf8();
+  char* p = static_cast<char*>(std::malloc(u.size() + 1));
+  if (p) std::memcpy(p, u.c_str(), u.size() + 1);
+  return p;
+}
+
+// The desktop's table with the scripted entries forwarding to the installed plugin.
+const NativeEntries& ForwardingTable() {
+  static const NativeEntries table = [] {
+    NativeEntries t = native::DesktopEntries();
+    t.Log = [](const char* text) { NativePlugin::Current()->Log(Text(text)); };
+    t.IsSocialAuthenticated = [] { return NativePlugin::Current()->IsSocialAuthenticated(); };
+    t.SplashIsClosed = [] { return NativePlugin::Current()->IsSplashClosed(); };
+    t.SplashShow = [] {
+      NativePlugin::Current()->ShowSplash();
+      return int32_t{0};
+    };
+    t.StubFlag = [](const char* text) { return NativePlugin::Current()->QueryFlag(Text(text)); };
+    t.RequestReceiverData = [](const char* channel, const char* name, NativeReceiverCallback) {
+      NativePlugin::Current()->RequestReceiverData(Text(channel), Text(name));
+    };
+    t.SocialCallStub = [](const char* text) { NativePlugin::Current()->SocialCallStub(Text(text)); };
+    t.GetSocialStateStub = [] { return NativePlugin::Current()->GetSocialStateStub(); };
+    t.GetSocialTextStub = [] { return HeapCopy(NativePlugin::Current()->GetSocialTextStub()); };
+    t.AdBannerCreate = [](int32_t position, const char* unit) {
+      NativePlugin::Current()->AdBannerCreate(position, Text(unit));
+    };
+    t.AdBannerStart = [] { NativePlugin::Current()->AdBannerStart(); };
+    t.AdBannerRemove = [] { NativePlugin::Current()->AdBannerRemove(); };
+    t.AdQueryFlagA = [] { return NativePlugin::Current()->AdQueryFlagA(); };
+    t.AdQueryFlagB = [] { return NativePlugin::Current()->AdQueryFlagB(); };
+    t.AdQueryInt = [] { return NativePlugin::Current()->AdQueryInt(); };
+    t.AdInterstitialCreate = [](const char* unit) { NativePlugin::Current()->AdInterstitialCreate(Text(unit)); };
+    t.AdInterstitialGetState = [] { return NativePlugin::Current()->AdInterstitialGetState(); };
+    t.AdInterstitialStart = [] { NativePlugin::Current()->AdInterstitialStart(); };
+    return t;
+  }();
+  return table;
+}
 }  // namespace
+
+void NativePlugin::Log(const rt::String& text) { Desktop().Log(text.IsNull() ? "" : text.ToUtf8().c_str()); }
+bool NativePlugin::IsSocialAuthenticated() { return Desktop().IsSocialAuthenticated(); }
+bool NativePlugin::IsSplashClosed() { return Desktop().SplashIsClosed(); }
+void NativePlugin::ShowSplash() { Desktop().SplashShow(); }
+bool NativePlugin::QueryFlag(const rt::String& question) {
+  return Desktop().StubFlag(question.IsNull() ? "" : question.ToUtf8().c_str());
+}
+int32_t NativePlugin::GetSocialStateStub() { return Desktop().GetSocialStateStub(); }
+rt::String NativePlugin::GetSocialTextStub() { return native::TakeText(Desktop().GetSocialTextStub()); }
+void NativePlugin::AdBannerCreate(int32_t position, const rt::String& unitId) {
+  Desktop().AdBannerCreate(position, unitId.IsNull() ? "" : unitId.ToUtf8().c_str());
+}
+void NativePlugin::AdBannerStart() { Desktop().AdBannerStart(); }
+void NativePlugin::AdBannerRemove() { Desktop().AdBannerRemove(); }
+bool NativePlugin::AdQueryFlagA() { return Desktop().AdQueryFlagA(); }
+bool NativePlugin::AdQueryFlagB() { return Desktop().AdQueryFlagB(); }
+int32_t NativePlugin::AdQueryInt() { return Desktop().AdQueryInt(); }
+void NativePlugin::AdInterstitialCreate(const rt::String& unitId) {
+  Desktop().AdInterstitialCreate(unitId.IsNull() ? "" : unitId.ToUtf8().c_str());
+}
+int32_t NativePlugin::AdInterstitialGetState() { return Desktop().AdInterstitialGetState(); }
+void NativePlugin::AdInterstitialStart() { Desktop().AdInterstitialStart(); }
 
 void NativePlugin::OpenStorePage(const rt::String& appId) {
   const std::string id = appId.IsNull() ? std::string() : appId.ToUtf8();
@@ -32,8 +100,6 @@ void NativePlugin::OpenDeveloperPage() {
     throw rt::IOException(rt::String::FromUtf8("the developer page could not be opened"));
 }
 
-void NativePlugin::Log(const rt::String& text) { engine::LogFile::Write("[native] " + text.ToUtf8()); }
-
 std::shared_ptr<NativePlugin> NativePlugin::Current() {
   std::lock_guard<std::mutex> lock(g_mu);
   return Slot();
@@ -41,6 +107,7 @@ std::shared_ptr<NativePlugin> NativePlugin::Current() {
 
 void NativePlugin::Install(std::shared_ptr<NativePlugin> plugin) {
   std::lock_guard<std::mutex> lock(g_mu);
+  native::Install(plugin ? &ForwardingTable() : nullptr);
   Slot() = plugin ? std::move(plugin) : std::make_shared<NativePlugin>();
 }
 

@@ -1,5 +1,7 @@
-// The native side of the platform bridge. The desktop has no plugin, so this object gives the
-// answers the plugin gives on this platform; tests and headless harnesses install a scripted one.
+// A scripted native side for tests and harnesses. Installing one installs a native entry table
+// (native/native_entries.h) whose entries below forward to it; every other entry, and each method
+// a script leaves alone, answers as the desktop plugin does. The text-entry panel is still
+// answered here until the native panel arrives.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,7 @@ class NativePlugin {
 
   // The installed plugin (the desktop default until one is installed).
   static std::shared_ptr<NativePlugin> Current();
-  // Null restores the desktop default.
+  // Null restores the desktop default and its entry table.
   static void Install(std::shared_ptr<NativePlugin> plugin);
 
   // Text-entry panel. The desktop has no panel: it reports the first button at once, with the
@@ -29,19 +31,18 @@ class NativePlugin {
   // {non-null when the first button was pressed, the entered text}.
   virtual rt::Array<rt::String> GetTextPanelResult() { return {rt::String::Empty(), panelText_}; }
 
-  // The device log: standard error here.
+  // The device log.
   virtual void Log(const rt::String& text);
-  virtual bool IsSocialAuthenticated() { return false; }
-  virtual bool IsSplashClosed() { return true; }
-  virtual void ShowSplash() {}
-  virtual bool QueryFlag(const rt::String& /*question*/) { return false; }
-  // Accepted and never answered here.
+  virtual bool IsSocialAuthenticated();
+  virtual bool IsSplashClosed();
+  virtual void ShowSplash();
+  virtual bool QueryFlag(const rt::String& question);
   virtual void RequestReceiverData(const rt::String& /*channel*/, const rt::String& /*name*/) {}
 
   // Social stubs.
   virtual void SocialCallStub(const rt::String& /*text*/) {}
-  virtual int32_t GetSocialStateStub() { return -2; }
-  virtual rt::String GetSocialTextStub() { return rt::String::Empty(); }
+  virtual int32_t GetSocialStateStub();
+  virtual rt::String GetSocialTextStub();
 
   // Pages outside the application. The desktop opens the web store's page of the application id
   // and the developer's site in the browser; an id other than letters, digits, '.', '_' and '-'
@@ -51,15 +52,16 @@ class NativePlugin {
   virtual void OpenStorePage(const rt::String& appId);
   virtual void OpenDeveloperPage();
 
-  // Adverts: no advert network is built in.
-  virtual void AdBannerStart() {}
-  virtual void AdBannerRemove() {}
-  virtual bool AdQueryFlagA() { return true; }
-  virtual bool AdQueryFlagB() { return true; }
-  virtual int32_t AdQueryInt() { return 0; }
-  virtual void AdInterstitialCreate(const rt::String& /*unitId*/) {}
-  virtual int32_t AdInterstitialGetState() { return -1; }
-  virtual void AdInterstitialStart() {}
+  // Adverts: no advert network is built in (each desktop entry logs its line).
+  virtual void AdBannerCreate(int32_t position, const rt::String& unitId);
+  virtual void AdBannerStart();
+  virtual void AdBannerRemove();
+  virtual bool AdQueryFlagA();
+  virtual bool AdQueryFlagB();
+  virtual int32_t AdQueryInt();
+  virtual void AdInterstitialCreate(const rt::String& unitId);
+  virtual int32_t AdInterstitialGetState();
+  virtual void AdInterstitialStart();
 
  private:
   rt::String panelText_ = rt::String::Empty();

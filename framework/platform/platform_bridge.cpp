@@ -5,21 +5,92 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/application.h"
 #include "framework/app/app_core.h"
+#include "framework/app/config.h"
 #include "framework/app/log.h"
+#include "framework/app/message_dialog.h"
 #include "framework/base/device_locale.h"
 #include "framework/base/locale_id.h"
 #include "framework/base/string_util.h"
+#include "framework/platform/ad_bridge.h"
 #include "framework/platform/native_plugin.h"
+#include "framework/platform/platform_texts.h"
+#include "framework/storage/file_storage.h"
+#include "framework/text/language.h"
+#include "native/native_entries.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
 
 namespace {
-std::mutex g_receiverMu;
-std::vector<rt::Ref<NativeReceiver>> g_receivers;
+std::mutex g_coreMu;
+rt::WeakRef<AppCore> g_core;
+// Set by Initialize. A core started before it was registered as the instance leaves g_core
+// empty; posted calls then go through the instance registered since.
+bool g_initialized = false;
 }  // namespace
+
+rt::Ref<AppCore> PlatformBridge::MainExecutor() {
+  std::lock_guard<std::mutex> lock(g_coreMu);
+  if (auto core = g_core.Lock()) return core;
+  return g_initialized ? AppCore::get_Instance() : nullptr;
+}
+
+void PlatformBridge::Run(const std::function<void()>& work) {
+  auto core = MainExecutor();
+  if (!core) rt::ThrowNullReference();
+  core->RunOnMainThread(work, true);
+}
+
+rt::Ref<rt::Object> PlatformBridge::InvokeBoxed(const MainThreadFunc& work) {
+  auto core = MainExecutor();
+  if (!core) rt::ThrowNullReference();
+  return core->InvokeOnMainThread(work, true);
+}
+
+void PlatformBridge::Initialize(int32_t languageIndex, bool logEnabled, const rt::String& configText) {
+  auto core = AppCore::get_Instance();
+  {
+    std::lock_guard<std::mutex> lock(g_coreMu);
+    g_core = core;
+    g_initialized = true;
+  }
+  DeviceLocale::MarkReady();
+  AdBridge::Initialize();
+  auto work = [languageIndex, logEnabled, configText] {
+    if (!Config::OffDevice) {
+      if (Config::PlatformCode != 3) {
+        auto dialog = rt::New<MessageDialog>(0, platform_texts::kStartTitle);
+        dialog->SetText(platform_texts::kStartMessage);
+        dialog->Show();
+      }
+      native::Entries().EnableBatteryMonitoring(languageIndex, logEnabled,
+                                                configText.IsNull() ? "" : configText.ToUtf8().c_str());
+    }
+    if (MainExecutor()) PostSlot70(platform_texts::kEngineVersionLabel, engine::Application::Facts().engineVersion);
+  };
+  // A core that is not the registered instance starts the facade from its own (main) thread.
+  if (core)
+    Run(work);
+  else
+    work();
+}
+
+void PlatformBridge::ResetForTests() {
+  {
+    std::lock_guard<std::mutex> lock(g_coreMu);
+    g_core = rt::WeakRef<AppCore>();
+    g_initialized = false;
+  }
+  ResetCachesForTests();
+}
+
+bool PlatformBridge::IsEditorMode() {
+  static const MainThreadFunc work([] { return rt::BoxValue(static_cast<bool>(Config::OffDevice)); });
+  return Invoke<bool>(work);
+}
 
 template <class T, class F>
 T PlatformBridge::OnMain(F f) {
@@ -28,7 +99,7 @@ T PlatformBridge::OnMain(F f) {
   return rt::Unbox<T>(core->InvokeOnMainThread([f] { return rt::BoxValue(f()); }, true));
 }
 
-void PlatformBridge::Initialize() { DeviceLocale::MarkReady(); }
+void PlatformBridge::Initialize() { Initialize(Language::GetIndex(), Config::LogEnabled, Config::PlatformInitText); }
 
 bool PlatformBridge::IsLocaleInList() {
   // The device locale is asked through the application core; before it runs none is known.
@@ -49,7 +120,7 @@ bool PlatformBridge::QueryFlagSlot17() {
 }
 
 int64_t PlatformBridge::GetTimeMillis() {
-  auto core = AppCore::get_Instance();
+  auto core = MainExecutor();
   if (!core || core->IsMainThread()) return rt::Clock::NowMillis();
   return rt::Unbox<int64_t>(core->InvokeOnMainThread([] { return rt::BoxValue(rt::Clock::NowMillis()); }, true));
 }
@@ -57,8 +128,8 @@ int64_t PlatformBridge::GetTimeMillis() {
 void PlatformBridge::Log(const rt::String& text) {
   if (LogSink)
     LogSink(text);
-  else
-    NativePlugin::Current()->Log(text);
+  else if (!text.IsNull())
+    native::Entries().Log(text.ToUtf8().c_str());
 }
 
 bool PlatformBridge::QueryRectA(const rt::String& name, const rt::Array<uint8_t>& bytes, rt::String& answer) {
@@ -95,75 +166,6 @@ rt::Array<rt::String> PlatformBridge::QueryTextPanel(const rt::String& /*title*/
   });
 }
 
-bool PlatformBridge::IsSocialAuthenticated() { return NativePlugin::Current()->IsSocialAuthenticated(); }
-bool PlatformBridge::IsSplashClosed() { return NativePlugin::Current()->IsSplashClosed(); }
-void PlatformBridge::ShowSplash() { NativePlugin::Current()->ShowSplash(); }
-
-bool PlatformBridge::QueryNativeFlag() {
-  rt::String channel = rt::String(kChannelPrefix) + kBundleIdentifier;
-  vmf::Log::Print("native flag: asking", nullptr);
-  bool f = NativePlugin::Current()->QueryFlag(rt::String(kNativeFlagQuestion) + channel);
-  vmf::Log::Print(rt::String("native flag: ") + (f ? "True" : "False"), nullptr);
-  return f;
-}
-
-void PlatformBridge::RegisterReceiver(const rt::String& name) {
-  rt::String channel = rt::String(kChannelPrefix) + kBundleIdentifier;
-  rt::String full = rt::String(kReceiverPrefix) + name;
-  vmf::Log::Print("receiver registered: " + full, nullptr);
-  {
-    std::lock_guard<std::mutex> lock(g_receiverMu);
-    g_receivers.push_back(rt::New<NativeReceiver>(full));
-  }
-  NativePlugin::Current()->RequestReceiverData(channel, full);
-}
-
-void PlatformBridge::OnNativeData(const rt::String& name, const uint8_t* data, int32_t length) {
-  std::lock_guard<std::mutex> lock(g_receiverMu);
-  for (auto& r : g_receivers) {
-    if (r->name != name) continue;
-    r->done = true;
-    if (length <= 0 || !data) {
-      r->data = nullptr;
-    } else {
-      r->data = rt::ByteArray(length);
-      std::copy(data, data + length, r->data.Data());
-    }
-    return;
-  }
-}
-
-int32_t PlatformBridge::CountPendingReceivers() {
-  std::lock_guard<std::mutex> lock(g_receiverMu);
-  int32_t n = 0;
-  for (auto& r : g_receivers)
-    if (!r->done) ++n;
-  return n;
-}
-
-void PlatformBridge::FlushReceivers() {
-  std::vector<rt::Ref<NativeReceiver>> list;
-  {
-    std::lock_guard<std::mutex> lock(g_receiverMu);
-    list.swap(g_receivers);
-  }
-  if (ReceiverFolder.IsNull()) return;
-  for (auto& r : list) {
-    if (r->data.IsNull()) continue;
-    rt::String file = StringUtil::ReplaceAll(r->name, kReceiverPrefix, rt::String::Empty());
-    std::ofstream out((ReceiverFolder + file).ToUtf8(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(r->data.Data()), r->data.Length());
-    if (!out) {
-      vmf::Log::Print("receiver file not written: " + file, nullptr);
-      throw rt::IOException("cannot write " + file);
-    }
-  }
-}
-
-std::vector<rt::Ref<NativeReceiver>> PlatformBridge::ReceiversForTests() {
-  std::lock_guard<std::mutex> lock(g_receiverMu);
-  return g_receivers;
-}
 
 rt::Array<float> PlatformBridge::MeasureText(const rt::String& text, int32_t size) {
   rt::Array<float> r(2);

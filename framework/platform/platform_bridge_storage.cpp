@@ -22,8 +22,6 @@ void PlatformBridge::ResetNativeForTests() {
   n.reports.clear();
 }
 
-void PlatformBridge::NotifyFileWritten(const rt::String&, const rt::ByteArray&) {}
-
 void PlatformBridge::WriteNativeFile(const rt::String& name, const rt::ByteArray& bytes) {
   NativeSide& n = Native();
   std::lock_guard<std::mutex> guard(n.lock);

@@ -118,3 +118,7 @@ set_tests_properties(app_probe_language_packs PROPERTIES PASS_REGULAR_EXPRESSION
   "pack de.pack,de_base.pack code de-DE base  rank 503 flags 3\npack fr.pack code fr-FR base  rank 402 flags 1\nhidden eo.pack code eo base  rank 0 flags 4\nchosen de.pack,de_base.pack, code de-DE\napplied [^\n]*user_pack_fr.pack: code fr-CA, base en, scale 90, folders fr-CA,fr\nlanguage-packs: same as the reference\ntemplate langpack__de.pack, [0-9]+ characters\ncontent 1: The harbour festival starts this week.")
 add_test(NAME app_probe_language_packs_usage COMMAND vmf_probe language-packs ${VMF_BUILT_RESOURCES})
 set_tests_properties(app_probe_language_packs_usage PROPERTIES WILL_FAIL TRUE)
+add_test(NAME app_probe_platform COMMAND vmf_probe platform)
+set_tests_properties(app_probe_platform PROPERTIES PASS_REGULAR_EXPRESSION
+  "bundle identifier: [^\n]+\nbundle version: [^\n]+\nsystem version: 14\\.8\\.1 \\(14\\.8\\)\nos level: 21, os version: 5\\.0\\.2\nengine version number: [0-9]+\nbattery: state [1235], level [0-9]+\nstatus bar: 0 px\nnotch: no, side 0\nlanguage: [^\n]+\nzone: Asia/Tokyo, offset 32400000 ms\nother audio playing: no\n"
+  ENVIRONMENT "TZ=Asia/Tokyo")

@@ -281,6 +281,7 @@ class FakePlugin : public NativePlugin {
   }
   void OpenDeveloperPage() override { log.push_back("developer"); }
   void AdBannerRemove() override { log.push_back("remove"); }
+  void AdBannerCreate(int32_t, const rt::String& unit) override { logged.push_back("banner: " + unit.ToUtf8()); }
   void Log(const rt::String& text) override { logged.push_back(text.ToUtf8()); }
   std::vector<std::string> logged;
   std::vector<std::string> log;

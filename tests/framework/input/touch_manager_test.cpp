@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/application.h"
+#include "runtime/scope_exit.h"
+#include "tests/framework/platform/counting_native.h"
+
 #include "engine/core/input_feed.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/screen.h"
@@ -210,6 +214,12 @@ TEST_F(TouchManagerAidsTest, TheRulerIsEditedWithShiftHeld) {
 }
 
 TEST_F(TouchManagerAidsTest, NotchSideFollowsEdgePresses) {
+  // A device with a notch: a late generation whose safe area is not empty.
+  testing::CountingNative native;
+  testing::CountingNative::A().safeArea = 44 << 16;
+  const int32_t generation = engine::Application::Facts().deviceGeneration;
+  engine::Application::Facts().deviceGeneration = 39;
+  rt::OnExit restore([generation] { engine::Application::Facts().deviceGeneration = generation; });
   struct Case {
     float x, y;
     int32_t before, after;

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "framework/app/class_registry.h"
-#include "framework/platform/native_user_defaults.h"
+#include "native/desktop/desktop_plugin.h"
 #include "framework/storage/file_storage.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/media/resource_fixture.h"
@@ -214,11 +214,11 @@ TEST_F(ResourceLoaderTest, ConcurrentFirstExistenceTestsSeeOneCompleteIndex) {
 }
 
 TEST_F(ResourceLoaderTest, UserDefaultsFromTheFileBackedStore) {
-  NativeUserDefaultsSetFolder(std::string(VMF_SOURCE_DIR) + "/tests/framework/media/fixtures/user_defaults");
+  native::desktop::SetUserDefaultsFolder(std::string(VMF_SOURCE_DIR) + "/tests/framework/media/fixtures/user_defaults");
   EXPECT_EQ("old save\n", Text(ResourceLoader::ReadUserDefaults("legacy.save")));
   EXPECT_TRUE(ResourceLoader::ReadUserDefaults("no.such.key").IsNull());
   EXPECT_TRUE(ResourceLoader::ReadUserDefaults("../legacy.save").IsNull());
-  NativeUserDefaultsSetFolder("");
+  native::desktop::SetUserDefaultsFolder("");
 }
 
 TEST_F(ResourceLoaderTest, StorageKindThreeReadsAndTestsThroughTheLoader) {

@@ -1,4 +1,5 @@
-#include "framework/platform/native_calls.h"
+#include "native/desktop/desktop_plugin.h"
+#include "native/desktop/desktop_rules.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -9,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-namespace vmf {
+namespace native::desktop {
 
 namespace {
 
@@ -127,42 +128,34 @@ std::string Trimmed(std::string s) {
 
 }  // namespace
 
-rt::String NativeGetPreferredLanguage() {
-  const std::string id = LanguageIdentifier();
-  if (id == "ja" || id.rfind("ja-", 0) == 0) return "ja";
-  if (id == "en" || id.rfind("en-", 0) == 0) return "en";
-  return rt::String::FromUtf8(id);
-}
+std::string PreferredLanguage() { return rules::FoldLanguage(LanguageIdentifier()); }
 
-rt::String NativeGetCountryCode() { return rt::String::FromUtf8(CountryFromLocale()); }
+std::string CountryCode() { return CountryFromLocale(); }
 
-rt::String NativeGetTimeZoneName() {
+std::string TimeZoneName() {
   if (const char* tz = std::getenv("TZ"); tz && *tz) {
     std::string s(tz);
     if (s[0] == ':') s = s.substr(1);
-    if (IsSafeZoneName(s)) return rt::String::FromUtf8(s);
+    if (IsSafeZoneName(s)) return s;
   }
   std::ifstream f("/etc/timezone");
   std::string line;
-  if (f && std::getline(f, line) && IsSafeZoneName(Trimmed(line))) return rt::String::FromUtf8(Trimmed(line));
+  if (f && std::getline(f, line) && IsSafeZoneName(Trimmed(line))) return Trimmed(line);
   std::error_code ec;
   const std::string target = std::filesystem::read_symlink("/etc/localtime", ec).string();
   const size_t at = target.find("zoneinfo/");
-  if (!ec && at != std::string::npos && IsSafeZoneName(target.substr(at + 9)))
-    return rt::String::FromUtf8(target.substr(at + 9));
+  if (!ec && at != std::string::npos && IsSafeZoneName(target.substr(at + 9))) return target.substr(at + 9);
   return "UTC";
 }
 
-int32_t NativeGetTimeZoneOffsetMs(const rt::String& zoneName) {
-  if (zoneName.IsNull()) return 0;
-  const std::string name = zoneName.ToUtf8();
+int32_t TimeZoneOffsetSeconds(const std::string& name) {
   if (!IsSafeZoneName(name)) return 0;
   std::ifstream f(ZoneInfoDir() + "/" + name, std::ios::binary);
   if (!f) return 0;
   const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   int32_t seconds = 0;
   if (!OffsetFromZoneFile(bytes, static_cast<int64_t>(std::time(nullptr)), seconds)) return 0;
-  return static_cast<int32_t>(static_cast<uint32_t>(seconds) * 1000u);
+  return seconds;
 }
 
-}  // namespace vmf
+}  // namespace native::desktop

@@ -1,0 +1,25 @@
+// Fixed texts and settings of the desktop plugin.
+#pragma once
+
+namespace native::texts {
+
+// Store links. The desktop opens the web form of the store pages (its URL opener takes web
+// addresses only); the phone's scheme and hosts are kept for the address rules.
+inline constexpr const char* kStoreScheme = "https";
+inline constexpr const char* kStoreHost = "store.vemra.invalid";
+inline constexpr const char* kLegacyStoreHost = "legacy-store.vemra.invalid";
+inline constexpr const char* kLegacyStorePath = "/WebObjects/MZStore.woa/wa/viewSoftware";
+inline constexpr const char* kDeveloperId = "vemra-games";
+// The system version the desktop reports (at least 7, for the newer store address).
+inline constexpr const char* kSystemVersion = "14.8.1";
+// The default time server: its reply's "Date" header gives the network time.
+inline constexpr const char* kNetworkTimeUrl = "https://www.example.com/";
+inline constexpr int kNetworkTimeTimeoutMillis = 5000;
+// Where the battery is read.
+inline constexpr const char* kPowerSupplyFolder = "/sys/class/power_supply";
+// The device log's marker in the run's log file.
+inline constexpr const char* kLogPrefix = "[native] ";
+// The ad entries: no ad SDK is compiled in.
+inline constexpr const char* kAdMissing = "<ERROR>\tnot define[USE_ADSDK]";
+
+}  // namespace native::texts
