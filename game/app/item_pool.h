@@ -9,6 +9,7 @@ class ItemPool {
  public:
   // Removes the items the layer owns.
   static void RemoveOwner(const rt::Ref<vmf::TouchLayer>& /*owner*/) {}
+  static void Clear() {}
 };
 
 }  // namespace game
