@@ -169,7 +169,7 @@ FramePanel::FramePanel() {
 
 void FramePanel::LoadImages(const rt::Ref<vmf::ResourceArchive>& archive) {
   try {
-    if (Images.Length() != static_cast<int32_t>(ImageNames.size()))
+    if (Images.IsNull() || Images.Length() != static_cast<int32_t>(ImageNames.size()))
       Images = rt::Array<rt::Ref<vmf::PixelImage>>(static_cast<int32_t>(ImageNames.size()));
     for (size_t i = 0; i < ImageNames.size(); ++i) {
       const rt::String name(ImageNames[i]);
@@ -181,7 +181,8 @@ void FramePanel::LoadImages(const rt::Ref<vmf::ResourceArchive>& archive) {
       NominalWidths[0] = 484;
       NominalWidths[1] = 405;
     }
-  } catch (...) {
+  } catch (const std::exception& ex) {
+    } catch (...) {
     // The frame paints without the images it lacks.
   }
 }
@@ -297,7 +298,8 @@ void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
     } else {
       PaintMode2(g, special, hu, wu, debug);
     }
-  } catch (...) {
+  } catch (const std::exception& ex) {
+    } catch (...) {
     // A frame that cannot paint (a missing image) ends quietly; the game area still draws.
   }
 }

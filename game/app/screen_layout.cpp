@@ -8,6 +8,7 @@
 #include "framework/app/config.h"
 #include "framework/base/worker_thread.h"
 #include "framework/containers/math_util.h"
+#include "framework/draw/draw_context.h"
 #include "framework/input/device_screen.h"
 #include "framework/media/resource_archive.h"
 #include "framework/storage/file_storage.h"
@@ -27,6 +28,15 @@ class SceneLayer : public vmf::TouchLayer {
   SceneLayer() = default;
   void PreDraw(const rt::Ref<vmf::DrawContext>& g) override {
     vmf::TouchLayer::PreDraw(g);
+    const float saved = g->GetScale();
+    g->SetScale(100);
+    g->SetViewport(get_OffsetX(), get_OffsetY(), get_Width(), get_Height());
+    g->SetScale(get_Scale());
+    rt::OnExit restore([&] {
+      g->SetScale(100);
+      g->ResetClipToSize();
+      g->SetScale(saved);
+    });
     ScreenManager::Instance()->DrawScenes(g);
   }
 };
@@ -110,7 +120,8 @@ void ScreenLayout::Setup() {
     auto archive = rt::New<vmf::ResourceArchive>(vmf::FileStorage::ReadFile(3, false, kImageArchive));
     rt::OnExit close([&] { archive->Close(); });
     game::FramePanel::LoadImages(archive);
-  } catch (...) {
+  } catch (const std::exception& ex) {
+    } catch (...) {
     // The layers cope with missing images when they paint.
   }
   g_buttons = rt::New<SceneLayer>();
