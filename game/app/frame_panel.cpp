@@ -3,9 +3,11 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/core/system_info.h"
 #include "framework/app/app_core.h"
 #include "framework/app/banner_ad.h"
 #include "framework/app/config.h"
@@ -52,8 +54,8 @@ const std::array<FramePanel::Piece, FramePanel::kPieceCount> FramePanel::Pieces{
     {0, 0, 0, 311, 218, 9, 16},     // 20 icon: to the compact panel
     {2, 0, 0, 0, 0, 82, 46},        // 21 left side plate
     {2, 0, 0, 82, 0, 85, 46},       // 22 right side plate
-    {0, 0, 0, 246, 218, 18, 8},     // 23 AM
-    {0, 0, 0, 264, 218, 18, 8},     // 24 PM
+    {0, 0, 0, 246, 218, 10, 9},     // 23 AM
+    {0, 0, 0, 256, 218, 10, 9},     // 24 PM
     {0, 0, 0, 240, 204, 8, 14},     // 25-34 digits 0 to 9
     {0, 0, 0, 248, 204, 8, 14},
     {0, 0, 0, 256, 204, 8, 14},
@@ -427,11 +429,12 @@ void FramePanel::DrawClock(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_
 
 void FramePanel::DrawBattery(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y) {
   rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();
+  const engine::SystemInfo::Battery b = engine::SystemInfo::battery();
   int32_t piece;
-  if (core && core->IsCharging()) {
+  if (core ? core->IsCharging() : b.status == 2) {
     piece = 50;
   } else {
-    const int32_t level = core ? core->GetBatteryLevel() : 100;
+    const int32_t level = std::clamp(core ? core->GetBatteryLevel() : b.level, 0, 100);
     piece = 36 + level * 13 / 100;
   }
   DrawPiece(g, piece, static_cast<float>(x), static_cast<float>(y));

@@ -135,6 +135,8 @@ rt::Ref<vmf::TouchLayer> ScreenLayout::FramePanel() { return Frame(); }
 rt::Ref<game::FramePanel> ScreenLayout::Frame() { return g_layout ? g_layout->frame_ : nullptr; }
 rt::Ref<vmf::TouchLayer> ScreenLayout::EntryPanel() { return g_layout ? g_layout->entry_ : nullptr; }
 
+void ScreenLayout::SetInstanceForTests(const rt::Ref<ScreenLayout>& layout) { g_layout = layout; }
+
 void ScreenLayout::ResetForTests() {
   g_layout = nullptr;
   g_buttons = nullptr;

@@ -57,6 +57,8 @@ class ScreenLayout : public vmf::TouchManager {
   static rt::Ref<game::FramePanel> Frame();
   static rt::Ref<vmf::TouchLayer> EntryPanel();
   static void ResetForTests();
+  // Makes a layout the instance the frame and the scenes reach (tests).
+  static void SetInstanceForTests(const rt::Ref<ScreenLayout>& layout);
 
   ScreenLayout();
   // A layout over the given layers (tests); Setup uses the singletons.

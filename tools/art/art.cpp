@@ -845,8 +845,9 @@ void Battery(Ctx& c) {
   c.pen.Rect(bw, h / 3, tip, h - 2 * (h / 3), edge);
   if (c.Num("charging", 0) != 0) {
     const double cx = bw / 2.0, cy = h / 2.0;
-    c.pen.Poly({{cx + 1, 1}, {cx - 4, cy + 1}, {cx, cy + 1}, {cx - 1, h - 1.0}, {cx + 4, cy - 1}, {cx, cy - 1}},
-               c.palette.Get("gold"));
+    const Rgb bolt = c.palette.Get("gold");
+    c.pen.Poly({{cx + 3, 1}, {cx - 5, cy + 1.5}, {cx + 1.5, cy + 1.5}}, bolt);
+    c.pen.Poly({{cx - 1.5, cy - 1.5}, {cx + 5, cy - 1.5}, {cx - 3, h - 1.0}}, bolt);
     return;
   }
   const int levels = std::max(2, c.Num("levels", 14)), level = c.Num("level", 0);
