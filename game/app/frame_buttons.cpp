@@ -281,7 +281,7 @@ void FramePanel::OnButton(const rt::Ref<vmf::TouchRegionEvent>& e) {
     case 18:
       if (kind == kPress) {
         if (vmf::SceneStack* s = Stack()) s->SetTaskState(!s->get_TaskState());
-        ItemPool::Clear();
+        ItemPool::Instance()->Clear();
       } else if (kind == kTap) {
         SpawnPressEffect(region);
       }

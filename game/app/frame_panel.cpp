@@ -183,8 +183,7 @@ void FramePanel::LoadImages(const rt::Ref<vmf::ResourceArchive>& archive) {
       NominalWidths[0] = 484;
       NominalWidths[1] = 405;
     }
-  } catch (const std::exception& ex) {
-    } catch (...) {
+  } catch (...) {
     // The frame paints without the images it lacks.
   }
 }
@@ -300,8 +299,7 @@ void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
     } else {
       PaintMode2(g, special, hu, wu, debug);
     }
-  } catch (const std::exception& ex) {
-    } catch (...) {
+  } catch (...) {
     // A frame that cannot paint (a missing image) ends quietly; the game area still draws.
   }
 }

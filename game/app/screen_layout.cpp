@@ -16,30 +16,12 @@
 #include "game/app/frame_panel.h"
 #include "game/app/item_pool.h"
 #include "game/app/screen_manager.h"
+#include "game/app/touch_button_layer.h"
 #include "runtime/scope_exit.h"
 
 namespace game {
 
 namespace {
-
-// Stands for the touch button layer until it lands: its first paint hook draws the scenes.
-class SceneLayer : public vmf::TouchLayer {
- public:
-  SceneLayer() = default;
-  void PreDraw(const rt::Ref<vmf::DrawContext>& g) override {
-    vmf::TouchLayer::PreDraw(g);
-    const float saved = g->GetScale();
-    g->SetScale(100);
-    g->SetViewport(get_OffsetX(), get_OffsetY(), get_Width(), get_Height());
-    g->SetScale(get_Scale());
-    rt::OnExit restore([&] {
-      g->SetScale(100);
-      g->ResetClipToSize();
-      g->SetScale(saved);
-    });
-    ScreenManager::Instance()->DrawScenes(g);
-  }
-};
 
 rt::Ref<ScreenLayout> g_layout;
 rt::Ref<vmf::TouchLayer> g_buttons;
@@ -119,14 +101,42 @@ void ScreenLayout::Setup() {
   try {
     auto archive = rt::New<vmf::ResourceArchive>(vmf::FileStorage::ReadFile(3, false, kImageArchive));
     rt::OnExit close([&] { archive->Close(); });
+    TouchButtonLayer::LoadImages(archive);
     game::FramePanel::LoadImages(archive);
-  } catch (const std::exception& ex) {
-    } catch (...) {
+  } catch (...) {
     // The layers cope with missing images when they paint.
   }
-  g_buttons = rt::New<SceneLayer>();
+  g_buttons = TouchButtonLayer::Instance();
+  // The online entry panel is not built yet: an empty layer holds its place in the band.
   g_entry = rt::New<vmf::TouchLayer>();
   g_layout->Attach(g_buttons, game::FramePanel::Instance(), g_entry);
+  ConnectFrame();
+}
+
+void ScreenLayout::ConnectFrame() {
+  TouchButtonLayer::HideOverlays = [] {
+    rt::Ref<game::FramePanel> f = Frame();
+    return f && f->HideOverlays;
+  };
+  TouchButtonLayer::ShowTouches = [] {
+    rt::Ref<game::FramePanel> f = Frame();
+    return f && f->ShowTouches;
+  };
+  TouchButtonLayer::FrameOffset = [](const TouchButtonLayer& layer) {
+    rt::Ref<game::FramePanel> f = Frame();
+    if (!f || f->GetMode() != 2) return 0;
+    return static_cast<int32_t>(f->get_Scale() * static_cast<float>(f->GetSideWidth()) / layer.get_Scale() + 0.01f);
+  };
+  game::FramePanel::SpawnEffectHook = [](const rt::Ref<vmf::TouchRegion>& region,
+                                         const rt::Ref<vmf::PixelImage>& image, const std::array<float, 6>& rect,
+                                         float x, float y) {
+    rt::Ref<game::FramePanel> f = Frame();
+    if (!f) return;
+    auto data = rt::New<PieceData>();
+    data->Image = image;
+    for (size_t i = 0; i < rect.size(); ++i) data->Rect[i] = rect[i];
+    ItemPool::Instance()->Spawn(f, PoolItem::kButtonPiece, region, data, x, y);
+  };
 }
 
 rt::Ref<ScreenLayout> ScreenLayout::Instance() { return g_layout; }
@@ -138,6 +148,10 @@ rt::Ref<vmf::TouchLayer> ScreenLayout::EntryPanel() { return g_layout ? g_layout
 void ScreenLayout::SetInstanceForTests(const rt::Ref<ScreenLayout>& layout) { g_layout = layout; }
 
 void ScreenLayout::ResetForTests() {
+  TouchButtonLayer::HideOverlays = nullptr;
+  TouchButtonLayer::ShowTouches = nullptr;
+  TouchButtonLayer::FrameOffset = nullptr;
+  game::FramePanel::SpawnEffectHook = nullptr;
   g_layout = nullptr;
   g_buttons = nullptr;
   g_entry = nullptr;
@@ -249,7 +263,10 @@ void ScreenLayout::Refresh() {
 }
 
 void ScreenLayout::PaintLayers(const rt::Ref<vmf::DrawContext>& g) {
-  // The pooled items are painted once a frame, between the layers' two hooks.
+  // The pooled items are painted and expired once a frame, between the layers' two hooks.
+  rt::Ref<ItemPool> pool = ItemPool::Instance();
+  pool->PaintAll(g);
+  pool->RemoveExpired();
   vmf::TouchManager::PaintLayers(g);
 }
 

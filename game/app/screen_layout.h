@@ -66,6 +66,9 @@ class ScreenLayout : public vmf::TouchManager {
                const rt::Ref<vmf::TouchLayer>& entry);
 
   static void RefreshBanner();
+  // Hands the frame's switches and side room to the touch button layer, and its press effects to
+  // the item pool.
+  static void ConnectFrame();
   // Places the layers from the current platform values; nothing while no scene is on the stack.
   void Relayout() { Relayout(*device_); }
   void Relayout(LayoutDevice& device);
