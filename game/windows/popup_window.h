@@ -5,13 +5,15 @@
 // are closed, the match of state 46 is closed unplayed, any other window returns to the map).
 // It refreshes the soft-key labels and the frame counter on each update and finishes itself, both
 // soft keys blank, once no menu is open and the input is not blocked; it never runs the
-// simulation step.
+// simulation step. Kind 1, the message window of Show, draws its text with one option and closes
+// on SELECT or a tap, its Result the option's index.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "game/app/game_screen_base.h"
+#include "game/app/tap_area.h"
 
 namespace game {
 
@@ -25,13 +27,15 @@ class PopupWindow : public GameScreenBase {
     return true;
   }
   bool Update() override;
+  void Draw(const rt::Ref<vmf::DrawContext>& g) override;
   bool OnFinish() override {
     GameScreenBase::OnFinish();
     return true;
   }
 
   // The message and choice windows the screen base opens: the text and options are kept until
-  // the window kinds are built.
+  // the window kinds are built. Show makes the kind-1 window of the text with one option (the
+  // confirm label).
   static rt::Ref<PopupWindow> Show(const rt::String& text);
   static rt::Ref<PopupWindow> Create(const rt::String& text, const rt::Array<rt::String>& options);
   static rt::Ref<PopupWindow> CreateWithSelection(const rt::String& text, const rt::Array<rt::String>& options,
@@ -53,8 +57,20 @@ class PopupWindow : public GameScreenBase {
   bool IsModal() const { return Modal; }
   bool Modal = true;
 
+  // The menu window while the game's input is blocked.
+  bool IsMenuBlocking() const;
+
+  // The touch region the message window registers over the screen (the touch button layer's
+  // buttons take this over once it is built).
+  static constexpr int32_t kTapRegionType = 4, kTapRegionId = 0x7A01;
+
   int32_t Kind;
   int32_t Updates = 0;
+  // What the opener keeps with the window to tell its windows apart.
+  int32_t Tag = 0;
+
+ private:
+  TapArea tap_{kTapRegionType, kTapRegionId};
 };
 
 }  // namespace game

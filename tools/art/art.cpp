@@ -832,6 +832,196 @@ void Badge(Ctx& c) {
   c.pen.Outline();
 }
 
+// ---- the title screen
+
+// The pieces of the start-up title by part: sky and lake bands (stretched sideways, so even
+// across), strips that tile every 60 pixels (hills, meadow, path), the town block, the figure
+// (variant 0-3), the sign (frame 0-1), the ribbon, birds, a cloud and the progress bar.
+void Title(Ctx& c) {
+  const std::string part = c.Text("part", "");
+  const int w = c.pen.w, h = c.pen.h;
+  auto mix = [](Rgb a, Rgb b, int t) {
+    return Rgb{(a.r * (255 - t) + b.r * t) / 255, (a.g * (255 - t) + b.g * t) / 255, (a.b * (255 - t) + b.b * t) / 255};
+  };
+  // Periodic in x over 60 pixels, so the strips tile.
+  auto wave = [](int x, double k, double phase) { return std::sin((x * k / 60.0 + phase) * 2 * std::numbers::pi); };
+  if (part == "sky") {
+    const Rgb top = c.Colour("c", "#fafeff"), low = c.Colour("to", "#58b4f0");
+    for (int y = 0; y < h; ++y) c.pen.Rect(0, y, w, 1, mix(top, low, y * 255 / std::max(1, h - 1)));
+  } else if (part == "lake") {
+    const Rgb top = c.Colour("c", "water"), low = c.Colour("to", "#0aafff");
+    for (int y = 0; y < h; ++y) {
+      Rgb col = mix(top, low, y * 255 / std::max(1, h - 1));
+      if (y % 7 == 2 || y % 11 == 5) col = Palette::Shade(col, 1);
+      c.pen.Rect(0, y, w, 1, col);
+    }
+    c.pen.Rect(0, 0, w, 1, c.Colour("rim", "sand"));
+  } else if (part == "hills") {
+    const Rgb far = c.Colour("far", "#7fb89a"), near = c.Colour("c", "grass"), leaf = c.Colour("leaf", "leaf");
+    // The sky behind the ridges goes on from the sky band's lowest colour.
+    c.pen.Rect(0, 0, w, h, c.Colour("sky", "#58b4f0"));
+    for (int x = 0; x < w; ++x) {
+      const int farTop = static_cast<int>(14 + 6 * wave(x, 1, 0.1) + 3 * wave(x, 2, 0.6));
+      const int nearTop = static_cast<int>(32 + 5 * wave(x, 1, 0.55) + 2 * wave(x, 3, 0.2));
+      for (int y = farTop; y < h; ++y) c.pen.Put(x, y, y == farTop ? Palette::Shade(far, 1) : far);
+      for (int y = nearTop; y < h; ++y)
+        c.pen.Put(x, y, y == nearTop ? Palette::Shade(near, 1) : (y - nearTop) % 9 == 4 && x % 5 == 0 ? Palette::Shade(near, -1) : near);
+    }
+    // Round trees on the near ridge, whole within the strip.
+    for (int tx : {9, 31, 47}) {
+      const int base = static_cast<int>(32 + 5 * wave(tx, 1, 0.55) + 2 * wave(tx, 3, 0.2));
+      c.pen.Rect(tx, base - 4, 1, 5, c.Colour("trunk", "bark"));
+      c.pen.Ball(tx + 0.5, base - 7, 4, leaf);
+    }
+  } else if (part == "meadow") {
+    const Rgb grass = c.Colour("c", "grass");
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) c.pen.Put(x, y, Palette::Shade(grass, (x * 7 + y * 13) % 17 == 0 ? 1 : y > h - 4 ? -1 : 0));
+    const char* blooms[] = {"flower", "#f4f0f8", "#f0c040"};
+    for (int k = 0; k < 14; ++k) {
+      const int x = c.rand.Below(w), y = 2 + c.rand.Below(h - 5);
+      c.pen.Put(x, y, c.palette.Has(blooms[k % 3]) ? c.palette.Get(blooms[k % 3]) : c.palette.Get("#f4f0f8"));
+    }
+  } else if (part == "path") {
+    const Rgb grass = Palette::Shade(c.Colour("grass", "grass"), -1), sand = c.Colour("c", "sand"), stone = c.Colour("stone", "stone");
+    for (int x = 0; x < w; ++x) {
+      const int upper = static_cast<int>(4 + 1.5 * wave(x, 2, 0.3)), lower = static_cast<int>(19 + 1.5 * wave(x, 1, 0.8));
+      for (int y = 0; y < h; ++y) {
+        Rgb col = y < upper || y > lower ? grass : sand;
+        if (y == upper || y == lower) col = Palette::Shade(sand, -1);
+        if (y > upper && y < lower && (x * 5 + y * 3) % 23 == 0) col = Palette::Shade(sand, 1);
+        c.pen.Put(x, y, col);
+      }
+    }
+    for (int k = 0; k < 5; ++k) {
+      const int x = 4 + 12 * k + c.rand.Below(4), y = 9 + c.rand.Below(6);
+      c.pen.Rect(x, y, 2, 1, stone);
+      c.pen.Put(x, y + 1, Palette::Shade(stone, -1));
+    }
+  } else if (part == "town") {
+    // Houses side by side, seen from the front: walls, roofs and windows.
+    const char* walls[] = {"plaster", "shop_mint", "brick", "plaster", "shop_pink", "timber", "concrete", "shop_blue"};
+    const char* roofs[] = {"tile_red", "tile_blue", "tile_grey", "tile_green", "tile_red", "thatch", "tile_blue", "copper"};
+    const int widths[] = {12, 10, 13, 9, 12, 11, 10, 12};
+    int x = 0;
+    for (int i = 0; x < w; ++i) {
+      const int hw = widths[i % 8], wallH = 9 + (i * 5) % 6, roofH = 4 + (i % 3);
+      const Rgb wall = c.palette.Get(walls[i % 8]), roof = c.palette.Get(roofs[i % 8]);
+      const int wallTop = h - wallH;
+      c.pen.Rect(x, wallTop, hw, wallH, wall);
+      c.pen.Rect(x + hw - 2, wallTop, 2, wallH, Palette::Shade(wall, -1));
+      c.pen.Poly({{x - 1.0, wallTop + 0.0}, {x + hw / 2.0, wallTop - roofH + 0.0}, {x + hw + 1.0, wallTop + 0.0}}, roof);
+      c.pen.Rect(x - 1, wallTop, hw + 2, 1, Palette::Shade(roof, -1));
+      for (int fy = wallTop + 3; fy < h - 5; fy += 6)
+        for (int fx = x + 2; fx + 2 < x + hw - 1; fx += 4) c.pen.Rect(fx, fy, 2, 3, i % 4 == 1 && fy == wallTop + 3 ? c.palette.Get("window_lit") : c.palette.Get("glass"));
+      c.pen.Rect(x + hw / 2 - 1, h - 5, 3, 5, Palette::Shade(wall, -3));
+      if (i == 3) {  // a church tower in the middle of the block
+        c.pen.Rect(x + 2, h - 24, 5, 12, c.palette.Get("concrete"));
+        c.pen.Poly({{x + 1.0, h - 24.0}, {x + 4.5, h - 29.0}, {x + 8.0, h - 24.0}}, c.palette.Get("copper"));
+        c.pen.Rect(x + 3, h - 21, 3, 3, c.palette.Get("#f6f0e0"));
+      }
+      x += hw + 1;
+    }
+    c.pen.Outline();
+  } else if (part == "walker") {
+    // A child facing us: hair (or a hat) by variant, shirt colour by variant.
+    const int v = c.Num("variant", 0);
+    const char* shirts[] = {"paint_red", "shop_blue", "#f0c040", "shop_mint"};
+    const char* hairs[] = {"hair_dark", "#c07a3a", "hair_dark", "#e8d08a"};
+    const Rgb skin = c.Colour("skin", "skin"), shirt = c.palette.Has(shirts[v % 4]) ? c.palette.Get(shirts[v % 4]) : c.palette.Get("#d04040");
+    const Rgb hair = c.palette.Has(hairs[v % 4]) ? c.palette.Get(hairs[v % 4]) : c.palette.Get("#402818");
+    const Rgb legs = c.Colour("legs", "cloth_dark");
+    const double cx = w / 2.0;
+    c.pen.Ball(cx, 7.5, 5.2, skin);
+    if (v == 2) {  // a straw hat
+      c.pen.Rect(1, 3, w - 2, 2, c.palette.Get("thatch"));
+      c.pen.Rect(4, 0, w - 8, 3, c.palette.Get("thatch"));
+    } else {
+      c.pen.Rect(3, 2, w - 6, 3, hair);
+      c.pen.Rect(3, 4, 2, v == 1 || v == 3 ? 8 : 4, hair);
+      c.pen.Rect(w - 5, 4, 2, v == 1 || v == 3 ? 8 : 4, hair);
+    }
+    c.pen.Put(static_cast<int>(cx) - 2, 8, c.palette.Get("#302020"));
+    c.pen.Put(static_cast<int>(cx) + 2, 8, c.palette.Get("#302020"));
+    c.pen.Rect(static_cast<int>(cx) - 1, 10, 3, 1, c.palette.Get("#c06050"));
+    c.pen.Rect(4, 13, w - 8, 8, shirt);
+    c.pen.Rect(static_cast<int>(cx), 13, w / 2 - 4, 8, Palette::Shade(shirt, -1));
+    c.pen.Rect(2, 14, 2, 6, skin);
+    c.pen.Rect(w - 4, 14, 2, 6, Palette::Shade(skin, -1));
+    if (v == 1) c.pen.Rect(4, 19, w - 8, 4, Palette::Shade(shirt, 1));  // a skirt
+    c.pen.Rect(5, 21, 3, 6, legs);
+    c.pen.Rect(w - 8, 21, 3, 6, Palette::Shade(legs, -1));
+    c.pen.Rect(4, 27, 4, 2, c.palette.Get("#503020"));
+    c.pen.Rect(w - 8, 27, 4, 2, c.palette.Get("#503020"));
+    c.pen.Outline();
+  } else if (part == "sign") {
+    // The placard the figure holds up in front of itself: a wooden board with a little house
+    // painted on it, the hands on its top edge and the legs below; frame 1 lifts it a pixel.
+    const int lift = c.Num("frame", 0) == 1 ? 0 : 1;
+    const Rgb wood = c.Colour("c", "timber"), paint = c.Colour("paint", "paint_red"), skin = c.Colour("skin", "skin");
+    const Rgb legs = c.Colour("legs", "cloth_dark");
+    const int cx = 19;  // the figure's middle across the board
+    c.pen.Rect(cx - 4, 19, 3, 6, legs);
+    c.pen.Rect(cx + 1, 19, 3, 6, Palette::Shade(legs, -1));
+    c.pen.Rect(cx - 5, 25, 4, 2, c.palette.Get("#503020"));
+    c.pen.Rect(cx + 1, 25, 4, 2, c.palette.Get("#503020"));
+    const int top = 1 + lift, bh = 17;
+    c.pen.Rect(1, top, w - 2, bh, wood);
+    c.pen.Rect(1, top, w - 2, 1, Palette::Shade(wood, 1));
+    c.pen.Rect(1, top + 6, w - 2, 1, Palette::Shade(wood, -1));
+    c.pen.Rect(1, top + 12, w - 2, 1, Palette::Shade(wood, -1));
+    c.pen.Rect(w / 2 - 6, top + 8, 12, 7, c.palette.Get("plaster"));
+    c.pen.Poly({{w / 2 - 8.0, top + 8.0}, {w / 2.0, top + 2.0}, {w / 2 + 8.0, top + 8.0}}, paint);
+    c.pen.Rect(w / 2 - 1, top + 11, 3, 4, Palette::Shade(wood, -2));
+    c.pen.Outline();
+    c.pen.Rect(cx - 9, top - 1, 3, 3, skin);
+    c.pen.Rect(cx + 6, top - 1, 3, 3, Palette::Shade(skin, -1));
+    const Rgb glint = c.palette.Get("#fffbe0");
+    const int gx = lift == 1 ? 7 : w - 9, gy = top + 4;
+    c.pen.Put(gx, gy, glint), c.pen.Put(gx - 1, gy, glint), c.pen.Put(gx + 1, gy, glint);
+    c.pen.Put(gx, gy - 1, glint), c.pen.Put(gx, gy + 1, glint);
+  } else if (part == "ribbon") {
+    const Rgb col = c.Colour("c", "paint_red");
+    c.pen.Poly({{0.0, 1.0}, {8.0, 1.0}, {8.0, h - 1.0}, {0.0, h - 1.0}, {3.0, h / 2.0}}, Palette::Shade(col, -1));
+    c.pen.Poly({{w + 0.0, 1.0}, {w - 8.0, 1.0}, {w - 8.0, h - 1.0}, {w + 0.0, h - 1.0}, {w - 3.0, h / 2.0}}, Palette::Shade(col, -1));
+    c.pen.Rect(6, 0, w - 12, h - 1, col);
+    c.pen.Rect(6, 0, w - 12, 1, Palette::Shade(col, 1));
+    c.pen.Rect(8, h / 2 - 1, w - 16, 1, c.palette.Get("gold"));
+    c.pen.Outline();
+  } else if (part == "bird") {
+    // A gull gliding: two bent wings and a small body.
+    const Rgb col = c.Colour("c", "#f8f8f8"), dark = c.Colour("edge", "#404850");
+    const double cx = w / 2.0, cy = h * 0.55;
+    for (int x = 0; x < w; ++x) {
+      const double d = std::fabs(x + 0.5 - cx) / cx;
+      const int y = static_cast<int>(cy - (d < 0.45 ? d * h * 0.7 : (0.9 - d) * h * 0.7));
+      c.pen.Put(x, y, dark);
+      c.pen.Put(x, y + 1, col);
+    }
+    c.pen.Disc(cx, cy + 1, std::max(1.5, w / 14.0), col);
+    c.pen.Put(static_cast<int>(cx) + 1, static_cast<int>(cy), c.palette.Get("#f0a030"));
+  } else if (part == "cloud") {
+    const Rgb col = c.Colour("c", "#ffffff"), shade = c.Colour("shade", "#d8e4f0");
+    c.pen.Disc(w * 0.3, h * 0.62, h * 0.3, shade);
+    c.pen.Disc(w * 0.55, h * 0.5, h * 0.4, shade);
+    c.pen.Disc(w * 0.78, h * 0.64, h * 0.27, shade);
+    c.pen.Disc(w * 0.3, h * 0.57, h * 0.27, col);
+    c.pen.Disc(w * 0.55, h * 0.45, h * 0.36, col);
+    c.pen.Disc(w * 0.78, h * 0.6, h * 0.23, col);
+    c.pen.Rect(static_cast<int>(w * 0.2), static_cast<int>(h * 0.62), static_cast<int>(w * 0.65), static_cast<int>(h * 0.2), col);
+  } else if (part == "bar") {
+    const Rgb edge = c.Colour("c", "#203060"), back = c.Colour("back", "#101828");
+    c.pen.Rect(0, 0, w, h, edge);
+    c.pen.Rect(1, 1, w - 2, h - 2, back);
+    c.pen.Put(0, 0, {0, 0, 0}, 0), c.pen.Put(w - 1, 0, {0, 0, 0}, 0);
+  } else if (part == "fill") {
+    const Rgb col = c.Colour("c", "#60d040");
+    for (int y = 1; y < h - 1; ++y) c.pen.Rect(1, y, w - 2, 1, Palette::Shade(col, y == 1 ? 2 : y == 2 ? 1 : y == h - 2 ? -1 : 0));
+  } else {
+    c.Fail("title takes part=sky, lake, hills, meadow, path, town, walker, sign, ribbon, bird, cloud, bar or fill");
+  }
+}
+
 void Size(Ctx&) {}
 
 // A battery seen from the side: the body's fill rises with level (0 to levels - 1); charging
@@ -862,7 +1052,8 @@ const std::map<std::string, std::function<void(Ctx&)>>& Recipes() {
       {"fill", Fill},       {"glow", Glow},         {"glyph", Glyph},     {"gradient", Gradient}, {"ground", Ground},
       {"head", Head},       {"icon", Icon},         {"kerb", Kerb},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
       {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"site", Site},       {"size", Size},       {"slope", Slope},
-      {"sparkle", Sparkle}, {"strip", Strip},       {"tab", Tab},         {"tint", Tint},       {"tree", Tree},
+      {"sparkle", Sparkle}, {"strip", Strip},       {"tab", Tab},         {"tint", Tint},       {"title", Title},
+      {"tree", Tree},
       {"water", Water},
   };
   return r;
