@@ -1,0 +1,90 @@
+// The game's start to the first frame of the title, headless on a fresh data folder, with every
+// pack loaded by the boot loader: the whole program run (wall time, and its peak resident memory
+// as a counter), and each shipped archive's load alone, so the slowest step shows.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/resources.h"
+#include "framework/app/config.h"
+#include "framework/media/resource_loader.h"
+#include "framework/storage/scramble_key_file.h"
+#include "framework/storage/xor_scrambler.h"
+#include "game/app/boot_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The frame on which the title stand-in is first drawn: the loader takes one step an update.
+constexpr int kTitleFrame = 16;
+
+void BM_StartToTitle(benchmark::State& state) {
+  const fs::path home = fs::temp_directory_path() / ("vmf_bench_boot_" + std::to_string(::getpid()));
+  long peakKb = 0;
+  for (auto _ : state) {
+    fs::remove_all(home);
+    const auto t0 = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      ::setenv("SDL_AUDIODRIVER", "none", 1);
+      const std::string frames = std::to_string(kTitleFrame);
+      ::execl(VMF_GAME_PATH, VMF_GAME_PATH, "--headless", "--frames", frames.c_str(), "--data-dir", home.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("vmf_game failed");
+    peakKb = std::max(peakKb, usage.ru_maxrss);
+  }
+  fs::remove_all(home);
+  state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_StartToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadArchive(benchmark::State& state, const char* archive) {
+  engine::Resources::SetFolder(VMF_BUILT_RESOURCES_DIR);
+  vmf::ResourceLoader::ResetForTests();
+  vmf::Config::LogEnabled = false;
+  vmf::XorScrambler::SetKey(
+      vmf::ScrambleKeyFile::Read(std::string(VMF_SOURCE_DIR) + "/data/" + vmf::ScrambleKeyFile::kSaveKeyFile));
+  for (auto _ : state) {
+    auto pack = std::string(archive) == game::BootScene::kSoundArchive ? game::BootScene::LoadSoundPack()
+                                                                       : game::BootScene::LoadShippedPack(archive);
+    benchmark::DoNotOptimize(pack);
+    pack->Unload();
+  }
+}
+BENCHMARK_CAPTURE(BM_LoadArchive, title, "title.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, glyph, "glyph.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack03, "pack03.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack04, "pack04.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack05, "pack05.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack06, "pack06.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack07, "pack07.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack08, "pack08.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack09, "pack09.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack10, "pack10.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack11, "pack11.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack12, "pack12.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, pack13, "pack13.vpk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadArchive, sound, "sound.vpk")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

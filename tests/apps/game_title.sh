@@ -1,0 +1,35 @@
+#!/bin/sh
+# The start-up title on a fresh data folder: "GAME SCRIPT DIR GOLDEN_DIR LANG". The log shows the
+# boot states 0, 2 and 5 in order, every archive loaded and the full count, the switch to the
+# title stand-in and the map started by the tap; the shots at frames 1, 10 and 15 are the
+# references' (VMF_UPDATE_GOLDEN=1 copies them over the references instead).
+game="$1"
+script="$2"
+dir="$3"
+golden="$4"
+lang="$5"
+rm -rf "$dir"
+mkdir -p "$dir" || exit 1
+SDL_AUDIODRIVER=none
+export SDL_AUDIODRIVER
+"$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$script" --lang "$lang" \
+  > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
+fail() { echo "title $lang: $1"; cat "$dir/run.txt"; exit 1; }
+order=$(grep -E "^boot: state|^boot: to the title" "$dir/run.txt" | tr '\n' '|')
+[ "$order" = "boot: state 0|boot: state 2|boot: state 5|boot: to the title|" ] || fail "states out of order: $order"
+for pack in glyph pack03 pack04 pack05 pack06 pack07 pack08 pack09 pack10 pack11 pack12 pack13 sound; do
+  grep -q "^game pack $pack.vpk: .*loaded on a worker" "$dir/run.txt" || fail "$pack.vpk not loaded"
+done
+grep -q "^boot: resources loaded, 210 of 210" "$dir/run.txt" || fail "no full progress count"
+grep -q "title: map 0 started" "$dir/home/state/vmf.log" || fail "the tap started no map"
+for frame in 1 10 15; do
+  shot="$dir/shots/boot_title_$frame.png"
+  ref="$golden/boot_title_${lang}_$frame.png"
+  if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
+    cp "$shot" "$ref" || exit 1
+  else
+    cmp "$shot" "$ref" || fail "the picture of frame $frame differs from $ref"
+  fi
+done
+[ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "title $lang: references updated"; exit 0; }
+echo "title $lang: states, packs and pictures as the reference"
