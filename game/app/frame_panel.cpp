@@ -386,7 +386,7 @@ void FramePanel::PaintMode2(const rt::Ref<vmf::DrawContext>& g, bool special, in
   }
   if (TopSceneId() == 4) {
     rt::Ref<PopupWindow> popup = Stack()->GetTop().As<PopupWindow>();
-    if (popup && popup->Kind == 9 && popup->IsModal()) {
+    if (popup && popup->IsMenuBlocking()) {
       if (s > 0)
         DrawClock(g, wu + 24, static_cast<int32_t>(sy) - 4);
       else

@@ -17,6 +17,8 @@
 #include "game/app/item_pool.h"
 #include "game/app/screen_manager.h"
 #include "game/app/touch_button_layer.h"
+#include "game/online/online_entry_panel.h"
+#include "game/online/online_hub.h"
 #include "runtime/scope_exit.h"
 
 namespace game {
@@ -107,8 +109,7 @@ void ScreenLayout::Setup() {
     // The layers cope with missing images when they paint.
   }
   g_buttons = TouchButtonLayer::Instance();
-  // The online entry panel is not built yet: an empty layer holds its place in the band.
-  g_entry = rt::New<vmf::TouchLayer>();
+  g_entry = OnlineEntryPanel::Instance();
   g_layout->Attach(g_buttons, game::FramePanel::Instance(), g_entry);
   ConnectFrame();
 }
@@ -161,7 +162,10 @@ void ScreenLayout::ResetForTests() {
 // ---- per frame
 
 void ScreenLayout::RefreshBanner() {
-  // The online hub is not built yet: its ready flag stays clear, so the banner switch keeps its value.
+  if (OnlineHub::Instance()->GetPending()) {
+    rt::Ref<OnlineRecord> record = OnlineModuleA::Instance()->GetRecord(0);
+    vmf::Config::BannerShown = vmf::Config::OffDevice ? false : !(record && record->IsEnabled(0));
+  }
   vmf::DeviceScreen::get_Instance()->SyncBanner();
   game::FramePanel::CompactHeightMax = 90;
 }
