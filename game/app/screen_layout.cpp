@@ -267,11 +267,12 @@ void ScreenLayout::Refresh() {
 }
 
 void ScreenLayout::PaintLayers(const rt::Ref<vmf::DrawContext>& g) {
-  // The pooled items are painted and expired once a frame, between the layers' two hooks.
+  // The pooled items are painted and expired once a frame, over the frame panel, which paints in
+  // the layers' second hook (its press effects would be hidden under it otherwise).
+  vmf::TouchManager::PaintLayers(g);
   rt::Ref<ItemPool> pool = ItemPool::Instance();
   pool->PaintAll(g);
   pool->RemoveExpired();
-  vmf::TouchManager::PaintLayers(g);
 }
 
 void ScreenLayout::PaintLayersLate(const rt::Ref<vmf::DrawContext>& g) {
