@@ -27,7 +27,10 @@
 #include "framework/app/key_state.h"
 #include "framework/media/resource_archive.h"
 #include "framework/text/language.h"
+#include "game/app/main_scene.h"
 #include "game/app/screen_layout.h"
+#include "game/app/screen_manager.h"
+#include "game/windows/popup_window.h"
 #include "runtime/clock.h"
 #include "tests/game/support/fake_layout_device.h"
 #include "tests/support/fixed_font.h"
@@ -330,6 +333,57 @@ TEST_F(FrameButtonTest, DebugHoldOnAModeSwitchHidesTheDebugButtons) {
   frame->OnButton(Event(22, 0, 13));
   EXPECT_TRUE(frame->HideDebugButtons);
   EXPECT_EQ(frame->ModeHoldStart, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class TransferHoldTest : public FrameButtonTest {
+ protected:
+  void SetUp() override {
+    FrameButtonTest::SetUp();
+    game::ScreenManager::ResetInstance();
+  }
+  void TearDown() override {
+    game::ScreenManager::ResetInstance();
+    FrameButtonTest::TearDown();
+  }
+  // Presses button 5 at 1 000 000 ms and reports it held at each later time; the count of scenes.
+  int32_t HoldFor(const std::vector<int64_t>& elapsed) {
+    SetClock(1000000);
+    frame->OnButton(Event(5, FramePanel::kLeftSoftMask, 0));
+    Hold(5);
+    for (int64_t e : elapsed) {
+      SetClock(1000000 + e);
+      frame->OnButton(Event(5, FramePanel::kLeftSoftMask, 13));
+    }
+    return game::ScreenManager::Instance()->get_Count();
+  }
+};
+
+TEST_F(TransferHoldTest, OpensTheTransferOnceAfterTheHoldOnTheMainScene) {
+  Screen(480, 800, 200);
+  game::ScreenManager::Instance()->Push(rt::New<game::MainScene>());
+  EXPECT_EQ(HoldFor({1000, 5000}), 1);
+  EXPECT_EQ(HoldFor({5001, 6000, 9000}), 2);
+  EXPECT_EQ(game::ScreenManager::Instance()->GetTop()->get_Id(), 3);
+}
+
+TEST_F(TransferHoldTest, OpensNothingOverAnotherSceneOrAfterTheFingerLifts) {
+  Screen(480, 800, 200);
+  game::ScreenManager::Instance()->Push(rt::New<game::MainScene>());
+  game::ScreenManager::Instance()->Push(rt::New<game::PopupWindow>(1));
+  EXPECT_EQ(HoldFor({5001, 8000}), 2);
+  game::ScreenManager::ResetInstance();
+  game::ScreenManager::Instance()->Push(rt::New<game::MainScene>());
+  SetClock(1000000);
+  frame->OnButton(Event(5, FramePanel::kLeftSoftMask, 0));
+  frame->OnButton(Event(5, FramePanel::kLeftSoftMask, 6));
+  Hold(5);
+  SetClock(1006000);
+  frame->OnButton(Event(5, FramePanel::kLeftSoftMask, 13));
+  EXPECT_EQ(game::ScreenManager::Instance()->get_Count(), 1);
 }
 
 }  // namespace
