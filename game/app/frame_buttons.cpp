@@ -16,6 +16,7 @@
 #include "game/app/screen_layout.h"
 #include "game/app/screen_manager.h"
 #include "game/save/data_transfer_screen.h"
+#include "runtime/intmath.h"
 #include "runtime/scope_exit.h"
 
 namespace game {
@@ -153,9 +154,9 @@ void FramePanel::Paint(const rt::Ref<vmf::DrawContext>& g, int32_t id, int32_t k
   else
     spec = vmf::TouchRegionSpec::Acquire();
   if (Mode != 2) spec->SetFlags(spec->Flags | vmf::TouchRegionSpec::kPriorityLow);
-  rt::Ref<vmf::TouchRegion> region = AddRegion(id, static_cast<int32_t>(left), static_cast<int32_t>(top),
-                                               static_cast<int32_t>(width), static_cast<int32_t>(height), keyMask, spec);
-  if (region) region->SetPair(static_cast<int32_t>(x), static_cast<int32_t>(y));
+  rt::Ref<vmf::TouchRegion> region = AddRegion(id, rt::SatCast<int32_t>(left), rt::SatCast<int32_t>(top),
+                                               rt::SatCast<int32_t>(width), rt::SatCast<int32_t>(height), keyMask, spec);
+  if (region) region->SetPair(rt::SatCast<int32_t>(x), rt::SatCast<int32_t>(y));
 }
 
 bool FramePanel::PaintButtonScaled(const rt::Ref<vmf::DrawContext>& g, int32_t id, int32_t keyMask, bool draw,
@@ -170,8 +171,8 @@ bool FramePanel::PaintButtonScaled(const rt::Ref<vmf::DrawContext>& g, int32_t i
   float bx = x;
   rt::Ref<vmf::TouchLayer> area = ScreenLayout::ButtonLayer();
   if (area && x >= static_cast<float>(area->GetLayoutWidth()))
-    bx = x + static_cast<float>(p[5] - static_cast<int32_t>(s * static_cast<float>(p[5])));
-  const float by = y + static_cast<float>(p[6] - static_cast<int32_t>(s * static_cast<float>(p[6])));
+    bx = x + static_cast<float>(p[5] - rt::SatCast<int32_t>(s * static_cast<float>(p[5])));
+  const float by = y + static_cast<float>(p[6] - rt::SatCast<int32_t>(s * static_cast<float>(p[6])));
   if (id == 0 || id == 5) DrawPieceScaled(g, 21, bx - 2, by - 3);
   if (id == 1) DrawPieceScaled(g, 22, bx - 6, by - 3);
   if (!draw && b[6] >= 0) {
@@ -188,18 +189,18 @@ bool FramePanel::PaintButtonScaled(const rt::Ref<vmf::DrawContext>& g, int32_t i
   }
   g->PushStyle();
   rt::OnExit pop([&] { g->PopStyle(); });
-  g->SetFontSize(static_cast<int32_t>(s * static_cast<float>(g->get_CurrentStyle()->Size)));
+  g->SetFontSize(rt::SatCast<int32_t>(s * static_cast<float>(g->get_CurrentStyle()->Size)));
   g->SetColorRgb(0, 0, 0);
   g->DrawStringAnchored(vmf::Language::ApplyPackText(label), 0x22, cx, cy);
   if (draw && b[5] >= 0) {
     const Piece& q = Pieces[static_cast<size_t>(b[5])];
     const float e = (1 - s) * static_cast<float>(q[6]) * 0.5f;
     rt::Ref<vmf::TouchRegion> region =
-        AddRegion(id, static_cast<int32_t>(bx - static_cast<float>(b[0]) + static_cast<float>(q[1])),
-                  static_cast<int32_t>(by - static_cast<float>(b[2]) + static_cast<float>(q[2]) - e),
-                  static_cast<int32_t>(s * static_cast<float>(b[0] + q[5] + b[1] - q[1])),
-                  static_cast<int32_t>(e + static_cast<float>(b[2] + q[6] + b[3] - q[2])), keyMask, nullptr);
-    if (region) region->SetPair(static_cast<int32_t>(bx), static_cast<int32_t>(by));
+        AddRegion(id, rt::SatCast<int32_t>(bx - static_cast<float>(b[0]) + static_cast<float>(q[1])),
+                  rt::SatCast<int32_t>(by - static_cast<float>(b[2]) + static_cast<float>(q[2]) - e),
+                  rt::SatCast<int32_t>(s * static_cast<float>(b[0] + q[5] + b[1] - q[1])),
+                  rt::SatCast<int32_t>(e + static_cast<float>(b[2] + q[6] + b[3] - q[2])), keyMask, nullptr);
+    if (region) region->SetPair(rt::SatCast<int32_t>(bx), rt::SatCast<int32_t>(by));
   }
   return true;
 }

@@ -24,6 +24,7 @@
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
+#include "runtime/intmath.h"
 #include "runtime/scope_exit.h"
 
 namespace game {
@@ -196,7 +197,7 @@ void FramePanel::DrawPieceSized(const rt::Ref<vmf::DrawContext>& g, int32_t piec
   const rt::Ref<vmf::PixelImage> image = Images.IsNull() ? nullptr : Images[r[0]];
   if (!image) throw rt::NullReferenceException(rt::String::FromUtf8("frame image " + std::to_string(r[0]) + " is missing"));
   const float q = static_cast<float>(image->get_Width()) / static_cast<float>(NominalWidths[static_cast<size_t>(r[0])]);
-  auto px = [q](int32_t v) { return static_cast<int32_t>(q * static_cast<float>(v) + 0.5f); };
+  auto px = [q](int32_t v) { return rt::SatCast<int32_t>(q * static_cast<float>(v) + 0.5f); };
   g->DrawRegionScaled(image, px(r[3]), px(r[4]), px(r[5]), px(r[6]), static_cast<float>(r[1]) + x,
                       static_cast<float>(r[2]) + y, w, h);
 }
@@ -209,8 +210,8 @@ void FramePanel::DrawPiece(const rt::Ref<vmf::DrawContext>& g, int32_t piece, fl
 void FramePanel::DrawPieceScaled(const rt::Ref<vmf::DrawContext>& g, int32_t piece, float x, float y) {
   const Piece& r = Pieces.at(static_cast<size_t>(piece));
   const float s = GetSideScale();
-  DrawPieceSized(g, piece, x, y, static_cast<float>(static_cast<int32_t>(s * static_cast<float>(r[5]))),
-                 static_cast<float>(static_cast<int32_t>(s * static_cast<float>(r[6]))));
+  DrawPieceSized(g, piece, x, y, static_cast<float>(rt::SatCast<int32_t>(s * static_cast<float>(r[5]))),
+                 static_cast<float>(rt::SatCast<int32_t>(s * static_cast<float>(r[6]))));
 }
 
 // ---- mode 2 geometry
@@ -224,7 +225,7 @@ float FramePanel::GetSideScale() const {
 
 int32_t FramePanel::GetSideWidth() const {
   const float s = GetSideScale();
-  return s > 0 ? static_cast<int32_t>(s * 82.0f) : 82;
+  return s > 0 ? rt::SatCast<int32_t>(s * 82.0f) : 82;
 }
 
 // ---- texts
@@ -284,9 +285,9 @@ void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
     }
     const float scale = get_Scale();
     g->SetScale(scale);
-    const int32_t hu = static_cast<int32_t>(static_cast<float>(h) * 100.0f / scale);
-    const int32_t bu = static_cast<int32_t>(static_cast<float>(bottom) * 100.0f / scale);
-    const int32_t wu = static_cast<int32_t>(static_cast<float>(w) * 100.0f / scale);
+    const int32_t hu = rt::SatCast<int32_t>(static_cast<float>(h) * 100.0f / scale);
+    const int32_t bu = rt::SatCast<int32_t>(static_cast<float>(bottom) * 100.0f / scale);
+    const int32_t wu = rt::SatCast<int32_t>(static_cast<float>(w) * 100.0f / scale);
     vmf::SceneStack* stack = Stack();
     const bool debug = vmf::Config::DebugMode && !(stack && stack->get_TaskState()) && !StackBusy();
     if (Mode == 0 || Mode == 1) {
@@ -388,9 +389,9 @@ void FramePanel::PaintMode2(const rt::Ref<vmf::DrawContext>& g, bool special, in
     rt::Ref<PopupWindow> popup = Stack()->GetTop().As<PopupWindow>();
     if (popup && popup->IsMenuBlocking()) {
       if (s > 0)
-        DrawClock(g, wu + 24, static_cast<int32_t>(sy) - 4);
+        DrawClock(g, wu + 24, rt::SatCast<int32_t>(sy) - 4);
       else
-        DrawClock(g, wu + 2, static_cast<int32_t>(sy) - 19);
+        DrawClock(g, wu + 2, rt::SatCast<int32_t>(sy) - 19);
       DrawBattery(g, wu - 26, hu - 59);
     }
   }

@@ -19,6 +19,7 @@
 #include "game/app/touch_button_layer.h"
 #include "game/online/online_entry_panel.h"
 #include "game/online/online_hub.h"
+#include "runtime/intmath.h"
 #include "runtime/scope_exit.h"
 
 namespace game {
@@ -31,7 +32,7 @@ rt::Ref<vmf::TouchLayer> g_entry;
 LayoutDevice g_platform;
 
 int32_t PixelSize(float scale, int32_t units) {
-  return static_cast<int32_t>(scale * static_cast<float>(units) / 100.0f + 0.01f);
+  return rt::SatCast<int32_t>(scale * static_cast<float>(units) / 100.0f + 0.01f);
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ void ScreenLayout::ConnectFrame() {
   TouchButtonLayer::FrameOffset = [](const TouchButtonLayer& layer) {
     rt::Ref<game::FramePanel> f = Frame();
     if (!f || f->GetMode() != 2) return 0;
-    return static_cast<int32_t>(f->get_Scale() * static_cast<float>(f->GetSideWidth()) / layer.get_Scale() + 0.01f);
+    return rt::SatCast<int32_t>(f->get_Scale() * static_cast<float>(f->GetSideWidth()) / layer.get_Scale() + 0.01f);
   };
   game::FramePanel::SpawnEffectHook = [](const rt::Ref<vmf::TouchRegion>& region,
                                          const rt::Ref<vmf::PixelImage>& image, const std::array<float, 6>& rect,
