@@ -509,7 +509,9 @@ void TouchButtonLayer::RegionPass() {
   const auto regions = get_Regions();  // the pass adds regions
   rt::Ref<vmf::TouchRegion> scroll, topRow, bottomRow, markable;
   for (const auto& r : regions) {
-    if (r->Type == 15 || r->Type == 12) scroll = r;
+    // A scroll area without its parameters (registered without drawing) counts as no list.
+    if ((r->Type == 15 || r->Type == 12) && r->Spec && !r->Spec->Data.IsNull() && r->Spec->Data.Length() >= 2)
+      scroll = r;
     if (r->Type == 11) {
       const int32_t row = ValueOf(r->Id);
       if (!topRow || row < ValueOf(topRow->Id)) topRow = r;
@@ -553,7 +555,7 @@ void TouchButtonLayer::RegionPass() {
     if (pressedIn(bottomRows) || IsDown(13, scroll->Id | 1))
       AddRegion(13, left, bottomRow->Y + bottomRow->Height, right - left, 240, scroll->Id | 1, d);
   }
-  if (scroll && scroll->Spec && scroll->Spec->Data[0] <= scroll->Spec->Data[1]) {
+  if (scroll && scroll->Spec->Data[0] <= scroll->Spec->Data[1]) {
     scroll->Spec->Flags |= kFlagPriorityLow;
     scroll->X += 20;
     for (const auto& r : regions)
@@ -845,6 +847,7 @@ void TouchButtonLayer::DrawTypes(const rt::Ref<vmf::DrawContext>& g, int32_t typ
       g->SetColorRgb(30, 30, 30);
       g->FillRect(fx + 1, static_cast<float>(cy), static_cast<float>(w - 2), 4);
       g->FillRect(fx, static_cast<float>(cy + 1), static_cast<float>(w), 2);
+      if (!spec) throw rt::NullReferenceException("A slider has no descriptor.");
       const int32_t n = spec->Grid[4] - 1;
       const int32_t step = n == 0 ? 0 : (w - 2) / n;
       knobX_ = x + v * step;
