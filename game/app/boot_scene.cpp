@@ -40,6 +40,7 @@ constexpr int32_t kDataTransferKey = 0x800;
 }  // namespace
 
 BootScene::~BootScene() {
+  freeRun_.store(true, std::memory_order_release);
   if (Worker) Worker->Join();
 }
 

@@ -83,6 +83,9 @@ void MainBehaviour::OnStart() {
   ScreenManager* stack = ScreenManager::Instance();
   stack->SwitchTo(app->BootScreen, false);
   ApplyStoredLanguagePack();
+  // The boot scene starts inside the start hook, so a failure of its start (no settings store,
+  // no title pack) reaches the core's start guard rather than the frame's crash path.
+  stack->ProcessLifecycle();
 }
 
 void MainBehaviour::ApplyStoredLanguagePack() {

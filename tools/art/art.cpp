@@ -838,7 +838,7 @@ void Badge(Ctx& c) {
 // across), strips that tile every 60 pixels (hills, meadow, path), the town block, the figure
 // (variant 0-3), the sign (frame 0-1), the ribbon, birds, a cloud and the progress bar.
 void Title(Ctx& c) {
-  const std::string part = c.Text("part", "");
+  const std::string part = c.Text("part", "sky");
   const int w = c.pen.w, h = c.pen.h;
   auto mix = [](Rgb a, Rgb b, int t) {
     return Rgb{(a.r * (255 - t) + b.r * t) / 255, (a.g * (255 - t) + b.g * t) / 255, (a.b * (255 - t) + b.b * t) / 255};
