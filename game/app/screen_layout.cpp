@@ -6,7 +6,6 @@
 #include "framework/app/app_core.h"
 #include "framework/app/banner_ad.h"
 #include "framework/app/config.h"
-#include "framework/base/worker_thread.h"
 #include "framework/containers/math_util.h"
 #include "framework/draw/draw_context.h"
 #include "framework/input/device_screen.h"
@@ -69,7 +68,9 @@ int32_t LayoutDevice::ChosenMode() {
 }
 bool LayoutDevice::IsFullScreen() { return vmf::DeviceScreen::get_Instance()->IsFullScreen(); }
 void LayoutDevice::SetFullScreen(bool on) { vmf::DeviceScreen::get_Instance()->SetFullScreen(on); }
-void LayoutDevice::Sleep(int32_t ms) { vmf::WorkerThread::Sleep(ms); }
+// The desktop records the full-screen request at once (PlatformBridge::SetFullScreen), so there
+// is no switch to wait for and the first frame keeps its time.
+void LayoutDevice::Sleep(int32_t /*ms*/) {}
 void LayoutDevice::RemovePooledItems(const rt::Ref<vmf::TouchLayer>& owner) { ItemPool::RemoveOwner(owner); }
 void LayoutDevice::RefreshBanner() { ScreenLayout::RefreshBanner(); }
 
