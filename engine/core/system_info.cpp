@@ -1,6 +1,7 @@
 #include "engine/core/system_info.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace engine {
@@ -8,6 +9,8 @@ namespace engine {
 namespace {
 std::atomic<int32_t> forced{0};
 std::atomic<int32_t> forcedTextureSize{0};
+std::mutex batteryMu;
+std::function<SystemInfo::Battery()> batterySource;
 }
 
 int32_t SystemInfo::ProcessorCount() {
@@ -24,5 +27,19 @@ int32_t SystemInfo::maxTextureSize() {
 }
 
 void SystemInfo::SetMaxTextureSizeForTests(int32_t n) { forcedTextureSize.store(n < 0 ? 0 : n); }
+
+SystemInfo::Battery SystemInfo::battery() {
+  std::function<Battery()> source;
+  {
+    std::lock_guard<std::mutex> l(batteryMu);
+    source = batterySource;
+  }
+  return source ? source() : Battery{};
+}
+
+void SystemInfo::SetBatterySource(std::function<Battery()> source) {
+  std::lock_guard<std::mutex> l(batteryMu);
+  batterySource = std::move(source);
+}
 
 }  // namespace engine

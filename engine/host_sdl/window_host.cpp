@@ -22,6 +22,7 @@
 #include "engine/core/player_prefs.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
+#include "engine/core/system_info.h"
 #include "engine/host_headless/script_player.h"
 #include "runtime/clock.h"
 
@@ -100,6 +101,7 @@ struct Window {
   ~Window() {
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
+    SystemInfo::SetBatterySource(nullptr);
     if (window) SDL_DestroyWindow(window);
   }
 
@@ -295,6 +297,15 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         title.c_str(), x, y, width, height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (win.window) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
+    // The frame's battery mark shows the machine's power state while the window is open.
+    SystemInfo::SetBatterySource([] {
+      int percent = -1;
+      const SDL_PowerState state = SDL_GetPowerInfo(nullptr, &percent);
+      SystemInfo::Battery b;
+      b.status = state == SDL_POWERSTATE_CHARGING ? 2 : state == SDL_POWERSTATE_ON_BATTERY ? 1 : 0;
+      b.level = percent >= 0 && percent <= 100 ? percent : 100;
+      return b;
+    });
     if (!win.window || !win.renderer) {
       result.failure = std::string("cannot open a window: ") + SDL_GetError();
     } else {

@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/screen.h"
+#include "engine/core/system_info.h"
 #include "framework/app/app_core.h"
 #include "framework/app/class_registry.h"
 #include "framework/app/config.h"
@@ -67,7 +68,10 @@ int32_t BridgeQueryIntSlot53() { return 0; }
 rt::String BridgeQueryTextSlot54() { return rt::String::Empty(); }
 rt::String BridgeQueryTextSlot56() { return rt::String::Empty(); }
 void BridgeSetBatteryMonitoring(bool /*on*/) {}
-rt::Array<int32_t> BridgeGetBatteryInfo() { return rt::Array<int32_t>({0, 100}); }
+rt::Array<int32_t> BridgeGetBatteryInfo() {
+  const engine::SystemInfo::Battery b = engine::SystemInfo::battery();
+  return rt::Array<int32_t>({b.status, b.level});
+}
 int32_t BridgeQueryFlagSlot7() { return 0; }
 int32_t BridgeQueryNativeIntA() { return 0; }
 rt::String BridgeGetBundleIdentifier() { return PlatformBridge::kBundleIdentifier; }

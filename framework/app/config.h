@@ -28,6 +28,9 @@ class Config : public rt::Object {
 #define VMF_CONFIG_FIELD(type, name, value) static inline type name = value;
 #include "framework/app/config_fields.h"
 #undef VMF_CONFIG_FIELD
+  // The banner switch under the device screen's name: one field, so that the banner refresh and
+  // the screenshot task reach the device screen.
+  static inline rt::Relaxed<bool>& BannerShown = HostFlagB;
 
   // The settings class's own field that is never copied.
   static constexpr const char* kSkippedField = "SettingsName";

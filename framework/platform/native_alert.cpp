@@ -38,16 +38,12 @@ void PlatformBridge::PostAlertClosure(const rt::String& a, const rt::String& b, 
   ShowNativeAlert(0, a, b, c);
 }
 
-bool PlatformBridge::IsFullScreen() { return engine::Screen::FullScreen(); }
+bool PlatformBridge::IsFullScreen() { return FullScreenRequested.load(); }
 
 void PlatformBridge::SetFullScreen(bool on) {
   if (Config::LandscapeLayout) return;
-  auto core = AppCore::get_Instance();
-  if (!core || core->IsMainThread()) {
-    engine::Screen::SetFullScreen(on);
-    return;
-  }
-  core->RunOnMainThread([on] { engine::Screen::SetFullScreen(on); }, true);
+  FullScreenRequested.store(on);
+  FullScreenRequests.fetch_add(1);
 }
 
 }  // namespace vmf

@@ -262,9 +262,13 @@ class PlatformBridge {
   // The image branch of the start-up depth check runs only when this is not 0.
   static int32_t GetZeroB() { return ZeroB; }
   static inline int32_t ZeroB = 0;
-  // The engine's full-screen state, set on the main thread.
+  // The app's full-screen request (on the phone it hides the status bar). The desktop window is
+  // the player's (F11, --fullscreen), so a request is only recorded and answered here.
   static bool IsFullScreen();
   static void SetFullScreen(bool on);
+  static int32_t get_FullScreenRequests() { return FullScreenRequests.load(); }
+  static inline std::atomic<bool> FullScreenRequested{false};
+  static inline std::atomic<int32_t> FullScreenRequests{0};
   // A vibration pattern; the desktop has no native effect, the last one is kept.
   static void PostSlot28(const std::vector<int64_t>& pattern) { LastPattern = pattern; }
   static inline std::vector<int64_t> LastPattern;

@@ -607,6 +607,12 @@ const char* GlyphRows(char ch) {
     case ',': return "000000000010100";
     case '.': return "000000000000010";
     case 'x': return "000101010101000";
+    case 'A': return "010101111101101";
+    case 'P': return "110101110100100";
+    case 'M': return "101111111101101";
+    case 'E': return "111100110100111";
+    case 'N': return "110101101101101";
+    case 'U': return "101101101101111";
     default: return nullptr;
   }
 }
@@ -1018,9 +1024,31 @@ void Title(Ctx& c) {
 
 void Size(Ctx&) {}
 
+// A battery seen from the side: the body's fill rises with level (0 to levels - 1); charging
+// draws a bolt over an empty body instead.
+void Battery(Ctx& c) {
+  const Rgb edge = c.Colour("c", "ink"), col = c.Colour("fill", "gauge");
+  const int w = c.pen.w, h = c.pen.h, tip = std::max(2, w / 10);
+  const int bw = w - tip - 1;
+  c.pen.Rect(0, 0, bw, h, edge);
+  c.pen.Rect(1, 1, bw - 2, h - 2, c.palette.Get("panel_dark"));
+  c.pen.Rect(bw, h / 3, tip, h - 2 * (h / 3), edge);
+  if (c.Num("charging", 0) != 0) {
+    const double cx = bw / 2.0, cy = h / 2.0;
+    const Rgb bolt = c.palette.Get("gold");
+    c.pen.Poly({{cx + 3, 1}, {cx - 5, cy + 1.5}, {cx + 1.5, cy + 1.5}}, bolt);
+    c.pen.Poly({{cx - 1.5, cy - 1.5}, {cx + 5, cy - 1.5}, {cx - 3, h - 1.0}}, bolt);
+    return;
+  }
+  const int levels = std::max(2, c.Num("levels", 14)), level = c.Num("level", 0);
+  const int inner = bw - 4, fill = inner * level / (levels - 1);
+  const Rgb shown = level <= (levels - 1) / 5 ? c.palette.Get("paint_red") : col;
+  if (fill > 0) c.pen.Rect(2, 2, fill, h - 4, shown);
+}
+
 const std::map<std::string, std::function<void(Ctx&)>>& Recipes() {
   static const std::map<std::string, std::function<void(Ctx&)>> r = {
-      {"badge", Badge},     {"building", Building}, {"bush", Bush},       {"dust", Dust},       {"figure", Figure},
+      {"badge", Badge},     {"battery", Battery},     {"building", Building}, {"bush", Bush},       {"dust", Dust},       {"figure", Figure},
       {"fill", Fill},       {"glow", Glow},         {"glyph", Glyph},     {"gradient", Gradient}, {"ground", Ground},
       {"head", Head},       {"icon", Icon},         {"kerb", Kerb},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
       {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"site", Site},       {"size", Size},       {"slope", Slope},
