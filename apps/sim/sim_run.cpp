@@ -697,6 +697,9 @@ std::string ShippedDataFolder() {
 rt::Ref<game::AppManager> PrepareApp(int32_t speed) {
   vmf::Config::AllowMemoryStore = true;
   vmf::SaveSlotStore::DefaultStorageKind = 2;
+  // Nothing is shown: the frame-stats overlay would only fill the translation cache, which no
+  // frame end trims here, with a new memory figure every frame.
+  vmf::Config::DebugOverlay = false;
   if (rt::String::IsNullOrEmpty(engine::Application::DataPath()))
     engine::Application::Facts().dataPath = rt::String(ShippedDataFolder().c_str());
   rt::Ref<game::AppManager> app = game::AppManager::Instance();

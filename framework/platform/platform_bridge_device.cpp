@@ -55,9 +55,13 @@ bool OnMainThread() {
   return core && core->IsMainThread();
 }
 
+// A run without any application core (the simulator, core-less tests) has no main thread to post
+// to; its device queries are answered on the caller's thread, as the lenient operations are.
+bool CoreLess() { return !PlatformBridge::MainExecutor() && !AppCore::get_Instance(); }
+
 template <class T, class F>
 T Ask(F compute) {
-  if (OnMainThread()) return compute();
+  if (OnMainThread() || CoreLess()) return compute();
   return PlatformBridge::Invoke<T>(MainThreadFunc([compute] { return rt::BoxValue(compute()); }));
 }
 

@@ -839,7 +839,7 @@ void TouchButtonLayer::DrawTypes(const rt::Ref<vmf::DrawContext>& g, int32_t typ
                                  int32_t h, int32_t id, const rt::Ref<vmf::TouchRegionSpec>& spec) {
   drawnThumb_ = false;
   const bool pressed = IsDown(type, id);
-  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  const float fx = static_cast<float>(x);
   switch (type) {
     case 19: {
       const int32_t v = GetTopValue(id);
