@@ -11,6 +11,7 @@
 #include "engine/gfx/camera.h"
 #include "framework/media/pixel_image.h"
 #include "tests/framework/draw/draw_fixture.h"
+#include "tests/support/golden_png.h"
 
 namespace vmf::testing {
 namespace {
@@ -30,33 +31,7 @@ std::string GoldenFile(const std::string& name) {
 
 ::testing::AssertionResult Matches(const engine::RgbaImage& actual, const std::string& name, const char* mode,
                                    bool mayWrite) {
-  const std::string path = GoldenFile(name);
-  const char* update = std::getenv("VMF_UPDATE_GOLDEN");
-  if (mayWrite && update && std::string(update) == "1") {
-    engine::WritePngFile(path, actual);
-    return ::testing::AssertionSuccess();
-  }
-  engine::RgbaImage expected;
-  try {
-    expected = engine::ReadImageFile(path);
-  } catch (const std::exception& e) {
-    return ::testing::AssertionFailure() << "no reference " << path << ": " << e.what();
-  }
-  if (expected.width != actual.width || expected.height != actual.height)
-    return ::testing::AssertionFailure() << name << " (" << mode << "): size differs";
-  int bad = 0;
-  for (size_t i = 0; i < actual.pixels.size(); i += 4)
-    for (size_t c = 0; c < 4; ++c)
-      if (std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])) > 2) {
-        ++bad;
-        break;
-      }
-  if (bad > 0) {
-    const std::string out = std::string(VMF_BINARY_DIR) + "/" + name + "-" + mode + ".png";
-    engine::WritePngFile(out, actual);
-    return ::testing::AssertionFailure() << name << " (" << mode << "): " << bad << " pixels differ; see " << out;
-  }
-  return ::testing::AssertionSuccess();
+  return test_support::MatchesGoldenPng(actual, GoldenFile(name), name + "-" + mode, mayWrite);
 }
 
 rt::Ref<PixelImage> Checker() {

@@ -25,6 +25,7 @@
 #include "game/app/screen_manager.h"
 #include "game/app/touch_button_layer.h"
 #include "tests/support/fixed_font.h"
+#include "tests/support/golden_png.h"
 #include "framework/media/resource_archive.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/art/art.h"
@@ -119,31 +120,8 @@ class ButtonDrawing : public ::testing::Test {
     engine::RgbaImage actual(kW, kH);
     auto bytes = engine::ScreenTarget::ReadTopDown();
     std::memcpy(actual.pixels.data(), bytes.data(), bytes.size());
-    const std::string path = std::string(VMF_SOURCE_DIR) + "/tests/game/app/golden/" + name + ".png";
-    const char* update = std::getenv("VMF_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      engine::WritePngFile(path, actual);
-      return ::testing::AssertionSuccess();
-    }
-    engine::RgbaImage expected;
-    try {
-      expected = engine::ReadImageFile(path);
-    } catch (const std::exception& e) {
-      return ::testing::AssertionFailure() << "no reference " << path << ": " << e.what();
-    }
-    if (expected.width != actual.width || expected.height != actual.height)
-      return ::testing::AssertionFailure() << name << ": size differs";
-    int bad = 0;
-    for (size_t i = 0; i < actual.pixels.size(); i += 4)
-      for (size_t c = 0; c < 4; ++c)
-        if (std::abs(int(actual.pixels[i + c]) - int(expected.pixels[i + c])) > 2) {
-          ++bad;
-          break;
-        }
-    if (bad == 0) return ::testing::AssertionSuccess();
-    const std::string out = std::string(VMF_BINARY_DIR) + "/" + name + ".png";
-    engine::WritePngFile(out, actual);
-    return ::testing::AssertionFailure() << name << ": " << bad << " pixels differ; see " << out;
+    return test_support::MatchesGoldenPng(actual, std::string(VMF_SOURCE_DIR) + "/tests/game/app/golden/" + name + ".png",
+                                          name);
   }
 
   rt::Ref<ValueScene> scene = rt::New<ValueScene>();

@@ -34,6 +34,7 @@
 #include "runtime/clock.h"
 #include "tests/game/support/fake_layout_device.h"
 #include "tests/support/fixed_font.h"
+#include "tests/support/golden_png.h"
 
 namespace {
 
@@ -146,29 +147,8 @@ class FrameTest : public ::testing::Test {
   }
 
   ::testing::AssertionResult Matches(const engine::RgbaImage& actual, const std::string& name) {
-    const std::string path = std::string(VMF_SOURCE_DIR) + "/tests/game/app/golden/" + name + ".png";
-    const char* update = std::getenv("VMF_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-      engine::WritePngFile(path, actual);
-      return ::testing::AssertionSuccess();
-    }
-    engine::RgbaImage expected;
-    try {
-      expected = engine::ReadImageFile(path);
-    } catch (const std::exception& e) {
-      return ::testing::AssertionFailure() << "no reference " << path << ": " << e.what();
-    }
-    if (expected.width != actual.width || expected.height != actual.height)
-      return ::testing::AssertionFailure() << name << ": size differs";
-    int bad = 0;
-    for (size_t i = 0; i < actual.pixels.size(); ++i)
-      if (std::abs(int(actual.pixels[i]) - int(expected.pixels[i])) > 2) ++bad;
-    if (bad > 0) {
-      const std::string out = std::string(VMF_BINARY_DIR) + "/" + name + ".png";
-      engine::WritePngFile(out, actual);
-      return ::testing::AssertionFailure() << name << ": " << bad << " values differ; see " << out;
-    }
-    return ::testing::AssertionSuccess();
+    return test_support::MatchesGoldenPng(actual, std::string(VMF_SOURCE_DIR) + "/tests/game/app/golden/" + name + ".png",
+                                          name);
   }
 
   FakeDevice device;
