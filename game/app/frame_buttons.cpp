@@ -148,14 +148,14 @@ void FramePanel::Paint(const rt::Ref<vmf::DrawContext>& g, int32_t id, int32_t k
       }
     }
   }
-  rt::Ref<vmf::TouchRegionSpec> spec;
+  rt::Ref<vmf::TouchRegionSpec> desc;
   if (id == 6 || id == 7 || id == 8 || id == 9 || id == 13 || (id == 12 && Mode == 0))
-    spec = vmf::TouchRegionSpec::Create(1);
+    desc = vmf::TouchRegionSpec::Create(1);
   else
-    spec = vmf::TouchRegionSpec::Acquire();
-  if (Mode != 2) spec->SetFlags(spec->Flags | vmf::TouchRegionSpec::kPriorityLow);
+    desc = vmf::TouchRegionSpec::Acquire();
+  if (Mode != 2) desc->SetFlags(desc->Flags | vmf::TouchRegionSpec::kPriorityLow);
   rt::Ref<vmf::TouchRegion> region = AddRegion(id, rt::SatCast<int32_t>(left), rt::SatCast<int32_t>(top),
-                                               rt::SatCast<int32_t>(width), rt::SatCast<int32_t>(height), keyMask, spec);
+                                               rt::SatCast<int32_t>(width), rt::SatCast<int32_t>(height), keyMask, desc);
   if (region) region->SetPair(rt::SatCast<int32_t>(x), rt::SatCast<int32_t>(y));
 }
 

@@ -20,13 +20,13 @@ class TapArea {
   // While painting: the region for this frame.
   void Register(const rt::Ref<vmf::TouchLayer>& layer) {
     if (!layer) return;
-    if (!spec_) {
-      spec_ = rt::New<vmf::TouchRegionSpec>();
-      spec_->Callback = [clicked = clicked_](const rt::Ref<vmf::TouchRegionEvent>& e) {
+    if (!desc_) {
+      desc_ = rt::New<vmf::TouchRegionSpec>();
+      desc_->Callback = [clicked = clicked_](const rt::Ref<vmf::TouchRegionEvent>& e) {
         if (e && e->Type == kClick) clicked->store(true);
       };
     }
-    layer->AddRegion(type_, 0, 0, layer->GetLayoutWidth(), layer->GetLayoutHeight(), id_, spec_);
+    layer->AddRegion(type_, 0, 0, layer->GetLayoutWidth(), layer->GetLayoutHeight(), id_, desc_);
   }
   // Whether a click came since the last call.
   bool Take() { return clicked_->exchange(false); }
@@ -34,7 +34,7 @@ class TapArea {
  private:
   int32_t type_, id_;
   std::shared_ptr<std::atomic<bool>> clicked_;
-  rt::Ref<vmf::TouchRegionSpec> spec_;
+  rt::Ref<vmf::TouchRegionSpec> desc_;
 };
 
 }  // namespace game

@@ -154,16 +154,16 @@ void TouchButtonLayer::AddMarker(const rt::Ref<vmf::DrawContext>& g, const rt::A
 rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonLayer>& layer,
                                                       const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x,
                                                       int32_t y, int32_t w, int32_t h, int32_t id,
-                                                      const rt::Ref<vmf::TouchRegionSpec>& specIn) {
+                                                      const rt::Ref<vmf::TouchRegionSpec>& descIn) {
   if (type < 0 || type >= kTypeCount) throw rt::IndexOutOfRangeException();
-  rt::Ref<vmf::TouchRegionSpec> spec = specIn;
+  rt::Ref<vmf::TouchRegionSpec> desc = descIn;
   if (type == 2) {
-    if (!spec) spec = vmf::TouchRegionSpec::Acquire();
-    spec->Flags |= kFlagOwnTouchOnly;
+    if (!desc) desc = vmf::TouchRegionSpec::Acquire();
+    desc->Flags |= kFlagOwnTouchOnly;
   }
-  if (g) layer->DrawTypes(g, type, x, y, w, h, id, spec);
-  if (g && IsScrollType(type) && spec) {
-    const int32_t total = spec->Data[0], visible = spec->Data[1];
+  if (g) layer->DrawTypes(g, type, x, y, w, h, id, desc);
+  if (g && IsScrollType(type) && desc) {
+    const int32_t total = desc->Data[0], visible = desc->Data[1];
     const bool dragged = layer->IsPressed(type, id) && total > visible;
     if (type != 15 && layer->drawnThumb_) {
       if (!dragged) {
@@ -171,12 +171,12 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
         w = 5;
         h = layer->drawnThumbHeight_;
       } else {
-        spec->Flags |= kFlagPriority2 | kFlagNoClamp;
+        desc->Flags |= kFlagPriority2 | kFlagNoClamp;
         if (visible == 1) {
-          spec->Grid = rt::Array<int32_t>{x + g->GetTranslateX(), y + g->GetTranslateY(), w, h, 0, total};
+          desc->Grid = rt::Array<int32_t>{x + g->GetTranslateX(), y + g->GetTranslateY(), w, h, 0, total};
         } else {
           const float step = static_cast<float>(h - layer->drawnThumbHeight_) / static_cast<float>(total - visible);
-          spec->StepY = step > 0 ? step : 1.0f;
+          desc->StepY = step > 0 ? step : 1.0f;
         }
         x -= 30;
         y = -1000;
@@ -202,7 +202,7 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
     const bool bothModal = a && t && a->get_Id() == 4 && t->get_Id() == 4 && a->IsModal() && t->IsModal();
     if (!bothModal) return nullptr;
   }
-  if (spec && spec->HasFlag(kFlagDisabled)) return nullptr;
+  if (desc && desc->HasFlag(kFlagDisabled)) return nullptr;
   if (id < 0 && vmf::Config::LogEnabled) {
     auto dialog = rt::New<vmf::MessageDialog>(1, rt::String());
     dialog->SetPlainText(rt::String::FromUtf8("A button was registered with the negative id " + std::to_string(id) + "."));
@@ -224,19 +224,19 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
     x += tx;
     y += ty;
     g->Translate(0, 0);
-    if (spec) {
-      layer->DrawHighlights(g, x, y, w, h, type, id, spec, tx, ty);
-      if (spec->HasFlag(kFlagMarkable) && IsMarked(type, id) && !layer->TouchesDirty)
+    if (desc) {
+      layer->DrawHighlights(g, x, y, w, h, type, id, desc, tx, ty);
+      if (desc->HasFlag(kFlagMarkable) && IsMarked(type, id) && !layer->TouchesDirty)
         AddMarker(g, rt::Array<int32_t>{0, x, y, w, h});
     }
   }
   if (!layer->IsActive()) return nullptr;
 
-  const bool ownMargins = spec && !spec->Rect.IsNull() && spec->Rect.Length() >= 4;
-  const int32_t m0 = ownMargins ? spec->Rect[0] : TypeTable[type][0];
-  const int32_t m1 = ownMargins ? spec->Rect[1] : TypeTable[type][1];
-  const int32_t m2 = ownMargins ? spec->Rect[2] : TypeTable[type][2];
-  const int32_t m3 = ownMargins ? spec->Rect[3] : TypeTable[type][3];
+  const bool ownMargins = desc && !desc->Rect.IsNull() && desc->Rect.Length() >= 4;
+  const int32_t m0 = ownMargins ? desc->Rect[0] : TypeTable[type][0];
+  const int32_t m1 = ownMargins ? desc->Rect[1] : TypeTable[type][1];
+  const int32_t m2 = ownMargins ? desc->Rect[2] : TypeTable[type][2];
+  const int32_t m3 = ownMargins ? desc->Rect[3] : TypeTable[type][3];
   int32_t left = x - m0, right = x + w + m1, top_ = y - m2, bottom = y + h + m3;
 
   switch (type) {
@@ -256,8 +256,8 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
         top_ -= 20;
         bottom += 20;
       } else {
-        if (!spec) spec = vmf::TouchRegionSpec::Acquire();
-        spec->Flags |= kFlagPriority3;
+        if (!desc) desc = vmf::TouchRegionSpec::Acquire();
+        desc->Flags |= kFlagPriority3;
       }
       break;
     case 13:
@@ -271,8 +271,8 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
       break;
     case 19:
       if (layer->IsPressed(type, id)) {
-        if (!spec) spec = vmf::TouchRegionSpec::Acquire();
-        spec->Flags |= kFlagPriority3;
+        if (!desc) desc = vmf::TouchRegionSpec::Acquire();
+        desc->Flags |= kFlagPriority3;
         left = top_ = 0;
         right = layer->GetLayoutWidth();
         bottom = layer->GetLayoutHeight();
@@ -282,7 +282,7 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
       break;
   }
 
-  if (TypeTable[type][5] == 1 && !(spec && spec->HasFlag(kFlagNoClamp))) {
+  if (TypeTable[type][5] == 1 && !(desc && desc->HasFlag(kFlagNoClamp))) {
     const float s = g ? g->GetScale() : layer->get_Scale();
     const int32_t W = static_cast<int32_t>(static_cast<float>(layer->get_Width()) * 100.0f / s + 0.01f);
     const int32_t H = static_cast<int32_t>(static_cast<float>(layer->get_Height()) * 100.0f / s + 0.01f);
@@ -299,7 +299,7 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
     rw = static_cast<int32_t>(f * static_cast<float>(rw));
     rh = static_cast<int32_t>(f * static_cast<float>(rh));
   }
-  rt::Ref<vmf::TouchRegion> region = layer->AddRegion(type, left, top_, rw, rh, id, spec);
+  rt::Ref<vmf::TouchRegion> region = layer->AddRegion(type, left, top_, rw, rh, id, desc);
   if (!region) return nullptr;
   region->SetPair(x, y);
   layer->SplitOverlaps(region);
@@ -351,8 +351,8 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddPlain(const rt::Ref<vmf::DrawCont
 
 rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddLabeled(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x,
                                                        int32_t y, int32_t w, int32_t h, int32_t id,
-                                                       const rt::Ref<vmf::TouchRegionSpec>& spec) {
-  return AddButton(Instance(), g, type, x, y, w, h, id, spec);
+                                                       const rt::Ref<vmf::TouchRegionSpec>& desc) {
+  return AddButton(Instance(), g, type, x, y, w, h, id, desc);
 }
 
 rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddFullScreen(int32_t type) { return AddFullScreenIdLabeled(type, 0, nullptr); }
@@ -362,24 +362,24 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddFullScreenId(int32_t type, int32_
 }
 
 rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddFullScreenLabeled(int32_t type,
-                                                                 const rt::Ref<vmf::TouchRegionSpec>& spec) {
-  return AddFullScreenIdLabeled(type, 0, spec);
+                                                                 const rt::Ref<vmf::TouchRegionSpec>& desc) {
+  return AddFullScreenIdLabeled(type, 0, desc);
 }
 
 rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddFullScreenIdLabeled(int32_t type, int32_t id,
-                                                                   const rt::Ref<vmf::TouchRegionSpec>& spec) {
+                                                                   const rt::Ref<vmf::TouchRegionSpec>& desc) {
   auto layer = Instance();
-  return AddButton(layer, nullptr, type, 0, 0, layer->GetLayoutWidth(), layer->GetLayoutHeight(), id, spec);
+  return AddButton(layer, nullptr, type, 0, 0, layer->GetLayoutWidth(), layer->GetLayoutHeight(), id, desc);
 }
 
 rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddImage(const rt::Ref<vmf::DrawContext>& g, int32_t type,
                                                      const rt::Ref<vmf::PixelImage>& image, int32_t x, int32_t y,
                                                      int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t id,
-                                                     const rt::Ref<vmf::TouchRegionSpec>& spec) {
+                                                     const rt::Ref<vmf::TouchRegionSpec>& desc) {
   if (!g) throw rt::ArgumentNullException("An image button needs a drawing context.");
   g->DrawRegion(image, sx, sy, sw, sh, static_cast<float>(x), static_cast<float>(y));
   const int32_t tx = g->GetTranslateX(), ty = g->GetTranslateY();
-  auto region = AddButton(Instance(), g, type, x, y, sw, sh, id, spec);
+  auto region = AddButton(Instance(), g, type, x, y, sw, sh, id, desc);
   if (region) region->SetPair(x + tx, y + ty);
   return region;
 }
@@ -399,7 +399,7 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddSpriteTyped(const rt::Ref<vmf::Dr
 rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddSpriteLabeled(const rt::Ref<vmf::DrawContext>& g, int32_t type,
                                                              int32_t x, int32_t y,
                                                              const rt::Ref<vmf::SpriteSet>& spriteSet, int32_t frame,
-                                                             int32_t id, const rt::Ref<vmf::TouchRegionSpec>& spec) {
+                                                             int32_t id, const rt::Ref<vmf::TouchRegionSpec>& desc) {
   auto layer = Instance();
   const auto& r = spriteSet->GetFrameRect(frame);
   int32_t hx = x + r[0], hy = y + r[1], hw = r[2], hh = r[3];
@@ -423,7 +423,7 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddSpriteLabeled(const rt::Ref<vmf::
     }
     DrawButtonImage(g, piece, static_cast<float>(px), static_cast<float>(py));
   }
-  auto region = AddButton(layer, g, type, hx, hy, hw, hh, id, spec);
+  auto region = AddButton(layer, g, type, hx, hy, hw, hh, id, desc);
   if (region) {
     const int32_t tx = g ? g->GetTranslateX() : 0, ty = g ? g->GetTranslateY() : 0;
     region->SetTriple(px + tx, py + ty, frame);
@@ -836,7 +836,7 @@ const std::array<float, 4>& TouchButtonLayer::GetPieceMetrics(int32_t piece) {
 }
 
 void TouchButtonLayer::DrawTypes(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x, int32_t y, int32_t w,
-                                 int32_t h, int32_t id, const rt::Ref<vmf::TouchRegionSpec>& spec) {
+                                 int32_t h, int32_t id, const rt::Ref<vmf::TouchRegionSpec>& desc) {
   drawnThumb_ = false;
   const bool pressed = IsDown(type, id);
   const float fx = static_cast<float>(x);
@@ -847,8 +847,8 @@ void TouchButtonLayer::DrawTypes(const rt::Ref<vmf::DrawContext>& g, int32_t typ
       g->SetColorRgb(30, 30, 30);
       g->FillRect(fx + 1, static_cast<float>(cy), static_cast<float>(w - 2), 4);
       g->FillRect(fx, static_cast<float>(cy + 1), static_cast<float>(w), 2);
-      if (!spec) throw rt::NullReferenceException("A slider has no descriptor.");
-      const int32_t n = spec->Grid[4] - 1;
+      if (!desc) throw rt::NullReferenceException("A slider has no descriptor.");
+      const int32_t n = desc->Grid[4] - 1;
       const int32_t step = n == 0 ? 0 : (w - 2) / n;
       knobX_ = x + v * step;
       DrawButtonImage(g, 11, static_cast<float>(knobX_), static_cast<float>(cy + 2));
@@ -869,9 +869,9 @@ void TouchButtonLayer::DrawTypes(const rt::Ref<vmf::DrawContext>& g, int32_t typ
     case 12:
     case 14:
     case 15: {
-      if (!spec || spec->Data.IsNull()) throw rt::NullReferenceException("A scroll area has no parameters.");
-      const int32_t total = spec->Data[0], visible = spec->Data[1];
-      WideRows = spec->HasFlag(kFlagWideRows) ? 1 : 0;
+      if (!desc || desc->Data.IsNull()) throw rt::NullReferenceException("A scroll area has no parameters.");
+      const int32_t total = desc->Data[0], visible = desc->Data[1];
+      WideRows = desc->HasFlag(kFlagWideRows) ? 1 : 0;
       const bool dragged = IsPressed(type, id) && total > visible;
       if (dragged) ResetMark();
       if (type == 15) break;
@@ -935,19 +935,19 @@ const int32_t* TouchButtonLayer::DrawScrollBar(const rt::Ref<TouchButtonLayer>& 
 }
 
 void TouchButtonLayer::DrawHighlights(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t w, int32_t h,
-                                      int32_t type, int32_t id, const rt::Ref<vmf::TouchRegionSpec>& spec, int32_t tx,
+                                      int32_t type, int32_t id, const rt::Ref<vmf::TouchRegionSpec>& desc, int32_t tx,
                                       int32_t ty) {
   const int32_t color = g->GetColor();
   rt::OnExit back([&] { g->SetColor(color); });
   float rx = static_cast<float>(x), ry = static_cast<float>(y), rw = static_cast<float>(w), rh = static_cast<float>(h);
   // The target is relative to the drawing origin, read before AddButton moved it to (0, 0).
-  if (!spec->Data.IsNull() && spec->Data.Length() >= 4 && !IsScrollType(type) && type != 13) {
-    rx = static_cast<float>(spec->Data[0] + tx);
-    ry = static_cast<float>(spec->Data[1] + ty);
-    rw = static_cast<float>(spec->Data[2]);
-    rh = static_cast<float>(spec->Data[3]);
+  if (!desc->Data.IsNull() && desc->Data.Length() >= 4 && !IsScrollType(type) && type != 13) {
+    rx = static_cast<float>(desc->Data[0] + tx);
+    ry = static_cast<float>(desc->Data[1] + ty);
+    rw = static_cast<float>(desc->Data[2]);
+    rh = static_cast<float>(desc->Data[3]);
   }
-  if (spec->HasFlag(kFlagPulse)) {
+  if (desc->HasFlag(kFlagPulse)) {
     const bool current = id != 0 && GetTopValue(id) == (id & 0xFFFF);
     if (!current) {
       g->SetColorRgb(kOrangeR, kOrangeG, kOrangeB);
@@ -958,13 +958,13 @@ void TouchButtonLayer::DrawHighlights(const rt::Ref<vmf::DrawContext>& g, int32_
       g->ResetBlend();
     }
   }
-  if (spec->HasFlag(kFlagBlink)) {
+  if (desc->HasFlag(kFlagBlink)) {
     g->SetColorRgb(kOrangeR, kOrangeG, kOrangeB);
     const int32_t o = (FrameCounter / 12) % 2;
     g->DrawRect(static_cast<float>(x + o), static_cast<float>(y + o), static_cast<float>(w - 2 * o),
                 static_cast<float>(h - 2 * o));
   }
-  if (spec->HasFlag(kFlagPressOverlay) && IsDown(type, id)) {
+  if (desc->HasFlag(kFlagPressOverlay) && IsDown(type, id)) {
     g->SetColorRgb(255, 255, 255);
     g->PushBlend(1, 64, 255);
     g->FillRect(rx, ry, rw, rh);

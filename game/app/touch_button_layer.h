@@ -92,23 +92,23 @@ class TouchButtonLayer : public vmf::TouchLayer {
   static rt::Ref<vmf::TouchRegion> AddButton(const rt::Ref<TouchButtonLayer>& layer,
                                              const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x,
                                              int32_t y, int32_t w, int32_t h, int32_t id,
-                                             const rt::Ref<vmf::TouchRegionSpec>& spec);
+                                             const rt::Ref<vmf::TouchRegionSpec>& desc);
   static rt::Ref<vmf::TouchRegion> Add(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x, int32_t y,
                                        int32_t w, int32_t h, int32_t id);
   static rt::Ref<vmf::TouchRegion> AddPlain(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x, int32_t y,
                                             int32_t w, int32_t h);
   static rt::Ref<vmf::TouchRegion> AddLabeled(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x,
                                               int32_t y, int32_t w, int32_t h, int32_t id,
-                                              const rt::Ref<vmf::TouchRegionSpec>& spec);
+                                              const rt::Ref<vmf::TouchRegionSpec>& desc);
   static rt::Ref<vmf::TouchRegion> AddFullScreen(int32_t type);
   static rt::Ref<vmf::TouchRegion> AddFullScreenId(int32_t type, int32_t id);
-  static rt::Ref<vmf::TouchRegion> AddFullScreenLabeled(int32_t type, const rt::Ref<vmf::TouchRegionSpec>& spec);
+  static rt::Ref<vmf::TouchRegion> AddFullScreenLabeled(int32_t type, const rt::Ref<vmf::TouchRegionSpec>& desc);
   static rt::Ref<vmf::TouchRegion> AddFullScreenIdLabeled(int32_t type, int32_t id,
-                                                          const rt::Ref<vmf::TouchRegionSpec>& spec);
+                                                          const rt::Ref<vmf::TouchRegionSpec>& desc);
   static rt::Ref<vmf::TouchRegion> AddImage(const rt::Ref<vmf::DrawContext>& g, int32_t type,
                                             const rt::Ref<vmf::PixelImage>& image, int32_t x, int32_t y, int32_t sx,
                                             int32_t sy, int32_t sw, int32_t sh, int32_t id,
-                                            const rt::Ref<vmf::TouchRegionSpec>& spec);
+                                            const rt::Ref<vmf::TouchRegionSpec>& desc);
   static rt::Ref<vmf::TouchRegion> AddSprite(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x, int32_t y,
                                              const rt::Ref<vmf::SpriteSet>& spriteSet, int32_t frame, int32_t id);
   static rt::Ref<vmf::TouchRegion> AddSpriteTyped(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x,
@@ -117,7 +117,7 @@ class TouchButtonLayer : public vmf::TouchLayer {
   static rt::Ref<vmf::TouchRegion> AddSpriteLabeled(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x,
                                                     int32_t y, const rt::Ref<vmf::SpriteSet>& spriteSet,
                                                     int32_t frame, int32_t id,
-                                                    const rt::Ref<vmf::TouchRegionSpec>& spec);
+                                                    const rt::Ref<vmf::TouchRegionSpec>& desc);
 
   // ---- ids
   static int32_t MakeId(int32_t group, int32_t value);
@@ -193,9 +193,9 @@ class TouchButtonLayer : public vmf::TouchLayer {
 
  private:
   void DrawTypes(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x, int32_t y, int32_t w, int32_t h,
-                 int32_t id, const rt::Ref<vmf::TouchRegionSpec>& spec);
+                 int32_t id, const rt::Ref<vmf::TouchRegionSpec>& desc);
   void DrawHighlights(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t w, int32_t h, int32_t type,
-                      int32_t id, const rt::Ref<vmf::TouchRegionSpec>& spec, int32_t tx, int32_t ty);
+                      int32_t id, const rt::Ref<vmf::TouchRegionSpec>& desc, int32_t tx, int32_t ty);
   void RegionPass();
   void DrawMarkers(const rt::Ref<vmf::DrawContext>& g);
   void SplitOverlaps(const rt::Ref<vmf::TouchRegion>& added);

@@ -155,8 +155,8 @@ TEST_F(ButtonDrawing, SliderKeysAndEnds) {
   // Sliders of five steps at 0, 2 and 4; the knob's hit area follows it.
   for (int32_t v = 0; v < 3; ++v) {
     scene->values[5 + v] = 2 * v;
-    auto spec = vmf::TouchRegionSpec::CreateGrid(0, 0, 100, 20, 5, 1, 0);
-    Layer::AddLabeled(g, 19, 10, 10 + 24 * v, 100, 20, (5 + v) << 16, spec);
+    auto desc = vmf::TouchRegionSpec::CreateGrid(0, 0, 100, 20, 5, 1, 0);
+    Layer::AddLabeled(g, 19, 10, 10 + 24 * v, 100, 20, (5 + v) << 16, desc);
   }
   // Key plates and end pieces, normal on the left, pressed on the right.
   for (int32_t pressed = 0; pressed < 2; ++pressed) {

@@ -218,10 +218,10 @@ TEST_F(ButtonLayerRun, OverlappingExclusiveRegionsAreSplitAtTheMiddleOfTheOverla
     Fresh();
     rt::Ref<vmf::TouchRegion> a, b;
     auto add = [](G g, const Rect& r) {
-      auto spec = vmf::TouchRegionSpec::Acquire();
-      spec->ExtraBits = r.mask & 0xFFFF;
-      spec->Flags = r.mask >> 16;
-      return TouchButtonLayer::AddLabeled(g, r.type, r.x, r.y, r.w, r.h, 0, spec);
+      auto desc = vmf::TouchRegionSpec::Acquire();
+      desc->ExtraBits = r.mask & 0xFFFF;
+      desc->Flags = r.mask >> 16;
+      return TouchButtonLayer::AddLabeled(g, r.type, r.x, r.y, r.w, r.h, 0, desc);
     };
     RunWith("", [&](G g) {
       a = add(g, c.first);
@@ -257,8 +257,8 @@ TEST_F(ButtonLayerRun, TypeEightTapsLeftOnlyWhenItChangesItsGroupBesideTypeNine)
 
 // A list of rows 3-6 of 10 under its scroll area (cursor in group 2, scroll position in group 4).
 void ListOf(G g, int32_t type, int32_t total, int32_t first, int32_t rows) {
-  auto spec = vmf::TouchRegionSpec::CreateFor(rt::Array<int32_t>{total, 4, 0x20000});
-  TouchButtonLayer::AddLabeled(g, type, 200, 20, 5, 120, 0x40000, spec);
+  auto desc = vmf::TouchRegionSpec::CreateFor(rt::Array<int32_t>{total, 4, 0x20000});
+  TouchButtonLayer::AddLabeled(g, type, 200, 20, 5, 120, 0x40000, desc);
   for (int32_t r = 0; r < rows; ++r) TouchButtonLayer::Add(g, 11, 10, 20 + 30 * r, 150, 30, 0x20000 | (first + r));
 }
 
@@ -277,8 +277,8 @@ TEST_F(ButtonLayerRun, DraggingAScrollBarMovesItsLinkedCursor) {
   // A cell of a one-row-high view goes through the grid: the row of the touch is the position.
   Fresh();
   const auto got = RunWith("1 down 0 201 25\n3 move 0 201 100\n", [](G g) {
-    auto spec = vmf::TouchRegionSpec::CreateFor(rt::Array<int32_t>{6, 1});
-    TouchButtonLayer::AddLabeled(g, 12, 200, 20, 5, 120, 0x40000, spec);
+    auto desc = vmf::TouchRegionSpec::CreateFor(rt::Array<int32_t>{6, 1});
+    TouchButtonLayer::AddLabeled(g, 12, 200, 20, 5, 120, 0x40000, desc);
   });
   EXPECT_EQ("3 set 4=4\n", Join(got));
 }
@@ -319,8 +319,8 @@ TEST_F(ButtonLayerRun, RowsAtTheListsEdgesGrowAndAListThatFitsWidensItsRows) {
   // Wide rows reach 120 units further right (clamped to the layer).
   Fresh();
   RunWith("", [](G g) {
-    auto spec = vmf::TouchRegionSpec::CreateForFlags(rt::Array<int32_t>{10, 4, 0x20000}, TouchButtonLayer::kFlagWideRows);
-    TouchButtonLayer::AddLabeled(g, 15, 200, 20, 5, 120, 0x40000, spec);
+    auto desc = vmf::TouchRegionSpec::CreateForFlags(rt::Array<int32_t>{10, 4, 0x20000}, TouchButtonLayer::kFlagWideRows);
+    TouchButtonLayer::AddLabeled(g, 15, 200, 20, 5, 120, 0x40000, desc);
     TouchButtonLayer::Add(g, 11, 10, 20, 100, 30, 0x20000);
   });
   EXPECT_EQ(220, layer->FindRegion(11)->Width);
