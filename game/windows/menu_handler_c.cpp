@@ -1,0 +1,312 @@
+// Handler C's dispatch, the rules its states share and the small pickers.
+#include "game/windows/menu_handler_c.h"
+
+#include <string>
+
+#include "framework/app/config.h"
+#include "framework/app/log.h"
+#include "game/state/game_main.h"
+#include "game/state/state_text.h"
+
+namespace game {
+namespace handler_c {
+
+using G = GameMain;
+using K = Keys;
+
+bool Keys::DebugConfirm() { return vmf::Config::DebugKeys && Held(kDigit6); }
+
+bool Keys::Confirm() {
+  if (Pressed(kSelect)) return true;
+  if (Pressed(kTap)) return true;
+  return DebugConfirm();
+}
+
+rt::String Args(std::initializer_list<rt::String> parts) {
+  rt::String out = rt::String::Empty();
+  bool first = true;
+  for (const rt::String& part : parts) {
+    if (!first) out = out + "|";
+    out = out + part;
+    first = false;
+  }
+  return out;
+}
+
+rt::String Number(int64_t value) { return rt::String(std::to_string(value).c_str()); }
+
+void Log(const rt::String& line) {
+  if (vmf::Config::LogEnabled) vmf::Log::Print(line);
+}
+
+void OpenMessageWindow(int32_t n) {
+  G::ReturnMenuState = G::MenuState;
+  G::MenuState = 15;
+  G::MenuField20 = n;
+}
+
+void OpenMessageWindow(int32_t n, int32_t second) {
+  OpenMessageWindow(n);
+  G::MenuField21 = second;
+}
+
+bool Cycle(Keys& keys, int32_t n) {
+  bool stepped = false;
+  if (keys.Repeat(K::kRight)) {
+    G::ListTop = G::ListTop + 1 > n - 1 ? 0 : G::ListTop + 1;
+    stepped = true;
+  }
+  if (keys.Repeat(K::kLeft)) {
+    G::ListTop = G::ListTop - 1 < 0 ? n - 1 : G::ListTop - 1;
+    stepped = true;
+  }
+  return stepped;
+}
+
+bool PagedList(Keys& keys, int32_t n, int32_t pageSize) {
+  const int32_t last = pageSize - 1;
+  bool moved = false;
+  if (keys.Repeat(K::kUp)) {
+    moved = true;
+    G::ListCursor = G::ListCursor - 1;
+    if (G::ListCursor < 0) {
+      G::ListCursor = 0;
+      G::MenuField14 = G::MenuField14 - 1;
+      if (G::MenuField14 < 0) {
+        G::ListCursor = last;
+        G::MenuField14 = n - pageSize < 0 ? 0 : n - pageSize;
+      }
+    }
+  }
+  if (keys.Repeat(K::kDown)) {
+    moved = true;
+    G::ListCursor = G::ListCursor + 1;
+    if (G::ListCursor > last) {
+      G::ListCursor = last;
+      G::MenuField14 = G::MenuField14 + 1;
+      if (G::MenuField14 > n - pageSize) {
+        G::ListCursor = 0;
+        G::MenuField14 = 0;
+      }
+    }
+  }
+  return moved;
+}
+
+int32_t PagedChoice(int32_t n) {
+  const int32_t i = G::MenuField14 + G::ListCursor;
+  return i < n && i >= 0 ? i : -1;
+}
+
+void Run(vmf::DeviceScreen& screen) {
+  Keys keys(screen);
+  if (G::MenuState == 26) {
+    RoleChange(keys);
+    return;
+  }
+  // Each test reads the state afresh: a block may have changed it for a later one.
+  bool ended = true;
+  if (G::MenuState == 27) {
+    Picker15(keys);
+    ended = false;
+  } else if (G::MenuState == 28) {
+    EntryBrowser(keys);
+  } else if (G::MenuState == 29) {
+    NoticeReader(keys);
+  } else if (G::MenuState == 30) {
+    JumpList(keys);
+  } else if (G::MenuState == 32) {
+    RoleList(keys);
+  } else if (G::MenuState == 33) {
+    ItemProduction(keys);
+  } else if (G::MenuState == 34) {
+    ResearchChoice(keys);
+  } else if (G::MenuState == 35) {
+    Acknowledge(keys);
+  } else if (G::MenuState == 36) {
+    Picker3(keys);
+  } else if (G::MenuState == 37) {
+    ItemList(keys);
+  } else if (G::MenuState == 38) {
+    TwoWayOption(keys);
+  } else if (G::MenuState == 39) {
+    UnlockConfirm(keys);
+  } else if (G::MenuState == 40) {
+    CampaignList(keys);
+  } else if (G::MenuState == 43) {
+    ContestResult(keys);
+  } else if (G::MenuState == 45) {
+    ResourcesReceived(keys);
+  } else if (G::MenuState == 46) {
+    Delivery(keys);
+  } else if (G::MenuState == 91) {
+    TableViewer(keys);
+  } else if (G::MenuState == 95) {
+    GridViewer(keys);
+  } else if (G::MenuState == 96) {
+    KindList(keys);
+  } else if (G::MenuState == 97) {
+    CharacterPlacement(keys);
+  } else if (G::MenuState == 99) {
+    DebugMenu(keys);
+    ended = false;
+  } else {
+    ended = false;
+  }
+  if (ended) return;
+  if (G::MenuState == 98)
+    SpriteViewer(keys);
+  else if (G::GameRunning == 99)
+    PositionTweak(keys);
+}
+
+void Picker15(Keys& keys) {
+  // RIGHT steps down, LEFT up.
+  if (keys.Repeat(K::kRight)) G::ListTop = G::ListTop - 1 < 0 ? 14 : G::ListTop - 1;
+  if (keys.Repeat(K::kLeft)) G::ListTop = G::ListTop + 1 > 14 ? 0 : G::ListTop + 1;
+  if (keys.Pressed(K::kSelect) || keys.DebugConfirm()) {
+    G::NoticeParam = 0;
+    G::MenuState = 0;
+  }
+}
+
+void EntryBrowser(Keys& keys) {
+  if (Cycle(keys, G::MenuEntryCount)) G::FrameCounter = 0;
+}
+
+void JumpList(Keys& keys) {
+  const int32_t n = G::TableIField05;
+  PagedList(keys, n);
+  if (keys.Pressed(K::kRightSoft)) {
+    G::MenuState = 11;
+    G::ListCursor = G::MenuField13 + 1;
+    G::NoticeParam = 0;
+    return;
+  }
+  if (!keys.Pressed(K::kSelect)) return;
+  const int32_t i = PagedChoice(n);
+  if (i < 0) return;
+  const int32_t s = G::TableIField06[i];
+  const int32_t row = G::BuildingRow[s], col = G::BuildingCol[s];
+  const int32_t h = G::HeightGrid[row][col];
+  G::SelectedObjectKind = s;
+  G::ViewField07 = 1;
+  G::ViewField08 = G::CameraCentreX;
+  G::ViewField08B = G::CameraCentreY;
+  G::ViewField09 = (row - col) * 30 + 30;
+  G::ViewField10 = (row + col) * 15 - (h / 20) * 15 + 17;
+  G::MenuState = 0;
+  G::InputBlocked = 0;
+  G::CursorVisible = 40;
+}
+
+void Acknowledge(Keys& keys) {
+  if (keys.Pressed(K::kRightSoft) || keys.Pressed(K::kSelect)) {
+    G::MenuState = 1;
+    G::NoticeParam = 0;
+  }
+}
+
+void Picker3(Keys& keys) {
+  if (keys.Repeat(K::kRight) || keys.Pressed(K::kSelect)) G::ListTop = G::ListTop + 1 > 2 ? 0 : G::ListTop + 1;
+  if (keys.Repeat(K::kLeft)) G::ListTop = G::ListTop - 1 < 0 ? 2 : G::ListTop - 1;
+  if (keys.Pressed(K::kRightSoft)) {
+    G::MenuState = 11;
+    G::RestoreListPosition(11);
+  }
+}
+
+void TwoWayOption(Keys& keys) {
+  const bool wraps = G::MenuCursor == 0 || G::MenuCursor == 1;
+  if (keys.Repeat(K::kUp)) {
+    G::ListCursor = G::ListCursor - 1;
+    if (wraps && G::ListCursor < 0) G::ListCursor = 1;
+  }
+  if (keys.Repeat(K::kDown)) {
+    G::ListCursor = G::ListCursor + 1;
+    if (wraps && G::ListCursor > 1) G::ListCursor = 0;
+  }
+  if (keys.Pressed(K::kRightSoft)) {
+    G::MenuState = 0;
+    if (G::MenuCursor == 1) G::ListCursor = 1;
+    return;
+  }
+  if (!keys.Pressed(K::kSelect)) return;
+  if (G::MenuCursor == 0 && (G::ListCursor == 0 || G::ListCursor == 1)) {
+    const int32_t row = G::ListCursor;
+    if (row != G::SelectedItem && G::SelectableCounts[row] > 0)
+      OpenMessageWindow(153, 1);
+    else
+      G::SelectItem(row);
+  } else if (G::MenuCursor == 1) {
+    if (G::SelectableCounts[G::ListCursor] == 0)
+      OpenMessageWindow(4);
+    else
+      G::SelectedItem = G::ListCursor;
+  }
+}
+
+void TableViewer(Keys& keys) {
+  Cycle(keys, G::TableMCount);
+  if (keys.Pressed(K::kRightSoft)) {
+    G::MenuState = 0;
+    G::ListCursor = 2;
+  }
+}
+
+void NoticeReader(Keys& keys) {
+  const bool lastPage = G::NoticeScroll >= (G::NoticeLineCount - 1) / 3;
+  if (lastPage && G::EventsField06 >= 0 && (keys.Repeat(K::kRight) || keys.Repeat(K::kLeft)))
+    G::EventsField06 = (G::EventsField06 + 1) % 2;
+  if (!keys.Confirm() || G::MenuField15 != 1) return;
+  G::MenuField15 = 0;
+  G::EventsField01 = 0;
+  if (!lastPage) {
+    G::NoticeScroll = G::NoticeScroll + 1;
+    return;
+  }
+  G::NoticeScroll = 0;
+  G::MenuState = 0;
+  if (G::EventsField02 != 0) {
+    G::AddMoney(G::EventsField02, G::EventsField03);
+    G::EventsField02 = 0;
+  }
+  if (G::NoticeStyle >= 0) {
+    G::ShowNoticeBox(G::MessageLogTextB[G::NoticeStyle], 0, 0, 13, 6);
+    G::MenuState = 13;
+  } else {
+    switch (G::EventsField05) {
+      case 0:
+        if (G::PendingBgm > 0) {
+          const int32_t id = G::PendingBgm;
+          G::CurrentBgm = id;
+          G::PendingBgm = 0;
+          G::PlaySound(0, id);
+        }
+        break;
+      case 2: {
+        G::PlaySound(0, -1);
+        const texts::Key notices[] = {texts::MenuCStageNoticeA, texts::MenuCStageNoticeB, texts::MenuCStageNoticeC,
+                                      texts::MenuCStageNoticeD};
+        if (G::GameStage >= 1 && G::GameStage <= 4) {
+          G::ShowNotice(Text(notices[G::GameStage - 1]), 0);
+          G::ProgressField53 = G::ProgressField53 + (G::GameStage == 1 ? 1 : 2);
+        }
+        break;
+      }
+      case 3: {
+        const int32_t a = G::FreeActorSlot;
+        const int32_t r = G::CharacterFlag[G::ActorCharacter[a]];
+        G::OpenObjectMenu(a, G::RoleQuadB[r][0], G::RoleQuadB[r][1], G::RoleQuadB[r][2], G::RoleQuadB[r][3]);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  G::EventsField05 = 0;
+  G::EventsField06 = -1;
+}
+
+}  // namespace handler_c
+}  // namespace game

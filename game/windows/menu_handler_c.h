@@ -1,0 +1,95 @@
+// The third input handler of the in-game menu window: the pickers, the notice reader and the
+// contest result, roles, items, research and campaigns, resources and delivery, and the debug
+// menu with its viewers. It keeps no state of its own: every state lives in GameMain's statics,
+// and the keys come from the window's device screen. The in-game menu calls Run once a frame
+// after handlers A and B.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/input/device_screen.h"
+#include "runtime/string.h"
+
+namespace game {
+namespace handler_c {
+
+// The key queries the handler makes, over one device screen.
+class Keys {
+ public:
+  explicit Keys(vmf::DeviceScreen& screen) : screen_(screen) {}
+  bool Pressed(int32_t mask) { return screen_.IsKeyPressed(mask); }
+  bool Repeat(int32_t mask) { return screen_.IsKeyRepeat(mask); }
+  bool Held(int32_t mask) { return screen_.IsKeyHeld(mask); }
+  // Digit 6 held with the debug keys on: the developer's confirm.
+  bool DebugConfirm();
+  // SELECT, or a tap, or the developer's confirm.
+  bool Confirm();
+
+  static constexpr int32_t kLeft = vmf::DeviceScreen::kKeyLeft, kUp = vmf::DeviceScreen::kKeyUp,
+                           kRight = vmf::DeviceScreen::kKeyRight, kDown = vmf::DeviceScreen::kKeyDown,
+                           kSelect = vmf::DeviceScreen::kKeySelect, kLeftSoft = vmf::DeviceScreen::kKeyLeftSoft,
+                           kRightSoft = vmf::DeviceScreen::kKeyRightSoft, kTap = 0x8001, kDigit6 = 64;
+
+ private:
+  vmf::DeviceScreen& screen_;
+};
+
+// One frame of the handler over the menu state.
+void Run(vmf::DeviceScreen& screen);
+
+// ---- shared rules (menu_handler_c.cpp)
+// LEFT/RIGHT over n entries in ListTop, RIGHT first; true when either stepped.
+bool Cycle(Keys& keys, int32_t n);
+// Six-row paged list over n entries (page size given for the item list); true when the cursor moved.
+bool PagedList(Keys& keys, int32_t n, int32_t pageSize = 6);
+// The chosen entry of a paged list, or -1 when it is at or past n.
+int32_t PagedChoice(int32_t n);
+// The message window (state 15) with message n, returning to the current state.
+void OpenMessageWindow(int32_t n);
+void OpenMessageWindow(int32_t n, int32_t second);
+// Joins the arguments of a text template.
+rt::String Args(std::initializer_list<rt::String> parts);
+rt::String Number(int64_t value);
+// A log line of the developer tools (written while logging is on).
+void Log(const rt::String& line);
+
+// ---- the states
+void Picker15(Keys& keys);        // 27
+void EntryBrowser(Keys& keys);    // 28
+void NoticeReader(Keys& keys);    // 29
+void JumpList(Keys& keys);        // 30
+void Acknowledge(Keys& keys);     // 35
+void Picker3(Keys& keys);         // 36
+void TwoWayOption(Keys& keys);    // 38
+void TableViewer(Keys& keys);     // 91
+void ContestResult(Keys& keys);   // 43 (menu_handler_c_notices.cpp)
+void RoleList(Keys& keys);        // 32 (menu_handler_c_roles.cpp)
+void RoleChange(Keys& keys);      // 26
+void ItemProduction(Keys& keys);  // 33 (menu_handler_c_items.cpp)
+void ItemList(Keys& keys);        // 37
+void ResearchChoice(Keys& keys);  // 34 (menu_handler_c_research.cpp)
+void UnlockConfirm(Keys& keys);   // 39
+void CampaignList(Keys& keys);    // 40
+void ResourcesReceived(Keys& keys);  // 45 (menu_handler_c_resources.cpp)
+void Delivery(Keys& keys);           // 46
+void DebugMenu(Keys& keys);          // 99 (menu_handler_c_debug.cpp)
+void GridViewer(Keys& keys);         // 95
+void KindList(Keys& keys);           // 96
+void CharacterPlacement(Keys& keys); // 97
+void SpriteViewer(Keys& keys);       // 98
+void PositionTweak(Keys& keys);
+
+// Shared by the item states: the highest resource index whose price exceeds the stock, -1 when
+// all four are affordable; and the production start with its refusals.
+int32_t ShortResource(int32_t row);
+void StartProduction(int32_t row);
+// The debug dump of the map (three layers in the map text LoadMap reads) and of the buildings.
+rt::String MapDumpText();
+void DumpMapAndBuildings();
+// Page 2's event parameter lists (13 and 42 values).
+const int32_t* DebugEvent11Params();
+const int32_t* DebugEvent8Params();
+constexpr int32_t kEvent11ParamCount = 13, kEvent8ParamCount = 42;
+
+}  // namespace handler_c
+}  // namespace game
