@@ -7,6 +7,7 @@
 #include "framework/app/log.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
+#include "game/windows/in_game_menu.h"
 
 namespace game {
 namespace handler_c {
@@ -309,4 +310,10 @@ void NoticeReader(Keys& keys) {
 }
 
 }  // namespace handler_c
+}  // namespace game
+
+namespace game {
+
+void InGameMenu::HandleInputC(PopupWindow& window) { handler_c::Run(*window.Device); }
+
 }  // namespace game
