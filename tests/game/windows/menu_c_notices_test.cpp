@@ -1,4 +1,6 @@
 // The notice reader (29) and the contest result (43).
+#include "game/windows/in_game_menu.h"
+#include "game/windows/popup_window.h"
 #include "tests/game/windows/menu_c_fixture.h"
 
 namespace game_test {
@@ -223,6 +225,44 @@ TEST_F(Contest, ConfirmWaitsForTheReadyFlag) {
   G::MenuField15 = 0;
   Frame(S);
   EXPECT_EQ(G::MenuState, 43);
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// Through the in-game menu window itself: the result is confirmed, its notice paged, and the
+// money arrives with the last page only.
+TEST_F(Contest, TheMenuWindowPaysTheContestMoneyAtTheNoticesLastPage) {
+  game::InGameMenu::Player = nullptr;
+  const rt::Ref<game::PopupWindow> window = rt::New<game::PopupWindow>(9);
+  window->Device = screen;
+  const int32_t money = G::Money;
+  G::ProgressField31 = 41;
+  G::MenuState = 43;
+  G::InputBlocked = 1;
+  auto frame = [&](int32_t key) {
+    G::MenuField15 = 1;  // the painter has shown the page
+    screen->PressKey(key, true);
+    screen->PollInput();
+    game::InGameMenu::Update(*window);
+    screen->ReleaseKey(key);
+    screen->PollInput();
+  };
+  frame(S);
+  ASSERT_EQ(G::MenuState, 29);
+  const int32_t pages = (G::NoticeLineCount - 1) / 3 + 1;
+  EXPECT_GE(pages, 2);
+  for (int32_t p = 1; p < pages; ++p) {
+    frame(S);
+    EXPECT_EQ(G::MenuState, 29);
+    EXPECT_EQ(G::Money, money) << p;
+  }
+  frame(S);
+  EXPECT_EQ(G::MenuState, 0);
+  EXPECT_EQ(G::Money, money + 600);
 }
 
 }  // namespace
