@@ -177,11 +177,6 @@ bool AppManager::CloseModalPopups() {
   return true;
 }
 
-void AppManager::ImportLegacySave() {
-  // The import of the earlier generation's saves is not built yet.
-  vmf::Log::Print(rt::String("legacy import: not available"));
-}
-
 void AppManager::ClearDownloadedData() {
   Settings->Ints[1] = vmf::Flags::Clear(Settings->Ints[1], 1);
   std::exception_ptr failure;

@@ -93,7 +93,10 @@ class AppManager : public rt::Object {
   bool PushAboveActiveScene(const rt::Ref<vmf::Scene>& scene);
   bool CloseModalPopups();
   void ImportLegacySaveEntry() { ImportLegacySave(); }
+  // The one-time import of the previous generation's saves (legacy_import.cpp); forced, it runs
+  // again whatever the settings say.
   void ImportLegacySave();
+  void ImportLegacySave(bool force);
   void LoadGameSlot(int32_t slot) { LoadGame(slot, false); }
   void ClearDownloadedData();
   static void CollectGarbage();
