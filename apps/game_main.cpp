@@ -63,6 +63,8 @@ constexpr const char* kUsage =
     "  --touch-test FILE     show the touch test scene instead of the game, its events written to FILE\n"
     "  --kit-gallery PAGE    show the drawing kit's pages from PAGE (0 the first) instead of the game;\n"
     "                        the arrow keys turn the pages\n"
+    "  --developer           the developer's switches for the run: debug keys (keypad 4-6, the debug\n"
+    "                        menu's key), the log, and F4 for the debug value scene\n"
     "  --verbose             log to standard error as well, and print progress lines\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n";
@@ -71,6 +73,7 @@ struct Options {
   bool headless = false;
   bool fullScreen = false;
   bool verbose = false;
+  bool developer = false;
   int frames = 0;
   int scale = 0;
   std::string script;
@@ -161,6 +164,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = flag(o.fullScreen);
     } else if (arg == "--verbose") {
       ok = flag(o.verbose);
+    } else if (arg == "--developer") {
+      ok = flag(o.developer);
     } else if (arg == "--frames") {
       ok = take(text) && WholeNumber(text, 1, INT_MAX, o.frames);
     } else if (arg == "--scale") {
@@ -296,6 +301,7 @@ static int Main(int argc, char** argv) {
     vmf_apps::GameShell::RegisterFirstScene();
   else
     game::MainBehaviour::RegisterFirstScene();
+  if (opt.developer) game::MainBehaviour::EnableDeveloperRun();
   engine::InstallGraphics();
   engine::LogFile::Write("folders: data " + folders.data + ", config " + folders.config + ", cache " + folders.cache);
 

@@ -20,6 +20,7 @@
 #include "framework/text/language.h"
 #include "game/app/app_manager.h"
 #include "game/app/boot_scene.h"
+#include "game/app/debug_value_scene.h"
 #include "game/app/screen_manager.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/game_config.h"
@@ -111,6 +112,10 @@ void MainBehaviour::ApplyStoredLanguagePack() {
 void MainBehaviour::OnFrame() {
   namespace key = engine::KeyCode;
   if (vmf::Config::DebugKeys && engine::Input::GetKeyDown(key::F1 + 2)) vmf::FrameProfiler::Cycle();
+  if (DeveloperRun && engine::Input::GetKeyDown(key::F1 + 3)) {
+    Say("developer: debug value scene");
+    ScreenManager::Instance()->Push(rt::New<DebugValueScene>());
+  }
   RunPass();
 }
 
@@ -232,6 +237,13 @@ bool MainBehaviour::RunWithPacksReleased(const std::function<void()>& task) {
       }
   if (passing) std::rethrow_exception(passing);
   return ok;
+}
+
+void MainBehaviour::EnableDeveloperRun() {
+  DeveloperRun = true;
+  GameConfig::DebugMode = true;
+  GameConfig::DebugKeys = true;
+  vmf::Config::LogEnabled = true;
 }
 
 void MainBehaviour::RegisterFirstScene() {

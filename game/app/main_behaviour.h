@@ -66,6 +66,10 @@ class MainBehaviour : public vmf::AppCore {
   // file changes nothing (logged).
   static void ApplyStoredLanguagePack();
 
+  // Set by the developer run (vmf_game --developer): F4 pushes the debug value scene.
+  static inline bool DeveloperRun = false;
+  // The developer run's switches for the game's configuration: debug mode and keys, the log.
+  static void EnableDeveloperRun();
   // Where the run's lines go (the program's log and progress output).
   static inline std::function<void(const std::string&)> Output;
   // Makes the game host object with the main behaviour as the engine's first scene.
