@@ -28,7 +28,8 @@ rt::Array<rt::Array<rt::String>> DebugValueScene::BuildRows() const {
 bool DebugValueScene::Update() {
   if (Busy != 0) return true;
   BuildRows();
-  if (Row == 0) {
+  // Before a game is loaded or started there is no record to edit: the keys change nothing.
+  if (Row == 0 && App->Game) {
     if (device_->IsKeyRepeat(vmf::DeviceScreen::kKeyLeft)) App->Game->Longs[0] = App->Game->Longs[0] - 10000;
     if (device_->IsKeyRepeat(vmf::DeviceScreen::kKeyRight)) App->Game->Longs[0] = App->Game->Longs[0] + 10000;
   }
