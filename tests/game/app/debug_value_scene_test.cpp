@@ -84,6 +84,14 @@ TEST_F(DebugValue, BusyBlocksTheKeysAndTheClose) {
   EXPECT_NE(game::ScreenManager::Instance()->GetTop().Get(), scene.Get());
 }
 
+TEST_F(DebugValue, WithoutAGameRecordTheKeysChangeNothing) {
+  App().Game = nullptr;
+  Hold(0x40000, true);
+  EXPECT_TRUE(scene->Update());
+  EXPECT_EQ(scene->BuildRows()[0][1].ToUtf8(), "0 G");
+  Hold(0x40000, false);
+}
+
 TEST_F(DebugValue, TheMessageIsDrawnOnExactlyTwentyDraws) {
   auto g = rt::New<vmf::DrawContext>(240, 240);
   scene->ShowMessage("saved");
