@@ -18,11 +18,18 @@ void PopupWindow::DrawContent(const rt::Ref<vmf::DrawContext>& g) {
   auto line = [&](const rt::String& text, int32_t row) {
     if (!text.IsNull()) g->DrawStringAnchored(text, 17, x + 6, y + 6 + static_cast<float>(row) * 16);
   };
-  line(rt::String::FromUtf8("kind " + std::to_string(Kind) + "  menu " + std::to_string(GameMain::MenuState)), 0);
-  line(Message, 1);
+  using G = GameMain;
+  line(rt::String::FromUtf8("kind " + std::to_string(Kind) + "  menu " + std::to_string(G::MenuState) + "  page " +
+                            std::to_string(G::MenuField13)),
+       0);
+  line(rt::String::FromUtf8("row " + std::to_string(G::ListCursor) + "  top " + std::to_string(G::ListTop) +
+                            "  message " + std::to_string(G::MenuField20)),
+       1);
+  line(Message, 2);
+  if (Kind == KindMenu) line(G::ProgressField30, 3);
   if (!Options.IsNull())
-    for (int32_t i = 0; i < Options.Length() && i < 4; ++i)
-      line(rt::String::FromUtf8(i == Selection ? "> " : "  ") + Options[i], 2 + i);
+    for (int32_t i = 0; i < Options.Length() && i < 3; ++i)
+      line(rt::String::FromUtf8(i == Selection ? "> " : "  ") + Options[i], 3 + i);
 }
 
 }  // namespace game
