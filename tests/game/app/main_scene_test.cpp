@@ -183,6 +183,22 @@ TEST_F(Title, ADamagedSaveShowsTheLoadFailureAndTheTitleStays) {
   EXPECT_EQ(top->Message, Text(texts::TitleLoadFailed));
 }
 
+TEST_F(Title, ContinuingAnAutosaveLeavesTheMapSceneAloneWithTheGameRunning) {
+  G::Money = 4321;
+  App().SaveGame(true);  // slot 0's autosave, its date code in the settings
+  G::Money = 0;
+  title->SetSoftKeyMode(2);
+  MainScene::SelectedSlot = 0;
+  title->RowSelection = 0;
+  ASSERT_NE(App().Settings->Ints[8], -1);
+  EXPECT_TRUE(Step(Key::kKeySelect));
+  ScreenManager::Instance()->ProcessPending();
+  EXPECT_EQ(G::GameRunning, 1);
+  EXPECT_EQ(G::Money, 4321);
+  EXPECT_EQ(G::MenuState, 0);
+  EXPECT_EQ(ScreenManager::Instance()->GetTop().Get(), static_cast<vmf::Scene*>(App().MapScreen.Get()));
+}
+
 TEST_F(Title, TheQuitQuestionsFirstOptionEndsAndATapReturns) {
   G::MenuField10 = 1;
   for (const auto& [result, ends] : {std::pair{-1, false}, std::pair{0, true}}) {
