@@ -1,6 +1,6 @@
 // A composed frame of the map screen's world surface at the desktop device size (720 x 840): map 5
 // after a game month with every building and its walkers, rendered into the world layer at the
-// zoom levels the game offers (60 %, 75 %, 100 %, 200 %: the view the layer draws), the ground
+// zoom levels the game offers at that width (75 % to 200 %: the view the layer draws), the ground
 // unchanged. Beside it pixman fills the sky and composites the same list of ground pieces and sprite
 // rectangles (OVER, from sheets of the same size) in the same run; the closing lines give the ratios. Goal: under 4 ms and within
 // 1.5 x pixman.
@@ -103,7 +103,7 @@ struct Frame {
           return G::RenderTerrain(*scene, g);
         },
         [this](int32_t& w, int32_t& h, int32_t& a, int32_t& b) { scene->GetSurfaceSize(w, h, a, b); }, 0, 1);
-    for (int32_t zoom : {60, 75, 100, 200}) {
+    for (int32_t zoom : {75, 100, 150, 200}) {
       SetZoom(zoom);
       lists.push_back(Record());
     }
@@ -142,7 +142,7 @@ Frame& TheFrame() {
   return frame;
 }
 
-const int32_t kZooms[4] = {60, 75, 100, 200};
+const int32_t kZooms[4] = {75, 100, 150, 200};
 
 void BM_MapFrame(benchmark::State& state) {
   Frame& f = TheFrame();
