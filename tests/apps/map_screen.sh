@@ -1,6 +1,6 @@
 #!/bin/sh
 # The map screen in the real game: "GAME SCRIPT DIR GOLDEN_DIR LANG". The run draws no missing
-# picture, the map started, and every screenshot of the script equals its reference
+# picture, the map started, its autosave was written, and every screenshot of the script equals its reference
 # (VMF_UPDATE_GOLDEN=1 copies them over the references instead).
 game="$1"
 script="$2"
@@ -14,7 +14,8 @@ export SDL_AUDIODRIVER
 "$game" --headless --check-art --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$script" --lang "$lang" \
   > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
 fail() { echo "map screen $lang: $1"; cat "$dir/run.txt"; exit 1; }
-grep -q "title: map 0 started" "$dir/home/state/vmf.log" || fail "the tap started no map"
+grep -q "menu: new game on map 0" "$dir/home/state/vmf.log" || fail "the menu started no game on map 0"
+[ -s "$dir/home/data/saves/vmf/0003" ] || fail "the weeks of play wrote no autosave"
 grep -q "^missing art: 0$" "$dir/run.txt" || fail "pictures missing: $(grep -c 'MISSING ART' "$dir/home/state/vmf.log")"
 for shot in "$dir"/shots/*.png; do
   name=$(basename "$shot" .png)
