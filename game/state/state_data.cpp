@@ -50,6 +50,8 @@ const std::vector<StateTable>& StateTables() {
       {"TerrainTableC", 17},        {"AnimatedCells", 47}, {"AnimatedLifts", 47},   {"MarkWidths", 5},
       {"FloatWidth", 4},            {"FloatHeight", 4},    {"FloatShadowX", 4},     {"FloatShadowY", 4},
       {"FloatShadowWidth", 4},      {"FloatShadowHeight", 4},
+      {"ItemPopHeights", 15},       {"BadgeBounceHeights", 7}, {"IncomeBounceHeights", 7},
+      {"ExpenseBounceHeights", 10}, {"MoneyRiseOffsets", 16},  {"CoinBounceOffsets", 26},
   };
   return tables;
 }
