@@ -19,6 +19,7 @@
 #include "apps/desktop_folders.h"
 #include "apps/game_shell.h"
 #include "apps/kit_gallery.h"
+#include "framework/draw/missing_art.h"
 #include "game/app/boot_scene.h"
 #include "game/app/main_behaviour.h"
 #include "apps/touch_test.h"
@@ -65,6 +66,7 @@ constexpr const char* kUsage =
     "                        the arrow keys turn the pages\n"
     "  --developer           the developer's switches for the run: debug keys (keypad 4-6, the debug\n"
     "                        menu's key), the log, and F4 for the debug value scene\n"
+    "  --check-art           log a marker line for every draw of a picture the data lacks, and count them\n"
     "  --verbose             log to standard error as well, and print progress lines\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n";
@@ -74,6 +76,7 @@ struct Options {
   bool fullScreen = false;
   bool verbose = false;
   bool developer = false;
+  bool checkArt = false;
   int frames = 0;
   int scale = 0;
   std::string script;
@@ -166,6 +169,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = flag(o.verbose);
     } else if (arg == "--developer") {
       ok = flag(o.developer);
+    } else if (arg == "--check-art") {
+      ok = flag(o.checkArt);
     } else if (arg == "--frames") {
       ok = take(text) && WholeNumber(text, 1, INT_MAX, o.frames);
     } else if (arg == "--scale") {
@@ -241,6 +246,7 @@ static int Main(int argc, char** argv) {
 
   CatchStopSignals();
   if (opt.kitGallery >= 0) vmf_apps::KitGallery::Open(opt.kitGallery);
+  if (opt.checkArt) vmf::missing_art::SetEnabled(true);
 
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.
   const bool ownFolder = !opt.dataDir.empty();
@@ -333,6 +339,7 @@ static int Main(int argc, char** argv) {
     failure = engine::HeadlessHost::Run(o).failure;
   }
   if (!failure.empty()) return Failed(failure);
+  if (opt.checkArt) Print("missing art: " + std::to_string(vmf::missing_art::Count()));
   if (const int signal = g_stopSignal) {
     engine::LogFile::Write(std::string("quit on ") + (signal == SIGTERM ? "SIGTERM" : "SIGHUP"));
     engine::LogFile::Close();
