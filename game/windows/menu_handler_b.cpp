@@ -12,6 +12,7 @@
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
 #include "game/windows/menu_handler_b_lists.h"
+#include "game/windows/menu_handler_b_results.h"
 #include "runtime/exceptions.h"
 
 namespace game {
@@ -230,6 +231,8 @@ void InGameMenu::HandleInputB(PopupWindow& window) {
     case 21: MapChoice(window, d); break;
     case 22: MessageLogList(d); break;
     case 23: NewGamePages(window, d); break;
+    case 24: PeriodReport(d); break;
+    case 25: ContestResult(d); break;
     default: break;
   }
 }
