@@ -2,6 +2,9 @@
 // page, the information tabs and the development list.
 #include <gtest/gtest.h>
 
+#include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/platform/text_input_dialog.h"
 #include "game/windows/in_game_menu.h"
 #include "tests/game/windows/window_fixture.h"
 
@@ -170,16 +173,31 @@ TEST_F(Pages, TheBuildingPageMovesWithinItsRowsAndItsItemsRowNeedsItems) {
 }
 
 TEST_F(Pages, TheRenameKeepsTwelveCharactersOrTheOldName) {
+  auto core = rt::New<vmf::AppCore>();
+  vmf::AppCore::SetInstance(core);
+  core->Awake();
+  const bool inApp = vmf::Config::InAppTextEntry;
   G::FreeBuildingSlot = 3;
   G::BuildingKind[3] = 12;
-  G::BuildingKindClass[12] = 3;
   G::SelectedObjectKind = 3;
-  G::BuildingName[3] = rt::String("Old");
-  auto w = OpenAt(10);
-  w->OnRenameEnteredB(rt::String());  // cancelled
-  EXPECT_EQ(G::BuildingName[3], rt::String("Old"));
-  w->OnRenameEnteredB(rt::String("Harbour Mill"));
-  EXPECT_EQ(G::BuildingName[3], rt::String("Harbour Mill"));
+  for (int32_t kindClass : {2, 3}) {
+    G::BuildingKindClass[12] = static_cast<int8_t>(kindClass);
+    G::BuildingName[3] = rt::String("Old");
+    auto w = OpenAt(10);
+    Step(w, Key::kKeyLeftSoft);
+    EXPECT_EQ(core->get_TextEntryTarget(), rt::String("Old")) << kindClass;
+    core->OpenTextEntry("Name", "Bob", nullptr, "OK", "Cancel");
+    core->CloseGuiDialogCancel();
+    vmf::TextInputDialog::Poll();
+    EXPECT_EQ(G::BuildingName[3], rt::String("Old")) << kindClass;  // cancelled
+    Step(w, Key::kKeyLeftSoft);
+    core->OpenTextEntry("Name", "Harbour Mill North", nullptr, "OK", "Cancel");
+    core->CloseGuiDialogOk();
+    vmf::TextInputDialog::Poll();
+    EXPECT_EQ(G::BuildingName[3], rt::String("Harbour Mill")) << kindClass;
+  }
+  vmf::Config::InAppTextEntry = inApp;
+  vmf::AppCore::SetInstance(nullptr);
 }
 
 TEST_F(Pages, TheMessageLogKeepsSixRowsReachableAndSelectOnAnEmptyRowDoesNothing) {
