@@ -213,6 +213,14 @@ void MessageWindow(PopupWindow& window, vmf::DeviceScreen& d) {
     window.Stack->FinishAll();
   } else if (message == 153) {
     G::SelectItem(G::ListCursor);
+  } else if (message == 154) {
+    rt::String text = Text(texts::GuideNoticeText);
+    if (G::EventShorts30[11] == 0) {
+      G::EventShorts30[11] = 1;
+      text += Text(texts::GuideNoticeFirstText);
+    }
+    text += Text(texts::GuideNoticeEndText);
+    G::SetNoticeText(text, 0, 1, 14, 4, Text(texts::GuideNoticeTitle), 56, 18);
   }
 }
 

@@ -215,5 +215,21 @@ TEST_F(Lists, AnItemsResultWaitsForItsPageThenReturnsToTheListOrEditsTheBuilding
   }
 }
 
+TEST_F(Lists, MessageGuideOpensItsNoticeWithTheFirstTimePartOnce) {
+  int32_t firstLines = 0;
+  for (int32_t round = 0; round < 2; ++round) {
+    G::MenuState = 15;
+    G::MenuField20 = 154;
+    G::MenuField21 = 0;
+    G::ReturnMenuState = 16;
+    auto w = Open(rt::New<PopupWindow>(PopupWindow::KindMenu));
+    Step(w, vmf::DeviceScreen::kKeySelect);
+    EXPECT_EQ(G::EventShorts30[11], 1);
+    EXPECT_NE(G::MenuState, 16);  // the yes path does not return
+    if (round == 0) firstLines = G::NoticeLineCount;
+    else EXPECT_LT(G::NoticeLineCount, firstLines);
+  }
+}
+
 }  // namespace
 }  // namespace game
