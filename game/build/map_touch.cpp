@@ -102,10 +102,6 @@ void PickUnderFinger(GameMain& scene, int32_t wx, int32_t wy) {
   }
 }
 
-// Until the map screen's zoom lands.
-int32_t PendingMinZoom() { return 60; }
-void PendingSetZoom(int32_t zoom) { G::ZoomPercent = zoom; }
-
 void TapSelect(GameMain& scene) {
   rt::Ref<vmf::DeviceScreen> device = scene.Screen ? scene.Screen : vmf::DeviceScreen::get_Instance();
   device->TapKey(kSelect);
@@ -227,9 +223,9 @@ void GameMain::HandleTouch(int32_t kind, const rt::Ref<vmf::TouchRegionEvent>& e
       WorldDirty = 0;
       RequestRedraw();
       CursorGrabbed = 0;
-      PinchZoom = std::clamp(PinchZoom + e->Value, PendingMinZoom(), 240);
+      PinchZoom = std::clamp(PinchZoom + e->Value, GetMinZoom(), 240);
       const int32_t zoom = PinchZoom <= 100 ? PinchZoom : std::max(PinchZoom - 40, 100);
-      PendingSetZoom(zoom);
+      SetZoom(zoom);
       DragScrollEnabled = 0;
       return;
     }
