@@ -20,11 +20,12 @@ class MapInput : public MapEditRecord {
     G::CameraCentreX = 0;
     G::CameraCentreY = 150;
     G::ScrollToCameraCentre();
+    scene = rt::New<game::GameMain>();
   }
   // One frame: the held keys advance, then the input runs.
   void Frame() {
     Keys().PollInput();
-    G::HandleInput(scene);
+    G::HandleInput(*scene);
   }
   void Tap(int32_t mask) {
     Keys().PressKey(mask, true);
@@ -32,7 +33,7 @@ class MapInput : public MapEditRecord {
     Keys().ReleaseKey(mask);
     Keys().PollInput();
   }
-  game::GameMain scene;
+  rt::Ref<game::GameMain> scene;
 };
 
 TEST_F(MapInput, ScrollStepsAccelerate) {
@@ -80,7 +81,7 @@ TEST_F(MapInput, DirectionPrecedence) {
 }
 
 TEST_F(MapInput, FlingDecaysWithCarriedFractions) {
-  scene.FlingVelocity->Set(10, 0, 0);
+  scene->FlingVelocity->Set(10, 0, 0);
   G::SelectedObjectKind = -1;
   std::vector<int32_t> moves;
   for (int32_t i = 0; i < 8; ++i) {
@@ -92,13 +93,13 @@ TEST_F(MapInput, FlingDecaysWithCarriedFractions) {
   }
   EXPECT_EQ(moves, (std::vector<int32_t>{10, 5, 3, 2, 1, 1, 0, 0}));
   EXPECT_EQ(G::InputBlocked, 0);
-  EXPECT_EQ(scene.FlingVelocity->GetX(), 0.0f);
+  EXPECT_EQ(scene->FlingVelocity->GetX(), 0.0f);
   // A key scroll stops a fling at once.
-  scene.FlingVelocity->Set(-6, 0, 4);
+  scene->FlingVelocity->Set(-6, 0, 4);
   Keys().PressKey(kUp, true);
   Frame();
-  EXPECT_EQ(scene.FlingVelocity->GetX(), 0.0f);
-  EXPECT_EQ(scene.FlingVelocity->GetZ(), 0.0f);
+  EXPECT_EQ(scene->FlingVelocity->GetX(), 0.0f);
+  EXPECT_EQ(scene->FlingVelocity->GetZ(), 0.0f);
 }
 
 TEST_F(MapInput, CameraAndScrollClamps) {

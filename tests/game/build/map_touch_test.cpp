@@ -17,7 +17,8 @@ class MapTouch : public MapEditRecord {
     G::ScrollY = 0;
     G::CameraCentreX = 120;
     G::CameraCentreY = 120;
-    scene.PinchZoom = 120;  // as the scene's start leaves it
+    scene = rt::New<game::GameMain>();
+    scene->PinchZoom = 120;  // as the scene's start leaves it
   }
   void Event(int32_t kind, int32_t x, int32_t y, int32_t dx = 0, int32_t dy = 0, int32_t value = 0) {
     auto e = rt::New<vmf::TouchRegionEvent>();
@@ -27,7 +28,7 @@ class MapTouch : public MapEditRecord {
     e->DX = dx;
     e->DY = dy;
     e->Value = value;
-    scene.HandleTouch(kind, e);
+    scene->HandleTouch(kind, e);
   }
   bool SelectTapped() {
     Keys().PollInput();
@@ -35,13 +36,13 @@ class MapTouch : public MapEditRecord {
   }
   std::vector<int32_t> History() {
     std::vector<int32_t> out;
-    for (int32_t i = 0; i < scene.DragHistory->Count(); ++i) {
-      auto d = scene.DragHistory->ElementAt(i).As<game::IntData>();
+    for (int32_t i = 0; i < scene->DragHistory->Count(); ++i) {
+      auto d = scene->DragHistory->ElementAt(i).As<game::IntData>();
       out.push_back(d->Values[0]);
     }
     return out;
   }
-  game::GameMain scene;
+  rt::Ref<game::GameMain> scene;
 };
 
 TEST_F(MapTouch, TileHitTestDiamond) {
@@ -57,31 +58,31 @@ TEST_F(MapTouch, TileHitTestDiamond) {
                         // On the line of the first edge, left to top: outside, as the polygon test answers.
                         Case{5, 5, -14, 161, false}, Case{1, 5, 30, 165, false}, Case{5, 10, 30, 165, false},
                         Case{10, 5, 30, 165, false}}) {
-    EXPECT_EQ(scene.TileContainsPoint(c.row, c.col, c.x, c.y), c.inside) << c.row << "," << c.col << " " << c.x
+    EXPECT_EQ(scene->TileContainsPoint(c.row, c.col, c.x, c.y), c.inside) << c.row << "," << c.col << " " << c.x
                                                                           << "," << c.y;
   }
-  EXPECT_EQ(scene.TileCorners[0][0], -16);
-  EXPECT_EQ(scene.TileCorners[1][1], 139);
+  EXPECT_EQ(scene->TileCorners[0][0], -16);
+  EXPECT_EQ(scene->TileCorners[1][1], 139);
   // Footprint 3 widens the diamond; a raised tile lifts it by 15 per level.
-  EXPECT_FALSE(scene.TileContainsPoint(5, 5, -19, 160));
+  EXPECT_FALSE(scene->TileContainsPoint(5, 5, -19, 160));
   G::CursorMode = 10;
-  EXPECT_TRUE(scene.TileContainsPoint(5, 5, -19, 160));
+  EXPECT_TRUE(scene->TileContainsPoint(5, 5, -19, 160));
   G::CursorMode = 6;
   G::HeightGrid[5][5] = 20;
-  EXPECT_TRUE(scene.TileContainsPoint(5, 5, 30, 135));
-  EXPECT_FALSE(scene.TileContainsPoint(5, 5, 30, 184));
+  EXPECT_TRUE(scene->TileContainsPoint(5, 5, 30, 135));
+  EXPECT_FALSE(scene->TileContainsPoint(5, 5, 30, 184));
   // At 200 % the corners are screen pixels of the zoomed view.
   G::HeightGrid[5][5] = 0;
   G::ZoomPercent = 200;
-  EXPECT_TRUE(scene.TileContainsPoint(5, 5, 30, 165));
-  EXPECT_EQ(scene.TileCorners[0][0], -16);
-  EXPECT_EQ(scene.TileCorners[1][3], 365);
+  EXPECT_TRUE(scene->TileContainsPoint(5, 5, 30, 165));
+  EXPECT_EQ(scene->TileCorners[0][0], -16);
+  EXPECT_EQ(scene->TileCorners[1][3], 365);
 }
 
 TEST_F(MapTouch, DragSlopHistoryAndFling) {
   Event(0, 100, 100);
   Event(8, 102, 103, 2, 3);  // inside the slop: nothing
-  EXPECT_EQ(scene.DragHistory->Count(), 0);
+  EXPECT_EQ(scene->DragHistory->Count(), 0);
   EXPECT_EQ(G::CameraCentreX, 100);  // the press put the camera under the finger
   Event(5, 102, 103);
   EXPECT_TRUE(SelectTapped());  // map view: a tap is the select key
@@ -92,24 +93,24 @@ TEST_F(MapTouch, DragSlopHistoryAndFling) {
   // The first step re-centres the camera on the unchanged scroll, then every step scrolls.
   EXPECT_EQ(G::CameraCentreX, 120 - 28);
   EXPECT_EQ(G::ScrollX, -28);
-  EXPECT_FALSE(scene.FastDrag);
+  EXPECT_FALSE(scene->FastDrag);
   Event(5, 135, 100);  // no tap after a drag
   EXPECT_FALSE(SelectTapped());
   // The release carries the newest step on (the release's own step is zero).
   Event(1, 135, 100);
-  EXPECT_EQ(scene.FlingVelocity->GetX(), -7.0f);
-  EXPECT_EQ(scene.FlingVelocity->GetZ(), 0.0f);
-  EXPECT_EQ(scene.TouchDown, 0);
+  EXPECT_EQ(scene->FlingVelocity->GetX(), -7.0f);
+  EXPECT_EQ(scene->FlingVelocity->GetZ(), 0.0f);
+  EXPECT_EQ(scene->TouchDown, 0);
   // A long step sets the fast-drag flag (its square above 625 world px).
   Event(0, 100, 100);
   Event(8, 120, 115, 20, 15);
-  EXPECT_FALSE(scene.FastDrag);
+  EXPECT_FALSE(scene->FastDrag);
   Event(8, 141, 115, 21, 15);
-  EXPECT_TRUE(scene.FastDrag);
+  EXPECT_TRUE(scene->FastDrag);
   // A release without a step leaves the fling as the press set it.
   Event(0, 50, 50);
   Event(1, 50, 50);
-  EXPECT_EQ(scene.FlingVelocity->GetX(), 0.0f);
+  EXPECT_EQ(scene->FlingVelocity->GetX(), 0.0f);
 }
 
 TEST_F(MapTouch, PinchDeadZoneAndClamps) {
@@ -119,10 +120,10 @@ TEST_F(MapTouch, PinchDeadZoneAndClamps) {
   for (const Step& s : {Step{20, 140, 100}, Step{-40, 100, 100}, Step{-10, 90, 90}, Step{150, 240, 200},
                         Step{10, 240, 200}, Step{-400, 60, 60}}) {
     Event(12, 120, 120, 0, 0, s.amount);
-    EXPECT_EQ(scene.PinchZoom, s.pinch) << s.amount;
+    EXPECT_EQ(scene->PinchZoom, s.pinch) << s.amount;
     EXPECT_EQ(G::ZoomPercent, s.zoom) << s.amount;
   }
-  EXPECT_EQ(scene.DragScrollEnabled, 0);
+  EXPECT_EQ(scene->DragScrollEnabled, 0);
   EXPECT_TRUE(G::RedrawRequested);
 }
 
@@ -154,10 +155,10 @@ TEST_F(MapTouch, PressPicksWalkersAndEntries) {
   // A press while a menu is open resets the gesture but selects and moves nothing.
   G::MenuState = 5;
   G::SelectedObject = 7;
-  scene.Dragged = 1;
+  scene->Dragged = 1;
   Event(0, 10, 10);
-  EXPECT_EQ(scene.Dragged, 0);
-  EXPECT_EQ(scene.TouchDown, 1);
+  EXPECT_EQ(scene->Dragged, 0);
+  EXPECT_EQ(scene->TouchDown, 1);
   EXPECT_EQ(G::SelectedObject, 7);
   EXPECT_EQ(G::CameraCentreX, 105);
 }
@@ -168,15 +169,15 @@ TEST_F(MapTouch, CursorGrabInPlacementMode) {
   Cursor(5, 5);
   // A press on the cursor tile grabs it: steps no longer scroll, the camera follows the finger.
   Event(0, 30, 165);
-  EXPECT_EQ(scene.CursorGrabbed, 1);
-  EXPECT_EQ(scene.DragScrollEnabled, 0);
+  EXPECT_EQ(scene->CursorGrabbed, 1);
+  EXPECT_EQ(scene->DragScrollEnabled, 0);
   Event(8, 60, 170, 30, 5);
   EXPECT_EQ(G::CameraCentreX, 60);
   EXPECT_EQ(G::CameraCentreY, 170);
   Event(1, 60, 170);
   // A tap beside it pans the camera to the tapped point.
   Event(0, 200, 40);
-  EXPECT_EQ(scene.CursorGrabbed, 0);
+  EXPECT_EQ(scene->CursorGrabbed, 0);
   Event(5, 200, 40);
   EXPECT_EQ(G::ViewField07, 1);
   EXPECT_EQ(G::ViewField09, 200);
@@ -186,12 +187,12 @@ TEST_F(MapTouch, CursorGrabInPlacementMode) {
   G::ViewField07 = 0;
   G::CursorMode = 120;
   Event(0, 30, 165);
-  EXPECT_EQ(scene.TapConsumed, 1);
+  EXPECT_EQ(scene->TapConsumed, 1);
   EXPECT_TRUE(SelectTapped());
   Event(5, 30, 165);
   EXPECT_FALSE(SelectTapped());
   Event(1, 30, 165);
-  EXPECT_EQ(scene.TapConsumed, 0);
+  EXPECT_EQ(scene->TapConsumed, 0);
 }
 
 }  // namespace
