@@ -15,16 +15,9 @@ namespace {
 
 using G = GameMain;
 
-// The floating objects' pictures in the floats sheet, by kind: objects at (0, 0), (79, 0),
-// (137, 0) and (0, 63), their shadows in the row below the top objects.
+// The floating objects' picture places in the floats sheet, by kind; sizes and shadows are data.
 constexpr int32_t kFloatSourceX[4] = {0, 79, 137, 0};
 constexpr int32_t kFloatSourceY[4] = {0, 0, 0, 63};
-constexpr int32_t kFloatWidth[4] = {79, 58, 49, 62};
-constexpr int32_t kFloatHeight[4] = {40, 36, 30, 34};
-constexpr int32_t kFloatShadowX[4] = {62, 62, 124, 124};
-constexpr int32_t kFloatShadowY[4] = {63, 63, 63, 63};
-constexpr int32_t kFloatShadowWidth[4] = {62, 50, 44, 52};
-constexpr int32_t kFloatShadowHeight[4] = {12, 10, 9, 10};
 
 // The pulse's scale per phase, as single-precision constants.
 constexpr float kPulseScale[13] = {1.00f, 1.03f, 1.06f, 1.09f, 1.12f, 1.15f, 1.18f,
@@ -140,24 +133,24 @@ void FloatingObjects(vmf::DrawContext& g) {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t x = xs[i] / 10 - G::ScrollX, y = G::ProgressField15[i] / 10 - G::ScrollY;
     const int32_t t = G::ProgressField16[i], z = G::ProgressField18[i];
-    if (x + kFloatWidth[t] < 0 || x >= vw || y + kFloatHeight[t] + z < 24 || y + z >= vh) continue;
+    if (x + G::FloatWidth[t] < 0 || x >= vw || y + G::FloatHeight[t] + z < 24 || y + z >= vh) continue;
     g.SetBlend(1, 80, 175);
-    DrawSheetCell(g, im, kFloatShadowX[t], kFloatShadowY[t], kFloatShadowWidth[t], kFloatShadowHeight[t],
-                  x + kFloatWidth[t] / 2 - kFloatShadowWidth[t] / 2, y + z);
+    DrawSheetCell(g, im, G::FloatShadowX[t], G::FloatShadowY[t], G::FloatShadowWidth[t], G::FloatShadowHeight[t],
+                  x + G::FloatWidth[t] / 2 - G::FloatShadowWidth[t] / 2, y + z);
     g.SetBlend(0, 255, 0);
   }
   for (int32_t i = 0; i < n; ++i) {
     const int32_t x = xs[i] / 10 - G::ScrollX, y = G::ProgressField15[i] / 10 - G::ScrollY;
     const int32_t t = G::ProgressField16[i];
-    if (x + kFloatWidth[t] < 0 || x >= vw || y + kFloatHeight[t] + 41 < 24 || y >= vh) continue;
+    if (x + G::FloatWidth[t] < 0 || x >= vw || y + G::FloatHeight[t] + 41 < 24 || y >= vh) continue;
     int32_t bob = 0;
     if (G::ProgressField17[i] == 1) {
-      DrawSheetCell(g, im, 186, 41 * ((G::AnimCounterA / 5) % 3), 41, 41, x + kFloatWidth[t] / 2 - 20,
-                    y + kFloatHeight[t]);
+      DrawSheetCell(g, im, 186, 41 * ((G::AnimCounterA / 5) % 3), 41, 41, x + G::FloatWidth[t] / 2 - 20,
+                    y + G::FloatHeight[t]);
       bob = (G::AnimCounterA / 8) % 3 == 0 ? 1 : 0;
     }
     g.SetBlend(1, 240, 15);
-    DrawSheetCell(g, im, kFloatSourceX[t], kFloatSourceY[t], kFloatWidth[t], kFloatHeight[t], x, y + bob);
+    DrawSheetCell(g, im, kFloatSourceX[t], kFloatSourceY[t], G::FloatWidth[t], G::FloatHeight[t], x, y + bob);
     g.SetBlend(0, 255, 0);
   }
 }

@@ -427,6 +427,8 @@ class GameMain : public GameScreenBase {
   static inline int32_t LineStartRow = 0, LineStartCol = 0, LineEndRow = 0, LineEndCol = 0;
   // The dust puff over a removed or moved building: frame 0 off, 1 to 9 drawn; shape and origin.
   static inline int32_t RemovalPuffFrame = 0, RemovalPuffFootprint = 0, RemovalPuffRow = 0, RemovalPuffCol = 0;
+  // The selection as the information panel copied it when it (re)opened.
+  static inline int32_t InfoObject = -1, InfoObjectKind = -1;
   // Per-frame draw: latches the host size, clamps the zoom (to 240 here) and composes the screen.
   void Draw(const rt::Ref<vmf::DrawContext>& g) override;
   void DrawScreen(const rt::Ref<vmf::DrawContext>& g);
