@@ -20,7 +20,7 @@ set_tests_properties(app_game_headless_focus_lost PROPERTIES TIMEOUT 60 LABELS t
                      PASS_REGULAR_EXPRESSION "done: 20 frames")
 add_test(NAME app_game_headless_focus_pause COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_headless_focus_pause_home --headless --frames 100 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/focus_pause_run.txt)
 set_tests_properties(app_game_headless_focus_pause PROPERTIES TIMEOUT 60 LABELS threads FAIL_REGULAR_EXPRESSION "Sanitizer"
-                     PASS_REGULAR_EXPRESSION "frame 17, 2066 ms\n.*frame 26, 3066 ms\n.*frame 45, 4016 ms\n.*frame 55, 5116 ms\n.*shutdown: 50 updates, 50 repaints\ndone: 60 frames")
+                     PASS_REGULAR_EXPRESSION "frame 17, 2066 ms\n.*frame 26, 3066 ms\n.*frame 45, 4016 ms\n.*frame 55, 5116 ms\n.*shutdown: 50 updates, 50 repaints\n(audio stop title_intro.wav\n)?done: 60 frames")
 add_test(NAME app_game_profiler_table COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_profiler_table_home --headless --frames 102 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/profiler_run.txt)
 set_tests_properties(app_game_profiler_table PROPERTIES PASS_REGULAR_EXPRESSION "screenshot at frame 100: game_profiler_shot.png\n.*done: 102 frames")
 # The game's start twice on one data folder, in both languages: the settings are made, saved and
@@ -32,13 +32,21 @@ foreach(lang en ja)
                    ${CMAKE_CURRENT_BINARY_DIR}/app_game_boot_${lang} ${CMAKE_CURRENT_SOURCE_DIR}/golden/boot_${lang}.png ${lang})
   set_tests_properties(app_game_boot_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "settings made, then loaded; pictures as the reference")
 endforeach()
-# The start-up title while the packs load, in both languages, then a tap on the title stand-in.
+# The start-up title while the packs load, in both languages, then a tap on the title.
 foreach(lang en ja)
   add_test(NAME app_game_title_${lang}
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/game_title.sh $<TARGET_FILE:vmf_game>
                    ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/boot_title_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_title_${lang}
                    ${CMAKE_CURRENT_SOURCE_DIR}/golden ${lang})
   set_tests_properties(app_game_title_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "states, packs and pictures as the reference")
+endforeach()
+# The title and a new game, in both languages: intro, menu, positions, map choice, names, parameters.
+foreach(lang en ja)
+  add_test(NAME app_game_title_flow_${lang}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/game_title_flow.sh $<TARGET_FILE:vmf_game>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title_new_game_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_title_flow_${lang}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/golden/title ${lang})
+  set_tests_properties(app_game_title_flow_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "new game started; pictures as the reference")
 endforeach()
 # The same start in a window.
 add_test(NAME app_game_boot_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/boot_run.txt boot_shot.png)
