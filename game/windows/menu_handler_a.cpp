@@ -1,6 +1,7 @@
 // Handler A: the common close, the quick menu (state 0 while the input is blocked), the building
-// catalogue (1), the system menu (2), the options (3), the map view (4) and the notice window (8).
-// The states 6, 7 and 10-12 have no handling yet.
+// catalogue (1), the system menu (2), the options (3), the map view (4), the notice window (8);
+// the actor page (6), the selector (7), the building page (10), the information (11) and the
+// development list (12) are in menu_handler_a_pages.cpp.
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/input/device_screen.h"
@@ -9,6 +10,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
+#include "game/windows/menu_handler_a_pages.h"
 
 namespace game {
 
@@ -347,7 +349,12 @@ void InGameMenu::HandleInputA(PopupWindow& window) {
     case 2: return SystemMenu(window, d);
     case 3: return Options(window, d);
     case 4: return MapView(d);
+    case 6: return ActorPage(window, d);
+    case 7: return Selector(d);
     case 8: return NoticeWindow(d);
+    case 10: return BuildingPage(window, d);
+    case 11: return Information(d);
+    case 12: return DevelopmentList(d);
     default: return;
   }
 }
