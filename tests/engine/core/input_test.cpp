@@ -124,13 +124,13 @@ TEST_F(InputFeedTest, WheelBecomesAPinchThatEndsHalfASecondAfterTheLastStep) {
 
 TEST_F(InputFeedTest, ANarrowerPinchSpreadKeepsTheSecondFingerOnAPhoneSizedScreen) {
   feed.SetPinchSpread(120, 48);
-  feed.Wheel(2, 240, 280, 1000);
+  feed.Wheel(2, 240, 40, 1000);
   Frame(1000);
   ASSERT_EQ(Input::TouchCount(), 2);
-  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{360, 280}));
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{360, 60}));
   Frame(1050);
-  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{456, 280}));  // inside a 480-wide screen
-  feed.Wheel(-3, 240, 280, 1100);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{456, 60}));  // inside a 480-wide screen
+  feed.Wheel(-3, 240, 40, 1100);
   Frame(1100);
-  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{312, 280}));
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{312, 60}));
 }
