@@ -14,7 +14,7 @@ export SDL_AUDIODRIVER
 "$game" --headless --check-art --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$script" --lang "$lang" \
   > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
 fail() { echo "map screen $lang: $1"; cat "$dir/run.txt"; exit 1; }
-grep -q "title: map 0 started" "$dir/home/state/vmf.log" || fail "the tap started no map"
+grep -q "menu: new game on map 0 in slot 0" "$dir/home/state/vmf.log" || fail "the title started no map"
 grep -q "^missing art: 0$" "$dir/run.txt" || fail "pictures missing: $(grep -c 'MISSING ART' "$dir/home/state/vmf.log")"
 for shot in "$dir"/shots/*.png; do
   name=$(basename "$shot" .png)
