@@ -7,8 +7,8 @@
 // mouse button 0, the mouse position and the pointer GUI events.
 //
 // The wheel becomes a two-finger pinch while no finger is down: fingers 0 and 1 go down 500 pixels
-// apart, each wheel step moves finger 1 by 200 pixels (never left of finger 0), and both lift half a
-// second after the last step. Each step is also a GUI scroll event at the pointer.
+// apart, each wheel step moves finger 1 by 200 pixels (never left of finger 0; a host may set a
+// smaller spread), and both lift half a second after the last step. Each step is also a GUI scroll event at the pointer.
 #pragma once
 
 #include <cstdint>
