@@ -7,6 +7,12 @@
 #include <string>
 
 #include "engine/core/url_opener.h"
+#include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/app/message_dialog.h"
+#include "framework/base/main_thread_request.h"
+#include "framework/platform/platform_bridge.h"
+#include "framework/text/language.h"
 #include "native/native_entries.h"
 #include "runtime/exceptions.h"
 
@@ -85,6 +91,53 @@ void NativePlugin::AdInterstitialCreate(const rt::String& unitId) {
 }
 int32_t NativePlugin::AdInterstitialGetState() { return Desktop().AdInterstitialGetState(); }
 void NativePlugin::AdInterstitialStart() { Desktop().AdInterstitialStart(); }
+
+void NativePlugin::ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode,
+                                 const rt::String& first, const rt::String& second, int32_t maxLength) {
+  if (Config::InAppTextEntry) {
+    if (auto core = AppCore::get_Instance()) core->OpenTextEntry(title, text, nullptr, first, second);
+    return;
+  }
+  if (Config::PlatformCode != 3 || Config::OffDevice) return;
+  const std::string t = title.IsNull() ? std::string() : title.ToUtf8();
+  const std::string d = text.IsNull() ? std::string() : text.ToUtf8();
+  native::Entries().TextPanelShow(t.c_str(), d.c_str(), mode, maxLength, Language::IsPrimary());
+}
+
+bool NativePlugin::IsTextPanelDone() {
+  if (Config::InAppTextEntry) {
+    auto core = AppCore::get_Instance();
+    return !core || core->CloseTextEntryIfOpen();
+  }
+  if (Config::PlatformCode != 3) return true;
+  return Config::OffDevice || native::Entries().TextPanelButtonPressed();
+}
+
+rt::Array<rt::String> NativePlugin::GetTextPanelResult() {
+  if (Config::InAppTextEntry) {
+    auto core = AppCore::get_Instance();
+    if (!core || core->get_TextEntryState() != 1) return {rt::String(), rt::String()};
+    const rt::String t = core->get_TextEntryTarget();
+    return {t, t};
+  }
+  if (Config::OffDevice) {
+    auto box = [](const rt::String& s) { return s.IsNull() ? nullptr : rt::Ref<rt::Object>(rt::BoxValue(s)); };
+    const rt::Array<rt::Ref<rt::Object>> values{box(PlatformBridge::kTextPanelRequest), box(PlatformBridge::textPanelTitle),
+                                                box(PlatformBridge::textPanelText), box(PlatformBridge::textPanelOkLabel),
+                                                box(PlatformBridge::textPanelCancelLabel)};
+    if (PlatformBridge::DesktopRequest) return PlatformBridge::DesktopRequest(values);
+    const rt::Array<rt::String> answer = MainThreadRequest::Run(values);
+    // No desktop tool: as if the entry were cancelled.
+    return answer.IsNull() ? rt::Array<rt::String>{rt::String(), rt::String()} : answer;
+  }
+  if (Config::PlatformCode != 3) {
+    auto dialog = rt::New<MessageDialog>(0, kOtherPlatformTitle);
+    dialog->SetText(kOtherPlatformMessage);
+    dialog->Show();
+  }
+  const rt::String t = native::TakeText(native::Entries().TextPanelGetResult());
+  return {t, t};
+}
 
 void NativePlugin::OpenStorePage(const rt::String& appId) {
   const std::string id = appId.IsNull() ? std::string() : appId.ToUtf8();

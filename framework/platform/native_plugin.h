@@ -1,7 +1,6 @@
 // A scripted native side for tests and harnesses. Installing one installs a native entry table
 // (native/native_entries.h) whose entries below forward to it; every other entry, and each method
-// a script leaves alone, answers as the desktop plugin does. The text-entry panel is still
-// answered here until the native panel arrives.
+// a script leaves alone, answers as the desktop plugin does.
 #pragma once
 
 #include <cstdint>
@@ -21,15 +20,15 @@ class NativePlugin {
   // Null restores the desktop default and its entry table.
   static void Install(std::shared_ptr<NativePlugin> plugin);
 
-  // Text-entry panel. The desktop has no panel: it reports the first button at once, with the
-  // default text as the entry.
-  virtual void ShowTextPanel(const rt::String& /*title*/, const rt::String& text, int32_t /*mode*/,
-                             const rt::String& /*first*/, const rt::String& /*second*/, int32_t /*maxLength*/) {
-    panelText_ = text;
-  }
-  virtual bool IsTextPanelDone() { return true; }
+  // Text-entry panel: the core's in-game entry with Config::InAppTextEntry, the desktop tool off
+  // the device, else the plugin's panel drawn over the game. Main thread.
+  virtual void ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode, const rt::String& first,
+                             const rt::String& second, int32_t maxLength);
+  virtual bool IsTextPanelDone();
   // {non-null when the first button was pressed, the entered text}.
-  virtual rt::Array<rt::String> GetTextPanelResult() { return {rt::String::Empty(), panelText_}; }
+  virtual rt::Array<rt::String> GetTextPanelResult();
+  static constexpr const char* kOtherPlatformTitle = "Text entry";
+  static constexpr const char* kOtherPlatformMessage = "This platform has no text panel.";
 
   // The device log.
   virtual void Log(const rt::String& text);
@@ -63,8 +62,6 @@ class NativePlugin {
   virtual int32_t AdInterstitialGetState();
   virtual void AdInterstitialStart();
 
- private:
-  rt::String panelText_ = rt::String::Empty();
 };
 
 }  // namespace vmf

@@ -144,6 +144,12 @@ bool PlatformBridge::QueryRectB(const rt::String& name, const rt::Array<uint8_t>
 
 void PlatformBridge::ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode,
                                    const rt::String& first, const rt::String& second, int32_t maxLength) {
+  textPanelTitle = title;
+  textPanelText = text;
+  textPanelMode = mode;
+  textPanelOkLabel = first;
+  textPanelCancelLabel = second;
+  textPanelMaxLength = maxLength;
   OnMain<bool>([=] {
     NativePlugin::Current()->ShowTextPanel(title, text, mode, first, second, maxLength);
     return true;
