@@ -20,6 +20,7 @@ namespace vmf {
 
 namespace {
 std::mutex g_mu;
+bool g_scripted = false;
 std::shared_ptr<NativePlugin>& Slot() {
   static std::shared_ptr<NativePlugin> plugin = std::make_shared<NativePlugin>();
   return plugin;
@@ -158,9 +159,15 @@ std::shared_ptr<NativePlugin> NativePlugin::Current() {
   return Slot();
 }
 
+bool NativePlugin::IsScripted() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return g_scripted;
+}
+
 void NativePlugin::Install(std::shared_ptr<NativePlugin> plugin) {
   std::lock_guard<std::mutex> lock(g_mu);
   native::Install(plugin ? &ForwardingTable() : nullptr);
+  g_scripted = plugin != nullptr;
   Slot() = plugin ? std::move(plugin) : std::make_shared<NativePlugin>();
 }
 

@@ -19,6 +19,8 @@ class NativePlugin {
   static std::shared_ptr<NativePlugin> Current();
   // Null restores the desktop default and its entry table.
   static void Install(std::shared_ptr<NativePlugin> plugin);
+  // Whether a scripted side is installed (not the desktop default).
+  static bool IsScripted();
 
   // Text-entry panel: the core's in-game entry with Config::InAppTextEntry, the desktop tool off
   // the device, else the plugin's panel drawn over the game. Main thread.

@@ -166,12 +166,16 @@ rt::Array<rt::String> PlatformBridge::GetTextPanelResult() {
 
 rt::Array<rt::String> PlatformBridge::QueryTextPanel(const rt::String& /*title*/, const rt::String& defaultText) {
   return OnMain<rt::Array<rt::String>>([defaultText] {
-    auto plugin = NativePlugin::Current();
-    plugin->ShowTextPanel(nullptr, defaultText, 2, nullptr, nullptr, 0);
-    return plugin->GetTextPanelResult();
+    if (auto core = AppCore::get_Instance()) core->TakeSceneStack();
+    // A scripted native side may answer at once; the plugin's panel answers only in later frames.
+    if (NativePlugin::IsScripted()) {
+      auto plugin = NativePlugin::Current();
+      plugin->ShowTextPanel(nullptr, defaultText, 2, nullptr, nullptr, 0);
+      return plugin->GetTextPanelResult();
+    }
+    throw rt::InvalidOperationException(Config::InAppTextEntry ? kNoBlockingInGameEntry : kNoBlockingPanel);
   });
 }
-
 
 rt::Array<float> PlatformBridge::MeasureText(const rt::String& text, int32_t size) {
   rt::Array<float> r(2);

@@ -295,7 +295,11 @@ class PlatformBridge {
   static bool IsTextPanelDone();
   static rt::Array<rt::String> GetTextPanelResult();
   // Waiting query carrying the default text; the title is not used.
+  // The plugin's panel has no blocking form: without a scripted native side it raises the
+  // invalid-operation failure.
   static rt::Array<rt::String> QueryTextPanel(const rt::String& title, const rt::String& defaultText);
+  static constexpr const char* kNoBlockingInGameEntry = "text entry: the in-game entry cannot be waited for";
+  static constexpr const char* kNoBlockingPanel = "text entry: the text panel cannot be waited for";
 
   static bool IsSocialAuthenticated();
   static bool IsSplashClosed();
