@@ -120,6 +120,8 @@ void TextInputDialog::CommandAction(const rt::Ref<EntryCommand>& command, int32_
   if (kind == 1) {
     if (command && command.Get() == okCommand_.Get()) {
       std::u16string text(field && !field->text.IsNull() ? field->text.View() : std::u16string_view());
+      // The panel ends every answer with the mark; the comparison and the clean-up are of the text.
+      while (!text.empty() && text.back() == kEndMark) text.pop_back();
       for (char16_t& c : text)
         if (c == u'\n') c = u' ';
       if (trim_) {
@@ -131,8 +133,7 @@ void TextInputDialog::CommandAction(const rt::Ref<EntryCommand>& command, int32_
       if (rt::String(text) == initialText_) {
         result_ = defaultText_;
       } else {
-        // The panel's answer already ends with the mark; a second one would reach the caller.
-        if (text.empty() || text.back() != kEndMark) text.push_back(kEndMark);
+        text.push_back(kEndMark);
         if (!keepEndMark_)
           while (!text.empty() && text.back() == kEndMark) text.pop_back();
         result_ = rt::String(text);
