@@ -1,6 +1,6 @@
 // Entry points with fixed answers: the inert entries, the ad entries (no ad SDK is compiled in;
-// each writes its one line to the device log), and the language panel, start-up movie, web view and
-// sharing, which answer as if nothing were shown until those features arrive.
+// each writes its one line to the device log), and the language panel, start-up movie and sharing,
+// which answer as if nothing were shown until those features arrive.
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -30,13 +30,6 @@ char* NativeLanguagePanelGetUrl() { return HeapText(""); }
 char* NativeLanguagePanelGetWork() { return HeapText(""); }
 int32_t NativeSplashShow() { return 0; }
 bool NativeSplashIsClosed() { return true; }
-void NativeWebViewCreate(const uint8_t*, int32_t) {}
-void NativeWebViewSetRect(int32_t, int32_t, int32_t, int32_t) {}
-void NativeWebViewLoadUrl(const char*) {}
-void NativeWebViewDispose() {}
-bool NativeWebViewIsVisible() { return false; }
-void NativeWebViewSetVisible(bool) {}
-void NativeOpenUrlInBrowserSession(const char*) {}
 void NativeShareText(const char*, const char*) {}
 void NativeShareImageAndText(const char*, const char*, const char*) {}
 int32_t NativeSaveImageToPhotos(const char*, const uint8_t*, int32_t) { return 0; }
