@@ -2,8 +2,11 @@
 // it, and the stub answers false.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/url_opener.h"
 #include "engine/gfx/image_codec.h"
+#include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/media/pixel_image.h"
 #include "framework/platform/web_view_bridge.h"
@@ -76,6 +79,29 @@ TEST_F(WebViewBridgeTest, OffTheDeviceAndTheStubReachNothing) {
   WebViewStub::LoadUrl("http://x.invalid/");
   EXPECT_FALSE(WebViewStub::IsVisible());
   EXPECT_TRUE(WebViewBridge::Calls().empty());
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST(WebViewCloseImage, TheSystemPacksCloseCrossIsSentWhole) {
+  auto core = rt::New<AppCore>();
+  AppCore::SetInstance(core);
+  core->Awake();
+  const std::vector<uint8_t> png = WebViewBridge::CloseImagePng();
+  AppCore::SetInstance(nullptr);
+  ASSERT_FALSE(png.empty());
+  const engine::RgbaImage image = engine::DecodeImage(png);
+  ASSERT_EQ(image.width, 44);
+  ASSERT_EQ(image.height, 44);
+  EXPECT_EQ(image.Argb(0, 0) >> 24, 0u);               // outside the disc
+  EXPECT_EQ(image.Argb(21, 21) & 0xFFFFFFu, 0xFFFFFFu);  // the cross's centre
+  EXPECT_LT(image.Argb(21, 6) & 0xFFu, 0x60u);            // the dark disc above it
+  EXPECT_GT(image.Argb(21, 6) >> 24, 0xC0u);
+  if (const char* dump = std::getenv("VMF_DUMP_CLOSE_IMAGE")) engine::WritePngFile(dump, image);
 }
 
 }  // namespace
