@@ -52,8 +52,14 @@ int32_t PlatformBridge::ShowNativeAlert(int32_t type, const rt::String& title, c
 
 namespace vmf {
 
-void PlatformBridge::PostAlertClosure(const rt::String& a, const rt::String& b, const rt::String& c) {
-  ShowNativeAlert(0, a, b, c);
+// The phone's notice has no form here: only the dialog prelude runs.
+void PlatformBridge::PostAlertClosure(const rt::String& /*a*/, const rt::String& /*b*/, const rt::String& /*c*/) {
+  auto core = AppCore::get_Instance();
+  if (!core) return;
+  if (core->IsMainThread())
+    core->TakeSceneStack();
+  else
+    core->RunOnMainThread([core] { core->TakeSceneStack(); }, true);
 }
 
 bool PlatformBridge::IsFullScreen() { return FullScreenRequested.load(); }

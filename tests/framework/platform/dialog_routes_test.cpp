@@ -58,6 +58,9 @@ TEST_F(DialogRoutes, OnTheDeviceTheChosenButtonIsTheAnswer) {
     EXPECT_EQ(PlatformBridge::ShowNativeAlert(c.type, "Title", "Message", "a|b"), c.result) << c.type;
   }
   EXPECT_EQ(boxes_.size(), 6u);  // type 9 shows nothing
+  // A notice shows nothing on this platform.
+  PlatformBridge::PostAlertClosure("Notice", "Text", "OK");
+  EXPECT_EQ(boxes_.size(), 6u);
 }
 
 TEST_F(DialogRoutes, InGameDialogsAnswerMinusOneWithoutAnyCall) {
