@@ -1,5 +1,5 @@
 // Entry points with fixed answers: the inert entries, the ad entries (no ad SDK is compiled in;
-// each writes its one line to the device log), and the language panel, start-up movie and sharing,
+// each writes its one line to the device log), and the language panel and sharing,
 // which answer as if nothing were shown until those features arrive.
 #include <cstdlib>
 #include <mutex>
@@ -28,8 +28,6 @@ bool NativeLanguagePanelButtonPressed() { return false; }
 int32_t NativeLanguagePanelGetResult() { return -1; }
 char* NativeLanguagePanelGetUrl() { return HeapText(""); }
 char* NativeLanguagePanelGetWork() { return HeapText(""); }
-int32_t NativeSplashShow() { return 0; }
-bool NativeSplashIsClosed() { return true; }
 void NativeShareText(const char*, const char*) {}
 void NativeShareImageAndText(const char*, const char*, const char*) {}
 int32_t NativeSaveImageToPhotos(const char*, const uint8_t*, int32_t) { return 0; }

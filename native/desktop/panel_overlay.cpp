@@ -9,6 +9,7 @@
 #include "engine/core/screen.h"
 #include "engine/gfx/gui.h"
 #include "engine/gfx/gui_style.h"
+#include "native/desktop/splash.h"
 #include "native/desktop/text_panel.h"
 
 namespace native::desktop {
@@ -220,7 +221,11 @@ void InstallPanelOverlay() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  engine::FrameDriver::SetOverlay(DrawPanelOverlay);
+  // The start-up logo lies over the game, the panels over both.
+  engine::FrameDriver::SetOverlay([] {
+    DrawSplashOverlay();
+    DrawPanelOverlay();
+  });
 }
 
 }  // namespace native::desktop
