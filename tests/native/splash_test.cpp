@@ -5,8 +5,11 @@
 #include <set>
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/core/resources.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/gfx/gui.h"
 #include "engine/gfx/image_codec.h"
 #include "native/desktop/desktop_plugin.h"
 #include "native/desktop/splash.h"
@@ -181,6 +184,48 @@ TEST_F(SplashRun, ShowAgainAfterClosingRunsAgain) {
   EXPECT_FALSE(NativeSplashIsClosed());
   AdvanceSplash(201 * kSplashTickMicros);
   EXPECT_EQ(CurrentSplash().phase, SplashPhase::kFadeIn);
+}
+
+// Through the entry points and the overlay's passes, on the engine's frame time: the repaint
+// pass ticks, a lifted pointer ends the logo and no pointer event reaches the game below.
+TEST_F(SplashRun, OverlayTicksOnFrameTimeAndTakesTouches) {
+  WriteLogo();
+  engine::Time::ResetForTests();
+  auto pass = [](engine::EventType type, int64_t now) {
+    engine::Event e;
+    e.type = type;
+    engine::Time::BeginFrame(now);
+    engine::Event::SetCurrent(&e);
+    engine::Gui::BeginPass();
+    DrawSplashOverlay();
+    engine::Gui::EndPass();
+    engine::Event::SetCurrent(nullptr);
+    return e.type;
+  };
+  pass(engine::EventType::Repaint, 1'000'000);
+  EXPECT_EQ(NativeSplashShow(), 3);
+  EXPECT_EQ(NativeSplashShow(), 0);
+  pass(engine::EventType::Repaint, 1'000'000 + 20 * kSplashTickMicros);
+  EXPECT_EQ(CurrentSplash().phase, SplashPhase::kHold);
+  EXPECT_TRUE(CurrentSplash().logoLoaded);
+  EXPECT_EQ(pass(engine::EventType::MouseDown, 1'000'000 + 20 * kSplashTickMicros), engine::EventType::Used);
+  EXPECT_EQ(CurrentSplash().phase, SplashPhase::kHold);
+  EXPECT_EQ(pass(engine::EventType::MouseUp, 1'000'000 + 20 * kSplashTickMicros), engine::EventType::Used);
+  EXPECT_EQ(CurrentSplash().phase, SplashPhase::kFinished);
+  EXPECT_FALSE(NativeSplashIsClosed());
+  pass(engine::EventType::Repaint, 1'000'000 + 21 * kSplashTickMicros);
+  EXPECT_TRUE(NativeSplashIsClosed());
+  EXPECT_EQ(pass(engine::EventType::MouseUp, 1'000'000 + 22 * kSplashTickMicros), engine::EventType::MouseUp);
+  engine::Time::ResetForTests();
+}
+
+// The shipped logo decodes to the square picture the uses row names.
+TEST(SplashLogo, ShippedPictureDecodes) {
+  std::ifstream in(std::string(VMF_SOURCE_DIR) + "/data/assets/LaunchLogo.png", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const engine::RgbaImage img = engine::DecodePng(bytes);
+  EXPECT_EQ(img.width, 128);
+  EXPECT_EQ(img.height, 128);
 }
 
 }  // namespace
