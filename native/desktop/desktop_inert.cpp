@@ -1,5 +1,5 @@
 // Entry points with fixed answers: the inert entries, the ad entries (no ad SDK is compiled in;
-// each writes its one line to the device log), and the language panel and sharing,
+// each writes its one line to the device log), and sharing,
 // which answer as if nothing were shown until those features arrive.
 #include <cstdlib>
 #include <mutex>
@@ -23,11 +23,6 @@ using native::desktop::HeapText;
 
 extern "C" {
 
-void NativeLanguagePanelShow(const char*, int32_t, const char*, int32_t, bool) {}
-bool NativeLanguagePanelButtonPressed() { return false; }
-int32_t NativeLanguagePanelGetResult() { return -1; }
-char* NativeLanguagePanelGetUrl() { return HeapText(""); }
-char* NativeLanguagePanelGetWork() { return HeapText(""); }
 void NativeShareText(const char*, const char*) {}
 void NativeShareImageAndText(const char*, const char*, const char*) {}
 int32_t NativeSaveImageToPhotos(const char*, const uint8_t*, int32_t) { return 0; }
