@@ -8,6 +8,8 @@
 
 #include "engine/core/url_opener.h"
 #include "framework/app/app_core.h"
+#include "framework/app/choice_scene.h"
+#include "framework/app/scene_stack.h"
 #include "framework/app/config.h"
 #include "framework/app/message_dialog.h"
 #include "framework/base/main_thread_request.h"
@@ -138,6 +140,56 @@ rt::Array<rt::String> NativePlugin::GetTextPanelResult() {
   }
   const rt::String t = native::TakeText(native::Entries().TextPanelGetResult());
   return {t, t};
+}
+
+void NativePlugin::ShowLanguagePanel(const rt::Array<rt::String>& names, int32_t index, const rt::String& location,
+                                     int32_t mode) {
+  if (Config::InGameChoices) {
+    auto scene = rt::New<ChoiceScene>(names, index, location.IsNull() ? nullptr : rt::Ref<rt::Object>(rt::BoxValue(location)));
+    PlatformBridge::languageChoiceScene = scene;
+    if (SceneStack* stack = SceneStack::get_Current()) stack->PushOnMainThread(nullptr, scene);
+    return;
+  }
+  if (Config::PlatformCode != 3 || Config::OffDevice) return;
+  // The plugin splits the names at commas.
+  std::string joined;
+  for (int32_t i = 0; i < names.Length(); ++i) {
+    if (i > 0) joined += ',';
+    if (!names[i].IsNull()) joined += names[i].ToUtf8();
+  }
+  const std::string where = location.IsNull() ? std::string() : location.ToUtf8();
+  native::Entries().LanguagePanelShow(joined.c_str(), index, where.c_str(), mode, Config::DebugMode);
+}
+
+bool NativePlugin::IsLanguagePanelDone() {
+  // The choice scene covers its caller, whose update runs again only once the scene has finished.
+  if (Config::InGameChoices) return true;
+  if (Config::PlatformCode != 3) return true;
+  return Config::OffDevice || native::Entries().LanguagePanelButtonPressed();
+}
+
+rt::Array<rt::String> NativePlugin::GetLanguagePanelResult() {
+  if (Config::InGameChoices) {
+    rt::Ref<ChoiceScene> scene = PlatformBridge::languageChoiceScene;
+    if (!scene) return {rt::String(), rt::String()};
+    PlatformBridge::languageChoiceScene = nullptr;
+    return scene->get_Result();
+  }
+  const int32_t code = native::Entries().LanguagePanelGetResult();
+  rt::String url, work;
+  if (code == -2) url = native::TakeText(native::Entries().LanguagePanelGetUrl());
+  if (code == -3) work = native::TakeText(native::Entries().LanguagePanelGetWork());
+  return LanguagePanelAnswer(code, url, work);
+}
+
+rt::Array<rt::String> NativePlugin::LanguagePanelAnswer(int32_t code, const rt::String& url, const rt::String& work) {
+  if (code >= 0) return {rt::String::FromUtf8(std::to_string(code)), rt::String()};
+  switch (code) {
+    case -2: return {rt::String::FromUtf8(kLanguageAddressCode), url};
+    case -3: return {rt::String::FromUtf8(kLanguageCreateCode), work};
+    case -4: return {rt::String::FromUtf8(kLanguageReadFirstCode), rt::String()};
+    default: return {rt::String(), rt::String()};
+  }
 }
 
 void NativePlugin::OpenStorePage(const rt::String& appId) {

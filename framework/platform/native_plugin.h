@@ -33,6 +33,18 @@ class NativePlugin {
   static constexpr const char* kOtherPlatformMessage = "This platform has no text panel.";
 
   // The device log.
+  // The language-pack panel: the in-game choice scene (Config::InGameChoices), the plugin's panel
+  // on the device, else nothing; the answer is {code, value} (LanguagePanelAnswer).
+  virtual void ShowLanguagePanel(const rt::Array<rt::String>& names, int32_t index, const rt::String& location,
+                                 int32_t mode);
+  virtual bool IsLanguagePanelDone();
+  virtual rt::Array<rt::String> GetLanguagePanelResult();
+  // A row n: {"n", null}; an address -2: {"-1", address}; a pack to create -3: {"-2", language};
+  // read first -4: {"-3", null}; any other negative code: {null, null}.
+  static rt::Array<rt::String> LanguagePanelAnswer(int32_t code, const rt::String& url, const rt::String& work);
+  static constexpr const char* kLanguageAddressCode = "-1";
+  static constexpr const char* kLanguageCreateCode = "-2";
+  static constexpr const char* kLanguageReadFirstCode = "-3";
   virtual void Log(const rt::String& text);
   virtual bool IsSocialAuthenticated();
   virtual bool IsSplashClosed();

@@ -156,6 +156,24 @@ void PlatformBridge::ShowTextPanel(const rt::String& title, const rt::String& te
   });
 }
 
+void PlatformBridge::ShowLanguagePanel(const rt::Array<rt::String>& names, int32_t index, const rt::String& location,
+                                       int32_t mode) {
+  OnMain<bool>([=] {
+    if (auto core = AppCore::get_Instance()) core->TakeSceneStack();
+    NativePlugin::Current()->ShowLanguagePanel(names, index, location, mode);
+    return true;
+  });
+  Language::StorePackCount();
+}
+
+bool PlatformBridge::IsLanguagePanelDone() {
+  return OnMain<bool>([] { return NativePlugin::Current()->IsLanguagePanelDone(); });
+}
+
+rt::Array<rt::String> PlatformBridge::GetLanguagePanelResult() {
+  return OnMain<rt::Array<rt::String>>([] { return NativePlugin::Current()->GetLanguagePanelResult(); });
+}
+
 bool PlatformBridge::IsTextPanelDone() {
   return OnMain<bool>([] { return NativePlugin::Current()->IsTextPanelDone(); });
 }

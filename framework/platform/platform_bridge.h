@@ -26,6 +26,7 @@ namespace vmf {
 
 class AppCore;
 class PixelImage;
+class ChoiceScene;
 
 // A keyed record's value: none, a 32-bit integer, a text or a byte array.
 struct KeyedValue {
@@ -294,6 +295,13 @@ class PlatformBridge {
   static inline int32_t textPanelMode = 0, textPanelMaxLength = 0;
   static bool IsTextPanelDone();
   static rt::Array<rt::String> GetTextPanelResult();
+  // The language-pack panel; the answer is read once, after IsLanguagePanelDone.
+  static void ShowLanguagePanel(const rt::Array<rt::String>& names, int32_t index, const rt::String& location,
+                                int32_t mode);
+  static bool IsLanguagePanelDone();
+  static rt::Array<rt::String> GetLanguagePanelResult();
+  // The in-game language choice while it is open (main thread only).
+  static inline rt::Ref<ChoiceScene> languageChoiceScene;
   // Waiting query carrying the default text; the title is not used.
   // The plugin's panel has no blocking form: without a scripted native side it raises the
   // invalid-operation failure.
