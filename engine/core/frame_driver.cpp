@@ -26,6 +26,11 @@ HookPair& RenderHooks() {
   return hooks;
 }
 
+std::function<void()>& OverlayGui() {
+  static std::function<void()> f;
+  return f;
+}
+
 std::function<void()>& FirstScene() {
   static std::function<void()> f;
   return f;
@@ -82,6 +87,13 @@ void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
     Event::SetCurrent(&e);
     if (PassHooks().first) PassHooks().first();
     Each("GUI", true, [](Behaviour& b) { b.OnGUI(); });
+    if (OverlayGui()) {
+      try {
+        OverlayGui()();
+      } catch (const std::exception& e) {
+        rt::ErrorLog(rt::String::FromUtf8(std::string("overlay GUI failed: ") + e.what()));
+      }
+    }
     if (PassHooks().second) PassHooks().second();
   }
   Event::SetCurrent(nullptr);
@@ -91,6 +103,8 @@ void FrameDriver::RunFrame(int64_t nowMicros, InputFeed& input) {
 void FrameDriver::SetGuiPassHooks(std::function<void()> begin, std::function<void()> end) {
   PassHooks() = HookPair{std::move(begin), std::move(end)};
 }
+
+void FrameDriver::SetOverlay(std::function<void()> gui) { OverlayGui() = std::move(gui); }
 
 void FrameDriver::SetRenderHooks(std::function<void()> begin, std::function<void()> render) {
   RenderHooks() = HookPair{std::move(begin), std::move(render)};

@@ -23,6 +23,9 @@ class FrameDriver {
 
   // Called around every GUI pass (the immediate GUI keeps per-pass state); empty by default.
   static void SetGuiPassHooks(std::function<void()> begin, std::function<void()> end);
+  // The platform layer's overlay: its GUI runs in every pass after every behaviour's, so it is
+  // drawn over the frame and sees the input the game's own controls left. Null removes it.
+  static void SetOverlay(std::function<void()> gui);
   // The renderer's part of a frame: `begin` before any message of the frame, `render` after late
   // update and before the GUI passes (the cameras draw there). Empty by default.
   static void SetRenderHooks(std::function<void()> begin, std::function<void()> render);

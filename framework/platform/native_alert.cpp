@@ -1,41 +1,65 @@
-#include "engine/core/message_box.h"
-#include "engine/core/screen.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
+#include "framework/base/main_thread_request.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/text/language.h"
+#include "native/native_entries.h"
+#include "runtime/exceptions.h"
+#include "runtime/number.h"
 
 namespace vmf {
 
 namespace {
 
-std::vector<engine::MessageBoxButton> ButtonsFor(int32_t type) {
-  auto b = [](const char* label, int32_t result) {
-    return engine::MessageBoxButton{Language::Translate(label, 1), result};
-  };
-  if (type >= 0 && type <= 2) return {b("OK", 1)};
-  if (type == 3) return {b("No", 8), b("Yes", 4)};
-  if (type == 4) return {b("No", 8), b("Cancel", 2), b("Yes", 4)};
-  return {};
+rt::Ref<rt::Object> Box(const rt::String& s) { return s.IsNull() ? nullptr : rt::Ref<rt::Object>(rt::BoxValue(s)); }
+
+std::string Utf8(const rt::String& s) { return s.IsNull() ? std::string() : s.ToUtf8(); }
+
+rt::Array<rt::String> Ask(const rt::Array<rt::Ref<rt::Object>>& values) {
+  return PlatformBridge::DesktopRequest ? PlatformBridge::DesktopRequest(values) : MainThreadRequest::Run(values);
+}
+
+// The native dialog is the engine's modal box, so its result is there as soon as the show returns.
+int32_t ShowOnDevice(int32_t type, const rt::String& title, const rt::String& message) {
+  const NativeEntries& native = native::Entries();
+  native.DialogShow(type, Utf8(title).c_str(), Utf8(message).c_str(), Language::IsPrimary());
+  return native.DialogGetResult();
 }
 
 }  // namespace
 
 int32_t PlatformBridge::ShowNativeAlert(int32_t type, const rt::String& title, const rt::String& message,
-                                        const rt::String& /*labels*/) {
-  if (Config::InGameDialogs) return -1;
-  auto show = [=] { return engine::MessageBox::Show(title, message, ButtonsFor(type)); };
+                                        const rt::String& labels) {
+  auto work = [=]() -> int32_t {
+    if (auto core = AppCore::get_Instance()) core->TakeSceneStack();
+    if (Config::InGameDialogs) return -1;
+    if (Config::OffDevice) {
+      rt::Array<rt::String> answer = Ask({Box(kAlertRequest), rt::BoxValue(type), Box(title), Box(message), Box(labels)});
+      if (answer.IsNull()) answer = Ask({Box(kAlertRequest), rt::BoxValue(type), Box(title), Box(message)});
+      // A desktop without the dialog tool still answers, with the box the device shows.
+      if (answer.IsNull() && !DesktopRequest) return ShowOnDevice(type, title, message);
+      if (answer.IsNull() || answer.Length() == 0) rt::ThrowNullReference();
+      return rt::ParseInt32(answer[0]);
+    }
+    return ShowOnDevice(type, title, message);
+  };
   auto core = AppCore::get_Instance();
-  if (!core || core->IsMainThread()) return show();
-  return rt::Unbox<int32_t>(core->InvokeOnMainThread([show] { return rt::BoxValue(show()); }, true));
+  if (!core || core->IsMainThread()) return work();
+  return rt::Unbox<int32_t>(core->InvokeOnMainThread([work] { return rt::BoxValue(work()); }, true));
 }
 
 }  // namespace vmf
 
 namespace vmf {
 
-void PlatformBridge::PostAlertClosure(const rt::String& a, const rt::String& b, const rt::String& c) {
-  ShowNativeAlert(0, a, b, c);
+// The phone's notice has no form here: only the dialog prelude runs.
+void PlatformBridge::PostAlertClosure(const rt::String& /*a*/, const rt::String& /*b*/, const rt::String& /*c*/) {
+  auto core = AppCore::get_Instance();
+  if (!core) return;
+  if (core->IsMainThread())
+    core->TakeSceneStack();
+  else
+    core->RunOnMainThread([core] { core->TakeSceneStack(); }, true);
 }
 
 bool PlatformBridge::IsFullScreen() { return FullScreenRequested.load(); }

@@ -7,6 +7,14 @@
 #include <string>
 
 #include "engine/core/url_opener.h"
+#include "framework/app/app_core.h"
+#include "framework/app/choice_scene.h"
+#include "framework/app/scene_stack.h"
+#include "framework/app/config.h"
+#include "framework/app/message_dialog.h"
+#include "framework/base/main_thread_request.h"
+#include "framework/platform/platform_bridge.h"
+#include "framework/text/language.h"
 #include "native/native_entries.h"
 #include "runtime/exceptions.h"
 
@@ -14,6 +22,7 @@ namespace vmf {
 
 namespace {
 std::mutex g_mu;
+bool g_scripted = false;
 std::shared_ptr<NativePlugin>& Slot() {
   static std::shared_ptr<NativePlugin> plugin = std::make_shared<NativePlugin>();
   return plugin;
@@ -86,6 +95,103 @@ void NativePlugin::AdInterstitialCreate(const rt::String& unitId) {
 int32_t NativePlugin::AdInterstitialGetState() { return Desktop().AdInterstitialGetState(); }
 void NativePlugin::AdInterstitialStart() { Desktop().AdInterstitialStart(); }
 
+void NativePlugin::ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode,
+                                 const rt::String& first, const rt::String& second, int32_t maxLength) {
+  if (Config::InAppTextEntry) {
+    if (auto core = AppCore::get_Instance()) core->OpenTextEntry(title, text, nullptr, first, second);
+    return;
+  }
+  if (Config::PlatformCode != 3 || Config::OffDevice) return;
+  const std::string t = title.IsNull() ? std::string() : title.ToUtf8();
+  const std::string d = text.IsNull() ? std::string() : text.ToUtf8();
+  native::Entries().TextPanelShow(t.c_str(), d.c_str(), mode, maxLength, Language::IsPrimary());
+}
+
+bool NativePlugin::IsTextPanelDone() {
+  if (Config::InAppTextEntry) {
+    auto core = AppCore::get_Instance();
+    return !core || core->CloseTextEntryIfOpen();
+  }
+  if (Config::PlatformCode != 3) return true;
+  return Config::OffDevice || native::Entries().TextPanelButtonPressed();
+}
+
+rt::Array<rt::String> NativePlugin::GetTextPanelResult() {
+  if (Config::InAppTextEntry) {
+    auto core = AppCore::get_Instance();
+    if (!core || core->get_TextEntryState() != 1) return {rt::String(), rt::String()};
+    const rt::String t = core->get_TextEntryTarget();
+    return {t, t};
+  }
+  if (Config::OffDevice) {
+    auto box = [](const rt::String& s) { return s.IsNull() ? nullptr : rt::Ref<rt::Object>(rt::BoxValue(s)); };
+    const rt::Array<rt::Ref<rt::Object>> values{box(PlatformBridge::kTextPanelRequest), box(PlatformBridge::textPanelTitle),
+                                                box(PlatformBridge::textPanelText), box(PlatformBridge::textPanelOkLabel),
+                                                box(PlatformBridge::textPanelCancelLabel)};
+    if (PlatformBridge::DesktopRequest) return PlatformBridge::DesktopRequest(values);
+    const rt::Array<rt::String> answer = MainThreadRequest::Run(values);
+    // No desktop tool: as if the entry were cancelled.
+    return answer.IsNull() ? rt::Array<rt::String>{rt::String(), rt::String()} : answer;
+  }
+  if (Config::PlatformCode != 3) {
+    auto dialog = rt::New<MessageDialog>(0, kOtherPlatformTitle);
+    dialog->SetText(kOtherPlatformMessage);
+    dialog->Show();
+  }
+  const rt::String t = native::TakeText(native::Entries().TextPanelGetResult());
+  return {t, t};
+}
+
+void NativePlugin::ShowLanguagePanel(const rt::Array<rt::String>& names, int32_t index, const rt::String& location,
+                                     int32_t mode) {
+  if (Config::InGameChoices) {
+    auto scene = rt::New<ChoiceScene>(names, index, location.IsNull() ? nullptr : rt::Ref<rt::Object>(rt::BoxValue(location)));
+    PlatformBridge::languageChoiceScene = scene;
+    if (SceneStack* stack = SceneStack::get_Current()) stack->PushOnMainThread(nullptr, scene);
+    return;
+  }
+  if (Config::PlatformCode != 3 || Config::OffDevice) return;
+  // The plugin splits the names at commas.
+  std::string joined;
+  for (int32_t i = 0; i < names.Length(); ++i) {
+    if (i > 0) joined += ',';
+    if (!names[i].IsNull()) joined += names[i].ToUtf8();
+  }
+  const std::string where = location.IsNull() ? std::string() : location.ToUtf8();
+  native::Entries().LanguagePanelShow(joined.c_str(), index, where.c_str(), mode, Config::DebugMode);
+}
+
+bool NativePlugin::IsLanguagePanelDone() {
+  // The choice scene covers its caller, whose update runs again only once the scene has finished.
+  if (Config::InGameChoices) return true;
+  if (Config::PlatformCode != 3) return true;
+  return Config::OffDevice || native::Entries().LanguagePanelButtonPressed();
+}
+
+rt::Array<rt::String> NativePlugin::GetLanguagePanelResult() {
+  if (Config::InGameChoices) {
+    rt::Ref<ChoiceScene> scene = PlatformBridge::languageChoiceScene;
+    if (!scene) return {rt::String(), rt::String()};
+    PlatformBridge::languageChoiceScene = nullptr;
+    return scene->get_Result();
+  }
+  const int32_t code = native::Entries().LanguagePanelGetResult();
+  rt::String url, work;
+  if (code == -2) url = native::TakeText(native::Entries().LanguagePanelGetUrl());
+  if (code == -3) work = native::TakeText(native::Entries().LanguagePanelGetWork());
+  return LanguagePanelAnswer(code, url, work);
+}
+
+rt::Array<rt::String> NativePlugin::LanguagePanelAnswer(int32_t code, const rt::String& url, const rt::String& work) {
+  if (code >= 0) return {rt::String::FromUtf8(std::to_string(code)), rt::String()};
+  switch (code) {
+    case -2: return {rt::String::FromUtf8(kLanguageAddressCode), url};
+    case -3: return {rt::String::FromUtf8(kLanguageCreateCode), work};
+    case -4: return {rt::String::FromUtf8(kLanguageReadFirstCode), rt::String()};
+    default: return {rt::String(), rt::String()};
+  }
+}
+
 void NativePlugin::OpenStorePage(const rt::String& appId) {
   const std::string id = appId.IsNull() ? std::string() : appId.ToUtf8();
   bool plain = !id.empty();
@@ -105,9 +211,15 @@ std::shared_ptr<NativePlugin> NativePlugin::Current() {
   return Slot();
 }
 
+bool NativePlugin::IsScripted() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return g_scripted;
+}
+
 void NativePlugin::Install(std::shared_ptr<NativePlugin> plugin) {
   std::lock_guard<std::mutex> lock(g_mu);
   native::Install(plugin ? &ForwardingTable() : nullptr);
+  g_scripted = plugin != nullptr;
   Slot() = plugin ? std::move(plugin) : std::make_shared<NativePlugin>();
 }
 

@@ -1,7 +1,6 @@
 // A scripted native side for tests and harnesses. Installing one installs a native entry table
 // (native/native_entries.h) whose entries below forward to it; every other entry, and each method
-// a script leaves alone, answers as the desktop plugin does. The text-entry panel is still
-// answered here until the native panel arrives.
+// a script leaves alone, answers as the desktop plugin does.
 #pragma once
 
 #include <cstdint>
@@ -20,18 +19,32 @@ class NativePlugin {
   static std::shared_ptr<NativePlugin> Current();
   // Null restores the desktop default and its entry table.
   static void Install(std::shared_ptr<NativePlugin> plugin);
+  // Whether a scripted side is installed (not the desktop default).
+  static bool IsScripted();
 
-  // Text-entry panel. The desktop has no panel: it reports the first button at once, with the
-  // default text as the entry.
-  virtual void ShowTextPanel(const rt::String& /*title*/, const rt::String& text, int32_t /*mode*/,
-                             const rt::String& /*first*/, const rt::String& /*second*/, int32_t /*maxLength*/) {
-    panelText_ = text;
-  }
-  virtual bool IsTextPanelDone() { return true; }
+  // Text-entry panel: the core's in-game entry with Config::InAppTextEntry, the desktop tool off
+  // the device, else the plugin's panel drawn over the game. Main thread.
+  virtual void ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode, const rt::String& first,
+                             const rt::String& second, int32_t maxLength);
+  virtual bool IsTextPanelDone();
   // {non-null when the first button was pressed, the entered text}.
-  virtual rt::Array<rt::String> GetTextPanelResult() { return {rt::String::Empty(), panelText_}; }
+  virtual rt::Array<rt::String> GetTextPanelResult();
+  static constexpr const char* kOtherPlatformTitle = "Text entry";
+  static constexpr const char* kOtherPlatformMessage = "This platform has no text panel.";
 
   // The device log.
+  // The language-pack panel: the in-game choice scene (Config::InGameChoices), the plugin's panel
+  // on the device, else nothing; the answer is {code, value} (LanguagePanelAnswer).
+  virtual void ShowLanguagePanel(const rt::Array<rt::String>& names, int32_t index, const rt::String& location,
+                                 int32_t mode);
+  virtual bool IsLanguagePanelDone();
+  virtual rt::Array<rt::String> GetLanguagePanelResult();
+  // A row n: {"n", null}; an address -2: {"-1", address}; a pack to create -3: {"-2", language};
+  // read first -4: {"-3", null}; any other negative code: {null, null}.
+  static rt::Array<rt::String> LanguagePanelAnswer(int32_t code, const rt::String& url, const rt::String& work);
+  static constexpr const char* kLanguageAddressCode = "-1";
+  static constexpr const char* kLanguageCreateCode = "-2";
+  static constexpr const char* kLanguageReadFirstCode = "-3";
   virtual void Log(const rt::String& text);
   virtual bool IsSocialAuthenticated();
   virtual bool IsSplashClosed();
@@ -63,8 +76,6 @@ class NativePlugin {
   virtual int32_t AdInterstitialGetState();
   virtual void AdInterstitialStart();
 
- private:
-  rt::String panelText_ = rt::String::Empty();
 };
 
 }  // namespace vmf

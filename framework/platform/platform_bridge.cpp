@@ -144,10 +144,34 @@ bool PlatformBridge::QueryRectB(const rt::String& name, const rt::Array<uint8_t>
 
 void PlatformBridge::ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode,
                                    const rt::String& first, const rt::String& second, int32_t maxLength) {
+  textPanelTitle = title;
+  textPanelText = text;
+  textPanelMode = mode;
+  textPanelOkLabel = first;
+  textPanelCancelLabel = second;
+  textPanelMaxLength = maxLength;
   OnMain<bool>([=] {
     NativePlugin::Current()->ShowTextPanel(title, text, mode, first, second, maxLength);
     return true;
   });
+}
+
+void PlatformBridge::ShowLanguagePanel(const rt::Array<rt::String>& names, int32_t index, const rt::String& location,
+                                       int32_t mode) {
+  OnMain<bool>([=] {
+    if (auto core = AppCore::get_Instance()) core->TakeSceneStack();
+    NativePlugin::Current()->ShowLanguagePanel(names, index, location, mode);
+    return true;
+  });
+  Language::StorePackCount();
+}
+
+bool PlatformBridge::IsLanguagePanelDone() {
+  return OnMain<bool>([] { return NativePlugin::Current()->IsLanguagePanelDone(); });
+}
+
+rt::Array<rt::String> PlatformBridge::GetLanguagePanelResult() {
+  return OnMain<rt::Array<rt::String>>([] { return NativePlugin::Current()->GetLanguagePanelResult(); });
 }
 
 bool PlatformBridge::IsTextPanelDone() {
@@ -160,12 +184,16 @@ rt::Array<rt::String> PlatformBridge::GetTextPanelResult() {
 
 rt::Array<rt::String> PlatformBridge::QueryTextPanel(const rt::String& /*title*/, const rt::String& defaultText) {
   return OnMain<rt::Array<rt::String>>([defaultText] {
-    auto plugin = NativePlugin::Current();
-    plugin->ShowTextPanel(nullptr, defaultText, 2, nullptr, nullptr, 0);
-    return plugin->GetTextPanelResult();
+    if (auto core = AppCore::get_Instance()) core->TakeSceneStack();
+    // A scripted native side may answer at once; the plugin's panel answers only in later frames.
+    if (NativePlugin::IsScripted()) {
+      auto plugin = NativePlugin::Current();
+      plugin->ShowTextPanel(nullptr, defaultText, 2, nullptr, nullptr, 0);
+      return plugin->GetTextPanelResult();
+    }
+    throw rt::InvalidOperationException(Config::InAppTextEntry ? kNoBlockingInGameEntry : kNoBlockingPanel);
   });
 }
-
 
 rt::Array<float> PlatformBridge::MeasureText(const rt::String& text, int32_t size) {
   rt::Array<float> r(2);

@@ -26,6 +26,7 @@ namespace vmf {
 
 class AppCore;
 class PixelImage;
+class ChoiceScene;
 
 // A keyed record's value: none, a 32-bit integer, a text or a byte array.
 struct KeyedValue {
@@ -223,10 +224,16 @@ class PlatformBridge {
   static void PassThroughB() {}
   static void PassThroughC(int32_t /*index*/) {}
   // The blocking alert, shown from the main thread: 1 OK, 2 Cancel, 4 Yes, 8 No. Its buttons follow
-  // the type (0-2 OK; 3 No, Yes; 4 No, Cancel, Yes); the labels are not shown. -1 without showing
-  // anything while in-game dialogs are configured, or for a type without buttons.
+  // the type (0-2 OK; 3 No, Yes; 4 No, Cancel, Yes). -1 without showing anything while in-game
+  // dialogs are configured, or for a type without buttons. Off the device the desktop tool is asked
+  // (with the labels, then without), else the plugin's dialog.
   static int32_t ShowNativeAlert(int32_t type, const rt::String& title, const rt::String& message,
                                  const rt::String& labels);
+  // The off-device requests of the dialogs and the text panel (first value: the request name); null
+  // asks the desktop tool (MainThreadRequest). Tests put a fake here.
+  static inline std::function<rt::Array<rt::String>(const rt::Array<rt::Ref<rt::Object>>&)> DesktopRequest;
+  static constexpr const char* kAlertRequest = "alert";
+  static constexpr const char* kTextPanelRequest = "text panel";
 
   // Writes the text to the native log; the sink (tests, harnesses) sees every line instead.
   // Called directly: a poster waiting on the main thread could block a worker that logs.
@@ -283,10 +290,24 @@ class PlatformBridge {
   // The native text-entry panel. Results are {non-null for the first button, entered text}.
   static void ShowTextPanel(const rt::String& title, const rt::String& text, int32_t mode, const rt::String& first,
                             const rt::String& second, int32_t maxLength);
+  // The last panel's arguments, written on the caller's thread before the post.
+  static inline rt::String textPanelTitle, textPanelText, textPanelOkLabel, textPanelCancelLabel;
+  static inline int32_t textPanelMode = 0, textPanelMaxLength = 0;
   static bool IsTextPanelDone();
   static rt::Array<rt::String> GetTextPanelResult();
+  // The language-pack panel; the answer is read once, after IsLanguagePanelDone.
+  static void ShowLanguagePanel(const rt::Array<rt::String>& names, int32_t index, const rt::String& location,
+                                int32_t mode);
+  static bool IsLanguagePanelDone();
+  static rt::Array<rt::String> GetLanguagePanelResult();
+  // The in-game language choice while it is open (main thread only).
+  static inline rt::Ref<ChoiceScene> languageChoiceScene;
   // Waiting query carrying the default text; the title is not used.
+  // The plugin's panel has no blocking form: without a scripted native side it raises the
+  // invalid-operation failure.
   static rt::Array<rt::String> QueryTextPanel(const rt::String& title, const rt::String& defaultText);
+  static constexpr const char* kNoBlockingInGameEntry = "text entry: the in-game entry cannot be waited for";
+  static constexpr const char* kNoBlockingPanel = "text entry: the text panel cannot be waited for";
 
   static bool IsSocialAuthenticated();
   static bool IsSplashClosed();

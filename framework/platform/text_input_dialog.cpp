@@ -3,8 +3,9 @@
 #include <memory>
 
 #include "framework/app/app_core.h"
-#include "framework/app/config.h"
 #include "framework/app/text_entry_dialog.h"
+#include "framework/draw/text_style.h"
+#include "framework/input/device_screen.h"
 #include "framework/text/language.h"
 #include "runtime/clock.h"
 #include "runtime/throw.h"
@@ -13,19 +14,23 @@ namespace vmf {
 
 namespace {
 
-// Main thread only.
-rt::Ref<TextInputDialog> g_current;
-
-rt::String Tr(const rt::String& text) { return Language::Translate(text, true); }
-
 // Once per core: a test or a restarted host brings a new one.
 void HookFrameEvent(const rt::Ref<AppCore>& core) {
   static std::weak_ptr<rt::Object> hooked;
-  if (hooked.lock().get() == core.Get()) return;
+  if (!core || hooked.lock().get() == core.Get()) return;
   hooked = core->shared_from_this();
   core->add_EventHandler(FrameEventHandler([](const rt::Ref<rt::Object>&, const rt::Ref<rt::Object>&) {
     TextInputDialog::Poll();
   }));
+}
+
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == 0x3000; }
+
+std::u16string WithoutEndMarks(std::u16string_view text) {
+  std::u16string out;
+  for (char16_t c : text)
+    if (c != TextInputDialog::kEndMark) out.push_back(c);
+  return out;
 }
 
 }  // namespace
@@ -33,54 +38,122 @@ void HookFrameEvent(const rt::Ref<AppCore>& core) {
 TextInputDialog::TextInputDialog() = default;
 
 TextInputDialog::TextInputDialog(const rt::String& title, const rt::String& defaultText, int32_t maxLength,
-                                 int32_t mode, const rt::String& subtitle)
-    : title_(title), defaultText_(defaultText), maxLength_(maxLength), mode_(mode) {
+                                 int32_t mode, const rt::String& subtitle) {
+  Setup(title, defaultText, maxLength, mode, subtitle);
+}
+
+int32_t TextInputDialog::MeasureWidth(const rt::String& text) {
+  auto style = rt::New<TextStyle>();
+  const int32_t width = style->StringWidth(text);
+  style->ResetOnMainThread();
+  return width;
+}
+
+void TextInputDialog::Setup(const rt::String& title, const rt::String& defaultText, int32_t maxLength,
+                            int32_t mode, const rt::String& subtitle) {
+  title_ = title.IsNull() ? rt::String::Empty() : title;
+  defaultText_ = defaultText.IsNull() ? rt::String::Empty() : defaultText;
+  maxLength_ = maxLength;
+  mode_ = mode;
   if (!subtitle.IsNull()) subtitle_ = subtitle;
+  if (mode != 2) {
+    keepEndMark_ = false;
+    trim_ = true;
+  }
+  std::u16string sample;
+  for (int32_t i = 0; i < maxLength; ++i) sample += rt::String(kSampleCharacter).View();
+  widthLimit_ = MeasureWidth(rt::String(sample));
+  rt::String fitted = defaultText_;
+  if (!Language::IsPrimary()) {
+    const auto v = defaultText_.View();
+    size_t end = 0;
+    while (end < v.size()) {
+      const bool pair = end + 1 < v.size() && v[end] >= 0xD800 && v[end] <= 0xDBFF && v[end + 1] >= 0xDC00 &&
+                        v[end + 1] <= 0xDFFF;
+      const size_t next = end + (pair ? 2 : 1);
+      if (MeasureWidth(rt::String(v.substr(0, next))) > widthLimit_) break;
+      end = next;
+    }
+    fitted = rt::String(v.substr(0, end));
+  }
+  auto label = rt::New<EntryLabel>(title_);
+  auto entry = rt::New<EntryField>(rt::String(WithoutEndMarks(fitted.View())), maxLength);
+  entry->SetMode(mode);
+  entry->SetMaxLength(maxLength);
+  okCommand_ = rt::New<EntryCommand>(GuiDialog::kOkLabel);
+  backCommand_ = rt::New<EntryCommand>(GuiDialog::kCancelLabel);
+  initialText_ = entry->text;
+  Append(label);
+  Append(entry);
+  Append(okCommand_);
+  Append(backCommand_);
 }
 
 void TextInputDialog::Show(const rt::Ref<DeviceScreen>& owner, const TextInputCallback& callback) {
   if (!owner) rt::ThrowNullReference();
-  const rt::Ref<AppCore> core = AppCore::get_Instance();
-  if (!core) rt::ThrowNullReference();
+  owner_ = owner;
+  for (int32_t i = 0; i < 4; ++i) savedKeys_[i] = owner->GetSoftKey(i);
+  owner->SetSoftKeys(rt::String::Empty(), rt::String::Empty(), nullptr, nullptr);
+  owner->CommitSoftKeys();
+  done_.store(false, std::memory_order_release);
   callback_ = callback;
   result_ = nullptr;
-  done_.store(false, std::memory_order_release);
-  // The core draws its own entry only with the in-app switch on, as the desktop has no panel.
-  Config::InAppTextEntry = true;
-  core->OpenTextEntry(Tr(title_), defaultText_, nullptr, Tr(GuiDialog::kOkLabel), Tr(GuiDialog::kCancelLabel));
-  g_current = std::static_pointer_cast<TextInputDialog>(shared_from_this());
-  HookFrameEvent(core);
+  EntryForm::Show(maxLength_);
+  HookFrameEvent(AppCore::get_Instance());
 }
 
 rt::String TextInputDialog::ShowModal(const rt::Ref<DeviceScreen>& owner) {
-  if (!owner) rt::ThrowNullReference();
-  const rt::Ref<AppCore> core = AppCore::get_Instance();
-  if (!core) rt::ThrowNullReference();
-  if (core->IsMainThread()) rt::ThrowInvalidOperation("text input: the main thread cannot wait for its own entry");
-  core->RunOnMainThread([this, owner] { Show(owner, callback_); }, true);
-  while (!get_Done()) rt::SleepMillis(1);
+  owner_ = owner;
+  done_.store(false, std::memory_order_release);
+  while (!get_Done()) {
+    ShowBlocking();
+    if (!get_Done()) rt::SleepMillis(1);
+  }
   return result_;
 }
 
-void TextInputDialog::Poll() {
-  const rt::Ref<TextInputDialog> dialog = g_current;
-  if (!dialog) return;
-  const rt::Ref<AppCore> core = AppCore::get_Instance();
-  if (!core) return;
-  GuiDialog& entry = core->get_GuiDialog();
-  if (entry.get_Mode() == 1) return;
-  // Closed, or replaced by a choice dialog, which the entry never comes back from.
-  g_current = nullptr;
-  dialog->Take(entry.get_Mode() == 0 && entry.get_TextEntryState() == 1, entry.get_TextEntryTarget());
+void TextInputDialog::CommandAction(const rt::Ref<EntryCommand>& command, int32_t kind) {
+  if (kind != 1 && !get_Done()) {
+    Reshow();
+    return;
+  }
+  if (kind == 1) {
+    if (command && command.Get() == okCommand_.Get()) {
+      std::u16string text(field && !field->text.IsNull() ? field->text.View() : std::u16string_view());
+      // The panel ends every answer with the mark; the comparison and the clean-up are of the text.
+      while (!text.empty() && text.back() == kEndMark) text.pop_back();
+      for (char16_t& c : text)
+        if (c == u'\n') c = u' ';
+      if (trim_) {
+        size_t b = 0, e = text.size();
+        while (b < e && IsSpace(text[b])) ++b;
+        while (e > b && IsSpace(text[e - 1])) --e;
+        text = text.substr(b, e - b);
+      }
+      if (rt::String(text) == initialText_) {
+        result_ = defaultText_;
+      } else {
+        text.push_back(kEndMark);
+        if (!keepEndMark_)
+          while (!text.empty() && text.back() == kEndMark) text.pop_back();
+        result_ = rt::String(text);
+      }
+    } else {
+      result_ = nullptr;
+    }
+    done_.store(true, std::memory_order_release);
+  }
+  if (callback_) callback_(result_);
+  auto box = [](const rt::String& s) { return s.IsNull() ? nullptr : rt::BoxValue(s); };
+  if (owner_) owner_->SetSoftKeys(savedKeys_[0], savedKeys_[1], box(savedKeys_[2]), box(savedKeys_[3]));
 }
 
-rt::Ref<TextInputDialog> TextInputDialog::get_Current() { return g_current; }
+void TextInputDialog::Poll() {
+  if (get_Current()) EntryForm::get_Current()->Poll();
+}
 
-void TextInputDialog::Take(bool ok, const rt::String& text) {
-  result_ = ok ? Fit(text.IsNull() ? rt::String::Empty() : text, maxLength_) : rt::String();
-  const TextInputCallback callback = callback_;
-  done_.store(true, std::memory_order_release);
-  if (callback) callback(result_);
+rt::Ref<TextInputDialog> TextInputDialog::get_Current() {
+  return EntryForm::get_Current().As<TextInputDialog>();
 }
 
 rt::String TextInputDialog::Fit(const rt::String& text, int32_t maxLength) {

@@ -1,8 +1,7 @@
-// Stand-in of the platform bridge's web-view calls until the bridge lands: the desktop has no
-// native web view, so each call is recorded (tests read the record) and answers as a device whose
-// view was made would; opening a page in the in-app browser hands it to the desktop's browser.
-// Every call runs on the main thread, the caller waiting. The stub twins serve panels without a
-// web view: they record nothing and answer false.
+// The framework's layer over the plugin's web view: every native call runs on the main thread, the
+// caller waiting. Off the device nothing reaches the plugin (Create and IsVisible answer false).
+// Each call is also recorded, one line each, for tests. WebViewStub serves web boxes without a
+// native view: its calls do nothing and its queries answer false.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +22,29 @@ class WebViewBridge {
   static constexpr const char* kNoCloseImageLog = "web view: the close button image has no texture";
   static constexpr int32_t kCloseButtonSize = 24;
 
-  // Makes the view with the close-button image; false (logged) when the image has no texture.
-  static bool QueryA();
-  static void SetRect(int32_t x, int32_t y, int32_t width, int32_t height);
-  static void CallWithText(const rt::String& url);  // loads the page
-  static void CallWithInt(bool visible);
-  static bool QueryB();  // whether the view is shown
-  static void CallA();   // disposes of the view
-  static void CallWithObject(const rt::String& url);  // the in-app browser
+  static constexpr const char* kNoPngLog = "web view: the close button image did not encode";
+  static constexpr int32_t kCloseImageSet = 4;
+
+  // Makes the view with the close-button image (part 0 of frame 0 of the system set 4, as PNG);
+  // false (logged) when that image has no texture or does not encode.
+  static bool Create();
+  static void SetRect(int32_t x, int32_t y, int32_t width, int32_t height);  // pixels
+  static void LoadUrl(const rt::String& url);
+  static void SetVisible(bool visible);
+  static bool IsVisible();
+  static void Dispose();
+  static void SetOption(int32_t /*value*/) { OnMainAnswer([] { return false; }); }
+  static void OpenInBrowserSession(const rt::String& url);
+  // The PNG bytes Create hands the plugin; empty when there is no image.
+  static std::vector<uint8_t> CloseImagePng();
+
+  // Earlier names of the same calls.
+  static bool QueryA() { return Create(); }
+  static void CallWithText(const rt::String& url) { LoadUrl(url); }
+  static void CallWithInt(bool visible) { SetVisible(visible); }
+  static bool QueryB() { return IsVisible(); }
+  static void CallA() { Dispose(); }
+  static void CallWithObject(const rt::String& url) { OpenInBrowserSession(url); }
 
   static bool QueryAStub() { return OnMainAnswer([] { return false; }); }
   static bool QueryBStub() { return OnMainAnswer([] { return false; }); }
@@ -40,7 +54,7 @@ class WebViewBridge {
   static void CallWithIntStub(bool) { OnMainAnswer([] { return false; }); }
   static void CallWithObjectStub(const rt::String&) { OnMainAnswer([] { return false; }); }
 
-  // The framework's close-button image (made once, a cross on a dark disc).
+  // The close-button image: the override, else the system pack's set 4 image (null when none).
   static rt::Ref<PixelImage> CloseButtonImage();
 
   // What the calls did, one line each ("create", "rect 1 2 3 4", "load URL", "visible 1",
@@ -55,8 +69,18 @@ class WebViewBridge {
   static void Note(std::string line);
   static inline std::mutex lock_;
   static inline std::vector<std::string> calls_;
-  static inline bool visible_ = false;
-  static inline bool made_ = false;
+};
+
+class WebViewStub {
+ public:
+  static bool Create();
+  static void SetRect(int32_t x, int32_t y, int32_t width, int32_t height);
+  static void LoadUrl(const rt::String& url);
+  static void SetVisible(bool visible);
+  static bool IsVisible();
+  static void Dispose();
+  static void SetOption(int32_t value);
+  static void OpenInBrowserSession(const rt::String& url);
 };
 
 }  // namespace vmf

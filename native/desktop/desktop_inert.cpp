@@ -1,6 +1,6 @@
 // Entry points with fixed answers: the inert entries, the ad entries (no ad SDK is compiled in;
-// each writes its one line to the device log), and the dialogs, panels, start-up movie, web view
-// and sharing, which answer as if nothing were shown until those features arrive.
+// each writes its one line to the device log), and sharing,
+// which answer as if nothing were shown until those features arrive.
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -23,25 +23,6 @@ using native::desktop::HeapText;
 
 extern "C" {
 
-void NativeDialogShow(int32_t, const char*, const char*, bool) {}
-int32_t NativeDialogGetResult() { return -1; }
-void NativeTextPanelShow(const char*, const char*, int32_t, int32_t, bool) {}
-bool NativeTextPanelButtonPressed() { return false; }
-char* NativeTextPanelGetResult() { return nullptr; }
-void NativeLanguagePanelShow(const char*, int32_t, const char*, int32_t, bool) {}
-bool NativeLanguagePanelButtonPressed() { return false; }
-int32_t NativeLanguagePanelGetResult() { return -1; }
-char* NativeLanguagePanelGetUrl() { return HeapText(""); }
-char* NativeLanguagePanelGetWork() { return HeapText(""); }
-int32_t NativeSplashShow() { return 0; }
-bool NativeSplashIsClosed() { return true; }
-void NativeWebViewCreate(const uint8_t*, int32_t) {}
-void NativeWebViewSetRect(int32_t, int32_t, int32_t, int32_t) {}
-void NativeWebViewLoadUrl(const char*) {}
-void NativeWebViewDispose() {}
-bool NativeWebViewIsVisible() { return false; }
-void NativeWebViewSetVisible(bool) {}
-void NativeOpenUrlInBrowserSession(const char*) {}
 void NativeShareText(const char*, const char*) {}
 void NativeShareImageAndText(const char*, const char*, const char*) {}
 int32_t NativeSaveImageToPhotos(const char*, const uint8_t*, int32_t) { return 0; }

@@ -78,7 +78,7 @@ TEST(NativeDesktop, ZonesFromTheSystemsZoneFiles) {
 
 TEST(NativeDesktop, InertEntriesAnswerTheirFixedValues) {
   const NativeEntries& n = native::DesktopEntries();
-  for (auto text : {n.GetSocialTextStub, n.GetSocialPlayerText, n.GetCaptureDirectory, n.LanguagePanelGetUrl}) {
+  for (auto text : {n.GetSocialTextStub, n.GetSocialPlayerText, n.GetCaptureDirectory}) {
     char* t = text();
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t, "");

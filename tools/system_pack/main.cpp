@@ -27,6 +27,7 @@ using vmf_tools::SpriteSetWriter;
 namespace art = vmf_tools::system_art;
 
 // Image slots of the drawn sheets.
+constexpr int kCloseSlot = 38;
 constexpr int kKeySlot = 31, kWheelSlot = 32, kFrameSlot = 33, kDotSlot = 34, kBusySlot = 35, kTransferSlot = 36,
               kBusyPanelSlot = 37;
 
@@ -88,6 +89,22 @@ std::vector<uint32_t> Ring() {
     }
   return p;
 }
+// The web view's close button: a white cross on a dark disc, 44 pixels square.
+std::vector<uint32_t> CloseCross() {
+  std::vector<uint32_t> p(44 * 44);
+  for (int y = 0; y < 44; ++y)
+    for (int x = 0; x < 44; ++x) {
+      const double dx = x - 21.5, dy = y - 21.5;
+      const double disc = std::clamp(20.5 - std::hypot(dx, dy), 0.0, 1.0);
+      const double along = std::fabs(std::fabs(dx) - std::fabs(dy)) / std::sqrt(2.0);
+      const double cross = std::fabs(dx) < 11 && std::fabs(dy) < 11 ? std::clamp(2.6 - along, 0.0, 1.0) : 0.0;
+      const uint32_t shade = static_cast<uint32_t>(0x30 + (0xFF - 0x30) * cross);
+      p[static_cast<size_t>(y * 44 + x)] =
+          static_cast<uint32_t>(disc * 235) << 24 | shade << 16 | shade << 8 | shade;
+    }
+  return p;
+}
+
 std::vector<uint32_t> Marker() {
   std::vector<uint32_t> p(16 * 16, 0);
   for (int i = 0; i < 16; ++i) p[static_cast<size_t>(i)] = p[static_cast<size_t>(i * 16)] = 0xFFFFD040u;
@@ -217,6 +234,13 @@ std::vector<uint8_t> KeyIcons(int style) {
   return s.Build();
 }
 
+// The web view's close button, whole, from the top left.
+std::vector<uint8_t> CloseButton() {
+  SpriteSetWriter s;
+  s.AddLayer().keys.push_back(Picture(0, kCloseSlot, 0, 0, 44, 44, 0, 0));
+  return s.Build();
+}
+
 // Set 1 the spinner's base, set 2 its wheel, both centred.
 std::vector<uint8_t> WheelPart(int part) {
   SpriteSetWriter s;
@@ -330,6 +354,7 @@ int main(int argc, char** argv) {
   add("marker.png", Png(16, 16, Marker()));
   add("panel.png", Png(256, 304, PanelSheet()));
   add("ring.png", Png(80, 80, Ring()));
+  add("close.png", Png(44, 44, CloseCross()));
   add("balloon.png", Png(18, 25, BalloonSheet()));
   addPicture("keys.png", art::KeySheet(marks, styles));
   addPicture("wheel.png", art::WheelSheet());
@@ -339,7 +364,8 @@ int main(int argc, char** argv) {
   addPicture("transfer.png", art::TransferSheet());
   addPicture("busy_panel.png", art::BusyPanel());
   archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n30\tballoon.png\n31\tkeys.png\n32\twheel.png\n"
-                            "33\tindicator.png\n34\tdots.png\n35\tbusy.png\n36\ttransfer.png\n37\tbusy_panel.png\n");
+                            "33\tindicator.png\n34\tdots.png\n35\tbusy.png\n36\ttransfer.png\n37\tbusy_panel.png\n"
+                            "38\tclose.png\n");
 
   // Sets no reader draws keep a plain piece.
   std::vector<std::vector<uint8_t>> sets(22);
@@ -348,6 +374,7 @@ int main(int argc, char** argv) {
   sets[1] = WheelPart(0);
   sets[2] = WheelPart(1);
   sets[3] = BalloonFrame();
+  sets[4] = CloseButton();
   sets[9] = Corners();
   sets[10] = BusyPanel();
   sets[13] = KeyIcons(0);

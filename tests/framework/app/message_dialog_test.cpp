@@ -68,9 +68,9 @@ TEST_F(MessageDialogTest, NativeAlertFollowsTheTypeAndOpensTheLinkOnPositiveAnsw
   };
   for (const Case& c : std::initializer_list<Case>{
            {0, 1, " OK=1", true},
-           {3, 4, " No=8 Yes=4", true},
-           {3, 8, " No=8 Yes=4", false},
-           {4, 2, " No=8 Cancel=2 Yes=4", false},
+           {3, 4, " NO=8 YES=4", true},
+           {3, 8, " NO=8 YES=4", false},
+           {4, 2, " NO=8 CANCEL=2 YES=4", false},
        }) {
     alerts.clear();
     opened.clear();

@@ -15,7 +15,9 @@
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
 #include "framework/input/touch_manager.h"
+#include "framework/media/pixel_image.h"
 #include "framework/platform/web_view_bridge.h"
+#include "native/desktop/web_view.h"
 #include "runtime/registry.h"
 
 namespace vmf::testing {
@@ -77,6 +79,13 @@ class WebView : public ::testing::Test {
     savedOffDevice_ = Config::OffDevice;
     Config::OffDevice = false;
     WebViewBridge::ResetForTests();
+    native::desktop::ResetWebViewForTests();
+    // The system pack is not loaded here: a small cross stands for its close image.
+    auto cross = PixelImage::CreateEmpty(8, 8, 5, -1);
+    auto pixels = rt::Array<int32_t>::New(64);
+    for (int32_t i = 0; i < 8; ++i) pixels[i * 8 + i] = pixels[i * 8 + 7 - i] = static_cast<int32_t>(0xFFFFFFFFu);
+    cross->SetPixelsArgb(0, 0, 8, 8, pixels, 0);
+    WebViewBridge::CloseImageOverride = cross;
     WebViewPanel::Panels.clear();
     FakeWebView::log.clear();
     FakeWebView::canGoBack = FakeWebView::visible = false;
@@ -148,7 +157,8 @@ TEST_F(WebView, NativeViewClosesOnItsCloseMessageAndOnlyOnce) {
   auto receiver = panel->GetCloseReceiver();
   ASSERT_TRUE(receiver);
   EXPECT_EQ(receiver->gameObject()->Name(), rt::String("WebBox"));
-  engine::MessageQueue::Post("WebBox", "OnWebViewClose", "");
+  // The desktop's view has no page of its own: the load opened the browser and closed the view.
+  EXPECT_EQ(opened_, std::vector<std::string>{"https://help.example.invalid/faq"});
   EXPECT_EQ(engine::MessageQueue::DeliverPending(), 1);
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(panel->get_IsClosed());

@@ -7,10 +7,12 @@
 #include "framework/app/config.h"
 #include "framework/media/pixel_image.h"
 #include "framework/platform/ad_bridge.h"
+#include "framework/platform/native_plugin.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/platform/platform_texts.h"
 #include "framework/platform/social_services.h"
 #include "framework/storage/file_storage.h"
+#include "native/desktop/language_panel.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/app/app_core_fixture.h"
 #include "tests/framework/platform/counting_native.h"
@@ -331,6 +333,84 @@ TEST_F(PlatformServicesTest, LeaderboardTableChecksJoinsAndRequests) {
   EXPECT_EQ(LeaderboardService::GetBoardId(2), rt::String::Empty());
   EXPECT_EQ(LeaderboardService::JoinIds(), rt::String("a"));
   EXPECT_THROW(AchievementService::Init(rt::Array<rt::String>({"x\ty"})), rt::FormatException);
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+TEST(LanguagePanelAnswer, CodesAndValues) {
+  const rt::String url = rt::String::FromUtf8("http://a.invalid/p.csv"), work = rt::String::FromUtf8("ja");
+  struct Case {
+    int32_t code;
+    const char* first;
+    const char* second;
+  } cases[] = {{0, "0", nullptr},   {3, "3", nullptr},   {-2, "-1", "http://a.invalid/p.csv"},
+               {-3, "-2", "ja"},    {-4, "-3", nullptr}, {-1, nullptr, nullptr},
+               {-5, nullptr, nullptr}, {202, "202", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const rt::Array<rt::String> a = NativePlugin::LanguagePanelAnswer(c.code, url, work);
+    ASSERT_EQ(a.Length(), 2);
+    EXPECT_EQ(a[0].IsNull(), c.first == nullptr);
+    if (c.first) {
+      EXPECT_EQ(a[0].ToUtf8(), c.first);
+    }
+    EXPECT_EQ(a[1].IsNull(), c.second == nullptr);
+    if (c.second) {
+      EXPECT_EQ(a[1].ToUtf8(), c.second);
+    }
+  }
+}
+
+TEST_F(PlatformServicesTest, LanguagePanelRoutes) {
+  const bool inGame = Config::InGameChoices;
+  auto& panel = native::desktop::LanguagePanel::Instance();
+  panel.ResetForTests();
+  const rt::Array<rt::String> names{rt::String::FromUtf8("ja"), rt::String::FromUtf8("en")};
+  // The plugin's panel: the names joined by commas, the answer read after the chain finished.
+  Config::InGameChoices = false;
+  PlatformBridge::ShowLanguagePanel(names, 1, rt::String::FromUtf8("here"), 0);
+  ASSERT_NE(panel.Open(), nullptr);
+  EXPECT_EQ(panel.Open()->names, (std::vector<std::string>{"ja", "en"}));
+  EXPECT_FALSE(PlatformBridge::IsLanguagePanelDone());
+  panel.Press(native::desktop::kLanguageReadFirstTag);
+  EXPECT_TRUE(PlatformBridge::IsLanguagePanelDone());
+  rt::Array<rt::String> a = PlatformBridge::GetLanguagePanelResult();
+  EXPECT_EQ(a[0].ToUtf8(), "-3");
+  EXPECT_TRUE(a[1].IsNull());
+  PlatformBridge::ShowLanguagePanel(names, 0, nullptr, 1);
+  panel.Open()->address = "http://b.invalid/q.csv";
+  panel.Press(native::desktop::kLanguageDownloadTag);
+  EXPECT_TRUE(PlatformBridge::IsLanguagePanelDone());
+  a = PlatformBridge::GetLanguagePanelResult();
+  EXPECT_EQ(a[0].ToUtf8(), "-1");
+  EXPECT_EQ(a[1].ToUtf8(), "http://b.invalid/q.csv");
+  // Off the device and on other platforms nothing is shown and the panel is done at once.
+  panel.ResetForTests();
+  for (auto route : {std::pair{true, 3}, std::pair{false, 1}}) {
+    Config::OffDevice = route.first;
+    Config::PlatformCode = route.second;
+    PlatformBridge::ShowLanguagePanel(names, 0, nullptr, 0);
+    EXPECT_EQ(panel.Open(), nullptr);
+    EXPECT_TRUE(PlatformBridge::IsLanguagePanelDone());
+  }
+  Config::OffDevice = false;
+  Config::PlatformCode = 3;
+  // The in-game choice: done at once (its scene covers the caller); its answer is taken once.
+  Config::InGameChoices = true;
+  PlatformBridge::ShowLanguagePanel(names, 0, nullptr, 0);
+  EXPECT_EQ(panel.Open(), nullptr);
+  EXPECT_NE(PlatformBridge::languageChoiceScene, nullptr);
+  EXPECT_TRUE(PlatformBridge::IsLanguagePanelDone());
+  PlatformBridge::GetLanguagePanelResult();
+  EXPECT_EQ(PlatformBridge::languageChoiceScene, nullptr);
+  a = PlatformBridge::GetLanguagePanelResult();
+  EXPECT_TRUE(a[0].IsNull() && a[1].IsNull());
+  Config::InGameChoices = inGame;
+  panel.ResetForTests();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The share sheet from a worker: the call returns only after the main thread ran it. The name
-// entry: its lengths and mode, the answer cut to the length, a cancel, and a worker that waits.
+// entry: its lengths and mode, the panel's answer, a cancel, and the blocking form's failure.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include "framework/platform/share_sheet.h"
 #include "game/app/name_input_dialog.h"
 #include "game/app/share_helper.h"
+#include "native/desktop/text_panel.h"
 #include "runtime/exceptions.h"
 
 namespace game {
@@ -79,71 +80,67 @@ class NameEntry : public ::testing::Test {
     core = rt::New<vmf::AppCore>();
     vmf::AppCore::SetInstance(core);
     core->Awake();
+    vmf::Config::OffDevice = false;
+    vmf::Config::InAppTextEntry = false;
+    native::desktop::TextPanel::Instance().ResetForTests();
   }
   void TearDown() override {
     vmf::Config::InAppTextEntry = inApp;
+    vmf::Config::OffDevice = offDevice;
+    native::desktop::TextPanel::Instance().ResetForTests();
+    vmf::EntryForm::SetCurrent(nullptr);
     vmf::AppCore::SetInstance(nullptr);
   }
-  // What the player leaves in the core's entry, then how the entry closes.
-  void Answer(const char* typed, bool ok) {
-    ASSERT_EQ(core->get_GuiDialog().get_Mode(), 1);
-    core->OpenTextEntry("Name", typed, nullptr, "OK", "Cancel");
-    if (ok)
-      core->CloseGuiDialogOk();
-    else
-      core->CloseGuiDialogCancel();
-  }
+  static native::desktop::TextPanel& Panel() { return native::desktop::TextPanel::Instance(); }
   rt::Ref<vmf::AppCore> core;
   bool inApp = vmf::Config::InAppTextEntry;
+  bool offDevice = vmf::Config::OffDevice;
 };
 
-TEST_F(NameEntry, ConfirmCutsTheNameAndCancelAnswersNull) {
+TEST_F(NameEntry, ThePanelAnswersTheCallbackAndACancelAnswersNull) {
   std::vector<std::string> answers;
   const vmf::TextInputCallback callback([&](const rt::String& text) {
     answers.push_back(text.IsNull() ? "(null)" : text.ToUtf8());
   });
   auto dialog = rt::New<NameInputDialog>("Name", "Ann");
   dialog->Show(vmf::DeviceScreen::get_Instance(), callback);
-  EXPECT_TRUE(vmf::Config::InAppTextEntry);
-  EXPECT_EQ(core->get_TextEntryTarget(), rt::String("Ann"));
+  ASSERT_TRUE(Panel().Visible());
+  EXPECT_EQ(Panel().FieldText(), u"Ann");
   vmf::TextInputDialog::Poll();  // still open: nothing yet
   EXPECT_TRUE(answers.empty());
-  Answer("ABCDEFGHIJKLMNOPQRST", true);
+  EXPECT_EQ(Panel().Confirm(u"ABCDEFGHIJKLMN"), 0);
   vmf::TextInputDialog::Poll();
   vmf::TextInputDialog::Poll();  // answered once
-  EXPECT_EQ(answers, std::vector<std::string>({"ABCDEFGHIJKLMN"}));
+  // The game's mode keeps the end mark.
+  EXPECT_EQ(answers, std::vector<std::string>({"ABCDEFGHIJKLMN\b"}));
   EXPECT_TRUE(dialog->get_Done());
   EXPECT_TRUE(vmf::TextInputDialog::get_Current().IsNull());
 
   dialog->Show(vmf::DeviceScreen::get_Instance(), callback);
   EXPECT_FALSE(dialog->get_Done());
-  Answer("Bob", false);
+  Panel().Back();
   vmf::TextInputDialog::Poll();
-  EXPECT_EQ(answers, std::vector<std::string>({"ABCDEFGHIJKLMN", "(null)"}));
+  EXPECT_EQ(answers, std::vector<std::string>({"ABCDEFGHIJKLMN\b", "(null)"}));
   EXPECT_TRUE(dialog->get_Result().IsNull());
 }
 
-TEST_F(NameEntry, NoOwnerRaisesAndTheMainThreadCannotWait) {
+TEST_F(NameEntry, NoOwnerRaisesAndTheBlockingFormRaisesEverywhere) {
   auto dialog = rt::New<NameInputDialog>("Name", "Ann");
   EXPECT_THROW(dialog->Show(nullptr, nullptr), rt::NullReferenceException);
-  EXPECT_EQ(core->get_GuiDialog().get_Mode(), 0);
+  EXPECT_FALSE(Panel().Visible());
   EXPECT_THROW(dialog->ShowModal(vmf::DeviceScreen::get_Instance()), rt::InvalidOperationException);
-}
-
-TEST_F(NameEntry, AWorkerWaitsForTheAnswer) {
-  auto dialog = rt::New<NameInputDialog>("Name", "Ann", 5);
-  std::atomic<bool> returned{false};
-  rt::String answer;
+  std::atomic<bool> raised{false}, finished{false};
   std::thread worker([&] {
-    answer = dialog->ShowModal(vmf::DeviceScreen::get_Instance());
-    returned = true;
+    try {
+      dialog->ShowModal(vmf::DeviceScreen::get_Instance());
+    } catch (const rt::InvalidOperationException&) {
+      raised = true;
+    }
+    finished = true;
   });
-  while (core->get_GuiDialog().get_Mode() != 1) core->DrainTasks();
-  EXPECT_FALSE(returned.load());
-  Answer("Charlotte", true);
-  vmf::TextInputDialog::Poll();
+  while (!finished.load()) core->DrainTasks();
   worker.join();
-  EXPECT_EQ(answer, rt::String("Charl"));
+  EXPECT_TRUE(raised);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+// The dialog and text-panel entry points over the engine's message box and the panel overlay.
+#include <string>
+#include <vector>
+
+#include "engine/core/message_box.h"
+#include "native/desktop/desktop_plugin.h"
+#include "native/desktop/panel_overlay.h"
+#include "native/desktop/text_panel.h"
+
+namespace {
+
+// The dialog last shown; the box is modal, so the result is there once the show returns.
+int32_t g_dialogType = 0;
+int32_t g_dialogResult = -1;
+
+rt::String Text(const char* s) { return rt::String::FromUtf8(s ? s : ""); }
+std::u16string Units(const char* s) { return std::u16string(Text(s).View()); }
+
+}  // namespace
+
+extern "C" {
+
+void NativeDialogShow(int32_t type, const char* title, const char* message, bool /*primaryLanguage*/) {
+  g_dialogType = type;
+  g_dialogResult = -1;
+  const std::vector<std::string> labels = native::desktop::DialogButtonLabels(type);
+  if (labels.empty()) return;
+  std::vector<engine::MessageBoxButton> buttons;
+  for (size_t i = 0; i < labels.size(); ++i)
+    buttons.push_back({rt::String::FromUtf8(labels[i]),
+                       native::desktop::DialogButtonResult(g_dialogType, static_cast<int32_t>(i))});
+  g_dialogResult = engine::MessageBox::Show(Text(title), Text(message), buttons);
+}
+
+int32_t NativeDialogGetResult() { return g_dialogResult; }
+
+void NativeTextPanelShow(const char* title, const char* text, int32_t mode, int32_t maxLength, bool japanese) {
+  native::desktop::InstallPanelOverlay();
+  native::desktop::TextPanel::Instance().Show(Units(title), Units(text), mode, maxLength, japanese);
+}
+
+bool NativeTextPanelButtonPressed() { return native::desktop::TextPanel::Instance().ButtonPressed(); }
+
+char* NativeTextPanelGetResult() {
+  const std::u16string* result = native::desktop::TextPanel::Instance().Result();
+  return result ? native::desktop::HeapText(rt::String(*result).ToUtf8()) : nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,231 @@
+#include "native/desktop/panel_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/event.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/key_code.h"
+#include "engine/core/screen.h"
+#include "engine/gfx/gui.h"
+#include "engine/gfx/gui_style.h"
+#include "native/desktop/splash.h"
+#include "native/desktop/text_panel.h"
+
+namespace native::desktop {
+
+namespace {
+
+// A light sheet like a phone's alert, over a dimmed frame.
+const engine::Color kSheet(0.95f, 0.95f, 0.96f, 1.0f);
+const engine::Color kDim(0, 0, 0, 0.45f);
+const engine::Color kText(0.08f, 0.08f, 0.1f, 1.0f);
+const engine::Color kButtonText(0.05f, 0.35f, 0.85f, 1.0f);
+const engine::Color kFieldBack(1, 1, 1, 1);
+const engine::Color kRule(0.75f, 0.75f, 0.78f, 1.0f);
+
+constexpr const char* kBackControl = "NativePanelBack";
+constexpr const char* kOkControl = "NativePanelOk";
+constexpr const char* kAlertOkControl = "NativeAlertOk";
+
+struct Styles {
+  rt::Ref<engine::Texture2D> white;
+  rt::Ref<engine::GuiStyle> sheet, title, message, field, button;
+  float scale = 0;
+};
+
+Styles& St() {
+  static Styles s;
+  return s;
+}
+
+struct FieldState {
+  rt::String text = rt::String::Empty();
+  int32_t generation = -1;
+};
+
+FieldState& Field() {
+  static FieldState f;
+  return f;
+}
+
+void EnsureStyles(float s) {
+  Styles& st = St();
+  if (!st.white) {
+    st.white = rt::New<engine::Texture2D>(1, 1);
+    st.white->SetPixel(0, 0, engine::Color::White());
+    st.white->Apply();
+    const rt::Ref<engine::GuiSkin> skin = engine::Gui::skin();
+    st.sheet = rt::New<engine::GuiStyle>(*skin->box);
+    st.sheet->normal.background = st.white;
+    st.title = rt::New<engine::GuiStyle>(*skin->label);
+    st.title->alignment = engine::TextAnchor::kMiddleCenter;
+    st.title->fontStyle = engine::FontStyle::kBold;
+    st.title->normal.textColor = kText;
+    st.message = rt::New<engine::GuiStyle>(*skin->label);
+    st.message->alignment = engine::TextAnchor::kMiddleCenter;
+    st.message->wordWrap = true;
+    st.message->normal.textColor = kText;
+    st.field = rt::New<engine::GuiStyle>(*skin->textField);
+    st.field->normal.background = st.white;
+    st.field->focused.background = st.white;
+    st.field->normal.textColor = kText;
+    st.field->focused.textColor = kText;
+    st.field->clipToRect = true;
+    st.button = rt::New<engine::GuiStyle>(*skin->button);
+    st.button->alignment = engine::TextAnchor::kMiddleCenter;
+    for (engine::GuiStyleState* state : {&st.button->normal, &st.button->hover, &st.button->active,
+                                         &st.button->focused}) {
+      state->background = st.white;
+      state->textColor = kButtonText;
+    }
+  }
+  if (st.scale != s) {
+    st.scale = s;
+    st.title->fontSize = static_cast<int32_t>(17 * s);
+    st.message->fontSize = static_cast<int32_t>(13 * s);
+    st.field->fontSize = static_cast<int32_t>(14 * s);
+    st.button->fontSize = static_cast<int32_t>(17 * s);
+  }
+}
+
+void Fill(const engine::Rect& r, const engine::Color& c) {
+  const engine::Color saved = engine::Gui::backgroundColor();
+  engine::Gui::set_backgroundColor(c);
+  engine::Gui::Box(r, rt::String::Empty(), *St().sheet);
+  engine::Gui::set_backgroundColor(saved);
+}
+
+bool SheetButton(const engine::Rect& r, const rt::String& label, const char* name) {
+  const engine::Color saved = engine::Gui::backgroundColor();
+  engine::Gui::set_backgroundColor(kSheet);
+  engine::Gui::SetNextControlName(name);
+  const bool pressed = engine::Gui::Button(r, label, *St().button);
+  engine::Gui::set_backgroundColor(saved);
+  return pressed;
+}
+
+rt::String Text(const std::u16string& s) { return rt::String(s); }
+
+// The key of this pass when it is a key press of one of the codes; consumed when it is.
+bool KeyPressed(std::initializer_list<int32_t> codes) {
+  engine::Event* e = engine::Event::Current();
+  if (!e || e->type != engine::EventType::KeyDown) return false;
+  if (std::find(codes.begin(), codes.end(), e->keyCode) == codes.end()) return false;
+  e->Use();
+  return true;
+}
+
+// The number pad gives digits only.
+rt::String DigitsOnly(const rt::String& text) {
+  std::u16string out;
+  for (char16_t c : text.View())
+    if (c >= u'0' && c <= u'9') out.push_back(c);
+  return rt::String(out);
+}
+
+void DrawAlert(TextPanel& panel, float s, float sw, float sh) {
+  const float w = kPanelWidth * s, lineH = 44 * s;
+  const float messageH = std::max(St().message->CalcHeight(Text(panel.AlertMessage()), w - 32 * s), 18 * s);
+  const float h = 20 * s + 24 * s + messageH + 20 * s + lineH;
+  const engine::Rect box(std::floor(sw / 2 - w / 2), std::floor(sh / 2 - h / 2), w, h);
+  Fill(engine::Rect(0, 0, sw, sh), engine::Color(0, 0, 0, 0.2f));
+  Fill(box, kSheet);
+  engine::Gui::Label(engine::Rect(box.x, box.y + 20 * s, w, 24 * s), Text(panel.AlertTitle()), *St().title);
+  engine::Gui::Label(engine::Rect(box.x + 16 * s, box.y + 44 * s, w - 32 * s, messageH), Text(panel.AlertMessage()),
+                     *St().message);
+  const float ruleY = box.y + h - lineH;
+  Fill(engine::Rect(box.x, ruleY, w, std::max(1.0f, s / 2)), kRule);
+  const bool ok = SheetButton(engine::Rect(box.x, ruleY + 1, w, lineH - 1), rt::String("OK"), kAlertOkControl);
+  if (ok || KeyPressed({engine::KeyCode::Return, engine::KeyCode::KeypadEnter, engine::KeyCode::Escape})) {
+    panel.DismissAlert();
+    engine::Gui::FocusControl(kPanelField);
+  }
+}
+
+void DrawPanel(TextPanel& panel, float s, float sw, float sh) {
+  FieldState& field = Field();
+  const bool fresh = field.generation != panel.Generation();
+  if (fresh) {
+    field.generation = panel.Generation();
+    field.text = Text(panel.FieldText());
+  }
+  const float w = kPanelWidth * s, pad = 16 * s, lineH = 44 * s;
+  const float messageH = St().message->CalcHeight(Text(panel.Message()), w - 2 * pad);
+  const float fieldH = 26 * s;
+  const float h = 20 * s + 24 * s + messageH + 12 * s + fieldH + 16 * s + lineH;
+  const engine::Rect box(std::floor(sw / 2 - w / 2), std::floor(sh / 2 - h / 2), w, h);
+  Fill(engine::Rect(0, 0, sw, sh), kDim);
+  Fill(box, kSheet);
+  float y = box.y + 20 * s;
+  engine::Gui::Label(engine::Rect(box.x + pad, y, w - 2 * pad, 24 * s), Text(panel.Title()), *St().title);
+  y += 24 * s;
+  engine::Gui::Label(engine::Rect(box.x + pad, y, w - 2 * pad, messageH), Text(panel.Message()), *St().message);
+  y += messageH + 12 * s;
+  const engine::Rect fieldRect(box.x + pad, y, w - 2 * pad, fieldH);
+  Fill(engine::Rect(fieldRect.x - 1, fieldRect.y - 1, fieldRect.width + 2, fieldRect.height + 2), kRule);
+  const engine::Color saved = engine::Gui::backgroundColor();
+  engine::Gui::set_backgroundColor(kFieldBack);
+  engine::Gui::SetNextControlName(kPanelField);
+  rt::String typed = engine::Gui::TextField(fieldRect, field.text, *St().field);
+  engine::Gui::set_backgroundColor(saved);
+  if (panel.Mode() == 0 && typed != field.text) typed = DigitsOnly(typed);
+  field.text = typed;
+  if (fresh) engine::Gui::FocusControl(kPanelField);
+
+  const float ruleY = box.y + h - lineH;
+  Fill(engine::Rect(box.x, ruleY, w, std::max(1.0f, s / 2)), kRule);
+  Fill(engine::Rect(box.x + w / 2, ruleY, std::max(1.0f, s / 2), lineH), kRule);
+  const float half = w / 2;
+  const bool back = SheetButton(engine::Rect(box.x, ruleY + 1, half - 1, lineH - 1), Text(panel.BackLabel()),
+                                kBackControl);
+  const bool ok = SheetButton(engine::Rect(box.x + half + 1, ruleY + 1, half - 1, lineH - 1), Text(panel.OkLabel()),
+                              kOkControl);
+  if (back || KeyPressed({engine::KeyCode::Escape})) {
+    panel.Back();
+  } else if (ok || KeyPressed({engine::KeyCode::Return, engine::KeyCode::KeypadEnter})) {
+    const std::u16string text(field.text.View());
+    panel.Confirm(text);
+  }
+}
+
+}  // namespace
+
+float OverlayScale(int32_t screenWidth, int32_t screenHeight) {
+  return std::max(1.0f, std::floor(static_cast<float>(std::min(screenWidth, screenHeight)) / 320.0f));
+}
+
+rt::String PanelFieldText() { return Field().text; }
+
+void DrawPanelOverlay() {
+  TextPanel& panel = TextPanel::Instance();
+  if (!panel.Visible()) return;
+  const int32_t sw = engine::Screen::Width(), sh = engine::Screen::Height();
+  const float s = OverlayScale(sw, sh);
+  EnsureStyles(s);
+  if (panel.AlertUp()) {
+    // The panel stays under the alert and sees no input; drawn in every pass all the same, so its
+    // controls keep their places among the alert's.
+    engine::Event* e = engine::Event::Current();
+    const engine::EventType type = e ? e->type : engine::EventType::Repaint;
+    if (e && type != engine::EventType::Repaint) e->type = engine::EventType::Used;
+    DrawPanel(panel, s, static_cast<float>(sw), static_cast<float>(sh));
+    if (e && type != engine::EventType::Repaint) e->type = type;
+    DrawAlert(panel, s, static_cast<float>(sw), static_cast<float>(sh));
+    return;
+  }
+  DrawPanel(panel, s, static_cast<float>(sw), static_cast<float>(sh));
+}
+
+void InstallPanelOverlay() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  // The start-up logo lies over the game, the panels over both.
+  engine::FrameDriver::SetOverlay([] {
+    DrawSplashOverlay();
+    DrawPanelOverlay();
+  });
+}
+
+}  // namespace native::desktop
