@@ -15,6 +15,7 @@
 #include "bench/ratio_reporter.h"
 #include "bench/street_map.h"
 #include "engine/core/application.h"
+#include "tests/game/support/confirming_player.h"
 #include "engine/core/screen.h"
 #include "engine/gfx/screen_target.h"
 #include "framework/app/config.h"
@@ -68,7 +69,7 @@ struct Frame {
     for (int32_t tick = 0; tick < 4 * 286; ++tick) {
       // The events that swap the packs' pictures find no packs here; the walkers go on.
       try {
-        if (G::MenuState != 0) game::PopupWindow::CloseCurrentWindow();
+        if (G::MenuState != 0) game::ConfirmingPlayer::CloseCurrentWindow();
         G::StepSimulation(*scene, 0);
       } catch (const std::exception&) {
         G::MenuState = 0;
