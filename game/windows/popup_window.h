@@ -65,6 +65,21 @@ class PopupWindow : public GameScreenBase {
   static constexpr int32_t kTapRegionType = 4, kTapRegionId = 0x7A01;
 
   int32_t Kind;
+  // Until the window kinds land: the fields the content painters read and write.
+  void DrawContent(const rt::Ref<vmf::DrawContext>& g);
+  uint8_t SuppressDraw = 0;
+  int32_t Delay = 0;
+  int32_t PageTop = 0;
+  int32_t SaveState = 0;
+  int32_t AnimPhase = 0;
+  int32_t AnchorX = 0, AnchorY = 0;
+  uint8_t MiniMapHit = 0;
+  rt::Ref<vmf::TouchLayer>& HostPanel = ButtonLayer;
+  static inline rt::Array<rt::String> EntryLabels = rt::Array<rt::String>(6);
+  static inline rt::Array<rt::Array<rt::String>> EntrySubLabels = rt::Array<rt::Array<rt::String>>(6);
+  static inline rt::Array<int32_t> EntryValuesA = rt::Array<int32_t>(6);
+  static inline rt::Array<uint8_t> EntryFlags = rt::Array<uint8_t>({1, 1, 0, 0, 0, 0});
+  static inline rt::Array<int32_t> EntryValuesB = rt::Array<int32_t>(6);
   int32_t Updates = 0;
   // What the opener keeps with the window to tell its windows apart.
   int32_t Tag = 0;
