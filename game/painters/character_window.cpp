@@ -17,6 +17,11 @@ constexpr int32_t kLabel[3] = {60, 100, 200};
 void Label(const rt::Ref<vmf::DrawContext>& g) { g->SetColorRgb(kLabel[0], kLabel[1], kLabel[2]); }
 void Body(const rt::Ref<vmf::DrawContext>& g) { g->SetColorRgb(30, 30, 30); }
 
+// The window's labels and values in its own small size.
+void Small(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t anchor, float x, float y) {
+  g->DrawStringCore(Adjust(texts::PaintCharSpec), text, anchor, x, y);
+}
+
 // The largest rating of the actor over the rows of table G.
 int32_t BestRating(int32_t a) {
   int32_t best = 0;
@@ -62,15 +67,15 @@ void DrawProfile(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32
   g->FillRect(119, G::ListCursor == 0 ? 100 : 172, 85, 14);
   if (G::ListCursor == 0) {
     Label(g);
-    g->DrawStringAnchored(T(texts::PaintCharHint0), 2, 120, 198);
+    Small(g, T(texts::PaintCharHint0), 2, 120, 198);
   } else {
     RebuildHeldItems();
     if (G::TableIField03 == 0) {
       Body(g);
-      g->DrawStringAnchored(T(texts::PaintCharHintNone), 2, 120, 198);
+      Small(g, T(texts::PaintCharHintNone), 2, 120, 198);
     } else {
       Label(g);
-      g->DrawStringAnchored(T(texts::PaintCharHintUse), 2, 120, 198);
+      Small(g, T(texts::PaintCharHintUse), 2, 120, 198);
     }
   }
   g->DrawRegion(G::PanelSheet, 66, 0, 16, 10, F(203 + (fc / 5) % 3), G::ListCursor == 0 ? 102 : 174);
@@ -80,27 +85,27 @@ void DrawProfile(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32
   g->DrawStringStyled(Adjust(texts::PaintCharNameSpec), G::CharacterTextKey[c], 36, 70);
   DrawPay(g, a);
   Label(g);
-  g->DrawStringAnchored(T(texts::PaintCharRoleFee), 17, 120, 150);
+  Small(g, T(texts::PaintCharRoleFee), 17, 120, 150);
   g->DrawRegion(G::TabSheet, 54, 88, 15, 15, 120, 117);
-  g->DrawStringAnchored(T(texts::PaintCharLevel), 17, 140, 118);
+  Small(g, T(texts::PaintCharLevel), 17, 140, 118);
   const int32_t v = G::RoleTableField07[r];
   G::DrawDigits(g, 202, 120, v, 0, 1, 0);
   g->DrawRegion(G::PanelSheet, 149, 77, 82, 7, 120, 134);
   g->DrawRegion(G::PanelSheet, 149, 84, rt::MulWrap(v, 82) / 100, 7, 120, 134);
   Label(g);
-  g->DrawStringAnchored(T(texts::PaintCharWorkplace), 17, 34, 150);
+  Small(g, T(texts::PaintCharWorkplace), 17, 34, 150);
   Body(g);
-  g->DrawStringAnchored(T(texts::PaintCharItems), 2, 161, 173);
+  Small(g, T(texts::PaintCharItems), 2, 161, 173);
   Label(g);
-  g->DrawStringAnchored(T(texts::PaintCharBest), 17, 34, 172);
+  Small(g, T(texts::PaintCharBest), 17, 34, 172);
   Body(g);
-  g->DrawStringAnchored(RatingText(BestRating(a)), 4, 106, 172);
+  Small(g, RatingText(BestRating(a)), 4, 106, 172);
   if (AppManager::IsWideTextLanguage()) {
     vmf::TextBox::DrawText(g, G::RoleTextKey[r], vmf::DrawContext::PackRgb(30, 30, 30), 6, 0x22, 119, 101, 85, 12);
   } else {
-    g->DrawStringAnchored(G::RoleTextKey[r], 2, 161, 101);
+    Small(g, G::RoleTextKey[r], 2, 161, 101);
   }
-  g->DrawStringAnchored(GameScreenBase::FormatMoney(T(texts::PaintMoneyUnit), G::RoleCol3[r]), 4, 204, 150);
+  Small(g, GameScreenBase::FormatMoney(T(texts::PaintMoneyUnit), G::RoleCol3[r]), 4, 204, 150);
   // Without a building there is no rating to show.
   if (b >= 0) {
     const int32_t value = G::GetTileBuildingInfo(G::BuildingRow[b], G::BuildingCol[b]);
@@ -135,7 +140,7 @@ void DrawSheet(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32_t
   g->DrawString(G::CharacterTextKey[c], 36, 70);
   DrawPay(g, a);
   Label(g);
-  g->DrawStringAnchored(T(texts::PaintCharHintSheet), 2, 120, 198);
+  Small(g, T(texts::PaintCharHintSheet), 2, 120, 198);
   const int32_t t = G::FrameCounter % 120;
   const int32_t step = G::ConstTablesField01[(t / 6) % 4];
   int32_t o = 0, pose = 0;
@@ -148,7 +153,7 @@ void DrawSheet(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32_t
   }
   G::DrawMapObjectDefault(g, 34 + o, 94, G::GetActorValue(a), G::GetActorIcon(a), pose);
   Label(g);
-  g->DrawStringAnchored(T(texts::PaintCharParams), 4, 102, 98);
+  Small(g, T(texts::PaintCharParams), 4, 102, 98);
   const auto spec = texts::PaintCharSpec;
   g->DrawStringStyled(Adjust(spec), T(texts::PaintCharKind), 120, 98);
   g->DrawStringStyled(Adjust(spec), T(texts::PaintCharBonus), 120, 116);
@@ -171,12 +176,12 @@ void DrawSheet(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32_t
     Body(g);
     for (int32_t p = 0; p < 4; ++p)
       if (G::ParamBonusValues[q][p] > 0)
-        g->DrawStringAnchored(GameScreenBase::FormatText(T(texts::PaintCharBonusEffect),
+        Small(g, GameScreenBase::FormatText(T(texts::PaintCharBonusEffect),
                                                          GameScreenBase::GetText(G::MenuItemsField04[p])),
                               2, 180, 134);
   }
-  g->DrawStringAnchored(WithNumber(texts::PaintCharCount, G::ActorsField37[a][0]), 4, 204, 152);
-  g->DrawStringAnchored(WithNumber(texts::PaintCharCount, G::ActorsField37[a][1]), 4, 204, 170);
+  Small(g, WithNumber(texts::PaintCharCount, G::ActorsField37[a][0]), 4, 204, 152);
+  Small(g, WithNumber(texts::PaintCharCount, G::ActorsField37[a][1]), 4, 204, 170);
   for (int32_t p = 0; p < 4; ++p) {
     const int32_t y = 119 + 18 * p;
     G::DrawTabAt(g, 32, y - 4, p);
@@ -190,7 +195,7 @@ void DrawHeld(const rt::Ref<vmf::DrawContext>& g, int32_t a) {
   G::DrawMapObjectDefault(g, 189, 67, G::GetActorValue(a), G::GetActorIcon(a), 6);
   g->ResetClip();
   Label(g);
-  g->DrawStringAnchored(T(texts::PaintCharHeldTitle), 2, 108, 70);
+  Small(g, T(texts::PaintCharHeldTitle), 2, 108, 70);
   const auto has = [a](int32_t id) { return G::ActorsField36[a][G::TableGRowOfId[id]] >= 1; };
   const int32_t b = !has(13) && !has(11) ? 10 : 0, cells = b == 10 ? 8 : 10;
   g->SetColorRgb(255, 255, 220);
@@ -199,7 +204,7 @@ void DrawHeld(const rt::Ref<vmf::DrawContext>& g, int32_t a) {
   for (int32_t row = 1; row < G::TableGCount; ++row) any = any || G::ActorsField36[a][row] >= 1;
   if (!any) {
     Body(g);
-    g->DrawString(T(texts::PaintCharNone), 36, F(b + 95));
+    Small(g, T(texts::PaintCharNone), 17, 36, F(b + 95));
   }
   struct Slot {
     int32_t id;
@@ -213,19 +218,19 @@ void DrawHeld(const rt::Ref<vmf::DrawContext>& g, int32_t a) {
       if (!slot.shown) continue;
       const int32_t row = G::TableGRowOfId[slot.id];
       Label(g);
-      g->DrawString(G::TableGTextKey[row], F(lx), F(y));
+      Small(g, G::TableGTextKey[row], 17, F(lx), F(y));
       Body(g);
-      g->DrawStringAnchored(G::GetTableGValueText(row), 4, F(vx), F(y));
+      Small(g, G::GetTableGValueText(row), 4, F(vx), F(y));
     }
   }
   Label(g);
-  g->DrawString(T(texts::PaintCharBase), 30, 198);
+  Small(g, T(texts::PaintCharBase), 17, 30, 198);
   Body(g);
-  g->DrawStringAnchored(WithNumber(texts::PaintCharRating, G::GetCompositeValue(a, 0)), 4, 110, 198);
+  Small(g, WithNumber(texts::PaintCharRating, G::GetCompositeValue(a, 0)), 4, 110, 198);
   Label(g);
-  g->DrawString(T(texts::PaintCharBest), 128, 198);
+  Small(g, T(texts::PaintCharBest), 17, 128, 198);
   Body(g);
-  g->DrawStringAnchored(RatingText(BestRating(a)), 4, 208, 198);
+  Small(g, RatingText(BestRating(a)), 4, 208, 198);
 }
 
 }  // namespace

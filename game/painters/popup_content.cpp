@@ -64,8 +64,10 @@ void DrawNumberedList(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
     const int32_t a = Mod(w.AnimPhase, 20) / 5;
     auto app = AppManager::Instance();
     rt::Ref<vmf::SpriteSet> arrows = app && app->GlyphPack ? app->GlyphPack->GetSet(0) : nullptr;
-    Layer::AddSprite(g, 1, 34 - a, 54, arrows, 3, 16);
-    Layer::AddSprite(g, 1, 203 + a, 54, arrows, 1, 18);
+    if (arrows) {
+      Layer::AddSprite(g, 1, 34 - a, 54, arrows, 3, 16);
+      Layer::AddSprite(g, 1, 203 + a, 54, arrows, 1, 18);
+    }
   }
   G::DrawPanel(g, 17, 85, 219, 195);
   g->SetColorRgb(159, 189, 255);

@@ -72,8 +72,10 @@ void InGameMenuPainter::DrawPagedText(PopupWindow&, const Ctx& g) {
   const int32_t k = (G::FrameCounter / 4) % 3;
   auto app = AppManager::Instance();
   rt::Ref<vmf::SpriteSet> arrows = app && app->GlyphPack ? app->GlyphPack->GetSet(0) : nullptr;
-  Layer::AddSprite(g, 1, 42 - k, 48, arrows, 3, 16);
-  Layer::AddSprite(g, 1, 198 + k, 48, arrows, 1, 18);
+  if (arrows) {
+    Layer::AddSprite(g, 1, 42 - k, 48, arrows, 3, 16);
+    Layer::AddSprite(g, 1, 198 + k, 48, arrows, 1, 18);
+  }
   g->SetColorRgb(30, 30, 30);
   if (page >= 0 && page < kTextPages) DrawTextPage(g, page);
   else DrawClosingPage(g);

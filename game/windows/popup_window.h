@@ -80,6 +80,14 @@ class PopupWindow : public GameScreenBase {
   static inline rt::Array<int32_t> EntryValuesA = rt::Array<int32_t>(6);
   static inline rt::Array<uint8_t> EntryFlags = rt::Array<uint8_t>({1, 1, 0, 0, 0, 0});
   static inline rt::Array<int32_t> EntryValuesB = rt::Array<int32_t>(6);
+  using GameScreenBase::GetSetting;
+  int32_t GetSetting(int32_t id, int32_t extra) override {
+    switch (id >> 16) {
+      case 2: return Selection;
+      case 4: return PageTop;
+      default: return GameScreenBase::GetSetting(id, extra);
+    }
+  }
   int32_t Updates = 0;
   // What the opener keeps with the window to tell its windows apart.
   int32_t Tag = 0;
