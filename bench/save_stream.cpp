@@ -11,6 +11,7 @@
 #include "game/app/app_manager.h"
 #include "game/app/silent_sounds.h"
 #include "game/windows/popup_window.h"
+#include "tests/game/support/confirming_player.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ const rt::ByteArray& TwoYearGame() {
     G::AppRef = app;
     rt::Ref<G> scene = rt::New<G>();
     for (int32_t tick = 0; tick < 2 * 13728; ++tick) {
-      if (G::MenuState != 0) game::PopupWindow::CloseCurrentWindow();
+      if (G::MenuState != 0) game::ConfirmingPlayer::CloseCurrentWindow();
       G::StepSimulation(*scene, 0);
     }
     const auto out = rt::New<vmf::ByteArrayOutput>();

@@ -6,6 +6,7 @@
 #include "bench/street_map.h"
 #include "game/walkers/planning.h"
 #include "game/windows/popup_window.h"
+#include "tests/game/support/confirming_player.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void BM_SimulatedYear(benchmark::State& state) {
     // Counted here: some events' rules restart the record's tick count.
     for (int32_t tick = 0; tick < 13728; ++tick) {
       // The events' windows are confirmed at once, as the menu window does between ticks.
-      if (G::MenuState != 0) game::PopupWindow::CloseCurrentWindow();
+      if (G::MenuState != 0) game::ConfirmingPlayer::CloseCurrentWindow();
       G::StepSimulation(*scene, 0);
     }
     ticks += 13728;

@@ -34,6 +34,7 @@
 #include "game/walkers/departure.h"
 #include "game/walkers/visit_record.h"
 #include "game/windows/popup_window.h"
+#include "tests/game/support/confirming_player.h"
 #include "runtime/exceptions.h"
 
 namespace sim {
@@ -610,7 +611,7 @@ std::string EventColumns() {
   int32_t unlocked = 0, combinations = 0;
   for (int32_t k = 0; k < GameMain::BuildingKindCount; ++k) unlocked += GameMain::BuildingKindCol4[k] >= 2;
   for (int32_t id = 0; id < GameMain::TableCCounts.Length(); ++id) combinations += GameMain::TableCCounts[id] > 0;
-  return " prizes=" + std::to_string(game::PopupWindow::PrizesBooked) + " unlocked=" + std::to_string(unlocked) +
+  return " prizes=" + std::to_string(game::ConfirmingPlayer::PrizesBooked) + " unlocked=" + std::to_string(unlocked) +
          " season=" + std::to_string(GameMain::Season) + " combinations=" + std::to_string(combinations) +
          " score=" + std::to_string(GameMain::ProgressField44) +
          " failures=" + std::to_string(GameMain::EventErrorCount);
@@ -625,14 +626,14 @@ class EventLog {
   void Attach() {
     game::EventProcessorRecord::OnServe = [this] { Before(); };
     game::EventProcessorRecord::OnServed = [this](int32_t type, int32_t param, int32_t value) { After(type, param, value); };
-    game::PopupWindow::OnClose = [this](int32_t state) {
+    game::ConfirmingPlayer::OnClose = [this](int32_t state) {
       if (open_) states_.push_back(state);
     };
   }
   ~EventLog() {
     game::EventProcessorRecord::OnServe = nullptr;
     game::EventProcessorRecord::OnServed = nullptr;
-    game::PopupWindow::OnClose = nullptr;
+    game::ConfirmingPlayer::OnClose = nullptr;
   }
   // Writes the line of the last served event once no window is open.
   void Poll() {
@@ -720,7 +721,8 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   game::EventProcessorRecord::Served.clear();
   game::PassRecord::Clear();
   game::VisitRecord::Clear();
-  game::PopupWindow::PrizesBooked = 0;
+  game::ConfirmingPlayer::PrizesBooked = 0;
+  game::ConfirmingPlayer::Install();
   EventLog eventLog;
   if (logEvents) eventLog.Attach();
   // What the boot scene and the menus do when a game starts.

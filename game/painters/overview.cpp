@@ -41,7 +41,7 @@ void InGameMenuPainter::DrawOverview(PopupWindow& w, const Ctx& g) {
   g->Translate(0, 0);
   const int32_t W = HostWidth(w), H = HostHeight(w), off = FrameOffset(w), Wv = W - 2 * off;
   const float scale = F(Wv) / 240.0f;
-  if (w.HostPanel && w.HostPanel->IsRegionHit(17)) {
+  if (w.ButtonLayer && w.ButtonLayer->IsRegionHit(17)) {
     Layer::AddLabeled(g, 17, -1000, -1000, 2000, 2000, 0, Spec::Create2(1, 1)->SetFlags(40));
   } else {
     Layer::AddLabeled(g, 17, 0, 0, G::ScreenWidth, G::ScreenHeight + 23, 0, Spec::Create2(1, 1));
@@ -106,7 +106,7 @@ void InGameMenuPainter::DrawOverview(PopupWindow& w, const Ctx& g) {
   for (int32_t l = 0; l < 6; ++l)
     g->DrawStringStyled(Adjust(texts::PaintLegendSpec), T(kLabels[l]), scale * F(kLabelX[l / 2]) + F(off + dx5),
                         F(l % 2 == 0 ? H - 35 : H - 19));
-  if (w.MiniMapHit != 0) g->SetColorRgb(255, 124, 113);
+  if (w.MiniMapHit) g->SetColorRgb(255, 124, 113);
   else g->SetColorRgb(113, 124, 255);
   const int32_t zoom = G::ZoomPercent;
   const int32_t fw = zoom == 0 ? 0 : rt::MulWrap(W, 100) / zoom / 7, fh = zoom == 0 ? 0 : rt::MulWrap(H, 100) / zoom / 7;

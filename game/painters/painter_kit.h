@@ -25,14 +25,13 @@ using Spec = vmf::TouchRegionSpec;
 
 inline float F(int32_t v) { return static_cast<float>(v); }
 
-// The host panel's layout size; 240 x 240 while the window has no panel (a window made in a test
-// without a layer).
-inline int32_t HostWidth(const PopupWindow& w) { return w.HostPanel ? w.HostPanel->GetLayoutWidth() : 240; }
-inline int32_t HostHeight(const PopupWindow& w) { return w.HostPanel ? w.HostPanel->GetLayoutHeight() : 240; }
-inline int32_t SafeLeft(const PopupWindow& w) { return w.HostPanel ? w.HostPanel->GetSafeRect()[0] : 0; }
+// The host panel is the window's button layer.
+inline int32_t HostWidth(const PopupWindow& w) { return w.HostWidth(); }
+inline int32_t HostHeight(const PopupWindow& w) { return w.HostHeight(); }
+inline int32_t SafeLeft(const PopupWindow& w) { return w.ButtonLayer ? w.ButtonLayer->GetSafeRect()[0] : 0; }
 // The room of the frame's side panel: only the game's button layer knows it.
 inline int32_t FrameOffset(const PopupWindow& w) {
-  auto layer = w.HostPanel.As<TouchButtonLayer>();
+  auto layer = w.ButtonLayer.As<TouchButtonLayer>();
   return layer ? layer->GetFrameOffset() : 0;
 }
 

@@ -16,7 +16,7 @@ namespace {
 // A window not modal draws only as the top scene, under a modal popup or under a popup of its
 // own kind that is not modal.
 bool MayDraw(PopupWindow& w) {
-  if (w.SuppressDraw != 0) return false;
+  if (w.SuppressDraw) return false;
   if (w.Delay >= 1) return false;
   if (w.IsModal()) return true;
   rt::Ref<vmf::Scene> self = w.Self().As<vmf::Scene>();

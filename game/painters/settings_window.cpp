@@ -40,7 +40,7 @@ int32_t HighlightWidth(int32_t row) {
 
 void DrawNumberRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i, int32_t y, int32_t v, int32_t x0,
                    int32_t xr) {
-  const int32_t rowId = PopupWindow::EntryValuesA[i];
+  const int32_t rowId = PopupWindow::EntryValuesA[static_cast<size_t>(i)];
   g->SetColorRgb(30, 30, 30);
   g->DrawNumber(static_cast<int64_t>(v), 4, F(x0 + 63), F(y));
   Layer::AddLabeled(g, 21, x0 + 40, y - 6, 55, 24, 0x20000 | i, Spec::Acquire()->SetValue(0x10010));
@@ -54,7 +54,7 @@ void DrawNumberRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i
 
 void DrawOptionRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i, int32_t y, int32_t v, int32_t x0,
                    int32_t xr, bool inverted) {
-  const int32_t rowId = PopupWindow::EntryValuesA[i];
+  const int32_t rowId = PopupWindow::EntryValuesA[static_cast<size_t>(i)];
   const bool locked = i == 1 && SettingsInt11() == 0;
   auto app = AppManager::Instance();
   for (int32_t k = 0; k < 2; ++k) {
@@ -67,7 +67,7 @@ void DrawOptionRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i
     }
     if (k == 0 && locked) g->SetColorRgb(128, 128, 128);
     else g->SetColorRgb(30, 30, 30);
-    const rt::Array<rt::String>& options = PopupWindow::EntrySubLabels[i];
+    const rt::Array<rt::String> options = PopupWindow::EntrySubLabels()[i];
     if (!options.IsNull() && k < options.Length()) g->DrawStringAnchored(options[k], 2, F(mid), F(y));
     int32_t u = 0;
     if (i == 5) u = k == 0 ? -1 : vmf::AppCore::GetOrientation();
@@ -93,6 +93,7 @@ void InGameMenuPainter::DrawSettings(PopupWindow& w, const Ctx& g) {
   const int32_t x0 = layout[9], xr = layout[7], yd = layout[8];
   int32_t y = layout[6] + 10;
   const bool row4 = ShowsRow4();
+  const rt::Array<rt::String> labels = PopupWindow::EntryLabels();
   for (int32_t i = 0; i < 6; ++i) {
     if (i == 4 && !row4) continue;
     if (i == w.Selection) {
@@ -101,9 +102,9 @@ void InGameMenuPainter::DrawSettings(PopupWindow& w, const Ctx& g) {
     }
     Layer::Add(g, 6, -120, y - 6, x0 + 160, 24, 0x20000 | i);
     g->SetColorRgb(30, 30, 30);
-    g->DrawString(PopupWindow::EntryLabels[i], F(x0 + 10), F(y));
-    const bool inverted = PopupWindow::EntryFlags[i] != 0;
-    int32_t v = w.GetSetting(PopupWindow::EntryValuesA[i]);
+    g->DrawString(labels[i], F(x0 + 10), F(y));
+    const bool inverted = PopupWindow::EntryFlags[static_cast<size_t>(i)];
+    int32_t v = w.GetSetting(PopupWindow::EntryValuesA[static_cast<size_t>(i)]);
     if (inverted) v = (v + 1) % 2;
     if (i == 2 || i == 3) DrawNumberRow(w, g, i, y, v, x0, xr);
     else DrawOptionRow(w, g, i, y, v, x0, xr, inverted);

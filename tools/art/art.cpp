@@ -1017,8 +1017,43 @@ void Title(Ctx& c) {
   } else if (part == "fill") {
     const Rgb col = c.Colour("c", "#60d040");
     for (int y = 1; y < h - 1; ++y) c.pen.Rect(1, y, w - 2, 1, Palette::Shade(col, y == 1 ? 2 : y == 2 ? 1 : y == h - 2 ? -1 : 0));
+  } else if (part == "logo") {
+    // The game's name in block letters on a wooden board (rows top to top + board, the rest
+    // clear); band=1 adds a ribbon below the board for the subtitle.
+    static const std::map<char, const char*> font = {
+        {'T', "11111001000010000100001000010000100"}, {'O', "01110100011000110001100011000101110"},
+        {'W', "10001100011000110101101011010101010"}, {'N', "10001110011010110011100011000110001"},
+        {'R', "11110100011000111110101001001010001"}, {'K', "10001100101010011000101001001010001"},
+        {'S', "01111100001000001110000010000111110"}};
+    const std::string name = c.Text("name", "TOWN");
+    const Rgb wood = c.Colour("c", "timber"), ink = c.Colour("ink", "#fff4c8"), edge = c.Colour("edge", "#5a2e10");
+    const int scale = std::max(1, c.Num("scale", 3)), top = c.Num("top", 0), boardH = c.Num("board", h - top);
+    c.pen.Rect(8, top, w - 16, boardH, wood);
+    for (int y = top + 6; y < top + boardH - 2; y += 8) c.pen.Rect(8, y, w - 16, 1, Palette::Shade(wood, -1));
+    c.pen.Rect(8, top, w - 16, 2, Palette::Shade(wood, 1));
+    c.pen.Rect(8, top + boardH - 2, w - 16, 2, Palette::Shade(wood, -2));
+    const int advance = 6 * scale, textW = static_cast<int>(name.size()) * advance - scale;
+    const int x0 = (w - textW) / 2, y0 = top + (boardH - 7 * scale) / 2;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const auto it = font.find(name[i]);
+      if (it == font.end()) continue;
+      for (int r = 0; r < 7; ++r)
+        for (int k = 0; k < 5; ++k)
+          if (it->second[r * 5 + k] == '1') {
+            const int px = x0 + static_cast<int>(i) * advance + k * scale, py = y0 + r * scale;
+            c.pen.Rect(px + 1, py + 1, scale, scale, edge);
+            c.pen.Rect(px, py, scale, scale, ink);
+          }
+    }
+    if (c.Num("band", 0) == 1) {
+      const Rgb ribbon = c.Colour("ribbon", "paint_red");
+      const int ry = h - 24, rh = 20;
+      c.pen.Poly({{20.0, ry + 0.0}, {w - 20.0, ry + 0.0}, {w - 28.0, ry + rh + 0.0}, {28.0, ry + rh + 0.0}}, ribbon);
+      c.pen.Rect(30, ry + 2, w - 60, 1, c.palette.Get("gold"));
+    }
+    c.pen.Outline();
   } else {
-    c.Fail("title takes part=sky, lake, hills, meadow, path, town, walker, sign, ribbon, bird, cloud, bar or fill");
+    c.Fail("title takes part=sky, lake, hills, meadow, path, town, walker, sign, ribbon, bird, cloud, bar, fill or logo");
   }
 }
 

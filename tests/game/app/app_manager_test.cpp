@@ -98,10 +98,9 @@ TEST_F(Application, ModalPopupsAreClosedFromTheTopAndTheRestStays) {
   EXPECT_TRUE(AppManager::IsTopScene(nullptr));
   ScreenManager* stack = ScreenManager::Instance();
   auto map = rt::New<MainScene>();
-  auto modalA = rt::New<PopupWindow>(1);
-  auto plain = rt::New<PopupWindow>(1);
-  plain->Modal = false;
-  auto modalB = rt::New<PopupWindow>(1);
+  auto modalA = rt::New<PopupWindow>(PopupWindow::KindButtonsTwo);
+  auto plain = rt::New<PopupWindow>(PopupWindow::KindMessage);
+  auto modalB = rt::New<PopupWindow>(PopupWindow::KindButtonsFive);
   for (const auto& s : std::vector<rt::Ref<vmf::Scene>>{map, modalA, plain, modalB}) stack->Push(s);
   EXPECT_FALSE(AppManager::IsTopScene(nullptr));
   EXPECT_TRUE(AppManager::IsTopScene(modalB));

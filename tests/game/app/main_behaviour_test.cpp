@@ -30,6 +30,11 @@ namespace {
 class ProbeScene : public MainScene {
  public:
   explicit ProbeScene(int32_t rate) { SetFrameRates(rate, -1, false); }
+  // The screen base's start only: the probe needs no title pack.
+  bool Start() override {
+    GameScreenBase::Start();
+    return true;
+  }
   bool Update() override {
     seen = ScreenManager::Instance()->GetFrameRate();
     if (failure == 1) throw std::runtime_error("probe failed");

@@ -141,10 +141,11 @@ TEST_F(ButtonLayerRun, ADisabledButtonIsDrawnButNotRegistered) {
   EXPECT_EQ(0, layer->get_RegionCount());
 }
 
-// Windows that paint through a function; transparent, so the scenes under them still draw.
+// Modal windows (the system menu's kind) that paint through a function; transparent, so the
+// scenes under them still draw.
 class PaintedWindow : public game::PopupWindow {
  public:
-  PaintedWindow() : PopupWindow(1) {}
+  PaintedWindow() : PopupWindow(KindButtonsTwo) {}
   bool Start() override { return true; }
   void Draw(const rt::Ref<vmf::DrawContext>& g) override {
     if (paint) paint(g);
@@ -178,8 +179,8 @@ TEST_F(ButtonLayerRun, OnlyTheTopSceneRegistersUnlessTwoModalWindowsAreStacked) 
   EXPECT_EQ(96, eight->X);
   EXPECT_EQ(44, eight->Width);
   for (bool lowerModal : {true, false}) {
-    lower->Modal = lowerModal;
-    upper->Modal = !lowerModal;
+    lower->Kind = lowerModal ? game::PopupWindow::KindButtonsTwo : game::PopupWindow::KindMessage;
+    upper->Kind = lowerModal ? game::PopupWindow::KindMessage : game::PopupWindow::KindButtonsTwo;
     Paint();
     EXPECT_EQ((std::vector<int32_t>{3}), ids()) << lowerModal;
   }

@@ -42,7 +42,8 @@ class PainterRecord : public DrawKitRecord {
     host = rt::New<vmf::TouchLayer>();
     host->SetSize(240, 320);
     window = rt::New<game::PopupWindow>(9);
-    window->HostPanel = host;
+    window->ButtonLayer = host;
+    window->SuppressDraw = false;
   }
   void TearDown() override {
     game::TouchButtonLayer::OnAdd = nullptr;
@@ -60,7 +61,7 @@ class PainterRecord : public DrawKitRecord {
   void Host(int32_t w, int32_t h) { host->SetSize(w, h); }
 
   // One repaint of the window, as the scene stack makes it.
-  void Paint() { window->DrawContent(g); }
+  void Paint() { window->Paint(g); }
 
   std::vector<std::string> TakeButtons() {
     std::vector<std::string> out;

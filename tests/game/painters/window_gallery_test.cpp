@@ -20,6 +20,7 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/screen_target.h"
+#include "framework/app/config.h"
 #include "framework/app/screen_density.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/material_cache.h"
@@ -135,9 +136,7 @@ class WindowGallery : public FreshRecord {
       if (std::getenv("GALLERY_LOG")) g->Recorder = [](const std::string& l) { fprintf(stderr, "%s\n", l.c_str()); };
       engine::RenderTexture::set_active(nullptr);
       engine::GL::Clear(true, true, vmf::DrawContext::ArgbToColor(static_cast<int32_t>(0xFF5A7A4Au)));
-      g->Translate(0, (kHeight - 252) / 2);
-      w->DrawContent(g);
-      g->Translate(0, 0);
+      w->Paint(g);
       g->Flush(false);
       auto bytes = engine::ScreenTarget::ReadTopDown();
       std::memcpy(img.pixels.data(), bytes.data(), bytes.size());
@@ -147,7 +146,8 @@ class WindowGallery : public FreshRecord {
 
   rt::Ref<game::PopupWindow> Window(int32_t kind) {
     auto w = rt::New<game::PopupWindow>(kind);
-    w->HostPanel = host;
+    w->ButtonLayer = host;
+    w->SuppressDraw = false;  // as after its first update
     return w;
   }
 
@@ -220,6 +220,13 @@ TEST_F(WindowGallery, EveryWindowInBothLanguagesAsTheReference) {
          G::MenuField16 = 5;
          G::ListCursor = 1;
        }},
+      {"settings", 9, 1,
+       [](game::PopupWindow& w) {
+         G::MenuState = 3;
+         w.Selection = 1;
+         // The rows' setting ids address no settings group yet: unlogged, they read 0.
+         vmf::Config::LogEnabled = false;
+       }},
       {"overview", 9, 1,
        [](game::PopupWindow&) {
          G::MenuState = 4;
@@ -277,6 +284,7 @@ TEST_F(WindowGallery, EveryWindowInBothLanguagesAsTheReference) {
        }},
       {"choice_screen", 12, 3, [](game::PopupWindow&) { G::ListCursor = 2; }},
   };
+  const bool logged = vmf::Config::LogEnabled;
   for (int32_t language : {0, 1}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
@@ -292,6 +300,7 @@ TEST_F(WindowGallery, EveryWindowInBothLanguagesAsTheReference) {
       EXPECT_TRUE(Matches(Shot(w, c.paints), name));
       w->Finish();
       ScreenManager::Instance()->ProcessLifecycle();
+      vmf::Config::LogEnabled = logged;
     }
   }
 }

@@ -77,7 +77,7 @@ TEST_F(Draws, AnImprovementDriveNeedsEveryRequirement) {
   EXPECT_EQ(G::UiTextField11, 29);
   const int32_t firsts = G::ProgressField53;
   std::vector<int32_t> closed;
-  PopupWindow::OnClose = [&](int32_t s) { closed.push_back(s); };
+  ConfirmingPlayer::OnClose = [&](int32_t s) { closed.push_back(s); };
   Close();
   EXPECT_EQ(closed, (std::vector<int32_t>{8, 29}));  // the notice, then the failure text's box
   EXPECT_EQ(G::Money, 3055);                         // the earlier pending amount, booked
@@ -198,7 +198,7 @@ TEST_F(Draws, ABonusDrawSetsTheGlobalBonuses) {
   EXPECT_EQ(G::EventsField16, Text(texts::BonusWindow0));
   EXPECT_EQ(G::MenuState, 8);
   std::vector<int32_t> closed;
-  PopupWindow::OnClose = [&](int32_t s) { closed.push_back(s); };
+  ConfirmingPlayer::OnClose = [&](int32_t s) { closed.push_back(s); };
   Close();
   EXPECT_EQ(closed, (std::vector<int32_t>{8, 13, 29}));  // notice, the entry's body, the window text
   Serve(17, 1);

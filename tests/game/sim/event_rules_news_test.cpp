@@ -41,7 +41,7 @@ TEST_F(NewsOnMap, SubCase4StepsTheTownAndRaisesTheKind) {
   EXPECT_EQ(G::EventsField16, Text(texts::NewsFollow4) + "30");
   // The notice, its entry's box, the follow-up box, then the map.
   std::vector<int32_t> closed;
-  PopupWindow::OnClose = [&](int32_t s) { closed.push_back(s); };
+  ConfirmingPlayer::OnClose = [&](int32_t s) { closed.push_back(s); };
   Close();
   EXPECT_EQ(closed, (std::vector<int32_t>{8, 13, 29}));
 }
@@ -61,7 +61,7 @@ TEST_F(NewsOnMap, PrizesFollowUpsAndMissingSubCases) {
   EXPECT_EQ(G::ProgressField41[3], 30);
   EXPECT_EQ(G::ProgressField41[0], 0);
   std::vector<int32_t> closed;
-  PopupWindow::OnClose = [&](int32_t s) { closed.push_back(s); };
+  ConfirmingPlayer::OnClose = [&](int32_t s) { closed.push_back(s); };
   Close();
   EXPECT_EQ(closed, (std::vector<int32_t>{8, 13}));
   // 3 has no sub-case: no entry, the newest one shown again.

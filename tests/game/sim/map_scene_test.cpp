@@ -10,6 +10,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
+#include "tests/game/support/confirming_player.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/app/native_log_capture.h"
 #include "tests/game/support/fresh_record.h"
@@ -162,7 +163,7 @@ TEST_F(MapScene, AnOpenMenuPushesTheMenuWindowWhichHoldsTheMapUntilItCloses) {
   StartOnStack();
   GameMain::GameRunning = 1;
   GameMain::MenuState = 2;
-  PopupWindow::ConfirmsWindows = false;  // a player who keeps the menu open
+  ConfirmingPlayer::ConfirmsWindows = false;  // a player who keeps the menu open
   Pass();
   auto window = stack->GetTop().As<PopupWindow>();
   ASSERT_FALSE(window.IsNull());
@@ -172,7 +173,7 @@ TEST_F(MapScene, AnOpenMenuPushesTheMenuWindowWhichHoldsTheMapUntilItCloses) {
   const int32_t week = GameMain::Week, step = GameMain::StepOfWeek, tick = GameMain::TickOfStep;
   for (int i = 0; i < 5; ++i) Pass();
   EXPECT_EQ(scene->UpdateCount, updates);
-  EXPECT_GT(window->Updates, 0);
+  EXPECT_GT(window->UpdateCount, 0);
   EXPECT_EQ(GameMain::SoftKeyLeftText, Text(texts::SoftKeyTextA));  // menu state 2's labels
   EXPECT_EQ(std::make_tuple(GameMain::Week, GameMain::StepOfWeek, GameMain::TickOfStep), std::make_tuple(week, step, tick));
   GameMain::MenuState = 0;

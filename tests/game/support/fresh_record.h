@@ -31,6 +31,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_data.h"
 #include "game/windows/popup_window.h"
+#include "tests/game/support/confirming_player.h"
 
 namespace game_test {
 
@@ -76,8 +77,9 @@ class FreshRecord : public ::testing::Test {
     Reset();
     game::EventProcessorRecord::Served.clear();
     game::EventProcessorRecord::OnServed = nullptr;
-    game::PopupWindow::ConfirmsWindows = true;
-    game::PopupWindow::OnClose = nullptr;
+    game::ConfirmingPlayer::ConfirmsWindows = true;
+    game::ConfirmingPlayer::Install();
+    game::ConfirmingPlayer::OnClose = nullptr;
     game::PendingSections::Trace = &trace;
     game::MapInputScript::Calls = 0;
     game::MapInputScript::Step = nullptr;
@@ -131,7 +133,7 @@ class FreshRecord : public ::testing::Test {
   static rt::ByteArray StoredFile(int32_t index) { return vmf::SaveSlotStore::Load(0, index); }
   // Closes the windows the event rules opened, as the player's confirmations do (a few at most).
   static void CloseWindows() {
-    for (int32_t i = 0; i < 16 && game::GameMain::MenuState != 0; ++i) game::PopupWindow::CloseCurrentWindow();
+    for (int32_t i = 0; i < 16 && game::GameMain::MenuState != 0; ++i) game::ConfirmingPlayer::CloseCurrentWindow();
   }
   // The sections the step entered since the last call.
   std::vector<std::string> TakeTrace() {

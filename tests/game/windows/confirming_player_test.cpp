@@ -3,6 +3,7 @@
 
 #include "framework/draw/draw_context.h"
 #include "game/windows/popup_window.h"
+#include "tests/game/support/confirming_player.h"
 #include "tests/game/support/fresh_record.h"
 
 namespace game {
@@ -17,7 +18,7 @@ class Closing : public game_test::FreshRecord {
     auto g = rt::New<vmf::DrawContext>(240, 240);
     g->get_CurrentStyle()->Set(1, true);
     G::DefaultDrawContext = g;
-    PopupWindow::OnClose = [this](int32_t s) { closed.push_back(s); };
+    ConfirmingPlayer::OnClose = [this](int32_t s) { closed.push_back(s); };
   }
   static rt::String Shown() {
     rt::String all = rt::String::Empty();
@@ -53,7 +54,7 @@ TEST_F(Closing, EachWindowLeadsToTheNextThenToTheMap) {
     G::NoticeStyle = c.noticeStyle;
     G::EventsField16 = rt::String::FromUtf8(c.followUp);
     G::UiTextField03 = rt::String::FromUtf8(c.text);
-    for (int32_t i = 0; i < 8 && G::MenuState != 0; ++i) PopupWindow::CloseCurrentWindow();
+    for (int32_t i = 0; i < 8 && G::MenuState != 0; ++i) ConfirmingPlayer::CloseCurrentWindow();
     EXPECT_EQ(closed, c.closed) << c.name;
     EXPECT_TRUE(G::EventsField16.IsEmpty()) << c.name;
     EXPECT_TRUE(G::UiTextField03.IsEmpty()) << c.name;
@@ -66,12 +67,12 @@ TEST_F(Closing, TheBoxesShowTheirTextsWithTheirPicturesAndSounds) {
   G::NoticeStyle = 0;
   G::EventsField16 = "follow";
   G::EventsField15 = 1;
-  PopupWindow::CloseCurrentWindow();
+  ConfirmingPlayer::CloseCurrentWindow();
   EXPECT_EQ(G::MenuState, 13);
   EXPECT_EQ(Shown(), "the body");
   EXPECT_EQ(G::NoticeStyle, -1);
   Played();
-  PopupWindow::CloseCurrentWindow();
+  ConfirmingPlayer::CloseCurrentWindow();
   EXPECT_EQ(G::MenuState, 29);
   EXPECT_EQ(Shown(), "follow");
   EXPECT_EQ(Played().back(), "jingle 11");  // sound 5, with its fade-in
@@ -81,7 +82,7 @@ TEST_F(Closing, TheBoxesShowTheirTextsWithTheirPicturesAndSounds) {
     G::UiTextField11 = 0;
     G::EventsField07 = picture;
     G::UiTextField03 = "result";
-    PopupWindow::CloseCurrentWindow();
+    ConfirmingPlayer::CloseCurrentWindow();
     EXPECT_EQ(G::MenuState, 29);
     EXPECT_EQ(Shown(), "result");
     EXPECT_EQ(Played().back(), sound);
@@ -94,17 +95,17 @@ TEST_F(Closing, APendingPrizeIsBookedOnceTheWindowsAreClosed) {
   G::BuildMessageText("title", "the body", 0);
   G::MenuState = 8;
   G::NoticeStyle = 0;
-  PopupWindow::CloseCurrentWindow();
+  ConfirmingPlayer::CloseCurrentWindow();
   EXPECT_EQ(G::Money, 3000);  // the box is still open
-  PopupWindow::CloseCurrentWindow();
+  ConfirmingPlayer::CloseCurrentWindow();
   EXPECT_EQ(G::Money, 3600);
   EXPECT_EQ(G::Ledger[6][0][0], 600);
   EXPECT_EQ(G::EventsField02, 0);
-  EXPECT_EQ(PopupWindow::PrizesBooked, 1);
+  EXPECT_EQ(ConfirmingPlayer::PrizesBooked, 1);
   // A negative amount is not booked.
   G::EventsField02 = -5;
   G::MenuState = 29;
-  PopupWindow::CloseCurrentWindow();
+  ConfirmingPlayer::CloseCurrentWindow();
   EXPECT_EQ(G::Money, 3600);
 }
 
