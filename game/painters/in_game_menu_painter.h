@@ -4,6 +4,7 @@
 // touch buttons anew; painting advances the pop-in and reveal counters it owns.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "runtime/array.h"
@@ -44,6 +45,9 @@ class InGameMenuPainter {
   static void DrawStates25To34(PopupWindow& w, const Ctx& g);
   static void DrawStates36To46(PopupWindow& w, const Ctx& g);
   static void DrawStates95To99(PopupWindow& w, const Ctx& g);
+
+  // The characters shown of each of the notice page's four lines when `revealed` of them are.
+  static std::array<int32_t, 4> NoticeCounts(const std::array<int32_t, 4>& lengths, int32_t revealed);
 
   // Sees every state painter's call in order (tests of the painter order).
   static inline void (*OnPainter)(const char* name) = nullptr;

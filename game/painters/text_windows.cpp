@@ -81,9 +81,20 @@ void InGameMenuPainter::DrawPagedText(PopupWindow&, const Ctx& g) {
   else DrawClosingPage(g);
 }
 
+std::array<int32_t, 4> InGameMenuPainter::NoticeCounts(const std::array<int32_t, 4>& lengths, int32_t revealed) {
+  std::array<int32_t, 4> counts = {0, 0, 0, 0};
+  int32_t left = std::max(revealed, 0);
+  for (int32_t i = 0; i < 4; ++i) {
+    counts[i] = i == 3 ? left : std::min(left, lengths[i]);
+    left -= counts[i];
+  }
+  return counts;
+}
+
 void InGameMenuPainter::DrawNotice(PopupWindow&, const Ctx& g) {
   const int32_t first = 4 * G::NoticeScroll;
-  int32_t lengths[4] = {0, 0, 0, 0}, total = 0;
+  std::array<int32_t, 4> lengths = {0, 0, 0, 0};
+  int32_t total = 0;
   for (int32_t i = 0; i < 4; ++i) {
     const rt::String& line = G::NoticeLines[first + i];
     lengths[i] = line.IsNull() ? 0 : line.Length();
@@ -101,11 +112,7 @@ void InGameMenuPainter::DrawNotice(PopupWindow&, const Ctx& g) {
     G::DrawMapObjectDefault(g, 187, 155, G::NoticeX, G::NoticeY, 6);
   }
   g->DrawRegion(G::FrameImages[3], 14, 113, 5, 7, 178, 156);
-  int32_t counts[4] = {0, 0, 0, 0}, left = std::max(revealed, 0);
-  for (int32_t i = 0; i < 4; ++i) {
-    counts[i] = i == 3 ? left : std::min(left, lengths[i]);
-    left -= counts[i];
-  }
+  const std::array<int32_t, 4> counts = NoticeCounts(lengths, revealed);
   g->SetColorRgb(30, 70, 170);
   for (int32_t i = 0; i < 4; ++i) {
     const rt::String& line = G::NoticeLines[first + i];

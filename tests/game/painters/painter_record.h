@@ -39,7 +39,7 @@ class PainterRecord : public DrawKitRecord {
       }
       buttons.push_back(line);
     };
-    host = rt::New<vmf::TouchLayer>();
+    host = game::TouchButtonLayer::Instance();
     host->SetSize(240, 320);
     window = rt::New<game::PopupWindow>(9);
     window->ButtonLayer = host;
@@ -80,7 +80,7 @@ class PainterRecord : public DrawKitRecord {
     return n;
   }
 
-  rt::Ref<vmf::TouchLayer> host;
+  rt::Ref<game::TouchButtonLayer> host;
   rt::Ref<game::PopupWindow> window;
   std::vector<std::string> buttons;
 };
