@@ -1,21 +1,315 @@
-// Handler A: the common close, then the quick menu (state 0 while the input is blocked) and the
-// states 1-4, 6-8, 10-12.
+// Handler A: the common close, the quick menu (state 0 while the input is blocked), the building
+// catalogue (1), the system menu (2), the options (3) and the map view (4). The states 6-8 and
+// 10-12 have no handling yet.
+#include "framework/app/app_core.h"
+#include "framework/app/config.h"
 #include "framework/input/device_screen.h"
+#include "framework/text/language.h"
+#include "game/app/screen_manager.h"
 #include "game/state/game_main.h"
+#include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
 
 namespace game {
 
 namespace {
+
 using G = GameMain;
+using Key = vmf::DeviceScreen;
+
+// Options row 4 exists for these two languages only.
+constexpr const char* kRowFourCodes[2] = {"ja", "en"};
+
+void LogIfEnabled(const rt::String& text) {
+  if (vmf::Config::LogEnabled) PopupWindow::Log(text);
+}
+
+void QuickMenu(PopupWindow& window, vmf::DeviceScreen& d) {
+  if (d.IsKeyRepeat(Key::kKeyUp)) G::MenuField16 -= 1;
+  if (d.IsKeyRepeat(Key::kKeyDown)) G::MenuField16 += 1;
+  if (window.App->IsSoftKeyPressed(11)) {
+    vmf::DeviceScreen::OpenUrl(vmf::Config::StoreUrl);
+    return;
+  }
+  if (d.IsKeyPressed(Key::kKeyRightSoft)) {
+    G::InputBlocked = 0;
+    G::NoticeParam = 0;
+  } else if (d.IsKeyPressed(Key::kKeySelect) || d.IsKeyPressed(Key::kKeyRight)) {
+    G::MenuField17 = 0;
+    G::ListCursor = 0;
+    switch (G::MenuItemIds[G::MenuField16]) {
+      case 0:
+        G::InputBlocked = 0;
+        G::MenuField13 = 0;
+        G::MenuField14 = 1;
+        G::ListTop = 0;
+        G::MenuField19[1] = 0;
+        G::MenuCursor = 0;
+        G::ViewField17 = -1;
+        G::MenuState = 1;
+        break;
+      case 1:
+        G::MenuField19[1] = 0;
+        G::MenuState = 34;
+        break;
+      case 2:
+        G::InputBlocked = 0;
+        G::TableIField03 = 0;
+        for (int32_t i = 0; i < G::TableICount; ++i)
+          if (G::TableICol2[i] == 2 || G::TableICol4[i] <= G::GameStage) G::TableIField04[G::TableIField03++] = i;
+        G::MenuField14 = G::ListTop = G::MenuCursor = G::MenuField13 = 0;
+        G::MenuState = 37;
+        break;
+      case 3:
+        G::MenuField19[1] = 0;
+        G::MenuState = 16;
+        break;
+      case 4:
+        G::MenuField11 = 0;
+        G::InputBlocked = 0;
+        G::MenuState = 4;
+        break;
+      case 5:
+        G::MenuField19[1] = 0;
+        G::MenuState = 2;
+        break;
+      default:
+        break;
+    }
+  }
+  if (G::MenuField16 < 0) G::MenuField16 = G::MenuItemCount - 1;
+  if (G::MenuField16 > G::MenuItemCount - 1) G::MenuField16 = 0;
+}
+
+void NextTab(int32_t step) { G::MenuField13 = (G::MenuField13 + step + 3) % 3; }
+
+void Catalogue(PopupWindow& window, vmf::DeviceScreen& d) {
+  if (G::MenuField14 == 0) {
+    if (d.IsKeyRepeat(Key::kKeyRight)) {
+      NextTab(1);
+      G::MenuCursor = 0;
+    }
+    if (d.IsKeyRepeat(Key::kKeyLeft)) {
+      NextTab(-1);
+      G::MenuCursor = 0;
+    }
+    if (d.IsKeyPressed(Key::kKeyRightSoft)) G::MenuState = 0;
+    if (d.IsKeyPressed(Key::kKeySelect) || d.IsKeyRepeat(Key::kKeyDown)) {
+      G::MenuField14 = 1;
+      G::ListTop = G::ListCursor = 0;
+    }
+    return;
+  }
+  if (G::MenuField14 != 1) return;
+  if (d.IsKeyRepeat(Key::kKeyRight)) {
+    if (++G::ListTop > 1) {
+      G::ListTop = G::ListCursor = G::MenuCursor = 0;
+      NextTab(1);
+    }
+  }
+  if (d.IsKeyRepeat(Key::kKeyLeft)) {
+    if (--G::ListTop < 0) {
+      G::ListTop = 1;
+      G::ListCursor = G::MenuCursor = 0;
+      NextTab(-1);
+    }
+  }
+  if (d.IsKeyRepeat(Key::kKeyUp)) {
+    if (--G::ListCursor < 0) {
+      G::ListCursor = 0;
+      if (G::MenuCursor > 0) G::MenuCursor -= 1;
+    }
+  }
+  if (d.IsKeyRepeat(Key::kKeyDown)) {
+    if (++G::ListCursor > 2) {
+      G::ListCursor = 2;
+      if (G::MenuCursor < G::MenuField12) G::MenuCursor += 1;
+    }
+  }
+  if (d.IsKeyPressed(Key::kKeyRightSoft)) G::MenuState = 0;
+  const int32_t i = G::ListTop + 2 * (G::MenuCursor + G::ListCursor);
+  if (d.IsKeyPressed(Key::kKeyLeftSoft) && G::MenuField13 != 0 && i < G::MenuEntryCount) {
+    G::ViewField18 = G::MenuEntries[i];
+    G::MenuState = 35;
+  }
+  if (d.IsKeyPressed(Key::kKeySelect) && i < G::MenuEntryCount) {
+    const int32_t entry = G::MenuEntries[i];
+    G::ViewField16 = 0;
+    G::SimMode = 1;
+    G::CursorMode = G::BuildingKindId[entry];
+    G::UpdateCameraCentre();
+    const int32_t kindClass = G::BuildingKindClass[G::BuildingKindRowOfId[G::CursorMode]];
+    G::ViewField17 = G::CursorMode == 28 || (kindClass >= 1 && kindClass <= 5) ? 0 : -1;
+    G::MenuState = 0;
+    G::InputBlocked = 0;
+    G::NoticeParam = 0;
+    const auto& game = window.App->Game;
+    if (game->Ints[4] == 0 && kindClass == 10) {
+      game->Ints[4] = 1;
+      G::ShowNotice(Text(texts::MenuHintA), 0);
+    } else if (game->Ints[5] == 0 && G::CursorMode != 2) {
+      game->Ints[5] = 1;
+      G::ShowNotice(Text(texts::MenuHintB), 0);
+    }
+  }
+}
+
+void SystemMenu(PopupWindow& window, vmf::DeviceScreen& d) {
+  if (d.IsKeyRepeat(Key::kKeyUp)) G::ListCursor = G::ListCursor - 1 < 0 ? 4 : G::ListCursor - 1;
+  if (d.IsKeyRepeat(Key::kKeyDown)) G::ListCursor = G::ListCursor + 1 > 4 ? 0 : G::ListCursor + 1;
+  if (window.App->IsSoftKeyPressed(11)) {
+    vmf::DeviceScreen::OpenUrl(vmf::Config::StoreUrl);
+    return;
+  }
+  auto remember = [] { G::MenuField18[G::MenuItemIds[G::MenuField16]] = G::ListCursor; };
+  if (d.IsKeyPressed(Key::kKeyRightSoft) || d.IsKeyRepeat(Key::kKeyLeft)) {
+    remember();
+    G::MenuState = 0;
+    return;
+  }
+  if (!d.IsKeyPressed(Key::kKeySelect)) return;
+  G::InputBlocked = 0;
+  remember();
+  switch (G::ListCursor) {
+    case 0:
+      try {
+        G::SelectItem(0);
+        LogIfEnabled(rt::String("menu: game saved"));
+        G::ReturnMenuState = 0;
+        G::MenuState = 15;
+        G::MenuField20 = 51;
+      } catch (const std::exception& ex) {
+        LogIfEnabled(rt::String("menu: save failed: ") + rt::String::FromUtf8(ex.what()));
+      }
+      break;
+    case 1:
+      G::ListCursor = 0;
+      G::MenuState = 3;
+      window.Selection = 0;
+      break;
+    case 2:
+      G::EventsField07 = 0;
+      G::SwapImage(4, 0);
+      G::MenuState = 7;
+      break;
+    case 3:
+      G::SwapImage(4, 0);
+      G::MenuState = 91;
+      G::ListTop = G::ListCursor = 0;
+      break;
+    default:
+      G::ReturnMenuState = 0;
+      G::MenuState = 15;
+      G::MenuField20 = 150;
+      G::MenuField21 = 1;
+      break;
+  }
+}
+
+bool SkipsRowFour() {
+  const rt::String code = vmf::Language::GetCode();
+  return code.IsNull() || (code != rt::String(kRowFourCodes[0]) && code != rt::String(kRowFourCodes[1]));
+}
+
+int32_t Mod(int32_t v, int32_t n) { return n == 0 ? v : v % n; }
+
+void Options(PopupWindow& window, vmf::DeviceScreen& d) {
+  const int32_t n = PopupWindow::EntryLabels().Length();
+  window.AnimPhase = (window.AnimPhase + 1) % 20;
+  G::PreviousMenuState = -1;
+  int32_t& row = window.Selection;
+  if (d.IsKeyRepeat(Key::kKeyUp)) {
+    row = Mod(row + n - 1, n);
+    if (row == 4 && SkipsRowFour()) row = Mod(row + n - 1, n);
+  }
+  if (d.IsKeyRepeat(Key::kKeyDown)) {
+    row = Mod(row + 1, n);
+    if (row == 4 && SkipsRowFour()) row = Mod(row + 1, n);
+  }
+  const size_t r = static_cast<size_t>(row);
+  const int32_t id = PopupWindow::EntryValuesA.at(r);
+  int32_t cur = window.GetSetting(id);
+  if (PopupWindow::EntryFlags.at(r)) cur = (cur + 1) % 2;
+  if (!(row == 1 && window.App->Settings->Ints[11] == 0)) {
+    const int32_t v = row == 5 ? (cur != -1 ? 1 : 0) : cur;
+    const int32_t m = PopupWindow::EntryValuesB.at(r);
+    int32_t next = v;
+    if (d.IsKeyRepeat(Key::kKeyLeft)) next = Mod(next + m - 1, m);
+    if (d.IsKeyRepeat(Key::kKeyRight)) next = Mod(next + 1, m);
+    if (next != v) {
+      if (PopupWindow::EntryFlags.at(r)) next = (next + 1) % 2;
+      const int32_t stored = row == 5 ? (next != 0 ? vmf::AppCore::GetOrientation() : -1) : next;
+      window.SetSetting(id, stored);
+    }
+  }
+  if (d.IsKeyPressed(Key::kKeyRightSoft)) {
+    try {
+      window.App->SaveSettings();
+    } catch (const std::exception& ex) {
+      LogIfEnabled(rt::String("menu: settings not saved: ") + rt::String::FromUtf8(ex.what()));
+    }
+    G::MenuState = 0;
+  }
+}
+
+template <class T>
+void ClampLowFirst(T& v, T lo, T hi) {
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+}
+
+template <class T>
+void ClampHighFirst(T& v, T lo, T hi) {
+  if (v > hi) v = hi;
+  if (v < lo) v = lo;
+}
+
+void MapView(vmf::DeviceScreen& d) {
+  const bool up = d.IsKeyHeld(Key::kKeyUp), down = d.IsKeyHeld(Key::kKeyDown);
+  const bool left = d.IsKeyHeld(Key::kKeyLeft), right = d.IsKeyHeld(Key::kKeyRight);
+  int32_t& x = G::CameraCentreX;
+  int32_t& y = G::CameraCentreY;
+  if (up && right) x += 20, y -= 10;
+  else if (down && right) x += 20, y += 10;
+  else if (down && left) x -= 20, y += 10;
+  else if (up && left) x -= 20, y -= 10;
+  else if (up) y -= 30;
+  else if (down) y += 30;
+  else if (right) x += 30;
+  else if (left) x -= 30;
+  if (d.IsKeyPressed(Key::kKeyRightSoft) || d.IsKeyPressed(Key::kKeySelect)) {
+    G::WorldDirty = 0;
+    G::MenuState = 0;
+    G::NoticeParam = 0;
+  }
+  const int32_t R = G::MapRows, C = G::MapCols, W = G::ViewWidth, H = G::ViewHeight;
+  ClampLowFirst(x, 90 - 30 * C, 30 * R - 32);
+  ClampHighFirst(y, 0, (30 * (R + C) - 60) / 2 - 3);
+  G::ScrollToCameraCentre();
+  ClampLowFirst(G::ScrollX, 90 - 30 * C - W / 2, 30 * R - W / 2 - 32);
+  ClampHighFirst(G::ScrollY, -H / 2, (30 * (R + C) - 60) / 2 - H / 2 - 3);
+}
+
 }  // namespace
 
 void InGameMenu::HandleInputA(PopupWindow& window) {
   vmf::DeviceScreen& d = window.Device ? *window.Device : *vmf::DeviceScreen::get_Instance();
-  if (ClosesOnRightSoftKey(G::MenuState) && d.IsKeyPressed(vmf::DeviceScreen::kKeyRightSoft)) {
+  ScreenManager* stack = window.Stack ? window.Stack : ScreenManager::Instance();
+  const int32_t state = G::MenuState;
+  if (G::InputBlocked == 1) stack->RequestRedraw();
+  if (state == 1 || state == 4 || state == 12 || state == 32) stack->RequestRedraw();
+  if (ClosesOnRightSoftKey(state) && d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::MenuState = 0;
     G::InputBlocked = 0;
     return;
+  }
+  if (G::InputBlocked == 1 && state == 0) return QuickMenu(window, d);
+  switch (state) {
+    case 1: return Catalogue(window, d);
+    case 2: return SystemMenu(window, d);
+    case 3: return Options(window, d);
+    case 4: return MapView(d);
+    default: return;
   }
 }
 

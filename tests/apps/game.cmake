@@ -32,13 +32,21 @@ foreach(lang en ja)
                    ${CMAKE_CURRENT_BINARY_DIR}/app_game_boot_${lang} ${CMAKE_CURRENT_SOURCE_DIR}/golden/boot_${lang}.png ${lang})
   set_tests_properties(app_game_boot_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "settings made, then loaded; pictures as the reference")
 endforeach()
-# The start-up title while the packs load, in both languages, then a tap on the title stand-in.
+# The start-up title while the packs load, in both languages, then a tap on the title.
 foreach(lang en ja)
   add_test(NAME app_game_title_${lang}
            COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/game_title.sh $<TARGET_FILE:vmf_game>
                    ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/boot_title_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_title_${lang}
                    ${CMAKE_CURRENT_SOURCE_DIR}/golden ${lang})
   set_tests_properties(app_game_title_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "states, packs and pictures as the reference")
+endforeach()
+# The title and a new game, in both languages: intro, menu, positions, map choice, names, parameters.
+foreach(lang en ja)
+  add_test(NAME app_game_title_flow_${lang}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/game_title_flow.sh $<TARGET_FILE:vmf_game>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title_new_game_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_title_flow_${lang}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/golden/title ${lang})
+  set_tests_properties(app_game_title_flow_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "new game started; pictures as the reference")
 endforeach()
 # The same start in a window.
 add_test(NAME app_game_boot_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/boot_run.txt boot_shot.png)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The start-up title on a fresh data folder: "GAME SCRIPT DIR GOLDEN_DIR LANG". The log shows the
 # boot states 0, 2 and 5 in order, every archive loaded and the full count, the switch to the
-# title stand-in and the map started by the tap; the shots at frames 1, 10 and 15 are the
+# title and its music; the shots at frames 1, 10 and 15 are the
 # references' (VMF_UPDATE_GOLDEN=1 copies them over the references instead).
 game="$1"
 script="$2"
@@ -21,7 +21,7 @@ for pack in glyph pack03 pack04 pack05 pack06 pack07 pack08 pack09 pack10 pack11
   grep -q "^game pack $pack.vpk: .*loaded on a worker" "$dir/run.txt" || fail "$pack.vpk not loaded"
 done
 grep -q "^boot: resources loaded, 210 of 210" "$dir/run.txt" || fail "no full progress count"
-grep -q "title: map 0 started" "$dir/home/state/vmf.log" || fail "the tap started no map"
+grep -q "^audio start title_intro.wav" "$dir/run.txt" || fail "the title played no music"
 for frame in 1 10 15; do
   shot="$dir/shots/boot_title_$frame.png"
   ref="$golden/boot_title_${lang}_$frame.png"

@@ -1,0 +1,188 @@
+// The window factories, the kinds' keys, the setting groups and the mini-map's camera.
+#include <gtest/gtest.h>
+
+#include "game/state/state_text.h"
+#include "game/windows/popup_window.h"
+#include "tests/game/windows/window_fixture.h"
+
+namespace game {
+namespace {
+
+using G = GameMain;
+using Key = vmf::DeviceScreen;
+using game_test::WindowRun;
+
+class Windows : public WindowRun {};
+
+TEST_F(Windows, FactoriesSplitTheOptionsAndPushNothing) {
+  const int32_t scenes = ScreenManager::Instance()->get_Count();
+  auto shown = PopupWindow::Show("hello");
+  ASSERT_EQ(shown->Options.Length(), 1);
+  EXPECT_EQ(shown->Options[0], Text(texts::WindowDefaultLabel));
+  EXPECT_EQ(shown->Selection, 0);
+  EXPECT_EQ(shown->Kind, PopupWindow::KindMessage);
+  auto three = PopupWindow::Create("q", rt::String("a, ,b"));
+  ASSERT_EQ(three->Options.Length(), 3);
+  EXPECT_EQ(three->Options[1], rt::String::Empty());  // empty parts are kept, trimmed
+  EXPECT_EQ(three->Options[2], rt::String("b"));
+  EXPECT_EQ(PopupWindow::Create("q", rt::String::Empty())->Options.Length(), 1);
+  EXPECT_EQ(PopupWindow::CreateWithSelection("q", rt::String("a,b"), 1)->Selection, 1);
+  EXPECT_EQ(PopupWindow::CreateKind2("q")->Kind, PopupWindow::KindStoreMessage);
+  EXPECT_EQ(PopupWindow::CreateCountdown(3)->Delay, 3);
+  auto toast = PopupWindow::CreateToast(rt::String("one,two"));
+  EXPECT_EQ(toast->ToastLines.Length(), 2);
+  EXPECT_TRUE(toast->SuppressDraw);
+  EXPECT_EQ(toast->Result, -1);
+  EXPECT_EQ(toast->Tag, -1);
+  EXPECT_EQ(ScreenManager::Instance()->get_Count(), scenes);
+}
+
+TEST_F(Windows, AMessageCyclesItsOptionsAndCloses) {
+  struct Case {
+    const char* name;
+    int32_t tag, start;
+    std::vector<int32_t> keys;
+    int32_t selection, result;
+    bool finished;
+  };
+  const Case cases[] = {
+      {"left from the first wraps", -1, 0, {Key::kKeyLeft}, 2, -1, false},
+      {"right from the last wraps", -1, 2, {Key::kKeyRight}, 0, -1, false},
+      {"select answers the selection", -1, 0, {Key::kKeyRight, Key::kKeySelect}, 1, 1, true},
+      {"a tap is ignored otherwise", -1, 1, {0x8001}, 1, -1, false},
+  };
+  for (const Case& c : cases) {
+    auto w = Open(PopupWindow::CreateWithSelection("q", rt::String("a,b,c"), c.start));
+    w->Tag = c.tag;
+    for (int32_t k : c.keys) {
+      if (k == 0x8001) {
+        screen->TapKey(k);  // what the touch layer does on a tap
+        Step(w);
+      } else {
+        Step(w, k);
+      }
+    }
+    EXPECT_EQ(w->Selection, c.selection) << c.name;
+    EXPECT_EQ(w->Result, c.result) << c.name;
+    EXPECT_EQ(Finished(w), c.finished) << c.name;
+    EXPECT_FALSE(w->SuppressDraw) << c.name;
+  }
+}
+
+TEST_F(Windows, ACountdownClosesOnItsLastFrame) {
+  for (const auto& [frames, updates] : {std::pair{3, 3}, std::pair{0, 1}}) {
+    auto w = Open(PopupWindow::CreateCountdown(frames));
+    int32_t n = 0;
+    while (!Finished(w) && n < 10) Step(w), ++n;
+    EXPECT_EQ(n, updates) << frames;
+  }
+}
+
+TEST_F(Windows, TheSaveWindowShowsSavingOnceThenStaysUntilClosed) {
+  auto w = Open(rt::New<PopupWindow>(PopupWindow::KindSave));
+  EXPECT_EQ(w->Message, Text(texts::WindowSavingText));
+  Step(w);
+  EXPECT_EQ(w->SaveState, 1);
+  EXPECT_EQ(w->Message, Text(texts::WindowSavingText));
+  Step(w);
+  EXPECT_EQ(w->SaveState, 2);
+  EXPECT_EQ(w->Message, Text(texts::WindowSaveDone));
+  Step(w);
+  EXPECT_FALSE(Finished(w));
+  Step(w, Key::kKeySelect);
+  EXPECT_TRUE(Finished(w));
+}
+
+TEST_F(Windows, TheSoundWindowStoresTheVolumesAndMutesAtZero) {
+  App().Settings->Ints[3] = 1;
+  App().Settings->Ints[2] = 5;
+  auto w = Open(rt::New<PopupWindow>(PopupWindow::KindSound));
+  Step(w, Key::kKeyUp);  // row 3, the effects
+  EXPECT_EQ(w->Selection, 3);
+  Step(w, Key::kKeyLeft);
+  EXPECT_EQ(App().Settings->Ints[3], 0);
+  Step(w, Key::kKeyUp);  // row 2, the music: 5 wraps to 0 on RIGHT
+  Step(w, Key::kKeyRight);
+  EXPECT_EQ(App().Settings->Ints[2], 0);
+  Step(w, Key::kKeyUp);  // row 1 keeps no value
+  Step(w, Key::kKeyRight);
+  EXPECT_EQ(App().Settings->Ints[2], 0);
+  EXPECT_EQ(App().Settings->Ints[3], 0);
+  Step(w, Key::kKeySelect);
+  EXPECT_TRUE(Finished(w));
+}
+
+TEST_F(Windows, TheChoiceBoxAnswersContinueOrAsksFirst) {
+  G::ListCursor = 0;
+  auto w = Open(rt::New<PopupWindow>(PopupWindow::KindChoice, 136, 144));
+  Step(w, Key::kKeyUp);  // wraps to the last entry
+  EXPECT_EQ(G::ListCursor, 2);
+  Step(w, Key::kKeyDown);
+  Step(w, Key::kKeyDown);  // entry 1
+  Step(w, Key::kKeySelect);
+  EXPECT_EQ(w->Result, 1);
+  ASSERT_TRUE(w->Child);
+  EXPECT_EQ(w->Child->Selection, 1);  // the question starts on "no"
+  w->Child->Result = 0;
+  Step(w);
+  EXPECT_TRUE(Finished(w));
+  EXPECT_EQ(w->Result, 1);
+  G::ListCursor = 0;
+  auto first = Open(rt::New<PopupWindow>(PopupWindow::KindChoice, 136, 97));
+  Step(first, Key::kKeySelect);
+  EXPECT_EQ(first->Result, 0);
+  EXPECT_TRUE(Finished(first));
+}
+
+TEST_F(Windows, TheButtonWindowsAreModalAndTheRestNot) {
+  for (int32_t kind = 0; kind < PopupWindow::KindCount; ++kind)
+    EXPECT_EQ(rt::New<PopupWindow>(kind)->IsModal(), kind == 3 || kind == 4) << kind;
+}
+
+TEST_F(Windows, TheSelectionGroupMovesTheMenuListExceptOnAMessage) {
+  auto message = rt::New<PopupWindow>(PopupWindow::KindMessage);
+  G::ListCursor = 7;
+  message->SetSetting(0x20005, 3);
+  EXPECT_EQ(message->Selection, 3);
+  EXPECT_EQ(G::ListCursor, 7);
+  auto menu = rt::New<PopupWindow>(PopupWindow::KindMenu);
+  G::MenuState = 1;  // the two-column catalogue
+  menu->PageTop = 1;
+  menu->SetSetting(0x20000, 5);
+  EXPECT_EQ(G::ListTop, 1);
+  EXPECT_EQ(G::ListCursor, 1);
+  EXPECT_EQ(G::MenuCursor, 1);
+  EXPECT_EQ(G::MenuField14, 1);
+  G::MenuState = 2;
+  menu->SetSetting(0x40000, 2);
+  EXPECT_EQ(G::ListCursor, 3);
+  EXPECT_EQ(G::MenuField14, 2);
+  EXPECT_EQ(menu->GetSetting(0x40000, 0), 2);
+  menu->SetSetting(0xC0000, 4);
+  EXPECT_EQ(G::MenuField16, 4);
+  EXPECT_EQ(G::MenuState, 0);
+}
+
+TEST_F(Windows, TheMiniMapMovesTheCameraAndAZeroZoomHasNoViewRectangle) {
+  auto w = rt::New<PopupWindow>(PopupWindow::KindMenu);
+  G::MapRows = G::MapCols = 22;
+  w->MoveCameraTo(100, 130);  // host 240 x 252 without a button layer
+  EXPECT_EQ(G::CameraCentreX, (100 - 120 + 120 - 88 + 88) * 7 - 826);
+  EXPECT_EQ(G::CameraCentreY, (130 - 126) * 7 + 420);
+  G::ZoomPercent = 0;
+  w->HandleMiniMap(0, 120, 100, 0, 0);
+  EXPECT_FALSE(w->MiniMapHit);
+  EXPECT_TRUE(w->MiniMapTouch);
+  G::ZoomPercent = 100;
+  G::ScrollX = G::ScrollY = 0;
+  w->HandleMiniMap(0, 122, 70, 0, 0);  // inside the rectangle from (118, 66)
+  EXPECT_TRUE(w->MiniMapHit);
+  w->HandleMiniMap(8, 123, 71, 1, 1);  // a step of one unit is not a drag
+  EXPECT_EQ(w->MiniMapDragging, 0);
+  w->HandleMiniMap(8, 125, 73, 2, 2);
+  EXPECT_EQ(w->MiniMapDragging, 1);
+  EXPECT_EQ(G::CameraCentreX, (125 - 120 + 120 - 88 + 88) * 7 - 826);
+}
+
+}  // namespace
+}  // namespace game
