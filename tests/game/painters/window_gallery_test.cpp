@@ -4,8 +4,6 @@
 // (VMF_UPDATE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -133,7 +131,6 @@ class WindowGallery : public FreshRecord {
     for (int32_t p = 0; p < paints; ++p) {
       auto g = rt::New<vmf::DrawContext>();
       g->Reset();
-      if (std::getenv("GALLERY_LOG")) g->Recorder = [](const std::string& l) { fprintf(stderr, "%s\n", l.c_str()); };
       engine::RenderTexture::set_active(nullptr);
       engine::GL::Clear(true, true, vmf::DrawContext::ArgbToColor(static_cast<int32_t>(0xFF5A7A4Au)));
       w->Paint(g);
