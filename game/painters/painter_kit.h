@@ -38,8 +38,8 @@ inline int32_t FrameOffset(const PopupWindow& w) {
 inline rt::String T(texts::Key key) { return Text(key); }
 // The base-language text of a key: what GameScreenBase::GetText translates.
 inline rt::String Key(texts::Key key) { return rt::String(texts::Lookup(key, 0)); }
-// The adjustment of a fixed spec text; one shared object, valid until the next parse.
-inline rt::Ref<vmf::DrawAdjust> Adjust(texts::Key spec) { return vmf::DrawAdjust::Parse(Text(spec)); }
+// The text adjustment of a fixed text; one shared object, valid until the next parse.
+inline rt::Ref<vmf::DrawAdjust> Adjust(texts::Key key) { return vmf::DrawAdjust::Parse(Text(key)); }
 
 // A text template of this system with its {0} filled.
 inline rt::String WithNumber(texts::Key key, int64_t n) {
