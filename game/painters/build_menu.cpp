@@ -106,8 +106,8 @@ void DrawTabs(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
   auto app = AppManager::Instance();
   rt::Ref<vmf::SpriteSet> arrows = app && app->GlyphPack ? app->GlyphPack->GetSet(0) : nullptr;
   if (!arrows) return;  // no interface pack (a test without the packs)
-  Layer::AddSpriteLabeled(g, 18, 47 - p, 39, arrows, 3, 16, Spec::Acquire()->SetRect(20, 5, 20, 5));
-  Layer::AddSpriteLabeled(g, 18, 194 + p, 39, arrows, 1, 18, Spec::Acquire()->SetRect(5, 20, 20, 5));
+  Layer::AddSpriteLabeled(g, 18, 31 - p, 39, arrows, 3, 16, Spec::Acquire()->SetRect(20, 5, 20, 5));
+  Layer::AddSpriteLabeled(g, 18, 210 + p, 39, arrows, 1, 18, Spec::Acquire()->SetRect(5, 20, 20, 5));
 }
 
 void DrawBottomBar(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t s) {

@@ -217,10 +217,12 @@ void DrawHeld(const rt::Ref<vmf::DrawContext>& g, int32_t a) {
     for (const auto& [slot, lx, vx] : {std::tuple{left[s], 36, 110}, std::tuple{right[s], 128, 202}}) {
       if (!slot.shown) continue;
       const int32_t row = G::TableGRowOfId[slot.id];
+      const rt::String value = G::GetTableGValueText(row);
+      const int32_t valueWidth = g->StringWidthAdjusted(Adjust(texts::PaintCharSpec), value);
       Label(g);
-      Small(g, G::TableGTextKey[row], 17, F(lx), F(y));
+      DrawFitted(g, G::TableGTextKey[row], Adjust(texts::PaintCharSpec)->GetValue(), lx, y, vx - lx - valueWidth - 3);
       Body(g);
-      Small(g, G::GetTableGValueText(row), 4, F(vx), F(y));
+      Small(g, value, 4, F(vx), F(y));
     }
   }
   Label(g);

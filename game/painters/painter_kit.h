@@ -41,6 +41,20 @@ inline rt::String Key(texts::Key key) { return rt::String(texts::Lookup(key, 0))
 // The text adjustment of a fixed text; one shared object, valid until the next parse.
 inline rt::Ref<vmf::DrawAdjust> Adjust(texts::Key key) { return vmf::DrawAdjust::Parse(Text(key)); }
 
+// A label drawn left-aligned at its largest size from `largest` (0: the current style) down to 8 that fits
+// `width`; a label too long even at 8 is cut at the width rather than run into its neighbour.
+inline void DrawFitted(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t largest, int32_t x, int32_t y,
+                       int32_t width) {
+  for (int32_t size = largest == 0 ? 13 : largest; size >= 8; --size) {
+    const auto adjust = vmf::DrawAdjust::Parse(size == 13 ? rt::String(",,,")
+                                                          : rt::String((std::to_string(size) + ",,,").c_str()));
+    if (g->StringWidthAdjusted(adjust, text) <= width) return g->DrawStringCore(adjust, text, 17, F(x), F(y));
+  }
+  g->PushClipRect(F(x), F(y - 2), F(width), 20);
+  g->DrawStringCore(vmf::DrawAdjust::Parse(rt::String("8,,,")), text, 17, F(x), F(y));
+  g->PopClip();
+}
+
 // A text template of this system with its {0} filled.
 inline rt::String WithNumber(texts::Key key, int64_t n) {
   return GameScreenBase::FormatText(Text(key), rt::String(std::to_string(n).c_str()));

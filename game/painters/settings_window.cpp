@@ -102,7 +102,8 @@ void InGameMenuPainter::DrawSettings(PopupWindow& w, const Ctx& g) {
     }
     Layer::Add(g, 6, -120, y - 6, x0 + 160, 24, 0x20000 | i);
     g->SetColorRgb(30, 30, 30);
-    g->DrawString(labels[i], F(x0 + 10), F(y));
+    // Ends before the row's first control: the volume's number or the option's arrow.
+    DrawFitted(g, labels[i], 0, x0 + 10, y, i == 2 || i == 3 ? 34 : 52);
     const bool inverted = PopupWindow::EntryFlags[static_cast<size_t>(i)];
     int32_t v = w.GetSetting(PopupWindow::EntryValuesA[static_cast<size_t>(i)]);
     if (inverted) v = (v + 1) % 2;
