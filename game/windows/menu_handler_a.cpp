@@ -1,6 +1,7 @@
 // Handler A: the common close, the quick menu (state 0 while the input is blocked), the building
-// catalogue (1), the system menu (2), the options (3) and the map view (4). The states 6-8 and
-// 10-12 have no handling yet.
+// catalogue (1), the system menu (2), the options (3), the map view (4), the notice window (8);
+// the actor page (6), the selector (7), the building page (10), the information (11) and the
+// development list (12) are in menu_handler_a_pages.cpp.
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/input/device_screen.h"
@@ -9,6 +10,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
+#include "game/windows/menu_handler_a_pages.h"
 
 namespace game {
 
@@ -290,6 +292,44 @@ void MapView(vmf::DeviceScreen& d) {
   ClampHighFirst(G::ScrollY, -H / 2, (30 * (R + C) - 60) / 2 - H / 2 - 3);
 }
 
+// The notice window: SELECT (or a tap) reveals the page at once, then turns it; after the last
+// page the notice returns to its state or opens its log entry's box or its follow-up text.
+void NoticeWindow(vmf::DeviceScreen& d) {
+  const bool act = d.IsKeyPressed(Key::kKeySelect) || (vmf::Config::DebugKeys && d.IsKeyHeld(64)) ||
+                   d.IsKeyPressed(PopupWindow::TapMask);
+  if (!act) return;
+  int32_t total = 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t line = G::NoticeScroll * 4 + i;
+    if (line >= 0 && line < G::NoticeLines.Length() && !G::NoticeLines[line].IsNull())
+      total += G::NoticeLines[line].Length();
+  }
+  if (G::UiTextField02 < total) {
+    G::UiTextField02 = total;
+    return;
+  }
+  G::UiTextField02 = 0;
+  if (G::NoticeScroll < (G::NoticeLineCount - 1) / 4) {
+    G::NoticeScroll += 1;
+    return;
+  }
+  G::TickCount = 0;
+  G::NoticeScroll = 0;
+  G::MenuState = G::UiTextField11;  // the notice's return state
+  if (G::NoticeStyle >= 0) {
+    G::ShowNoticeBox(G::MessageLogTextB[G::NoticeStyle], 0, 0, 13, 6);
+    G::MenuState = 13;
+  }
+  if (!G::UiTextField03.IsNull() && !G::UiTextField03.IsEmpty()) {
+    if (G::EventsField07 == 0) G::PlaySound(1, 2);
+    else if (G::EventsField07 == 1) G::PlaySound(1, 5);
+    G::ShowNoticeBox(G::UiTextField03, 0, 0, 15, 3);
+    G::MenuState = 29;
+  }
+  G::UiTextField03 = rt::String::Empty();
+  G::NoticeStyle = -1;
+}
+
 }  // namespace
 
 void InGameMenu::HandleInputA(PopupWindow& window) {
@@ -309,6 +349,12 @@ void InGameMenu::HandleInputA(PopupWindow& window) {
     case 2: return SystemMenu(window, d);
     case 3: return Options(window, d);
     case 4: return MapView(d);
+    case 6: return ActorPage(window, d);
+    case 7: return Selector(d);
+    case 8: return NoticeWindow(d);
+    case 10: return BuildingPage(window, d);
+    case 11: return Information(d);
+    case 12: return DevelopmentList(d);
     default: return;
   }
 }

@@ -11,6 +11,8 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
+#include "game/windows/menu_handler_b_lists.h"
+#include "game/windows/menu_handler_b_results.h"
 #include "runtime/exceptions.h"
 
 namespace game {
@@ -219,9 +221,18 @@ void MessageWindow(PopupWindow& window, vmf::DeviceScreen& d) {
 void InGameMenu::HandleInputB(PopupWindow& window) {
   vmf::DeviceScreen& d = window.Device ? *window.Device : *vmf::DeviceScreen::get_Instance();
   switch (G::MenuState) {
+    case 13: NoticePager(d); break;
+    case 14: Acknowledgement(window, d); break;
     case 15: MessageWindow(window, d); break;
+    case 16: OverviewDirectory(d); break;
+    case 17: KindList(d); break;
+    case 18: BuildingList(d); break;
+    case 19: CharacterList(d); break;
     case 21: MapChoice(window, d); break;
+    case 22: MessageLogList(d); break;
     case 23: NewGamePages(window, d); break;
+    case 24: PeriodReport(d); break;
+    case 25: ContestResult(d); break;
     default: break;
   }
 }

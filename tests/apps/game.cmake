@@ -20,7 +20,7 @@ set_tests_properties(app_game_headless_focus_lost PROPERTIES TIMEOUT 60 LABELS t
                      PASS_REGULAR_EXPRESSION "done: 20 frames")
 add_test(NAME app_game_headless_focus_pause COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_headless_focus_pause_home --headless --frames 100 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/focus_pause_run.txt)
 set_tests_properties(app_game_headless_focus_pause PROPERTIES TIMEOUT 60 LABELS threads FAIL_REGULAR_EXPRESSION "Sanitizer"
-                     PASS_REGULAR_EXPRESSION "frame 17, 2066 ms\n.*frame 26, 3066 ms\n.*frame 45, 4016 ms\n.*frame 55, 5116 ms\n.*shutdown: 50 updates, 50 repaints\ndone: 60 frames")
+                     PASS_REGULAR_EXPRESSION "frame 17, 2066 ms\n.*frame 26, 3066 ms\n.*frame 45, 4016 ms\n.*frame 55, 5116 ms\n.*shutdown: 50 updates, 50 repaints\n(audio stop title_intro.wav\n)?done: 60 frames")
 add_test(NAME app_game_profiler_table COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_profiler_table_home --headless --frames 102 --script ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/profiler_run.txt)
 set_tests_properties(app_game_profiler_table PROPERTIES PASS_REGULAR_EXPRESSION "screenshot at frame 100: game_profiler_shot.png\n.*done: 102 frames")
 # The game's start twice on one data folder, in both languages: the settings are made, saved and

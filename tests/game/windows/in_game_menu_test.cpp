@@ -157,5 +157,29 @@ TEST_F(Menu, TheNamesPageHasARowMoreWithASecondTextAndTheParametersKeepTheirLimi
   EXPECT_EQ(G::ListCursor, 1);
 }
 
+TEST_F(Menu, TheNoticeRevealsEachPageBeforeTurningItAndReturnsAfterTheLast) {
+  G::MenuState = 8;
+  G::UiTextField11 = 24;  // the state the notice returns to
+  G::NoticeStyle = -1;
+  G::UiTextField03 = rt::String::Empty();
+  G::NoticeLineCount = 6;
+  for (int32_t i = 0; i < 6; ++i) G::NoticeLines[i] = rt::String("line");
+  G::NoticeScroll = 0;
+  G::UiTextField02 = 0;
+  auto w = Open(rt::New<PopupWindow>(PopupWindow::KindMenu));
+  Step(w, Key::kKeySelect);
+  EXPECT_EQ(G::UiTextField02, 16);  // the first page at once
+  EXPECT_EQ(G::NoticeScroll, 0);
+  Step(w, Key::kKeySelect);
+  EXPECT_EQ(G::NoticeScroll, 1);
+  EXPECT_EQ(G::UiTextField02, 0);
+  Step(w, Key::kKeySelect);
+  EXPECT_EQ(G::UiTextField02, 8);
+  EXPECT_EQ(G::MenuState, 8);
+  Step(w, Key::kKeySelect);
+  EXPECT_EQ(G::MenuState, 24);
+  EXPECT_EQ(G::NoticeScroll, 0);
+}
+
 }  // namespace
 }  // namespace game

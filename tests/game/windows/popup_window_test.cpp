@@ -134,6 +134,39 @@ TEST_F(Windows, TheChoiceBoxAnswersContinueOrAsksFirst) {
   EXPECT_TRUE(Finished(first));
 }
 
+TEST_F(Windows, TheSystemButtonsOpenTheSoundWindowAndCloseTheModalChain) {
+  auto two = Open(rt::New<PopupWindow>(PopupWindow::KindButtonsTwo));
+  ASSERT_EQ(two->Buttons.Length(), 2);
+  Step(two, Key::kKeyDown);  // button 0: the five buttons
+  Step(two, Key::kKeySelect);
+  ScreenManager::Instance()->ProcessPending();
+  auto five = ScreenManager::Instance()->GetTop().As<PopupWindow>();
+  ASSERT_TRUE(five);
+  ASSERT_EQ(five->Kind, PopupWindow::KindButtonsFive);
+  EXPECT_EQ(five->OffsetY, 19 + 1);
+  Step(five, Key::kKeyDown);  // button 2: the sound settings
+  Step(five, Key::kKeySelect);
+  ScreenManager::Instance()->ProcessPending();
+  EXPECT_TRUE(Finished(two));
+  EXPECT_TRUE(Finished(five));
+  auto top = ScreenManager::Instance()->GetTop().As<PopupWindow>();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->Kind, PopupWindow::KindSound);
+}
+
+TEST_F(Windows, TheQuitButtonAsksFirstAndItsYesEndsEverything) {
+  auto five = Open(rt::New<PopupWindow>(PopupWindow::KindButtonsFive));
+  for (int32_t i = 0; i < 4; ++i) Step(five, Key::kKeyDown);  // button 5
+  Step(five, Key::kKeySelect);
+  ASSERT_TRUE(five->Child);
+  EXPECT_EQ(five->Child->Message, Text(texts::WindowQuitQuestion));
+  EXPECT_EQ(five->Child->Selection, 1);
+  five->Child->Result = 1;  // no
+  Step(five);
+  EXPECT_FALSE(five->Child);
+  EXPECT_FALSE(Finished(five));
+}
+
 TEST_F(Windows, TheButtonWindowsAreModalAndTheRestNot) {
   for (int32_t kind = 0; kind < PopupWindow::KindCount; ++kind)
     EXPECT_EQ(rt::New<PopupWindow>(kind)->IsModal(), kind == 3 || kind == 4) << kind;

@@ -1,0 +1,240 @@
+#include "game/windows/menu_handler_b_lists.h"
+
+#include <string>
+
+#include "framework/app/config.h"
+#include "game/app/name_input_dialog.h"
+#include "game/state/game_main.h"
+#include "game/state/state_text.h"
+#include "game/windows/in_game_menu.h"
+
+namespace game {
+
+namespace {
+
+using G = GameMain;
+using Key = vmf::DeviceScreen;
+
+constexpr int32_t kNameLength = 12;
+
+bool DebugKey(vmf::DeviceScreen& d) { return vmf::Config::DebugKeys && d.IsKeyHeld(64); }
+
+// Six visible rows over n entries; rows past the end stay reachable. Gives the selected entry.
+int32_t SixRows(vmf::DeviceScreen& d, int32_t n) {
+  int32_t& cursor = G::ListCursor;
+  int32_t& top = G::MenuField14;
+  if (d.IsKeyRepeat(Key::kKeyUp) && --cursor < 0) {
+    cursor = 0;
+    if (--top < 0) {
+      cursor = 5;
+      top = n < 6 ? 0 : n - 6;
+    }
+  }
+  if (d.IsKeyRepeat(Key::kKeyDown) && ++cursor > 5) {
+    cursor = 5;
+    if (++top > n - 6) cursor = top = 0;
+  }
+  return top + cursor;
+}
+
+void CameraJump(int32_t s) {
+  const int32_t row = G::BuildingRow[s], col = G::BuildingCol[s];
+  const int32_t h = G::HeightGrid[row][col];
+  G::SelectedObjectKind = s;
+  G::ViewField07 = 1;
+  G::ViewField08 = G::CameraCentreX;
+  G::ViewField21 = G::CameraCentreY;  // the pan's start y
+  G::ViewField09 = (row - col) * 30 + 30;
+  G::ViewField10 = (row + col) * 15 - (h / 20) * 15 + 17;
+  G::MenuState = 0;
+  G::InputBlocked = 0;
+  G::CursorVisible = 40;
+}
+
+void RefreshBuildingScores() {
+  for (int32_t k = 0; k < G::BuildingSlots; ++k)
+    if (G::BuildingInUse[k] == 1)
+      G::BuildingsField05[k] = static_cast<int16_t>(G::GetTileBuildingInfo(G::BuildingRow[k], G::BuildingCol[k]));
+}
+
+void RememberCursor() { G::MenuField18[G::MenuItemIds[G::MenuField16]] = G::ListCursor; }
+
+}  // namespace
+
+void NoticePager(vmf::DeviceScreen& d) {
+  const int32_t last = (G::NoticeLineCount - 1) / 6;
+  bool close = false;
+  if (d.IsKeyRepeat(Key::kKeyRight)) {
+    if (++G::NoticeScroll > last) G::NoticeScroll = 0;
+  } else if (d.IsKeyPressed(Key::kKeySelect) || DebugKey(d)) {
+    if (++G::NoticeScroll > last) {
+      G::NoticeScroll = 0;
+      close = true;
+    }
+  }
+  if (d.IsKeyRepeat(Key::kKeyLeft) && --G::NoticeScroll < 0) G::NoticeScroll = last;
+  if (!close && !d.IsKeyPressed(Key::kKeyRightSoft)) return;
+  if (G::EventsField16.IsNull() || G::EventsField16.IsEmpty()) {
+    G::MenuState = 0;
+  } else {
+    G::EventsField07 = G::EventsField15;
+    G::SwapImage(4, G::EventsField15);
+    G::EventsField12 = 1;
+    G::ShowNoticeBox(G::EventsField16, 0, 0, 15, 3);
+    G::MenuState = 29;
+    G::PlaySound(1, G::EventsField07 == 1 ? 5 : 2);
+  }
+  G::EventsField16 = rt::String::Empty();
+  G::NoticeScroll = 0;
+}
+
+void Acknowledgement(PopupWindow& window, vmf::DeviceScreen& d) {
+  const int32_t step = G::MenuField13;
+  if (step == 1 || step == 2) {
+    if (!(d.IsKeyPressed(Key::kKeySelect) || DebugKey(d) || d.IsKeyPressed(PopupWindow::TapMask))) return;
+    G::MenuState = 0;
+    if (step == 1) {
+      G::CompanyLevel += 1;
+      return;
+    }
+    if (G::EventsField02 > 0) G::AddMoney(G::EventsField02, G::EventsField03);
+    G::EventsField02 = 0;
+    if (G::EventShorts30[4] == 0) {
+      G::EventShorts30[4] = 1;
+      G::ShowNotice(Text(texts::PaymentHint), G::MenuState);
+    }
+    return;
+  }
+  if (step != 3 && step != 4) return;
+  const int32_t c = G::TableIId[G::ItemRow];
+  if (c == 8) {
+    if (!d.IsKeyPressed(Key::kKeySelect)) return;
+    PopupWindow::Log(rt::String::FromUtf8("menu: item " + std::to_string(c) + " used"));
+    if (G::MenuField15 != 1) return;
+    G::MenuField15 = 0;
+    auto closure = rt::New<PopupWindowClosure>(&window);
+    auto dialog = rt::New<NameInputDialog>(Text(texts::CharacterRenameTitle), G::CharacterTextKey[G::RenameRow],
+                                           kNameLength);
+    dialog->Show(window.Device,
+                 vmf::TextInputCallback([closure](const rt::String& text) { closure->OnNameEntered(text); }));
+    return;
+  }
+  if (!(d.IsKeyPressed(Key::kKeySelect) || d.IsKeyPressed(PopupWindow::TapMask)) || G::MenuField15 != 1) return;
+  G::MenuField15 = 0;
+  G::MenuState = 0;
+  if (c == 12) return;
+  if (c == 15) {
+    G::FreeBuildingSlot = G::ActorsField13[G::FreeActorSlot];
+    G::CursorMode = G::BuildingKindId[G::BuildingKind[G::FreeBuildingSlot]];
+    G::SimMode = 3;
+    return;
+  }
+  G::MenuState = 37;
+  G::RestoreListPosition(37);
+}
+
+void OverviewDirectory(vmf::DeviceScreen& d) {
+  if (d.IsKeyRepeat(Key::kKeyUp)) G::ListCursor = G::ListCursor - 1 < 0 ? 4 : G::ListCursor - 1;
+  if (d.IsKeyRepeat(Key::kKeyDown)) G::ListCursor = G::ListCursor + 1 > 4 ? 0 : G::ListCursor + 1;
+  if (d.IsKeyPressed(Key::kKeyRightSoft) || d.IsKeyRepeat(Key::kKeyLeft)) {
+    RememberCursor();
+    G::MenuState = 0;
+    return;
+  }
+  if (!(d.IsKeyPressed(Key::kKeySelect) || d.IsKeyPressed(Key::kKeyRight))) return;
+  G::InputBlocked = 0;
+  RememberCursor();
+  switch (G::ListCursor) {
+    case 0:
+      G::UiTextField04 = 0;
+      for (int32_t pass = 0; pass < 2; ++pass)
+        for (int32_t i = 0; i < G::ActorHighWater; ++i)
+          if (G::ActorActive[i] == 1 && (G::ActorCharacter[i] == 0) == (pass == 0))
+            G::UiTextField05[G::UiTextField04++] = i;
+      RefreshBuildingScores();
+      G::ListTop = G::ListCursor = G::MenuField14 = G::MenuCursor = G::ReturnMenuState = 0;
+      G::MenuState = 19;
+      break;
+    case 1:
+      G::BuildItemList();
+      G::RoleTableField11 = 0;  // the role list's count
+      for (int32_t i = 0; i < G::RoleCount; ++i)
+        if (G::RoleTableField06[i] == 1) G::ProfileField15[G::RoleTableField11++] = i;
+      RefreshBuildingScores();
+      G::ListTop = 0;
+      G::ListCursor = 1;
+      G::MenuField14 = G::MenuCursor = G::MenuField13 = 0;
+      G::MenuState = 11;
+      break;
+    case 2:
+      G::UiTextField10 = 0;  // the kind list's count
+      for (int32_t i = 0; i < G::BuildingKindCount; ++i)
+        if (G::BuildingKindClass[i] == 2 && G::BuildingKindCounts[G::BuildingKindId[i]] > 0)
+          G::UiTextField08[G::UiTextField10++] = static_cast<int16_t>(i);
+      G::ListTop = G::ListCursor = G::MenuField14 = 0;
+      G::MenuState = 17;
+      break;
+    case 3:
+      G::RunSetupStepFromTop(2);
+      break;
+    default:
+      G::MenuEntryCount = 0;
+      for (int32_t i = 0; i < G::TableCCount; ++i)
+        if (G::MapFlagsA[i] == 1) G::MenuEntries[G::MenuEntryCount++] = i;
+      G::FrameCounter = G::ListTop = G::TickCount = 0;
+      G::MenuState = 28;
+      break;
+  }
+}
+
+void KindList(vmf::DeviceScreen& d) {
+  const int32_t n = G::UiTextField10;
+  const int32_t i = SixRows(d, n);
+  if (d.IsKeyRepeat(Key::kKeyRight)) G::ListTop = G::ListTop + 1 > 1 ? 0 : G::ListTop + 1;
+  if (d.IsKeyRepeat(Key::kKeyLeft)) G::ListTop = G::ListTop - 1 < 0 ? 1 : G::ListTop - 1;
+  if (!d.IsKeyPressed(Key::kKeySelect) || i >= n) return;
+  G::ViewField18 = G::UiTextField08[i];
+  G::SaveListPosition(17);
+  G::MenuState = 18;
+  G::MenuField13 = G::MenuField14 = G::ListTop = G::ListCursor = 0;
+}
+
+void BuildingList(vmf::DeviceScreen& d) {
+  const int32_t id = G::BuildingKindId[G::ViewField18];
+  const int32_t n = G::BuildingKindCounts[id];
+  const int32_t i = SixRows(d, n);
+  if (d.IsKeyPressed(Key::kKeyRightSoft)) {
+    G::MenuState = 17;
+    G::RestoreListPosition(17);
+    return;
+  }
+  if (d.IsKeyPressed(Key::kKeySelect) && i < n) CameraJump(G::BuildingsField17[id][i]);
+}
+
+void CharacterList(vmf::DeviceScreen& d) {
+  const int32_t n = G::UiTextField04;
+  const int32_t i = SixRows(d, n);
+  if (d.IsKeyRepeat(Key::kKeyRight)) G::ListTop = G::ListTop + 1 > 2 ? 0 : G::ListTop + 1;
+  if (d.IsKeyRepeat(Key::kKeyLeft)) G::ListTop = G::ListTop - 1 < 0 ? 2 : G::ListTop - 1;
+  if (d.IsKeyPressed(Key::kKeyRightSoft)) {
+    if (G::MenuCursor != 0) {
+      G::MenuState = 0;
+    } else {
+      G::MenuState = G::ReturnMenuState;
+      G::RestoreListPosition(G::ReturnMenuState);
+    }
+    return;
+  }
+  if (d.IsKeyPressed(Key::kKeySelect) && i < n && G::MenuCursor == 0) CameraJump(G::ActorsField13[G::UiTextField05[i]]);
+}
+
+void MessageLogList(vmf::DeviceScreen& d) {
+  const int32_t n = G::MessageLogCount;
+  const int32_t i = SixRows(d, n);
+  if (!d.IsKeyPressed(Key::kKeySelect) || i >= n) return;
+  G::ShowNoticeBox(G::MessageLogTextB[i], 0, 0, 13, 6);
+  G::NoticeStyle = i;
+  G::MenuState = 13;
+}
+
+}  // namespace game
