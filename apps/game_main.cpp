@@ -19,6 +19,7 @@
 #include "apps/desktop_folders.h"
 #include "apps/game_shell.h"
 #include "apps/kit_gallery.h"
+#include "framework/draw/missing_art.h"
 #include "game/app/boot_scene.h"
 #include "game/app/main_behaviour.h"
 #include "apps/touch_test.h"
@@ -63,6 +64,7 @@ constexpr const char* kUsage =
     "  --touch-test FILE     show the touch test scene instead of the game, its events written to FILE\n"
     "  --kit-gallery PAGE    show the drawing kit's pages from PAGE (0 the first) instead of the game;\n"
     "                        the arrow keys turn the pages\n"
+    "  --check-art           log a marker line for every draw of a picture the data lacks, and count them\n"
     "  --verbose             log to standard error as well, and print progress lines\n"
     "  --help                show this help and exit\n"
     "  --version             show the version and exit\n";
@@ -71,6 +73,7 @@ struct Options {
   bool headless = false;
   bool fullScreen = false;
   bool verbose = false;
+  bool checkArt = false;
   int frames = 0;
   int scale = 0;
   std::string script;
@@ -161,6 +164,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = flag(o.fullScreen);
     } else if (arg == "--verbose") {
       ok = flag(o.verbose);
+    } else if (arg == "--check-art") {
+      ok = flag(o.checkArt);
     } else if (arg == "--frames") {
       ok = take(text) && WholeNumber(text, 1, INT_MAX, o.frames);
     } else if (arg == "--scale") {
@@ -236,6 +241,7 @@ static int Main(int argc, char** argv) {
 
   CatchStopSignals();
   if (opt.kitGallery >= 0) vmf_apps::KitGallery::Open(opt.kitGallery);
+  if (opt.checkArt) vmf::missing_art::SetEnabled(true);
 
   // Folders, then one instance per data folder, then the log, then the earlier builds' data.
   const bool ownFolder = !opt.dataDir.empty();
@@ -327,6 +333,7 @@ static int Main(int argc, char** argv) {
     failure = engine::HeadlessHost::Run(o).failure;
   }
   if (!failure.empty()) return Failed(failure);
+  if (opt.checkArt) Print("missing art: " + std::to_string(vmf::missing_art::Count()));
   if (const int signal = g_stopSignal) {
     engine::LogFile::Write(std::string("quit on ") + (signal == SIGTERM ? "SIGTERM" : "SIGHUP"));
     engine::LogFile::Close();

@@ -140,6 +140,12 @@ void AppManager::LoadGame(int32_t slot, bool autosave) {
 }
 
 void AppManager::SaveGame(bool autosave) {
+  // With no game loaded (a map started without a record, or one cleared by a failed load) there is
+  // nothing to write into a slot: the slot's file and summary stay as they are.
+  if (!Game) {
+    SaveSettings();
+    return;
+  }
   Game->Ints[0] = 1;
   const auto out = rt::New<vmf::ByteArrayOutput>();
   try {

@@ -21,18 +21,23 @@ bool GameMain::Start() {
   // The layer outlives no scene it draws for: it holds the scene weakly.
   rt::WeakRef<GameMain> self(Self().As<GameMain>());
   WorldSurface = vmf::OffscreenLayer::Create(
+      [self](const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::OffscreenLayer>& layer) {
+        rt::Ref<GameMain> scene = self.Lock();
+        return scene ? RenderWorld(*scene, g, layer) : false;
+      },
       [self](const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::OffscreenLayer>&) {
         rt::Ref<GameMain> scene = self.Lock();
-        if (!scene) return false;
-        RenderTerrain(*scene, g);
-        RenderWorld(*scene, g);
-        return true;
+        return scene ? RenderTerrain(*scene, g) : false;
       },
-      nullptr,
-      [](int32_t& w, int32_t& h, int32_t& type, int32_t& filter) {
-        int32_t x = 0, y = 0;
-        WorldSurfaceSize(x, y, w, h);
-        type = filter = -1;
+      [self](int32_t& w, int32_t& h, int32_t& a, int32_t& b) {
+        rt::Ref<GameMain> scene = self.Lock();
+        if (scene) {
+          scene->GetSurfaceSize(w, h, a, b);
+        } else {
+          w = h = 1;
+          a = 5;
+          b = 0;
+        }
       },
       0, 1);
   SetSoftKeyLabels(0);

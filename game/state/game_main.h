@@ -363,12 +363,66 @@ class GameMain : public GameScreenBase {
   // Map input and world rendering.
   static void HandleInput(GameMain& scene);
   void HandleTouch();
+  // Makes the next world render rebuild the ground picture (a one-shot latch, GroundDirty).
   static void RequestRedraw();
   // The ground pass: every cell inside the border ring onto g's current target. A failure ends
   // the pass (logged); the redraw request is cleared and true returned either way.
   static bool RenderTerrain(GameMain& scene, const rt::Ref<vmf::DrawContext>& g);
-  static void RenderWorld(GameMain& scene, const rt::Ref<vmf::DrawContext>& g);
-  static void WorldSurfaceSize(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+  // The world surface's content (game/render/world_render.cpp): sky, water, the map sprites in
+  // depth order, the selection marker, the footprint highlight and the overlay. A failure inside
+  // ends the render early (logged); the clip is reset and true returned either way.
+  static bool RenderWorld(GameMain& scene, const rt::Ref<vmf::DrawContext>& g,
+                          const rt::Ref<vmf::OffscreenLayer>& layer);
+  // The last layer of the world surface: cursor pass, indicators, floating objects, dust puff and
+  // the centre marker. Writes LineEndRow/LineEndCol while a line is open in a placement mode.
+  static void RenderOverlay(const rt::Ref<vmf::DrawContext>& g);
+  // The water tiles around the view (game/render/water_pass.cpp); a water tile of a height
+  // outside the five slope shapes raises the index failure.
+  static void RenderWaterTiles(const rt::Ref<vmf::DrawContext>& g);
+  // The painter of one shown, visible map sprite by its kind, and the faint second walker pass.
+  static void PaintMapSprite(const rt::Ref<vmf::DrawContext>& g, int32_t slot);
+  static void PaintTranslucentWalker(const rt::Ref<vmf::DrawContext>& g, int32_t slot);
+  // The indicator pass over the map sprites (labels, value changes and pop-ups).
+  static void RenderIndicators(const rt::Ref<vmf::DrawContext>& g, int32_t moneyMode);
+
+  // ---------------------------------------------------------------- map screen (game/render)
+  // The map-area touch item: type 17, id 0, registered every frame by DrawScreen.
+  static constexpr int32_t kMapAreaItemType = 17;
+  // Diagnostic section marker of the screen composition.
+  static inline int32_t DrawTraceMarker = 0;
+  // The line being laid or cleared: its start cell (set by the first tap) and the end cell the
+  // overlay stores on every run while the line is open.
+  static inline int32_t LineStartRow = 0, LineStartCol = 0, LineEndRow = 0, LineEndCol = 0;
+  // The dust puff over a removed or moved building: frame 0 off, 1 to 9 drawn; shape and origin.
+  static inline int32_t RemovalPuffFrame = 0, RemovalPuffFootprint = 0, RemovalPuffRow = 0, RemovalPuffCol = 0;
+  // The selection as the information panel copied it when it (re)opened.
+  static inline int32_t InfoObject = -1, InfoObjectKind = -1;
+  // Per-frame draw: latches the host size, clamps the zoom (to 240 here) and composes the screen.
+  void Draw(const rt::Ref<vmf::DrawContext>& g) override;
+  void DrawScreen(const rt::Ref<vmf::DrawContext>& g);
+  void DrawZoomDebug(const rt::Ref<vmf::DrawContext>& g);
+  // 60 when the host panel is 240 wide or less, else 75; the largest zoom is 200.
+  int32_t GetMinZoom() const;
+  static int32_t GetMaxZoom() { return 200; }
+  rt::Array<int32_t> GetZoomRange();
+  // Clamps into the zoom range and keeps the world point at the screen centre.
+  void SetZoom(int32_t zoom);
+  // Host size x 100 / zoom (0 at zoom 0), stored in ViewWidth / ViewHeight.
+  int32_t GetViewWidth() const;
+  int32_t GetViewHeight() const;
+  // The world surface's size callback: the view at the smallest zoom plus one pixel; 5 and 0.
+  void GetSurfaceSize(int32_t& width, int32_t& height, int32_t& a, int32_t& b) const;
+  // The bottom panels, the information panel and the top bar (game/render/map_panels.cpp).
+  void DrawPanels(const rt::Ref<vmf::DrawContext>& g);
+  // {smallest zoom, 200}, refreshed by GetZoomRange.
+  rt::Array<int32_t> ZoomRange = rt::Array<int32_t>(2);
+  // Gesture state of the map touch (set by the touch handling): the cursor is held by the finger,
+  // frames since the press that grabbed it, a finger is down on the map.
+  int32_t CursorGrabbed = 0;
+  int32_t CursorFade = 0;
+  int32_t TouchDown = 0;
+  // While non-zero the top bar registers no touch item.
+  int32_t TopBarInactive = 0;
 
   // ---------------------------------------------------------------- drawing kit
   // Static drawing operations on the frame's context in logical coordinates (game/render).

@@ -49,6 +49,8 @@ const std::vector<StateTable>& StateTables() {
       {"ActorConstB", 49},          {"LedgerDimensions", 3}, {"TerrainTableA", 17}, {"TerrainTableB", 17},
       {"TerrainTableC", 17},        {"AnimatedCells", 47}, {"AnimatedLifts", 47},   {"MarkWidths", 5},
       {"SettingsLayout", 10},       {"OverviewColours", 12}, {"CharacterStripTable", 3},
+      {"FloatWidth", 4},            {"FloatHeight", 4},    {"FloatShadowX", 4},     {"FloatShadowY", 4},
+      {"FloatShadowWidth", 4},      {"FloatShadowHeight", 4},
   };
   return tables;
 }

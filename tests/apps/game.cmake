@@ -52,3 +52,12 @@ endforeach()
 add_test(NAME app_game_boot_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/boot_run.txt boot_shot.png)
 set_tests_properties(app_game_boot_window PROPERTIES RESOURCE_LOCK display SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
                       PASS_REGULAR_EXPRESSION "settings: (created|loaded).*screenshot at frame 4: boot_shot.png.*screenshot written|skipped")
+# The map screen of map 0 in both languages: ground, water, buildings, walkers and the top bar,
+# no missing picture, the frames as the references.
+foreach(lang en ja)
+  add_test(NAME app_game_map_screen_${lang}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/map_screen.sh $<TARGET_FILE:vmf_game>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/map_screen_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_map_screen_${lang}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/golden/map ${lang})
+  set_tests_properties(app_game_map_screen_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "no missing art, pictures as the reference")
+endforeach()
