@@ -158,11 +158,11 @@ void InputFeed::Wheel(float steps, float x, float y, int64_t nowMillis) {
     if (!fingersQueuedDown_.empty()) return;  // a finger is down: the wheel only scrolls
     pinch_ = true;
     pinch0_ = {x, y};
-    pinch1_ = {x + 500.0f, y};
+    pinch1_ = {x + pinchStart_, y};
     queue_.push_back({Kind::Down, 0, pinch0_.x, pinch0_.y});
     queue_.push_back({Kind::Down, 1, pinch1_.x, pinch1_.y});
   }
-  pinch1_.x = std::max(pinch1_.x + steps * 200.0f, pinch0_.x);
+  pinch1_.x = std::max(pinch1_.x + steps * pinchStep_, pinch0_.x);
   queue_.push_back({Kind::Move, 1, pinch1_.x, pinch1_.y});
   lastWheel_ = nowMillis;
 }

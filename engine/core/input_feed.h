@@ -30,6 +30,9 @@ class InputFeed {
   void MouseMove(float x, float y);
   void MouseButton(int32_t button, bool down);  // buttons 1 and 2; button 0 is finger 0
   void Wheel(float steps, float x, float y, int64_t nowMillis);
+  // The pinch's start distance and step (500 and 200 as a desktop window has them). A host whose
+  // screen is narrower than the pinch sets them smaller in the same ratio so finger 1 lands on it.
+  void SetPinchSpread(float start, float step) { pinchStart_ = start, pinchStep_ = step; }
   void Key(int32_t keyCode, bool down, bool repeat = false);
   void Character(char16_t c);
 
@@ -58,6 +61,8 @@ class InputFeed {
   bool pinch_ = false;
   Vector2 pinch0_, pinch1_;
   int64_t lastWheel_ = 0;
+  float pinchStart_ = 500.0f;
+  float pinchStep_ = 200.0f;
 };
 
 }  // namespace engine

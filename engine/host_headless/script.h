@@ -12,7 +12,8 @@
 //   N move F X Y [px]         when a logical screen is set
 //   N up F X Y [px]
 //   N cancel F
-//   N wheel STEPS X Y [px]    mouse wheel at X, Y
+//   N wheel STEPS X Y [px]    mouse wheel at X, Y; its pinch spreads a quarter of the screen's width
+//                             (at most 500 pixels), each step two fifths of that
 //   N button B down|up        mouse button 1 (right) or 2 (middle)
 //   N key down|up|press CODE  engine key code; press is down at N and up at N+1
 //   N char TEXT               types the characters of TEXT

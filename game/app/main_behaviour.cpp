@@ -1,5 +1,7 @@
 #include "game/app/main_behaviour.h"
 
+#include <algorithm>
+
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -189,6 +191,16 @@ void MainBehaviour::OnApplicationQuit() {
   const rt::Ref<AppManager> app = AppManager::Peek();
   if (app && app->BootScreen) app->BootScreen->WaitForLoad();
   vmf::AppCore::OnApplicationQuit();
+  // A scripted run's checks read the game's end state from the log.
+  if (GameMain::GameRunning == 1) {
+    int32_t buildings = 0, roads = 0;
+    for (int32_t i = 0; i < GameMain::BuildingPoolSize; ++i) buildings += GameMain::BuildingInUse[i] != 0;
+    const rt::Array<rt::Array<int8_t>>& tiles = GameMain::TileGrid;
+    for (int32_t r = 0; r < std::min(GameMain::MapRows, tiles.Length()); ++r)
+      for (int32_t c = 0; c < std::min(GameMain::MapCols, tiles[r].Length()); ++c) roads += tiles[r][c] == 1;
+    Say("game: money " + std::to_string(GameMain::Money) + ", buildings " + std::to_string(buildings) +
+        ", road tiles " + std::to_string(roads));
+  }
   Say("shutdown: " + std::to_string(get_FrameCount()) + " updates, " + std::to_string(draws_) + " repaints");
 }
 

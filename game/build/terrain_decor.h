@@ -1,5 +1,5 @@
-// Stand-in of the tile refresh until the map input lands: records the tiles it is asked to
-// refresh, in order.
+// The tile refresh records the tiles it is asked for, in order, for the tests of its callers (the
+// map loader, building placement and the map edits).
 #pragma once
 
 #include <cstdint>

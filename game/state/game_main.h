@@ -62,6 +62,14 @@ class GameMain : public GameScreenBase {
   static inline int32_t& MoneyAlignCentre = MenuField35;
   // The ground pass clears the redraw request.
   static inline bool& GroundDirty = RedrawRequested;
+  // The map interaction's names (game/build).
+  static inline int32_t& GroundEditFailures = MapGridsField02;
+  static inline int32_t& MapGridsStale = ProgressField63;
+  static inline rt::Array<int16_t>& NeighbourValueBefore = BuildingsField18;
+  static inline int32_t& MainMenuReturnState = MenuField29;
+  static inline int32_t& CameraPanStartY = ViewField21;
+  static inline int32_t& TableIActiveRow = TableIField07;
+  static inline int32_t& MenuPaintCounter = MenuField30;
 
   // Sets every field of the record to its initial value, in declaration order (capacities before
   // the arrays they size), copying the installed constant tables (state_data.h). The program's
@@ -362,7 +370,31 @@ class GameMain : public GameScreenBase {
 
   // Map input and world rendering.
   static void HandleInput(GameMain& scene);
-  void HandleTouch();
+  // The map-area gestures (item type 17) of the touch button layer: press 0, release 1, tap 5,
+  // step 8 and pinch 12; other kinds are ignored.
+  void HandleTouch(int32_t kind, const rt::Ref<vmf::TouchRegionEvent>& e);
+  // Map-area events go to HandleTouch and are consumed; others take the layer's own dispatch.
+  bool OnTouchEvent(const rt::Ref<rt::Object>& touchEvent) override;
+  // Whether the world point lies in the widened on-screen diamond of the tile (the corners are
+  // kept in TileCorners).
+  bool TileContainsPoint(int32_t row, int32_t col, int32_t px, int32_t py);
+
+  // ---------------------------------------------------------------- map edits (game/build)
+  // Digs (mode 0) or fills (1) one cell, carries water into the border ring and re-derives the
+  // shore pieces of the 3 x 3 block.
+  static void SetWaterTile(int32_t row, int32_t col, int32_t mode);
+  // Raises (mode 0) or lowers (1) the ground on the LevelGrid copy; nested 0 is the outside call,
+  // which commits to HeightGrid only when no step failed.
+  static void ChangeGroundLevel(int32_t row, int32_t col, int32_t mode, int32_t nested);
+  // The placement status of the carried kind at the cursor: 0, 2 not level, 3 taken, 4 outside,
+  // 5 at its limit.
+  static int32_t CheckPlacementAtCursor();
+  // The select key in placement mode and in move mode.
+  static void RunPlacementAction(GameMain& scene);
+  static void RunMoveAction(GameMain& scene);
+  // The road lines of kind a (class 10) and the clearing tool (kind id 2).
+  static void RunRoadLine(int32_t roadKind);
+  static void RunClearing(GameMain& scene);
   // Makes the next world render rebuild the ground picture (a one-shot latch, GroundDirty).
   static void RequestRedraw();
   // The ground pass: every cell inside the border ring onto g's current target. A failure ends
@@ -567,10 +599,25 @@ class GameMain : public GameScreenBase {
   rt::Ref<vmf::Float3> TouchPointA = rt::New<vmf::Float3>();
   rt::Ref<vmf::Float3> TouchPointB = rt::New<vmf::Float3>();
   rt::Ref<vmf::ObjectBuffer<rt::Object>> TouchList = rt::New<vmf::ObjectBuffer<rt::Object>>();
-  rt::Array<int32_t> TouchPair = rt::Array<int32_t>(2);
+  // The corners of the last tile hit test: [0] the x and [1] the y of left, top, right, bottom.
+  rt::Array<rt::Array<int32_t>> TouchPair = vmf::JaggedArrays::Create<rt::Array<rt::Array<int32_t>>>({2, 4});
   int32_t SettingValue = -1;
   // Failures the tick's guard caught and dropped.
   int32_t DroppedStepFailures = 0;
+  // The gesture of the map area (game/build/map_touch.cpp), with the second names of the fields
+  // above: the pinch accumulator, the fast-drag flag, the fling, the drag steps (newest first,
+  // IntData of two ints) and the corners of the tile hit test.
+  int32_t& PinchZoom = TouchValue;
+  bool& FastDrag = ForceSingleTick;
+  rt::Ref<vmf::Float3>& FlingVelocity = TouchPointA;
+  rt::Ref<vmf::Float3>& FlingRemainder = TouchPointB;
+  rt::Ref<vmf::ObjectBuffer<rt::Object>>& DragHistory = TouchList;
+  rt::Array<rt::Array<int32_t>>& TileCorners = TouchPair;
+  int32_t PressX = 0, PressY = 0;
+  uint8_t InTapSlop = 0;
+  uint8_t DragScrollEnabled = 0;
+  int32_t Dragged = 0;
+  int32_t TapConsumed = 0;
 };
 
 }  // namespace game

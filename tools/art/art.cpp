@@ -762,6 +762,39 @@ void Kerb(Ctx& c) {
     }
 }
 
+// Terrain decorations laid over the ground where tiles meet. part=edge: a bank along one side of
+// a tile, from (x0, y0) to (x1, y1) in the cell, `up` rows above the line and `down` below, tufts
+// of `tuft` along it; part=post: a short post; part=patch: a soft patch of ground filling the cell.
+void Decor(Ctx& c) {
+  const std::string part = c.Text("part", "edge");
+  const Rgb col = c.Colour("c", "grass");
+  if (part == "edge") {
+    const int x0 = c.Num("x0", 1), y0 = c.Num("y0", 20), x1 = c.Num("x1", 31), y1 = c.Num("y1", 35);
+    const int up = c.Num("up", 2), down = c.Num("down", 2);
+    const Rgb tuft = c.Colour("tuft", "leaf");
+    for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) {
+      const int y = x1 == x0 ? y0 : y0 + (y1 - y0) * (x - x0) / (x1 - x0);
+      for (int k = -up; k <= down; ++k) c.pen.Put(x, y + k, Palette::Shade(col, k < 0 ? 1 : k == down ? -1 : 0));
+      if (c.rand.Below(3) == 0) c.pen.Put(x, y - up - 1, tuft);
+    }
+  } else if (part == "post") {
+    const int cx = c.pen.w / 2;
+    c.pen.Rect(cx - 2, 3, 4, c.pen.h - 5, col);
+    c.pen.Rect(cx - 2, 3, 1, c.pen.h - 5, Palette::Shade(col, 1));
+    c.pen.Rect(cx - 3, 1, 6, 3, Palette::Shade(col, 1));
+    c.pen.Rect(cx - 2, c.pen.h - 2, 4, 1, Palette::Shade(col, -2));
+  } else if (part == "patch") {
+    const double rx = c.pen.w / 2.0, ry = c.pen.h / 2.0;
+    for (int y = 0; y < c.pen.h; ++y)
+      for (int x = 0; x < c.pen.w; ++x) {
+        const double a = (x + 0.5 - rx) / rx, b = (y + 0.5 - ry) / ry;
+        if (a * a + b * b <= 1.0) c.pen.Put(x, y, Palette::Shade(col, b < -0.3 ? 1 : 0), 200);
+      }
+  } else {
+    c.Fail("decor takes part=edge, post or patch");
+  }
+}
+
 // A ground diamond in one colour, see-through: cursors and cell marks.
 void Tint(Ctx& c) {
   const Rgb col = c.Colour("c", "cursor");
@@ -1083,7 +1116,7 @@ void Battery(Ctx& c) {
 
 const std::map<std::string, std::function<void(Ctx&)>>& Recipes() {
   static const std::map<std::string, std::function<void(Ctx&)>> r = {
-      {"badge", Badge},     {"battery", Battery},     {"building", Building}, {"bush", Bush},       {"dust", Dust},       {"figure", Figure},
+      {"badge", Badge},     {"battery", Battery},     {"building", Building}, {"bush", Bush},       {"decor", Decor},     {"dust", Dust},       {"figure", Figure},
       {"fill", Fill},       {"glow", Glow},         {"glyph", Glyph},     {"gradient", Gradient}, {"ground", Ground},
       {"head", Head},       {"icon", Icon},         {"kerb", Kerb},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
       {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"site", Site},       {"size", Size},       {"slope", Slope},

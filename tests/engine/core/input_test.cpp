@@ -121,3 +121,16 @@ TEST_F(InputFeedTest, WheelBecomesAPinchThatEndsHalfASecondAfterTheLastStep) {
   Frame(2000);
   EXPECT_EQ(Input::TouchCount(), 1);
 }
+
+TEST_F(InputFeedTest, ANarrowerPinchSpreadKeepsTheSecondFingerOnAPhoneSizedScreen) {
+  feed.SetPinchSpread(120, 48);
+  feed.Wheel(2, 240, 40, 1000);
+  Frame(1000);
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{360, 60}));
+  Frame(1050);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{456, 60}));  // inside a 480-wide screen
+  feed.Wheel(-3, 240, 40, 1100);
+  Frame(1100);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{312, 60}));
+}

@@ -114,7 +114,7 @@ TEST_F(GameDataRecord, TheInventoryCountsTextsTablesAndMaps) {
   const auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
   EXPECT_TRUE(has("master table building_kinds: 110 rows"));
   EXPECT_TRUE(has("master table kind_levels: 158 rows"));
-  EXPECT_TRUE(has("texts map: 42 ids, ja 42, en 42"));
+  EXPECT_TRUE(has("texts map: 62 ids, ja 62, en 62"));
   EXPECT_TRUE(has("map 5: 28 x 28, 113 of 113 start buildings placed"));
   EXPECT_TRUE(has("map 0: 23 x 23, 9 of 9 start buildings placed"));
 }
