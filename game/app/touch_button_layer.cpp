@@ -157,6 +157,7 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
                                                       const rt::Ref<vmf::TouchRegionSpec>& descIn) {
   if (type < 0 || type >= kTypeCount) throw rt::IndexOutOfRangeException();
   rt::Ref<vmf::TouchRegionSpec> desc = descIn;
+  if (OnAdd) OnAdd(type, x, y, w, h, id, descIn);
   if (type == 2) {
     if (!desc) desc = vmf::TouchRegionSpec::Acquire();
     desc->Flags |= kFlagOwnTouchOnly;

@@ -119,6 +119,12 @@ class TouchButtonLayer : public vmf::TouchLayer {
                                                     int32_t frame, int32_t id,
                                                     const rt::Ref<vmf::TouchRegionSpec>& desc);
 
+  // Test seam: sees every registration as its painter asked for it (rectangle relative to the
+  // drawing origin, before the top-scene filter).
+  static inline std::function<void(int32_t type, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id,
+                                   const rt::Ref<vmf::TouchRegionSpec>& spec)>
+      OnAdd;
+
   // ---- ids
   static int32_t MakeId(int32_t group, int32_t value);
   static int32_t GroupOf(int32_t id) { return id >> 16; }

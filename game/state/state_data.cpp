@@ -48,6 +48,7 @@ const std::vector<StateTable>& StateTables() {
       {"TerrainConstA", 5},         {"TerrainConstC", 5},  {"TerrainConstD", 5},    {"ActorConstA", 49},
       {"ActorConstB", 49},          {"LedgerDimensions", 3}, {"TerrainTableA", 17}, {"TerrainTableB", 17},
       {"TerrainTableC", 17},        {"AnimatedCells", 47}, {"AnimatedLifts", 47},   {"MarkWidths", 5},
+      {"SettingsLayout", 10},       {"OverviewColours", 12}, {"CharacterStripTable", 3},
       {"FloatWidth", 4},            {"FloatHeight", 4},    {"FloatShadowX", 4},     {"FloatShadowY", 4},
       {"FloatShadowWidth", 4},      {"FloatShadowHeight", 4},
       {"ItemPopHeights", 15},       {"BadgeBounceHeights", 7}, {"IncomeBounceHeights", 7},

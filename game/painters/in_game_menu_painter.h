@@ -1,0 +1,61 @@
+// The in-game menu's painters: the shared choice box and event stage, the side bar with the map
+// view's summary, and the windows of the menu states. Each runs once per repaint of the menu
+// window from PopupWindow::DrawContent, draws relative to the origin it is given and registers its
+// touch buttons anew; painting advances the pop-in and reveal counters it owns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "runtime/array.h"
+#include "runtime/object.h"
+#include "runtime/string.h"
+
+namespace vmf {
+class DrawContext;
+}
+
+namespace game {
+
+class PopupWindow;
+
+class InGameMenuPainter {
+ public:
+  using Ctx = rt::Ref<vmf::DrawContext>;
+
+  // Tiles of the labels (texts, drawn translated) from (x - 3, y) down, revealed over three
+  // paints; mode 0 centres a 240 x 240 area in the host panel, other modes draw from its origin.
+  static void DrawChoiceBox(PopupWindow& w, const Ctx& g, const rt::Array<rt::String>& labels, int32_t x, int32_t y,
+                            int32_t cursor, int32_t mode);
+  // The 180 x 80 event stage at (x, y); its frame counter advances on every call.
+  static void DrawEventStage(PopupWindow& w, const Ctx& g, int32_t x, int32_t y);
+
+  // The side bar and, in menu state 0, the summary panels, in host panel units; sets the anchor.
+  static void DrawSideBar(PopupWindow& w, const Ctx& g);
+  // The windows of menu states 1 to 4.
+  static void DrawBuildMenu(PopupWindow& w, const Ctx& g);
+  static void DrawOptionsMenu(PopupWindow& w, const Ctx& g);
+  static void DrawSettings(PopupWindow& w, const Ctx& g);
+  static void DrawOverview(PopupWindow& w, const Ctx& g);
+
+  // The state painters, called in this order; each draws only for its own menu states.
+  static void DrawStates6To8(PopupWindow& w, const Ctx& g);
+  static void DrawStates10To13(PopupWindow& w, const Ctx& g);
+  static void DrawStates14To24(PopupWindow& w, const Ctx& g);
+  static void DrawStates25To34(PopupWindow& w, const Ctx& g);
+  static void DrawStates36To46(PopupWindow& w, const Ctx& g);
+  static void DrawStates95To99(PopupWindow& w, const Ctx& g);
+
+  // The characters shown of each of the notice page's four lines when `revealed` of them are.
+  static std::array<int32_t, 4> NoticeCounts(const std::array<int32_t, 4>& lengths, int32_t revealed);
+
+  // Sees every state painter's call in order (tests of the painter order).
+  static inline void (*OnPainter)(const char* name) = nullptr;
+
+ private:
+  static void DrawCharacter(PopupWindow& w, const Ctx& g, int32_t moneyMode);
+  static void DrawPagedText(PopupWindow& w, const Ctx& g);
+  static void DrawNotice(PopupWindow& w, const Ctx& g);
+};
+
+}  // namespace game
