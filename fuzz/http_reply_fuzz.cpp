@@ -72,6 +72,7 @@ void Serve(int listener) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vmf::Config::LogEnabled = false;
+  vmf::Config::NetworkEnabled = true;
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string url = "http://127.0.0.1:" + std::to_string(g_port) + "/reply";
   try {
-    (void)vmf::HttpRequestPool::RequestFirst(rt::String::FromUtf8(url), rt::ByteArray{'a', '=', '1'}, 0, 0);
+    (void)vmf::HttpRequestPool::RequestFirst(rt::String::FromUtf8(url), rt::ByteArray{'a', '=', '1'}, false);
   } catch (const rt::Exception&) {
   }
   engine::WwwRequest request;

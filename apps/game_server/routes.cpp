@@ -167,7 +167,7 @@ void RegisterRoutes(RouteTable& table) {
   table.Add("GET", "/echo/count", EchoWriteCount);
   table.Add("GET", std::string(np::kStaticPath) + "*", StaticItem);
   table.Add("POST", np::kControlFaultsPath, AddFaults);
-  table.Add("DELETE", np::kControlFaultsPath, ClearFaults);
+  table.Add("POST", std::string(np::kControlFaultsPath) + "/clear", ClearFaults);
 }
 
 }  // namespace game_server

@@ -145,6 +145,7 @@ TEST(AccountRecordTest, RoundTripAndTimeText) {
 TEST_F(AccountSettingsTest, DeviceValueRegistrarAgainstALoopbackServer) {
   const rt::String savedUrl = Config::ReportUrl;
   Config::SerialisedRequests = true;
+  Config::NetworkEnabled = true;
   PlatformBridge::Native().deviceValue = "dev id/1&2";
   engine::PlayerPrefs::SetString(LocaleId::kDefaultLocaleKey, "fr");  // no country: the language code stands in
   LocaleId::ForgetDefaultForTests();
@@ -169,6 +170,7 @@ TEST_F(AccountSettingsTest, DeviceValueRegistrarAgainstALoopbackServer) {
     EXPECT_EQ(body.substr(body.size() - tail.size()), tail) << body;
   }
   Config::ReportUrl = savedUrl;
+  Config::NetworkEnabled = false;
   LocaleId::ForgetDefaultForTests();
   EXPECT_EQ(engine::PlayerPrefs::GetString(DeviceValueRegistrar::kValueKey), "dev id/1&2");
   EXPECT_EQ(DeviceValueRegistrar::BuildQuery({"a b", "", "c", "d", "1", "e"}),
