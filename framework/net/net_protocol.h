@@ -30,8 +30,8 @@ inline constexpr const char* kUnparsedTo1 = "";
 inline constexpr const char* kUnparsedFrom2 = "|";
 inline constexpr const char* kUnparsedTo2 = "\n";
 inline constexpr const char* kUnparsedSeparatorTo = " ";
-// The default error texts: a translation key for the primary language, a plain text otherwise.
-inline constexpr const char* kDefaultErrorKey = "NetErrorDefault";
+// The default error texts: the primary language's text (translated), a plain text otherwise.
+inline constexpr const char* kDefaultErrorKey = "通信エラーが発生しました。";
 inline constexpr const char* kDefaultErrorPlain = "A network error occurred.";
 
 // The transfer.
@@ -58,10 +58,10 @@ inline constexpr int32_t kFrameworkStatus = -98;
 inline constexpr const char* kRewrite[5][2] = {
     {"://test.", "://"}, {"/staging/", "/"}, {"/dev-api/", "/api/"}, {":8080/", "/"}, {"//api-v0.", "//api."}};
 
-// The retry dialog, primary language (translation keys) and the others (plain texts).
-inline constexpr const char* kRetryTitleKey = "NetRetryTitle";
-inline constexpr const char* kRetryMessageKey = "NetRetryMessage";
-inline constexpr const char* kRetryButtonsKey = "NetRetryButtons";
+// The retry dialog, primary language (translated) and the others (plain texts).
+inline constexpr const char* kRetryTitleKey = "通信エラー";
+inline constexpr const char* kRetryMessageKey = "サーバーに接続できませんでした。再試行しますか？";
+inline constexpr const char* kRetryButtonsKey = "再試行,キャンセル";
 inline constexpr const char* kRetryTitlePlain = "Connection failed";
 inline constexpr const char* kRetryMessagePlain = "Could not reach the server. Try again?";
 inline constexpr const char* kRetryButtonsPlain = "Retry,Cancel";
