@@ -36,12 +36,12 @@ constexpr const char* kUsage =
 
 std::mutex g_stopLock;
 std::condition_variable g_stopSignal;
-bool g_stopping = false;
+std::atomic<bool> g_stopping{false};  // written under g_stopLock, read by the waits' predicate
 
 // Waits up to ms, or until the server stops.
 void HoldFor(int64_t ms) {
   std::unique_lock<std::mutex> hold(g_stopLock);
-  g_stopSignal.wait_for(hold, std::chrono::milliseconds(ms), [] { return g_stopping; });
+  g_stopSignal.wait_for(hold, std::chrono::milliseconds(ms), [] { return g_stopping.load(); });
 }
 
 class RequestLog {
