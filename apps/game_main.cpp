@@ -245,7 +245,12 @@ static int Main(int argc, char** argv) {
     // The base address of the online services; the pool sends only while NetworkEnabled is set.
     std::string base = opt.server;
     while (!base.empty() && base.back() == '/') base.pop_back();
-    vmf::Config::OnlineBaseUrl = rt::String::FromUtf8(base);
+    const rt::String url = rt::String::FromUtf8(base);
+    vmf::Config::OnlineBaseUrl = url;
+    vmf::Config::EndpointUrlA = url;
+    vmf::Config::EndpointUrlB = url;
+    vmf::Config::EndpointUrlC = url;
+    vmf::Config::EndpointUrlD = url;
     vmf::Config::NetworkEnabled = true;
   }
 

@@ -133,6 +133,16 @@ Reply StaticItem(Services& s, Request& r) {
   return OkReply(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string());
 }
 
+// The game's queries: /game/VERSION?a=GROUP&b=NAME answers the static item GROUP/NAME.
+Reply GameQuery(Services& s, Request& r) {
+  const std::string name = r.Field("a") + "/" + r.Field("b");
+  r.logged.emplace_back("a", r.Field("a"));
+  r.logged.emplace_back("b", r.Field("b"));
+  const auto rows = s.store.Query("SELECT content FROM static_items WHERE name = ?", {name});
+  if (rows.empty() || !std::holds_alternative<std::string>(rows[0][0])) return ErrorReply(404, "No such item|" + name);
+  return OkReply(std::get<std::string>(rows[0][0]));
+}
+
 Reply UsageCount(Services& s, Request&) {
   const auto rows = s.store.Query("SELECT COUNT(*) FROM usage_records");
   return OkReply(std::to_string(std::get<int64_t>(rows.at(0).at(0))));
@@ -162,6 +172,7 @@ Reply ClearFaults(Services& s, Request&) {
 void RegisterRoutes(RouteTable& table) {
   table.Add("GET", np::kUsagePath, UsageRecord);
   table.Add("GET", "/usage/count", UsageCount);
+  table.Add("GET", "/game/*", GameQuery);
   table.Add("GET", np::kEchoPath, Echo);
   table.Add("POST", np::kEchoPath, Echo);
   table.Add("GET", "/echo/count", EchoWriteCount);

@@ -28,7 +28,9 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "CREATE TABLE static_items (name TEXT PRIMARY KEY, content BLOB NOT NULL);"
       "CREATE TABLE echo_writes (id INTEGER PRIMARY KEY, client TEXT NOT NULL, seq INTEGER NOT NULL, "
       "UNIQUE(client, seq));"
-      "INSERT INTO static_items (name, content) VALUES ('hello', 'Hello from the game server');",
+      "INSERT INTO static_items (name, content) VALUES ('hello', 'Hello from the game server');"
+      // The data version the game's start asks for: its second line is the number.
+      "INSERT INTO static_items (name, content) VALUES ('data/version', 'data' || char(10) || '216');",
   };
   return steps;
 }
