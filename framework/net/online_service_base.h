@@ -38,6 +38,15 @@ class OnlineServiceBase : public rt::Object {
   static void Register(const rt::Ref<OnlineServiceBase>& service);
 
   virtual rt::Ref<ServiceSession> NewSession();
+  // The signed-in user's id text (set by the login, and by tests until it lands).
+  virtual rt::String GetUserId() { return userId; }
+  // A record value as the record endpoint's field rule encodes it. Until request composition
+  // lands every field is sent as it is.
+  static rt::ByteArray EncodeField(const rt::String& path, const rt::String& name, const rt::ByteArray& value) {
+    (void)path;
+    (void)name;
+    return value;
+  }
   // The first byte of the service's status: ready to talk to the server.
   virtual bool IsReady() { return ready; }
   // Posts a message to the server; the value text may be null.
@@ -77,6 +86,7 @@ class OnlineServiceBase : public rt::Object {
   virtual void OnRefresh() {}
   virtual void OnFullRefresh() {}
 
+  rt::String userId;
   bool loopHooksEnabled = true;
   bool ready = false;  // the status byte of IsReady
   bool notifyEnabled = false;
