@@ -183,7 +183,8 @@ void UsageLog::Init() {
 
 void UsageLog::Flush() {
   ++g_flushes;
-  if (!g_enabled.load() || Config::OffDevice) return;
+  // Offline every send would fail before leaving: the records wait for a run with a server.
+  if (!g_enabled.load() || Config::OffDevice || !Config::NetworkEnabled) return;
   {
     std::lock_guard<std::recursive_mutex> hold(g_queueLock);
     if (!g_queueMade || g_queue.empty()) return;

@@ -37,7 +37,7 @@ class UsageLog {
   static void Record(bool withAppId, const rt::Ref<rt::Object>& kind, const rt::Array<rt::String>& parts);
   // A record of a code, an event name and its texts: kind = the code, parts = name then texts.
   static void Record(int32_t code, const rt::String& event, const rt::Array<rt::String>& values);
-  // Starts the sender when there is something to send and none runs.
+  // Starts the sender when there is something to send and none runs (and the network is on).
   static void Flush();
 
   static rt::String NowText();
