@@ -1,5 +1,6 @@
 // Runs the loopback game server for a test: port 0, a fresh database and log in a temporary
-// folder (kept across Restart), the listening line waited for, SIGTERM at the end.
+// folder (kept across Restart), the listening line waited for, SIGTERM at the end. The server also
+// ends with the thread that started it, so start it from the test's own thread.
 #pragma once
 
 #include <fcntl.h>

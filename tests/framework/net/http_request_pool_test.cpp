@@ -43,6 +43,7 @@ class PoolTest : public ::testing::Test {
     Config::InGameDialogs = false;
     Config::DebugMode = false;
     engine::MessageBox::ClearAnswers();
+    Server();  // started from this thread: the server ends with the thread that started it
   }
   void TearDown() override {
     Config::NetworkEnabled = false;
@@ -62,7 +63,7 @@ class PoolTest : public ::testing::Test {
       try {
         body();
       } catch (...) {
-        ADD_FAILURE() << "unexpected failure off the main thread";
+        ADD_FAILURE() << "unexpected failure off the main thread: " << rt::DescribeException(std::current_exception()).ToUtf8();
       }
       done = true;
     });
