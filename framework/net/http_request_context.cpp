@@ -20,7 +20,7 @@ rt::String HttpRequestContext::FailedUrl() const {
 rt::String HttpRequestContext::ErrorText() const {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (!message_.IsNull()) return message_;
+    if (!rt::String::IsNullOrEmpty(message_)) return message_;
   }
   if (Language::IsPrimary()) return Language::Translate(np::kDefaultErrorKey, false);
   return np::kDefaultErrorPlain;

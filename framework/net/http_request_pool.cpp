@@ -1,5 +1,7 @@
 #include "framework/net/http_request_pool.h"
 
+#include <algorithm>
+#include <ctime>
 #include <mutex>
 #include <vector>
 
@@ -426,14 +428,27 @@ rt::String HttpRequestPool::RewriteUrl(const rt::String& url) {
 }
 
 rt::String HttpRequestPool::TimestampText() {
-  const auto calendar = CalendarFields::Now();
-  calendar->SetMillis(ServerClock::NowMillis());
+  const int64_t now = ServerClock::NowMillis();
+  int32_t fields[6];
+  if (AppCore::get_Instance()) {
+    const auto calendar = CalendarFields::Now();
+    calendar->SetMillis(now);
+    const int32_t f[6] = {calendar->Get(1),  calendar->Get(2) + 1, calendar->Get(5),
+                          calendar->Get(11), calendar->Get(12),    calendar->Get(13)};
+    std::copy(f, f + 6, fields);
+  } else {
+    // The device's zone is asked through the application core; a program without one (a tool)
+    // stamps in UTC.
+    const time_t seconds = static_cast<time_t>(now / 1000);
+    tm utc{};
+    gmtime_r(&seconds, &utc);
+    const int32_t f[6] = {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+    std::copy(f, f + 6, fields);
+  }
   std::string text = np::kTimestampKey;
-  text += std::to_string(calendar->Get(1));
-  const int32_t fields[5] = {calendar->Get(2) + 1, calendar->Get(5), calendar->Get(11), calendar->Get(12),
-                             calendar->Get(13)};
-  for (int32_t v : fields) {
-    const std::string digits = std::to_string(v);
+  text += std::to_string(fields[0]);
+  for (int i = 1; i < 6; ++i) {
+    const std::string digits = std::to_string(fields[i]);
     if (digits.size() == 1) text += np::kTimestampFill;
     text += digits;
   }
