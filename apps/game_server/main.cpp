@@ -252,6 +252,8 @@ int Run(const Options& o) {
   }
   std::cout << "listening on 127.0.0.1:" << port << std::endl;
 
+  // A stop signal may come before the server listens: stop() is repeated until listen returns.
+  std::atomic<bool> listenEnded{false};
   std::thread stopper([&] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
@@ -260,10 +262,14 @@ int Run(const Options& o) {
       g_stopping = true;
     }
     g_stopSignal.notify_all();
-    server.stop();
+    while (!listenEnded.load()) {
+      server.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   });
   const bool clean = server.listen_after_bind();
-  if (!g_stopping) {
+  listenEnded.store(true);
+  if (!g_stopping.load()) {
     // The server ended by itself: wake the stopper so the thread can be joined.
     pthread_kill(stopper.native_handle(), SIGTERM);
   }

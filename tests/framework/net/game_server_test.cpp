@@ -95,6 +95,37 @@ TEST(GameServerProgram, EndsCleanlyAndKeepsItsStateAcrossARestart) {
   EXPECT_NE(std::string::npos, server.Log().find("stopped"));
 }
 
+// A stop signal at any moment of the start, even before the server listens, ends it.
+TEST(GameServerProgram, EndsOnSigtermAtAnyMomentOfItsStart) {
+  vmf_test::TempFolder folder;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const std::string db = (folder.path() / ("s" + std::to_string(i) + ".db")).string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      const std::string program = testing::GameServer::Program();
+      ::execl(program.c_str(), program.c_str(), "--port", "0", "--db", db.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(i * 4));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    pid_t done = 0;
+    for (int wait = 0; wait < 500 && done == 0; ++wait) {
+      done = ::waitpid(pid, &status, WNOHANG);
+      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the server did not end on SIGTERM";
+    }
+  }
+}
+
 // 200 clients of 50 requests each through the pool: every write arrives exactly once. The
 // latencies are printed for the record, not judged.
 TEST(GameServerLoad, TwoHundredClientsLoseAndDoubleNothing) {
