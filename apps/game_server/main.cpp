@@ -15,10 +15,14 @@
 #include <string>
 #include <thread>
 
+#include "apps/game_server/address.h"
 #include "apps/game_server/faults.h"
 #include "apps/game_server/routes.h"
 #include "apps/game_server/store.h"
 
+#ifndef VMF_QUERY_KEY_FILE
+#define VMF_QUERY_KEY_FILE "request_query_key.txt"
+#endif
 #ifndef VMF_VERSION
 #define VMF_VERSION "0"
 #endif
@@ -32,6 +36,7 @@ constexpr const char* kUsage =
     "  --db FILE     the state file, created with its schema when missing (default vmf_server.db)\n"
     "  --faults FILE fault rules, one per line: PATTERN COUNT KIND [ARG]\n"
     "  --log FILE    the request log (default: standard error)\n"
+    "  --query-key FILE  the key of the requests' protected query (default: the data folder's)\n"
     "  --help, --version\n";
 
 std::mutex g_stopLock;
@@ -164,6 +169,7 @@ struct Options {
   std::string db = "vmf_server.db";
   std::string faults;
   std::string log;
+  std::string queryKey = VMF_QUERY_KEY_FILE;
 };
 
 int Run(const Options& o) {
@@ -199,6 +205,12 @@ int Run(const Options& o) {
     std::cerr << "vmf_game_server: cannot write " << o.log << '\n';
     return 1;
   }
+  std::string keyError;
+  const std::vector<uint8_t> queryKey = ReadQueryKey(o.queryKey, &keyError);
+  if (queryKey.empty()) {
+    std::cerr << "vmf_game_server: " << keyError << '\n';
+    return 1;
+  }
   RouteTable routes;
   RegisterRoutes(routes);
   Services services{*store, faults};
@@ -215,8 +227,11 @@ int Run(const Options& o) {
     req.rawQuery = q == std::string::npos ? std::string() : hreq.target.substr(q + 1);
     req.query = ParseQuery(req.rawQuery);
     req.body = hreq.body;
+    std::string addressError;
+    const bool addressOk = DecodeAddress(req, queryKey, &addressError);
     const Route* route = routes.Find(req.method, req.path);
     auto normal = [&]() -> Reply {
+      if (!addressOk) return ErrorReply(400, addressError);
       if (!route) return ErrorReply(404, "Unknown request " + req.path);
       try {
         return route->handler(services, req);
@@ -307,6 +322,7 @@ int main(int argc, char** argv) {
       o.port = static_cast<int>(p);
     } else if (a == "--db" && value(&o.db)) {
     } else if (a == "--faults" && value(&o.faults)) {
+    } else if (a == "--query-key" && value(&o.queryKey)) {
     } else if (a == "--log" && value(&o.log)) {
     } else {
       std::cerr << "vmf_game_server: unknown option " << a << '\n' << game_server::kUsage;

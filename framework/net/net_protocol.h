@@ -85,4 +85,38 @@ inline constexpr const char* kUsageFirstStartLocale = "locale";
 inline constexpr const char* kUsageFirstStartReferrer = "referrer";
 inline constexpr int32_t kUsageEscapeLimit = 32766;
 
+// Request addresses: the composer's texts and the parameters the server reads back.
+inline constexpr char kQueryMark = '?';
+inline constexpr const char* kParamSeparator = "&";
+inline constexpr const char* kDoubleSeparator = "&&";
+inline constexpr const char* kEndpointMarker = ".do";
+inline constexpr const char* kEndpointMarker2 = "?";
+inline constexpr const char* kItemMarker = "items/";
+inline constexpr const char* kItemJoint = "/";
+inline constexpr const char* kItemRoot1 = "http://items.vmf.invalid";
+inline constexpr const char* kItemRoot2 = "http://items-test.vmf.invalid";
+// Paths the pattern finds go straight under the base, without the version segment.
+inline constexpr const char* kDirectPattern = "^/?(static|control)/";
+inline constexpr const char* kPlatformSuffix = "/mobile";
+inline constexpr const char* kVersionBefore = "/v";
+inline constexpr const char* kVersionAfter = "/";
+inline constexpr const char* kForbiddenInAddress = " ";
+// Parameter names without the separator and '='.
+inline constexpr const char* kVersionParam = "v";
+inline constexpr const char* kServiceParam = "sn";
+inline constexpr const char* kLoginParam = "uid";
+inline constexpr const char* kBundleParam = "bid";
+inline constexpr const char* kProtectedParam = "pq";
+inline constexpr const char* kQueryDigestParam = "qd";
+inline constexpr const char* kBodyDigestParam = "bd";
+inline constexpr const char* kLanguageParam = "lang";
+inline constexpr const char* kEndpointCodeParam = "ep";
+inline constexpr const char* kQueuedParam = "queued";
+inline constexpr const char* kQueuedFlag = "&q=1";
+inline constexpr const char* kLanguagePrimary = "ja";
+inline constexpr const char* kLanguageOther = "en";
+inline constexpr int32_t kUnknownEndpointCode = 222;
+inline constexpr int32_t kStaticServiceNumber = 100;
+inline constexpr const char* kQueryKeyFile = "settings/request_query_key.txt";
+
 }  // namespace vmf::net_protocol

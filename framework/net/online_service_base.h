@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -86,11 +89,41 @@ class OnlineServiceBase : public rt::Object {
   virtual void OnRefresh() {}
   virtual void OnFullRefresh() {}
 
+  // Request addresses (request_address.cpp). The final address of a path (relative to the base
+  // text, or absolute) with the standard parameters added and the plain query protected; the
+  // empty text for a relative path without a base. A null path raises the argument-null failure.
+  static rt::String ComposeUrlFor(OnlineServiceBase* service, int32_t serviceNumber, const rt::String& loginId,
+                                  const rt::String& serverBase, const rt::String& path, const rt::ByteArray& body);
+  rt::String RequestWithUser(const rt::String& path, const rt::ByteArray& body);
+  virtual rt::String RewriteRequestUrl(const rt::String& url, const rt::String& /*path*/) { return url; }
+  // Stores (a == -1 ? 200 : a*100) + (b == -1 ? 20 : b*10) + (c == -1 ? 3 : c) under the name.
+  void SetEndpointCode(const rt::String& name, int32_t a, int32_t b, int32_t c);
+  // The code sent for an endpoint: its stored one, 222 when it has none.
+  int32_t GetEndpointCode(const rt::String& name);
+  // "&name=value" with the value percent-encoded; empty for an empty or null value.
+  static rt::String BuildUrl(const rt::String& name, const rt::String& value);
+  static rt::String IntParam(const rt::String& name, int32_t value);
+  rt::String GetLoginIdText() { return loginId; }
+  rt::String GetItemRoot();
+  // The key of the protected query (a setting; raises when the file is missing or damaged).
+  static rt::ByteArray QueryKey();
+  // Tests point the key at another file; empty goes back to the data folder's.
+  static void SetQueryKeyPathForTests(const std::string& path);
+
+  rt::String serverBase;
+  int32_t serviceNumber = 0;
+  rt::String loginId;
+  int32_t serverChoice = -1;
+
   rt::String userId;
   bool loopHooksEnabled = true;
   bool ready = false;  // the status byte of IsReady
   bool notifyEnabled = false;
   int32_t pendingRefresh = 0;
+
+ private:
+  std::mutex endpointLock_;
+  std::map<std::u16string, int32_t> endpointCodes_;
 };
 
 }  // namespace vmf
