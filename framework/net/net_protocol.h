@@ -117,6 +117,12 @@ inline constexpr const char* kLanguagePrimary = "ja";
 inline constexpr const char* kLanguageOther = "en";
 inline constexpr int32_t kUnknownEndpointCode = 222;
 inline constexpr int32_t kStaticServiceNumber = 100;
+// Query parameters: the start and end marks around a key; the text taken out of every value;
+// the charset values are encoded in.
+inline constexpr const char* kParamStart = "&";
+inline constexpr const char* kParamEnd = "=";
+inline constexpr const char* kRemovedFromValues = "\r";
+inline constexpr const char* kServerCharset = "UTF-8";
 inline constexpr const char* kQueryKeyFile = "settings/request_query_key.txt";
 
 }  // namespace vmf::net_protocol

@@ -100,7 +100,8 @@ class OnlineServiceBase : public rt::Object {
   void SetEndpointCode(const rt::String& name, int32_t a, int32_t b, int32_t c);
   // The code sent for an endpoint: its stored one, 222 when it has none.
   int32_t GetEndpointCode(const rt::String& name);
-  // "&name=value" with the value percent-encoded; empty for an empty or null value.
+  // "&name=value": the marks added unless the name has them, the value cleaned and percent-encoded
+  // in the server's charset; empty for an empty or null value.
   static rt::String BuildUrl(const rt::String& name, const rt::String& value);
   static rt::String IntParam(const rt::String& name, int32_t value);
   rt::String GetLoginIdText() { return loginId; }

@@ -78,7 +78,17 @@ rt::ByteArray OnlineServiceBase::QueryKey() {
 
 rt::String OnlineServiceBase::BuildUrl(const rt::String& name, const rt::String& value) {
   if (value.IsNull() || value.Length() == 0) return rt::String(u"");
-  return U(np::kParamSeparator) + name + U("=") + PercentEncoding::Encode(value);
+  const rt::String cleaned = value.Replace(U(np::kRemovedFromValues), rt::String(u""));
+  rt::String encoded;
+  try {
+    encoded = PercentEncoding::EncodeWithCharset(cleaned, U(np::kServerCharset));
+  } catch (const rt::ArgumentException&) {
+    encoded = PercentEncoding::Encode(cleaned);
+  }
+  rt::String key = name;
+  if (!key.StartsWith(U(np::kParamStart))) key = U(np::kParamStart) + key;
+  if (!key.EndsWith(U(np::kParamEnd))) key = key + U(np::kParamEnd);
+  return key + encoded;
 }
 
 rt::String OnlineServiceBase::IntParam(const rt::String& name, int32_t value) {

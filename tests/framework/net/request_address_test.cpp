@@ -131,6 +131,24 @@ TEST_F(AddressTest, LoginBodyPatternItemsPlatformAndLanguage) {
   EXPECT_THROW(Compose("ping me"), rt::ArgumentException);
 }
 
+TEST_F(AddressTest, QueryParameters) {
+  struct Case {
+    rt::String name, value;
+    const char* want;
+  };
+  const std::vector<Case> cases = {
+      {U("k"), U(""), ""},
+      {U("k"), rt::String(), ""},
+      {U("k"), U("a b"), "&k=%61+%62"},
+      {U("&k="), U("1"), "&k=%31"},
+      {U("&k"), U("x\r"), "&k=%78"},
+      {U("k"), U("\r"), "&k="},
+      {U("k"), U("\xC3\xA9"), "&k=%C3%A9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.want, OnlineServiceBase::BuildUrl(c.name, c.value).ToUtf8()) << c.want;
+  EXPECT_EQ("&n=-%34%32", OnlineServiceBase::IntParam(U("n"), -42).ToUtf8());
+}
+
 TEST_F(AddressTest, EndpointCodes) {
   EXPECT_EQ(222, service_->GetEndpointCode(U("never")));
   service_->SetEndpointCode(U("e"), -1, -1, -1);
