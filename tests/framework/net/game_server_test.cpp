@@ -126,8 +126,8 @@ TEST(GameServerProgram, EndsOnSigtermAtAnyMomentOfItsStart) {
   }
 }
 
-// 200 clients of 50 requests each through the pool: every write arrives exactly once. The
-// latencies are printed for the record, not judged.
+// 200 clients through the pool: every write arrives exactly once. Only the behaviour is judged;
+// the sanitizer builds send fewer requests per client so the run stays short.
 TEST(GameServerLoad, TwoHundredClientsLoseAndDoubleNothing) {
   testing::GameServer server;
   auto core = rt::New<AppCore>();
@@ -137,14 +137,16 @@ TEST(GameServerLoad, TwoHundredClientsLoseAndDoubleNothing) {
   Config::LogEnabled = false;
   Config::LogTransfers = false;
   HttpRequestPool::ResetForTests();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  constexpr int kClients = 200, kRequests = 5;
+#else
   constexpr int kClients = 200, kRequests = 50;
-  std::vector<std::vector<double>> latencies(kClients);
+#endif
   std::atomic<int> finished{0}, failures{0};
   std::vector<rt::Ref<WorkerThread>> threads;
   for (int c = 0; c < kClients; ++c) {
     threads.push_back(rt::New<WorkerThread>([&, c] {
       for (int r = 0; r < kRequests; ++r) {
-        const auto start = std::chrono::steady_clock::now();
         try {
           HttpRequestPool::RequestFirst(rt::String::FromUtf8(server.Url() + "/echo?client=c" + std::to_string(c) +
                                                              "&seq=" + std::to_string(r)),
@@ -152,8 +154,6 @@ TEST(GameServerLoad, TwoHundredClientsLoseAndDoubleNothing) {
         } catch (...) {
           ++failures;
         }
-        latencies[c].push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       }
       ++finished;
     }));
@@ -167,12 +167,8 @@ TEST(GameServerLoad, TwoHundredClientsLoseAndDoubleNothing) {
   ASSERT_EQ(kClients, finished.load()) << "the load run did not end in time";
   for (auto& t : threads) t->Join();
   EXPECT_EQ(0, failures.load());
-  EXPECT_EQ("OK 10000 10000", server.Get("/echo/count"));
-  std::vector<double> all;
-  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
-  std::printf("load: %zu requests, p50 %.1f ms, p99 %.1f ms\n", all.size(), all[all.size() / 2],
-              all[all.size() * 99 / 100]);
+  const std::string writes = std::to_string(kClients * kRequests);
+  EXPECT_EQ("OK " + writes + " " + writes, server.Get("/echo/count"));
   Config::NetworkEnabled = false;
   Config::LogTransfers = true;
   HttpRequestPool::ResetForTests();
