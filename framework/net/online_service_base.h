@@ -6,18 +6,29 @@
 #include <mutex>
 #include <string>
 
+#include <vector>
+
+#include "framework/base/worker_thread.h"
+#include "framework/net/http_request_context.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
 namespace vmf {
 
-// A session bound to the service; the caller disposes it.
-class ServiceSession : public rt::Object {
+class OnlineServiceBase;
+
+// A request context (no retry) bound to the thread that made it: every request of that thread
+// runs on it until it is disposed. The caller disposes it.
+class ServiceSession : public HttpRequestContext {
   RT_CLASS("vmf.ServiceSession")
 
  public:
-  virtual void Dispose() {}
+  ServiceSession() : HttpRequestContext(false) {}
+  virtual void Dispose();
+
+  rt::Ref<WorkerThread> boundThread;
+  OnlineServiceBase* owner = nullptr;  // the service outlives its sessions
 };
 
 // One row of the service's data table: its identifier, then its text fields.
@@ -41,6 +52,12 @@ class OnlineServiceBase : public rt::Object {
   static void Register(const rt::Ref<OnlineServiceBase>& service);
 
   virtual rt::Ref<ServiceSession> NewSession();
+  // The first session bound to the calling thread; null when it has none.
+  rt::Ref<ServiceSession> SessionOfThisThread();
+  void RemoveSession(ServiceSession* session);
+  // Sends a composed address on the calling thread's session, else through the pool.
+  rt::Array<rt::ByteArray> SendBlobs(const rt::String& url, const rt::ByteArray& body, bool checkOk, bool multiBlob);
+  rt::ByteArray SendFirst(const rt::String& url, const rt::ByteArray& body, bool checkOk);
   // The signed-in user's id text (set by the login, and by tests until it lands).
   virtual rt::String GetUserId() { return userId; }
   // A record value as the record endpoint's field rule encodes it. Until request composition
@@ -125,6 +142,8 @@ class OnlineServiceBase : public rt::Object {
  private:
   std::mutex endpointLock_;
   std::map<std::u16string, int32_t> endpointCodes_;
+  std::mutex sessionLock_;
+  std::vector<rt::Ref<ServiceSession>> sessions_;
 };
 
 }  // namespace vmf

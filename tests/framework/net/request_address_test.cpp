@@ -207,5 +207,22 @@ TEST_F(AddressTest, TheServerDecodesComposedAddresses) {
   EXPECT_EQ("Body digest mismatch", HttpRequestPool::GetLastErrorText().ToUtf8());
 }
 
+// A thread with a session has its requests run on it; after Dispose the pool takes them again.
+TEST_F(AddressTest, SessionsServeTheirThreadUntilDisposed) {
+  testing::GameServer server;
+  Config::NetworkEnabled = true;
+  Config::SerialisedRequests = false;
+  auto session = service_->NewSession();
+  EXPECT_EQ(session.Get(), service_->SessionOfThisThread().Get());
+  EXPECT_THROW(service_->SendFirst(U(server.Url() + "/nope"), rt::ByteArray(), true), LibraryException);
+  EXPECT_EQ("Unknown request /nope", session->ErrorText().ToUtf8());
+  EXPECT_EQ("ok", Text(service_->SendBlobs(U(server.Url() + "/echo?ok"), rt::ByteArray(), true, false)[0]));
+  session->Dispose();
+  EXPECT_EQ(nullptr, service_->SessionOfThisThread().Get());
+  EXPECT_THROW(service_->SendFirst(U(server.Url() + "/other"), rt::ByteArray(), true), LibraryException);
+  EXPECT_EQ("Unknown request /other", HttpRequestPool::GetLastErrorText().ToUtf8());
+  EXPECT_NE("Unknown request /other", session->ErrorText().ToUtf8());
+}
+
 }  // namespace
 }  // namespace vmf
