@@ -166,6 +166,8 @@ bool DecodeAddress(Request& req, const std::vector<uint8_t>& key, std::string* e
       return false;
     }
   }
+  // Plain requests (the usage log's) log their own fields.
+  if (!hasProtected && !req.Has(np::kEndpointCodeParam)) return true;
   for (const char* name : {np::kVersionParam, np::kServiceParam, np::kLoginParam, np::kBundleParam,
                            np::kLanguageParam, np::kEndpointCodeParam})
     if (req.Has(name)) req.logged.emplace_back(name, req.Field(name));
