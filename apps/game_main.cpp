@@ -61,6 +61,8 @@ constexpr const char* kUsage =
     "  --fullscreen          start in full screen (window; F11 or Alt+Enter switches)\n"
     "  --data-dir DIR        keep saves, preferences, caches and logs under DIR\n"
     "  --lang ja|en          the game's language (default: the desktop's)\n"
+    "  --server URL          use the game server at URL (http://127.0.0.1:PORT); without it the game\n"
+    "                        stays offline\n"
     "  --touch-test FILE     show the touch test scene instead of the game, its events written to FILE\n"
     "  --kit-gallery PAGE    show the drawing kit's pages from PAGE (0 the first) instead of the game;\n"
     "                        the arrow keys turn the pages\n"
@@ -83,6 +85,7 @@ struct Options {
   std::string screenshotDir;
   std::string dataDir;
   std::string lang;
+  std::string server;
   std::string touchTest;
   int kitGallery = -1;
 };
@@ -187,6 +190,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = take(text) && WholeNumber(text, 0, vmf_apps::KitGallery::PageCount() - 1, o.kitGallery);
     } else if (arg == "--lang") {
       ok = take(o.lang) && (o.lang == "ja" || o.lang == "en");
+    } else if (arg == "--server") {
+      ok = take(o.server) && (o.server.rfind("http://", 0) == 0 || o.server.rfind("https://", 0) == 0) &&
+           o.server.size() > 8;
     } else {
       return UsageError("unknown option " + std::string(argv[i]));
     }
@@ -195,6 +201,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                         (arg == "--frames"          ? "a whole number from 1"
                          : arg == "--scale"         ? "a whole number from 1 to 16"
                          : arg == "--lang"          ? "ja or en"
+                         : arg == "--server"        ? "an http:// or https:// address"
                          : arg == "--kit-gallery"   ? "a page from 0 to " + std::to_string(vmf_apps::KitGallery::PageCount() - 1)
                          : hasValue || i + 1 < argc ? "no value"
                                                     : "a value"));
@@ -242,6 +249,19 @@ static int Main(int argc, char** argv) {
     if (!vmf_apps::TouchTest::Open(opt.touchTest)) return Failed("cannot write the touch test's log " + opt.touchTest);
     // The markers of the touches, for as many frames.
     vmf::Config::TouchMarkers = 30;
+  }
+
+  if (!opt.server.empty()) {
+    // The base address of the online services; the pool sends only while NetworkEnabled is set.
+    std::string base = opt.server;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    const rt::String url = rt::String::FromUtf8(base);
+    vmf::Config::OnlineBaseUrl = url;
+    vmf::Config::EndpointUrlA = url;
+    vmf::Config::EndpointUrlB = url;
+    vmf::Config::EndpointUrlC = url;
+    vmf::Config::EndpointUrlD = url;
+    vmf::Config::NetworkEnabled = true;
   }
 
   CatchStopSignals();

@@ -1,7 +1,8 @@
 // A server's reply of any bytes ends each request in a body or a failure, in bounded time: the
-// request pool's plain POST reads it itself, the engine's web request through libcurl (redirects
-// included). The server is a loopback one of this program's own that answers every connection
-// with the input; all requests, to any host, go to it as their proxy, so none leaves the machine.
+// request pool's POST (the engine's web request, then the reply parser), and the engine's web
+// request by itself (redirects included). The server is a loopback one of this program's own that
+// answers every connection with the input; all requests, to any host, go to it as their proxy, so
+// none leaves the machine.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "engine/core/www.h"
+#include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/net/http_request_pool.h"
 #include "runtime/exceptions.h"
@@ -72,6 +74,12 @@ void Serve(int listener) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vmf::Config::LogEnabled = false;
+  vmf::Config::NetworkEnabled = true;
+  vmf::Config::SerialisedRequests = false;
+  // The pool's steps need an application core; this thread is its main thread, so they run inline.
+  static const rt::Ref<vmf::AppCore> core = rt::New<vmf::AppCore>();
+  core->Awake();
+  vmf::AppCore::SetInstance(core.Get());
   const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -98,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string url = "http://127.0.0.1:" + std::to_string(g_port) + "/reply";
   try {
-    (void)vmf::HttpRequestPool::RequestFirst(rt::String::FromUtf8(url), rt::ByteArray{'a', '=', '1'}, 0, 0);
+    (void)vmf::HttpRequestPool::RequestFirst(rt::String::FromUtf8(url), rt::ByteArray{'a', '=', '1'}, false);
   } catch (const rt::Exception&) {
   }
   engine::WwwRequest request;

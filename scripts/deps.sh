@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg-dev libgif-dev
   libpcre2-dev libpixman-1-dev libstb-dev libcurl4-openssl-dev libssl-dev
+  libcpp-httplib-dev libsqlite3-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
   xvfb xauth

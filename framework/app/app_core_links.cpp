@@ -194,7 +194,7 @@ bool OnlineNeedsInit() { return false; }
 void OnlineInitBody() {}
 void OnlineInitComplete() {}
 void OnlineResumeIfWanted() {}
-void UsageLogEnsureInit() {}
+void UsageLogEnsureInit() { UsageLog::Init(); }
 void UsageLogFlush() { UsageLog::Flush(); }
 
 void SnapshotOrRestoreStatics() { ClassRegistry::SnapshotOrRestore(); }

@@ -75,6 +75,7 @@ VMF_CONFIG_FIELD(int32_t, SafeAreaMode, 0)
 VMF_CONFIG_FIELD(bool, LogCodecTimes, true)
 VMF_CONFIG_FIELD(bool, LogTransfers, true)
 VMF_CONFIG_FIELD(bool, NetworkEnabled, false)
+VMF_CONFIG_FIELD(int32_t, ModeCode, 0)  // 5: the usage log records nothing
 VMF_CONFIG_FIELD(bool, HostFlagA, false)
 VMF_CONFIG_FIELD(rt::Relaxed<bool>, HostFlagB, false)  // restored by worker threads
 VMF_CONFIG_FIELD(bool, DebugKeys, true)

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "framework/net/http_request_pool.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -27,7 +28,46 @@ void OnlineServiceBase::Register(const rt::Ref<OnlineServiceBase>& service) {
   g_instance = service;
 }
 
-rt::Ref<ServiceSession> OnlineServiceBase::NewSession() { return rt::New<ServiceSession>(); }
+rt::Ref<ServiceSession> OnlineServiceBase::NewSession() {
+  auto session = rt::New<ServiceSession>();
+  std::lock_guard<std::mutex> hold(sessionLock_);
+  session->owner = this;
+  session->boundThread = WorkerThread::Current();
+  sessions_.push_back(session);
+  return session;
+}
+
+void ServiceSession::Dispose() {
+  if (owner) owner->RemoveSession(this);
+}
+
+void OnlineServiceBase::RemoveSession(ServiceSession* session) {
+  std::lock_guard<std::mutex> hold(sessionLock_);
+  for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
+    if (it->Get() == session) {
+      sessions_.erase(it);
+      return;
+    }
+}
+
+rt::Ref<ServiceSession> OnlineServiceBase::SessionOfThisThread() {
+  std::lock_guard<std::mutex> hold(sessionLock_);
+  for (const auto& s : sessions_)
+    if (s->boundThread && s->boundThread->IsCurrent()) return s;
+  return nullptr;
+}
+
+rt::Array<rt::ByteArray> OnlineServiceBase::SendBlobs(const rt::String& url, const rt::ByteArray& body, bool checkOk,
+                                                      bool multiBlob) {
+  if (auto session = SessionOfThisThread())
+    return HttpRequestPool::RunWithRetry(session, url, body, checkOk, multiBlob);
+  return HttpRequestPool::Request(url, body, checkOk, multiBlob);
+}
+
+rt::ByteArray OnlineServiceBase::SendFirst(const rt::String& url, const rt::ByteArray& body, bool checkOk) {
+  if (auto session = SessionOfThisThread()) return HttpRequestPool::RequestFirstOnWorker(session, url, body, checkOk);
+  return HttpRequestPool::RequestFirst(url, body, checkOk);
+}
 
 bool OnlineServiceBase::PostText(const rt::String&, const rt::String&, const rt::String&) { return false; }
 

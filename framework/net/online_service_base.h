@@ -2,19 +2,33 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
 
+#include <vector>
+
+#include "framework/base/worker_thread.h"
+#include "framework/net/http_request_context.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
 
 namespace vmf {
 
-// A session bound to the service; the caller disposes it.
-class ServiceSession : public rt::Object {
+class OnlineServiceBase;
+
+// A request context (no retry) bound to the thread that made it: every request of that thread
+// runs on it until it is disposed. The caller disposes it.
+class ServiceSession : public HttpRequestContext {
   RT_CLASS("vmf.ServiceSession")
 
  public:
-  virtual void Dispose() {}
+  ServiceSession() : HttpRequestContext(false) {}
+  virtual void Dispose();
+
+  rt::Ref<WorkerThread> boundThread;
+  OnlineServiceBase* owner = nullptr;  // the service outlives its sessions
 };
 
 // One row of the service's data table: its identifier, then its text fields.
@@ -38,6 +52,21 @@ class OnlineServiceBase : public rt::Object {
   static void Register(const rt::Ref<OnlineServiceBase>& service);
 
   virtual rt::Ref<ServiceSession> NewSession();
+  // The first session bound to the calling thread; null when it has none.
+  rt::Ref<ServiceSession> SessionOfThisThread();
+  void RemoveSession(ServiceSession* session);
+  // Sends a composed address on the calling thread's session, else through the pool.
+  rt::Array<rt::ByteArray> SendBlobs(const rt::String& url, const rt::ByteArray& body, bool checkOk, bool multiBlob);
+  rt::ByteArray SendFirst(const rt::String& url, const rt::ByteArray& body, bool checkOk);
+  // The signed-in user's id text (set by the login, and by tests until it lands).
+  virtual rt::String GetUserId() { return userId; }
+  // A record value as the record endpoint's field rule encodes it. Until request composition
+  // lands every field is sent as it is.
+  static rt::ByteArray EncodeField(const rt::String& path, const rt::String& name, const rt::ByteArray& value) {
+    (void)path;
+    (void)name;
+    return value;
+  }
   // The first byte of the service's status: ready to talk to the server.
   virtual bool IsReady() { return ready; }
   // Posts a message to the server; the value text may be null.
@@ -77,10 +106,44 @@ class OnlineServiceBase : public rt::Object {
   virtual void OnRefresh() {}
   virtual void OnFullRefresh() {}
 
+  // Request addresses (request_address.cpp). The final address of a path (relative to the base
+  // text, or absolute) with the standard parameters added and the plain query protected; the
+  // empty text for a relative path without a base. A null path raises the argument-null failure.
+  static rt::String ComposeUrlFor(OnlineServiceBase* service, int32_t serviceNumber, const rt::String& loginId,
+                                  const rt::String& serverBase, const rt::String& path, const rt::ByteArray& body);
+  rt::String RequestWithUser(const rt::String& path, const rt::ByteArray& body);
+  virtual rt::String RewriteRequestUrl(const rt::String& url, const rt::String& /*path*/) { return url; }
+  // Stores (a == -1 ? 200 : a*100) + (b == -1 ? 20 : b*10) + (c == -1 ? 3 : c) under the name.
+  void SetEndpointCode(const rt::String& name, int32_t a, int32_t b, int32_t c);
+  // The code sent for an endpoint: its stored one, 222 when it has none.
+  int32_t GetEndpointCode(const rt::String& name);
+  // "&name=value": the marks added unless the name has them, the value cleaned and percent-encoded
+  // in the server's charset; empty for an empty or null value.
+  static rt::String BuildUrl(const rt::String& name, const rt::String& value);
+  static rt::String IntParam(const rt::String& name, int32_t value);
+  rt::String GetLoginIdText() { return loginId; }
+  rt::String GetItemRoot();
+  // The key of the protected query (a setting; raises when the file is missing or damaged).
+  static rt::ByteArray QueryKey();
+  // Tests point the key at another file; empty goes back to the data folder's.
+  static void SetQueryKeyPathForTests(const std::string& path);
+
+  rt::String serverBase;
+  int32_t serviceNumber = 0;
+  rt::String loginId;
+  int32_t serverChoice = -1;
+
+  rt::String userId;
   bool loopHooksEnabled = true;
   bool ready = false;  // the status byte of IsReady
   bool notifyEnabled = false;
   int32_t pendingRefresh = 0;
+
+ private:
+  std::mutex endpointLock_;
+  std::map<std::u16string, int32_t> endpointCodes_;
+  std::mutex sessionLock_;
+  std::vector<rt::Ref<ServiceSession>> sessions_;
 };
 
 }  // namespace vmf

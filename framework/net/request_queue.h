@@ -47,4 +47,30 @@ class RequestQueue : public rt::Object {
   std::vector<rt::Ref<PackEntry>> entries_;
 };
 
+class ResourceLoadTask;
+
+// Resource loading tasks run together on a pool of one worker while the caller waits. A task
+// added under the key of one already there replaces it in place, so nothing loads twice.
+class ResourceLoadBatch : public rt::Object {
+  RT_CLASS("vmf.ResourceLoadBatch")
+
+ public:
+  // A task that only calls callback(argument); its name is the argument's text.
+  void AddCallback(PackEntry::Callback callback, const rt::Ref<rt::Object>& argument);
+  // The key: the name when the new task has one, else the same target object.
+  void AddOrReplace(const rt::Ref<ResourceLoadTask>& task);
+  // Done tasks in percent of all (0 for an empty batch).
+  int32_t GetProgress() const;
+  // Runs every task not done and waits until none runs; then raises the first failure in list
+  // order. Tasks must not be added while it runs.
+  void RunAll();
+  // The worker's step for one task; an object that is not a task is an invalid cast.
+  static void RunTask(const rt::Ref<rt::Object>& task);
+
+  const std::vector<rt::Ref<ResourceLoadTask>>& Tasks() const { return tasks_; }
+
+ private:
+  std::vector<rt::Ref<ResourceLoadTask>> tasks_;
+};
+
 }  // namespace vmf

@@ -57,7 +57,7 @@ void DeviceValueRegistrar::Run() {
     const rt::ByteArray body = rt::ByteArray::FromVector(std::vector<uint8_t>(query.begin(), query.end()));
     HttpRequestPool::Options options;
     options.noTrailer = true;
-    HttpRequestPool::RequestFirst(Config::ReportUrl + kPath, body, 0, 0, options);
+    HttpRequestPool::RequestFirst(Config::ReportUrl + kPath, body, false, options);
     engine::PlayerPrefs::SetString(kValueKey, value);
     engine::PlayerPrefs::Save();
   } catch (...) {

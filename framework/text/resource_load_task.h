@@ -37,6 +37,7 @@ class ResourceLoadTask : public rt::Object {
 
   rt::Ref<rt::Object> Target;
   rt::Ref<rt::Object> Argument;
+  rt::String Name;  // a load batch's key; null: the target is the key
   const rt::reflect::FieldInfo* Field = nullptr;
   int32_t SlotIndex = -1;  // file of save slot 1; -1 = load from Path
   rt::String Path;

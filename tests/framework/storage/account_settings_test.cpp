@@ -145,18 +145,30 @@ TEST(AccountRecordTest, RoundTripAndTimeText) {
 TEST_F(AccountSettingsTest, DeviceValueRegistrarAgainstALoopbackServer) {
   const rt::String savedUrl = Config::ReportUrl;
   Config::SerialisedRequests = true;
+  Config::NetworkEnabled = true;
   PlatformBridge::Native().deviceValue = "dev id/1&2";
   engine::PlayerPrefs::SetString(LocaleId::kDefaultLocaleKey, "fr");  // no country: the language code stands in
   LocaleId::ForgetDefaultForTests();
+  // The request pool's steps run on the main thread: this thread serves them while it waits.
+  auto core = rt::New<AppCore>();
+  AppCore::SetInstance(core);
+  core->Awake();
   {
     testing::LoopbackHttpServer server;
     server.Answer(200, "ok");
     server.Hold();
     Config::ReportUrl = rt::String::FromUtf8(server.Url());
     DeviceValueRegistrar::Get().Start();
-    while (server.Requests() == 0) rt::SleepMillis(1);
+    while (server.Requests() == 0) {
+      core->DrainTasks();
+      rt::SleepMillis(1);
+    }
     EXPECT_TRUE(Config::SerialisedRequests);  // other threads' requests keep their trailer meanwhile
     server.Release();
+    while (!DeviceValueRegistrar::Get().Worker()->HasEnded()) {
+      core->DrainTasks();
+      rt::SleepMillis(1);
+    }
     DeviceValueRegistrar::Get().Worker()->Join();
     EXPECT_TRUE(Config::SerialisedRequests);
     ASSERT_EQ(server.Bodies().size(), 1u);
@@ -169,6 +181,8 @@ TEST_F(AccountSettingsTest, DeviceValueRegistrarAgainstALoopbackServer) {
     EXPECT_EQ(body.substr(body.size() - tail.size()), tail) << body;
   }
   Config::ReportUrl = savedUrl;
+  Config::NetworkEnabled = false;
+  AppCore::SetInstance(nullptr);
   LocaleId::ForgetDefaultForTests();
   EXPECT_EQ(engine::PlayerPrefs::GetString(DeviceValueRegistrar::kValueKey), "dev id/1&2");
   EXPECT_EQ(DeviceValueRegistrar::BuildQuery({"a b", "", "c", "d", "1", "e"}),

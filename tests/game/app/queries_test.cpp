@@ -27,11 +27,13 @@ class Queries : public game_test::FreshRecord {
     saved[1] = vmf::Config::InfoUrl;
     version = vmf::Config::VersionCode;
     vmf::Config::VersionCode = 216;
+    vmf::Config::NetworkEnabled = true;  // the request pool sends only while it is set
   }
   void TearDown() override {
     vmf::Config::EndpointUrlA = saved[0];
     vmf::Config::InfoUrl = saved[1];
     vmf::Config::VersionCode = version;
+    vmf::Config::NetworkEnabled = false;
     FreshRecord::TearDown();
   }
   static std::string Text(const rt::ByteArray& b) { return std::string(b.Data(), b.Data() + b.Length()); }
@@ -72,9 +74,9 @@ TEST_F(Queries, RepliesAreCheckedForOkAndSplitIntoBlocks) {
   EXPECT_EQ(Text(AppManager::HttpGet(nullptr, nullptr)), "217");  // "OK" and the byte after it skipped
   server.Answer(200, "OK");
   EXPECT_EQ(AppManager::HttpGet(nullptr, nullptr).Length(), 0);
-  server.Answer(200, "NO");
-  EXPECT_THROW(AppManager::HttpGet(nullptr, nullptr), rt::IOException);
-  EXPECT_NE(AppManager::LastErrorText().IndexOf("OK"), -1);
+  server.Answer(200, "NO");  // other status bytes: the server's error reply
+  EXPECT_THROW(AppManager::HttpGet(nullptr, nullptr), rt::Exception);
+  EXPECT_FALSE(rt::String::IsNullOrEmpty(AppManager::LastErrorText()));
 
   server.Answer(200, Frame("one") + Frame("") + Frame("three"));
   const rt::Array<rt::ByteArray> blocks = AppManager::HttpGetInfo(nullptr, "list");

@@ -1,0 +1,64 @@
+// The server's route table: each route is a method, a path pattern ('*' any run of characters)
+// and a handler from the decoded request to a reply. Later features add their routes with one
+// Add call in their own registration function, listed in RegisterRoutes.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/game_server/reply.h"
+#include "apps/game_server/store.h"
+
+namespace game_server {
+
+class FaultTable;
+
+struct Request {
+  std::string method;
+  std::string path;
+  std::string rawQuery;                          // as sent, without the '?'
+  std::multimap<std::string, std::string> query;  // decoded
+  std::string body;
+  // The decoded fields the log prints, in the order the handler found them.
+  std::vector<std::pair<std::string, std::string>> logged;
+
+  // The first value of a query field; empty when absent.
+  std::string Field(const std::string& name) const;
+  bool Has(const std::string& name) const { return query.count(name) != 0; }
+};
+
+struct Services {
+  Store& store;
+  FaultTable& faults;
+};
+
+using Handler = std::function<Reply(Services&, Request&)>;
+
+struct Route {
+  std::string method;
+  std::string pattern;
+  Handler handler;
+};
+
+class RouteTable {
+ public:
+  void Add(std::string method, std::string pattern, Handler handler);
+  // The first route whose method and pattern match; null when none does.
+  const Route* Find(const std::string& method, const std::string& path) const;
+
+ private:
+  std::vector<Route> routes_;
+};
+
+// Every route of the server.
+void RegisterRoutes(RouteTable& table);
+
+// Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
+std::string PercentDecode(const std::string& text);
+std::multimap<std::string, std::string> ParseQuery(const std::string& raw);
+// The raw query without the time-stamp field the client's pool appends to every request.
+std::string WithoutTimestamp(const std::string& raw);
+
+}  // namespace game_server

@@ -1,0 +1,128 @@
+// The fixed texts of the game server's protocol, shared by the client's request pool and usage log
+// and by the loopback server (apps/game_server), so both ends read the same bytes. Roots, base
+// addresses and keys are settings, not here.
+#pragma once
+
+#include <cstdint>
+
+namespace vmf::net_protocol {
+
+// Reply framing: two status bytes, one skipped byte, then the body. An error body is
+// "code<separator>message"; '|' in the message stands for a line break.
+inline constexpr char kOkByte1 = 'O';
+inline constexpr char kOkByte2 = 'K';
+inline constexpr const char* kErrorStatus = "NG";
+inline constexpr char kSkippedByte = ' ';
+inline constexpr const char* kFieldSeparator = "\t";
+inline constexpr char kLineBreakMarker = '|';
+
+// Texts of the reply parser's failures.
+inline constexpr const char* kAbortedMessage = "The request was cancelled.";
+inline constexpr const char* kNoTransferMessage = "The server did not answer in time.";
+inline constexpr const char* kShortReplyBefore = "The server's reply is too short (";
+inline constexpr const char* kShortReplyAfter = " bytes).";
+inline constexpr const char* kServerErrorMessage = "The server reported an error.";
+inline constexpr const char* kServerErrorLog = "server error ";
+inline constexpr const char* kServerErrorLogBetween = ": ";
+// Replacements of an error text whose code is no number: two pairs, then the field separator.
+inline constexpr const char* kUnparsedFrom1 = "\r";
+inline constexpr const char* kUnparsedTo1 = "";
+inline constexpr const char* kUnparsedFrom2 = "|";
+inline constexpr const char* kUnparsedTo2 = "\n";
+inline constexpr const char* kUnparsedSeparatorTo = " ";
+// The default error texts: the primary language's text (translated), a plain text otherwise.
+inline constexpr const char* kDefaultErrorKey = "通信エラーが発生しました。";
+inline constexpr const char* kDefaultErrorPlain = "A network error occurred.";
+
+// The transfer.
+inline constexpr const char* kQueryStart = "?";
+inline constexpr const char* kParamJoiner = "&";
+inline constexpr const char* kTimestampKey = "ts=";
+inline constexpr const char* kTimestampFill = "0";
+inline constexpr const char* kCannedMarker = "vmf-canned:";
+inline constexpr const char* kCannedReply = "OK";
+inline constexpr const char* kUnsupportedMarker = "vmf-unsupported:";
+inline constexpr const char* kUnsupportedMessage = "This kind of address is not supported: ";
+inline constexpr const char* kOfflineMessage = "Network access is switched off.";
+inline constexpr const char* kUrlLog = "request ";
+inline constexpr const char* kMainThreadWarning = "request on the main thread: ";
+inline constexpr const char* kPlainScheme = "http://";
+inline constexpr const char* kSecureScheme = "https://";
+inline constexpr int32_t kBodyEndMark = 1234567890;
+inline constexpr int32_t kTimeoutMillis = 60000;
+inline constexpr int32_t kPollMillis = 10;
+inline constexpr int32_t kRetryPauseMillis = 500;
+inline constexpr int32_t kMaxWorkers = 20;
+inline constexpr int32_t kFrameworkStatus = -98;
+// The rewrite table (applied only while Config::RewriteUrls is set).
+inline constexpr const char* kRewrite[5][2] = {
+    {"://test.", "://"}, {"/staging/", "/"}, {"/dev-api/", "/api/"}, {":8080/", "/"}, {"//api-v0.", "//api."}};
+
+// The retry dialog, primary language (translated) and the others (plain texts).
+inline constexpr const char* kRetryTitleKey = "通信エラー";
+inline constexpr const char* kRetryMessageKey = "サーバーに接続できませんでした。再試行しますか？";
+inline constexpr const char* kRetryButtonsKey = "再試行,キャンセル";
+inline constexpr const char* kRetryTitlePlain = "Connection failed";
+inline constexpr const char* kRetryMessagePlain = "Could not reach the server. Try again?";
+inline constexpr const char* kRetryButtonsPlain = "Retry,Cancel";
+
+// Server routes.
+inline constexpr const char* kUsagePath = "/usage/record";
+inline constexpr const char* kEchoPath = "/echo";
+inline constexpr const char* kStaticPath = "/static/";
+inline constexpr const char* kControlFaultsPath = "/control/faults";
+inline constexpr const char* kControlLogPath = "/control/log";
+
+// Usage record addresses: the eight URL literals (literal 1 follows the base address).
+inline constexpr const char* kUsageLiterals[8] = {"/usage/record?v=", "&kind=", "&time=", "&src=",
+                                                 "&tag=",            "&app=",  "&text=", "&r="};
+inline constexpr const char* kUsageFixedTexts[8] = {"vmf", "client", "game", "store", "web", "link", "tool", "test"};
+inline constexpr const char* kUsageTag = "usage log/1";
+inline constexpr const char* kUsageSeparator = "/";
+inline constexpr const char* kUsageQueueKey = "vmf.usage.queue";
+inline constexpr const char* kUsageFirstStartKind = "first-start";
+inline constexpr const char* kUsageFirstStartLocale = "locale";
+inline constexpr const char* kUsageFirstStartReferrer = "referrer";
+inline constexpr int32_t kUsageEscapeLimit = 32766;
+
+// Request addresses: the composer's texts and the parameters the server reads back.
+inline constexpr char kQueryMark = '?';
+inline constexpr const char* kParamSeparator = "&";
+inline constexpr const char* kDoubleSeparator = "&&";
+inline constexpr const char* kEndpointMarker = ".do";
+inline constexpr const char* kEndpointMarker2 = "?";
+inline constexpr const char* kItemMarker = "items/";
+inline constexpr const char* kItemJoint = "/";
+inline constexpr const char* kItemRoot1 = "http://items.vmf.invalid";
+inline constexpr const char* kItemRoot2 = "http://items-test.vmf.invalid";
+// Paths the pattern finds go straight under the base, without the version segment.
+inline constexpr const char* kDirectPattern = "^/?(static|control)/";
+inline constexpr const char* kPlatformSuffix = "/mobile";
+inline constexpr const char* kVersionBefore = "/v";
+inline constexpr const char* kVersionAfter = "/";
+inline constexpr const char* kForbiddenInAddress = " ";
+// Parameter names without the separator and '='.
+inline constexpr const char* kVersionParam = "v";
+inline constexpr const char* kServiceParam = "sn";
+inline constexpr const char* kLoginParam = "uid";
+inline constexpr const char* kBundleParam = "bid";
+inline constexpr const char* kProtectedParam = "pq";
+inline constexpr const char* kQueryDigestParam = "qd";
+inline constexpr const char* kBodyDigestParam = "bd";
+inline constexpr const char* kLanguageParam = "lang";
+inline constexpr const char* kEndpointCodeParam = "ep";
+inline constexpr const char* kQueuedParam = "queued";
+inline constexpr const char* kQueuedFlag = "&q=1";
+inline constexpr const char* kLanguagePrimary = "ja";
+inline constexpr const char* kLanguageOther = "en";
+inline constexpr int32_t kUnknownEndpointCode = 222;
+inline constexpr int32_t kStaticServiceNumber = 100;
+// Query parameters: the start and end marks around a key; the text taken out of every value;
+// the charset values are encoded in.
+inline constexpr const char* kParamStart = "&";
+inline constexpr const char* kParamEnd = "=";
+inline constexpr const char* kRemovedFromValues = "\r";
+inline constexpr const char* kServerCharset = "UTF-8";
+inline constexpr const char* kQueryKeyFile = "settings/request_query_key.txt";
+
+}  // namespace vmf::net_protocol
