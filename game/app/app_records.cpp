@@ -7,6 +7,7 @@
 #include "framework/storage/save_slot_store.h"
 #include "game/app/app_manager.h"
 #include "game/state/game_main.h"
+#include "runtime/throw.h"
 
 namespace game {
 
@@ -141,11 +142,8 @@ void AppManager::LoadGame(int32_t slot, bool autosave) {
 
 void AppManager::SaveGame(bool autosave) {
   // With no game loaded (a map started without a record, or one cleared by a failed load) there is
-  // nothing to write into a slot: the slot's file and summary stay as they are.
-  if (!Game) {
-    SaveSettings();
-    return;
-  }
+  // nothing to write into a slot: a clear failure, and the slot's file and summary stay as they are.
+  if (!Game) rt::ThrowInvalidOperation("no game is loaded to save");
   Game->Ints[0] = 1;
   const auto out = rt::New<vmf::ByteArrayOutput>();
   try {

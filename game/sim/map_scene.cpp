@@ -58,8 +58,9 @@ bool GameMain::Update() {
   ForceSingleTick = false;
   for (int32_t i = 0; i < n; ++i) Tick(i);
   if (AutosaveRequested) {
-    AppRef->SaveGame(true);
     AutosaveRequested = false;
+    if (AppRef->Game) AppRef->SaveGame(true);
+    else DebugLog(rt::String("autosave skipped: no game is loaded"));
   }
   return true;
 }

@@ -116,7 +116,7 @@ TEST_F(Records, EachSaveGoesToItsFileAndSummaryPosition) {
   EXPECT_EQ(App().Settings->Ints[9], 30201);
 }
 
-TEST_F(Records, ASaveWithNoGameLoadedWritesOnlyTheSettings) {
+TEST_F(Records, ASaveWithNoGameLoadedFailsAndKeepsTheSlot) {
   // A slot with an earlier autosave and its summary; then the game record is gone.
   AppManager::CurrentSlot = 0;
   GameMain::Week = 100;
@@ -124,19 +124,11 @@ TEST_F(Records, ASaveWithNoGameLoadedWritesOnlyTheSettings) {
   const std::vector<uint8_t> before = StoredFile(3).ToVector();
   ASSERT_FALSE(before.empty());
   App().Game = nullptr;
-  App().Settings->Ints[4] = 55;
   GameMain::Week = 200;
-  for (bool autosave : {true, false}) {
-    ASSERT_NO_THROW(App().SaveGame(autosave)) << autosave;
-    EXPECT_EQ(App().Game, nullptr);
-  }
+  for (bool autosave : {true, false}) EXPECT_THROW(App().SaveGame(autosave), std::exception) << autosave;
   EXPECT_EQ(StoredFile(3).ToVector(), before);
   EXPECT_EQ(StoredFile(1).Length(), 0);
   EXPECT_EQ(App().Settings->Ints[8], 30201);  // the summary still names the saved week
-  App().CreateSettingsRecord();
-  ASSERT_TRUE(App().LoadSettings());
-  EXPECT_EQ(App().Settings->Ints[4], 55);
-  EXPECT_EQ(App().Settings->Ints[8], 30201);
 }
 
 TEST_F(Records, SaveResetLoadGivesTheSameRecord) {

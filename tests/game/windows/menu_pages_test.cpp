@@ -4,8 +4,10 @@
 
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
+#include "framework/base/entry_form.h"
 #include "framework/platform/text_input_dialog.h"
 #include "game/windows/in_game_menu.h"
+#include "native/desktop/text_panel.h"
 #include "tests/game/windows/window_fixture.h"
 
 namespace game {
@@ -176,7 +178,11 @@ TEST_F(Pages, TheRenameKeepsTwelveCharactersOrTheOldName) {
   auto core = rt::New<vmf::AppCore>();
   vmf::AppCore::SetInstance(core);
   core->Awake();
-  const bool inApp = vmf::Config::InAppTextEntry;
+  const bool inApp = vmf::Config::InAppTextEntry, offDevice = vmf::Config::OffDevice;
+  vmf::Config::OffDevice = false;
+  vmf::Config::InAppTextEntry = false;
+  auto& panel = native::desktop::TextPanel::Instance();
+  panel.ResetForTests();
   G::FreeBuildingSlot = 3;
   G::BuildingKind[3] = 12;
   G::SelectedObjectKind = 3;
@@ -185,18 +191,22 @@ TEST_F(Pages, TheRenameKeepsTwelveCharactersOrTheOldName) {
     G::BuildingName[3] = rt::String("Old");
     auto w = OpenAt(10);
     Step(w, Key::kKeyLeftSoft);
-    EXPECT_EQ(core->get_TextEntryTarget(), rt::String("Old")) << kindClass;
-    core->OpenTextEntry("Name", "Bob", nullptr, "OK", "Cancel");
-    core->CloseGuiDialogCancel();
+    ASSERT_TRUE(panel.Visible()) << kindClass;
+    EXPECT_EQ(panel.FieldText(), u"Old") << kindClass;
+    panel.Back();
     vmf::TextInputDialog::Poll();
     EXPECT_EQ(G::BuildingName[3], rt::String("Old")) << kindClass;  // cancelled
     Step(w, Key::kKeyLeftSoft);
-    core->OpenTextEntry("Name", "Harbour Mill North", nullptr, "OK", "Cancel");
-    core->CloseGuiDialogOk();
+    EXPECT_NE(panel.Confirm(u"Harbour Mill North"), 0) << kindClass;  // past the twelve characters
+    EXPECT_EQ(panel.Confirm(u"Harbour Mill"), 0) << kindClass;
     vmf::TextInputDialog::Poll();
-    EXPECT_EQ(G::BuildingName[3], rt::String("Harbour Mill")) << kindClass;
+    // The name dialog's answers keep their end mark.
+    EXPECT_EQ(G::BuildingName[3], rt::String(u"Harbour Mill\b")) << kindClass;
   }
+  panel.ResetForTests();
+  vmf::EntryForm::SetCurrent(nullptr);
   vmf::Config::InAppTextEntry = inApp;
+  vmf::Config::OffDevice = offDevice;
   vmf::AppCore::SetInstance(nullptr);
 }
 
