@@ -7,6 +7,7 @@
 #include "engine/core/frame_driver.h"
 #include "engine/core/key_code.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
 #include "engine/gfx/gui.h"
 #include "engine/gfx/gui_style.h"
 #include "native/desktop/splash.h"
@@ -107,10 +108,15 @@ bool SheetButton(const engine::Rect& r, const rt::String& label, const char* nam
 
 rt::String Text(const std::u16string& s) { return rt::String(s); }
 
+// The frame a panel was first drawn in: the key press that opened it (SELECT on a game's row)
+// is still an event of that frame and must not answer the panel it opened.
+int32_t g_openedFrame = -1;
+
 // The key of this pass when it is a key press of one of the codes; consumed when it is.
 bool KeyPressed(std::initializer_list<int32_t> codes) {
   engine::Event* e = engine::Event::Current();
   if (!e || e->type != engine::EventType::KeyDown) return false;
+  if (engine::Time::FrameCount() == g_openedFrame) return false;
   if (std::find(codes.begin(), codes.end(), e->keyCode) == codes.end()) return false;
   e->Use();
   return true;
@@ -149,6 +155,7 @@ void DrawPanel(TextPanel& panel, float s, float sw, float sh) {
   if (fresh) {
     field.generation = panel.Generation();
     field.text = Text(panel.FieldText());
+    g_openedFrame = engine::Time::FrameCount();
   }
   const float w = kPanelWidth * s, pad = 16 * s, lineH = 44 * s;
   const float messageH = St().message->CalcHeight(Text(panel.Message()), w - 2 * pad);
