@@ -37,9 +37,10 @@ const std::array<std::array<int32_t, 4>, PopupWindow::KindCount> PopupWindow::Ki
     {0, 3, 13, 0},
 }};
 
-// Settings rows: ids the painters show, value counts (0 for the rows that keep no value).
-const std::array<int32_t, 6> PopupWindow::EntryValuesA = {0, 1, 2, 3, 4, 5};
-const std::array<int32_t, 6> PopupWindow::EntryValuesB = {2, 2, 0, 0, 2, 2};
+// Settings rows: the setting group of each row (vibration, speed, music, sound effects, money display,
+// orientation) and the number of values of each (off and five levels for the two volumes).
+const std::array<int32_t, 6> PopupWindow::EntryValuesA = {0x60000, 0x70000, 0x80000, 0x90000, 0xA0000, 0xB0000};
+const std::array<int32_t, 6> PopupWindow::EntryValuesB = {2, 2, 6, 6, 2, 2};
 // Off and five levels for the two volumes; the first two rows keep no value.
 const std::array<int32_t, 4> PopupWindow::SoundLevelCounts = {1, 1, 6, 6};
 

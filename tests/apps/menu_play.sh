@@ -17,7 +17,7 @@ grep -q "menu: new game on map 0 in slot 0" "$dir/home/state/vmf.log" || fail "t
 grep -q "scene drawing failed" "$dir/home/state/vmf.log" && fail "a window failed to paint"
 # The bench bought from the build menu: the start town's 3000 less 60, one building more, roads as they were.
 grep -q "^game: money 2940, buildings 10, road tiles 46$" "$dir/home/state/vmf.log" || fail "the end state differs"
-for n in 1 2 3 4 5; do
+for n in 1 2 3 4 5 6; do
   shot="$dir/shots/menu_play_$n.png"
   ref="$golden/menu_play_$n.png"
   if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then

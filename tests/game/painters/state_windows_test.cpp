@@ -68,15 +68,15 @@ TEST_F(StateWindows, SettingsRowsByLanguageInversionLockAndSlider) {
   EXPECT_TRUE(Has(lines, "SetColorRgb FF808080"));
   EXPECT_TRUE(Has(pressed, "Add 6 -120 58 180 24 0x20001"));
   EXPECT_TRUE(Has(pressed, "Add 6 60 58 " + std::to_string(App().LayoutSpacing(95, 195, 2, 0, 2)[1] - 38 - 20) +
-                               " 24 0x1 value 131073"));
+                               " 24 0x70000 value 131073"));
   // The number rows: minus, plus and the slider over the translate origin (0, 34).
   EXPECT_TRUE(Has(pressed, "Add 21 60 82 55 24 0x20002 value 65552"));
   EXPECT_TRUE(Has(pressed, "Add 20 175 82 240 24 0x20002 value 65554"));
-  EXPECT_TRUE(Has(pressed, "Add 19 120 82 50 24 0x2 flags 4 grid 120 34 50 0 6 0 value 131074"));
+  EXPECT_TRUE(Has(pressed, "Add 19 120 82 50 24 0x80000 flags 4 grid 120 34 50 0 6 0 value 131074"));
   // Row 5 takes row 4's place, keeping its index; option 0 of the orientation row gives -1.
   EXPECT_TRUE(Has(pressed, "Add 6 -120 130 180 24 0x20005"));
   EXPECT_TRUE(Has(pressed, "Add 6 60 130 " + std::to_string(App().LayoutSpacing(95, 195, 2, 0, 2)[1] - 58) +
-                               " 24 0xffff value 131077"));
+                               " 24 0xbffff value 131077"));
   EXPECT_EQ(Count(pressed, "Add 6 -120"), 5);
   // Row 1's description: its second line in red.
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + game::Text(game::texts::PaintSetDesc1b).ToUtf8() +

@@ -139,7 +139,7 @@ TEST_F(FreshRecord, ListedTablesAndFixtureTablesAreInPlace) {
   for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(GameMain::SystemTexts[i], Text(texts::SystemText));
   vmf::Language::ForcedIndex = 1;
   GameMain::InitializeRecord();
-  EXPECT_EQ(GameMain::MenuItemsField03[0], rt::String("Yes"));
+  EXPECT_EQ(GameMain::MenuItemsField03[0], rt::String("Wealth"));
   // Fresh pools and queues are empty.
   EXPECT_EQ(GameMain::NoticeLines.Length(), 32);
   for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(GameMain::EventQueueType[i], 0);
