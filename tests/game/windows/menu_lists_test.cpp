@@ -10,20 +10,8 @@ namespace {
 
 using G = GameMain;
 using Key = vmf::DeviceScreen;
-using game_test::WindowRun;
 
-class Lists : public WindowRun {
- protected:
-  void SetUp() override {
-    WindowRun::SetUp();
-    InGameMenu::Player = nullptr;
-    G::GameRunning = 1;
-  }
-  rt::Ref<PopupWindow> OpenAt(int32_t state) {
-    G::MenuState = state;
-    return Open(rt::New<PopupWindow>(PopupWindow::KindMenu));
-  }
-};
+using Lists = game_test::MenuRun;
 
 TEST_F(Lists, TheSixRowRuleKeepsEmptyRowsReachableAndWraps) {
   struct Case {

@@ -15,20 +15,8 @@ namespace {
 
 using G = GameMain;
 using Key = vmf::DeviceScreen;
-using game_test::WindowRun;
 
-class Pages : public WindowRun {
- protected:
-  void SetUp() override {
-    WindowRun::SetUp();
-    InGameMenu::Player = nullptr;
-    G::GameRunning = 1;
-  }
-  rt::Ref<PopupWindow> OpenAt(int32_t state) {
-    G::MenuState = state;
-    return Open(rt::New<PopupWindow>(PopupWindow::KindMenu));
-  }
-};
+using Pages = game_test::MenuRun;
 
 TEST_F(Pages, TheActorPageCursorRunsThroughTheTopRowsIntoTheLowerRows) {
   struct Case {

@@ -9,20 +9,10 @@ namespace {
 
 using G = GameMain;
 using Key = vmf::DeviceScreen;
-using game_test::WindowRun;
 using Grid3 = rt::Array<rt::Array<rt::Array<int16_t>>>;
 
-class Results : public WindowRun {
+class Results : public game_test::MenuRun {
  protected:
-  void SetUp() override {
-    WindowRun::SetUp();
-    InGameMenu::Player = nullptr;
-    G::GameRunning = 1;
-  }
-  rt::Ref<PopupWindow> OpenAt(int32_t state) {
-    G::MenuState = state;
-    return Open(rt::New<PopupWindow>(PopupWindow::KindMenu));
-  }
   // Periods of the given row lengths, every value set to `base` + period.
   static Grid3 Periods(std::initializer_list<std::initializer_list<int32_t>> shape, int16_t base) {
     Grid3 grid(static_cast<int32_t>(shape.size()));

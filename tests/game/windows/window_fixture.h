@@ -7,6 +7,7 @@
 #include "framework/input/device_screen.h"
 #include "game/app/screen_manager.h"
 #include "game/state/game_main.h"
+#include "game/windows/in_game_menu.h"
 #include "game/windows/popup_window.h"
 #include "tests/game/support/fresh_record.h"
 
@@ -43,6 +44,20 @@ class WindowRun : public FreshRecord {
     return window->get_State() == vmf::Scene::kFinishing;
   }
   rt::Ref<vmf::DeviceScreen> screen;
+};
+
+// The in-game menu's window in a running game, opened at a menu state, with no confirming player.
+class MenuRun : public WindowRun {
+ protected:
+  void SetUp() override {
+    WindowRun::SetUp();
+    game::InGameMenu::Player = nullptr;
+    game::GameMain::GameRunning = 1;
+  }
+  rt::Ref<game::PopupWindow> OpenAt(int32_t state) {
+    game::GameMain::MenuState = state;
+    return Open(rt::New<game::PopupWindow>(game::PopupWindow::KindMenu));
+  }
 };
 
 }  // namespace game_test
