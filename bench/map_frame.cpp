@@ -15,7 +15,6 @@
 #include "bench/ratio_reporter.h"
 #include "bench/street_map.h"
 #include "engine/core/application.h"
-#include "tests/game/support/confirming_player.h"
 #include "engine/core/screen.h"
 #include "engine/gfx/screen_target.h"
 #include "framework/app/config.h"
@@ -25,6 +24,7 @@
 #include "framework/input/touch_layer.h"
 #include "framework/media/pixel_image.h"
 #include "game/windows/popup_window.h"
+#include "tests/game/support/confirming_player.h"
 
 namespace {
 
