@@ -122,7 +122,7 @@ class TouchButtonLayer : public vmf::TouchLayer {
   // Test seam: sees every registration as its painter asked for it (rectangle relative to the
   // drawing origin, before the top-scene filter).
   static inline std::function<void(int32_t type, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id,
-                                   const rt::Ref<vmf::TouchRegionSpec>& spec)>
+                                   const rt::Ref<vmf::TouchRegionSpec>& desc)>
       OnAdd;
 
   // ---- ids

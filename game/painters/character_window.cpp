@@ -154,11 +154,11 @@ void DrawSheet(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32_t
   G::DrawMapObjectDefault(g, 34 + o, 94, G::GetActorValue(a), G::GetActorIcon(a), pose);
   Label(g);
   Small(g, T(texts::PaintCharParams), 4, 102, 98);
-  const auto spec = texts::PaintCharSpec;
-  g->DrawStringStyled(Adjust(spec), T(texts::PaintCharKind), 120, 98);
-  g->DrawStringStyled(Adjust(spec), T(texts::PaintCharBonus), 120, 116);
-  g->DrawStringStyled(Adjust(spec), T(texts::PaintCharCountA), 120, 152);
-  g->DrawStringStyled(Adjust(spec), T(texts::PaintCharCountB), 120, 170);
+  const auto style = texts::PaintCharSpec;
+  g->DrawStringStyled(Adjust(style), T(texts::PaintCharKind), 120, 98);
+  g->DrawStringStyled(Adjust(style), T(texts::PaintCharBonus), 120, 116);
+  g->DrawStringStyled(Adjust(style), T(texts::PaintCharCountA), 120, 152);
+  g->DrawStringStyled(Adjust(style), T(texts::PaintCharCountB), 120, 170);
   if (q >= 0) {
     const auto& badge = G::ImagesField06[G::ParamBonusCol3[q]];
     if (G::ParamBonusId[q] == 3) g->DrawRegion(badge, 0, 19, 18, 19, 122, 128);
@@ -169,9 +169,9 @@ void DrawSheet(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32_t
   if (AppManager::IsWideTextLanguage()) {
     vmf::TextBox::DrawText(g, kind, vmf::DrawContext::PackRgb(30, 30, 30), 6, 0x22, 146, 98, 62, 12);
   } else {
-    g->DrawStringCore(Adjust(spec), kind, 2, 174, 98);
+    g->DrawStringCore(Adjust(style), kind, 2, 174, 98);
   }
-  g->DrawStringCore(Adjust(spec), q >= 0 ? G::ParamBonusTextKey[q] : T(texts::PaintCharNone), 2, 174, 116);
+  g->DrawStringCore(Adjust(style), q >= 0 ? G::ParamBonusTextKey[q] : T(texts::PaintCharNone), 2, 174, 116);
   if (q >= 0) {
     Body(g);
     for (int32_t p = 0; p < 4; ++p)

@@ -3,18 +3,9 @@
 # boot states 0, 2 and 5 in order, every archive loaded and the full count, the switch to the
 # title and its music; the shots at frames 1, 10 and 15 are the
 # references' (VMF_UPDATE_GOLDEN=1 copies them over the references instead).
-game="$1"
-script="$2"
-dir="$3"
-golden="$4"
-lang="$5"
-rm -rf "$dir"
-mkdir -p "$dir" || exit 1
-SDL_AUDIODRIVER=none
-export SDL_AUDIODRIVER
-"$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$script" --lang "$lang" \
-  > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
-fail() { echo "title $lang: $1"; cat "$dir/run.txt"; exit 1; }
+game="$1" script="$2" dir="$3" golden="$4" lang="$5" label="title $5"
+. "$(dirname "$0")/game_run.sh"
+run_game --lang "$lang"
 order=$(grep -E "^boot: state|^boot: to the title" "$dir/run.txt" | tr '\n' '|')
 [ "$order" = "boot: state 0|boot: state 2|boot: state 5|boot: to the title|" ] || fail "states out of order: $order"
 for pack in glyph pack03 pack04 pack05 pack06 pack07 pack08 pack09 pack10 pack11 pack12 pack13 sound; do
@@ -23,13 +14,6 @@ done
 grep -q "^boot: resources loaded, 210 of 210" "$dir/run.txt" || fail "no full progress count"
 grep -q "^audio start title_intro.wav" "$dir/run.txt" || fail "the title played no music"
 for frame in 1 10 15; do
-  shot="$dir/shots/boot_title_$frame.png"
-  ref="$golden/boot_title_${lang}_$frame.png"
-  if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
-    cp "$shot" "$ref" || exit 1
-  else
-    cmp "$shot" "$ref" || fail "the picture of frame $frame differs from $ref"
-  fi
+  same_as "$dir/shots/boot_title_$frame.png" "$golden/boot_title_${lang}_$frame.png" "of frame $frame"
 done
-[ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "title $lang: references updated"; exit 0; }
-echo "title $lang: states, packs and pictures as the reference"
+finish "states, packs and pictures as the reference"

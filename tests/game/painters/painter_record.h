@@ -27,15 +27,15 @@ class PainterRecord : public DrawKitRecord {
   void SetUp() override {
     DrawKitRecord::SetUp();
     game::TouchButtonLayer::OnAdd = [this](int32_t type, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id,
-                                           const rt::Ref<vmf::TouchRegionSpec>& spec) {
+                                           const rt::Ref<vmf::TouchRegionSpec>& desc) {
       std::string line = "Add " + std::to_string(type) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
                          std::to_string(w) + " " + std::to_string(h) + " " + HexId(id);
-      if (spec) {
-        if (spec->Flags != 0) line += " flags " + std::to_string(spec->Flags);
-        if (!spec->Rect.IsNull()) line += " rect" + Ints(spec->Rect);
-        if (!spec->Data.IsNull()) line += " data" + Ints(spec->Data);
-        if (!spec->Grid.IsNull()) line += " grid" + Ints(spec->Grid);
-        if (!spec->Values.IsNull()) line += " value" + Ints(spec->Values);
+      if (desc) {
+        if (desc->Flags != 0) line += " flags " + std::to_string(desc->Flags);
+        if (!desc->Rect.IsNull()) line += " rect" + Ints(desc->Rect);
+        if (!desc->Data.IsNull()) line += " data" + Ints(desc->Data);
+        if (!desc->Grid.IsNull()) line += " grid" + Ints(desc->Grid);
+        if (!desc->Values.IsNull()) line += " value" + Ints(desc->Values);
       }
       buttons.push_back(line);
     };

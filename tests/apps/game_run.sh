@@ -1,0 +1,30 @@
+# The steps every scripted run of the game shares; sourced by a run's script after it has set
+# game, script, dir, golden and label.
+
+# Runs the game headless on a fresh data folder with the run's script and the given options;
+# its output goes to $dir/run.txt, its log to $dir/home/state/vmf.log.
+run_game() {
+  rm -rf "$dir"
+  mkdir -p "$dir" || exit 1
+  SDL_AUDIODRIVER=none
+  export SDL_AUDIODRIVER
+  "$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$script" "$@" \
+    > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
+}
+
+fail() { echo "$label: $1"; cat "$dir/run.txt"; exit 1; }
+
+# "same_as SHOT REFERENCE NAME": the shot equals its reference, or becomes it with VMF_UPDATE_GOLDEN=1.
+same_as() {
+  if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
+    mkdir -p "$(dirname "$2")" && cp "$1" "$2" || exit 1
+  else
+    cmp "$1" "$2" || fail "the picture $3 differs from $2"
+  fi
+}
+
+# The closing line: the references updated, or what the run showed.
+finish() {
+  [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
+  echo "$label: $1"
+}
