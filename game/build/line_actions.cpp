@@ -89,7 +89,6 @@ void ClearTile() {
   if (type == 2) {
     G::SetWaterTile(row, col, 1);
     G::RefreshTerrainDecor(row, col);
-    G::PlaySound(1, 6);
   } else if (type == 3) {
     const int32_t slot = G::ObjectGrid[row][col];
     G::SelectedObjectKind = slot;
@@ -99,7 +98,6 @@ void ClearTile() {
     G::RemovalPuffRow = G::BuildingRow[slot];
     G::RemovalPuffCol = G::BuildingCol[slot];
     G::PlaceBuilding(0, row, col, 1, 0, 0);
-    G::PlaySound(1, 6);
     ShowBalloonsByOffsets(row, col, -1);
   } else {
     G::TileGrid[row][col] = 0;
