@@ -102,10 +102,9 @@ bool GameMain::RenderWorld(GameMain& scene, const rt::Ref<vmf::DrawContext>& g,
     vmf::SpriteBatchSet& t = g->GetRenderTarget();
     t.NextDepth(0, false);
     t.SetOrder(0);
-    ScreenWidth = scene.GetViewWidth();
-    ScreenHeight = scene.GetViewHeight();
+    // The sky fills the view; ScreenWidth/ScreenHeight stay the host size the tick latched.
     g->SetColorRgb(106, 221, 246);
-    g->FillRect(0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
+    g->FillRect(0, 0, static_cast<float>(vw0), static_cast<float>(vh0));
     t.SetOrder(2);
     RenderWaterTiles(g);
     ProgressField50 = ScrollX;
