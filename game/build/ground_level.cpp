@@ -67,8 +67,6 @@ constexpr DiagonalFill kDiagonals[4] = {
     {{-2, -2}, {-1, -1}, {-1, 0}, {-2, -1}, {0, -1}, {-1, -2}},
 };
 
-bool InPlayableArea(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
 // Each changed cell's pieces and its neighbours' read two cells around it.
 void Refresh(int32_t r0, int32_t r1, int32_t c0, int32_t c1) {
   for (int32_t r = r0 - 2; r <= r1 + 2; ++r)
@@ -83,7 +81,7 @@ void RaiseNested(int32_t row, int32_t col) { G::ChangeGroundLevel(row, col, 0, 1
 void Raise(int32_t row, int32_t col) {
   // The rules read two cells around the raised cell and its neighbours' neighbours: a cell in
   // the border ring would read outside the copied map, so it cannot be raised.
-  if (!InPlayableArea(row, col) || G::CountHigherNeighbours(row, col) < 9 || G::LevelGrid[row][col] >= 60) {
+  if (!G::InInnerArea(row, col) || G::CountHigherNeighbours(row, col) < 9 || G::LevelGrid[row][col] >= 60) {
     G::GroundEditFailures += 1;
     return;
   }

@@ -32,13 +32,11 @@ Tiles LineTiles() {
   return tiles;
 }
 
-bool Inner(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
 // Every building within the neighbourhood of a line tile, with the values before the change.
 rt::Array<int32_t> MarkAlong(const Tiles& line) {
   rt::Array<int32_t> marks(G::BuildingPoolSize);
   for (const auto& [r, c] : line) {
-    if (Inner(r, c) && G::TileGrid[r][c] == 3) marks[G::ObjectGrid[r][c]] = 1;
+    if (G::InInnerArea(r, c) && G::TileGrid[r][c] == 3) marks[G::ObjectGrid[r][c]] = 1;
     for (const auto& [nr, nc] : NeighbourhoodTiles(r, c))
       if (G::TileGrid[nr][nc] == 3) marks[G::ObjectGrid[nr][nc]] = 1;
   }

@@ -11,8 +11,6 @@ namespace {
 
 using G = GameMain;
 
-bool Inner(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
 bool Road0(int32_t r, int32_t c) { return G::TileIs(r, c, 1, 0) == 1; }
 
 bool OpenGround(int32_t r, int32_t c) {
@@ -103,7 +101,7 @@ void GroundPatch(int32_t r, int32_t c, int32_t x0, int32_t y0, int32_t shape) {
 
 void GameMain::RefreshTerrainDecor(int32_t row, int32_t col) {
   TerrainDecorCalls::Tiles.emplace_back(row, col);
-  if (!Inner(row, col)) return;
+  if (!G::InInnerArea(row, col)) return;
   // The clearing bounds are wider than the building ones on the near side (row and column 1 are
   // cleared though never built), as the map has always had them.
   for (int32_t i = 0; i < MapSpriteInUse.Length(); ++i) {
@@ -115,7 +113,7 @@ void GameMain::RefreshTerrainDecor(int32_t row, int32_t col) {
   for (int32_t dr = -1; dr <= 1; ++dr)
     for (int32_t dc = -1; dc <= 1; ++dc) {
       const int32_t r = row + dr, c = col + dc;
-      if (!Inner(r, c)) continue;
+      if (!G::InInnerArea(r, c)) continue;
       const int32_t h = HeightGrid[r][c];
       const int32_t shape = h % 20;
       const int32_t x0 = (r - c + 1) * 30, y0 = (r + c - 1) * 15 - (h / 20) * 15;

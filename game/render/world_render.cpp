@@ -52,7 +52,7 @@ void SelectionMarker(vmf::DrawContext& g) {
 
 void FootprintHighlight(vmf::DrawContext& g) {
   const int32_t r = G::CursorRow, c = G::CursorCol;
-  if (G::SelectedObjectKind < 0 || r < 2 || r >= G::MapRows - 2 || c < 2 || c >= G::MapCols - 2) return;
+  if (G::SelectedObjectKind < 0 || !G::InInnerArea(r, c)) return;
   if (G::InputBlocked != 0 || G::CursorVisible < 1 || G::TileGrid[r][c] != 3) return;
   const int32_t b = G::ObjectGrid[r][c];
   const int32_t fp = G::BuildingKindFootprint[G::BuildingKind[b]];
