@@ -67,14 +67,13 @@ constexpr DiagonalFill kDiagonals[4] = {
     {{-2, -2}, {-1, -1}, {-1, 0}, {-2, -1}, {0, -1}, {-1, -2}},
 };
 
-bool InPlayableArea(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
-void Refresh(int32_t row, int32_t col) {
-  for (int32_t r = row - 2; r <= row + 2; ++r)
-    for (int32_t c = col - 2; c <= col + 2; ++c) G::RefreshTerrainDecor(r, c);
+// Each changed cell's pieces and its neighbours' read two cells around it.
+void Refresh(int32_t r0, int32_t r1, int32_t c0, int32_t c1) {
+  for (int32_t r = r0 - 2; r <= r1 + 2; ++r)
+    for (int32_t c = c0 - 2; c <= c1 + 2; ++c) G::RefreshTerrainDecor(r, c);
 }
 
-// Steps 3 to 7 of a raise of (row, col); the caller refreshes afterwards.
+// Steps 3 to 7 of a raise of (row, col); the outer call refreshes afterwards.
 void Raise(int32_t row, int32_t col);
 
 void RaiseNested(int32_t row, int32_t col) { G::ChangeGroundLevel(row, col, 0, 1); }
@@ -82,7 +81,7 @@ void RaiseNested(int32_t row, int32_t col) { G::ChangeGroundLevel(row, col, 0, 1
 void Raise(int32_t row, int32_t col) {
   // The rules read two cells around the raised cell and its neighbours' neighbours: a cell in
   // the border ring would read outside the copied map, so it cannot be raised.
-  if (!InPlayableArea(row, col) || G::CountHigherNeighbours(row, col) < 9 || G::LevelGrid[row][col] >= 60) {
+  if (!G::InInnerArea(row, col) || G::CountHigherNeighbours(row, col) < 9 || G::LevelGrid[row][col] >= 60) {
     G::GroundEditFailures += 1;
     return;
   }
@@ -132,10 +131,19 @@ void GameMain::ChangeGroundLevel(int32_t row, int32_t col, int32_t mode, int32_t
   } else if (mode == 0) {
     Raise(row, col);
   }
-  if (nested == 0 && GroundEditFailures == 0)
+  // Nested raises leave the refresh to the outer call: before the commit the pieces would be
+  // built from the old heights, and the outer cell's block alone misses cells changed further out.
+  if (nested != 0) return;
+  int32_t r0 = row, r1 = row, c0 = col, c1 = col;
+  if (GroundEditFailures == 0)
     for (int32_t r = 0; r < MapRows; ++r)
-      for (int32_t c = 0; c < MapCols; ++c) HeightGrid[r][c] = static_cast<int8_t>(LevelGrid[r][c]);
-  Refresh(row, col);
+      for (int32_t c = 0; c < MapCols; ++c) {
+        if (HeightGrid[r][c] == static_cast<int8_t>(LevelGrid[r][c])) continue;
+        HeightGrid[r][c] = static_cast<int8_t>(LevelGrid[r][c]);
+        r0 = std::min(r0, r), r1 = std::max(r1, r);
+        c0 = std::min(c0, c), c1 = std::max(c1, c);
+      }
+  Refresh(r0, r1, c0, c1);
 }
 
 }  // namespace game

@@ -32,13 +32,11 @@ Tiles LineTiles() {
   return tiles;
 }
 
-bool Inner(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
 // Every building within the neighbourhood of a line tile, with the values before the change.
 rt::Array<int32_t> MarkAlong(const Tiles& line) {
   rt::Array<int32_t> marks(G::BuildingPoolSize);
   for (const auto& [r, c] : line) {
-    if (Inner(r, c) && G::TileGrid[r][c] == 3) marks[G::ObjectGrid[r][c]] = 1;
+    if (G::InInnerArea(r, c) && G::TileGrid[r][c] == 3) marks[G::ObjectGrid[r][c]] = 1;
     for (const auto& [nr, nc] : NeighbourhoodTiles(r, c))
       if (G::TileGrid[nr][nc] == 3) marks[G::ObjectGrid[nr][nc]] = 1;
   }
@@ -89,7 +87,6 @@ void ClearTile() {
   if (type == 2) {
     G::SetWaterTile(row, col, 1);
     G::RefreshTerrainDecor(row, col);
-    G::PlaySound(1, 6);
   } else if (type == 3) {
     const int32_t slot = G::ObjectGrid[row][col];
     G::SelectedObjectKind = slot;
@@ -99,7 +96,6 @@ void ClearTile() {
     G::RemovalPuffRow = G::BuildingRow[slot];
     G::RemovalPuffCol = G::BuildingCol[slot];
     G::PlaceBuilding(0, row, col, 1, 0, 0);
-    G::PlaySound(1, 6);
     ShowBalloonsByOffsets(row, col, -1);
   } else {
     G::TileGrid[row][col] = 0;

@@ -171,14 +171,7 @@ void Select() {
   if (kind == 0) {
     OpenWalkerMenu(s, true);
   } else if (kind == 7) {
-    G::ViewField07 = 1;
-    G::ViewField08 = G::CameraCentreX;
-    G::CameraPanStartY = G::CameraCentreY;
-    G::ViewField09 = G::MapSpriteX[s] + G::MapSpritesField11[s] / 2;
-    G::ViewField10 = G::MapSpriteY[s] + G::MapSpritesField12[s] / 2 - G::MapSpritesField15[s];
-    G::SimMode = 2;
-    G::CursorVisible = 0;
-    G::MenuState = 0;
+    StartPanToSprite(s, G::CameraCentreX, G::CameraCentreY);
     G::OpenMessage(0, -1, Text(texts::CameraPanText), 0);
   }
 }

@@ -20,12 +20,10 @@ using G = GameMain;
 constexpr int32_t kSelect = 0x100000;
 constexpr int32_t kMapArea = 17;
 
-bool Inner(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
 // The building slot under the cursor, -1 for none or while a pan runs.
 int32_t CursorBuilding() {
   const int32_t r = G::CursorRow, c = G::CursorCol;
-  if (Inner(r, c) && G::ViewField07 == 0 && G::TileGrid[r][c] == 3) return G::ObjectGrid[r][c];
+  if (G::InInnerArea(r, c) && G::ViewField07 == 0 && G::TileGrid[r][c] == 3) return G::ObjectGrid[r][c];
   return -1;
 }
 
@@ -77,14 +75,7 @@ void PickUnderFinger(GameMain& scene, int32_t wx, int32_t wy) {
     G::SelectedObject = s;
     G::SelectedObjectKind = -1;
     SpawnMarker(scene, s);
-    G::ViewField07 = 1;
-    G::ViewField08 = oldX;
-    G::CameraPanStartY = oldY;
-    G::ViewField09 = G::MapSpriteX[s] + G::MapSpritesField11[s] / 2;
-    G::ViewField10 = G::MapSpriteY[s] + G::MapSpritesField12[s] / 2 - G::MapSpritesField15[s];
-    G::SimMode = 2;
-    G::CursorVisible = 0;
-    G::MenuState = 0;
+    StartPanToSprite(s, oldX, oldY);
     G::OpenMessage(0, -1, Text(texts::EntryPickText), 0);
   } else {
     G::ViewField04 += 1;
@@ -115,6 +106,17 @@ void ClampCameraCentre() {
   const int32_t bottom = ((G::MapRows + G::MapCols) * 30 - 60) / 2 - 3;
   if (G::CameraCentreY > bottom) G::CameraCentreY = bottom;
   if (G::CameraCentreY < 0) G::CameraCentreY = 0;
+}
+
+void StartPanToSprite(int32_t s, int32_t fromX, int32_t fromY) {
+  G::ViewField07 = 1;
+  G::ViewField08 = fromX;
+  G::CameraPanStartY = fromY;
+  G::ViewField09 = G::MapSpriteX[s] + G::MapSpritesField11[s] / 2;
+  G::ViewField10 = G::MapSpriteY[s] + G::MapSpritesField12[s] / 2 - G::MapSpritesField15[s];
+  G::SimMode = 2;
+  G::CursorVisible = 0;
+  G::MenuState = 0;
 }
 
 bool GameMain::OnTouchEvent(const rt::Ref<rt::Object>& touchEvent) {
@@ -235,7 +237,7 @@ void GameMain::HandleTouch(int32_t kind, const rt::Ref<vmf::TouchRegionEvent>& e
 }
 
 bool GameMain::TileContainsPoint(int32_t row, int32_t col, int32_t px, int32_t py) {
-  if (row < 2 || col < 2 || row >= MapRows - 2 || col >= MapCols - 2) return false;
+  if (!InInnerArea(row, col)) return false;
   const int32_t lift = (HeightGrid[row][col] / 20) * 15;
   int32_t f = 0;
   if (CursorMode >= 0 && BuildingKindRowOfId[CursorMode] >= 0 &&

@@ -14,8 +14,6 @@ using G = GameMain;
 
 constexpr int32_t kDigTool = 12, kRaiseTool = 14, kLowerTool = 119, kClearingTool = 2;
 
-bool Inner(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
 int32_t CarriedRow() { return G::BuildingKindRowOfId[G::CursorMode]; }
 
 // The land price: the value of every footprint tile of the carried kind at the cursor.
@@ -103,7 +101,7 @@ int32_t GameMain::CheckPlacementAtCursor() {
   const std::vector<std::pair<int32_t, int32_t>> tiles = FootprintOffsets(BuildingKindFootprint[kindRow]);
   for (size_t i = 1; i < tiles.size(); ++i) {
     const int32_t r = row + tiles[i].first, c = col + tiles[i].second;
-    if (!Inner(r, c)) {
+    if (!G::InInnerArea(r, c)) {
       status = 4;
       continue;
     }
@@ -117,7 +115,7 @@ int32_t GameMain::CheckPlacementAtCursor() {
 }
 
 void GameMain::RunPlacementAction(GameMain& scene) {
-  if (!Inner(CursorRow, CursorCol)) {
+  if (!G::InInnerArea(CursorRow, CursorCol)) {
     FinishAction();
     return;
   }
@@ -151,7 +149,7 @@ void GameMain::RunMoveAction(GameMain&) {
   const int32_t kindRow = CarriedRow();
   const int32_t row = CursorRow, col = CursorCol;
   // The move rewrites only the origin tile: a cursor outside the area or a larger home is refused.
-  if (!Inner(row, col)) {
+  if (!G::InInnerArea(row, col)) {
     OpenMessage(1, -1, Text(texts::PlacementStatusOutside), 0);
     return;
   }

@@ -11,8 +11,6 @@ namespace {
 
 using G = GameMain;
 
-bool Inner(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
 bool Road0(int32_t r, int32_t c) { return G::TileIs(r, c, 1, 0) == 1; }
 
 bool OpenGround(int32_t r, int32_t c) {
@@ -21,29 +19,12 @@ bool OpenGround(int32_t r, int32_t c) {
   return t == 3 && G::BuildingKindClass[G::BuildingKind[G::ObjectGrid[r][c]]] == 5;
 }
 
-// Groups A and B write their slot field by field, as the pool's own adder does, and also clear
-// the building link and keep the slot found.
+// Groups A and B also clear the building link and keep the slot found.
 void WritePiece(int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t w, int32_t h, int32_t sort, int32_t kind,
                 int32_t r, int32_t c) {
-  const int32_t s = G::FindFreeMapSprite();
+  const int32_t s = G::AddMapSprite(x, y, srcX, srcY, w, h, sort, 0, kind, r, c, 1);
   G::FreeMapSprite = s;
-  if (s < 0) return;
-  G::MapSpriteInUse[s] = 1;
-  G::MapSpritesField14[s] = 1;
-  G::MapSpritesField05[s] = 0;
-  G::MapSpritesField06[s] = 0;
-  G::MapSpritesField04[s] = static_cast<int8_t>(kind);
-  G::MapSpriteX[s] = static_cast<int16_t>(x);
-  G::MapSpriteY[s] = static_cast<int16_t>(y);
-  G::MapSpritesField07[s] = static_cast<int16_t>(srcX);
-  G::MapSpritesField08[s] = static_cast<int16_t>(srcY);
-  G::MapSpritesField11[s] = static_cast<int16_t>(w);
-  G::MapSpritesField12[s] = static_cast<int16_t>(h);
-  G::MapSpritesField13[s] = static_cast<int16_t>(sort);
-  G::MapSpritesField09[s] = static_cast<int16_t>(r);
-  G::MapSpritesField10[s] = static_cast<int16_t>(c);
-  if (G::MapSpriteHighWater <= s) G::MapSpriteHighWater = s + 1;
-  G::MapSpritesDirty = 1;
+  if (s >= 0) G::MapSpritesField06[s] = 0;
 }
 
 constexpr int32_t kEdgeDx[4] = {-1, -2, -31, -32};
@@ -120,7 +101,7 @@ void GroundPatch(int32_t r, int32_t c, int32_t x0, int32_t y0, int32_t shape) {
 
 void GameMain::RefreshTerrainDecor(int32_t row, int32_t col) {
   TerrainDecorCalls::Tiles.emplace_back(row, col);
-  if (!Inner(row, col)) return;
+  if (!G::InInnerArea(row, col)) return;
   // The clearing bounds are wider than the building ones on the near side (row and column 1 are
   // cleared though never built), as the map has always had them.
   for (int32_t i = 0; i < MapSpriteInUse.Length(); ++i) {
@@ -132,7 +113,7 @@ void GameMain::RefreshTerrainDecor(int32_t row, int32_t col) {
   for (int32_t dr = -1; dr <= 1; ++dr)
     for (int32_t dc = -1; dc <= 1; ++dc) {
       const int32_t r = row + dr, c = col + dc;
-      if (!Inner(r, c)) continue;
+      if (!G::InInnerArea(r, c)) continue;
       const int32_t h = HeightGrid[r][c];
       const int32_t shape = h % 20;
       const int32_t x0 = (r - c + 1) * 30, y0 = (r + c - 1) * 15 - (h / 20) * 15;

@@ -7,8 +7,6 @@ namespace {
 
 using G = GameMain;
 
-bool Inner(int32_t r, int32_t c) { return r >= 2 && c >= 2 && r < G::MapRows - 2 && c < G::MapCols - 2; }
-
 bool Rated(int32_t slot) { return G::BuildingKindClass[G::BuildingKind[slot]] != 5; }
 
 void Balloon(int32_t slot, int32_t before, int32_t now) {
@@ -21,7 +19,7 @@ std::vector<std::pair<int32_t, int32_t>> NeighbourhoodTiles(int32_t row, int32_t
   std::vector<std::pair<int32_t, int32_t>> tiles;
   for (int32_t k = 0; k < 49; ++k) {
     const int32_t r = row + G::ActorConstA[k], c = col + G::ActorConstB[k];
-    if (Inner(r, c)) tiles.emplace_back(r, c);
+    if (G::InInnerArea(r, c)) tiles.emplace_back(r, c);
   }
   return tiles;
 }
@@ -33,7 +31,7 @@ void TakeValuesByOffsets(int32_t row, int32_t col) {
   for (int32_t k = 0; k < 49; ++k) {
     G::SimTraceMarker = 115020;
     const int32_t r = row + G::ActorConstA[k], c = col + G::ActorConstB[k];
-    if (!Inner(r, c) || G::TileGrid[r][c] != 3) continue;
+    if (!G::InInnerArea(r, c) || G::TileGrid[r][c] != 3) continue;
     G::SimTraceMarker = 11502;
     const int32_t slot = G::ObjectGrid[r][c];
     G::SimTraceMarker = 11504;

@@ -61,7 +61,7 @@ void InGameMenuPainter::DrawOverview(PopupWindow& w, const Ctx& g) {
   const int32_t ox = W / 2 + 2 * G::MapCols - 2 * G::MapRows;
   for (int32_t c = 0; c < G::MapCols; ++c) {
     for (int32_t r = 0; r < G::MapRows; ++r) {
-      if (c < 2 || r < 2 || r >= G::MapRows - 2 || c >= G::MapCols - 2) continue;
+      if (!G::InInnerArea(r, c)) continue;
       const int32_t sx = TileSource(r, c);
       if (sx < 0) continue;
       const int32_t lift = 2 * (G::HeightGrid[r][c] / 20);

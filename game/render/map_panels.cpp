@@ -36,8 +36,6 @@ void Strip(vmf::DrawContext& g, int32_t sy, int32_t sw, int32_t sh, float x, flo
   g.DrawRegionScaled(G::FrameImages[0], 0, sy, sw, sh, x, y, w, h);
 }
 
-bool InBorder(int32_t r, int32_t c) { return r >= 2 && r < G::MapRows - 2 && c >= 2 && c < G::MapCols - 2; }
-
 // The line's tiles from its start to its end cell, along the axis the camera's side picks.
 template <typename F>
 void ForLineTiles(F f) {
@@ -84,22 +82,22 @@ void CostLine(vmf::DrawContext& g, float scale) {
     g.SetColorRgb(205, 26, 39);
     if (G::ViewField16 != 0) {
       int64_t total = 0;
-      if (InBorder(G::LineStartRow, G::LineStartCol)) {
+      if (G::InInnerArea(G::LineStartRow, G::LineStartCol)) {
         const int32_t band = G::ObjectGrid[G::LineStartRow][G::LineStartCol] / 20;
         ForLineTiles([&](int32_t row, int32_t col) {
-          if (InBorder(row, col) && G::ObjectGrid[row][col] / 20 == band) total += G::TileCost(row, col);
+          if (G::InInnerArea(row, col) && G::ObjectGrid[row][col] / 20 == band) total += G::TileCost(row, col);
         });
       }
       Styled(g, Text(texts::ClearLineLabel), 8, 224);
       StyledRight(g, GameScreenBase::GetTextWith(Text(texts::CostTemplate), MoneyText(total)), costX, 224);
     } else {
       Styled(g, Text(texts::ClearLabel), 8, 224);
-      if (InBorder(r, c))
+      if (G::InInnerArea(r, c))
         StyledRight(g, GameScreenBase::GetTextWith(Text(texts::CostTemplate), MoneyText(G::TileCost(r, c))), costX, 224);
     }
     return;
   }
-  if (!InBorder(r, c)) return;
+  if (!G::InInnerArea(r, c)) return;
   // The tiles the placement charges, not the ones beside the cursor on the other side.
   int64_t v = G::GetTileBuildingInfo(r, c);
   switch (G::BuildingKindFootprint[k]) {

@@ -23,15 +23,13 @@ constexpr int32_t kFloatSourceY[4] = {0, 0, 0, 63};
 constexpr float kPulseScale[13] = {1.00f, 1.03f, 1.06f, 1.09f, 1.12f, 1.15f, 1.18f,
                                    1.21f, 1.24f, 1.27f, 1.30f, 1.33f, 1.36f};
 
-bool Inner(int32_t r, int32_t c) { return r >= 2 && r < G::MapRows - 2 && c >= 2 && c < G::MapCols - 2; }
-
 void Origin(int32_t r, int32_t c, int32_t h, int32_t& x, int32_t& y) {
   x = 30 * (r - c) - G::ScrollX;
   y = 15 * (r + c) - G::ScrollY - 15 * (h / 20);
 }
 
 void Outline(vmf::DrawContext& g, int32_t r, int32_t c) {
-  if (!Inner(r, c)) return;
+  if (!G::InInnerArea(r, c)) return;
   const int32_t h = G::HeightGrid[r][c];
   int32_t x, y;
   Origin(r, c, h, x, y);
@@ -74,7 +72,7 @@ void Line(vmf::DrawContext& g) {
 void CursorPass(const rt::Ref<vmf::DrawContext>& gr) {
   vmf::DrawContext& g = *gr;
   const int32_t r = G::CursorRow, c = G::CursorCol, k = G::CursorMode;
-  const bool inner = Inner(r, c);
+  const bool inner = G::InInnerArea(r, c);
   int32_t px, py;
   Origin(r, c, inner ? G::HeightGrid[r][c] : 0, px, py);
   const int32_t p = G::FrameCounter % 13;

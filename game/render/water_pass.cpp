@@ -101,7 +101,7 @@ void GameMain::RenderWaterTiles(const rt::Ref<vmf::DrawContext>& g) {
     for (int32_t k = 0; k <= lastK; ++k) {
       const int32_t row = half + k + A + D;
       const int32_t col = (i - half) - k + A - D;
-      if (row < 2 || row >= MapRows - 2 || col < 2 || col >= MapCols - 2) continue;
+      if (!InInnerArea(row, col)) continue;
       const int32_t x = (row - col) * 30 - ScrollX;
       const int32_t h = HeightGrid[row][col];
       const int32_t Y = (row + col) * 15 - ScrollY - (h / 20) * 15;

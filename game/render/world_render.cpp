@@ -52,7 +52,7 @@ void SelectionMarker(vmf::DrawContext& g) {
 
 void FootprintHighlight(vmf::DrawContext& g) {
   const int32_t r = G::CursorRow, c = G::CursorCol;
-  if (G::SelectedObjectKind < 0 || r < 2 || r >= G::MapRows - 2 || c < 2 || c >= G::MapCols - 2) return;
+  if (G::SelectedObjectKind < 0 || !G::InInnerArea(r, c)) return;
   if (G::InputBlocked != 0 || G::CursorVisible < 1 || G::TileGrid[r][c] != 3) return;
   const int32_t b = G::ObjectGrid[r][c];
   const int32_t fp = G::BuildingKindFootprint[G::BuildingKind[b]];
@@ -102,10 +102,9 @@ bool GameMain::RenderWorld(GameMain& scene, const rt::Ref<vmf::DrawContext>& g,
     vmf::SpriteBatchSet& t = g->GetRenderTarget();
     t.NextDepth(0, false);
     t.SetOrder(0);
-    ScreenWidth = scene.GetViewWidth();
-    ScreenHeight = scene.GetViewHeight();
+    // The sky fills the view; ScreenWidth/ScreenHeight stay the host size the tick latched.
     g->SetColorRgb(106, 221, 246);
-    g->FillRect(0, 0, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
+    g->FillRect(0, 0, static_cast<float>(vw0), static_cast<float>(vh0));
     t.SetOrder(2);
     RenderWaterTiles(g);
     ProgressField50 = ScrollX;

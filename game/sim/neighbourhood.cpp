@@ -27,7 +27,7 @@ void GameMain::RebuildBuildingArrays(int32_t row, int32_t col, int32_t mode) {
   if (mode == 2) --r0, --c0, h += 2, w += 2;
   for (int32_t r = r0 - 1; r <= r0 + h - 2; ++r) {
     for (int32_t c = c0 - 1; c <= c0 + w - 2; ++c) {
-      if (r <= 1 || c <= 1 || r >= MapRows - 2 || c >= MapCols - 2) continue;
+      if (!InInnerArea(r, c)) continue;
       const int32_t t = TileGrid[r][c];
       if (t == 3) {
         const int32_t b = ObjectGrid[r][c];

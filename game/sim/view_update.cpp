@@ -14,10 +14,6 @@ using G = GameMain;
 int32_t SpriteCentreX(int32_t s) { return G::MapSpriteX[s] + G::MapSpritesField11[s] / 2; }
 int32_t SpriteCentreY(int32_t s) { return G::MapSpriteY[s] + G::MapSpritesField12[s] / 2 - G::MapSpritesField15[s]; }
 
-bool InsideBorder(int32_t row, int32_t col) {
-  return row >= 2 && row < G::MapRows - 2 && col >= 2 && col < G::MapCols - 2;
-}
-
 void Pan() {
   if (G::ViewField07 < 1) return;
   if (G::SimMode == 2 && G::SelectedObject >= 0) {
@@ -41,7 +37,7 @@ void FindCursorTile() {
   const int32_t x = G::CameraCentreX, y = G::CameraCentreY, r = G::MapRows, c = G::MapCols;
   G::CursorRow = TileOf(y, r * 15, 0, x / 2 - 15, r / 2);
   G::CursorCol = TileOf(y, c * 15, 0, 15 - x / 2, c / 2);
-  if (!InsideBorder(G::CursorRow, G::CursorCol)) return;
+  if (!G::InInnerArea(G::CursorRow, G::CursorCol)) return;
   // The row first; the column then reads the height at the new row and the old column, which
   // may lie outside the grids (the tick's guard catches that).
   const int32_t h = G::HeightGrid[G::CursorRow][G::CursorCol];
@@ -54,7 +50,7 @@ void Hover() {
   const int32_t x = G::CameraCentreX, y = G::CameraCentreY;
   const int32_t row = G::CursorRow, col = G::CursorCol;
   int32_t cb = -1;
-  if (InsideBorder(row, col) && G::ViewField07 == 0 && G::TileGrid[row][col] == 3) cb = G::ObjectGrid[row][col];
+  if (G::InInnerArea(row, col) && G::ViewField07 == 0 && G::TileGrid[row][col] == 3) cb = G::ObjectGrid[row][col];
   int32_t walker = -1;
   for (int32_t a = 0; a < G::ActorHighWater; ++a) {
     if (G::ActorActive[a] < 1) continue;

@@ -223,6 +223,8 @@ class GameMain : public GameScreenBase {
   // World rendering: the road-neighbour test (same tile class, same band of 20) and the road
   // band index 0-4 of a cell.
   static int32_t TileIs(int32_t row, int32_t col, int32_t kind, int32_t value);
+  // Inside the two-cell border ring: the cells a player may build on and the rules may read around.
+  static bool InInnerArea(int32_t row, int32_t col);
   static int32_t RoadBandIndex(int32_t row, int32_t col);
   // A character's parameter with every bonus, capped at 100 (no lower bound).
   static int32_t GetCharacterParam(int32_t row, int32_t param);

@@ -96,9 +96,13 @@ void Reshape(int32_t row, int32_t col, int32_t level, int32_t band) {
 
 }  // namespace
 
+bool GameMain::InInnerArea(int32_t row, int32_t col) {
+  return row >= 2 && col >= 2 && row < MapRows - 2 && col < MapCols - 2;
+}
+
 int32_t GameMain::MatchTileRule(int32_t row, int32_t col, int32_t level, int32_t mode) {
   const int32_t band = level == 0 ? 5 : 20 * level + 20;
-  if (row < 2 || col < 2 || row >= MapRows - 2 || col >= MapCols - 2) return 0;
+  if (!InInnerArea(row, col)) return 0;
   int32_t result = 0;
   if (mode == 0 || mode == 2) {
     const int32_t t = TileGrid[row][col];
@@ -148,7 +152,7 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
   int32_t seen[16];
   int32_t seenCount = 0;
   int32_t n = 0, score = 50, m = 100, levelByte = 0;
-  if (row >= 2 && row < MapRows - 2 && col >= 2 && col < MapCols - 2 && TileGrid[row][col] == 3) {
+  if (InInnerArea(row, col) && TileGrid[row][col] == 3) {
     const int32_t s = ObjectGrid[row][col];
     levelByte = BuildingsField08[s];
     const int32_t R = BuildingRow[s], C = BuildingCol[s];

@@ -2,6 +2,7 @@
 // changes and leaves, the top level, the border ring and lowering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "game/build/terrain_decor.h"
@@ -18,6 +19,29 @@ class GroundLevel : public MapEditRecord {
       for (int32_t c = col - 1; c <= col + 1; ++c) out.push_back(G::HeightGrid[r][c]);
     return out;
   }
+  using Tiles = std::vector<std::pair<int32_t, int32_t>>;
+  static Tiles Box(int32_t r0, int32_t r1, int32_t c0, int32_t c1) {
+    Tiles out;
+    for (int32_t r = r0; r <= r1; ++r)
+      for (int32_t c = c0; c <= c1; ++c) out.emplace_back(r, c);
+    return out;
+  }
+  // The decoration pieces in use, by anchor and look, sorted.
+  static std::vector<std::vector<int32_t>> DecorSprites() {
+    std::vector<std::vector<int32_t>> out;
+    for (int32_t s = 0; s < G::MapSpriteHighWater; ++s)
+      if (G::MapSpriteInUse[s] == 1 && (G::MapSpritesField04[s] == 4 || G::MapSpritesField04[s] == 5))
+        out.push_back({G::MapSpritesField09[s], G::MapSpritesField10[s], G::MapSpriteX[s], G::MapSpriteY[s],
+                       G::MapSpritesField07[s], G::MapSpritesField08[s], G::MapSpritesField11[s],
+                       G::MapSpritesField12[s]});
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static std::vector<std::vector<int32_t>> FullyRefreshedDecor() {
+    for (int32_t r = 0; r < G::MapRows; ++r)
+      for (int32_t c = 0; c < G::MapCols; ++c) G::RefreshTerrainDecor(r, c);
+    return DecorSprites();
+  }
   static std::vector<int32_t> Heights() {
     std::vector<int32_t> out;
     for (int32_t r = 0; r < G::MapRows; ++r)
@@ -33,11 +57,8 @@ TEST_F(GroundLevel, RaiseOnFlatGroundShapesTheRing) {
   int32_t changed = 0;
   for (int32_t v : Heights()) changed += v != 0 ? 1 : 0;
   EXPECT_EQ(changed, 9);
-  // One refresh of each cell of the 5 x 5 around, rows outer.
-  ASSERT_EQ(game::TerrainDecorCalls::Tiles.size(), 25u);
-  EXPECT_EQ(game::TerrainDecorCalls::Tiles.front(), std::make_pair(3, 3));
-  EXPECT_EQ(game::TerrainDecorCalls::Tiles[1], std::make_pair(3, 4));
-  EXPECT_EQ(game::TerrainDecorCalls::Tiles.back(), std::make_pair(7, 7));
+  // One refresh of each cell within two of the changed 3 x 3, rows outer.
+  EXPECT_EQ(game::TerrainDecorCalls::Tiles, Box(2, 8, 2, 8));
   // Every top-level call marks open ground as plain ground code 1.
   EXPECT_EQ(G::ObjectGrid[0][0], 1);
   EXPECT_EQ(G::ObjectGrid[11][11], 1);
@@ -49,7 +70,9 @@ TEST_F(GroundLevel, StraightFillRaisesTheGapAndNests) {
   EXPECT_EQ(G::GroundEditFailures, 0);
   EXPECT_EQ(G::HeightGrid[5][5], 20);
   EXPECT_EQ(G::HeightGrid[6][5] / 20, 1);  // the cell between, raised by the fill
-  EXPECT_EQ(game::TerrainDecorCalls::Tiles.size(), 50u);  // 25 per nesting level
+  // Refreshed once, after the commit, over every changed cell's surroundings.
+  EXPECT_EQ(game::TerrainDecorCalls::Tiles, Box(2, 8, 2, 8));
+  EXPECT_EQ(DecorSprites(), FullyRefreshedDecor());
   // The same with a road beside the cell between: its support is 8, so nothing changes.
   ClearMap();
   G::HeightGrid[7][5] = 20;
@@ -62,7 +85,18 @@ TEST_F(GroundLevel, StraightFillRaisesTheGapAndNests) {
   EXPECT_EQ(G::LevelGrid[5][5], 20);  // the abandoned copy stays until the next edit
   EXPECT_EQ(G::ObjectGrid[5][5], 1);  // the open-ground codes and the refresh still happen
   EXPECT_EQ(G::ObjectGrid[7][6], 5);
-  EXPECT_EQ(game::TerrainDecorCalls::Tiles.size(), 50u);  // the failed nested raise refreshes too
+  EXPECT_EQ(game::TerrainDecorCalls::Tiles, Box(3, 7, 3, 7));  // nothing changed: the cell's 5 x 5
+}
+
+TEST_F(GroundLevel, ANestedRaiseBeyondTheRingIsRefreshedAfterTheCommit) {
+  // The diagonal fill raises (6, 6), which reshapes cells out to row and column 7.
+  G::HeightGrid[7][7] = 20;
+  G::ChangeGroundLevel(5, 5, 0, 0);
+  ASSERT_EQ(G::GroundEditFailures, 0);
+  EXPECT_EQ(G::HeightGrid[6][6] / 20, 1);
+  EXPECT_NE(G::HeightGrid[7][6], 0);
+  EXPECT_EQ(game::TerrainDecorCalls::Tiles, Box(2, 9, 2, 9));
+  EXPECT_EQ(DecorSprites(), FullyRefreshedDecor());
 }
 
 TEST_F(GroundLevel, RefusedRaisesLeaveTheHeights) {

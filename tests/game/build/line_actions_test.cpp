@@ -134,7 +134,9 @@ TEST_F(LineActions, SingleClearingTapByTileType) {
   Water(5, 5);
   Cursor(5, 5);
   int32_t money = G::Money;
+  TakeSounds();
   Act();
+  EXPECT_EQ(DonePlays(), 1);  // one sound per tap, whatever was cleared
   EXPECT_EQ(G::TileGrid[5][5], 0);
   EXPECT_EQ(G::ObjectGrid[5][5], 1);
   EXPECT_EQ(G::Money, money - 350);
@@ -145,7 +147,9 @@ TEST_F(LineActions, SingleClearingTapByTileType) {
   money = G::Money;
   const int32_t price = G::TileCost(7, 7);
   G::MapGridsStale = 0;
+  TakeSounds();
   Act();
+  EXPECT_EQ(DonePlays(), 1);
   EXPECT_EQ(G::TileGrid[7][7], 0);
   EXPECT_EQ(G::BuildingInUse[slot], 0);
   EXPECT_EQ(G::SelectedObjectKind, slot);
@@ -157,7 +161,9 @@ TEST_F(LineActions, SingleClearingTapByTileType) {
   G::ObjectGrid[3][3] = 7;
   Cursor(3, 3);
   money = G::Money;
+  TakeSounds();
   Act();
+  EXPECT_EQ(DonePlays(), 1);
   EXPECT_EQ(G::ObjectGrid[3][3], 1);
   EXPECT_EQ(G::Money, money);
   EXPECT_EQ(G::SelectedObjectKind, -1);

@@ -67,8 +67,9 @@ TEST_F(WorldRender, WritesItsStaticsAndFillsTheSkyOverTheView) {
   EXPECT_TRUE(Render());
   EXPECT_EQ(G::ViewWidthLogical, 400);
   EXPECT_EQ(G::ViewHeightLogical, 466);
-  EXPECT_EQ(G::ScreenWidth, 400);
-  EXPECT_EQ(G::ScreenHeight, 466);
+  // The host size the tick latched is left alone: the edge scroll reads it after the draw.
+  EXPECT_EQ(G::ScreenWidth, 240);
+  EXPECT_EQ(G::ScreenHeight, 280);
   EXPECT_EQ(G::WorldDirty, 1);
   EXPECT_EQ(G::ProgressField50, -33);
   EXPECT_EQ(G::ProgressField51, 12);
