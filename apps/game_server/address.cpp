@@ -157,11 +157,14 @@ bool DecodeAddress(Request& req, const std::vector<uint8_t>& key, std::string* e
     req.logged.emplace_back("query", plain);
   }
   if (req.Has(np::kBodyDigestParam)) {
-    // The pool may have put its end mark after the body the digest was taken of.
-    const std::string want = req.Field(np::kBodyDigestParam);
-    const std::string& body = req.body;
-    const bool ok = Md5Hex(body) == want || (body.size() >= 4 && Md5Hex(body.substr(0, body.size() - 4)) == want);
-    if (!ok) {
+    // The pool may have put its end mark after the body the digest was taken of; it is no part of
+    // the body.
+    const uint32_t mark = static_cast<uint32_t>(np::kBodyEndMark);
+    const char tail[4] = {static_cast<char>(mark >> 24), static_cast<char>((mark >> 16) & 0xFF),
+                          static_cast<char>((mark >> 8) & 0xFF), static_cast<char>(mark & 0xFF)};
+    if (req.body.size() >= 4 && req.body.compare(req.body.size() - 4, 4, tail, 4) == 0)
+      req.body.resize(req.body.size() - 4);
+    if (Md5Hex(req.body) != req.Field(np::kBodyDigestParam)) {
       *error = "Body digest mismatch";
       return false;
     }
