@@ -96,6 +96,7 @@ std::shared_ptr<HttpRequestPool::Worker> HttpRequestPool::AcquireWorker() {
   if (!taken) {
     taken = std::make_shared<Worker>();
     taken->thread = thread;
+    taken->busy.store(true);  // before the trim, so the trim never drops the new worker itself
     workers.insert(workers.begin(), taken);
     if (static_cast<int32_t>(workers.size()) > np::kMaxWorkers) {
       for (size_t i = workers.size(); i-- > 0;) {
