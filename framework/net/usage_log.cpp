@@ -16,6 +16,7 @@
 #include "framework/base/worker_thread.h"
 #include "framework/net/http_request_pool.h"
 #include "framework/net/net_protocol.h"
+#include "framework/net/on_main.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/prefs_store.h"
 #include "runtime/exceptions.h"
@@ -23,6 +24,7 @@
 namespace vmf {
 
 namespace np = net_protocol;
+using net_internal::OnMain;
 
 namespace {
 
@@ -34,15 +36,6 @@ std::mutex g_senderLock;
 rt::Ref<WorkerThread> g_sender;  // guarded by g_senderLock
 std::vector<UsageLog::Entry> g_entries;  // guarded by g_queueLock
 std::atomic<int32_t> g_flushes{0};
-
-void OnMain(const std::function<void()>& action) {
-  auto core = AppCore::get_Instance();
-  if (!core) {
-    action();
-    return;
-  }
-  core->RunOnMainThread(action, true);
-}
 
 rt::String Decimal(int64_t v) { return rt::String::FromUtf8(std::to_string(v)); }
 
