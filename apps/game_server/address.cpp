@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/game_server/text_parse.h"
 #include "framework/net/net_protocol.h"
 
 namespace game_server {
@@ -12,13 +13,6 @@ namespace game_server {
 namespace np = vmf::net_protocol;
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Strict standard Base64: padding only at the end, nothing else outside the alphabet.
 bool FromBase64(const std::string& text, std::string* out) {
