@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "apps/game_server/text_parse.h"
 #include "framework/net/net_protocol.h"
 
 namespace game_server {
@@ -12,13 +13,6 @@ namespace game_server {
 namespace np = vmf::net_protocol;
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Strict standard Base64: padding only at the end, nothing else outside the alphabet.
 bool FromBase64(const std::string& text, std::string* out) {
@@ -157,11 +151,14 @@ bool DecodeAddress(Request& req, const std::vector<uint8_t>& key, std::string* e
     req.logged.emplace_back("query", plain);
   }
   if (req.Has(np::kBodyDigestParam)) {
-    // The pool may have put its end mark after the body the digest was taken of.
-    const std::string want = req.Field(np::kBodyDigestParam);
-    const std::string& body = req.body;
-    const bool ok = Md5Hex(body) == want || (body.size() >= 4 && Md5Hex(body.substr(0, body.size() - 4)) == want);
-    if (!ok) {
+    // The pool may have put its end mark after the body the digest was taken of; it is no part of
+    // the body.
+    const uint32_t mark = static_cast<uint32_t>(np::kBodyEndMark);
+    const char tail[4] = {static_cast<char>(mark >> 24), static_cast<char>((mark >> 16) & 0xFF),
+                          static_cast<char>((mark >> 8) & 0xFF), static_cast<char>(mark & 0xFF)};
+    if (req.body.size() >= 4 && req.body.compare(req.body.size() - 4, 4, tail, 4) == 0)
+      req.body.resize(req.body.size() - 4);
+    if (Md5Hex(req.body) != req.Field(np::kBodyDigestParam)) {
       *error = "Body digest mismatch";
       return false;
     }

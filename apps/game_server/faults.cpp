@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "apps/game_server/text_parse.h"
+
 namespace game_server {
 
 namespace {
@@ -25,17 +27,6 @@ constexpr Named kNames[] = {
     {"error-reply", FaultKind::ErrorReply},
     {"slow", FaultKind::Slow},
 };
-
-bool ParseInt(const std::string& text, int64_t* out) {
-  if (text.empty() || text.size() > 12) return false;
-  int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  *out = v;
-  return true;
-}
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "apps/game_server/routes.h"
 
 #include <chrono>
+#include <optional>
 
 #include "apps/game_server/faults.h"
+#include "apps/game_server/text_parse.h"
 
 namespace game_server {
 
@@ -26,17 +28,11 @@ const Route* RouteTable::Find(const std::string& method, const std::string& path
 std::string PercentDecode(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '+') {
       out.push_back(' ');
-    } else if (text[i] == '%' && i + 2 < text.size() + 0 && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+    } else if (text[i] == '%' && i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
       i += 2;
     } else {
       out.push_back(text[i]);
@@ -103,10 +99,7 @@ Reply Echo(Services& s, Request& r) {
   if (!client.empty()) {
     const std::string seq = r.Field("seq");
     int64_t n = 0;
-    for (char c : seq) {
-      if (c < '0' || c > '9' || seq.size() > 12) return ErrorReply(400, "Bad sequence number");
-      n = n * 10 + (c - '0');
-    }
+    if (!ParseInt(seq, &n)) return ErrorReply(400, "Bad sequence number");
     s.store.Exec("INSERT OR IGNORE INTO echo_writes (client, seq) VALUES (?, ?)", {client, n});
     r.logged.emplace_back("client", client);
     r.logged.emplace_back("seq", seq);
@@ -120,17 +113,24 @@ Reply Echo(Services& s, Request& r) {
   return OkReply(r.method == "POST" ? r.body : WithoutTimestamp(r.rawQuery));
 }
 
-Reply StaticItem(Services& s, Request& r) {
-  const std::string name = r.path.substr(std::string(np::kStaticPath).size());
-  r.logged.emplace_back("name", name);
+// A static item's content, stored as TEXT or as BLOB; nullopt when there is no such item.
+std::optional<std::string> LoadStaticItem(Services& s, const std::string& name) {
   const auto rows = s.store.Query("SELECT content FROM static_items WHERE name = ?", {name});
-  if (rows.empty()) return ErrorReply(404, "No such item|" + name);
+  if (rows.empty()) return std::nullopt;
   const auto& v = rows[0][0];
   if (std::holds_alternative<Blob>(v)) {
     const Blob& b = std::get<Blob>(v);
-    return OkReply(std::string(b.begin(), b.end()));
+    return std::string(b.begin(), b.end());
   }
-  return OkReply(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string());
+  return std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : std::string();
+}
+
+Reply StaticItem(Services& s, Request& r) {
+  const std::string name = r.path.substr(std::string(np::kStaticPath).size());
+  r.logged.emplace_back("name", name);
+  const auto content = LoadStaticItem(s, name);
+  if (!content) return ErrorReply(404, "No such item|" + name);
+  return OkReply(*content);
 }
 
 // The game's queries: /game/VERSION?a=GROUP&b=NAME answers the static item GROUP/NAME.
@@ -138,9 +138,9 @@ Reply GameQuery(Services& s, Request& r) {
   const std::string name = r.Field("a") + "/" + r.Field("b");
   r.logged.emplace_back("a", r.Field("a"));
   r.logged.emplace_back("b", r.Field("b"));
-  const auto rows = s.store.Query("SELECT content FROM static_items WHERE name = ?", {name});
-  if (rows.empty() || !std::holds_alternative<std::string>(rows[0][0])) return ErrorReply(404, "No such item|" + name);
-  return OkReply(std::get<std::string>(rows[0][0]));
+  const auto content = LoadStaticItem(s, name);
+  if (!content) return ErrorReply(404, "No such item|" + name);
+  return OkReply(*content);
 }
 
 Reply UsageCount(Services& s, Request&) {

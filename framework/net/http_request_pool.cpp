@@ -20,6 +20,7 @@
 #include "framework/base/worker_thread.h"
 #include "framework/media/library_exception.h"
 #include "framework/net/net_protocol.h"
+#include "framework/net/on_main.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/serializer.h"
 #include "framework/text/language.h"
@@ -28,6 +29,7 @@
 namespace vmf {
 
 namespace np = net_protocol;
+using net_internal::OnMain;
 
 struct HttpRequestPool::Worker {
   rt::Ref<WorkerThread> thread;
@@ -44,16 +46,6 @@ std::vector<std::shared_ptr<HttpRequestPool::Worker>>& Workers() {
   return workers;
 }
 std::atomic<int32_t> g_workerCount{0};
-
-// Runs on the main thread and waits; inline where there is no core (tools) or on the main thread.
-void OnMain(const std::function<void()>& action) {
-  auto core = AppCore::get_Instance();
-  if (!core) {
-    action();
-    return;
-  }
-  core->RunOnMainThread(action, true);
-}
 
 // Strict UTF-8: a reply that is not text leaves the reply text unset.
 bool DecodeUtf8(const rt::ByteArray& bytes, rt::String* out) {
@@ -96,6 +88,7 @@ std::shared_ptr<HttpRequestPool::Worker> HttpRequestPool::AcquireWorker() {
   if (!taken) {
     taken = std::make_shared<Worker>();
     taken->thread = thread;
+    taken->busy.store(true);  // before the trim, so the trim never drops the new worker itself
     workers.insert(workers.begin(), taken);
     if (static_cast<int32_t>(workers.size()) > np::kMaxWorkers) {
       for (size_t i = workers.size(); i-- > 0;) {

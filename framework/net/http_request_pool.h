@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "framework/net/http_request_context.h"
+#include "framework/net/net_protocol.h"
 #include "runtime/array.h"
 #include "runtime/string.h"
 
@@ -77,7 +78,7 @@ class HttpRequestPool {
   static bool HasWorkerForTests(const rt::Ref<WorkerThread>& thread);
   static void ResetForTests();
 
-  static constexpr int32_t kTimeoutMillis = 60000;
+  static constexpr int32_t kTimeoutMillis = net_protocol::kTimeoutMillis;
 
   struct Worker;
 

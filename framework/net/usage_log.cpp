@@ -16,6 +16,7 @@
 #include "framework/base/worker_thread.h"
 #include "framework/net/http_request_pool.h"
 #include "framework/net/net_protocol.h"
+#include "framework/net/on_main.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/prefs_store.h"
 #include "runtime/exceptions.h"
@@ -23,11 +24,11 @@
 namespace vmf {
 
 namespace np = net_protocol;
+using net_internal::OnMain;
 
 namespace {
 
-// Re-entrant: Init records the first-start item while it holds the lock.
-std::recursive_mutex g_queueLock;
+std::mutex g_queueLock;
 std::vector<UsageLog::Item> g_queue;  // guarded by g_queueLock
 bool g_queueMade = false;             // guarded by g_queueLock
 std::atomic<bool> g_enabled{false};
@@ -35,15 +36,6 @@ std::mutex g_senderLock;
 rt::Ref<WorkerThread> g_sender;  // guarded by g_senderLock
 std::vector<UsageLog::Entry> g_entries;  // guarded by g_queueLock
 std::atomic<int32_t> g_flushes{0};
-
-void OnMain(const std::function<void()>& action) {
-  auto core = AppCore::get_Instance();
-  if (!core) {
-    action();
-    return;
-  }
-  core->RunOnMainThread(action, true);
-}
 
 rt::String Decimal(int64_t v) { return rt::String::FromUtf8(std::to_string(v)); }
 
@@ -98,7 +90,7 @@ void UsageLog::Record(bool withAppId, const rt::Ref<rt::Object>& kind, const rt:
   }
   const rt::String url = BuildUrl(kind, text);
   {
-    std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+    std::lock_guard<std::mutex> hold(g_queueLock);
     g_queueMade = true;
     g_queue.push_back({url, 0, ServerClock::NowMillis()});
   }
@@ -110,7 +102,7 @@ void UsageLog::Record(int32_t code, const rt::String& event, const rt::Array<rt:
   std::vector<rt::String> parts{event};
   for (int32_t i = 0; !values.IsNull() && i < values.Length(); ++i) parts.push_back(values[i]);
   {
-    std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+    std::lock_guard<std::mutex> hold(g_queueLock);
     if (Config::ModeCode != 5) g_entries.push_back({code, event, values});
   }
   Record(false, BoxedInt::ValueOf(code), rt::Array<rt::String>::FromVector(parts));
@@ -119,7 +111,7 @@ void UsageLog::Record(int32_t code, const rt::String& event, const rt::Array<rt:
 void UsageLog::SaveQueue() {
   if (!g_enabled.load()) return;
   OnMain([] {
-    std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+    std::lock_guard<std::mutex> hold(g_queueLock);
     std::string text = "1";
     for (size_t i = 0; i < g_queue.size(); ++i) {
       if (i) text += '\n';
@@ -136,7 +128,7 @@ void UsageLog::Init() {
     if (g_enabled.exchange(true)) return;
     const rt::String stored = PrefsStore::GetString(np::kUsageQueueKey, rt::String());
     if (!rt::String::IsNullOrEmpty(stored)) {
-      std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+      std::lock_guard<std::mutex> hold(g_queueLock);
       g_queue.clear();
       g_queueMade = true;
       const rt::String rest = stored.Substring(1);
@@ -157,24 +149,29 @@ void UsageLog::Init() {
       }
     } else {
       const rt::String text = PlatformBridge::QueryTextA(rt::String::Empty());
-      std::lock_guard<std::recursive_mutex> hold(g_queueLock);
-      g_queue.clear();
-      g_queueMade = true;
-      const rt::Ref<rt::Object> kind = rt::BoxValue(rt::String(np::kUsageFirstStartKind));
-      if (rt::String::IsNullOrEmpty(text)) {
-        if (!Config::OffDevice && !Config::DebugMode && Config::PlatformCode == 2) {
-          rt::Array<rt::String> parts(2);
-          parts[0] = np::kUsageFirstStartLocale;
-          parts[1] = LocaleId::Default()->ToString();
-          Record(true, kind, parts);
+      // The first-start record is built under the lock but recorded after it: recording saves the
+      // queue on the main thread, which takes the same lock.
+      rt::Array<rt::String> parts;
+      {
+        std::lock_guard<std::mutex> hold(g_queueLock);
+        g_queue.clear();
+        g_queueMade = true;
+        if (rt::String::IsNullOrEmpty(text)) {
+          if (!Config::OffDevice && !Config::DebugMode && Config::PlatformCode == 2) {
+            parts = rt::Array<rt::String>(2);
+            parts[0] = np::kUsageFirstStartLocale;
+            parts[1] = LocaleId::Default()->ToString();
+          }
+        } else {
+          parts = rt::Array<rt::String>(2);
+          parts[0] = np::kUsageFirstStartReferrer;
+          parts[1] = text;
         }
-      } else {
-        rt::Array<rt::String> parts(2);
-        parts[0] = np::kUsageFirstStartReferrer;
-        parts[1] = text;
-        Record(true, kind, parts);
       }
-      SaveQueue();
+      if (!parts.IsNull() && Config::ModeCode != 5)
+        Record(true, rt::BoxValue(rt::String(np::kUsageFirstStartKind)), parts);  // saves the queue
+      else
+        SaveQueue();
     }
     Flush();
   } catch (...) {
@@ -186,7 +183,7 @@ void UsageLog::Flush() {
   // Offline every send would fail before leaving: the records wait for a run with a server.
   if (!g_enabled.load() || Config::OffDevice || !Config::NetworkEnabled) return;
   {
-    std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+    std::lock_guard<std::mutex> hold(g_queueLock);
     if (!g_queueMade || g_queue.empty()) return;
   }
   std::lock_guard<std::mutex> hold(g_senderLock);
@@ -200,7 +197,7 @@ void UsageLog::SenderBody() {
     for (;;) {
       Item item;
       {
-        std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+        std::lock_guard<std::mutex> hold(g_queueLock);
         if (g_queue.empty()) break;
         item = g_queue.front();
       }
@@ -209,7 +206,7 @@ void UsageLog::SenderBody() {
         HttpRequestPool::RequestFirstOnWorker(context, item.url, rt::ByteArray(), false);
       } catch (...) {
         {
-          std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+          std::lock_guard<std::mutex> hold(g_queueLock);
           // The item is still first: nothing else removes items.
           if (!g_queue.empty() && g_queue.front().url == item.url) ++g_queue.front().failures;
         }
@@ -218,7 +215,7 @@ void UsageLog::SenderBody() {
         break;
       }
       {
-        std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+        std::lock_guard<std::mutex> hold(g_queueLock);
         if (!g_queue.empty() && g_queue.front().url == item.url) g_queue.erase(g_queue.begin());
       }
       SaveQueue();
@@ -230,7 +227,7 @@ void UsageLog::SenderBody() {
 }
 
 std::vector<UsageLog::Item> UsageLog::QueueForTests() {
-  std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+  std::lock_guard<std::mutex> hold(g_queueLock);
   return g_queue;
 }
 
@@ -240,14 +237,14 @@ bool UsageLog::SenderRunningForTests() {
 }
 
 std::vector<UsageLog::Entry> UsageLog::Queued() {
-  std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+  std::lock_guard<std::mutex> hold(g_queueLock);
   return g_entries;
 }
 
 int32_t UsageLog::FlushCount() { return g_flushes.load(); }
 
 void UsageLog::ResetForTests() {
-  std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+  std::lock_guard<std::mutex> hold(g_queueLock);
   g_queue.clear();
   g_entries.clear();
   g_queueMade = true;
@@ -256,7 +253,7 @@ void UsageLog::ResetForTests() {
 }
 
 void UsageLog::DisableForTests() {
-  std::lock_guard<std::recursive_mutex> hold(g_queueLock);
+  std::lock_guard<std::mutex> hold(g_queueLock);
   g_queue.clear();
   g_entries.clear();
   g_queueMade = false;

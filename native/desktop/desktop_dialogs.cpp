@@ -7,6 +7,25 @@
 #include "native/desktop/panel_overlay.h"
 #include "native/desktop/text_panel.h"
 
+namespace native::desktop {
+
+std::vector<std::string> DialogButtonLabels(int32_t type) {
+  if (type >= 0 && type <= 2) return {"OK"};
+  if (type == 3) return {"NO", "YES"};
+  if (type == 4) return {"NO", "CANCEL", "YES"};
+  return {};
+}
+
+int32_t DialogButtonResult(int32_t type, int32_t position) {
+  if (type < 0 || type > 4 || position < 0 || position >= static_cast<int32_t>(DialogButtonLabels(type).size()))
+    return -1;
+  if (position == 0) return type <= 2 ? 1 : 8;
+  if (position == 1) return type == 4 ? 2 : 4;
+  return 4;
+}
+
+}  // namespace native::desktop
+
 namespace {
 
 // The dialog last shown; the box is modal, so the result is there once the show returns.

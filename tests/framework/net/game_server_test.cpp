@@ -95,6 +95,21 @@ TEST(GameServerProgram, EndsCleanlyAndKeepsItsStateAcrossARestart) {
   EXPECT_NE(std::string::npos, server.Log().find("stopped"));
 }
 
+// The echo's write counter takes only a plain decimal sequence number; the static route and the
+// game's query answer the same item alike.
+TEST(GameServerRoutes, SequenceNumbersAndStaticItems) {
+  testing::GameServer server;
+  for (const char* seq : {"", "x1", "-1", "1234567890123"}) {
+    SCOPED_TRACE(seq);
+    EXPECT_EQ(0u, server.Get(std::string("/echo?client=c&seq=") + seq).rfind("NG 400", 0));
+  }
+  EXPECT_EQ("OK ", server.Get("/echo?client=c&seq=7").substr(0, 3));
+  EXPECT_EQ("OK 1 1", server.Get("/echo/count"));
+  EXPECT_EQ("OK data\n216", server.Get("/static/data/version"));
+  EXPECT_EQ("OK data\n216", server.Get("/game/1?a=data&b=version"));
+  EXPECT_EQ(0u, server.Get("/game/1?a=data&b=none").rfind("NG 404", 0));
+}
+
 // A stop signal at any moment of the start, even before the server listens, ends it.
 TEST(GameServerProgram, EndsOnSigtermAtAnyMomentOfItsStart) {
   vmf_test::TempFolder folder;

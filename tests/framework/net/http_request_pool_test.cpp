@@ -223,6 +223,45 @@ TEST_F(PoolTest, OneWorkerPerThreadAndTheLeastRecentlyUsedIdleOneIsDropped) {
   EXPECT_TRUE(HttpRequestPool::HasWorkerForTests(threads[20]));
 }
 
+// With every listed worker busy, the trim past the limit keeps the newcomer: its thread still
+// reads its own outcome afterwards.
+TEST_F(PoolTest, ANewThreadPastTheLimitKeepsItsWorkerWhileTheOthersAreBusy) {
+  ASSERT_TRUE(Server().AddFaults("/echo 20 slow 200"));  // about a second and a half each
+  std::vector<rt::Ref<WorkerThread>> held;
+  for (int i = 0; i < 20; ++i) {
+    held.push_back(rt::New<WorkerThread>([i] {
+      try {
+        HttpRequestPool::RequestFirst(U(Url("/echo?held=" + std::to_string(i))), true);
+      } catch (...) {
+        ADD_FAILURE() << "held request " << i << " failed";
+      }
+    }));
+    held.back()->Start();
+  }
+  for (int wait = 0; wait < 10000 && HttpRequestPool::WorkerCountForTests() < 20; ++wait) {
+    core_->DrainTasks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(20, HttpRequestPool::WorkerCountForTests());
+  ASSERT_TRUE(Server().AddFaults("/status 1 error-reply 77"));
+  rt::Ref<WorkerThread> newcomer;
+  int32_t status = -1;
+  Off([&] {
+    newcomer = WorkerThread::Current();
+    EXPECT_THROW(HttpRequestPool::RequestFirst(U(Url("/status")), true), LibraryException);
+    status = HttpRequestPool::GetLastStatus();
+  });
+  for (auto& t : held) {
+    while (!t->HasEnded()) {
+      core_->DrainTasks();
+      std::this_thread::yield();
+    }
+    t->Join();
+  }
+  EXPECT_EQ(77, status);
+  EXPECT_TRUE(HttpRequestPool::HasWorkerForTests(newcomer));
+}
+
 TEST_F(PoolTest, AccessorsFallBackToTheLastFinishedRequest) {
   EXPECT_EQ(0, HttpRequestPool::GetLastStatus());  // no worker at all
   EXPECT_TRUE(HttpRequestPool::GetLastErrorText().IsEmpty());

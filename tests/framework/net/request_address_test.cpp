@@ -175,9 +175,9 @@ TEST_F(AddressTest, TheServerDecodesComposedAddresses) {
             Text(HttpRequestPool::RequestFirst(U(Compose("echo?a=1")), true)));
   const std::string body = "abc";
   EXPECT_EQ("abc", Text(HttpRequestPool::RequestFirst(U(Compose("echo", &body)), Bytes(body), true)));
-  // The pool's end mark after the digested body is allowed.
+  // The pool's end mark after the digested body is taken off: the route sees the body alone.
   Config::SerialisedRequests = true;
-  EXPECT_EQ(std::string("abc\x49\x96\x02\xD2"),
+  EXPECT_EQ("abc",
             Text(HttpRequestPool::RequestFirst(U(Compose("echo", &body)), Bytes(body), true)));
   Config::SerialisedRequests = false;
   const std::string log = server.Log();

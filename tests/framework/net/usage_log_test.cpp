@@ -12,6 +12,7 @@
 
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
+#include "framework/base/worker_thread.h"
 #include "framework/base/random_source.h"
 #include "framework/net/http_request_pool.h"
 #include "framework/storage/prefs_store.h"
@@ -168,6 +169,34 @@ TEST_F(UsageLogTest, FirstStartRecordIsSent) {
   EXPECT_EQ("OK 1", server.Get("/usage/count"));
   EXPECT_NE(std::string::npos, server.Log().find("kind=first-start")) << server.Log();
   EXPECT_NE(std::string::npos, server.Log().find("text=/" + core_->GetBundleId().ToUtf8() + "/locale/"));
+}
+
+// Init off the main thread: the first-start record is saved through the main thread, which takes
+// the queue's lock, so Init must not hold it meanwhile. Offline, the record stays queued.
+TEST_F(UsageLogTest, FirstStartFromAWorkerThreadIsQueuedAndSaved) {
+  Config::OffDevice = false;
+  Config::NetworkEnabled = false;
+  Config::DebugMode = false;
+  Config::PlatformCode = 2;
+  UsageLog::DisableForTests();
+  std::atomic<bool> done{false};
+  auto t = rt::New<WorkerThread>([&] {
+    UsageLog::Init();
+    done = true;
+  });
+  t->Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    core_->DrainTasks();
+    std::this_thread::yield();
+  }
+  ASSERT_TRUE(done.load()) << "Init did not end";
+  t->Join();
+  const auto queue = UsageLog::QueueForTests();
+  ASSERT_EQ(1u, queue.size());
+  EXPECT_NE(-1, queue[0].url.IndexOf("first-start"));
+  EXPECT_EQ("1" + queue[0].url.ToUtf8() + "\t0\t" + std::to_string(queue[0].created),
+            PrefsStore::GetString(kKey).ToUtf8());
 }
 
 TEST_F(UsageLogTest, SendsOldestFirstStopsAtTheFirstFailureAndTheServerHoldsEachOnce) {
