@@ -4,6 +4,7 @@
 #include "game/app/name_input_dialog.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
+#include "game/windows/menu_helpers.h"
 
 namespace game {
 
@@ -21,12 +22,6 @@ bool RebuildItemList() {
   for (int32_t i = 0; i < G::TableICount; ++i)
     if (G::TableIField01[i] >= 1) G::TableIField04[G::TableIField03++] = i;
   return G::TableIField03 > 0;
-}
-
-void ShowMessage(int32_t number) {
-  G::ReturnMenuState = G::MenuState;
-  G::MenuState = 15;
-  G::MenuField20 = number;
 }
 
 // A paged list of `rows` visible rows over `count` entries: the cursor runs off either end onto the
@@ -173,7 +168,7 @@ void ActorPage(PopupWindow& window, vmf::DeviceScreen& d) {
   if (d.IsKeyPressed(Key::kKeySelect) && G::ListTop == 0) {
     if (G::ListCursor == 1) {
       if (!RebuildItemList()) {
-        ShowMessage(57);
+        menu::OpenMessageWindow(57);
       } else {
         G::SaveListPosition(G::MenuState);
         G::FreeBuildingSlot = G::ActorsField13[a];
@@ -206,7 +201,7 @@ void BuildingPage(PopupWindow& window, vmf::DeviceScreen& d) {
   }
   if (kindClass == 2 && d.IsKeyPressed(Key::kKeySelect) && G::MenuField14 <= 1) {
     if (!RebuildItemList()) {
-      ShowMessage(57);
+      menu::OpenMessageWindow(57);
     } else {
       G::SaveListPosition(G::MenuState);
       G::MenuField14 = 0;

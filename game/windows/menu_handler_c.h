@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/input/device_screen.h"
+#include "game/windows/menu_helpers.h"
 #include "runtime/string.h"
 
 namespace game {
@@ -28,7 +29,7 @@ class Keys {
   static constexpr int32_t kLeft = vmf::DeviceScreen::kKeyLeft, kUp = vmf::DeviceScreen::kKeyUp,
                            kRight = vmf::DeviceScreen::kKeyRight, kDown = vmf::DeviceScreen::kKeyDown,
                            kSelect = vmf::DeviceScreen::kKeySelect, kLeftSoft = vmf::DeviceScreen::kKeyLeftSoft,
-                           kRightSoft = vmf::DeviceScreen::kKeyRightSoft, kTap = 0x8001, kDigit6 = 64;
+                           kRightSoft = vmf::DeviceScreen::kKeyRightSoft, kTap = menu::kTapMask, kDigit6 = menu::kDebugConfirmKey;
 
  private:
   vmf::DeviceScreen& screen_;

@@ -15,6 +15,7 @@
 #include "framework/containers/growable_array.h"
 #include "framework/text/text_box.h"
 #include "game/app/game_screen_base.h"
+#include "game/windows/menu_helpers.h"
 
 namespace vmf {
 class TouchRegionEvent;
@@ -33,7 +34,7 @@ class PopupWindow : public GameScreenBase {
   // Tags an opener sets: the store-link question of kind 4, a message that closes on a tap.
   static constexpr int32_t TagStoreQuestion = 99, TagCloseOnTap = 999;
   // The key bits a tap raises.
-  static constexpr int32_t TapMask = 0x8001;
+  static constexpr int32_t TapMask = menu::kTapMask;
   // KindTable columns.
   static constexpr int32_t LeftSoftKeyLabel = 0, RightSoftKeyLabel = 1, MapOffsetY = 2, Modal = 3;
   // Setting groups (upper half of a setting id).
