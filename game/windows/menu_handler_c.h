@@ -81,9 +81,10 @@ void SpriteViewer(Keys& keys);       // 98
 void PositionTweak(Keys& keys);
 
 // Shared by the item states: the highest resource index whose price exceeds the stock, -1 when
-// all four are affordable; and the production start with its refusals.
+// all four are affordable; and the production start with its refusals (a running production is
+// shown, with the notice returning to returnState).
 int32_t ShortResource(int32_t row);
-void StartProduction(int32_t row);
+void StartProduction(int32_t row, int32_t returnState);
 // The debug dump of the map (three layers in the map text LoadMap reads) and of the buildings.
 rt::String MapDumpText();
 void DumpMapAndBuildings();
