@@ -76,13 +76,11 @@ void RoleList() {
   G::MenuState = 32;
 }
 
-void Rename(PopupWindow& window, void (PopupWindow::*entered)(const rt::String&)) {
+void Rename(PopupWindow& window) {
   PopupWindow* target = &window;
   auto dialog = rt::New<NameInputDialog>(Text(texts::BuildingRenameTitle), G::BuildingName[G::SelectedObjectKind],
                                          kRenameLength);
-  dialog->Show(window.Device, vmf::TextInputCallback([target, entered](const rt::String& text) {
-                 (target->*entered)(text);
-               }));
+  dialog->Show(window.Device, vmf::TextInputCallback([target](const rt::String& text) { target->OnRenameEntered(text); }));
 }
 
 void RankedBuildings(int32_t entry) {
@@ -212,8 +210,7 @@ void BuildingPage(PopupWindow& window, vmf::DeviceScreen& d) {
     }
   }
   if (d.IsKeyPressed(Key::kKeyLeftSoft)) {
-    if (kindClass == 2) Rename(window, &PopupWindow::OnRenameEntered);
-    else if (kindClass == 3) Rename(window, &PopupWindow::OnRenameEnteredB);
+    if (kindClass == 2 || kindClass == 3) Rename(window);
   }
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::SelectedObject = -1;

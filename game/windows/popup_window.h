@@ -95,9 +95,8 @@ class PopupWindow : public GameScreenBase {
   static void Log(const rt::String& text);
   static rt::Ref<vmf::TextStyle> CopyTextStyle(const rt::Ref<vmf::DrawContext>& g);
   static rt::Ref<vmf::TextStyle> CopyTextStyleB(const rt::Ref<vmf::DrawContext>& g);
-  // The rename callbacks handler A hands to the name dialog: the selected building's new name.
+  // The rename callback handler A hands to the name dialog: the selected building's new name.
   void OnRenameEntered(const rt::String& text);
-  void OnRenameEnteredB(const rt::String& text);
 
   // The host size the placement and the mini-map read: the button layer's layout size.
   int32_t HostWidth() const;
