@@ -92,11 +92,9 @@ class AppManager : public rt::Object {
   static bool IsTopScene(const rt::Ref<vmf::Scene>& scene);
   bool PushAboveActiveScene(const rt::Ref<vmf::Scene>& scene);
   bool CloseModalPopups();
-  void ImportLegacySaveEntry() { ImportLegacySave(); }
   // The one-time import of the previous generation's saves (legacy_import.cpp); forced, it runs
   // again whatever the settings say.
-  void ImportLegacySave();
-  void ImportLegacySave(bool force);
+  void ImportLegacySave(bool force = false);
   void LoadGameSlot(int32_t slot) { LoadGame(slot, false); }
   void ClearDownloadedData();
   static void CollectGarbage();

@@ -129,7 +129,7 @@ bool BootScene::Start() {
   if (filled) app->SaveSettings();
   GameMain::Rng = rt::New<vmf::RandomSource>();
   GameMain::InitMasterData();
-  app->ImportLegacySaveEntry();
+  app->ImportLegacySave();
   const rt::Ref<vmf::DeviceScreen> screen = vmf::DeviceScreen::get_Instance();
   screen->PostFrameSync();
   screen->set_RepeatFrames(10);

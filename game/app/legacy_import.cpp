@@ -145,8 +145,6 @@ rt::ByteArray UserDefault(const std::string& key) {
 
 }  // namespace
 
-void AppManager::ImportLegacySave() { ImportLegacySave(false); }
-
 void AppManager::ImportLegacySave(bool force) {
   using legacy::Log;
   Log("start");

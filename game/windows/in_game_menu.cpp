@@ -82,8 +82,6 @@ void PopupWindow::OnRenameEntered(const rt::String& text) {
   if (!text.IsNull()) G::BuildingName[G::SelectedObjectKind] = text;
 }
 
-void PopupWindow::OnRenameEnteredB(const rt::String& text) { OnRenameEntered(text); }
-
 void PopupWindowClosure::Redraw() {
   G::PreviousMenuState = -1;
   ScreenManager* stack = Window && Window->Stack ? Window->Stack : ScreenManager::Instance();

@@ -11,6 +11,7 @@
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
 #include "game/windows/menu_handler_a_pages.h"
+#include "game/windows/menu_helpers.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ namespace {
 
 using G = GameMain;
 using Key = vmf::DeviceScreen;
+using menu::Mod;
 
 // Options row 4 exists for these two languages only.
 constexpr const char* kRowFourCodes[2] = {"ja", "en"};
@@ -213,8 +215,6 @@ bool SkipsRowFour() {
   return code.IsNull() || (code != rt::String(kRowFourCodes[0]) && code != rt::String(kRowFourCodes[1]));
 }
 
-int32_t Mod(int32_t v, int32_t n) { return n == 0 ? v : v % n; }
-
 void Options(PopupWindow& window, vmf::DeviceScreen& d) {
   const int32_t n = PopupWindow::EntryLabels().Length();
   window.AnimPhase = (window.AnimPhase + 1) % 20;
@@ -295,7 +295,7 @@ void MapView(vmf::DeviceScreen& d) {
 // The notice window: SELECT (or a tap) reveals the page at once, then turns it; after the last
 // page the notice returns to its state or opens its log entry's box or its follow-up text.
 void NoticeWindow(vmf::DeviceScreen& d) {
-  const bool act = d.IsKeyPressed(Key::kKeySelect) || (vmf::Config::DebugKeys && d.IsKeyHeld(64)) ||
+  const bool act = d.IsKeyPressed(Key::kKeySelect) || menu::DebugConfirm(d) ||
                    d.IsKeyPressed(PopupWindow::TapMask);
   if (!act) return;
   int32_t total = 0;

@@ -4,6 +4,7 @@
 #include "game/app/name_input_dialog.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
+#include "game/windows/menu_helpers.h"
 
 namespace game {
 
@@ -21,12 +22,6 @@ bool RebuildItemList() {
   for (int32_t i = 0; i < G::TableICount; ++i)
     if (G::TableIField01[i] >= 1) G::TableIField04[G::TableIField03++] = i;
   return G::TableIField03 > 0;
-}
-
-void ShowMessage(int32_t number) {
-  G::ReturnMenuState = G::MenuState;
-  G::MenuState = 15;
-  G::MenuField20 = number;
 }
 
 // A paged list of `rows` visible rows over `count` entries: the cursor runs off either end onto the
@@ -81,13 +76,11 @@ void RoleList() {
   G::MenuState = 32;
 }
 
-void Rename(PopupWindow& window, void (PopupWindow::*entered)(const rt::String&)) {
+void Rename(PopupWindow& window) {
   PopupWindow* target = &window;
   auto dialog = rt::New<NameInputDialog>(Text(texts::BuildingRenameTitle), G::BuildingName[G::SelectedObjectKind],
                                          kRenameLength);
-  dialog->Show(window.Device, vmf::TextInputCallback([target, entered](const rt::String& text) {
-                 (target->*entered)(text);
-               }));
+  dialog->Show(window.Device, vmf::TextInputCallback([target](const rt::String& text) { target->OnRenameEntered(text); }));
 }
 
 void RankedBuildings(int32_t entry) {
@@ -173,7 +166,7 @@ void ActorPage(PopupWindow& window, vmf::DeviceScreen& d) {
   if (d.IsKeyPressed(Key::kKeySelect) && G::ListTop == 0) {
     if (G::ListCursor == 1) {
       if (!RebuildItemList()) {
-        ShowMessage(57);
+        menu::OpenMessageWindow(57);
       } else {
         G::SaveListPosition(G::MenuState);
         G::FreeBuildingSlot = G::ActorsField13[a];
@@ -206,7 +199,7 @@ void BuildingPage(PopupWindow& window, vmf::DeviceScreen& d) {
   }
   if (kindClass == 2 && d.IsKeyPressed(Key::kKeySelect) && G::MenuField14 <= 1) {
     if (!RebuildItemList()) {
-      ShowMessage(57);
+      menu::OpenMessageWindow(57);
     } else {
       G::SaveListPosition(G::MenuState);
       G::MenuField14 = 0;
@@ -217,8 +210,7 @@ void BuildingPage(PopupWindow& window, vmf::DeviceScreen& d) {
     }
   }
   if (d.IsKeyPressed(Key::kKeyLeftSoft)) {
-    if (kindClass == 2) Rename(window, &PopupWindow::OnRenameEntered);
-    else if (kindClass == 3) Rename(window, &PopupWindow::OnRenameEnteredB);
+    if (kindClass == 2 || kindClass == 3) Rename(window);
   }
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::SelectedObject = -1;

@@ -7,6 +7,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
+#include "game/windows/menu_helpers.h"
 
 namespace game {
 
@@ -16,8 +17,6 @@ using G = GameMain;
 using Key = vmf::DeviceScreen;
 
 constexpr int32_t kNameLength = 12;
-
-bool DebugKey(vmf::DeviceScreen& d) { return vmf::Config::DebugKeys && d.IsKeyHeld(64); }
 
 // Six visible rows over n entries; rows past the end stay reachable. Gives the selected entry.
 int32_t SixRows(vmf::DeviceScreen& d, int32_t n) {
@@ -37,20 +36,6 @@ int32_t SixRows(vmf::DeviceScreen& d, int32_t n) {
   return top + cursor;
 }
 
-void CameraJump(int32_t s) {
-  const int32_t row = G::BuildingRow[s], col = G::BuildingCol[s];
-  const int32_t h = G::HeightGrid[row][col];
-  G::SelectedObjectKind = s;
-  G::ViewField07 = 1;
-  G::ViewField08 = G::CameraCentreX;
-  G::ViewField21 = G::CameraCentreY;  // the pan's start y
-  G::ViewField09 = (row - col) * 30 + 30;
-  G::ViewField10 = (row + col) * 15 - (h / 20) * 15 + 17;
-  G::MenuState = 0;
-  G::InputBlocked = 0;
-  G::CursorVisible = 40;
-}
-
 void RefreshBuildingScores() {
   for (int32_t k = 0; k < G::BuildingSlots; ++k)
     if (G::BuildingInUse[k] == 1)
@@ -66,7 +51,7 @@ void NoticePager(vmf::DeviceScreen& d) {
   bool close = false;
   if (d.IsKeyRepeat(Key::kKeyRight)) {
     if (++G::NoticeScroll > last) G::NoticeScroll = 0;
-  } else if (d.IsKeyPressed(Key::kKeySelect) || DebugKey(d)) {
+  } else if (d.IsKeyPressed(Key::kKeySelect) || menu::DebugConfirm(d)) {
     if (++G::NoticeScroll > last) {
       G::NoticeScroll = 0;
       close = true;
@@ -91,7 +76,7 @@ void NoticePager(vmf::DeviceScreen& d) {
 void Acknowledgement(PopupWindow& window, vmf::DeviceScreen& d) {
   const int32_t step = G::MenuField13;
   if (step == 1 || step == 2) {
-    if (!(d.IsKeyPressed(Key::kKeySelect) || DebugKey(d) || d.IsKeyPressed(PopupWindow::TapMask))) return;
+    if (!(d.IsKeyPressed(Key::kKeySelect) || menu::DebugConfirm(d) || d.IsKeyPressed(PopupWindow::TapMask))) return;
     G::MenuState = 0;
     if (step == 1) {
       G::CompanyLevel += 1;
@@ -208,7 +193,7 @@ void BuildingList(vmf::DeviceScreen& d) {
     G::RestoreListPosition(17);
     return;
   }
-  if (d.IsKeyPressed(Key::kKeySelect) && i < n) CameraJump(G::BuildingsField17[id][i]);
+  if (d.IsKeyPressed(Key::kKeySelect) && i < n) menu::JumpToBuilding(G::BuildingsField17[id][i]);
 }
 
 void CharacterList(vmf::DeviceScreen& d) {
@@ -225,7 +210,7 @@ void CharacterList(vmf::DeviceScreen& d) {
     }
     return;
   }
-  if (d.IsKeyPressed(Key::kKeySelect) && i < n && G::MenuCursor == 0) CameraJump(G::ActorsField13[G::UiTextField05[i]]);
+  if (d.IsKeyPressed(Key::kKeySelect) && i < n && G::MenuCursor == 0) menu::JumpToBuilding(G::ActorsField13[G::UiTextField05[i]]);
 }
 
 void MessageLogList(vmf::DeviceScreen& d) {

@@ -4,6 +4,7 @@
 #include "game/app/game_screen_base.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
+#include "game/windows/menu_helpers.h"
 #include "game/windows/popup_window.h"
 
 namespace game {
@@ -15,8 +16,6 @@ using Key = vmf::DeviceScreen;
 
 // The closing page counts the active actors into a list of this size.
 constexpr int32_t kActorListSize = 256;
-
-bool DebugKey(vmf::DeviceScreen& d) { return vmf::Config::DebugKeys && d.IsKeyHeld(64); }
 
 // Every period takes the one before it and the current period starts at zero. The periods may be
 // of different shapes: only what both periods hold is copied.
@@ -64,7 +63,7 @@ void PeriodReport(vmf::DeviceScreen& d) {
   const int32_t n = G::MenuEntryCount;
   if (d.IsKeyRepeat(Key::kKeyUp) && --G::MenuField14 < 0) G::MenuField14 = n - 3 < 0 ? 0 : n - 3;
   if (d.IsKeyRepeat(Key::kKeyDown) && ++G::MenuField14 > n - 3) G::MenuField14 = 0;
-  if (!(d.IsKeyPressed(Key::kKeyRightSoft) || d.IsKeyPressed(Key::kKeySelect) || DebugKey(d))) return;
+  if (!(d.IsKeyPressed(Key::kKeyRightSoft) || d.IsKeyPressed(Key::kKeySelect) || menu::DebugConfirm(d))) return;
   ShiftHistory();
   G::AddMoney(G::ProgressField48, 4);
   G::ProgressField45[0] = static_cast<int32_t>(G::Money);

@@ -8,6 +8,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
+#include "game/windows/menu_helpers.h"
 
 namespace game {
 namespace handler_c {
@@ -15,7 +16,7 @@ namespace handler_c {
 using G = GameMain;
 using K = Keys;
 
-bool Keys::DebugConfirm() { return vmf::Config::DebugKeys && Held(kDigit6); }
+bool Keys::DebugConfirm() { return menu::DebugConfirm(screen_); }
 
 bool Keys::Confirm() {
   if (Pressed(kSelect)) return true;
@@ -40,11 +41,7 @@ void Log(const rt::String& line) {
   if (vmf::Config::LogEnabled) vmf::Log::Print(line);
 }
 
-void OpenMessageWindow(int32_t n) {
-  G::ReturnMenuState = G::MenuState;
-  G::MenuState = 15;
-  G::MenuField20 = n;
-}
+void OpenMessageWindow(int32_t n) { menu::OpenMessageWindow(n); }
 
 void OpenMessageWindow(int32_t n, int32_t second) {
   OpenMessageWindow(n);
@@ -187,18 +184,7 @@ void JumpList(Keys& keys) {
   if (!keys.Pressed(K::kSelect)) return;
   const int32_t i = PagedChoice(n);
   if (i < 0) return;
-  const int32_t s = G::TableIField06[i];
-  const int32_t row = G::BuildingRow[s], col = G::BuildingCol[s];
-  const int32_t h = G::HeightGrid[row][col];
-  G::SelectedObjectKind = s;
-  G::ViewField07 = 1;
-  G::ViewField08 = G::CameraCentreX;
-  G::ViewField08B = G::CameraCentreY;
-  G::ViewField09 = (row - col) * 30 + 30;
-  G::ViewField10 = (row + col) * 15 - (h / 20) * 15 + 17;
-  G::MenuState = 0;
-  G::InputBlocked = 0;
-  G::CursorVisible = 40;
+  menu::JumpToBuilding(G::TableIField06[i]);
 }
 
 void Acknowledge(Keys& keys) {

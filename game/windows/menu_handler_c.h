@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/input/device_screen.h"
+#include "game/windows/menu_helpers.h"
 #include "runtime/string.h"
 
 namespace game {
@@ -28,7 +29,7 @@ class Keys {
   static constexpr int32_t kLeft = vmf::DeviceScreen::kKeyLeft, kUp = vmf::DeviceScreen::kKeyUp,
                            kRight = vmf::DeviceScreen::kKeyRight, kDown = vmf::DeviceScreen::kKeyDown,
                            kSelect = vmf::DeviceScreen::kKeySelect, kLeftSoft = vmf::DeviceScreen::kKeyLeftSoft,
-                           kRightSoft = vmf::DeviceScreen::kKeyRightSoft, kTap = 0x8001, kDigit6 = 64;
+                           kRightSoft = vmf::DeviceScreen::kKeyRightSoft, kTap = menu::kTapMask, kDigit6 = menu::kDebugConfirmKey;
 
  private:
   vmf::DeviceScreen& screen_;
@@ -80,9 +81,10 @@ void SpriteViewer(Keys& keys);       // 98
 void PositionTweak(Keys& keys);
 
 // Shared by the item states: the highest resource index whose price exceeds the stock, -1 when
-// all four are affordable; and the production start with its refusals.
+// all four are affordable; and the production start with its refusals (a running production is
+// shown, with the notice returning to returnState).
 int32_t ShortResource(int32_t row);
-void StartProduction(int32_t row);
+void StartProduction(int32_t row, int32_t returnState);
 // The debug dump of the map (three layers in the map text LoadMap reads) and of the buildings.
 rt::String MapDumpText();
 void DumpMapAndBuildings();

@@ -163,7 +163,22 @@ int32_t ShortResource(int32_t row) {
   return -1;
 }
 
-void StartProduction(int32_t row) {
+namespace {
+
+void InProductionNotice(int32_t returnState) {
+  const int32_t percent = G::ProgressField28 == 0 ? 0 : G::ProgressField27 * 100 / G::ProgressField28;
+  G::ShowNotice(G::GetTextWith(Text(texts::MenuCInProduction), Args({ItemName(G::ProgressField29), Number(percent)})),
+                returnState);
+}
+
+}  // namespace
+
+void StartProduction(int32_t row, int32_t returnState) {
+  // A running production is shown, not overwritten: starting over it would lose its cost.
+  if (G::ProgressField27 >= 1) {
+    InProductionNotice(returnState);
+    return;
+  }
   const int32_t k = ShortResource(row);
   if (k >= 0) {
     G::ShowNotice(G::GetTextWith(Text(texts::MenuCResourceShort), G::GetText(G::MenuItemsField03[k])), G::MenuState);
@@ -184,16 +199,6 @@ void StartProduction(int32_t row) {
   G::NoticeParam = 0;
 }
 
-namespace {
-
-void InProductionNotice(int32_t returnState) {
-  const int32_t percent = G::ProgressField28 == 0 ? 0 : G::ProgressField27 * 100 / G::ProgressField28;
-  G::ShowNotice(G::GetTextWith(Text(texts::MenuCInProduction), Args({ItemName(G::ProgressField29), Number(percent)})),
-                returnState);
-}
-
-}  // namespace
-
 void ItemProduction(Keys& keys) {
   if (Cycle(keys, G::TableIField03)) G::TickCount = 0;
   if (keys.Pressed(K::kRightSoft)) {
@@ -202,12 +207,7 @@ void ItemProduction(Keys& keys) {
     return;
   }
   if (!keys.Pressed(K::kSelect) || G::MenuCursor != 0) return;
-  // A running production is shown, not overwritten: starting over it would lose its cost.
-  if (G::ProgressField27 >= 1) {
-    InProductionNotice(33);
-    return;
-  }
-  StartProduction(G::TableIField04[G::ListTop]);
+  StartProduction(G::TableIField04[G::ListTop], 33);
 }
 
 void ItemList(Keys& keys) {
@@ -220,10 +220,7 @@ void ItemList(Keys& keys) {
   const int32_t row = G::TableIField04[i];
   G::ItemRow = row;
   if (G::MenuCursor == 0) {
-    if (G::ProgressField27 >= 1)
-      InProductionNotice(37);
-    else
-      StartProduction(row);
+    StartProduction(row, 37);
   } else if (G::MenuCursor == 1 || G::MenuCursor == 2) {
     UseItem(row, G::MenuCursor);
   }

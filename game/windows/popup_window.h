@@ -15,6 +15,7 @@
 #include "framework/containers/growable_array.h"
 #include "framework/text/text_box.h"
 #include "game/app/game_screen_base.h"
+#include "game/windows/menu_helpers.h"
 
 namespace vmf {
 class TouchRegionEvent;
@@ -33,7 +34,7 @@ class PopupWindow : public GameScreenBase {
   // Tags an opener sets: the store-link question of kind 4, a message that closes on a tap.
   static constexpr int32_t TagStoreQuestion = 99, TagCloseOnTap = 999;
   // The key bits a tap raises.
-  static constexpr int32_t TapMask = 0x8001;
+  static constexpr int32_t TapMask = menu::kTapMask;
   // KindTable columns.
   static constexpr int32_t LeftSoftKeyLabel = 0, RightSoftKeyLabel = 1, MapOffsetY = 2, Modal = 3;
   // Setting groups (upper half of a setting id).
@@ -94,9 +95,8 @@ class PopupWindow : public GameScreenBase {
   static void Log(const rt::String& text);
   static rt::Ref<vmf::TextStyle> CopyTextStyle(const rt::Ref<vmf::DrawContext>& g);
   static rt::Ref<vmf::TextStyle> CopyTextStyleB(const rt::Ref<vmf::DrawContext>& g);
-  // The rename callbacks handler A hands to the name dialog: the selected building's new name.
+  // The rename callback handler A hands to the name dialog: the selected building's new name.
   void OnRenameEntered(const rt::String& text);
-  void OnRenameEnteredB(const rt::String& text);
 
   // The host size the placement and the mini-map read: the button layer's layout size.
   int32_t HostWidth() const;

@@ -18,8 +18,7 @@ namespace {
 
 using Key = vmf::DeviceScreen;
 using G = GameMain;
-
-int32_t Mod(int32_t value, int32_t n) { return n == 0 ? value : value % n; }
+using menu::Mod;
 
 vmf::DeviceScreen& DeviceOf(const rt::Ref<vmf::DeviceScreen>& device) {
   if (device) return *device;

@@ -254,6 +254,22 @@ TEST_F(Items, StockFullAndProductionStart) {
   EXPECT_TRUE(zero.find("(0%)") != std::string::npos || zero.find("（0％）") != std::string::npos) << zero;
 }
 
+TEST_F(Items, StartProductionItselfRefusesOverARunningOne) {
+  // Whoever calls it, a running production keeps its row and the stock is not charged twice.
+  Price(1, {1, 2, 3, 4});
+  G::ProgressField29 = 0;
+  G::ProgressField27 = 20;
+  G::ProgressField28 = 150;
+  const int32_t stock = G::ProgressField41[3];
+  G::MenuState = 33;
+  game::handler_c::StartProduction(1, 33);
+  EXPECT_EQ(G::MenuState, 8);
+  EXPECT_EQ(G::UiTextField11, 33);
+  EXPECT_EQ(G::ProgressField29, 0);
+  EXPECT_EQ(G::ProgressField27, 20);
+  EXPECT_EQ(G::ProgressField41[3], stock);
+}
+
 TEST_F(Items, TargetsAndAnEmptyStock) {
   G::FreeActorSlot = 2;
   G::ActorCharacter[2] = 3;

@@ -104,12 +104,13 @@ TEST_F(MenuC, JumpTargetIsTheTileProjectionPlusTheOffset) {
   G::HeightGrid[5][2] = 45;
   G::CameraCentreX = 100;
   G::CameraCentreY = 200;
+  G::CameraPanStartY = -1;
   G::ListCursor = 1;
   Frame(S);
   EXPECT_EQ(G::SelectedObjectKind, 7);
   EXPECT_EQ(G::ViewField07, 1);
   EXPECT_EQ(G::ViewField08, 100);
-  EXPECT_EQ(G::ViewField08B, 200);
+  EXPECT_EQ(G::CameraPanStartY, 200);  // the pan starts where the camera is
   EXPECT_EQ(G::ViewField09, (5 - 2) * 30 + 30);
   EXPECT_EQ(G::ViewField10, (5 + 2) * 15 - 2 * 15 + 17);
   EXPECT_EQ(G::MenuState, 0);

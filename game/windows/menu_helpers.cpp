@@ -1,0 +1,31 @@
+#include "game/windows/menu_helpers.h"
+
+#include "game/state/game_main.h"
+
+namespace game {
+namespace menu {
+
+using G = GameMain;
+
+void OpenMessageWindow(int32_t n) {
+  G::ReturnMenuState = G::MenuState;
+  G::MenuState = 15;
+  G::MenuField20 = n;
+}
+
+void JumpToBuilding(int32_t s) {
+  const int32_t row = G::BuildingRow[s], col = G::BuildingCol[s];
+  const int32_t h = G::HeightGrid[row][col];
+  G::SelectedObjectKind = s;
+  G::ViewField07 = 1;
+  G::ViewField08 = G::CameraCentreX;
+  G::CameraPanStartY = G::CameraCentreY;
+  G::ViewField09 = (row - col) * 30 + 30;
+  G::ViewField10 = (row + col) * 15 - (h / 20) * 15 + 17;
+  G::MenuState = 0;
+  G::InputBlocked = 0;
+  G::CursorVisible = 40;
+}
+
+}  // namespace menu
+}  // namespace game
