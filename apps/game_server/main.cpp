@@ -182,13 +182,6 @@ int Run(const Options& o) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  std::unique_ptr<Store> store;
-  try {
-    store = std::make_unique<Store>(o.db);
-  } catch (const std::exception& e) {
-    std::cerr << "vmf_game_server: " << e.what() << '\n';
-    return 1;
-  }
   FaultTable faults;
   if (!o.faults.empty()) {
     std::ifstream in(o.faults);
@@ -209,6 +202,14 @@ int Run(const Options& o) {
   const std::vector<uint8_t> queryKey = ReadQueryKey(o.queryKey, &keyError);
   if (queryKey.empty()) {
     std::cerr << "vmf_game_server: " << keyError << '\n';
+    return 1;
+  }
+  // The state file last: a start refused for its options leaves no file behind.
+  std::unique_ptr<Store> store;
+  try {
+    store = std::make_unique<Store>(o.db);
+  } catch (const std::exception& e) {
+    std::cerr << "vmf_game_server: " << e.what() << '\n';
     return 1;
   }
   RouteTable routes;

@@ -10,9 +10,16 @@ set_tests_properties(sim_check_data_game PROPERTIES PASS_REGULAR_EXPRESSION "^da
 add_test(NAME sim_check_data_names COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=check_data -P ${sim_check})
 add_test(NAME sim_bad_arguments COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=bad_arguments
          -DFIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures -P ${sim_check})
+# The sanitizer build runs the runs for half the weeks (seven years, short of the deadline's final
+# evaluation, which the normal build checks), so that they stay within the time-out on a loaded
+# machine.
+set(sim_run_weeks 700)
+if(VMF_SANITIZE)
+  set(sim_run_weeks 350)
+endif()
 foreach(speed 0 1)
   add_test(NAME sim_run_speed_${speed} COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=run
-           -DSPEED=${speed} -DWEEKS=700 -DSCRIPT=${sim_bookings} -P ${sim_check})
+           -DSPEED=${speed} -DWEEKS=${sim_run_weeks} -DSCRIPT=${sim_bookings} -P ${sim_check})
 endforeach()
 add_test(NAME sim_map_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=map_run -DMAP=7 -DWEEKS=60
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_map_script.txt -P ${sim_check})
@@ -32,10 +39,15 @@ add_test(NAME sim_event_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_event_script.txt -P ${sim_check})
 add_test(NAME sim_group_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=group_run -DMAP=7 -DWEEKS=150
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_group_script.txt -P ${sim_check})
-add_test(NAME sim_years_map COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=years -DMAP=7 -DWEEKS=200
-         -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_map_script.txt -P ${sim_check})
-add_test(NAME sim_years_no_map COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=years -DWEEKS=200
-         -DSCRIPT=${sim_bookings} -P ${sim_check})
+# One test a seed, so that the seeds run side by side.
+set(sim_years_tests)
+foreach(seed 1 2 3)
+  add_test(NAME sim_years_map_seed${seed} COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=years -DMAP=7
+           -DWEEKS=200 -DSEED=${seed} -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_map_script.txt -P ${sim_check})
+  add_test(NAME sim_years_no_map_seed${seed} COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=years
+           -DWEEKS=200 -DSEED=${seed} -DSCRIPT=${sim_bookings} -P ${sim_check})
+  list(APPEND sim_years_tests sim_years_map_seed${seed} sim_years_no_map_seed${seed})
+endforeach()
 # Years of full walker life on every map for a few seeds: the run's own checks, the yearly lines
 # and one output per seed. The six maps of the game's data once it is built in, else the fixture.
 # One test a map, so the sanitizer build runs them side by side; without the game's data the
@@ -46,7 +58,7 @@ foreach(soak_map 0 1 2 3 4 5)
 endforeach()
 # Minutes under the sanitizers on a loaded machine: more than the suite's default timeout, for
 # every run of many simulated weeks.
-set_tests_properties(sim_years_map sim_years_no_map sim_soak_map0 sim_soak_map1 sim_soak_map2 sim_soak_map3
+set_tests_properties(${sim_years_tests} sim_soak_map0 sim_soak_map1 sim_soak_map2 sim_soak_map3
                      sim_soak_map4 sim_soak_map5 sim_run_speed_0 sim_run_speed_1 sim_map_run sim_event_run
                      sim_group_run sim_walker_run sim_construction_run sim_upgrade_run PROPERTIES TIMEOUT 900)
 # The soak's checks and the refusals of bad command lines and scripts, in process: the program's

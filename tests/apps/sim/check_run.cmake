@@ -53,10 +53,15 @@ if(MODE STREQUAL "bad_arguments")
 endif()
 
 if(MODE STREQUAL "years")
-  # Several years on a map (MAP, or none) with a script (SCRIPT, or none), for a few seeds.
+  # Several years on a map (MAP, or none) with a script (SCRIPT, or none), for a few seeds (SEED, or
+  # seeds 1 to 3).
+  set(seeds 1 2 3)
+  if(DEFINED SEED)
+    set(seeds ${SEED})
+  endif()
   set(thresholds 0:28 1:44 2:60 3:108 4:156 5:204 6:252 7:300 8:348 9:396 17:540 18:636 19:732 20:828
       25:1164 26:1884 27:3324 28:444 29:492 36:4716 37:9564)
-  foreach(seed 1 2 3)
+  foreach(seed ${seeds})
     set(args --seed ${seed} --weeks ${WEEKS} --fixture)
     if(DEFINED MAP)
       list(APPEND args --map ${MAP} --wander)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +24,9 @@ namespace vmf {
 namespace {
 
 // Runs the program with arguments and gives its exit status and standard output.
-std::pair<int, std::string> RunProgram(const std::string& args) {
-  const std::string command = testing::GameServer::Program() + " " + args + " 2>&1";
+std::pair<int, std::string> RunProgram(const std::string& args, const std::string& folder = std::string()) {
+  const std::string command =
+      (folder.empty() ? "" : "cd '" + folder + "' && ") + testing::GameServer::Program() + " " + args + " 2>&1";
   FILE* p = ::popen(command.c_str(), "r");
   std::string out;
   char buf[512];
@@ -48,12 +50,15 @@ TEST(GameServerProgram, Options) {
       {"--bogus", 2, "unknown option --bogus"},
       {"--port 0 --faults /nonexistent/faults.txt", 1, "cannot read"},
   };
+  vmf_test::TempFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const auto [status, out] = RunProgram(c.args);
+    const auto [status, out] = RunProgram(c.args, folder.path().string());
     EXPECT_EQ(c.status, status);
     EXPECT_NE(std::string::npos, out.find(c.output)) << out;
   }
+  // A refused start leaves no state file behind in the folder it ran in.
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST(GameServerProgram, BadFaultRulesAreRefused) {
