@@ -203,7 +203,8 @@ void PopupWindow::UpdateKind6() {
   const int32_t old = ListIndex;
   if (d.IsKeyPressed(Key::kKeySelect) || d.IsKeyRepeat(Key::kKeyRight)) ListIndex = Mod(ListIndex + 1, n);
   if (d.IsKeyRepeat(Key::kKeyLeft)) ListIndex = Mod(ListIndex + n - 1, n);
-  if (ListIndex != old && Text) {
+  // A list emptied under the open reader has no entry to show.
+  if (ListIndex != old && Text && ListIndex >= 0 && ListIndex < n) {
     Text->SetText(App->TextList[ListIndex]);
     Text->StartScroll();
   }
