@@ -50,10 +50,14 @@ rt::Ref<DeviceScreen> DeviceScreen::GetInstance(bool create) {
 }
 
 void DeviceScreen::ResetInstance() {
+  rt::Ref<DeviceScreen> old;
   {
     std::lock_guard<std::mutex> l(g_screenMu);
+    old = g_screen;
     g_screen = nullptr;
   }
+  // The screen and the drawing context it handed out hold each other; the pair is let go here.
+  if (old) old->context_ = nullptr;
   set_SharedContext(nullptr);
 }
 

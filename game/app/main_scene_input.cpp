@@ -1,5 +1,6 @@
 // The title's input: the title menu, the save-position window and the game start.
 #include <exception>
+#include <string>
 
 #include "framework/app/config.h"
 #include "framework/app/log.h"
@@ -120,7 +121,10 @@ bool MainScene::PositionInput(bool* answer) {
           LogFailure("title: settings not saved: ", rt::String::FromUtf8(again.what()));
         }
         Stack->Push(PopupWindow::Show(Text(texts::TitleDeleteFailed)));
+        return true;
       }
+      vmf::Log::Print(rt::String::FromUtf8("title: deleted slot " + std::to_string(SelectedSlot) + " row " +
+                                           std::to_string(RowSelection)));
     }
     return true;
   }

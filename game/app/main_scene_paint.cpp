@@ -156,15 +156,19 @@ void MainScene::DrawPositionWindow(const rt::Ref<vmf::DrawContext>& g, int32_t w
       continue;
     }
     if (r == 1 && v == -1) {
+      // The highlight and the cursor make room for a label longer than the English one.
+      const rt::String label = Text(texts::TitleNoSave);
+      const int32_t tw = static_cast<int32_t>(g->StringWidth(label));
+      const int32_t bar = std::max(82, tw + 8);
       if (RowSelection == 1) {
         g->SetColorRgb(200, 200, 255);
-        g->FillRect(85, 145, 82, 14);
+        g->FillRect(static_cast<float>(126 - bar / 2), 145, static_cast<float>(bar), 14);
       }
       TouchButtonLayer::Add(g, 3, 0, 126, 240, 51, 0x20001);
       if (glyphs) glyphs->DrawSpriteFrame(g, 4, 0, 39, 146);
       g->SetColorRgb(30, 30, 30);
-      g->DrawStringAnchored(Text(texts::TitleNoSave), 2, 126, 146);
-      if (RowSelection == 1) cursor(177, y + 26);
+      g->DrawStringAnchored(label, 2, 126, 146);
+      if (RowSelection == 1) cursor(std::max(177, 126 + tw / 2 + 12), y + 26);
       continue;
     }
     const bool base = IsBaseLanguage();

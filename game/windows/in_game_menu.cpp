@@ -32,9 +32,9 @@ bool InGameMenu::ClosesOnRightSoftKey(int32_t state) {
 }
 
 void InGameMenu::Update(PopupWindow& window) {
-  const rt::Ref<AppManager> app = window.App ? window.App : AppManager::Instance();
-  vmf::DeviceScreen& d = window.Device ? *window.Device : *vmf::DeviceScreen::get_Instance();
-  ScreenManager* stack = window.Stack ? window.Stack : ScreenManager::Instance();
+  const rt::Ref<AppManager> app = window.CurrentApp();
+  vmf::DeviceScreen& d = window.Keys();
+  ScreenManager* stack = &window.CurrentStack();
   if (G::GameRunning != 0) {
     app->PlayMusic(G::CurrentBgm);
   } else if (!IsPlaying(app, 4)) {
@@ -78,14 +78,13 @@ void GameClock::Tick() {
 
 void PopupWindow::OnRenameEntered(const rt::String& text) {
   G::PreviousMenuState = -1;
-  (Stack ? Stack : ScreenManager::Instance())->RequestRedraw();
+  CurrentStack().RequestRedraw();
   if (!text.IsNull()) G::BuildingName[G::SelectedObjectKind] = text;
 }
 
 void PopupWindowClosure::Redraw() {
   G::PreviousMenuState = -1;
-  ScreenManager* stack = Window && Window->Stack ? Window->Stack : ScreenManager::Instance();
-  stack->RequestRedraw();
+  (Window ? Window->CurrentStack() : *ScreenManager::Instance()).RequestRedraw();
 }
 
 void PopupWindowClosure::OnProgressTextEntered(const rt::String& text) {

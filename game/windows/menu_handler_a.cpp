@@ -333,8 +333,8 @@ void NoticeWindow(vmf::DeviceScreen& d) {
 }  // namespace
 
 void InGameMenu::HandleInputA(PopupWindow& window) {
-  vmf::DeviceScreen& d = window.Device ? *window.Device : *vmf::DeviceScreen::get_Instance();
-  ScreenManager* stack = window.Stack ? window.Stack : ScreenManager::Instance();
+  vmf::DeviceScreen& d = window.Keys();
+  ScreenManager* stack = &window.CurrentStack();
   const int32_t state = G::MenuState;
   if (G::InputBlocked == 1) stack->RequestRedraw();
   if (state == 1 || state == 4 || state == 12 || state == 32) stack->RequestRedraw();

@@ -24,29 +24,6 @@ bool RebuildItemList() {
   return G::TableIField03 > 0;
 }
 
-// A paged list of `rows` visible rows over `count` entries: the cursor runs off either end onto the
-// next or previous page and wraps from the last page to the first (and back); rows past the end
-// stay reachable.
-void PagedUpDown(vmf::DeviceScreen& d, int32_t rows, int32_t count) {
-  int32_t& cursor = G::ListCursor;
-  int32_t& top = G::MenuField14;
-  if (d.IsKeyRepeat(Key::kKeyUp)) {
-    if (--cursor < 0) {
-      cursor = 0;
-      if (--top < 0) {
-        cursor = rows - 1;
-        top = count - rows < 0 ? 0 : count - rows;
-      }
-    }
-  }
-  if (d.IsKeyRepeat(Key::kKeyDown)) {
-    if (++cursor > rows - 1) {
-      cursor = rows - 1;
-      if (++top > count - rows) cursor = top = 0;
-    }
-  }
-}
-
 void RoleList() {
   const int32_t n = G::RoleCountLength;
   G::RoleActorCounts = rt::Array<int32_t>(n);
@@ -240,7 +217,7 @@ void Information(vmf::DeviceScreen& d) {
       RankedBuildings(G::ListCursor);
     }
   } else if (G::ListTop == 2) {
-    PagedUpDown(d, 6, G::MessageLogCount);
+    menu::PageRows(d, 6, G::MessageLogCount);
     const int32_t i = G::MenuField14 + G::ListCursor;
     if (d.IsKeyPressed(Key::kKeySelect) && i < G::MessageLogCount) {
       G::ShowNoticeBox(G::MessageLogTextB[i], 0, 0, 13, 6);
@@ -251,7 +228,7 @@ void Information(vmf::DeviceScreen& d) {
 }
 
 void DevelopmentList(vmf::DeviceScreen& d) {
-  PagedUpDown(d, 5, G::MenuEntryCount);
+  menu::PageRows(d, 5, G::MenuEntryCount);
   if (d.IsKeyRepeat(Key::kKeyRight) || d.IsKeyRepeat(Key::kKeyLeft)) G::MenuField13 = G::MenuField13 == 0 ? 1 : 0;
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::MenuState = 0;

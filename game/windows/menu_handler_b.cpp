@@ -13,6 +13,7 @@
 #include "game/windows/in_game_menu.h"
 #include "game/windows/menu_handler_b_lists.h"
 #include "game/windows/menu_handler_b_results.h"
+#include "game/windows/menu_helpers.h"
 #include "runtime/exceptions.h"
 
 namespace game {
@@ -85,32 +86,13 @@ void SecondStart(PopupWindow& window) {
 
 void MapChoice(PopupWindow& window, vmf::DeviceScreen& d) {
   const int32_t n = G::TableMCount;
-  if (d.IsKeyRepeat(Key::kKeyUp)) {
-    G::ListCursor -= 1;
-    if (G::ListCursor < 0) {
-      G::ListCursor = 0;
-      G::MenuField14 -= 1;
-      if (G::MenuField14 < 0) {
-        G::ListCursor = 4;
-        G::MenuField14 = n - 5 < 0 ? 0 : n - 5;
-      }
-    }
-  }
-  if (d.IsKeyRepeat(Key::kKeyDown)) {
-    G::ListCursor += 1;
-    if (G::ListCursor > 4) {
-      G::ListCursor = 4;
-      G::MenuField14 += 1;
-      if (G::MenuField14 > n - 5) G::ListCursor = G::MenuField14 = 0;
-    }
-  }
+  const int32_t i = menu::PageRows(d, 5, n);
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::ListCursor = 0;
     G::MenuState = 0;
     return;
   }
   if (!d.IsKeyPressed(Key::kKeySelect)) return;
-  const int32_t i = G::MenuField14 + G::ListCursor;
   if (i < 0 || i >= n) return;
   G::CurrentMapId = i;
   G::MenuEntries[0] = 0;
@@ -227,7 +209,7 @@ void MessageWindow(PopupWindow& window, vmf::DeviceScreen& d) {
 }  // namespace
 
 void InGameMenu::HandleInputB(PopupWindow& window) {
-  vmf::DeviceScreen& d = window.Device ? *window.Device : *vmf::DeviceScreen::get_Instance();
+  vmf::DeviceScreen& d = window.Keys();
   switch (G::MenuState) {
     case 13: NoticePager(d); break;
     case 14: Acknowledgement(window, d); break;

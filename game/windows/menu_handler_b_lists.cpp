@@ -18,24 +18,6 @@ using Key = vmf::DeviceScreen;
 
 constexpr int32_t kNameLength = 12;
 
-// Six visible rows over n entries; rows past the end stay reachable. Gives the selected entry.
-int32_t SixRows(vmf::DeviceScreen& d, int32_t n) {
-  int32_t& cursor = G::ListCursor;
-  int32_t& top = G::MenuField14;
-  if (d.IsKeyRepeat(Key::kKeyUp) && --cursor < 0) {
-    cursor = 0;
-    if (--top < 0) {
-      cursor = 5;
-      top = n < 6 ? 0 : n - 6;
-    }
-  }
-  if (d.IsKeyRepeat(Key::kKeyDown) && ++cursor > 5) {
-    cursor = 5;
-    if (++top > n - 6) cursor = top = 0;
-  }
-  return top + cursor;
-}
-
 void RefreshBuildingScores() {
   for (int32_t k = 0; k < G::BuildingSlots; ++k)
     if (G::BuildingInUse[k] == 1)
@@ -174,7 +156,7 @@ void OverviewDirectory(vmf::DeviceScreen& d) {
 
 void KindList(vmf::DeviceScreen& d) {
   const int32_t n = G::UiTextField10;
-  const int32_t i = SixRows(d, n);
+  const int32_t i = menu::PageRows(d, 6, n);
   if (d.IsKeyRepeat(Key::kKeyRight)) G::ListTop = G::ListTop + 1 > 1 ? 0 : G::ListTop + 1;
   if (d.IsKeyRepeat(Key::kKeyLeft)) G::ListTop = G::ListTop - 1 < 0 ? 1 : G::ListTop - 1;
   if (!d.IsKeyPressed(Key::kKeySelect) || i >= n) return;
@@ -187,7 +169,7 @@ void KindList(vmf::DeviceScreen& d) {
 void BuildingList(vmf::DeviceScreen& d) {
   const int32_t id = G::BuildingKindId[G::ViewField18];
   const int32_t n = G::BuildingKindCounts[id];
-  const int32_t i = SixRows(d, n);
+  const int32_t i = menu::PageRows(d, 6, n);
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::MenuState = 17;
     G::RestoreListPosition(17);
@@ -198,7 +180,7 @@ void BuildingList(vmf::DeviceScreen& d) {
 
 void CharacterList(vmf::DeviceScreen& d) {
   const int32_t n = G::UiTextField04;
-  const int32_t i = SixRows(d, n);
+  const int32_t i = menu::PageRows(d, 6, n);
   if (d.IsKeyRepeat(Key::kKeyRight)) G::ListTop = G::ListTop + 1 > 2 ? 0 : G::ListTop + 1;
   if (d.IsKeyRepeat(Key::kKeyLeft)) G::ListTop = G::ListTop - 1 < 0 ? 2 : G::ListTop - 1;
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
@@ -215,7 +197,7 @@ void CharacterList(vmf::DeviceScreen& d) {
 
 void MessageLogList(vmf::DeviceScreen& d) {
   const int32_t n = G::MessageLogCount;
-  const int32_t i = SixRows(d, n);
+  const int32_t i = menu::PageRows(d, 6, n);
   if (!d.IsKeyPressed(Key::kKeySelect) || i >= n) return;
   G::ShowNoticeBox(G::MessageLogTextB[i], 0, 0, 13, 6);
   G::NoticeStyle = i;

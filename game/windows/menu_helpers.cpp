@@ -7,6 +7,23 @@ namespace menu {
 
 using G = GameMain;
 
+int32_t PageRows(vmf::DeviceScreen& d, int32_t rows, int32_t count) {
+  int32_t& cursor = G::ListCursor;
+  int32_t& top = G::MenuField14;
+  if (d.IsKeyRepeat(vmf::DeviceScreen::kKeyUp) && --cursor < 0) {
+    cursor = 0;
+    if (--top < 0) {
+      cursor = rows - 1;
+      top = count - rows < 0 ? 0 : count - rows;
+    }
+  }
+  if (d.IsKeyRepeat(vmf::DeviceScreen::kKeyDown) && ++cursor > rows - 1) {
+    cursor = rows - 1;
+    if (++top > count - rows) cursor = top = 0;
+  }
+  return top + cursor;
+}
+
 void OpenMessageWindow(int32_t n) {
   G::ReturnMenuState = G::MenuState;
   G::MenuState = 15;

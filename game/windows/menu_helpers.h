@@ -19,6 +19,12 @@ inline bool DebugConfirm(vmf::DeviceScreen& d) { return vmf::Config::DebugKeys &
 // "mod n" where n = 0 leaves the value unreduced.
 inline int32_t Mod(int32_t value, int32_t n) { return n == 0 ? value : value % n; }
 
+// A paged list of `rows` visible rows over `count` entries (cursor in ListCursor, page top in
+// MenuField14): UP and DOWN run off either end onto the previous or next page and wrap from the
+// last page to the first and back; rows past the end stay reachable. Gives the entry under the
+// cursor, which may be past the end.
+int32_t PageRows(vmf::DeviceScreen& d, int32_t rows, int32_t count);
+
 // The message window (state 15) with message n, returning to the current state.
 void OpenMessageWindow(int32_t n);
 

@@ -268,7 +268,7 @@ void PopupWindow::SetSetting(int32_t id, int32_t value) {
   const int32_t group = static_cast<int32_t>(static_cast<uint32_t>(id) & 0xFFFF0000u);
   switch (group) {
     case GroupTapKey: {
-      const rt::Ref<vmf::DeviceScreen> device = Device ? Device : vmf::DeviceScreen::get_Instance();
+      const rt::Ref<vmf::DeviceScreen> device = CurrentDevice();
       if (device && value >= 0 && value < 32) device->TapKey(static_cast<int32_t>(1u << value));
       return;
     }
@@ -361,7 +361,7 @@ void PopupWindow::HandleMiniMap(int32_t kind, int32_t x, int32_t y, int32_t dx, 
     case 5:
       if (MiniMapDragging != 0) return;
       if (MiniMapHit) {
-        const rt::Ref<vmf::DeviceScreen> device = Device ? Device : vmf::DeviceScreen::get_Instance();
+        const rt::Ref<vmf::DeviceScreen> device = CurrentDevice();
         if (device) device->TapKey(vmf::DeviceScreen::kKeySelect);
       } else {
         MoveCameraTo(x, y);

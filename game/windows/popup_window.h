@@ -98,6 +98,14 @@ class PopupWindow : public GameScreenBase {
   // The rename callback handler A hands to the name dialog: the selected building's new name.
   void OnRenameEntered(const rt::String& text);
 
+  // The window's cached device screen, stack and application, or the current ones for a window
+  // updated before its start: the device may be null, the other two are made on first use.
+  rt::Ref<vmf::DeviceScreen> CurrentDevice() const;
+  ScreenManager& CurrentStack() const;
+  rt::Ref<AppManager> CurrentApp() const;
+  // The device screen the update reads its keys from; none at all is a failure.
+  vmf::DeviceScreen& Keys() const;
+
   // The host size the placement and the mini-map read: the button layer's layout size.
   int32_t HostWidth() const;
   int32_t HostHeight() const;

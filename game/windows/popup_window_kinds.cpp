@@ -20,25 +20,31 @@ using Key = vmf::DeviceScreen;
 using G = GameMain;
 using menu::Mod;
 
-vmf::DeviceScreen& DeviceOf(const rt::Ref<vmf::DeviceScreen>& device) {
-  if (device) return *device;
-  const rt::Ref<vmf::DeviceScreen> current = vmf::DeviceScreen::get_Instance();
-  if (!current) throw rt::InvalidOperationException("A window's update needs the device screen.");
-  return *current;
+}  // namespace
+
+rt::Ref<vmf::DeviceScreen> PopupWindow::CurrentDevice() const {
+  return Device ? Device : vmf::DeviceScreen::get_Instance();
 }
 
-}  // namespace
+ScreenManager& PopupWindow::CurrentStack() const { return Stack ? *Stack : *ScreenManager::Instance(); }
+
+rt::Ref<AppManager> PopupWindow::CurrentApp() const { return App ? App : AppManager::Instance(); }
+
+vmf::DeviceScreen& PopupWindow::Keys() const {
+  const rt::Ref<vmf::DeviceScreen> device = CurrentDevice();
+  if (!device) throw rt::InvalidOperationException("A window's update needs the device screen.");
+  return *device;
+}
 
 bool PopupWindow::Update() {
   SuppressDraw = false;
-  ScreenManager* stack = Stack ? Stack : ScreenManager::Instance();
   if (Delay > 0) {
-    stack->RequestRedraw();
+    CurrentStack().RequestRedraw();
     Delay -= 1;
     if (Delay > 0) return true;
   }
   UpdateCount = UpdateCount == 2147483646 ? 0 : UpdateCount + 1;
-  const rt::Ref<AppManager> app = App ? App : AppManager::Instance();
+  const rt::Ref<AppManager> app = CurrentApp();
   if (app->GlyphPack) {
     app->GlyphPack->GetSet(1)->AdvanceFrame();
     app->GlyphPack->GetSet(2)->AdvanceFrame();
@@ -60,7 +66,7 @@ bool PopupWindow::Update() {
 }
 
 rt::Array<int32_t> PopupWindow::GetSelectedEntry() {
-  vmf::DeviceScreen& d = DeviceOf(Device);
+  vmf::DeviceScreen& d = Keys();
   AnimPhase = AnimPhase + 1 > 3 ? 3 : AnimPhase + 1;
   Stack->RequestRedraw();
   const int32_t n = Buttons.IsNull() ? 0 : Buttons.Length();
@@ -89,7 +95,7 @@ rt::Array<int32_t> PopupWindow::GetSelectedEntry() {
 }
 
 void PopupWindow::UpdateKind1() {
-  vmf::DeviceScreen& d = DeviceOf(Device);
+  vmf::DeviceScreen& d = Keys();
   const int32_t n = Options.IsNull() ? 0 : Options.Length();
   if (d.IsKeyRepeat(Key::kKeyRight)) {
     Selection = Mod(Selection + 1, n);
@@ -162,7 +168,7 @@ void PopupWindow::UpdateKind4() {
 }
 
 void PopupWindow::UpdateKind5() {
-  vmf::DeviceScreen& d = DeviceOf(Device);
+  vmf::DeviceScreen& d = Keys();
   AnimPhase = (AnimPhase + 1) % 20;
   if (d.IsKeyRepeat(Key::kKeyUp)) Selection = (Selection + 3) % 4;
   if (d.IsKeyRepeat(Key::kKeyDown)) Selection = (Selection + 1) % 4;
@@ -196,14 +202,15 @@ void PopupWindow::UpdateKind5() {
 }
 
 void PopupWindow::UpdateKind6() {
-  vmf::DeviceScreen& d = DeviceOf(Device);
+  vmf::DeviceScreen& d = Keys();
   const int32_t n = App->TextList.IsNull() ? 0 : App->TextList.Length();
   AnimPhase = (AnimPhase + 1) % 20;
   FrameCount = FrameCount == 2147483646 ? 0 : FrameCount + 1;
   const int32_t old = ListIndex;
   if (d.IsKeyPressed(Key::kKeySelect) || d.IsKeyRepeat(Key::kKeyRight)) ListIndex = Mod(ListIndex + 1, n);
   if (d.IsKeyRepeat(Key::kKeyLeft)) ListIndex = Mod(ListIndex + n - 1, n);
-  if (ListIndex != old && Text) {
+  // A list emptied under the open reader has no entry to show.
+  if (ListIndex != old && Text && ListIndex >= 0 && ListIndex < n) {
     Text->SetText(App->TextList[ListIndex]);
     Text->StartScroll();
   }
@@ -239,7 +246,7 @@ void PopupWindow::UpdateKind8() {
 }
 
 void PopupWindow::UpdateKind12() {
-  vmf::DeviceScreen& d = DeviceOf(Device);
+  vmf::DeviceScreen& d = Keys();
   Stack->RequestRedraw();
   if (Child) {
     if (Child->Result == 0) {

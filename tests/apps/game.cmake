@@ -61,3 +61,14 @@ foreach(lang en ja)
                    ${CMAKE_CURRENT_SOURCE_DIR}/golden/map ${lang})
   set_tests_properties(app_game_map_screen_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "no missing art, pictures as the reference")
 endforeach()
+# A new game saved from the system menu and quit through message 150, continued on a second start
+# on the same data folder, then deleted on a third (with the attract display), in both languages.
+foreach(lang en ja)
+  add_test(NAME app_game_continue_${lang}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/game_continue.sh $<TARGET_FILE:vmf_game>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title_save_quit_run.txt
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title_continue_run.txt
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title_delete_run.txt
+                   ${CMAKE_CURRENT_BINARY_DIR}/app_game_continue_${lang} ${CMAKE_CURRENT_SOURCE_DIR}/golden/title ${lang})
+  set_tests_properties(app_game_continue_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "saved, continued and deleted; pictures as the reference")
+endforeach()

@@ -3,14 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
+#include "engine/core/application.h"
+#include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/base/entry_form.h"
 #include "framework/input/device_screen.h"
+#include "framework/platform/text_input_dialog.h"
 #include "framework/storage/save_slot_store.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
+#include "native/desktop/text_panel.h"
 #include "tests/game/support/fresh_record.h"
 #include "tests/game/support/recording_rand.h"
 
@@ -166,6 +174,90 @@ TEST_F(Title, DeletingASaveEmptiesItsRowAndItsFile) {
   EXPECT_EQ(App().Settings->Ints[6], -1);
   EXPECT_EQ(vmf::SaveSlotStore::Load(0, 1).Length(), 0);
   EXPECT_FALSE(title->Popup);
+}
+
+// The delete writes the position's empty file where a folder of that name stands: the write fails
+// while the settings beside it are written.
+TEST_F(Title, AFailedDeleteKeepsTheSaveAndSaysSo) {
+  const std::string root = std::string(VMF_BINARY_DIR) + "/title_failing_store";
+  std::filesystem::remove_all(root);
+  const rt::String persistent = engine::Application::Facts().persistentDataPath;
+  engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(root);
+  vmf::SaveSlotStore::ResetStatics();
+  vmf::SaveSlotStore::DefaultStorageKind = 4;
+  vmf::SaveSlotStore::InitDefaultStorage();
+  const std::string folder =
+      vmf::FileStorage::GetFolderPath(4).ToUtf8() + "/" + vmf::SaveSlotStore::FileName(0, 1).ToUtf8();
+  std::filesystem::create_directories(folder);
+  App().Settings->Ints[6] = 30507;
+  title->SetSoftKeyMode(2);
+  MainScene::SelectedSlot = 0;
+  title->RowSelection = 1;
+  title->Popup = rt::New<PopupWindow>(PopupWindow::KindChoice, 136, 144);
+  title->Popup->Result = 2;
+  EXPECT_FALSE(Step());
+  ScreenManager::Instance()->ProcessPending();
+  EXPECT_EQ(App().Settings->Ints[6], 30507);
+  EXPECT_EQ(title->DateCode(0, 1), 30507);
+  auto top = ScreenManager::Instance()->GetTop().As<PopupWindow>();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->Message, Text(texts::TitleDeleteFailed));
+  // The settings were written again with the old date code.
+  const rt::ByteArray settings = vmf::SaveSlotStore::Load(0, 0);
+  App().Settings->Ints[6] = -1;
+  App().Settings->Load(settings);
+  EXPECT_EQ(App().Settings->Ints[6], 30507);
+  vmf::SaveSlotStore::ResetStatics();
+  vmf::SaveSlotStore::DefaultStorageKind = 2;
+  vmf::SaveSlotStore::InitDefaultStorage();
+  engine::Application::Facts().persistentDataPath = persistent;
+  std::filesystem::remove_all(root);
+}
+
+// StartNamedGame has no caller: the name entry opens over the map scene and its answer names a
+// new game record; a cancelled entry keeps the old name; without a device screen the failure is
+// shown and no game is left.
+TEST_F(Title, TheNamedStartAsksForANameOverTheMap) {
+  auto core = rt::New<vmf::AppCore>();
+  vmf::AppCore::SetInstance(core);
+  core->Awake();
+  const bool inApp = vmf::Config::InAppTextEntry, offDevice = vmf::Config::OffDevice;
+  vmf::Config::OffDevice = false;
+  vmf::Config::InAppTextEntry = false;
+  auto& panel = native::desktop::TextPanel::Instance();
+  panel.ResetForTests();
+  title->DefaultName = rt::String("Harbour");
+  EXPECT_TRUE(title->StartNamedGame());
+  ScreenManager::Instance()->ProcessPending();
+  EXPECT_EQ(ScreenManager::Instance()->GetTop().Get(), static_cast<vmf::Scene*>(App().MapScreen.Get()));
+  ASSERT_TRUE(panel.Visible());
+  EXPECT_EQ(panel.FieldText(), u"Harbour");
+  EXPECT_EQ(title->SoftKeyMode, 0);
+  panel.Back();
+  vmf::TextInputDialog::Poll();
+  EXPECT_EQ(title->DefaultName, rt::String("Harbour"));
+  EXPECT_TRUE(title->StartNamedGame());
+  EXPECT_NE(panel.Confirm(u"East Harbour Bay"), 0);  // past the fourteen characters
+  EXPECT_EQ(panel.Confirm(u"East Bay"), 0);
+  vmf::TextInputDialog::Poll();
+  ASSERT_TRUE(App().Game);
+  EXPECT_TRUE(title->DefaultName.StartsWith(rt::String("East Bay")));
+  EXPECT_EQ(App().Game->Strings[0], title->DefaultName);
+  panel.ResetForTests();
+  vmf::EntryForm::SetCurrent(nullptr);
+
+  ScreenManager::ResetInstance();
+  ScreenManager::Instance()->Push(title);
+  title->Device = nullptr;
+  EXPECT_TRUE(title->StartNamedGame());
+  ScreenManager::Instance()->ProcessPending();
+  EXPECT_FALSE(App().Game);
+  auto top = ScreenManager::Instance()->GetTop().As<PopupWindow>();
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->Message, Text(texts::TitleNameFailed));
+  vmf::Config::InAppTextEntry = inApp;
+  vmf::Config::OffDevice = offDevice;
+  vmf::AppCore::SetInstance(nullptr);
 }
 
 TEST_F(Title, ADamagedSaveShowsTheLoadFailureAndTheTitleStays) {

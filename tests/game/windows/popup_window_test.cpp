@@ -1,6 +1,15 @@
 // The window factories, the kinds' keys, the setting groups and the mini-map's camera.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/screen.h"
+#include "framework/draw/draw_context.h"
+#include "framework/app/config.h"
+#include "game/app/touch_button_layer.h"
+#include "game/painters/in_game_menu_painter.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
 #include "tests/game/windows/window_fixture.h"
@@ -13,6 +22,90 @@ using Key = vmf::DeviceScreen;
 using game_test::WindowRun;
 
 class Windows : public WindowRun {};
+
+// Paint's placement: the first translation a paint makes, on a host of the given size, over the
+// title (a plain scene) or over the map scene.
+class Placement : public WindowRun {
+ protected:
+  void SetUp() override {
+    WindowRun::SetUp();
+    g = rt::New<vmf::DrawContext>(240, 280);
+    g->Recorder = [this](const std::string& line) {
+      if (line.rfind("Translate ", 0) == 0) moves.push_back(line);
+    };
+  }
+  void TearDown() override {
+    g->Recorder = nullptr;
+    InGameMenuPainter::OnPainter = nullptr;
+    engine::Screen::SetOrientation(orientation);
+    vmf::Config::OffDevice = offDevice;
+    TouchButtonLayer::Instance()->SetSize(layerW, layerH);
+    WindowRun::TearDown();
+  }
+  std::string FirstMove(int32_t kind, bool overMap, int32_t w, int32_t h) {
+    ScreenManager::ResetInstance();
+    ScreenManager* stack = ScreenManager::Instance();
+    stack->Push(overMap ? rt::Ref<vmf::Scene>(App().MapScreen) : rt::Ref<vmf::Scene>(rt::New<PopupWindow>(11)));
+    auto window = rt::New<PopupWindow>(kind, 5, 7);
+    stack->Push(window);
+    window->Start();
+    auto layer = TouchButtonLayer::Instance();
+    layer->SetSize(w, h);
+    window->ButtonLayer = layer;
+    moves.clear();
+    window->Paint(g);
+    EXPECT_EQ(g->GetTranslateX(), 0);
+    EXPECT_EQ(g->GetTranslateY(), 0);
+    return moves.empty() ? std::string() : moves.front();
+  }
+  rt::Ref<vmf::DrawContext> g;
+  std::vector<std::string> moves;
+  const bool offDevice = vmf::Config::OffDevice;
+  const engine::ScreenOrientation orientation = engine::Screen::Orientation();
+  const int32_t layerW = TouchButtonLayer::Instance()->Width;
+  const int32_t layerH = TouchButtonLayer::Instance()->Height;
+};
+
+TEST_F(Placement, OverTheMapThirteenLowerLargerHostsCentreButNotAModalWindowOverTheMap) {
+  struct Case {
+    const char* name;
+    int32_t kind;
+    bool overMap;
+    int32_t w, h;
+    const char* move;
+  };
+  const Case cases[] = {
+      {"over the title at the content size", PopupWindow::KindMessage, false, 240, 252, "Translate 5 7"},
+      {"over the map", PopupWindow::KindMessage, true, 240, 252, "Translate 5 20"},
+      {"a larger host centres", PopupWindow::KindMessage, false, 480, 560, "Translate 125 161"},
+      {"a larger host over the map", PopupWindow::KindMessage, true, 480, 560, "Translate 125 174"},
+      {"a modal window over the map keeps its place", PopupWindow::KindButtonsTwo, true, 480, 560, "Translate 5 20"},
+      {"a modal window over the title centres", PopupWindow::KindButtonsTwo, false, 480, 560, "Translate 125 161"},
+      {"a host only taller than 240 centres", PopupWindow::KindMessage, false, 240, 300, "Translate 5 31"},
+      {"an odd surplus truncates", PopupWindow::KindMessage, false, 241, 253, "Translate 5 7"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstMove(c.kind, c.overMap, c.w, c.h), c.move) << c.name;
+  // The landscape step is for rows that move 3 over the map; every row of the table moves 13.
+  vmf::Config::OffDevice = false;
+  engine::Screen::SetOrientation(engine::ScreenOrientation::LandscapeLeft);
+  ASSERT_TRUE(vmf::AppCore::IsLandscape());
+  EXPECT_EQ(FirstMove(PopupWindow::KindMessage, true, 240, 252), "Translate 5 20");
+}
+
+TEST_F(Placement, APainterThatThrowsLeavesTheOriginWhereItWas) {
+  InGameMenuPainter::OnPainter = [](const char*) { throw std::runtime_error("painter"); };
+  G::MenuState = 6;
+  ScreenManager* stack = ScreenManager::Instance();
+  auto window = rt::New<PopupWindow>(PopupWindow::KindMenu);
+  stack->Push(window);
+  window->Start();
+  window->SuppressDraw = false;
+  EXPECT_THROW(window->Paint(g), std::runtime_error);
+  EXPECT_EQ(g->GetTranslateX(), 0);
+  EXPECT_EQ(g->GetTranslateY(), 0);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back(), "Translate 0 0");
+}
 
 TEST_F(Windows, FactoriesSplitTheOptionsAndPushNothing) {
   const int32_t scenes = ScreenManager::Instance()->get_Count();
@@ -132,6 +225,63 @@ TEST_F(Windows, TheChoiceBoxAnswersContinueOrAsksFirst) {
   Step(first, Key::kKeySelect);
   EXPECT_EQ(first->Result, 0);
   EXPECT_TRUE(Finished(first));
+}
+
+TEST_F(Windows, TheChoiceBoxDeletesOnlyAfterAYesAndItsBackKeyCancels) {
+  G::ListCursor = 2;
+  auto w = Open(rt::New<PopupWindow>(PopupWindow::KindChoice, 136, 144));
+  Step(w, Key::kKeySelect);
+  EXPECT_EQ(w->Result, 2);  // set before the question is asked
+  ASSERT_TRUE(w->Child);
+  EXPECT_EQ(w->Child->Message, Text(texts::WindowChoiceQuestionB));
+  w->Child->Result = 1;  // "no": back to the choice, the window open
+  Step(w);
+  EXPECT_FALSE(w->Child);
+  EXPECT_FALSE(Finished(w));
+  Step(w, Key::kKeyDown);
+  EXPECT_EQ(G::ListCursor, 0);
+  Step(w, Key::kKeyUp);
+  Step(w, Key::kKeySelect);
+  ASSERT_TRUE(w->Child);
+  w->Child->Result = 0;
+  Step(w);
+  EXPECT_TRUE(Finished(w));
+  EXPECT_EQ(w->Result, 2);
+  auto back = Open(rt::New<PopupWindow>(PopupWindow::KindChoice, 136, 144));
+  Step(back, Key::kKeyRightSoft);
+  EXPECT_EQ(back->Result, -1);
+  EXPECT_TRUE(Finished(back));
+}
+
+TEST_F(Windows, TheReaderPagesBothWaysAndOnlyItsBackKeyClosesIt) {
+  struct Case {
+    const char* name;
+    int32_t count, start, keys, index;
+  };
+  const Case cases[] = {
+      {"select turns the page", 3, 0, Key::kKeySelect, 1},
+      {"right from the last wraps", 3, 2, Key::kKeyRight, 0},
+      {"left from the first wraps", 3, 0, Key::kKeyLeft, 2},
+      {"select and left in one update cancel out", 3, 1, Key::kKeySelect | Key::kKeyLeft, 1},
+      {"an emptied list steps unreduced and shows nothing", 0, 0, Key::kKeyRight, 1},
+  };
+  for (const Case& c : cases) {
+    App().TextList = rt::Array<rt::String>({rt::String("one"), rt::String("two"), rt::String("three")});
+    auto w = Open(rt::New<PopupWindow>(PopupWindow::KindReader));
+    ASSERT_TRUE(w->Text) << c.name;
+    w->ListIndex = c.start;
+    if (c.count == 0) App().TextList = rt::Array<rt::String>(0);
+    Step(w, c.keys);
+    EXPECT_EQ(w->ListIndex, c.index) << c.name;
+    if (c.index != c.start && c.count > 0) EXPECT_EQ(w->Text->GetText(), App().TextList[c.index]) << c.name;
+    EXPECT_FALSE(Finished(w)) << c.name;
+  }
+  App().TextList = rt::Array<rt::String>({rt::String("one")});
+  auto w = Open(rt::New<PopupWindow>(PopupWindow::KindReader));
+  screen->SetSoftKeys(rt::String::Empty(), AppManager::Texts[3], nullptr, nullptr);
+  screen->CommitSoftKeys();
+  Step(w, Key::kKeyRightSoft);
+  EXPECT_TRUE(Finished(w));
 }
 
 TEST_F(Windows, TheSystemButtonsOpenTheSoundWindowAndCloseTheModalChain) {
