@@ -1,6 +1,8 @@
 // The import of the previous generation's saves from user-defaults entries in a test folder.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,8 @@
 #include "game/app/app_manager.h"
 #include "game/app/legacy_import.h"
 #include "game/state/game_main.h"
+#include "game/state/master_data.h"
+#include "game/state/state_data.h"
 #include "native/desktop/desktop_plugin.h"
 #include "tests/game/app/legacy_writer.h"
 #include "tests/game/support/master_record.h"
@@ -21,6 +25,38 @@ namespace {
 
 using G = game::GameMain;
 namespace lw = legacy_writer;
+
+// A payload described with the counts the reader will take from the state: a save of the
+// previous generation has the master tables' own counts.
+lw::Game DescribedFromState() {
+  lw::Game g;
+  g.tableICount = G::TableICount;
+  g.tableJCount = G::TableJCount;
+  g.roleCount = G::RoleCount;
+  g.tableCCount = G::TableCCount;
+  g.buildingKindCount = G::BuildingKindCount;
+  g.characterCount = G::CharacterCount;
+  g.characterParams = G::CharacterBaseParams[0].Length();
+  g.actorRow30 = G::ActorsField30[0].Length();
+  g.actorRow36 = G::ActorsField36[0].Length();
+  int32_t cells = 0;
+  for (int32_t a = 0; a < G::ValueGrid.Length(); ++a)
+    for (int32_t b = 0; b < G::ValueGrid[a].Length(); ++b) cells += G::ValueGrid[a][b].Length();
+  g.valueGridCells = cells;
+  for (int32_t i = 1; i < G::CharacterCount; ++i) g.characterNames.push_back("Name" + std::to_string(i));
+  return g;
+}
+
+void PutEntry(const std::filesystem::path& folder, const std::string& key, const std::vector<uint8_t>& bytes) {
+  std::ofstream(folder / native::desktop::UserDefaultsFileName(key), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void PutSlotEntries(const std::filesystem::path& folder, int32_t slot, const std::vector<uint8_t>& payload) {
+  PutEntry(folder, std::string(game::legacy::kSlotHeaderKey) + std::to_string(slot),
+           lw::Header(static_cast<int32_t>(payload.size())));
+  PutEntry(folder, std::string(game::legacy::kSlotDataKey) + std::to_string(slot), payload);
+}
 
 class LegacyImport : public MasteredRecord {
  protected:
@@ -34,35 +70,9 @@ class LegacyImport : public MasteredRecord {
     game::AppManager::LegacyImported = false;
     MasteredRecord::TearDown();
   }
-  void Put(const std::string& key, const std::vector<uint8_t>& bytes) {
-    std::ofstream(folder.path() / native::desktop::UserDefaultsFileName(key), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  void PutSlot(int32_t slot, const std::vector<uint8_t>& payload) {
-    Put(std::string(game::legacy::kSlotHeaderKey) + std::to_string(slot),
-        lw::Header(static_cast<int32_t>(payload.size())));
-    Put(std::string(game::legacy::kSlotDataKey) + std::to_string(slot), payload);
-  }
-  // A payload described with the counts the reader will take from the state.
-  lw::Game Described() {
-    lw::Game g;
-    // A save of the previous generation has the master tables' own counts.
-    g.tableICount = G::TableICount;
-    g.tableJCount = G::TableJCount;
-    g.roleCount = G::RoleCount;
-    g.tableCCount = G::TableCCount;
-    g.buildingKindCount = G::BuildingKindCount;
-    g.characterCount = G::CharacterCount;
-    g.characterParams = G::CharacterBaseParams[0].Length();
-    g.actorRow30 = G::ActorsField30[0].Length();
-    g.actorRow36 = G::ActorsField36[0].Length();
-    int32_t cells = 0;
-    for (int32_t a = 0; a < G::ValueGrid.Length(); ++a)
-      for (int32_t b = 0; b < G::ValueGrid[a].Length(); ++b) cells += G::ValueGrid[a][b].Length();
-    g.valueGridCells = cells;
-    for (int32_t i = 1; i < G::CharacterCount; ++i) g.characterNames.push_back("Name" + std::to_string(i));
-    return g;
-  }
+  void Put(const std::string& key, const std::vector<uint8_t>& bytes) { PutEntry(folder.path(), key, bytes); }
+  void PutSlot(int32_t slot, const std::vector<uint8_t>& payload) { PutSlotEntries(folder.path(), slot, payload); }
+  static lw::Game Described() { return DescribedFromState(); }
   void Import(bool force = false) { App().ImportLegacySave(force); }
   static rt::Ref<vmf::RecordTable> SavedFile(int32_t index) {
     const auto store = vmf::SaveSlotStore::Open(0);
@@ -301,6 +311,93 @@ TEST_F(LegacyImport, ACorruptSavedGameKeepsTheFilesAlreadySaved) {
   Put(std::string(game::legacy::kSlotHeaderKey) + "1", lw::Header(1 << 20));
   Import(true);
   EXPECT_EQ(SavedFile(1)->Strings[0].ToUtf8(), "Current game");
+}
+
+// The entries of a player of the previous generation over the game's own master data and map 0:
+// the system data with two used positions and their saved games, whose map is map 0's with its
+// building tiles cleared (the payloads hold no buildings). With VMF_LEGACY_ENTRIES_DIR set they
+// are written there, for the program's run over them.
+class LegacyGameEntries : public FreshRecord {
+ protected:
+  void SetUp() override {
+    FreshRecord::SetUp();
+    game::InstallMasterData(nullptr);
+    game::InstallStateData(game::GameStateData());
+    Reset();
+    game::AppManager::LegacyImported = false;
+  }
+  void TearDown() override {
+    native::desktop::SetUserDefaultsFolder("");
+    game::AppManager::LegacyImported = false;
+    InstallFixtureTables();
+    FreshRecord::TearDown();
+  }
+  vmf_test::TempFolder temp{"legacy_game"};
+};
+
+TEST_F(LegacyGameEntries, ImportOverTheGamesOwnData) {
+  Reset();
+  G::InitMasterData();
+  G::GameRunning = 1;
+  G::LoadMap(0);
+  const int32_t rows = G::MapRows, cols = G::MapCols;
+  std::vector<std::array<int32_t, 3>> cells;
+  for (int32_t r = 0; r <= rows; ++r)
+    for (int32_t c = 0; c <= cols; ++c) {
+      const bool building = G::TileGrid[r][c] == 3;
+      cells.push_back({building ? 0 : G::TileGrid[r][c], G::HeightGrid[r][c], building ? 1 : G::ObjectGrid[r][c]});
+    }
+  // The state the boot imports into: a fresh record with the master data registered.
+  Reset();
+  G::InitMasterData();
+  lw::Game game = DescribedFromState();
+  game.buildingInUse.clear();
+  game.spriteInUse.clear();
+  game.actorHighWater = 0;
+  game.mapRows = rows;
+  game.mapCols = cols;
+  game.cells = cells;
+  lw::System system;
+  system.later = true;
+  system.padding = 6;
+  system.tableCCount = G::TableCCount;
+  system.buildingKindCount = G::BuildingKindCount;
+  system.volumes[0] = system.volumes[1] = 2;
+  struct Save {
+    int32_t slot;
+    const char* name;
+    int32_t weeks, money;
+  };
+  const char* dir = std::getenv("VMF_LEGACY_ENTRIES_DIR");
+  const std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : temp.path();
+  std::filesystem::create_directories(folder);
+  for (const Save save : {Save{1, "Aoi", 100, 4321}, Save{3, "Ren", 30, 12000}}) {
+    system.slots[save.slot] = {save.name, save.weeks, save.money, 1};
+    game.name = save.name;
+    game.week = save.weeks;
+    game.money = save.money;
+    PutSlotEntries(folder, save.slot, lw::Payload(game));
+  }
+  PutEntry(folder, game::legacy::kSystemKey, lw::SystemData(system));
+
+  native::desktop::SetUserDefaultsFolder(folder.string());
+  App().ImportLegacySave(false);
+  EXPECT_TRUE(game::AppManager::LegacyImported);
+  EXPECT_EQ(App().Settings->Strings[2].ToUtf8(), "Aoi");
+  EXPECT_EQ(App().Settings->Strings[3].ToUtf8(), "Ren");
+  const auto store = vmf::SaveSlotStore::Open(0);
+  const rt::ByteArray bytes = store->LoadIndex(game::legacy::kFileIndex[3]);
+  store->Close();
+  ASSERT_FALSE(bytes.IsNull());
+  const rt::Ref<vmf::RecordTable> record = game::AppManager::NewGameFromTemplate();
+  record->Load(bytes);
+  EXPECT_EQ(record->Strings[0].ToUtf8(), "Ren");
+  EXPECT_EQ(record->Longs[0], 12000);
+  // The saved game loads back with map 0's size.
+  G::MapRows = 0;
+  G::ReadGameData(rt::New<vmf::ByteArrayInput>(record->Blobs[0]));
+  EXPECT_EQ(G::MapRows, rows);
+  EXPECT_EQ(G::Money, 12000);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // values of a small description (everything not described is zero).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ struct Game {
   int32_t actorRow30 = 5, actorRow36 = 16, actorWaypoints = 1;
   int32_t pathRow17 = 64;
   int32_t mapRows = 2, mapCols = 3;
+  // Tile, height and object of each cell, row by row over both bounds; empty: a pattern of
+  // tile r * 10 + c, height 1, object 100 + r * 10 + c.
+  std::vector<std::array<int32_t, 3>> cells;
   int32_t valueGridCells = 60;
   std::vector<std::string> characterNames;  // rows 1 .. count - 1 (version 105 on)
   size_t cutAt = 0;                         // end the payload here (0: whole)
@@ -319,9 +323,12 @@ inline std::vector<uint8_t> Payload(const Game& g) {
   b.BE32(g.mapCols);
   for (int r = 0; r <= g.mapRows; ++r)
     for (int c = 0; c <= g.mapCols; ++c) {
-      b.U8(r * 10 + c);
-      b.U8(1);
-      b.BE16(100 + r * 10 + c);
+      const size_t i = static_cast<size_t>(r * (g.mapCols + 1) + c);
+      const std::array<int32_t, 3> cell =
+          i < g.cells.size() ? g.cells[i] : std::array<int32_t, 3>{r * 10 + c, 1, 100 + r * 10 + c};
+      b.U8(cell[0]);
+      b.U8(cell[1]);
+      b.BE16(cell[2]);
     }
   for (int i = 0; i < 15 * 2; ++i) b.BE32(0);  // 51
   b.BE32(0);

@@ -3,6 +3,7 @@
 
 #include "game/state/master_data.h"
 #include "game/sim/event_rules.h"
+#include "game/state/state_text.h"
 #include "tests/game/windows/menu_c_fixture.h"
 
 namespace game_test {
@@ -253,6 +254,59 @@ TEST_F(Debug, CharacterPlacementWithoutTheBuildingChangesNothing) {
   EXPECT_EQ(G::MenuState, 97);
   EXPECT_EQ(G::CharacterTableField01, 0);
   EXPECT_TRUE(Queued().empty());
+}
+
+// The chosen character's manor replaces the cottage (kind 28) on its tile, with its sprite tag;
+// the walker is announced and the menu closes. A character already placed (state 3) passes the
+// check but nothing is replaced.
+TEST_F(Debug, CharacterPlacementReplacesTheCottage) {
+  game::InstallMasterData(&game::FixtureDistrictMasterData());  // it has both kinds
+  Fresh();
+  const int32_t cottage = G::PlaceBuilding(28, 4, 5, 0, 0, 7);
+  ASSERT_GE(cottage, 0);
+  const int32_t character = 1;
+  ASSERT_LT(character, G::CharacterCount);
+  auto choose = [&] {
+    G::MenuState = 97;
+    G::MenuEntryCount = 2;
+    G::MenuEntries[0] = character;
+    G::ListTop = 0;
+    Frame(S);
+  };
+  G::CharacterState[character] = 3;
+  choose();
+  EXPECT_EQ(G::MenuState, 97);
+  EXPECT_EQ(G::BuildingKindId[G::BuildingKind[cottage]], 28);
+  EXPECT_EQ(G::CharacterTableField01, G::CharacterId[character]);
+  EXPECT_TRUE(Queued().empty());
+
+  G::CharacterState[character] = 0;
+  G::CharacterTableField01 = 0;
+  choose();
+  EXPECT_EQ(G::MenuState, 0);
+  EXPECT_EQ(G::CharacterTableField01, 0);
+  const int32_t manor = G::FreeBuildingSlot;
+  ASSERT_GE(manor, 0);
+  EXPECT_EQ(G::BuildingInUse[manor], 1);
+  EXPECT_EQ(G::BuildingKindId[G::BuildingKind[manor]], 39);
+  EXPECT_EQ(G::BuildingRow[manor], 4);
+  EXPECT_EQ(G::BuildingCol[manor], 5);
+  EXPECT_EQ(G::MapSpritesField01[G::BuildingsField04[manor]], 7);
+  int32_t cottages = 0;
+  for (int32_t s = 0; s < G::BuildingSlots; ++s)
+    if (G::BuildingInUse[s] != 0 && G::BuildingKindId[G::BuildingKind[s]] == 28) ++cottages;
+  EXPECT_EQ(cottages, 0);
+  EXPECT_EQ(G::FreeActorSlot, G::BuildingsField07[manor]);
+  EXPECT_EQ(G::EventsField03, 4);
+  EXPECT_EQ(G::EventsField02 % 6, 0);
+  EXPECT_EQ(G::MessageValue, G::FreeActorSlot);
+  EXPECT_EQ(G::MessageText.ToUtf8(), (game::Text(game::texts::MenuCDebugPlaced) +
+                                      G::FormatMoney(game::Text(game::texts::MoneyUnit), G::EventsField02))
+                                         .ToUtf8());
+  const std::vector<std::array<int32_t, 3>> queued = Queued();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0][0], 2);
+  EXPECT_EQ(queued[0][1], G::FreeActorSlot);
 }
 
 TEST_F(Debug, SpriteViewerRowsAndStepMode) {
