@@ -7,8 +7,9 @@
 // mouse button 0, the mouse position and the pointer GUI events.
 //
 // The wheel becomes a two-finger pinch while no finger is down: fingers 0 and 1 go down 500 pixels
-// apart, each wheel step moves finger 1 by 200 pixels (never left of finger 0; a host may set a
-// smaller spread), and both lift half a second after the last step. Each step is also a GUI scroll event at the pointer.
+// apart and stand still together for a frame; each wheel step then moves finger 1 by 200 pixels
+// (never left of finger 0; a host may set a smaller spread) while finger 0 moves in place, and both
+// lift half a second after the last step. Each step is also a GUI scroll event at the pointer.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,7 @@ class InputFeed {
     float steps = 0.0f;  // wheel
   };
   void EndPinch();
+  void PinchStep(float steps);
 
   std::deque<Pending> queue_;
   std::vector<int32_t> fingersQueuedDown_;  // fingers down once the queue is applied
@@ -63,6 +65,8 @@ class InputFeed {
   int64_t lastWheel_ = 0;
   float pinchStart_ = 500.0f;
   float pinchStep_ = 200.0f;
+  int32_t pinchSettle_ = 0;     // frames until the steps of a new pinch move finger 1
+  float pinchPending_ = 0.0f;  // steps taken while it settles
 };
 
 }  // namespace engine
