@@ -12,6 +12,7 @@
 // lift half a second after the last step. Each step is also a GUI scroll event at the pointer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -34,6 +35,12 @@ class InputFeed {
   // The pinch's start distance and step (500 and 200 as a desktop window has them). A host whose
   // screen is narrower than the pinch sets them smaller in the same ratio so finger 1 lands on it.
   void SetPinchSpread(float start, float step) { pinchStart_ = start, pinchStep_ = step; }
+  // The hosts' spread for a screen of the width: a quarter of it (at most 500 pixels), each step
+  // two thirds of that, so a step is a sixth of a phone-shaped screen's width.
+  void SetPinchSpreadForWidth(int32_t width) {
+    const float start = std::min(500.0f, static_cast<float>(width) / 4.0f);
+    SetPinchSpread(start, start * 2.0f / 3.0f);
+  }
   void Key(int32_t keyCode, bool down, bool repeat = false);
   void Character(char16_t c);
 

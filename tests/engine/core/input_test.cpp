@@ -130,6 +130,17 @@ TEST_F(InputFeedTest, WheelBecomesAPinchThatEndsHalfASecondAfterTheLastStep) {
   EXPECT_EQ(Input::TouchCount(), 1);
 }
 
+TEST_F(InputFeedTest, TheHostsSpreadIsAQuarterOfTheWidthWithStepsOfTwoThirdsOfIt) {
+  feed.SetPinchSpreadForWidth(480);
+  feed.Wheel(1, 240, 40, 1000);
+  Frame(1000);
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{360, 60}));
+  Frame(1016);
+  Frame(1050);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{440, 60}));
+}
+
 TEST_F(InputFeedTest, ANarrowerPinchSpreadKeepsTheSecondFingerOnAPhoneSizedScreen) {
   feed.SetPinchSpread(120, 48);
   feed.Wheel(2, 240, 40, 1000);
