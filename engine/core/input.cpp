@@ -161,14 +161,27 @@ void InputFeed::Wheel(float steps, float x, float y, int64_t nowMillis) {
     pinch1_ = {x + pinchStart_, y};
     queue_.push_back({Kind::Down, 0, pinch0_.x, pinch0_.y});
     queue_.push_back({Kind::Down, 1, pinch1_.x, pinch1_.y});
+    pinchSettle_ = 3;
+    pinchPending_ = 0.0f;
   }
-  pinch1_.x = std::max(pinch1_.x + steps * pinchStep_, pinch0_.x);
-  queue_.push_back({Kind::Move, 1, pinch1_.x, pinch1_.y});
+  if (pinchSettle_ > 0)
+    pinchPending_ += steps;
+  else
+    PinchStep(steps);
   lastWheel_ = nowMillis;
+}
+
+// Both fingers move in every step (finger 0 in place): a touch reader sees the pair only in a
+// frame in which finger 0 moves too.
+void InputFeed::PinchStep(float steps) {
+  pinch1_.x = std::max(pinch1_.x + steps * pinchStep_, pinch0_.x);
+  queue_.push_back({Kind::Move, 0, pinch0_.x, pinch0_.y});
+  queue_.push_back({Kind::Move, 1, pinch1_.x, pinch1_.y});
 }
 
 void InputFeed::EndPinch() {
   pinch_ = false;
+  pinchSettle_ = 0;
   queue_.push_back({Kind::Up, 0, pinch0_.x, pinch0_.y});
   queue_.push_back({Kind::Up, 1, pinch1_.x, pinch1_.y});
 }
@@ -177,6 +190,8 @@ void InputFeed::Reset() {
   queue_.clear();
   fingersQueuedDown_.clear();
   pinch_ = false;
+  pinchSettle_ = 0;
+  pinchPending_ = 0.0f;
   State& s = S();
   s.touches.clear();
   for (int i = 0; i < 3; ++i) s.mouseHeld[i] = s.mouseDown[i] = s.mouseUp[i] = false;
@@ -205,6 +220,18 @@ std::vector<Event> InputFeed::BeginFrame(int64_t nowMillis, int32_t screenHeight
   for (int i = 0; i < 3; ++i) s.mouseDown[i] = s.mouseUp[i] = false;
   s.scroll = {};
   if (pinch_ && nowMillis - lastWheel_ > 499) EndPinch();
+  // A new pinch: the fingers go down in one frame, stand still together in the next (where a
+  // reader takes the pinch's start) and take the steps so far in the third.
+  if (pinch_ && pinchSettle_ > 0) {
+    --pinchSettle_;
+    if (pinchSettle_ == 2) {
+      queue_.push_back({Kind::Move, 0, pinch0_.x, pinch0_.y});
+      queue_.push_back({Kind::Move, 1, pinch1_.x, pinch1_.y});
+    } else if (pinchSettle_ == 0 && pinchPending_ != 0.0f) {
+      PinchStep(pinchPending_);
+      pinchPending_ = 0.0f;
+    }
+  }
 
   auto modifiers = [&s](Event& e) {
     e.shift = s.held[KeyCode::LeftShift] || s.held[KeyCode::RightShift];

@@ -7,10 +7,12 @@
 // mouse button 0, the mouse position and the pointer GUI events.
 //
 // The wheel becomes a two-finger pinch while no finger is down: fingers 0 and 1 go down 500 pixels
-// apart, each wheel step moves finger 1 by 200 pixels (never left of finger 0; a host may set a
-// smaller spread), and both lift half a second after the last step. Each step is also a GUI scroll event at the pointer.
+// apart and stand still together for a frame; each wheel step then moves finger 1 by 200 pixels
+// (never left of finger 0; a host may set a smaller spread) while finger 0 moves in place, and both
+// lift half a second after the last step. Each step is also a GUI scroll event at the pointer.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -33,6 +35,12 @@ class InputFeed {
   // The pinch's start distance and step (500 and 200 as a desktop window has them). A host whose
   // screen is narrower than the pinch sets them smaller in the same ratio so finger 1 lands on it.
   void SetPinchSpread(float start, float step) { pinchStart_ = start, pinchStep_ = step; }
+  // The hosts' spread for a screen of the width: a quarter of it (at most 500 pixels), each step
+  // two thirds of that, so a step is a sixth of a phone-shaped screen's width.
+  void SetPinchSpreadForWidth(int32_t width) {
+    const float start = std::min(500.0f, static_cast<float>(width) / 4.0f);
+    SetPinchSpread(start, start * 2.0f / 3.0f);
+  }
   void Key(int32_t keyCode, bool down, bool repeat = false);
   void Character(char16_t c);
 
@@ -55,6 +63,7 @@ class InputFeed {
     float steps = 0.0f;  // wheel
   };
   void EndPinch();
+  void PinchStep(float steps);
 
   std::deque<Pending> queue_;
   std::vector<int32_t> fingersQueuedDown_;  // fingers down once the queue is applied
@@ -63,6 +72,8 @@ class InputFeed {
   int64_t lastWheel_ = 0;
   float pinchStart_ = 500.0f;
   float pinchStep_ = 200.0f;
+  int32_t pinchSettle_ = 0;     // frames until the steps of a new pinch move finger 1
+  float pinchPending_ = 0.0f;  // steps taken while it settles
 };
 
 }  // namespace engine

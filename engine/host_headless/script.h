@@ -13,7 +13,7 @@
 //   N up F X Y [px]
 //   N cancel F
 //   N wheel STEPS X Y [px]    mouse wheel at X, Y; its pinch spreads a quarter of the screen's width
-//                             (at most 500 pixels), each step two fifths of that
+//                             (at most 500 pixels), each step two thirds of that
 //   N button B down|up        mouse button 1 (right) or 2 (middle)
 //   N key down|up|press CODE  engine key code; press is down at N and up at N+1
 //   N char TEXT               types the characters of TEXT

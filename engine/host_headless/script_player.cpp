@@ -50,9 +50,8 @@ void ScriptPlayer::BeforeFrame(int32_t tick, int64_t nowMillis, InputFeed& feed,
       float x = Num(a[1]), y = Num(a[2]);
       map(c, x, y);
       // Headless screens are phone-sized: the desktop's 500-pixel pinch would put finger 1 past the
-      // right edge, so the spread is a quarter of the width, the steps in the desktop's ratio.
-      const float start = std::min(500.0f, static_cast<float>(Screen::Width()) / 4.0f);
-      feed.SetPinchSpread(start, start * 0.4f);
+      // right edge.
+      feed.SetPinchSpreadForWidth(Screen::Width());
       feed.Wheel(Num(a[0]), x, y, nowMillis);
     } else if (v == "button") {
       feed.MouseButton(Int(a[0]), a[1] == "down");

@@ -404,6 +404,8 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
               SDL_GetMouseState(&mx, &my);
               float x = 0, y = 0;
               win.ToScreen(static_cast<float>(mx), static_cast<float>(my), x, y);
+              // A notch a sixth of the window's width, as a scripted wheel has it.
+              feed.SetPinchSpreadForWidth(Screen::Width());
               feed.Wheel(static_cast<float>(e.wheel.y), x, y, rt::Clock::NowMillis());
               break;
             }

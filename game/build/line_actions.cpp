@@ -1,8 +1,7 @@
 // Road lines and the clearing tool: the first tap fixes the line's start, the second works on
 // the tiles from there to the end cell the overlay keeps; a single clearing tap demolishes a
 // building, drains water or resets a tile.
-#include <vector>
-
+#include "game/build/map_cells.h"
 #include "game/build/value_balloons.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -11,26 +10,7 @@ namespace game {
 namespace {
 
 using G = GameMain;
-using Tiles = std::vector<std::pair<int32_t, int32_t>>;
-
-// The line's tiles in the direction the camera's quadrant around the start tile chooses; an end
-// behind the start gives none.
-Tiles LineTiles() {
-  const int32_t r0 = G::LineStartRow, c0 = G::LineStartCol;
-  const int32_t sx = (r0 - c0) * 30 + 30, sy = (r0 + c0) * 15 + 15;
-  const int32_t cx = G::CameraCentreX, cy = G::CameraCentreY;
-  Tiles tiles;
-  if (sx <= cx && sy >= cy) {
-    for (int32_t i = 0; i <= c0 - G::LineEndCol; ++i) tiles.emplace_back(r0, c0 - i);
-  } else if (sx <= cx && sy < cy) {
-    for (int32_t i = 0; i <= G::LineEndRow - r0; ++i) tiles.emplace_back(r0 + i, c0);
-  } else if (sx > cx && sy <= cy) {
-    for (int32_t i = 0; i <= G::LineEndCol - c0; ++i) tiles.emplace_back(r0, c0 + i);
-  } else {
-    for (int32_t i = 0; i <= r0 - G::LineEndRow; ++i) tiles.emplace_back(r0 - i, c0);
-  }
-  return tiles;
-}
+using Tiles = MapTiles;
 
 // Every building within the neighbourhood of a line tile, with the values before the change.
 rt::Array<int32_t> MarkAlong(const Tiles& line) {

@@ -3,6 +3,7 @@
 // the cursor tile).
 #include "game/app/item_pool.h"
 #include "game/app/touch_button_layer.h"
+#include "game/build/map_cells.h"
 #include "game/build/value_balloons.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -18,10 +19,7 @@ int32_t CarriedRow() { return G::BuildingKindRowOfId[G::CursorMode]; }
 
 // The land price: the value of every footprint tile of the carried kind at the cursor.
 int32_t LandPrice(int32_t kindRow) {
-  int32_t cost = 0;
-  for (const auto& [dr, dc] : G::FootprintOffsets(G::BuildingKindFootprint[kindRow]))
-    cost += G::GetTileBuildingInfo(G::CursorRow + dr, G::CursorCol + dc);
-  return cost;
+  return FootprintValue(G::BuildingKindFootprint[kindRow], G::CursorRow, G::CursorCol);
 }
 
 int32_t StatusWithMoney(int32_t kindRow) {
@@ -127,7 +125,7 @@ void GameMain::RunPlacementAction(GameMain& scene) {
   } else if (CursorMode == kDigTool) {
     // Only a cell the dig changes: elsewhere the tool would play "done" for nothing and could
     // still flood the border cell.
-    if (TileGrid[CursorRow][CursorCol] == 0 && HeightGrid[CursorRow][CursorCol] % 20 == 0) {
+    if (DiggableCell(CursorRow, CursorCol)) {
       SetWaterTile(CursorRow, CursorCol, 0);
       RefreshTerrainDecor(CursorRow, CursorCol);
       PlaySound(1, 6);

@@ -1,5 +1,6 @@
 // Water cells and their shore pieces: the piece of a water cell is chosen by which of its four
 // side neighbours are water too.
+#include "game/build/map_cells.h"
 #include "game/state/game_main.h"
 
 namespace game {
@@ -18,7 +19,7 @@ void GameMain::SetWaterTile(int32_t row, int32_t col, int32_t mode) {
   if (mode == 1) {
     TileGrid[row][col] = 0;
     ObjectGrid[row][col] = 1;
-  } else if (mode == 0 && TileGrid[row][col] == 0 && HeightGrid[row][col] % 20 == 0) {
+  } else if (mode == 0 && DiggableCell(row, col)) {
     TileGrid[row][col] = 2;
     ObjectGrid[row][col] = 0;
   }

@@ -8,6 +8,7 @@
 #include "framework/draw/draw_context.h"
 #include "game/app/math_util.h"
 #include "game/app/touch_button_layer.h"
+#include "game/build/map_cells.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 
@@ -36,23 +37,6 @@ void Strip(vmf::DrawContext& g, int32_t sy, int32_t sw, int32_t sh, float x, flo
   g.DrawRegionScaled(G::FrameImages[0], 0, sy, sw, sh, x, y, w, h);
 }
 
-// The line's tiles from its start to its end cell, along the axis the camera's side picks.
-template <typename F>
-void ForLineTiles(F f) {
-  const int32_t r0 = G::LineStartRow, c0 = G::LineStartCol, r1 = G::LineEndRow, c1 = G::LineEndCol;
-  const int32_t sx = (r0 - c0) * 30 + 30, sy = (r0 + c0) * 15 + 15;
-  const int32_t x = G::CameraCentreX, y = G::CameraCentreY;
-  if (x >= sx && y <= sy) {
-    for (int32_t c = c0; c >= c1; --c) f(r0, c);
-  } else if (x >= sx && y >= sy) {
-    for (int32_t r = r0; r <= r1; ++r) f(r, c0);
-  } else if (x <= sx && y >= sy) {
-    for (int32_t c = c0; c <= c1; ++c) f(r0, c);
-  } else {
-    for (int32_t r = r0; r >= r1; --r) f(r, c0);
-  }
-}
-
 void CostColour(vmf::DrawContext& g, int64_t cost) {
   if (G::Money < cost)
     g.SetColorRgb(205, 26, 39);
@@ -67,7 +51,7 @@ void CostLine(vmf::DrawContext& g, float scale) {
   if (G::BuildingKindClass[k] == 10) {
     if (G::ViewField16 != 0) {
       int32_t n = 0;
-      ForLineTiles([&](int32_t row, int32_t col) { n += G::MatchTileRule(row, col, G::CursorMode - 120, 2); });
+      for (const auto& [row, col] : LineTiles()) n += G::MatchTileRule(row, col, G::CursorMode - 120, 2);
       Styled(g, Text(texts::CostLineLabel), 8, 224);
       const int64_t cost = static_cast<int64_t>(G::BuildingKindPrice[k]) * n;
       CostColour(g, cost);
@@ -84,9 +68,8 @@ void CostLine(vmf::DrawContext& g, float scale) {
       int64_t total = 0;
       if (G::InInnerArea(G::LineStartRow, G::LineStartCol)) {
         const int32_t band = G::ObjectGrid[G::LineStartRow][G::LineStartCol] / 20;
-        ForLineTiles([&](int32_t row, int32_t col) {
+        for (const auto& [row, col] : LineTiles())
           if (G::InInnerArea(row, col) && G::ObjectGrid[row][col] / 20 == band) total += G::TileCost(row, col);
-        });
       }
       Styled(g, Text(texts::ClearLineLabel), 8, 224);
       StyledRight(g, GameScreenBase::GetTextWith(Text(texts::CostTemplate), MoneyText(total)), costX, 224);
@@ -99,15 +82,7 @@ void CostLine(vmf::DrawContext& g, float scale) {
   }
   if (!G::InInnerArea(r, c)) return;
   // The tiles the placement charges, not the ones beside the cursor on the other side.
-  int64_t v = G::GetTileBuildingInfo(r, c);
-  switch (G::BuildingKindFootprint[k]) {
-    case 1: v += G::GetTileBuildingInfo(r - 1, c); break;
-    case 2: v += G::GetTileBuildingInfo(r, c - 1); break;
-    case 3:
-      v += G::GetTileBuildingInfo(r, c - 1) + G::GetTileBuildingInfo(r - 1, c) + G::GetTileBuildingInfo(r - 1, c - 1);
-      break;
-    default: break;
-  }
+  const int64_t v = FootprintValue(G::BuildingKindFootprint[k], r, c);
   // Row, column and value go to the template as its three arguments.
   const rt::String sep(vmf::StringUtil::kArgumentSeparator);
   Styled(g, GameScreenBase::GetTextWith(Text(texts::PlaceLabelTemplate), Num(r) + sep + Num(c) + sep + MoneyText(v)), 8,

@@ -6,6 +6,7 @@
 
 #include "framework/draw/draw_context.h"
 #include "game/app/app_manager.h"
+#include "game/build/map_cells.h"
 #include "game/render/draw_cell.h"
 #include "game/state/game_main.h"
 
@@ -23,16 +24,11 @@ constexpr int32_t kFloatSourceY[4] = {0, 0, 0, 63};
 constexpr float kPulseScale[13] = {1.00f, 1.03f, 1.06f, 1.09f, 1.12f, 1.15f, 1.18f,
                                    1.21f, 1.24f, 1.27f, 1.30f, 1.33f, 1.36f};
 
-void Origin(int32_t r, int32_t c, int32_t h, int32_t& x, int32_t& y) {
-  x = 30 * (r - c) - G::ScrollX;
-  y = 15 * (r + c) - G::ScrollY - 15 * (h / 20);
-}
-
 void Outline(vmf::DrawContext& g, int32_t r, int32_t c) {
   if (!G::InInnerArea(r, c)) return;
   const int32_t h = G::HeightGrid[r][c];
   int32_t x, y;
-  Origin(r, c, h, x, y);
+  CellOrigin(r, c, h, x, y);
   const rt::Ref<vmf::PixelImage>& im = G::OverlayImage;
   switch (h % 20) {
     case 0: return DrawSheetCell(g, im, 180, 29, 60, 29, x, y);
@@ -44,29 +40,9 @@ void Outline(vmf::DrawContext& g, int32_t r, int32_t c) {
   }
 }
 
+// The line's end cell follows the cursor; its tiles are outlined from the start.
 void Line(vmf::DrawContext& g) {
-  const int32_t ar = G::LineStartRow, ac = G::LineStartCol, cr = G::CursorRow, cc = G::CursorCol;
-  const int32_t ax = 30 * (ar - ac) + 30, ay = 15 * (ar + ac) + 15;
-  const int32_t cx = G::CameraCentreX, cy = G::CameraCentreY;
-  int32_t q;
-  if (ax <= cx)
-    q = ay >= cy ? 1 : 2;
-  else
-    q = ay <= cy ? 3 : 4;
-  char dir;
-  if (ar == cr && ac > cc) dir = 'A';
-  else if (ar < cr && ac == cc) dir = 'B';
-  else if (ar == cr && ac < cc) dir = 'C';
-  else if (ar > cr && ac == cc) dir = 'D';
-  else dir = "ABCD"[q - 1];
-  int32_t bound, dr = 0, dc = 0;
-  switch (dir) {
-    case 'A': G::LineEndRow = ar, G::LineEndCol = cc, bound = ac - cc, dc = -1; break;
-    case 'B': G::LineEndRow = cr, G::LineEndCol = ac, bound = cr - ar, dr = 1; break;
-    case 'C': G::LineEndRow = ar, G::LineEndCol = cc, bound = cc - ac, dc = 1; break;
-    default: G::LineEndRow = cr, G::LineEndCol = ac, bound = ar - cr, dr = -1; break;
-  }
-  for (int32_t i = 0; i <= bound; ++i) Outline(g, ar + dr * i, ac + dc * i);
+  for (const auto& [r, c] : LineTiles(UpdateLineEnd())) Outline(g, r, c);
 }
 
 void CursorPass(const rt::Ref<vmf::DrawContext>& gr) {
@@ -74,7 +50,7 @@ void CursorPass(const rt::Ref<vmf::DrawContext>& gr) {
   const int32_t r = G::CursorRow, c = G::CursorCol, k = G::CursorMode;
   const bool inner = G::InInnerArea(r, c);
   int32_t px, py;
-  Origin(r, c, inner ? G::HeightGrid[r][c] : 0, px, py);
+  CellOrigin(r, c, inner ? G::HeightGrid[r][c] : 0, px, py);
   const int32_t p = G::FrameCounter % 13;
   const float s = kPulseScale[p];
   const bool clearing = k == 2;
@@ -156,19 +132,13 @@ void FloatingObjects(vmf::DrawContext& g) {
 void DustPuff(vmf::DrawContext& g) {
   const int32_t f = G::RemovalPuffFrame, r0 = G::RemovalPuffRow, c0 = G::RemovalPuffCol;
   const int32_t h = G::HeightGrid[r0][c0];
-  static constexpr int32_t kCells[4][5][2] = {
-      {{0, 0}, {0, 0}},
-      {{0, 0}, {-1, 0}, {0, 0}},
-      {{0, 0}, {0, -1}, {0, 0}},
-      {{0, 0}, {-1, 0}, {0, -1}, {-1, -1}, {0, 0}},
-  };
-  static constexpr int32_t kCount[4] = {2, 3, 3, 5};
-  const int32_t shape = G::RemovalPuffFootprint >= 1 && G::RemovalPuffFootprint <= 3 ? G::RemovalPuffFootprint : 0;
   const rt::Ref<vmf::PixelImage>& im = G::ImagesField09;
-  for (int32_t i = 0; i < kCount[shape]; ++i) {
-    const int32_t dr = kCells[shape][i][0], dc = kCells[shape][i][1];
-    const int32_t x = 30 * (r0 + dr - c0 - dc) - G::ScrollX;
-    const int32_t y = 15 * (r0 + dr + c0 + dc) - G::ScrollY - 15 * (h / 20);
+  // The footprint's cells, then the origin again, in front of the others.
+  MapTiles cells = G::FootprintOffsets(G::RemovalPuffFootprint);
+  cells.emplace_back(0, 0);
+  for (const auto& [dr, dc] : cells) {
+    int32_t x, y;
+    CellOrigin(r0 + dr, c0 + dc, h, x, y);
     if (f >= 1 && f <= 3) DrawSheetCell(g, im, 0, 0, 55, 38, x + 2, y - 6);
     else if (f >= 4 && f <= 6) DrawSheetCell(g, im, 55, 0, 69, 43, x - 2, y - 8);
     else if (f >= 7 && f <= 9) DrawSheetCell(g, im, 124, 0, 88, 48, x - 13, y - 11);

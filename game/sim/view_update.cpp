@@ -33,17 +33,20 @@ int32_t TileOf(int32_t a, int32_t b, int32_t lift, int32_t c, int32_t half) {
   return rt::AddWrap(rt::AddWrap(a, b), rt::AddWrap(lift, c)) / 30 - half;
 }
 
+// The offset added before the division is taken off again as whole tiles, so a map with an odd
+// number of rows or columns does not pick the tile half a row or column further on (a tile
+// below the view centre on the screen).
 void FindCursorTile() {
   const int32_t x = G::CameraCentreX, y = G::CameraCentreY, r = G::MapRows, c = G::MapCols;
-  G::CursorRow = TileOf(y, r * 15, 0, x / 2 - 15, r / 2);
-  G::CursorCol = TileOf(y, c * 15, 0, 15 - x / 2, c / 2);
+  G::CursorRow = TileOf(y, (r / 2) * 30, 0, x / 2 - 15, r / 2);
+  G::CursorCol = TileOf(y, (c / 2) * 30, 0, 15 - x / 2, c / 2);
   if (!G::InInnerArea(G::CursorRow, G::CursorCol)) return;
   // The row first; the column then reads the height at the new row and the old column, which
   // may lie outside the grids (the tick's guard catches that).
   const int32_t h = G::HeightGrid[G::CursorRow][G::CursorCol];
-  G::CursorRow = TileOf(y, r * 15, (h / 20) * 15, x / 2 - 15, r / 2);
+  G::CursorRow = TileOf(y, (r / 2) * 30, (h / 20) * 15, x / 2 - 15, r / 2);
   const int32_t h2 = G::HeightGrid[G::CursorRow][G::CursorCol];
-  G::CursorCol = TileOf(y, c * 15, (h2 / 20) * 15, 15 - x / 2, c / 2);
+  G::CursorCol = TileOf(y, (c / 2) * 30, (h2 / 20) * 15, 15 - x / 2, c / 2);
 }
 
 void Hover() {

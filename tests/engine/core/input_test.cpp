@@ -103,7 +103,15 @@ TEST_F(InputFeedTest, WheelBecomesAPinchThatEndsHalfASecondAfterTheLastStep) {
   ASSERT_EQ(Input::TouchCount(), 2);
   EXPECT_EQ(Input::GetTouch(1).position, (Vector2{520, 60}));
   EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+  // Both fingers stand still together for a frame (a reader takes the pinch's start there), then
+  // the step moves finger 1 while finger 0 moves in place, so both are seen moving.
+  Frame(1016);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{520, 60}));
   Frame(1050);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(Input::GetTouch(0).position, (Vector2{20, 60}));
   EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
   EXPECT_EQ(Input::GetTouch(1).position, (Vector2{720, 60}));
   feed.Wheel(-5, 20, 40, 1100);  // never left of the first finger
@@ -122,12 +130,24 @@ TEST_F(InputFeedTest, WheelBecomesAPinchThatEndsHalfASecondAfterTheLastStep) {
   EXPECT_EQ(Input::TouchCount(), 1);
 }
 
+TEST_F(InputFeedTest, TheHostsSpreadIsAQuarterOfTheWidthWithStepsOfTwoThirdsOfIt) {
+  feed.SetPinchSpreadForWidth(480);
+  feed.Wheel(1, 240, 40, 1000);
+  Frame(1000);
+  ASSERT_EQ(Input::TouchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{360, 60}));
+  Frame(1016);
+  Frame(1050);
+  EXPECT_EQ(Input::GetTouch(1).position, (Vector2{440, 60}));
+}
+
 TEST_F(InputFeedTest, ANarrowerPinchSpreadKeepsTheSecondFingerOnAPhoneSizedScreen) {
   feed.SetPinchSpread(120, 48);
   feed.Wheel(2, 240, 40, 1000);
   Frame(1000);
   ASSERT_EQ(Input::TouchCount(), 2);
   EXPECT_EQ(Input::GetTouch(1).position, (Vector2{360, 60}));
+  Frame(1016);
   Frame(1050);
   EXPECT_EQ(Input::GetTouch(1).position, (Vector2{456, 60}));  // inside a 480-wide screen
   feed.Wheel(-3, 240, 40, 1100);

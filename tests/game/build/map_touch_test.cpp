@@ -3,6 +3,7 @@
 
 #include "framework/input/touch_region.h"
 #include "game/app/item_pool.h"
+#include "game/build/map_cells.h"
 #include "game/state/state_text.h"
 #include "tests/game/build/map_edit_record.h"
 
@@ -161,6 +162,31 @@ TEST_F(MapTouch, PressPicksWalkersAndEntries) {
   EXPECT_EQ(scene->TouchDown, 1);
   EXPECT_EQ(G::SelectedObject, 7);
   EXPECT_EQ(G::CameraCentreX, 105);
+}
+
+// A press on the middle of the cursor cell as the overlay draws it (its piece's centre, scaled by
+// the zoom like the world surface) grabs the cursor at any height and zoom; the cell below does not.
+TEST_F(MapTouch, APressOnTheDrawnCursorCellGrabsIt) {
+  G::SimMode = 1;
+  G::CursorMode = 6;
+  Cursor(6, 5);
+  G::ScrollX = -37;
+  G::ScrollY = 41;
+  for (int32_t h : {0, 20, 40, 60}) {
+    for (int32_t z : {60, 100, 200}) {
+      G::HeightGrid[6][5] = static_cast<int8_t>(h);
+      G::ZoomPercent = z;
+      int32_t x, y;
+      game::CellOrigin(6, 5, h, x, y);
+      const int32_t sx = (x + 30) * z / 100, sy = (y + 15) * z / 100;
+      Event(0, sx, sy);
+      EXPECT_EQ(scene->CursorGrabbed, 1) << "height " << h << " zoom " << z;
+      Event(1, sx, sy);
+      Event(0, sx, sy + 30 * z / 100);
+      EXPECT_EQ(scene->CursorGrabbed, 0) << "height " << h << " zoom " << z;
+      Event(1, sx, sy + 30 * z / 100);
+    }
+  }
 }
 
 TEST_F(MapTouch, CursorGrabInPlacementMode) {

@@ -75,7 +75,10 @@ TEST_F(View, TheCursorTileWithItsHeightCorrection) {
   };
   // Tile (9, 10) of a 22 x 22 map is under (0, 300); heightA is its height, heightB that of
   // (10, 10): the column is corrected with the new row and the old column.
-  for (const Case c : {Case{40, 0, 0, 0, 0, -1, 0}, Case{22, 0, 300, 0, 0, 9, 10}, Case{22, 0, 300, 40, 60, 10, 12},
+  for (const Case c : {Case{40, 0, 0, 0, 0, -1, 0},
+                       // An odd size picks the same tile as the drawing puts under the point.
+                       Case{23, 0, 300, 0, 0, 9, 10}, Case{23, 0, 286, 0, 0, 9, 10}, Case{23, 0, 316, 0, 0, 10, 11},
+                       Case{22, 0, 300, 0, 0, 9, 10}, Case{22, 0, 300, 40, 60, 10, 12},
                        Case{22, 0, 300, -30, 0, 9, 10}, Case{22, -1, 300, 0, 0, 9, 10}}) {
     G::MapRows = c.rows;
     G::MapCols = c.rows;
