@@ -687,6 +687,12 @@ void Icon(Ctx& c) {
       c.pen.Disc(cx + r * 0.85 * std::cos(k * std::numbers::pi / 4), cy + r * 0.85 * std::sin(k * std::numbers::pi / 4), 1.2, col);
   } else if (shape == "leaf") {
     c.pen.Poly({{cx - r, cy + r}, {cx - r * 0.3, cy - r * 0.3}, {cx + r, cy - r}, {cx + r * 0.3, cy + r * 0.3}}, col);
+  } else if (shape == "road") {
+    // A stretch of road running into the distance, its centre line dashed.
+    c.pen.Poly({{cx - r * 0.35, cy - r}, {cx + r * 0.35, cy - r}, {cx + r, cy + r}, {cx - r, cy + r}}, col);
+    for (double y = cy - r * 0.8; y < cy + r; y += r * 0.6)
+      c.pen.Rect(static_cast<int>(cx) - 1, static_cast<int>(y), 2, std::max(1, static_cast<int>(r * 0.3)),
+                 c.palette.Get("road_line"));
   } else if (shape == "snow") {
     for (int k = 0; k < 3; ++k) {
       const double t = k * std::numbers::pi / 3;
@@ -799,10 +805,13 @@ void Decor(Ctx& c) {
 void Tint(Ctx& c) {
   const Rgb col = c.Colour("c", "cursor");
   const int alpha = c.Num("alpha", 128);
+  const bool clear = c.Has("clear");
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x) {
       double s, t;
       if (TileAt(c.pen, x, y, s, t)) c.pen.Put(x, y, col, alpha);
+      // A tile drawn packed among its neighbours must not carry what lay below its corners.
+      else if (clear) std::fill_n(c.pen.img.At(c.pen.ox + x, c.pen.oy + y), 4, uint8_t{0});
     }
 }
 
