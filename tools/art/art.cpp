@@ -822,6 +822,11 @@ void Shadow(Ctx& c) {
       if (std::hypot((x + 0.5 - cx) / cx, (y + 0.5 - cy) / cy) <= 1) c.pen.Put(x, y, {0, 0, 0}, c.Num("alpha", 96));
 }
 
+// Empties the cell, for a picture that must not sit on what an earlier, overlapping cell drew.
+void Clear(Ctx& c) {
+  for (int y = 0; y < c.pen.h; ++y) std::fill_n(c.pen.img.At(c.pen.ox, c.pen.oy + y), 4 * c.pen.w, uint8_t{0});
+}
+
 void Fill(Ctx& c) { c.pen.Rect(0, 0, c.pen.w, c.pen.h, c.Colour("c", "panel"), c.Num("alpha", 255)); }
 
 void Gradient(Ctx& c) {
@@ -1125,7 +1130,7 @@ void Battery(Ctx& c) {
 
 const std::map<std::string, std::function<void(Ctx&)>>& Recipes() {
   static const std::map<std::string, std::function<void(Ctx&)>> r = {
-      {"badge", Badge},     {"battery", Battery},     {"building", Building}, {"bush", Bush},       {"decor", Decor},     {"dust", Dust},       {"figure", Figure},
+      {"badge", Badge},     {"battery", Battery},     {"building", Building}, {"bush", Bush},       {"clear", Clear},       {"decor", Decor},     {"dust", Dust},       {"figure", Figure},
       {"fill", Fill},       {"glow", Glow},         {"glyph", Glyph},     {"gradient", Gradient}, {"ground", Ground},
       {"head", Head},       {"icon", Icon},         {"kerb", Kerb},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
       {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"site", Site},       {"size", Size},       {"slope", Slope},
