@@ -108,6 +108,9 @@ void DrawTabs(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
   if (!arrows) return;  // no interface pack (a test without the packs)
   Layer::AddSpriteLabeled(g, 18, 31 - p, 39, arrows, 3, 16, Spec::Acquire()->SetRect(20, 5, 20, 5));
   Layer::AddSpriteLabeled(g, 18, 210 + p, 39, arrows, 1, 18, Spec::Acquire()->SetRect(5, 20, 20, 5));
+  // The button layer draws only the plates; the arrows on them are the painter's.
+  app->GlyphPack->DrawSpriteFrame(g, 0, 3, F(31 - p), 39);
+  app->GlyphPack->DrawSpriteFrame(g, 0, 1, F(210 + p), 39);
 }
 
 void DrawBottomBar(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t s) {

@@ -99,7 +99,7 @@ void DrawProfile(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32
   Label(g);
   Small(g, T(texts::PaintCharBest), 17, 34, 172);
   Body(g);
-  Small(g, RatingText(BestRating(a)), 4, 106, 172);
+  Small(g, InGameMenuPainter::BestRatingText(a), 4, 106, 172);
   if (AppManager::IsWideTextLanguage()) {
     vmf::TextBox::DrawText(g, G::RoleTextKey[r], vmf::DrawContext::PackRgb(30, 30, 30), 6, 0x22, 119, 101, 85, 12);
   } else {
@@ -232,10 +232,12 @@ void DrawHeld(const rt::Ref<vmf::DrawContext>& g, int32_t a) {
   Label(g);
   Small(g, T(texts::PaintCharBest), 17, 128, 198);
   Body(g);
-  Small(g, RatingText(BestRating(a)), 4, 208, 198);
+  Small(g, InGameMenuPainter::BestRatingText(a), 4, 208, 198);
 }
 
 }  // namespace
+
+rt::String InGameMenuPainter::BestRatingText(int32_t actor) { return RatingText(BestRating(actor)); }
 
 void InGameMenuPainter::DrawCharacter(PopupWindow& w, const Ctx& g, int32_t moneyMode) {
   G::DrawWindowFrame(g, 220, 170, 11, T(texts::PaintCharTitle));

@@ -46,6 +46,9 @@ class InGameMenuPainter {
   static void DrawStates36To46(PopupWindow& w, const Ctx& g);
   static void DrawStates95To99(PopupWindow& w, const Ctx& g);
 
+  // The text of an actor's best rating on the character window: the game's cap of 999 reads as the maximum.
+  static rt::String BestRatingText(int32_t actor);
+
   // The characters shown of each of the notice page's four lines when `revealed` of them are.
   static std::array<int32_t, 4> NoticeCounts(const std::array<int32_t, 4>& lengths, int32_t revealed);
 

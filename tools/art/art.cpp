@@ -687,6 +687,12 @@ void Icon(Ctx& c) {
       c.pen.Disc(cx + r * 0.85 * std::cos(k * std::numbers::pi / 4), cy + r * 0.85 * std::sin(k * std::numbers::pi / 4), 1.2, col);
   } else if (shape == "leaf") {
     c.pen.Poly({{cx - r, cy + r}, {cx - r * 0.3, cy - r * 0.3}, {cx + r, cy - r}, {cx + r * 0.3, cy + r * 0.3}}, col);
+  } else if (shape == "road") {
+    // A stretch of road running into the distance, its centre line dashed.
+    c.pen.Poly({{cx - r * 0.35, cy - r}, {cx + r * 0.35, cy - r}, {cx + r, cy + r}, {cx - r, cy + r}}, col);
+    for (double y = cy - r * 0.8; y < cy + r; y += r * 0.6)
+      c.pen.Rect(static_cast<int>(cx) - 1, static_cast<int>(y), 2, std::max(1, static_cast<int>(r * 0.3)),
+                 c.palette.Get("road_line"));
   } else if (shape == "snow") {
     for (int k = 0; k < 3; ++k) {
       const double t = k * std::numbers::pi / 3;
@@ -799,10 +805,13 @@ void Decor(Ctx& c) {
 void Tint(Ctx& c) {
   const Rgb col = c.Colour("c", "cursor");
   const int alpha = c.Num("alpha", 128);
+  const bool clear = c.Has("clear");
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x) {
       double s, t;
       if (TileAt(c.pen, x, y, s, t)) c.pen.Put(x, y, col, alpha);
+      // A tile drawn packed among its neighbours must not carry what lay below its corners.
+      else if (clear) std::fill_n(c.pen.img.At(c.pen.ox + x, c.pen.oy + y), 4, uint8_t{0});
     }
 }
 
@@ -811,6 +820,11 @@ void Shadow(Ctx& c) {
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x)
       if (std::hypot((x + 0.5 - cx) / cx, (y + 0.5 - cy) / cy) <= 1) c.pen.Put(x, y, {0, 0, 0}, c.Num("alpha", 96));
+}
+
+// Empties the cell, for a picture that must not sit on what an earlier, overlapping cell drew.
+void Clear(Ctx& c) {
+  for (int y = 0; y < c.pen.h; ++y) std::fill_n(c.pen.img.At(c.pen.ox, c.pen.oy + y), 4 * c.pen.w, uint8_t{0});
 }
 
 void Fill(Ctx& c) { c.pen.Rect(0, 0, c.pen.w, c.pen.h, c.Colour("c", "panel"), c.Num("alpha", 255)); }
@@ -1116,7 +1130,7 @@ void Battery(Ctx& c) {
 
 const std::map<std::string, std::function<void(Ctx&)>>& Recipes() {
   static const std::map<std::string, std::function<void(Ctx&)>> r = {
-      {"badge", Badge},     {"battery", Battery},     {"building", Building}, {"bush", Bush},       {"decor", Decor},     {"dust", Dust},       {"figure", Figure},
+      {"badge", Badge},     {"battery", Battery},     {"building", Building}, {"bush", Bush},       {"clear", Clear},       {"decor", Decor},     {"dust", Dust},       {"figure", Figure},
       {"fill", Fill},       {"glow", Glow},         {"glyph", Glyph},     {"gradient", Gradient}, {"ground", Ground},
       {"head", Head},       {"icon", Icon},         {"kerb", Kerb},         {"outline", Outline}, {"panel", Panel},     {"prop", Prop},
       {"road", Road},       {"rock", Rock},         {"shadow", Shadow},   {"site", Site},       {"size", Size},       {"slope", Slope},

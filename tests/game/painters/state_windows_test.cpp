@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "framework/app/config.h"
+#include "framework/text/language.h"
+#include "game/app/game_screen_base.h"
 #include "game/app/screen_manager.h"
 #include "game/state/state_text.h"
 #include "tests/game/painters/painter_record.h"
@@ -33,6 +35,13 @@ class StateWindows : public PainterRecord {
     PainterRecord::TearDown();
   }
   bool logged = true;
+  // The recorded calls that carry the piece of text.
+  static int32_t Containing(const std::vector<std::string>& lines, const std::string& piece) {
+    int32_t n = 0;
+    for (const std::string& l : lines)
+      if (l.find(piece) != std::string::npos) ++n;
+    return n;
+  }
 };
 
 TEST_F(StateWindows, OptionsBoxMovesUpToFitTheHost) {
@@ -192,6 +201,30 @@ TEST_F(CharacterWindow, HeldEntriesTakeEightOrTenCells) {
   EXPECT_EQ(window->PageTop, 2);
 }
 
+// The best rating at the game's cap of 999 reads as the maximum text, one below it as the number.
+TEST_F(CharacterWindow, BestRatingAtTheCapShowsTheMaximumText) {
+  // The character's own 10 and the second row of table G, which the walker holds.
+  G::TableGCount = 2;
+  G::ActorsField36[0][1] = 1;
+  G::CharacterCol7[1] = 10;
+  G::ActorsField40[0] = 0;
+  G::SelectedTableJRow = -1;
+  const rt::String max = game::Text(game::texts::PaintCharMax);
+  const rt::String rating = game::GameScreenBase::FormatText(game::Text(game::texts::PaintCharRating), "998");
+  const std::pair<int32_t, rt::String> cases[] = {{5000, max}, {989, max}, {988, rating}};
+  for (const auto& [row, text] : cases) {
+    SCOPED_TRACE(row);
+    G::TableGCol5[1] = row;
+    EXPECT_EQ(InGameMenuPainter::BestRatingText(0), text);
+    // Both pages that show it paint through.
+    for (int32_t page : {0, 2}) {
+      G::MenuField14 = page;
+      Paint();
+      EXPECT_FALSE(Take().empty());
+    }
+  }
+}
+
 TEST_F(StateWindows, GuidePagesTitlesAndTheClosingPage) {
   G::MenuState = 7;
   G::ProgressField21 = 0;
@@ -207,6 +240,41 @@ TEST_F(StateWindows, GuidePagesTitlesAndTheClosingPage) {
   const std::vector<std::string> closing = Take();
   EXPECT_TRUE(Has(closing, "DrawRegion stage 15 0 150 80 45 90"));
   EXPECT_TRUE(Has(closing, "FillRect 44 89 152 82 FFC5D0D3"));
+}
+
+// Guide lines marked by the skip marker: in the special languages the mark on the key alone blanks
+// the line, whatever its translation; elsewhere only a translation that starts with the mark does.
+TEST_F(StateWindows, GuideLinesSkippedByTheMarkOnTheKeyInTheSpecialLanguages) {
+  G::MenuState = 7;
+  G::ProgressField21 = 0;
+  const std::string skip = game::Text(game::texts::PaintPageSkip).ToUtf8();
+  const rt::String line3 = rt::String(game::texts::Lookup(game::texts::Key{game::texts::PaintPage000.Index + 3, nullptr}, 0));
+  ASSERT_TRUE(line3.StartsWith(rt::String(skip.c_str())));  // page 1 has three lines of text
+  struct Case {
+    int32_t index;
+    const char* pack;  // a language pack's code, or none
+    int32_t x, drawn;
+  };
+  // ja and en are special; "fr" is not, and there the four marked lines draw the translation below.
+  const Case cases[] = {{0, nullptr, 44, 3}, {1, nullptr, 46, 3}, {1, "fr", 46, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pack ? c.pack : "") + std::to_string(c.index));
+    Language(c.index);
+    vmf::Language::CachedIndex = -1;
+    vmf::Language::PackCode.Set(c.pack ? rt::String(c.pack) : rt::String());
+    vmf::Language::ClearCache();
+    vmf::Language::StoreCached(line3, rt::String(), rt::String("Shown elsewhere"));
+    Paint();
+    const std::vector<std::string> lines = Take();
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < 7; ++i)
+      drawn += Containing(lines, " " + std::to_string(c.x) + " " + std::to_string(78 + 18 * i) + " ");
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(Containing(lines, "Shown elsewhere"), c.drawn - 3);
+    EXPECT_EQ(Containing(lines, " " + skip + " "), 0);
+  }
+  vmf::Language::PackCode.Set(rt::String());
+  vmf::Language::ClearCache();
 }
 
 TEST_F(StateWindows, NoticeTypesPerPaintAndMarksTheEnd) {

@@ -110,7 +110,7 @@ TEST(ArtDraw, EveryRecipeDrawsAndTheSameSourceGivesTheSamePixels) {
           "panel_dark\t#141c2c\t\ndust\t#d8d0c0\t\nsky\t#9ccff0\t\n",
       "palette.tsv");
   for (const std::string& recipe : RecipeNames()) {
-    if (recipe == "size") continue;
+    if (recipe == "size" || recipe == "clear") continue;
     const auto sheets = Layout("s\tc\t0\t0\t60\t44\t1\t1\t" + recipe + "\tlift=1010\n");
     const engine::RgbaImage a = DrawSheet(sheets[0], palette, ""), b = DrawSheet(sheets[0], palette, "");
     EXPECT_GT(Covered(a, 0, 0, 60, 44), 0) << recipe;
@@ -137,6 +137,23 @@ TEST(ArtDraw, GroundIsADiamondAndBuildingsAreOutlinedOneShadeDarker) {
   const Rgb edge = Palette::Shade(palette.Get("plaster"), -1);
   const uint8_t* p = h.At(0, 60 - 15 - 2);
   EXPECT_EQ(p[0] * 65536 + p[1] * 256 + p[2], edge.r * 65536 + edge.g * 256 + edge.b);
+}
+
+// Cells packed over an earlier, larger one: "clear" empties its rectangle and a tint with "clear"
+// keeps only its diamond, so the picture does not carry the backdrop in its corners.
+TEST(ArtDraw, ClearedCellsDropWhatAnEarlierCellDrewThere) {
+  const Palette palette = TestPalette();
+  const auto sheets = Layout(
+      "s\tback\t0\t0\t40\t20\t1\t1\tfill\tc=plaster\n"
+      "s\troom\t0\t0\t10\t20\t1\t1\tclear\t\n"
+      "s\ttile\t20\t0\t11\t9\t1\t1\ttint\tc=grass alpha=255 clear=1\n"
+      "s\tkept\t20\t10\t11\t9\t1\t1\ttint\tc=grass alpha=255\n");
+  const engine::RgbaImage img = DrawSheet(sheets[0], palette, "");
+  EXPECT_EQ(Covered(img, 0, 0, 10, 20), 0);
+  EXPECT_EQ(Covered(img, 10, 0, 10, 20), 200);
+  EXPECT_EQ(img.At(20, 0)[3], 0);    // a corner of the cleared tile
+  EXPECT_NE(img.At(25, 4)[3], 0);    // its diamond
+  EXPECT_NE(img.At(20, 10)[3], 0);   // the plain tint leaves the backdrop in its corner
 }
 
 TEST(ArtDraw, APngNamedAfterTheCellReplacesIt) {
