@@ -725,7 +725,9 @@ void Glow(Ctx& c) {
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x) {
       const double d = std::hypot((x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry);
-      if (d < 1) c.pen.Put(x, y, col, static_cast<int>(std::lround((1 - d) * 200)) / 32 * 32);
+      // Dithered, each texel clear or solid: a glow is drawn among the map's cut-out sprites.
+      static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+      if (d < 1 && (1 - d) * 20 > kBayer[y % 4][x % 4] + 1) c.pen.Put(x, y, col);
     }
 }
 

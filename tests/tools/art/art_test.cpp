@@ -146,7 +146,7 @@ TEST(ArtDraw, MapSpritePicturesAreCutOutsAndGroundKindsCoverTheirTile) {
   const Palette palette = Palette::Parse(std::string(kPalette) +
                                              "leaf\t#4c9a3c\t\nbark\t#7a5234\t\nstone\t#9a9a94\t\nflower\t#f07080\t\n",
                                          "palette.tsv");
-  for (const char* row : {"decor\tpart=patch c=grass", "tree\tc=leaf on=grass", "bush\tc=leaf bloom=flower on=grass",
+  for (const char* row : {"decor\tpart=patch c=grass", "glow\tc=leaf frame=1", "tree\tc=leaf on=grass", "bush\tc=leaf bloom=flower on=grass",
                           "rock\tc=stone on=grass"}) {
     const auto sheets = Layout(std::string("s\tc\t0\t0\t60\t50\t1\t1\t") + row + "\n");
     const engine::RgbaImage img = DrawSheet(sheets[0], palette, "");
