@@ -121,6 +121,10 @@ bool GameMain::RenderWorld(GameMain& scene, const rt::Ref<vmf::DrawContext>& g,
       SimTraceMarker = 10099;
     }
     SimTraceMarker = 10100;
+    // What follows lies over every sprite. A later order starts from a cleared depth, so the
+    // clear texels of a see-through sheet drawn here cannot hide sprites drawn after it in
+    // render-queue order.
+    t.SetOrder(3);
     if (GameFlag772 == 1) {
       g->SetBlend(1, 80, 175);
       for (int32_t p = 0; p < MapSpriteHighWater; ++p) {

@@ -440,6 +440,21 @@ void Site(Ctx& c) {
 
 // ---- decorations
 
+// The tile a ground kind stands on ("on=COLOUR"), behind what the recipe drew: its picture covers
+// the tile, which the ground pass leaves empty.
+void GroundUnder(Ctx& c) {
+  if (!c.Has("on")) return;
+  const Rgb base = c.Colour("on", "grass");
+  const int th = std::min(c.pen.h, 29), top = c.pen.h - th;
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < c.pen.w; ++x) {
+      const double a = (x + 0.5 - c.pen.w / 2.0) / (c.pen.w / 2.0), b = (y + 0.5 - th / 2.0) / (th / 2.0);
+      if (std::fabs(a) + std::fabs(b) > 1.0 || c.pen.Opaque(x, top + y)) continue;
+      const int r = c.rand.Below(12);
+      c.pen.Put(x, top + y, Palette::Shade(base, r == 0 ? 1 : r == 1 ? -1 : 0));
+    }
+}
+
 void Tree(Ctx& c) {
   const Rgb leaf = c.Colour("c", "leaf"), trunk = c.Colour("trunk", "bark");
   const double w = c.pen.w, h = c.pen.h;
@@ -448,6 +463,7 @@ void Tree(Ctx& c) {
   for (int i = 0; i < blobs; ++i)
     c.pen.Ball(w / 2 + c.rand.Below(7) - 3, h * 0.38 + c.rand.Below(7) - 3, w * 0.22 + c.rand.Below(3), leaf);
   c.pen.Outline();
+  GroundUnder(c);
 }
 
 void Bush(Ctx& c) {
@@ -457,6 +473,7 @@ void Bush(Ctx& c) {
   if (c.Has("bloom"))
     for (int i = 0; i < 6; ++i) c.pen.Put(c.rand.Below(c.pen.w), static_cast<int>(h * 0.55) + c.rand.Below(8), c.Colour("bloom", "flower"));
   c.pen.Outline();
+  GroundUnder(c);
 }
 
 void Rock(Ctx& c) {
@@ -464,6 +481,7 @@ void Rock(Ctx& c) {
   c.pen.Ball(c.pen.w / 2.0, c.pen.h * 0.7, c.pen.w * 0.3, col);
   c.pen.Ball(c.pen.w * 0.35, c.pen.h * 0.78, c.pen.w * 0.18, col);
   c.pen.Outline();
+  GroundUnder(c);
 }
 
 // ---- figures
@@ -713,7 +731,9 @@ void Glow(Ctx& c) {
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x) {
       const double d = std::hypot((x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry);
-      if (d < 1) c.pen.Put(x, y, col, static_cast<int>(std::lround((1 - d) * 200)) / 32 * 32);
+      // Dithered, each texel clear or solid: a glow is drawn among the map's cut-out sprites.
+      static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+      if (d < 1 && (1 - d) * 20 > kBayer[y % 4][x % 4] + 1) c.pen.Put(x, y, col);
     }
 }
 
@@ -790,11 +810,13 @@ void Decor(Ctx& c) {
     c.pen.Rect(cx - 3, 1, 6, 3, Palette::Shade(col, 1));
     c.pen.Rect(cx - 2, c.pen.h - 2, 4, 1, Palette::Shade(col, -2));
   } else if (part == "patch") {
+    // Opaque: a sheet with see-through texels draws before the cut-out sheets, and its quads' depth
+    // would cut the map sprites behind it.
     const double rx = c.pen.w / 2.0, ry = c.pen.h / 2.0;
     for (int y = 0; y < c.pen.h; ++y)
       for (int x = 0; x < c.pen.w; ++x) {
         const double a = (x + 0.5 - rx) / rx, b = (y + 0.5 - ry) / ry;
-        if (a * a + b * b <= 1.0) c.pen.Put(x, y, Palette::Shade(col, b < -0.3 ? 1 : 0), 200);
+        if (a * a + b * b <= 1.0) c.pen.Put(x, y, Palette::Shade(col, b < -0.3 ? 1 : 0));
       }
   } else {
     c.Fail("decor takes part=edge, post or patch");

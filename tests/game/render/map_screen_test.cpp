@@ -2,8 +2,15 @@
 // invalidations and resets, the touch items, the grabbed cursor's arrows and the edge indicators.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "framework/app/ui_node.h"
 #include "framework/input/touch_layer.h"
+#include "framework/media/sprite_pack.h"
+#include "game/app/app_manager.h"
 #include "tests/game/support/draw_kit_record.h"
+#include "tools/archive_writer/archive_writer.h"
+#include "tools/sprite_set_writer/sprite_set_writer.h"
 
 namespace game_test {
 namespace {
@@ -182,6 +189,151 @@ TEST_F(MapScreen, ZoomDebugShowsThePercentRightAligned) {
   for (const std::string& l : Take())
     if (l.find("75%") != std::string::npos) found = true;
   EXPECT_TRUE(found);
+}
+
+
+// The glyph pack of the arrows: set 0 (the bars) without parts, set 1 the edge arrows at x 10 f,
+// set 2 the cursor arrows at x 100 + 10 f, cells of 8 x 8 in image 0.
+rt::Ref<vmf::SpritePack> ArrowPack() {
+  auto set = [](int32_t base, bool parts) {
+    vmf_tools::SpriteSetWriter w;
+    w.frameCount = 4;
+    auto& layer = w.AddLayer();
+    if (parts)
+      for (int32_t f = 0; f < 4; ++f) {
+        vmf_tools::SpriteKey k;
+        k.frame = f, k.kind = 0, k.sx = base + 10 * f, k.w = 8, k.h = 8;
+        layer.keys.push_back(k);
+      }
+    return w.Build();
+  };
+  const std::vector<std::vector<uint8_t>> sets = {set(0, false), set(0, true), set(100, true)};
+  vmf_tools::ArchiveWriter w;
+  w.Add("sprites.lst", "s0.spr\ns1.spr\ns2.spr\n");
+  for (size_t i = 0; i < sets.size(); ++i)
+    w.Add(vmf_tools::ArchiveEntry{"s" + std::to_string(i) + ".spr", sets[i], false, std::nullopt, 0, std::nullopt});
+  auto pack = rt::New<vmf::SpritePack>();
+  pack->Load(rt::ByteArray::FromVector(w.Build()));
+  rt::Array<rt::Ref<vmf::PixelImage>> images(1);
+  images[0] = rt::New<vmf::PixelImage>(0, 0);
+  images[0]->SetTag(rt::String::FromUtf8("glyph0"));
+  pack->set_Images(images);
+  return pack;
+}
+
+std::string Arrow(int32_t sx, int32_t x, int32_t y) {
+  return "DrawRegion glyph0 " + std::to_string(sx) + " 0 8 8 " + std::to_string(x) + " " + std::to_string(y);
+}
+
+class MapScreenArrows : public MapScreen {
+ protected:
+  void SetUp() override {
+    MapScreen::SetUp();
+    App().GlyphPack = ArrowPack();
+    G::ScreenWidth = 240;
+    G::ScreenHeight = 280;
+    G::MenuState = G::PreviousMenuState = 0;
+    G::SimMode = 1;
+    scene->CursorGrabbed = 1;
+    G::CursorRow = 5;
+    G::CursorCol = 3;
+    G::ScrollX = 10;
+    G::ScrollY = 20;
+    // The map area pressed: a contact on its region.
+    auto region = rt::New<vmf::TouchRegion>();
+    region->Type = G::kMapAreaItemType;
+    region->Node = vmf::UiNode::get_Current();
+    auto contact = rt::New<vmf::TouchContact>();
+    contact->Region = region;
+    scene->ButtonLayer->PressedContacts.push_back(contact);
+    Pointer(120, 140);
+  }
+  void Pointer(int32_t x, int32_t y) {
+    scene->ButtonLayer->PointerX = x;
+    scene->ButtonLayer->PointerY = y;
+  }
+  std::vector<std::string> Arrows() {
+    std::vector<std::string> out;
+    for (const std::string& c : Take())
+      if (c.rfind("DrawRegion glyph0", 0) == 0) out.push_back(c);
+    return out;
+  }
+};
+
+TEST_F(MapScreenArrows, TheGrabbedCursorShowsFourArrowsThenFadesThemOut) {
+  // Tile (5, 3) at height 0: centre ((5 - 3) * 30 - 10 + 30, (5 + 3) * 15 - 20 + 15) = (80, 115).
+  const std::vector<std::string> four = {Arrow(100, 140, 85), Arrow(110, 140, 145), Arrow(120, 20, 145),
+                                         Arrow(130, 18, 78)};
+  scene->CursorFade = 0;
+  Take();
+  scene->DrawScreen(g);
+  EXPECT_EQ(Arrows(), four);
+  EXPECT_EQ(scene->CursorFade, 1);
+  // Fading from the 21st frame: still drawn while the eased alpha is above 0, then skipped.
+  scene->CursorFade = 30;
+  scene->DrawScreen(g);
+  EXPECT_EQ(Arrows(), four);
+  scene->CursorFade = 39;
+  scene->DrawScreen(g);
+  EXPECT_TRUE(Arrows().empty());
+  EXPECT_EQ(scene->CursorFade, 40);
+  // Height and zoom: one level up lifts the centre by 15, the zoom scales it.
+  scene->CursorFade = 0;
+  G::HeightGrid[5][3] = 20;
+  G::ZoomPercent = 200;
+  scene->DrawScreen(g);
+  const std::vector<std::string> lifted = Arrows();
+  ASSERT_EQ(lifted.size(), 4u);
+  EXPECT_EQ(lifted[0], Arrow(100, 220, 170));
+}
+
+TEST_F(MapScreenArrows, NoArrowsOutsideTheInnerAreaOrWithoutTheGrab) {
+  const struct {
+    const char* name;
+    int row, col, mode, grabbed;
+  } cases[] = {
+      {"row 1", 1, 3, 1, 1}, {"last inner row + 1", 0, 3, 1, 1}, {"mode 0", 5, 3, 0, 1}, {"not grabbed", 5, 3, 1, 0},
+  };
+  for (const auto& c : cases) {
+    G::CursorRow = c.row == 0 ? G::MapRows - 2 : c.row;
+    G::CursorCol = c.col;
+    G::SimMode = c.mode;
+    scene->CursorGrabbed = c.grabbed;
+    scene->CursorFade = 0;
+    Take();
+    scene->DrawScreen(g);
+    EXPECT_TRUE(Arrows().empty()) << c.name;
+    if (c.mode == 1 && c.grabbed == 1) EXPECT_EQ(scene->CursorFade, 0) << c.name;
+  }
+  // Mode 3 is a placement too.
+  G::CursorRow = 5;
+  G::SimMode = 3;
+  scene->CursorGrabbed = 1;
+  scene->CursorFade = 0;
+  Take();
+  scene->DrawScreen(g);
+  EXPECT_EQ(Arrows().size(), 4u);
+}
+
+TEST_F(MapScreenArrows, EdgeIndicatorsAtTheirThresholds) {
+  // The cursor arrows are off (faded out) so only the edge arrows draw.
+  const std::string top = Arrow(0, 120, 23), right = Arrow(10, 240, 152), bottom = Arrow(20, 120, 257),
+                    left = Arrow(30, 0, 152);
+  const struct {
+    int x, y;
+    std::vector<std::string> arrows;
+  } cases[] = {
+      {120, 46, {top}},     {120, 47, {}},       {217, 140, {right}}, {216, 140, {}},
+      {120, 236, {bottom}}, {120, 235, {}},      {23, 140, {left}},   {24, 140, {}},
+      {10, 10, {top, left}}, {230, 270, {right, bottom}},
+  };
+  for (const auto& c : cases) {
+    scene->CursorFade = 40;
+    Pointer(c.x, c.y);
+    Take();
+    scene->DrawScreen(g);
+    EXPECT_EQ(Arrows(), c.arrows) << c.x << " " << c.y;
+  }
 }
 
 }  // namespace

@@ -174,6 +174,22 @@ TEST_F(WorldRender, SelectionMarkerAboveTheLiftedSprite) {
   EXPECT_TRUE(Only("DrawRegion panel 122 ").empty());
 }
 
+// Sky 0, sprites 2 (the ground is 1), and what lies over every sprite 3: the layer clears the depth
+// between orders, so a see-through sheet's clear texels drawn there cannot hide a sprite.
+TEST_F(WorldRender, WhatLiesOverTheSpritesIsDrawnInAnOrderOfItsOwn) {
+  G::MapSpritesField02[0] = 0;
+  G::MapSpriteHighWater = 1;
+  Building(0, 40, 60, 10, 10);
+  G::SelectedObject = 0;
+  std::vector<std::string> drawn;
+  g->Recorder = [this, &drawn](const std::string& line) {
+    if (line.rfind("DrawRegion", 0) == 0 || line.rfind("FillRect", 0) == 0)
+      drawn.push_back(line.substr(0, line.find(' ', 11)) + " @" + std::to_string(g->GetRenderTarget().GetOrder()));
+  };
+  Render();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"FillRect 0 0 @0", "DrawRegion kind0 @2", "DrawRegion panel @3"}));
+}
+
 TEST_F(WorldRender, FootprintHighlightPerShape) {
   // Building slot 3 with its origin at (5, 3); the cursor on (5, 4), height 41 (level 2, shape 1).
   G::CursorRow = 5;

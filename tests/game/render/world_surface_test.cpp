@@ -1,5 +1,5 @@
 // The world surface of a started map scene: the layer draws the ground as its second drawing
-// only on its first pass and after RequestRedraw.
+// only on its first pass, after RequestRedraw and when its retained drawing is lost.
 #include <gtest/gtest.h>
 
 #include "framework/draw/offscreen_layer.h"
@@ -41,6 +41,16 @@ class WorldSurface : public DrawKitRecord {
     layer->RenderCamera();
     return groundPieces;
   }
+  // The test hook: the retained ground loses its materials, as when the device drops them.
+  void DropRetainedGround() {
+    int batches = 0;
+    for (const auto& set : layer->GetSecondaryContext()->BatchSets)
+      if (set) batches += static_cast<int>(set->batches.size());
+    ASSERT_GT(batches, 0);
+    for (const auto& set : layer->GetSecondaryContext()->BatchSets)
+      if (set)
+        for (auto& [entry, batch] : set->batches) batch->material->Release();
+  }
   rt::Ref<game::GameMain> scene;
   rt::Ref<vmf::OffscreenLayer> layer;
   int groundPieces = 0;
@@ -62,6 +72,25 @@ TEST_F(WorldSurface, TheGroundIsRebuiltOnlyOnRequest) {
   Pass();
   EXPECT_EQ(G::ProgressField50, 37);
   EXPECT_EQ(G::ProgressField51, -12);
+}
+
+TEST_F(WorldSurface, ALostGroundIsRebuiltOnceWithoutARequest) {
+  // A sheet with pixels, so the ground is kept in batches that can be lost.
+  rt::Array<int32_t> argb(64 * 32);
+  for (int32_t i = 0; i < argb.Length(); ++i) argb[i] = static_cast<int32_t>(0xFF408020u);
+  G::ImagesField14 = rt::New<vmf::PixelImage>(argb, 64, 32, 5, 0);
+  G::ImagesField14->SetTag(rt::String::FromUtf8("flat14"));
+  EXPECT_EQ(Pass(), 16);
+  EXPECT_EQ(Pass(), 0);
+  DropRetainedGround();
+  EXPECT_FALSE(G::GroundDirty);
+  EXPECT_EQ(Pass(), 16);
+  EXPECT_EQ(Pass(), 0);
+  // A request and a loss together still rebuild it once.
+  G::RequestRedraw();
+  DropRetainedGround();
+  EXPECT_EQ(Pass(), 16);
+  EXPECT_EQ(Pass(), 0);
 }
 
 }  // namespace

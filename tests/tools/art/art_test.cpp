@@ -156,6 +156,31 @@ TEST(ArtDraw, ClearedCellsDropWhatAnEarlierCellDrewThere) {
   EXPECT_NE(img.At(20, 10)[3], 0);   // the plain tint leaves the backdrop in its corner
 }
 
+// The map's sprite sheets are drawn in depth order through cut-outs: a texel neither clear nor
+// solid puts its sheet before the others, where its quads' depth hides the sprites behind it.
+// Ground kinds cover the tile under them, which the ground pass leaves empty.
+TEST(ArtDraw, MapSpritePicturesAreCutOutsAndGroundKindsCoverTheirTile) {
+  const Palette palette = Palette::Parse(std::string(kPalette) +
+                                             "leaf\t#4c9a3c\t\nbark\t#7a5234\t\nstone\t#9a9a94\t\nflower\t#f07080\t\n",
+                                         "palette.tsv");
+  for (const char* row : {"decor\tpart=patch c=grass", "glow\tc=leaf frame=1", "tree\tc=leaf on=grass", "bush\tc=leaf bloom=flower on=grass",
+                          "rock\tc=stone on=grass"}) {
+    const auto sheets = Layout(std::string("s\tc\t0\t0\t60\t50\t1\t1\t") + row + "\n");
+    const engine::RgbaImage img = DrawSheet(sheets[0], palette, "");
+    int partial = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) partial += img.At(x, y)[3] != 0 && img.At(x, y)[3] != 255;
+    EXPECT_EQ(partial, 0) << row;
+    if (std::string(row).find("on=") == std::string::npos) continue;
+    // The tile's diamond fills the bottom 29 rows: its left, right and bottom points, not the cell's corners.
+    EXPECT_EQ(img.At(2, 35)[3], 255) << row;
+    EXPECT_EQ(img.At(57, 35)[3], 255) << row;
+    EXPECT_EQ(img.At(30, 48)[3], 255) << row;
+    EXPECT_EQ(img.At(0, 49)[3], 0) << row;
+    EXPECT_EQ(img.At(59, 21)[3], 0) << row;
+  }
+}
+
 TEST(ArtDraw, APngNamedAfterTheCellReplacesIt) {
   vmf_test::TempFolder folder("vmf_art");
   engine::RgbaImage png(4, 2);
