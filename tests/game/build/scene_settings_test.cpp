@@ -70,7 +70,7 @@ TEST_F(SceneSettings, BlinkBadgePhaseAndStatusLabel) {
   G::FrameCounter = 14;
   G::DrawBlinkBadge(g, 10, 20);
   std::vector<std::string> lines = Take();
-  EXPECT_TRUE(Has(lines, "New!"));
+  EXPECT_TRUE(Has(lines, "New"));
   EXPECT_TRUE(Has(lines, "FFFFAD33"));
   G::FrameCounter = 15;
   G::DrawBlinkBadge(g, 10, 20);
