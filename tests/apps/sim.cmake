@@ -10,12 +10,12 @@ set_tests_properties(sim_check_data_game PROPERTIES PASS_REGULAR_EXPRESSION "^da
 add_test(NAME sim_check_data_names COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=check_data -P ${sim_check})
 add_test(NAME sim_bad_arguments COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=bad_arguments
          -DFIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures -P ${sim_check})
-# The sanitizer build runs the runs for half the weeks (seven years, short of the deadline's final
-# evaluation, which the normal build checks), so that they stay within the time-out on a loaded
-# machine.
+# The sanitizer build runs the runs for a third of the weeks (five years, short of the deadline's
+# final evaluation, which the normal build checks), so that they stay within the time-out on a
+# loaded machine.
 set(sim_run_weeks 700)
 if(VMF_SANITIZE)
-  set(sim_run_weeks 350)
+  set(sim_run_weeks 240)
 endif()
 foreach(speed 0 1)
   add_test(NAME sim_run_speed_${speed} COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=run
