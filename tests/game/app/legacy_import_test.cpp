@@ -13,10 +13,9 @@
 #include "game/app/app_manager.h"
 #include "game/app/legacy_import.h"
 #include "game/state/game_main.h"
-#include "game/state/master_data.h"
-#include "game/state/state_data.h"
 #include "native/desktop/desktop_plugin.h"
 #include "tests/game/app/legacy_writer.h"
+#include "tests/game/support/game_data_record.h"
 #include "tests/game/support/master_record.h"
 #include "tests/support/temp_folder.h"
 
@@ -317,29 +316,22 @@ TEST_F(LegacyImport, ACorruptSavedGameKeepsTheFilesAlreadySaved) {
 // the system data with two used positions and their saved games, whose map is map 0's with its
 // building tiles cleared (the payloads hold no buildings). With VMF_LEGACY_ENTRIES_DIR set they
 // are written there, for the program's run over them.
-class LegacyGameEntries : public FreshRecord {
+class LegacyGameEntries : public GameDataRecord {
  protected:
   void SetUp() override {
-    FreshRecord::SetUp();
-    game::InstallMasterData(nullptr);
-    game::InstallStateData(game::GameStateData());
-    Reset();
+    GameDataRecord::SetUp();
     game::AppManager::LegacyImported = false;
   }
   void TearDown() override {
     native::desktop::SetUserDefaultsFolder("");
     game::AppManager::LegacyImported = false;
-    InstallFixtureTables();
-    FreshRecord::TearDown();
+    GameDataRecord::TearDown();
   }
   vmf_test::TempFolder temp{"legacy_game"};
 };
 
 TEST_F(LegacyGameEntries, ImportOverTheGamesOwnData) {
-  Reset();
-  G::InitMasterData();
-  G::GameRunning = 1;
-  G::LoadMap(0);
+  NewGame(0);
   const int32_t rows = G::MapRows, cols = G::MapCols;
   std::vector<std::array<int32_t, 3>> cells;
   for (int32_t r = 0; r <= rows; ++r)

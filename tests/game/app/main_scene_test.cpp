@@ -20,6 +20,7 @@
 #include "game/windows/popup_window.h"
 #include "native/desktop/text_panel.h"
 #include "tests/game/support/fresh_record.h"
+#include "tests/game/support/desktop_name_entry.h"
 #include "tests/game/support/recording_rand.h"
 
 namespace game {
@@ -218,14 +219,8 @@ TEST_F(Title, AFailedDeleteKeepsTheSaveAndSaysSo) {
 // new game record; a cancelled entry keeps the old name; without a device screen the failure is
 // shown and no game is left.
 TEST_F(Title, TheNamedStartAsksForANameOverTheMap) {
-  auto core = rt::New<vmf::AppCore>();
-  vmf::AppCore::SetInstance(core);
-  core->Awake();
-  const bool inApp = vmf::Config::InAppTextEntry, offDevice = vmf::Config::OffDevice;
-  vmf::Config::OffDevice = false;
-  vmf::Config::InAppTextEntry = false;
-  auto& panel = native::desktop::TextPanel::Instance();
-  panel.ResetForTests();
+  game_test::DesktopNameEntry entry;
+  auto& panel = entry.Panel();
   title->DefaultName = rt::String("Harbour");
   EXPECT_TRUE(title->StartNamedGame());
   ScreenManager::Instance()->ProcessPending();
@@ -255,9 +250,6 @@ TEST_F(Title, TheNamedStartAsksForANameOverTheMap) {
   auto top = ScreenManager::Instance()->GetTop().As<PopupWindow>();
   ASSERT_TRUE(top);
   EXPECT_EQ(top->Message, Text(texts::TitleNameFailed));
-  vmf::Config::InAppTextEntry = inApp;
-  vmf::Config::OffDevice = offDevice;
-  vmf::AppCore::SetInstance(nullptr);
 }
 
 TEST_F(Title, ADamagedSaveShowsTheLoadFailureAndTheTitleStays) {

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "game/state/game_main.h"
-#include "game/state/master_data.h"
-#include "game/state/state_data.h"
-#include "tests/game/support/fresh_record.h"
+#include "tests/game/support/game_data_record.h"
 #include "tools/data_gen/texts_check.h"
 #include "tools/tsv/tsv.h"
 
@@ -33,26 +31,5 @@ inline std::string KeyOf(const std::string& id) {
   const datagen::TextRow* row = SourceTexts().Find(id);
   return row ? row->ja : "<no text " + id + ">";
 }
-
-class GameDataRecord : public FreshRecord {
- protected:
-  void SetUp() override {
-    FreshRecord::SetUp();
-    game::InstallMasterData(nullptr);
-    game::InstallStateData(game::GameStateData());
-    Reset();
-  }
-  void TearDown() override {
-    InstallFixtureTables();
-    FreshRecord::TearDown();
-  }
-  // A new game on the map: the master data registered, then the map loaded.
-  void NewGame(int32_t mapId) {
-    Reset();
-    game::GameMain::InitMasterData();
-    game::GameMain::GameRunning = 1;
-    game::GameMain::LoadMap(mapId);
-  }
-};
 
 }  // namespace game_test

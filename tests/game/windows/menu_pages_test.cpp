@@ -8,6 +8,7 @@
 #include "framework/platform/text_input_dialog.h"
 #include "game/windows/in_game_menu.h"
 #include "native/desktop/text_panel.h"
+#include "tests/game/support/desktop_name_entry.h"
 #include "tests/game/windows/window_fixture.h"
 
 namespace game {
@@ -163,14 +164,8 @@ TEST_F(Pages, TheBuildingPageMovesWithinItsRowsAndItsItemsRowNeedsItems) {
 }
 
 TEST_F(Pages, TheRenameKeepsTwelveCharactersOrTheOldName) {
-  auto core = rt::New<vmf::AppCore>();
-  vmf::AppCore::SetInstance(core);
-  core->Awake();
-  const bool inApp = vmf::Config::InAppTextEntry, offDevice = vmf::Config::OffDevice;
-  vmf::Config::OffDevice = false;
-  vmf::Config::InAppTextEntry = false;
-  auto& panel = native::desktop::TextPanel::Instance();
-  panel.ResetForTests();
+  game_test::DesktopNameEntry entry;
+  auto& panel = entry.Panel();
   G::FreeBuildingSlot = 3;
   G::BuildingKind[3] = 12;
   G::SelectedObjectKind = 3;
@@ -191,11 +186,6 @@ TEST_F(Pages, TheRenameKeepsTwelveCharactersOrTheOldName) {
     // The name dialog's answers keep their end mark.
     EXPECT_EQ(G::BuildingName[3], rt::String(u"Harbour Mill\b")) << kindClass;
   }
-  panel.ResetForTests();
-  vmf::EntryForm::SetCurrent(nullptr);
-  vmf::Config::InAppTextEntry = inApp;
-  vmf::Config::OffDevice = offDevice;
-  vmf::AppCore::SetInstance(nullptr);
 }
 
 TEST_F(Pages, TheMessageLogKeepsSixRowsReachableAndSelectOnAnEmptyRowDoesNothing) {
