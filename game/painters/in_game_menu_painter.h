@@ -13,6 +13,7 @@
 
 namespace vmf {
 class DrawContext;
+class TextStyle;
 }
 
 namespace game {
@@ -45,6 +46,50 @@ class InGameMenuPainter {
   static void DrawStates25To34(PopupWindow& w, const Ctx& g);
   static void DrawStates36To46(PopupWindow& w, const Ctx& g);
   static void DrawStates95To99(PopupWindow& w, const Ctx& g);
+
+  // What an entry reads once per paint and hands to the windows of its states.
+  struct PaintArgs {
+    int32_t moneyMode = 0;
+    rt::Ref<vmf::TextStyle> style;  // a copy of the paint's style, for measuring
+  };
+  // The windows of the menu states, one each (the state in the comment), called by the entries.
+  static void DrawBuildingDetail(PopupWindow& w, const Ctx& g, const PaintArgs& a);  // 10
+  static void DrawKindDetail(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 35
+  static void DrawStatusWindow(PopupWindow& w, const Ctx& g, const PaintArgs& a);    // 11
+  static void DrawBuildList(PopupWindow& w, const Ctx& g, const PaintArgs& a);       // 12
+  static void DrawMessageWindow(PopupWindow& w, const Ctx& g, const PaintArgs& a);   // 13
+  static void DrawItemResult(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 14
+  static void DrawMessageQuestion(PopupWindow& w, const Ctx& g, const PaintArgs& a); // 15
+  static void DrawFiveEntryMenu(PopupWindow& w, const Ctx& g, const PaintArgs& a);   // 16
+  static void DrawKindList(PopupWindow& w, const Ctx& g, const PaintArgs& a);        // 17
+  static void DrawKindBuildings(PopupWindow& w, const Ctx& g, const PaintArgs& a);   // 18
+  static void DrawCharacterList(PopupWindow& w, const Ctx& g, const PaintArgs& a);   // 19
+  static void DrawMapRecords(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 21
+  static void DrawMessageLog(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 22
+  static void DrawNewGameSetup(PopupWindow& w, const Ctx& g, const PaintArgs& a);    // 23
+  static void DrawStaffSummary(PopupWindow& w, const Ctx& g, const PaintArgs& a);    // 24
+  static void DrawEvaluation(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 25
+  static void DrawRoleExam(PopupWindow& w, const Ctx& g, const PaintArgs& a);        // 26
+  static void DrawHistoryGraph(PopupWindow& w, const Ctx& g, const PaintArgs& a);    // 27
+  static void DrawTableCEntries(PopupWindow& w, const Ctx& g, const PaintArgs& a);   // 28
+  static void DrawEventNotice(PopupWindow& w, const Ctx& g, const PaintArgs& a);     // 29
+  static void DrawBuildingFinder(PopupWindow& w, const Ctx& g, const PaintArgs& a);  // 30
+  static void DrawRoleList(PopupWindow& w, const Ctx& g, const PaintArgs& a);        // 32
+  static void DrawTwoEntryMenu(PopupWindow& w, const Ctx& g, const PaintArgs& a);    // 34
+  static void DrawLedger(PopupWindow& w, const Ctx& g, const PaintArgs& a);          // 36
+  static void DrawItemList(PopupWindow& w, const Ctx& g, const PaintArgs& a);        // 37
+  static void DrawKindUnlock(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 39
+  static void DrawTableJCard(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 40
+  static void DrawRankResult(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 43
+  static void DrawActorGain(PopupWindow& w, const Ctx& g, const PaintArgs& a);       // 45
+  static void DrawPointAllocation(PopupWindow& w, const Ctx& g, const PaintArgs& a); // 46
+  static void DrawTableMGallery(PopupWindow& w, const Ctx& g, const PaintArgs& a);   // 91
+  static void DrawSpriteGridViewer(PopupWindow& w, const Ctx& g, const PaintArgs& a);  // on its own trigger
+  static void DrawDebugMenu(PopupWindow& w, const Ctx& g, const PaintArgs& a);         // 99
+  static void DrawGridInspector(PopupWindow& w, const Ctx& g, const PaintArgs& a);     // 95
+  static void DrawKindInspector(PopupWindow& w, const Ctx& g, const PaintArgs& a);     // 96
+  static void DrawCharacterInspector(PopupWindow& w, const Ctx& g, const PaintArgs& a);  // 97
+  static void DrawObjectGallery(PopupWindow& w, const Ctx& g, const PaintArgs& a);     // 98
 
   // The text of an actor's best rating on the character window: the game's cap of 999 reads as the maximum.
   static rt::String BestRatingText(int32_t actor);

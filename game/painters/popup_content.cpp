@@ -131,21 +131,4 @@ void PopupWindow::DrawContent(const rt::Ref<vmf::DrawContext>& g) {
   }
 }
 
-// The painters of the later windows: each has its states and draws nothing yet.
-void InGameMenuPainter::DrawStates10To13(PopupWindow&, const Ctx&) {
-  if (OnPainter) OnPainter("10-13");
-}
-void InGameMenuPainter::DrawStates14To24(PopupWindow&, const Ctx&) {
-  if (OnPainter) OnPainter("14-24");
-}
-void InGameMenuPainter::DrawStates25To34(PopupWindow&, const Ctx&) {
-  if (OnPainter) OnPainter("25-34");
-}
-void InGameMenuPainter::DrawStates36To46(PopupWindow&, const Ctx&) {
-  if (OnPainter) OnPainter("36-46");
-}
-void InGameMenuPainter::DrawStates95To99(PopupWindow&, const Ctx&) {
-  if (OnPainter) OnPainter("95-99");
-}
-
 }  // namespace game
