@@ -28,6 +28,11 @@ void Clock::SetSource(std::function<int64_t()> source) {
   g_clock = std::move(source);
 }
 
+std::function<int64_t()> Clock::Source() {
+  std::lock_guard<std::mutex> lock(g_mu);
+  return g_clock;
+}
+
 int64_t Stopwatch::GetTimestamp() {
   {
     std::lock_guard<std::mutex> lock(g_mu);

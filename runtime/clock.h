@@ -12,6 +12,8 @@ class Clock {
   static int64_t NowMillis();
   // Replaces the source for the whole process (tests, headless runs); nullptr restores the system clock.
   static void SetSource(std::function<int64_t()> source);
+  // The source set now (empty for the system clock), so a caller can put it back.
+  static std::function<int64_t()> Source();
 };
 
 // Monotonic high-resolution timestamps.

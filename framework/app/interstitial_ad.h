@@ -37,8 +37,15 @@ class InterstitialAd : public rt::Object {
   bool IsReady();
   void Prepare() {}
 
-  // Drawn once per paint: the pause progress, else the loading indicator, else nothing.
-  static void DrawIndicator(const rt::Ref<DrawContext>& g);
+  // The texts of the overlay, in the primary language (translated when drawn).
+  static constexpr const char* kCountdownText = "広告まであと{0}秒";
+  static constexpr const char* kWaitingText = "読み込み中";
+  static constexpr const char* kWidestDots = "...";
+  static constexpr const char* kDot = ".";
+
+  // Drawn once per paint over everything: the countdown box at the bottom right while the pause
+  // before the advert runs, else the waiting box in the middle while it loads, else nothing.
+  static void DrawOverlay(const rt::Ref<DrawContext>& g);
 
   rt::String UnitId;
 

@@ -94,7 +94,7 @@ void SceneStack::Draw() {
         touch->PostDraw(g);
         touch->PaintLayersLate(g);
       }
-      InterstitialAd::DrawIndicator(g);
+      InterstitialAd::DrawOverlay(g);
       screen->DrawTouchTrails(g);
       if (touch && FrameProfiler::get_ShowTable() && !touch->get_Layers().empty()) {
         const rt::Ref<TouchLayer>& first = touch->get_Layers().front();

@@ -205,6 +205,16 @@ void MainBehaviour::OnApplicationQuit() {
       for (int32_t c = 0; c < std::min(GameMain::MapCols, tiles[r].Length()); ++c) roads += tiles[r][c] == 1;
     Say("game: money " + std::to_string(GameMain::Money) + ", buildings " + std::to_string(buildings) +
         ", road tiles " + std::to_string(roads));
+    int64_t income = 0, expense = 0;
+    for (int32_t c = 0; c < GameMain::Ledger.Length(); ++c) {
+      income += GameMain::Ledger[c][0][0];
+      expense += GameMain::Ledger[c][1][0];
+    }
+    int32_t unfinished = 0;
+    for (int32_t i = 0; i < GameMain::BuildingPoolSize; ++i)
+      unfinished += GameMain::BuildingInUse[i] == 1 && GameMain::BuildingState[i] >= 1;
+    Say("game: week " + std::to_string(GameMain::Week) + ", the year's income " + std::to_string(income) +
+        " and expense " + std::to_string(expense) + ", unfinished buildings " + std::to_string(unfinished));
   }
   Say("shutdown: " + std::to_string(get_FrameCount()) + " updates, " + std::to_string(draws_) + " repaints");
 }

@@ -65,7 +65,8 @@ void NormalStart(PopupWindow& window) {
   SetUpGame(window);
   app->CreateGameRecord(rt::String::Empty());
   PopupWindow::Log(rt::String::FromUtf8("menu: new game on map " + std::to_string(G::CurrentMapId) + " in slot " +
-                                        std::to_string(AppManager::CurrentSlot)));
+                                        std::to_string(AppManager::CurrentSlot) + ", week " + std::to_string(G::Week) +
+                                        ", money " + std::to_string(G::Money)));
   app->Settings->Ints[13] = GameScreenBase::IsBaseLanguage() ? 0 : 1;
   const int64_t pixels = static_cast<int64_t>(vmf::AppCore::GetScreenWidth()) * vmf::AppCore::GetScreenHeight();
   if (pixels > 409920) app->Game->Ints[3] = 0;

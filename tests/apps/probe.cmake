@@ -122,3 +122,8 @@ add_test(NAME app_probe_platform COMMAND vmf_probe platform)
 set_tests_properties(app_probe_platform PROPERTIES PASS_REGULAR_EXPRESSION
   "bundle identifier: [^\n]+\nbundle version: [^\n]+\nsystem version: 14\\.8\\.1 \\(14\\.8\\)\nos level: 21, os version: 5\\.0\\.2\nengine version number: [0-9]+\nbattery: state [1235], level [0-9]+\nstatus bar: 0 px\nnotch: no, side 0\nlanguage: [^\n]+\nzone: Asia/Tokyo, offset 32400000 ms\nother audio playing: no\n"
   ENVIRONMENT "TZ=Asia/Tokyo")
+# The interstitial advert's overlay: the countdown boxes and the waiting box's dots.
+add_test(NAME app_probe_advert_card
+         COMMAND vmf_probe advert-card --headless --out ${CMAKE_CURRENT_BINARY_DIR}/advert_card.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/advert_card.png)
+set_tests_properties(app_probe_advert_card PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference|references? updated")

@@ -5,6 +5,7 @@
 # frame and keeps the script, so the same run replays with --script.
 game="$1" generator="$2" dir="$3" seed="$4" frames="$5" label="random play, seed $4"
 script="$dir.script.txt"
+mkdir -p "$(dirname "$dir")" || exit 1
 "$generator" --seed "$seed" --frames "$frames" --out "$script" || { echo "$label: no script written"; exit 1; }
 . "$(dirname "$0")/game_run.sh"
 at_frame() { grep -o "frame [0-9]*" "$dir/run.txt" | tail -n 1; }

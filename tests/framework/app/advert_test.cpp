@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <vector>
 
+#include "framework/app/app_core.h"
 #include "framework/app/banner_ad.h"
 #include "framework/app/config.h"
 #include "framework/app/interstitial_ad.h"
@@ -178,28 +180,67 @@ TEST_F(AdvertTest, OffTheDeviceNothingReachesTheNativeSide) {
 namespace vmf {
 namespace {
 
-TEST_F(AdvertTest, IndicatorShowsThePauseThenTheLoading) {
+// The overlay's boxes: the recorded fills of one paint.
+std::vector<std::string> Fills(const std::vector<std::string>& drawn) {
+  std::vector<std::string> out;
+  for (const auto& line : drawn)
+    if (line.rfind("FillRect", 0) == 0) out.push_back(line);
+  return out;
+}
+
+TEST_F(AdvertTest, OverlayCountsDownAtTheBottomRightAndNeverBelowZero) {
   auto g = rt::New<DrawContext>(360, 240);
   std::vector<std::string> drawn;
   g->Recorder = [&](const std::string& line) { drawn.push_back(line); };
-  InterstitialAd::DrawIndicator(g);
+  InterstitialAd::DrawOverlay(g);
   EXPECT_TRUE(drawn.empty());
+  InterstitialAd::Loading = true;  // the countdown wins over the waiting box
   InterstitialAd::PauseEnabled = true;
   InterstitialAd::Pausing = true;
-  InterstitialAd::PauseStart = now - 2000;
-  InterstitialAd::DrawIndicator(g);
-  EXPECT_EQ(drawn.back(), "FillRect 90 224 90 6 FFFAFAE1");  // half of the bar after half the pause
+  struct Case {
+    int64_t sinceStart;
+    int64_t seconds;
+  } cases[] = {{0, 4}, {1500, 2}, {3999, 0}, {9000, 0}};
+  for (const Case& c : cases) {
+    InterstitialAd::PauseStart = now - c.sinceStart;
+    drawn.clear();
+    InterstitialAd::DrawOverlay(g);
+    const rt::String label = Language::TranslateFormatInt(InterstitialAd::kCountdownText, c.seconds);
+    bool labelled = false;
+    for (const auto& line : drawn) labelled = labelled || line.find(label.ToUtf8()) != std::string::npos;
+    EXPECT_TRUE(labelled) << c.sinceStart;
+    const auto fills = Fills(drawn);
+    ASSERT_EQ(fills.size(), 1u);
+    float x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(fills[0].c_str(), "FillRect %f %f %f %f", &x, &y, &w, &h), 4);
+    EXPECT_FLOAT_EQ(x + w, static_cast<float>(AppCore::GetScreenWidth() + 10));  // 10 past the right edge
+    EXPECT_FLOAT_EQ(h, 17);
+  }
   InterstitialAd::Pausing = false;
-  InterstitialAd::Loading = true;
-  drawn.clear();
-  InterstitialAd::DrawIndicator(g);
   InterstitialAd::Loading = false;
-  // The spinner: its base (set 1), then its wheel (set 2) inside the wheel's rotation.
-  ASSERT_EQ(drawn.size(), 4u);
-  EXPECT_NE(drawn[0].find("sprite 1"), std::string::npos);
-  EXPECT_EQ(drawn[1].rfind("PushMatrix", 0), 0u);
-  EXPECT_NE(drawn[2].find("sprite 2"), std::string::npos);
-  EXPECT_EQ(drawn[3], "PopMatrix");
+}
+
+TEST_F(AdvertTest, OverlayWaitingBoxKeepsItsSizeWhileTheDotsChange) {
+  auto g = rt::New<DrawContext>(360, 240);
+  std::vector<std::string> drawn;
+  g->Recorder = [&](const std::string& line) { drawn.push_back(line); };
+  InterstitialAd::Loading = true;
+  const rt::String base = Language::TranslateFormat(InterstitialAd::kWaitingText, rt::String::Empty());
+  std::string box;
+  for (int32_t dots = 0; dots < 5; ++dots) {
+    now = 1000000 + 200 * dots;
+    drawn.clear();
+    InterstitialAd::DrawOverlay(g);
+    const auto fills = Fills(drawn);
+    ASSERT_EQ(fills.size(), 1u);
+    if (dots == 0) box = fills[0];
+    EXPECT_EQ(fills[0], box) << dots;
+    std::string label = base.ToUtf8() + std::string(static_cast<size_t>(dots % 4), '.');
+    bool shown = false;
+    for (const auto& line : drawn) shown = shown || line.rfind("DrawString " + label + " ", 0) == 0;
+    EXPECT_TRUE(shown) << dots;
+  }
+  InterstitialAd::Loading = false;
 }
 
 }  // namespace
