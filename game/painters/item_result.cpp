@@ -2,6 +2,7 @@
 // window (menu state 15) and the five-entry sub-menu (menu state 16).
 #include <algorithm>
 
+#include "framework/base/string_util.h"
 #include "game/painters/in_game_menu_painter.h"
 #include "game/painters/painter_kit.h"
 
@@ -18,7 +19,9 @@ void Centred(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t
 }
 
 // A template's arguments are joined by the separator that fills {0}, {1}, ... in turn.
-rt::String Join(const rt::String& a, const rt::String& b) { return a + T(texts::PaintResultSeparator) + b; }
+rt::String Join(const rt::String& a, const rt::String& b) {
+  return a + rt::String(vmf::StringUtil::kArgumentSeparator) + b;
+}
 
 rt::String Money(int64_t v) { return GameScreenBase::FormatMoney(T(texts::PaintMoneyUnit), v); }
 

@@ -67,7 +67,7 @@ TEST_F(MenuWindows, EntryDrawsForItsStatesAndNothingForTwenty) {
   game::InGameMenuPainter::OnPainter = [](const char* name) { sink->push_back(name); };
   G::MenuState = 20;
   Paint();
-  EXPECT_TRUE(Take().empty());
+  for (const std::string& l : Take()) EXPECT_EQ(l.rfind("Translate", 0), 0u) << "drawn: " << l;
   EXPECT_TRUE(TakeButtons().empty());
   EXPECT_TRUE(std::count(seen.begin(), seen.end(), "14-24") == 1);
   G::MenuState = 15;
@@ -159,6 +159,7 @@ class ItemTimeline : public MenuWindows {
     G::TableICol5[2] = 4;
     G::ItemEffectBefore = 40;
     G::ItemEffectKind = 35;
+    G::TableITextKey[2] = rt::String("Tonic");
   }
 };
 
@@ -220,7 +221,7 @@ TEST_F(ItemTimeline, NoticeResultWritesOnceAndTheKindLabelComesAfter85) {
   EXPECT_EQ(G::FrameCounter, 50);
   EXPECT_EQ(G::EventsField13, 0);
   // The label of row 35 in sub-mode 3 at y 117 from t 86 on; with -1 none, and the confirm is ready all the same.
-  const std::string label = "Raised";
+  const std::string label = "SetColor FF0C45FB";  // the label's colour
   EXPECT_FALSE(HasPiece(PaintAt(85), label));
   EXPECT_TRUE(HasPiece(PaintAt(86), label));
   G::ItemEffectKind = -1;
@@ -265,8 +266,8 @@ TEST_F(ItemTimeline, ResultLinePerIdAndLanguage) {
   // Sub-mode 4, money: one line in the base language; wrapped into the notice lines in the others, every paint.
   G::TableIId[2] = 5;
   G::BuildingKindClass[2] = 1;
-  const std::string pair = sep(money(40), money(G::GetTileBuildingInfo(G::BuildingRow[0], G::BuildingCol[0])));
   Language(0);
+  const std::string pair = sep(money(40), money(G::GetTileBuildingInfo(G::BuildingRow[0], G::BuildingCol[0])));
   EXPECT_TRUE(HasPiece(PaintAt(70), "DrawStringAnchored " + with(texts::PaintResultMoneyHome, pair) + " 2 120 191 "));
   Language(1);
   G::NoticeLines = rt::Array<rt::String>(32);

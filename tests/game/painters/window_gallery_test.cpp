@@ -316,6 +316,7 @@ void ItemResultState(int32_t mode, int32_t row, int32_t tick, int32_t before) {
   G::MenuState = 14;
   G::FreeBuildingSlot = b;
   G::ViewField18 = G::BuildingKind[b];
+  G::EventsField07 = 0;
   G::SwapImage(4, 0);
   G::ItemRow = row;
   G::ProgressField29 = row;
@@ -348,7 +349,8 @@ TEST_F(WindowGallery, ItemResultMessageAndSubMenuInBothLanguagesAsTheReference) 
          Walker();
          G::MenuState = 14;
          G::MenuField13 = 2;
-         G::SwapImage(4, 0);
+         G::EventsField07 = 2;
+         G::SwapImage(4, 2);
          G::FrameCounter = 4;
        }},
       {"item_rising", 9, 1,
