@@ -33,7 +33,8 @@ void DrawKindQuestion(const rt::Ref<vmf::DrawContext>& g, int32_t k) {
                                       Join(GameScreenBase::GetText(G::BuildingKindTextKey[k]),
                                            Number(G::BuildingKindLevel[k] + 1))),
           120, 70);
-  Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultPrice), Money(G::GetLevelledValue(k, 4))), 120, 182);
+  // One line under the name: at the panel's foot the price would run into the answers.
+  Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultPrice), Money(G::GetLevelledValue(k, 4))), 120, 86);
   const int32_t answer = G::MenuField21;
   g->SetColorRgb(175, 175, 255);
   g->FillRect(F(59 + 72 * answer), 185, 50, 16);
