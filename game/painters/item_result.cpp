@@ -28,11 +28,11 @@ rt::String Money(int64_t v) { return GameScreenBase::FormatMoney(T(texts::PaintM
 // Sub-mode 0: the kind with its level and price, and the two answers.
 void DrawKindQuestion(const rt::Ref<vmf::DrawContext>& g, int32_t k) {
   Body(g);
-  Centred(g,
-          GameScreenBase::GetTextWith(Key(texts::PaintResultName),
-                                      Join(GameScreenBase::GetText(G::BuildingKindTextKey[k]),
-                                           Number(G::BuildingKindLevel[k] + 1))),
-          120, 70);
+  Centred(
+      g,
+      GameScreenBase::GetTextWith(Key(texts::PaintResultName), Join(GameScreenBase::GetText(G::BuildingKindTextKey[k]),
+                                                                    Number(G::BuildingKindLevel[k] + 1))),
+      120, 70);
   // One line under the name: at the panel's foot the price would run into the answers.
   Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultPrice), Money(G::GetLevelledValue(k, 4))), 120, 86);
   const int32_t answer = G::MenuField21;
@@ -49,8 +49,10 @@ void DrawKindQuestion(const rt::Ref<vmf::DrawContext>& g, int32_t k) {
 
 void DrawKindAnnouncement(const rt::Ref<vmf::DrawContext>& g, int32_t k) {
   Body(g);
-  Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultAnnounce), GameScreenBase::GetText(G::BuildingKindTextKey[k])),
-          123, 70);
+  Centred(
+      g,
+      GameScreenBase::GetTextWith(Key(texts::PaintResultAnnounce), GameScreenBase::GetText(G::BuildingKindTextKey[k])),
+      123, 70);
   g->SetColorRgb(60, 100, 200);
   Centred(g, T(texts::PaintResultContinue), 120, 190);
   Layer::AddFullScreen(2);
@@ -66,8 +68,8 @@ void DrawArrival(const rt::Ref<vmf::DrawContext>& g) {
   G::DrawMapObjectDefault(g, 70, 134, G::GetActorValue(a), G::GetActorIcon(a),
                           G::ConstTablesField01[Mod(fc / 6, 4)] + 3);
   Body(g);
-  Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultArrival), G::CharacterTextKey[G::ActorCharacter[a]]), 123,
-          74);
+  Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultArrival), G::CharacterTextKey[G::ActorCharacter[a]]),
+          123, 74);
   Centred(g, GameScreenBase::GetTextNumber(Key(texts::PaintResultCount), n), 120, 191);
   g->DrawRegion(G::PanelSheet, 60, 0, 6, 3 * Mod(fc / 4, 2), 202, 207);
   G::DrawAnimatedSprite(g, 144, 131, 5, 1, fc);
@@ -85,15 +87,16 @@ void DrawValueLine(const rt::Ref<vmf::DrawContext>& g, int32_t mode, int32_t id,
       Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultParam), Join(Join(name, Number(v)), Number(now))),
               120, 191);
     } else if (id == 6) {
-      const rt::String line =
-          GameScreenBase::GetTextWith(Key(texts::PaintResultComposite), Join(Number(v), Number(G::GetCompositeValue(a, 0))));
+      const rt::String line = GameScreenBase::GetTextWith(Key(texts::PaintResultComposite),
+                                                          Join(Number(v), Number(G::GetCompositeValue(a, 0))));
       g->DrawStringCore(Adjust(texts::PaintResultCompositeSpec), line, 2, 120, 191);
     }
     return;
   }
   if (id >= 1 && id <= 4) {
     const rt::String entry = G::MenuItemsField04[id - 1];
-    const rt::String named = GameScreenBase::GetTextWith(Key(texts::PaintResultKindParam), GameScreenBase::GetText(entry));
+    const rt::String named =
+        GameScreenBase::GetTextWith(Key(texts::PaintResultKindParam), GameScreenBase::GetText(entry));
     const int32_t before = G::StepBonus(v), after = G::StepBonus(G::GetKindParam(k, id - 1));
     if (AppManager::IsLanguageMatch()) {
       g->DrawString(entry, 32, 191);
@@ -192,8 +195,8 @@ void DrawItemTimeline(const rt::Ref<vmf::DrawContext>& g, int32_t mode, int32_t 
     if ((G::FrameCounter / 10) % 2 == 0) g->DrawRegion(G::PanelSheet, 60, 0, 6, 3, 202, 211);
   }
   Body(g);
-  Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultItem), GameScreenBase::GetText(G::TableITextKey[row])), 123,
-          74);
+  Centred(g, GameScreenBase::GetTextWith(Key(texts::PaintResultItem), GameScreenBase::GetText(G::TableITextKey[row])),
+          123, 74);
   Layer::AddFullScreen(2);
 }
 
@@ -216,12 +219,21 @@ void InGameMenuPainter::DrawItemResult(PopupWindow& w, const Ctx& g, const Paint
     DrawEventStage(w, g, 29, 92);
   }
   switch (mode) {
-    case 0: DrawKindQuestion(g, k); break;
-    case 1: DrawKindAnnouncement(g, k); break;
-    case 2: DrawArrival(g); break;
+    case 0:
+      DrawKindQuestion(g, k);
+      break;
+    case 1:
+      DrawKindAnnouncement(g, k);
+      break;
+    case 2:
+      DrawArrival(g);
+      break;
     case 3:
-    case 4: DrawItemTimeline(g, mode, k); break;
-    default: break;
+    case 4:
+      DrawItemTimeline(g, mode, k);
+      break;
+    default:
+      break;
   }
 }
 
@@ -230,31 +242,67 @@ namespace {
 // Two lines of message m, or none.
 bool TwoLines(int32_t m, texts::Key& first, texts::Key& second) {
   switch (m) {
-    case 1: first = texts::PaintMessage1a, second = texts::PaintMessage1b; return true;
-    case 2: first = texts::PaintMessage2a, second = texts::PaintMessage2b; return true;
-    case 3: first = texts::PaintMessage3a, second = texts::PaintMessage3b; return true;
-    case 4: first = texts::PaintMessage4a, second = texts::PaintMessage4b; return true;
-    case 5: first = texts::PaintMessage5a, second = texts::PaintMessage5b; return true;
-    case 6: first = texts::PaintMessage6a, second = texts::PaintMessage5b; return true;
-    case 7: first = texts::PaintMessage7a, second = texts::PaintMessage7b; return true;
-    case 151: first = texts::PaintMessage151a, second = texts::PaintMessage151b; return true;
-    default: return false;
+    case 1:
+      first = texts::PaintMessage1a, second = texts::PaintMessage1b;
+      return true;
+    case 2:
+      first = texts::PaintMessage2a, second = texts::PaintMessage2b;
+      return true;
+    case 3:
+      first = texts::PaintMessage3a, second = texts::PaintMessage3b;
+      return true;
+    case 4:
+      first = texts::PaintMessage4a, second = texts::PaintMessage4b;
+      return true;
+    case 5:
+      first = texts::PaintMessage5a, second = texts::PaintMessage5b;
+      return true;
+    case 6:
+      first = texts::PaintMessage6a, second = texts::PaintMessage5b;
+      return true;
+    case 7:
+      first = texts::PaintMessage7a, second = texts::PaintMessage7b;
+      return true;
+    case 151:
+      first = texts::PaintMessage151a, second = texts::PaintMessage151b;
+      return true;
+    default:
+      return false;
   }
 }
 
 // The one line of message m, or none.
 bool OneLine(int32_t m, texts::Key& line) {
   switch (m) {
-    case 50: line = texts::PaintMessage50; return true;
-    case 51: line = G::Profile936 == 1 ? texts::PaintMessage51a : texts::PaintMessage51b; return true;
-    case 52: line = texts::PaintMessage52; return true;
-    case 56: line = texts::PaintMessage56; return true;
-    case 57: line = texts::PaintMessage57; return true;
-    case 58: line = texts::PaintMessage58; return true;
-    case 59: line = texts::PaintMessage59; return true;
-    case 150: line = texts::PaintMessage150; return true;
-    case 154: line = texts::PaintMessage154; return true;
-    default: return false;
+    case 50:
+      line = texts::PaintMessage50;
+      return true;
+    case 51:
+      line = G::Profile936 == 1 ? texts::PaintMessage51a : texts::PaintMessage51b;
+      return true;
+    case 52:
+      line = texts::PaintMessage52;
+      return true;
+    case 56:
+      line = texts::PaintMessage56;
+      return true;
+    case 57:
+      line = texts::PaintMessage57;
+      return true;
+    case 58:
+      line = texts::PaintMessage58;
+      return true;
+    case 59:
+      line = texts::PaintMessage59;
+      return true;
+    case 150:
+      line = texts::PaintMessage150;
+      return true;
+    case 154:
+      line = texts::PaintMessage154;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -321,8 +369,7 @@ void InGameMenuPainter::DrawFiveEntryMenu(PopupWindow& w, const Ctx& g, const Pa
   bool roleMark = false, tableCMark = false;
   for (int32_t r = 0; r < G::RoleCount && !roleMark; ++r)
     roleMark = G::RoleTableField09[r] == 1 || G::RoleTableField09[r] == 2;
-  for (int32_t r = 0; r < G::TableCCount && !tableCMark; ++r)
-    tableCMark = G::MapFlagsB[r] == 1 || G::MapFlagsB[r] == 2;
+  for (int32_t r = 0; r < G::TableCCount && !tableCMark; ++r) tableCMark = G::MapFlagsB[r] == 1 || G::MapFlagsB[r] == 2;
   // The badges sit beside the box, which is placed in host coordinates.
   const int32_t tx = g->GetTranslateX(), ty = g->GetTranslateY();
   g->Translate(0, 0);

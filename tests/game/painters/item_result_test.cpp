@@ -45,11 +45,12 @@ class MenuWindows : public PainterRecord {
     PainterRecord::TearDown();
   }
   static bool HasPiece(const std::vector<std::string>& lines, const std::string& piece) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(piece) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(piece) != std::string::npos; });
   }
   static int CountPiece(const std::vector<std::string>& lines, const std::string& piece) {
-    return static_cast<int>(
-        std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(piece) != std::string::npos; }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.find(piece) != std::string::npos; }));
   }
   // One paint of state 14 at tick t; the log and the buttons.
   std::vector<std::string> PaintAt(int32_t t) {
@@ -140,7 +141,10 @@ TEST_F(MenuWindows, ArrivalCountsActiveActorsAndBlinksTheContinueMark) {
   G::FrameCounter = 4;
   Paint();
   std::vector<std::string> lines = Take();
-  EXPECT_TRUE(HasPiece(lines, "DrawStringAnchored " + game::GameScreenBase::FormatText(Text(texts::PaintResultCount), rt::String("2")).ToUtf8() + " 2 120 191"));
+  EXPECT_TRUE(
+      HasPiece(lines, "DrawStringAnchored " +
+                          game::GameScreenBase::FormatText(Text(texts::PaintResultCount), rt::String("2")).ToUtf8() +
+                          " 2 120 191"));
   EXPECT_TRUE(Has(lines, "DrawRegion panel 60 0 6 3 202 207"));
   G::FrameCounter = 8;
   Paint();
@@ -188,6 +192,14 @@ TEST_F(ItemTimeline, IconSoundBoxTagLineAndWritesFallOnTheirTicks) {
   EXPECT_TRUE(HasPiece(PaintAt(5), "DrawRegion items 52 0 13 13 113 102"));
   EXPECT_TRUE(HasPiece(PaintAt(18), "DrawRegion items 52 0 13 13 113 125"));
   EXPECT_TRUE(HasPiece(PaintAt(19), "DrawRegion items 52 0 13 13 113 126"));
+  // A building's box turns its phase icon from 36 to 63 instead.
+  G::MenuField13 = 4;
+  for (int32_t t : {35, 36, 63, 64}) {
+    const std::vector<std::string> lines = PaintAt(t);
+    EXPECT_EQ(HasPiece(lines, "DrawRegion rings0 "), t >= 36 && t <= 63) << t;
+    EXPECT_FALSE(HasPiece(lines, "DrawRegion rings2 ")) << t;
+  }
+  Played();
 }
 
 TEST_F(ItemTimeline, WithoutEffectNoTagAndTheNoEffectWriteOnEveryPaint) {
@@ -236,7 +248,9 @@ TEST_F(ItemTimeline, ResultLinePerIdAndLanguage) {
   const auto with = [](texts::Key key, const std::string& args) {
     return game::GameScreenBase::FormatText(Text(key), rt::String::FromUtf8(args)).ToUtf8();
   };
-  const auto money = [](int64_t v) { return game::GameScreenBase::FormatMoney(Text(texts::PaintMoneyUnit), v).ToUtf8(); };
+  const auto money = [](int64_t v) {
+    return game::GameScreenBase::FormatMoney(Text(texts::PaintMoneyUnit), v).ToUtf8();
+  };
   G::ViewField18 = 2;
   G::FreeBuildingSlot = 0;
   G::BuildingKind[0] = 2;
@@ -314,17 +328,20 @@ TEST_F(MessageWindow, LinesByMessageNumber) {
   G::Profile936 = 1;
   EXPECT_EQ(Texts(51), (std::vector<std::string>{at(texts::PaintMessage51a, 114), ok}));
   EXPECT_EQ(Texts(150), (std::vector<std::string>{at(texts::PaintMessage150, 114), yes, no}));
-  EXPECT_EQ(Texts(151), (std::vector<std::string>{at(texts::PaintMessage151a, 105), at(texts::PaintMessage151b, 123), yes, no}));
+  EXPECT_EQ(Texts(151),
+            (std::vector<std::string>{at(texts::PaintMessage151a, 105), at(texts::PaintMessage151b, 123), yes, no}));
   // Without text: 152 shows the answers only, 0, 8 and 53 the acknowledge only.
   EXPECT_EQ(Texts(152), (std::vector<std::string>{yes, no}));
   for (int32_t m : {0, 8, 53}) EXPECT_EQ(Texts(m), (std::vector<std::string>{ok})) << m;
   // 100: the post of the character's role.
   G::CharacterFlag[1] = 4;
   G::RoleTextKey[4] = rt::String("Chef");
-  EXPECT_EQ(Texts(100), (std::vector<std::string>{"DrawStringAnchored " +
-                                                      game::GameScreenBase::FormatText(Text(texts::PaintMessageRole), rt::String("Chef")).ToUtf8() +
-                                                      " 2 120 114",
-                                                  ok}));
+  EXPECT_EQ(Texts(100),
+            (std::vector<std::string>{
+                "DrawStringAnchored " +
+                    game::GameScreenBase::FormatText(Text(texts::PaintMessageRole), rt::String("Chef")).ToUtf8() +
+                    " 2 120 114",
+                ok}));
   // The base language joins both answers in one text.
   Language(0);
   const std::vector<std::string> lines = Texts(154);
@@ -347,14 +364,17 @@ TEST_F(MessageWindow, SlotQuestionShowsTheSlotsDate) {
   G::ListCursor = 1;
   G::ProfileField11[1] = rt::String("East");
   const std::string lead = "East" + U(texts::PaintMessageSlotYear);
-  for (const auto& [weeks, date] : std::vector<std::pair<int32_t, std::string>>{{0, "1|1|1"}, {47, "1|12|4"}, {48, "2|1|1"}, {101, "3|2|2"}}) {
+  for (const auto& [weeks, date] :
+       std::vector<std::pair<int32_t, std::string>>{{0, "1|1|1"}, {47, "1|12|4"}, {48, "2|1|1"}, {101, "3|2|2"}}) {
     SCOPED_TRACE(weeks);
     G::ProfileField12[1] = weeks;
     const std::vector<std::string> lines = Texts(153);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "DrawStringAnchored " +
-                            game::GameScreenBase::FormatText(Text(texts::PaintMessageSlot), rt::String::FromUtf8(lead + date)).ToUtf8() +
-                            " 2 120 105");
+    EXPECT_EQ(lines[0],
+              "DrawStringAnchored " +
+                  game::GameScreenBase::FormatText(Text(texts::PaintMessageSlot), rt::String::FromUtf8(lead + date))
+                      .ToUtf8() +
+                  " 2 120 105");
     EXPECT_EQ(lines[1], "DrawStringAnchored " + U(texts::PaintMessage153b) + " 2 120 123");
   }
 }
@@ -385,7 +405,9 @@ TEST_F(MenuWindows, SubMenuFitsTheHostAndDrawsItsBadgesAtTheOrigin) {
   const auto badge = std::find(lines.begin(), lines.end(), "DrawRegion panel 0 49 23 12 38 193");
   ASSERT_NE(badge, lines.end());
   EXPECT_EQ(*(badge - 1), "Translate 0 0");
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("DrawRegion panel 0 49") == 0; }), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("DrawRegion panel 0 49") == 0; }),
+            1);
   G::MapFlagsB[1] = 1;
   lines = paint(100);
   EXPECT_EQ(window->AnchorY, 100);
