@@ -33,6 +33,7 @@ void InGameMenuPainter::DrawStates10To13(PopupWindow& w, const Ctx& g) {
   }
 }
 
+// State 20 has no window; the style copy is for the set-up window's measures.
 void InGameMenuPainter::DrawStates14To24(PopupWindow& w, const Ctx& g) {
   if (OnPainter) OnPainter("14-24");
   const PaintArgs a = ReadArgs(g);

@@ -302,5 +302,113 @@ TEST_F(WindowGallery, EveryWindowInBothLanguagesAsTheReference) {
   }
 }
 
+// The kind confirmation, arrival and item-result window (state 14) by sub-mode and at two ticks of
+// an item's result, the message window with a question and with an acknowledgement (state 15), and
+// the five-entry sub-menu (state 16).
+int32_t FirstBuilding() {
+  int32_t b = 0;
+  while (b < G::BuildingSlots && G::BuildingInUse[b] == 0) ++b;
+  return b;
+}
+
+void ItemResultState(int32_t mode, int32_t row, int32_t tick, int32_t before) {
+  const int32_t b = FirstBuilding();
+  G::MenuState = 14;
+  G::FreeBuildingSlot = b;
+  G::ViewField18 = G::BuildingKind[b];
+  G::EventsField07 = 0;
+  G::SwapImage(4, 0);
+  G::ItemRow = row;
+  G::ProgressField29 = row;
+  G::ItemEffectBefore = before;
+  G::ItemEffectKind = 35;
+  G::MenuField13 = mode;
+  G::EventsField13 = 3;
+  if (mode == 4) G::EventsField10 = G::ViewField18;
+  G::TickCount = tick;
+  G::FrameCounter = 20;
+}
+
+TEST_F(WindowGallery, ItemResultMessageAndSubMenuInBothLanguagesAsTheReference) {
+  const std::vector<Case> cases = {
+      {"kind_question", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 14;
+         G::MenuField13 = 0;
+         G::ViewField18 = G::BuildingKind[FirstBuilding()];
+         G::MenuField21 = 0;
+       }},
+      {"kind_announcement", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 14;
+         G::MenuField13 = 1;
+         G::ViewField18 = G::BuildingKind[FirstBuilding()];
+       }},
+      {"arrival", 9, 2,
+       [](game::PopupWindow&) {
+         Walker();
+         G::MenuState = 14;
+         G::MenuField13 = 2;
+         G::EventsField07 = 2;
+         G::SwapImage(4, 2);
+         G::FrameCounter = 4;
+       }},
+      {"item_rising", 9, 1,
+       [](game::PopupWindow&) {
+         Walker();
+         ItemResultState(3, 1, 50, 30);
+       }},
+      {"item_done", 9, 1, [](game::PopupWindow&) { ItemResultState(4, 4, 90, 120); }},
+      {"state14_blank", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 14;
+         G::MenuField13 = 5;
+       }},
+      {"slot_question", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 15;
+         G::MenuField20 = 153;
+         G::MenuField21 = 1;
+         G::ListCursor = 1;
+         G::ProfileField11[1] = rt::String("East");
+         G::ProfileField12[1] = 101;
+       }},
+      {"saved_message", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 15;
+         G::MenuField20 = 51;
+       }},
+      {"sub_menu", 9, 3,
+       [](game::PopupWindow&) {
+         SideBarState();
+         G::MenuState = 16;
+         G::MenuField16 = 3;
+         G::ListCursor = 2;
+         G::RoleTableField09[0] = 1;
+         G::MapFlagsB[0] = 2;
+         if (G::TableCCount < 1) G::TableCCount = 1;
+       }},
+  };
+  const bool logged = vmf::Config::LogEnabled;
+  for (int32_t language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vmf::Language::ResetForTests();
+      vmf::Language::ForcedIndex = language;
+      if (language == 1) vmf::Language::LoadSecondaryTables();
+      NewGame();
+      auto w = Window(c.kind);
+      c.setUp(*w);
+      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
+      ScreenManager::Instance()->Push(w);
+      ScreenManager::Instance()->ProcessLifecycle();
+      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
+      w->Finish();
+      ScreenManager::Instance()->ProcessLifecycle();
+      vmf::Config::LogEnabled = logged;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game_test
