@@ -131,8 +131,8 @@ void InGameMenuPainter::DrawItemList(PopupWindow& w, const Ctx& g, const PaintAr
     }
   }
   G::DrawPanel(g, 17, 85, 219, 179 + 16 * f);
-  if (G::ListCursor != w.Selection - w.ListTopCopy || G::MenuField14 != w.ListTopCopy) {
-    w.ListTopCopy = G::MenuField14;
+  if (G::ListCursor != w.Selection - w.PageTop || G::MenuField14 != w.PageTop) {
+    w.PageTop = G::MenuField14;
     w.Selection = G::MenuField14 + G::ListCursor;
   }
   auto area = Spec::CreateFor(rt::Array<int32_t>({n, v, 0x20000}));
@@ -150,7 +150,7 @@ void InGameMenuPainter::DrawItemList(PopupWindow& w, const Ctx& g, const PaintAr
   Pointer(g, 213 - (G::FrameCounter / 5) % 3, 95 + 16 * c);
   for (int32_t i = 0; i < v && t + i < n; ++i) {
     const int32_t r = G::TableIField04[t + i], y = 92 + 16 * i;
-    Layer::AddLabeled(g, 11, 24, y, 189, 16, 0x20000 | (w.ListTopCopy + i), Spec::Create(16)->SetRect(20, 20, 0, 0));
+    Layer::AddLabeled(g, 11, 24, y, 189, 16, 0x20000 | (w.PageTop + i), Spec::Create(16)->SetRect(20, 20, 0, 0));
     g->DrawRegion(G::ImagesField16, 13 * G::TableICol5[r], 0, 13, 13, 28, F(y + 1));
     if (AppManager::IsWideTextLanguage()) G::DrawStatusLabel(g, 28, y + 1, G::TableICol5[r]);
     bool red = (m == 2 && G::TableICol6[r] == 0) || (m == 1 && G::TableICol6[r] == 1);
@@ -350,8 +350,12 @@ void InGameMenuPainter::DrawActorGain(PopupWindow&, const Ctx& g, const PaintArg
     ResourceIcon(g, j, 32, y);
     vmf::TextBox::DrawText(g, G::MenuItemsField03[j], vmf::DrawContext::PackRgb(30, 30, 30), 6, 0x20, 56, F(y + 1), 28,
                            12);
-    int32_t added = t < 60 ? 0 : rt::MulWrap(t - 60, gain) / 20;
-    if (gain < added) added = gain;
+    int32_t added = 0;
+    if (t >= 60) {
+      added = rt::MulWrap(t - 60, gain) / 20;
+      // A loss is taken in full at once and never beyond the loss itself.
+      if (gain < added || gain < 0) added = gain;
+    }
     const int32_t shown = rt::AddWrap(value, added), of = rt::AddWrap(total, added);
     g->DrawRegion(G::PanelSheet, 149, 91, 52, 8, 118, F(y + 4));
     g->DrawRegion(G::PanelSheet, 149, 99, of == 0 ? 0 : rt::MulWrap(shown, 52) / of, 8, 118, F(y + 4));

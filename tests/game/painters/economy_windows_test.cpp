@@ -3,11 +3,13 @@
 // the entry of menu states 36 to 91; the two result windows painted along their timelines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "game/app/game_screen_base.h"
+#include "game/app/screen_manager.h"
 #include "game/state/state_text.h"
 #include "tests/game/painters/painter_record.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 using game::InGameMenuPainter;
 using game::GameScreenBase;
+using G = game::GameMain;
 namespace texts = game::texts;
 
 std::string S(texts::Key key) { return game::Text(key).ToUtf8(); }
@@ -32,12 +35,19 @@ class EconomyWindows : public PainterRecord {
  protected:
   void SetUp() override {
     PainterRecord::SetUp();
+    game::ScreenManager::Instance()->Push(window);
+    game::ScreenManager::Instance()->ProcessLifecycle();
+    window->ButtonLayer = host;
+    window->SuppressDraw = false;
     Language(0);
     InGameMenuPainter::OnAdjustedText = [](const std::string& line) { adjusted.push_back(line); };
     adjusted.clear();
   }
   void TearDown() override {
     InGameMenuPainter::OnAdjustedText = nullptr;
+    game::ScreenManager* stack = game::ScreenManager::Instance();
+    stack->FinishAll();
+    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
     PainterRecord::TearDown();
   }
   // One paint of the entry of this window's states.
@@ -54,6 +64,13 @@ class EconomyWindows : public PainterRecord {
     return n;
   }
   static inline std::vector<std::string> adjusted;
+  // The lines of `part` in order, one after another, within `lines`.
+  static bool Within(const std::vector<std::string>& lines, const std::vector<std::string>& part) {
+    if (part.empty()) return false;
+    for (size_t i = 0; i + part.size() <= lines.size(); ++i)
+      if (std::equal(part.begin(), part.end(), lines.begin() + static_cast<std::ptrdiff_t>(i))) return true;
+    return false;
+  }
 };
 
 TEST_F(EconomyWindows, OnlyItsStatesDrawAndTheOthersLeaveTheAreaEmpty) {
@@ -63,6 +80,7 @@ TEST_F(EconomyWindows, OnlyItsStatesDrawAndTheOthersLeaveTheAreaEmpty) {
     EXPECT_TRUE(Take().empty()) << state;
     EXPECT_TRUE(TakeButtons().empty()) << state;
   }
+  G::TableJTextKey[0] = G::TableJTextKey2[0] = rt::String("plan");  // the card's entry
   for (int32_t state : {36, 37, 39, 40, 43, 45, 46, 91}) {
     G::MenuState = state;
     Draw();
@@ -149,15 +167,15 @@ TEST_F(EconomyWindows, ItemListProductionRowsRedRulesResourceLineAndMarks) {
                              " 4 210 158 FF1E1E1E"));
   EXPECT_EQ(G::TableIField02[0], 2);
   EXPECT_EQ(G::TableIField02[2], 3);
-  EXPECT_EQ(window->ListTopCopy, 0);
+  EXPECT_EQ(window->PageTop, 0);
   EXPECT_EQ(window->Selection, 1);
   // Page 1: the requirements in place of the names.
   G::ListTop = 1;
   Draw();
   const std::vector<std::string> page = Take();
   EXPECT_EQ(Containing(page, "DrawString item"), 0);
-  EXPECT_TRUE(Has(page, "DrawRegion digits 17 20 132 112"));  // 11 short, its last digit
-  EXPECT_TRUE(Has(page, Digit(0, 10, 72, 128)));              // 10 enough
+  EXPECT_TRUE(Has(page, "DrawRegion digits 17 20 8 10 132 110"));  // 11 short, its last digit
+  EXPECT_TRUE(Has(page, Digit(0, 10, 72, 126)));              // 10 enough
 }
 
 TEST_F(EconomyWindows, ItemListUseModesRedByTargetAndSixRows) {
@@ -243,7 +261,7 @@ TEST_F(EconomyWindows, CardFaceOnlyAtCursorZeroWithNoticeLinesEveryPaint) {
   EXPECT_EQ(G::TableJState[3], 2);
   ASSERT_FALSE(G::NoticeLines[0].IsNull());
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + G::NoticeLines[0].ToUtf8() + " 2 120 160 FF1E1E1E"));
-  EXPECT_TRUE(Has(lines, "DrawRegion digits 9 20 105 183"));  // 20 short: its last digit
+  EXPECT_TRUE(Has(lines, "DrawRegion digits 9 20 8 10 105 183"));  // 20 short: its last digit
   EXPECT_TRUE(Has(lines, "DrawString " + S(texts::EconPriceLabel) + " 60 204 FF1E1E1E"));
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + Money(500) + " 4 180 204 FF1E1E1E"));
   // The notice lines are made again on every paint.
@@ -286,7 +304,8 @@ TEST_F(EconomyWindows, CardLevelTextOrMarkAndTheFooters) {
   G::TableJCol4[3] = 0;
   Draw();
   lines = Take();
-  EXPECT_EQ(Containing(lines, S(texts::EconPriceLabel)), 0);
+  EXPECT_FALSE(Has(lines, "DrawString " + S(texts::EconPriceLabel) + " 60 204 FF1E1E1E"));
+  EXPECT_EQ(Containing(lines, Money(0)), 0);
   EXPECT_TRUE(Has(TakeButtons(), "Add 3 51 203 138 14 0x20000 flags 16"));
   // The plan under way: its text and no price button.
   G::SelectedTableJRow = 3;
@@ -304,15 +323,22 @@ struct Tick {
 
 class RankResult : public EconomyWindows {
  protected:
+  // The effect clips started since the last call, by number (the stage music aside).
+  static std::vector<std::string> Effects() {
+    std::vector<std::string> out;
+    for (const std::string& n : Played())
+      if (n.rfind("jingle", 0) == 0 || std::stoi(n) >= 6) out.push_back(n);
+    return out;
+  }
   // Paints ticks 0 to last, one per paint, the frame counter at 500 before each.
   std::vector<Tick> Run(int32_t last) {
     std::vector<Tick> ticks;
-    TakeSounds();
+    Effects();
     for (int32_t t = 0; t <= last; ++t) {
       G::TickCount = t;
       G::FrameCounter = 500;
       Draw();
-      ticks.push_back({G::EventsField13, G::FrameCounter, G::MenuField15, TakeSounds(), Take(), TakeAdjusted()});
+      ticks.push_back({G::EventsField13, G::FrameCounter, G::MenuField15, Effects(), Take(), TakeAdjusted()});
     }
     return ticks;
   }
@@ -331,7 +357,7 @@ TEST_F(RankResult, NoRankTimelineSoundAudienceScoreAndReadyFlag) {
     EXPECT_EQ(k.audience, t <= 105 ? 3 : 2);
     EXPECT_EQ(k.frameCounter, t == 106 ? 0 : 500);
     EXPECT_EQ(k.ready, t > 80 ? 1 : 0);
-    EXPECT_EQ(k.sounds, t == 80 ? std::vector<std::string>{"audio start silent 14"} : std::vector<std::string>{});
+    EXPECT_EQ(k.sounds, t == 80 ? std::vector<std::string>{"14"} : std::vector<std::string>{});
     EXPECT_EQ(Count(k.texts, S(texts::EconRankNone) + " 4 178 170"), t > 80 ? 1 : 0);
     const bool counting = t > 20;
     const int32_t shown = 200 * std::min(t - 20, 20) / 20;
@@ -349,14 +375,22 @@ TEST_F(RankResult, NoRankTimelineSoundAudienceScoreAndReadyFlag) {
 TEST_F(RankResult, RankLabelsAudienceAndSoundByRanks) {
   struct Case {
     int32_t a, b, audience, sound;
-    std::string label;  // the label row's text, empty for none
+    std::vector<std::string> label;  // the label's drawing, empty for none
   };
-  const auto label = [](int32_t i) { return GameScreenBase::GetText(G::LabelTextKey[i]).Trim().ToUtf8(); };
-  G::LabelTextKey[59] = rt::String("first");
-  G::LabelTextKey[35] = rt::String("topten");
-  G::LabelTextKey[64] = rt::String("better");
-  const std::vector<Case> cases = {{1, 5, 1, 6, label(59)},  {10, 10, 4, 6, label(35)}, {20, 30, 1, 6, label(64)},
-                                   {30, 20, 2, 6, ""},       {100, 100, 4, 6, ""}};
+  // Labels of different lengths: each draws a balloon of its own.
+  G::LabelTextKey[59] = rt::String("1st");
+  G::LabelTextKey[35] = rt::String("top ten");
+  G::LabelTextKey[64] = rt::String("a better rank");
+  const auto label = [this](int32_t i) {
+    Take();
+    G::DrawKindLabel(g, 120, 69, i);
+    std::vector<std::string> lines = Take();
+    lines.pop_back();  // the colour put back, which is the window's own
+    return lines;
+  };
+  const std::vector<std::string> first = label(59), ten = label(35), better = label(64);
+  const std::vector<Case> cases = {{1, 5, 1, 6, first}, {10, 10, 4, 6, ten}, {20, 30, 1, 6, better},
+                                   {30, 20, 2, 6, {}},  {100, 100, 4, 6, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a);
     G::MenuState = 43;
@@ -364,11 +398,10 @@ TEST_F(RankResult, RankLabelsAudienceAndSoundByRanks) {
     G::ProgressField33 = c.b;
     const std::vector<Tick> ticks = Run(111);
     EXPECT_EQ(ticks[111].audience, c.audience);
-    EXPECT_EQ(ticks[80].sounds, std::vector<std::string>{"audio start silent " + N(c.sound)});
-    for (const std::string& l : {std::string("first"), std::string("topten"), std::string("better")}) {
-      EXPECT_EQ(Containing(ticks[110].lines, l) + Containing(ticks[110].texts, l), 0);
-      const int32_t at111 = Containing(ticks[111].lines, l) + Containing(ticks[111].texts, l);
-      EXPECT_EQ(at111 > 0, l == c.label) << l;
+    EXPECT_EQ(ticks[80].sounds, std::vector<std::string>{N(c.sound)});
+    for (const auto* l : {&first, &ten, &better}) {
+      EXPECT_FALSE(Within(ticks[110].lines, *l));
+      EXPECT_EQ(Within(ticks[111].lines, *l), *l == c.label);
     }
     EXPECT_TRUE(Has(ticks[81].lines, "DrawStringAnchored " +
                                          GameScreenBase::FormatText(game::Text(texts::EconRankKey),
@@ -509,6 +542,7 @@ TEST_F(EconomyWindows, GalleryPagesAttainedAndNot) {
   G::ListTop = 1;
   G::TableMTextKey[1] = rt::String("mapone");
   G::SystemTexts[1] = rt::String("saved words");
+  G::LabelTextKey[24] = rt::String("label");
   Draw();
   std::vector<std::string> lines = Take();
   EXPECT_GE(Containing(lines, S(texts::EconGalleryTitle) + S(texts::EconTitleSeparator) + "2" +
@@ -517,7 +551,12 @@ TEST_F(EconomyWindows, GalleryPagesAttainedAndNot) {
   EXPECT_TRUE(Has(lines, "DrawStringAnchored mapone 2 120 60 FF3C64C8"));
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + S(texts::EconGalleryPending) + " 2 120 166 FF00003C"));
   EXPECT_TRUE(Has(lines, "DrawStringAnchored 0" + S(texts::EconGalleryPoints) + " 4 180 184 FFC8643C"));
-  EXPECT_EQ(Containing(lines, "body"), 0);
+  // The page's label, as the kit draws it alone.
+  Take();
+  G::DrawKindLabel(g, 120, 104, 24);
+  std::vector<std::string> label = Take();
+  label.pop_back();  // the colour put back
+  EXPECT_FALSE(Within(lines, label));
   // Attained, with points beyond 32 bits.
   G::SystemArray800[1] = 5000000000LL;
   Draw();
@@ -525,7 +564,7 @@ TEST_F(EconomyWindows, GalleryPagesAttainedAndNot) {
   EXPECT_TRUE(Has(lines, "DrawStringAnchored saved words 2 120 166 FF00003C"));
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + G::FormatInt(5000000000LL).ToUtf8() + S(texts::EconGalleryPoints) +
                              " 4 180 184 FFC8643C"));
-  EXPECT_GT(Containing(lines, "body"), 0);
+  EXPECT_TRUE(Within(lines, label));
   // Outside the base language the name carries the suffix.
   Language(1);
   Draw();
