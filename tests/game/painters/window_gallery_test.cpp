@@ -311,7 +311,6 @@ namespace {
 
 void EconomyWindowsState(int32_t state) {
   G::MenuState = state;
-  G::InputBlocked = 1;
   for (int32_t j = 0; j < 4; ++j) {
     G::ProgressField41[j] = 30 + 20 * j;
     G::ProgressField42[j] = 200;
@@ -400,7 +399,7 @@ TEST_F(WindowGallery, EconomyWindowsInBothLanguagesAsTheReference) {
          G::SwapImage(4, 0);
          G::ListTop = 0;
          G::SystemArray800[0] = 12345;
-         G::SystemTexts[0] = Text(game::texts::MapNote0);
+         G::SystemTexts[0] = rt::String("2026.12.28");
          G::FrameCounter = 6;
        }},
   };
