@@ -7,6 +7,7 @@
 #include "framework/media/sprite_pack.h"
 #include "framework/text/language.h"
 #include "framework/text/text_box.h"
+#include "runtime/scope_exit.h"
 #include "game/painters/in_game_menu_painter.h"
 #include "game/painters/painter_kit.h"
 
@@ -225,7 +226,14 @@ void DrawCardFace(const rt::Ref<vmf::DrawContext>& g, int32_t e) {
   if (G::TableJState[e] == 1) G::TableJState[e] = 2;
   const rt::String description = GameScreenBase::GetText(G::TableJTextKey2[e]);
   if (!AppManager::IsWideTextLanguage()) {
-    G::ShowNoticeBox(description, 0, 0, 15, 2);
+    {
+      // Measured with this paint's own context: the device screen's is the one painting, and handing
+      // it out again mid-paint would reset its style and flush its batches.
+      const rt::Ref<vmf::DrawContext> kept = G::DefaultDrawContext;
+      G::DefaultDrawContext = g;
+      const rt::OnExit restore([&] { G::DefaultDrawContext = kept; });
+      G::ShowNoticeBox(description, 0, 0, 15, 2);
+    }
     Body(g);
     const rt::String first = G::NoticeLines[0];
     if (!first.IsNull()) g->DrawStringAnchored(first, 2, 120, 160);
