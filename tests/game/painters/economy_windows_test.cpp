@@ -264,6 +264,8 @@ TEST_F(EconomyWindows, CardFaceOnlyAtCursorZeroWithNoticeLinesEveryPaint) {
   EXPECT_TRUE(Has(lines, "DrawRegion digits 9 20 8 10 105 183"));  // 20 short: its last digit
   EXPECT_TRUE(Has(lines, "DrawString " + S(texts::EconPriceLabel) + " 60 204 FF1E1E1E"));
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + Money(500) + " 4 180 204 FF1E1E1E"));
+  // Measured with the paint's own context, which is not kept.
+  EXPECT_EQ(G::DefaultDrawContext, nullptr);
   // The notice lines are made again on every paint.
   G::NoticeLines[0] = rt::String("stale");
   Draw();
