@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -96,6 +97,10 @@ class InGameMenuPainter {
 
   // The characters shown of each of the notice page's four lines when `revealed` of them are.
   static std::array<int32_t, 4> NoticeCounts(const std::array<int32_t, 4>& lengths, int32_t revealed);
+
+  // Sees the texts the ledger and result windows draw with an adjustment, as "text anchor x y colour"
+  // (the drawing log does not hold them).
+  static inline void (*OnAdjustedText)(const std::string& line) = nullptr;
 
   // Sees every state painter's call in order (tests of the painter order).
   static inline void (*OnPainter)(const char* name) = nullptr;

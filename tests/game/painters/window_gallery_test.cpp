@@ -412,3 +412,122 @@ TEST_F(WindowGallery, ItemResultMessageAndSubMenuInBothLanguagesAsTheReference) 
 
 }  // namespace
 }  // namespace game_test
+
+// The ledger, item list, kind unlock, plan card, rank result, actor gain, point allocation and photo gallery.
+namespace game_test {
+namespace {
+
+void EconomyWindowsState(int32_t state) {
+  G::MenuState = state;
+  for (int32_t j = 0; j < 4; ++j) {
+    G::ProgressField41[j] = 30 + 20 * j;
+    G::ProgressField42[j] = 200;
+  }
+}
+
+TEST_F(WindowGallery, EconomyWindowsInBothLanguagesAsTheReference) {
+  const std::vector<Case> cases = {
+      {"ledger", 9, 1,
+       [](game::PopupWindow&) {
+         EconomyWindowsState(36);
+         G::ListTop = 1;
+         const int32_t in[7] = {1200, 34500, 8800, 0, 500, 0, 12000}, out[7] = {300, 9000, 2500, 0, 0, 4600, 750};
+         for (int32_t k = 0; k < 7; ++k) {
+           G::Ledger[k][0][1] = in[k];
+           G::Ledger[k][1][1] = out[k];
+         }
+       }},
+      {"item_list", 9, 1,
+       [](game::PopupWindow&) {
+         EconomyWindowsState(37);
+         G::TableIField03 = 0;
+         for (int32_t i = 0; i < G::TableICount && i < 7; ++i) G::TableIField04[G::TableIField03++] = i;
+         G::TableIField01[0] = 2;
+         G::TableIField01[3] = 12;
+         G::TableIField02[1] = 1;
+         G::ListCursor = 1;
+         G::FrameCounter = 10;
+       }},
+      {"kind_unlock", 9, 3,
+       [](game::PopupWindow&) {
+         EconomyWindowsState(39);
+         G::SwapImage(4, 0);
+         const int32_t k = G::BuildingKindRowOfId[4];
+         G::ViewField18 = G::EventsField10 = k;
+         G::EventsField13 = 3;
+         G::ListTop = 0;
+       }},
+      {"plan_card", 9, 1,
+       [](game::PopupWindow&) {
+         EconomyWindowsState(40);
+         G::MenuEntryCount = 0;
+         for (int32_t j = 0; j < G::TableJCount; ++j)
+           if (G::TableJCol2[j] > 1) G::MenuEntries[G::MenuEntryCount++] = j;
+         G::EventsField07 = 3;
+         G::SwapImage(4, 3);
+         G::ListTop = 1;
+         G::ListCursor = 0;
+       }},
+      {"rank_result", 9, 1,
+       [](game::PopupWindow&) {
+         EconomyWindowsState(43);
+         G::SwapImage(4, 0);
+         G::ProgressField31 = 8;
+         G::ProgressField32 = 1234;
+         G::ProgressField33 = 15;
+         G::ProgressField34 = 1000;
+         G::TickCount = 115;
+         G::FrameCounter = 9;
+       }},
+      {"actor_gain", 9, 1,
+       [](game::PopupWindow&) {
+         EconomyWindowsState(45);
+         Walker();
+         G::RoleSelection = G::CharacterFlag[G::ActorCharacter[G::FreeActorSlot]];
+         const int32_t gains[4] = {20, 0, -10, 35};
+         for (int32_t j = 0; j < 4; ++j) G::ProgressField43[j] = gains[j];
+         G::TickCount = 70;
+       }},
+      {"point_allocation", 9, 1,
+       [](game::PopupWindow&) {
+         EconomyWindowsState(46);
+         G::ProgressField39 = 60;
+         G::ProgressField40 = 25;
+         const int32_t given[4] = {10, 5, 10, 0}, levels[4] = {2, 5, 9, 11};
+         for (int32_t j = 0; j < 4; ++j) {
+           G::ProgressField38[j] = given[j];
+           G::ProgressField37[j] = levels[j];
+         }
+         G::ListCursor = 1;
+         G::TickCount = 20;
+       }},
+      {"photo_gallery", 9, 1,
+       [](game::PopupWindow&) {
+         EconomyWindowsState(91);
+         G::SwapImage(4, 0);
+         G::ListTop = 0;
+         G::SystemArray800[0] = 12345;
+         G::SystemTexts[0] = rt::String("2026.12.28");
+         G::FrameCounter = 6;
+       }},
+  };
+  for (int32_t language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vmf::Language::ResetForTests();
+      vmf::Language::ForcedIndex = language;
+      if (language == 1) vmf::Language::LoadSecondaryTables();
+      NewGame();
+      auto w = Window(c.kind);
+      c.setUp(*w);
+      ScreenManager::Instance()->Push(w);
+      ScreenManager::Instance()->ProcessLifecycle();
+      EXPECT_TRUE(Matches(Shot(w, c.paints), std::string(c.name) + (language == 0 ? "_ja" : "_en")));
+      w->Finish();
+      ScreenManager::Instance()->ProcessLifecycle();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game_test
