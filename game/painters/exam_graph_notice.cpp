@@ -100,7 +100,9 @@ void DrawExamApplication(const InGameMenuPainter::Ctx& g, int32_t walker, int32_
     G::DrawTab(g, 124, y - 4, i, 1, 1);
     const int32_t v = G::GetCharacterParam(character, i);
     const int32_t q = G::RoleRequirements[target][i];
-    const int32_t mark = v < q * 84 / 100 ? 2 : v < q + 10 ? 1 : 0;
+    // Short of 84 % of the requirement, or less than 10 above it; nothing required marks nothing short.
+    int32_t mark = v < q * 84 / 100 ? 2 : v < q + 10 ? 1 : 0;
+    if (q == 0 && v >= 0) mark = 0;
     g->DrawRegion(G::TabSheet, 70 + 13 * mark, 88, 13, 13, 160, F(y - 2));
     G::DrawDigits(g, 198, y, v, 0, 1, 0);
   }
