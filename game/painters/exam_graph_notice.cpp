@@ -542,9 +542,12 @@ void InGameMenuPainter::DrawRoleList(PopupWindow& w, const Ctx& g, const PaintAr
   for (int32_t i = 0; i < 6 && top + i < n; ++i) {
     const int32_t e = G::MenuEntries[top + i], Y = 16 * i, ty = 94 + Y;
     RowButton(g, w, i);
-    if (mode == 1 && e == current) g->SetColorRgb(175, 26, 39);
-    else g->SetColorRgb(30, 30, 30);
+    const bool own = mode == 1 && e == current;
+    // The row's colour, set again after the name's box, which leaves its own colour behind.
+    const auto rowColour = [&] { own ? g->SetColorRgb(175, 26, 39) : g->SetColorRgb(30, 30, 30); };
+    rowColour();
     vmf::TextBox::DrawText(g, G::RoleTextKey[e], vmf::DrawContext::PackRgb(30, 30, 30), 6, 0x20, 28, F(ty), 74, 12);
+    rowColour();
     if (G::RoleTableField09[e] == 1 || G::RoleTableField09[e] == 2) {
       if (G::RoleTableField09[e] == 1) G::RoleTableField09[e] = 2;
       G::DrawBlinkBadge(g, 0, 93 + Y);
