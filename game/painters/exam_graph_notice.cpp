@@ -16,14 +16,14 @@ using namespace painters;
 
 namespace {
 
-using Key_ = texts::Key;
-
-rt::String With(Key_ key, const rt::String& argument) { return GameScreenBase::FormatText(T(key), argument); }
-rt::String Money(Key_ unit, int64_t amount) { return GameScreenBase::FormatMoney(T(unit), amount); }
+rt::String With(texts::Key key, const rt::String& argument) { return GameScreenBase::FormatText(T(key), argument); }
+rt::String Money(texts::Key unit, int64_t amount) { return GameScreenBase::FormatMoney(T(unit), amount); }
 rt::String RoleName(int32_t row) { return GameScreenBase::GetText(G::RoleTextKey[row]); }
 
 // The pointer of the menu painters.
-void Pointer(const InGameMenuPainter::Ctx& g, int32_t x, int32_t y) { g->DrawRegion(G::PanelSheet, 66, 0, 16, 10, F(x), F(y)); }
+void Pointer(const InGameMenuPainter::Ctx& g, int32_t x, int32_t y) {
+  g->DrawRegion(G::PanelSheet, 66, 0, 16, 10, F(x), F(y));
+}
 
 rt::Ref<vmf::SpriteSet> Arrows() {
   auto app = AppManager::Instance();
@@ -90,7 +90,8 @@ void DrawExamApplication(const InGameMenuPainter::Ctx& g, int32_t walker, int32_
   const int32_t current = G::CharacterFlag[character];
   g->SetColorRgb(30, 30, 30);
   g->DrawStringCore(Adjust(texts::ExamSpecA),
-                    With(texts::ExamRoute, RoleName(current) + T(texts::ExamSeparator4) + RoleName(target)), 2, 120, 70);
+                    With(texts::ExamRoute, RoleName(current) + T(texts::ExamSeparator4) + RoleName(target)), 2, 120,
+                    70);
   G::DrawPanel(g, 17, 85, 219, 195);
   g->SetColorRgb(30, 30, 30);
   g->DrawStringCore(Adjust(texts::ExamSpecA), With(texts::ExamFee, Money(texts::PaintMoneyUnit, G::RoleTableField05)),
@@ -106,11 +107,13 @@ void DrawExamApplication(const InGameMenuPainter::Ctx& g, int32_t walker, int32_
     g->DrawRegion(G::TabSheet, 70 + 13 * mark, 88, 13, 13, 160, F(y - 2));
     G::DrawDigits(g, 198, y, v, 0, 1, 0);
   }
-  if (G::RoleTableField04 < 30) g->SetColorRgb(230, 60, 60);
-  else g->SetColorRgb(60, 100, 200);
-  g->DrawStringStyled(Adjust(texts::ExamSpecD),
-                      T(texts::ExamChance) + T(texts::ExamSeparator3) + Number(G::RoleTableField04) + T(texts::PaintPercent),
-                      42, 95);
+  if (G::RoleTableField04 < 30)
+    g->SetColorRgb(230, 60, 60);
+  else
+    g->SetColorRgb(60, 100, 200);
+  g->DrawStringStyled(
+      Adjust(texts::ExamSpecD),
+      T(texts::ExamChance) + T(texts::ExamSeparator3) + Number(G::RoleTableField04) + T(texts::PaintPercent), 42, 95);
   g->SetColorRgb(30, 30, 30);
   g->SetColorRgb(175, 175, 255);
   g->FillRect(F(59 + 72 * G::ListTop), 197, 50, 16);
@@ -170,10 +173,13 @@ void DrawExamResult(const InGameMenuPainter::Ctx& g, int32_t walker, int32_t tar
     g->SetColorRgb(30, 30, 30);
     const int32_t penalty = G::RoleTableField03;
     rt::String text;
-    if (passed != 0) text = With(texts::ExamNewRole, RoleName(target));
+    if (passed != 0)
+      text = With(texts::ExamNewRole, RoleName(target));
     else if (penalty > 0)
-      text = With(texts::ExamPenalty, GameScreenBase::GetText(G::MenuItemsField04[penalty % 4]) + T(texts::ExamSeparator4) + Number(penalty));
-    else text = T(texts::ExamNoPenalty);
+      text = With(texts::ExamPenalty, GameScreenBase::GetText(G::MenuItemsField04[penalty % 4]) +
+                                          T(texts::ExamSeparator4) + Number(penalty));
+    else
+      text = T(texts::ExamNoPenalty);
     g->DrawStringAnchored(text, 2, 120, 184);
     G::MenuField15 = 1;
     if ((fc / 8) % 2 == 0) g->DrawRegion(G::PanelSheet, 60, 0, 6, 3, 208, 211);
@@ -201,8 +207,10 @@ void InGameMenuPainter::DrawRoleExam(PopupWindow&, const Ctx& g, const PaintArgs
   const int32_t character = G::ActorCharacter[walker];
   const int32_t target = G::RoleTableField01;
   G::DrawWindowFrame(g, 220, 170, 11, With(texts::ExamTitle, G::CharacterTextKey[character]));
-  if (G::MenuField13 == 0) DrawExamApplication(g, walker, character, target);
-  else if (G::MenuField13 == 2) DrawExamResult(g, walker, target);
+  if (G::MenuField13 == 0)
+    DrawExamApplication(g, walker, character, target);
+  else if (G::MenuField13 == 2)
+    DrawExamResult(g, walker, target);
 }
 
 namespace {
@@ -216,8 +224,7 @@ rt::String PeriodCaption(int32_t column) {
 
 rt::String NoDataText(int32_t moneyMode) {
   const rt::String code = vmf::Language::GetCode();
-  if (!(code == T(texts::GraphNoDataCodeA) || code == T(texts::GraphNoDataCodeB)))
-    return T(texts::GraphNoData);
+  if (!(code == T(texts::GraphNoDataCodeA) || code == T(texts::GraphNoDataCodeB))) return T(texts::GraphNoData);
   if (moneyMode == 1) return T(texts::GraphNoDataMoneyMode);
   return GameScreenBase::IsBaseLanguage() ? T(texts::GraphNoDataBase) : T(texts::GraphNoDataOther);
 }
@@ -286,12 +293,8 @@ void InGameMenuPainter::DrawHistoryGraph(PopupWindow&, const Ctx& g, const Paint
 namespace {
 
 // The kind row of a kind id; -1 for an id outside the table.
-int32_t RowOf(int32_t id) {
-  return id >= 0 && id < G::BuildingKindRowOfId.Length() ? G::BuildingKindRowOfId[id] : -1;
-}
-int32_t KindCount(int32_t id) {
-  return id >= 0 && id < G::BuildingKindCounts.Length() ? G::BuildingKindCounts[id] : 0;
-}
+int32_t RowOf(int32_t id) { return id >= 0 && id < G::BuildingKindRowOfId.Length() ? G::BuildingKindRowOfId[id] : -1; }
+int32_t KindCount(int32_t id) { return id >= 0 && id < G::BuildingKindCounts.Length() ? G::BuildingKindCounts[id] : 0; }
 
 // Whether the kind of a TableC requirement is there to count.
 bool RequirementMet(int32_t id) {
@@ -299,10 +302,13 @@ bool RequirementMet(int32_t id) {
   if (k < 1) return false;
   const int32_t kindClass = G::BuildingKindClass[k], kindId = G::BuildingKindId[k];
   switch (kindClass) {
-    case 2: return G::BuildingKindCol4[k] >= 2;
+    case 2:
+      return G::BuildingKindCol4[k] >= 2;
     case 4:
-    case 5: return true;
-    case 3: return kindId == 7 || (kindId == 67 && KindCount(67) >= 1);
+    case 5:
+      return true;
+    case 3:
+      return kindId == 7 || (kindId == 67 && KindCount(67) >= 1);
     default:
       if (kindId == 12 || kindId == 14) return true;
       if (kindId == 38 && (KindCount(38) >= 1 || KindCount(110) >= 1 || KindCount(72) >= 1)) return true;
@@ -324,7 +330,8 @@ void DrawKindCell(const InGameMenuPainter::Ctx& g, int32_t x, int32_t id, bool m
   if (met) {
     colour = vmf::DrawContext::PackRgb(60, 100, 255);
     if (G::BuildingKindClass[k] == 2 && KindCount(G::BuildingKindId[k]) == 0)
-      colour = G::BuildingKindCol4[k] == 2 ? vmf::DrawContext::PackRgb(96, 96, 96) : vmf::DrawContext::PackRgb(205, 26, 39);
+      colour =
+          G::BuildingKindCol4[k] == 2 ? vmf::DrawContext::PackRgb(96, 96, 96) : vmf::DrawContext::PackRgb(205, 26, 39);
   }
   vmf::TextBox::DrawText(g, G::BuildingKindTextKey[k], colour, 6, 0x22, F(x), 95, 58, 12);
 }
@@ -337,8 +344,8 @@ void InGameMenuPainter::DrawTableCEntries(PopupWindow&, const Ctx& g, const Pain
   const rt::Array<int16_t>& quad = G::TableCQuad[r];
   const bool base = GameScreenBase::IsBaseLanguage();
   G::DrawWindowFrame(g, 220, 170, 11,
-                     T(texts::BrowseTitle) + T(texts::ExamSeparator3) + Number(sel + 1) + T(texts::BrowseCountSeparator) +
-                         Number(G::MenuEntryCount));
+                     T(texts::BrowseTitle) + T(texts::ExamSeparator3) + Number(sel + 1) +
+                         T(texts::BrowseCountSeparator) + Number(G::MenuEntryCount));
   G::DrawPanel(g, 17, 85, 219, 195);
   PageArrows(g, 30 - a, 210 + a);
   bool m[4];
@@ -352,8 +359,10 @@ void InGameMenuPainter::DrawTableCEntries(PopupWindow&, const Ctx& g, const Pain
   const rt::String& name = G::TableCTextKey[r];
   if (!base) {
     g->DrawStringStyled(Adjust(texts::BrowseSpecB), name, 42, 70);
-    if (complete) g->SetColorRgb(0, 36, 170);
-    else g->SetColorRgb(205, 26, 39);
+    if (complete)
+      g->SetColorRgb(0, 36, 170);
+    else
+      g->SetColorRgb(205, 26, 39);
     g->DrawStringCore(Adjust(texts::BrowseSpecH), T(complete ? texts::BrowseComplete : texts::BrowseIncomplete), 4, 218,
                       70);
   } else {
@@ -362,8 +371,10 @@ void InGameMenuPainter::DrawTableCEntries(PopupWindow&, const Ctx& g, const Pain
     g->DrawStringAnchored(name + status, 2, 120, 70);
     const int32_t w1 = args.style ? args.style->StringWidth(name + status) : 0;
     const int32_t w2 = args.style ? args.style->StringWidth(name) : 0;
-    if (complete) g->SetColorRgb(0, 36, 170);
-    else g->SetColorRgb(205, 26, 39);
+    if (complete)
+      g->SetColorRgb(0, 36, 170);
+    else
+      g->SetColorRgb(205, 26, 39);
     g->DrawString(status, F(120 - w1 / 2 + w2), 70);
   }
   g->SetColorRgb(30, 30, 30);
@@ -384,10 +395,9 @@ void InGameMenuPainter::DrawTableCEntries(PopupWindow&, const Ctx& g, const Pain
     DrawKindCell(g, x, alternative && q >= 20 ? quad[3] : quad[2], m[2] || m[3]);
   }
   g->ResetClip();
-  vmf::TextBox::DrawText(g,
-                         With(texts::BrowseValues, Number(G::TableCCol3[r]) + T(texts::ExamSeparator4) +
-                                                       Number(G::TableCCol4[r])),
-                         vmf::DrawContext::PackRgb(30, 30, 30), 6, 0x22, 19, 174, 198, 12);
+  vmf::TextBox::DrawText(
+      g, With(texts::BrowseValues, Number(G::TableCCol3[r]) + T(texts::ExamSeparator4) + Number(G::TableCCol4[r])),
+      vmf::DrawContext::PackRgb(30, 30, 30), 6, 0x22, 19, 174, 198, 12);
   g->SetColorRgb(60, 100, 200);
   const int32_t id = G::TableCId[r];
   const bool achieved = id >= 0 && id < G::TableCCounts.Length() && G::TableCCounts[id] > 0;
@@ -416,8 +426,10 @@ void InGameMenuPainter::DrawEventNotice(PopupWindow& w, const Ctx& g, const Pain
   const rt::String empty = rt::String::Empty();
   int32_t o = 0;
   if (!(last && ask)) {
-    if (line(1) == empty && line(2) == empty) o = 16;
-    else if (line(2) == empty) o = 8;
+    if (line(1) == empty && line(2) == empty)
+      o = 16;
+    else if (line(2) == empty)
+      o = 8;
   }
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t y = 160 + o + 16 * i;
@@ -534,8 +546,10 @@ void InGameMenuPainter::DrawRoleList(PopupWindow& w, const Ctx& g, const PaintAr
       g->DrawStringStyled(Adjust(texts::ExamSpecA), T(texts::RoleChanceCaption), 30, 198);
       g->DrawStringCore(Adjust(texts::ExamSpecA), T(texts::RoleChanceCaption2), 4, 210, 198);
       const int32_t chance = G::CountQualifiedParams(walker, e);
-      if (chance < 30) g->SetColorRgb(230, 60, 60);
-      else g->SetColorRgb(0, 0, 250);
+      if (chance < 30)
+        g->SetColorRgb(230, 60, 60);
+      else
+        g->SetColorRgb(0, 0, 250);
       g->DrawStringCore(Adjust(texts::ExamSpecA), Number(chance) + T(texts::PaintPercent), 4, 174, 198);
     }
   }

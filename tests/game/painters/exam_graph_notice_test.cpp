@@ -192,10 +192,12 @@ TEST_F(ExamResult, PassedExamSoundCrowdAndReadyFlagOnTheirSteps) {
   EXPECT_TRUE(Has(s[131].lines, "DrawRegion animated 102 0 17 26 168 123"));
   EXPECT_TRUE(Has(s[133].lines, "DrawRegion animated 34 0 17 26 184 126 mirrored"));
   EXPECT_TRUE(Has(s[133].lines, "DrawRegion panel 101 0 14 4 185 152"));
-  EXPECT_TRUE(Has(s[175].lines, "DrawStringAnchored " + U(game::GameScreenBase::FormatText(
-                                                              Text(texts::ExamNewRole), Text(texts::ExamSeparator3))) +
-                                    " 2 120 184 FF1E1E1E") ||
-              Containing(s[175].lines, " 2 120 184 ") == 1);
+  // The final line names the new role from step 170.
+  const std::string newRole = "DrawStringAnchored " +
+                              U(game::GameScreenBase::FormatText(Text(texts::ExamNewRole), rt::String("Role2"))) +
+                              " 2 120 184 FF1E1E1E";
+  EXPECT_FALSE(Has(s[169].lines, newRole));
+  EXPECT_TRUE(Has(s[170].lines, newRole));
 }
 
 TEST_F(ExamResult, CrowdTableIndexWrapsEvery58Steps) {
@@ -237,8 +239,8 @@ TEST_F(ExamResult, FailedExamSwapsTheImageOnlyOnStep170) {
   EXPECT_EQ(G::MenuField04[0], 0);
   // The penalty names parameter 6 mod 4 and its points.
   const std::string penalty = U(game::GameScreenBase::FormatText(
-      Text(texts::ExamPenalty), game::GameScreenBase::GetText(G::MenuItemsField04[2]) + Text(texts::ExamSeparator4) +
-                                    rt::String("6")));
+      Text(texts::ExamPenalty),
+      game::GameScreenBase::GetText(G::MenuItemsField04[2]) + Text(texts::ExamSeparator4) + rt::String("6")));
   EXPECT_TRUE(Has(s[170].lines, "DrawStringAnchored " + penalty + " 2 120 184 FF1E1E1E"));
   EXPECT_FALSE(Has(s[169].lines, "DrawStringAnchored " + penalty + " 2 120 184 FF1E1E1E"));
   // Without a penalty the final line is the no-penalty text.
@@ -260,8 +262,10 @@ TEST_F(ExamGraphNotice, GraphOfZerosHasFlatBarsNoLineAndTheNoDataText) {
     texts::Key text;
   };
   const Case cases[] = {
-      {0, 0, nullptr, texts::GraphNoDataBase},  {1, 0, nullptr, texts::GraphNoDataOther},
-      {0, 1, nullptr, texts::GraphNoDataMoneyMode}, {1, 1, nullptr, texts::GraphNoDataMoneyMode},
+      {0, 0, nullptr, texts::GraphNoDataBase},
+      {1, 0, nullptr, texts::GraphNoDataOther},
+      {0, 1, nullptr, texts::GraphNoDataMoneyMode},
+      {1, 1, nullptr, texts::GraphNoDataMoneyMode},
       {1, 0, "ko", texts::GraphNoData},
   };
   for (const Case& c : cases) {
@@ -306,10 +310,11 @@ TEST_F(ExamGraphNotice, GraphLineBreaksAtZerosAndStartsFromTheBaseline) {
   EXPECT_EQ(Containing(lines, " 4 208 70 FF1E1E1E"), 1);
   EXPECT_TRUE(Has(lines, "DrawRegion panel 122 0 10 16 173 84"));
   EXPECT_TRUE(Has(lines, "DrawRegion panel 82 4 8 4 171 183"));
-  EXPECT_TRUE(Has(lines, "DrawString " + U(game::GameScreenBase::FormatText(Text(texts::GraphPeriodsAgo),
-                                                                              rt::String("2"))) +
+  EXPECT_TRUE(Has(lines, "DrawString " +
+                             U(game::GameScreenBase::FormatText(Text(texts::GraphPeriodsAgo), rt::String("2"))) +
                              " 68 70 FF3C64C8"));
-  for (const auto& [top, key] : {std::pair<int32_t, texts::Key>{0, texts::GraphThisPeriod}, {1, texts::GraphLastPeriod}}) {
+  for (const auto& [top, key] :
+       {std::pair<int32_t, texts::Key>{0, texts::GraphThisPeriod}, {1, texts::GraphLastPeriod}}) {
     G::ListTop = top;
     Paint();
     EXPECT_TRUE(Has(Take(), "DrawString " + U(key) + " 68 70 FF3C64C8"));
@@ -345,8 +350,8 @@ class TableCEntries : public ExamGraphNotice {
   bool Complete() {
     Paint();
     const std::vector<std::string> lines = Take();
-    const bool complete = Containing(lines, U(texts::BrowseCompleteBase) + " ") > 0 &&
-                          Containing(lines, "FF0024AA") > 0;
+    const bool complete =
+        Containing(lines, U(texts::BrowseCompleteBase) + " ") > 0 && Containing(lines, "FF0024AA") > 0;
     const bool incomplete = Containing(lines, U(texts::BrowseIncompleteBase) + " ") > 0;
     EXPECT_NE(complete, incomplete);
     return complete;
@@ -354,25 +359,25 @@ class TableCEntries : public ExamGraphNotice {
 };
 
 TEST_F(TableCEntries, RequirementsByClassAndIdAndTheCompletenessRule) {
-  Kind(1, 20, 2, 2, 0);   // class 2 with column 4 at 2
-  Kind(2, 21, 2, 1, 5);   // class 2 below it
-  Kind(3, 30, 4, 0, 0);   // class 4
-  Kind(4, 7, 3, 0, 0);    // class 3, id 7
-  Kind(5, 67, 3, 0, 0);   // class 3, id 67 without buildings
-  Kind(6, 38, 0, 0, 0);   // id 38 counts through 110
-  Kind(7, 40, 1, 0, 1);   // class 1 with a building
-  Kind(8, 41, 0, 0, 1);   // class 0 with a building: not counted
-  Kind(9, 12, 6, 0, 0);   // id 12 of any other class
-  Kind(0, 50, 5, 0, 0);   // row 0 never counts
+  Kind(1, 20, 2, 2, 0);  // class 2 with column 4 at 2
+  Kind(2, 21, 2, 1, 5);  // class 2 below it
+  Kind(3, 30, 4, 0, 0);  // class 4
+  Kind(4, 7, 3, 0, 0);   // class 3, id 7
+  Kind(5, 67, 3, 0, 0);  // class 3, id 67 without buildings
+  Kind(6, 38, 0, 0, 0);  // id 38 counts through 110
+  Kind(7, 40, 1, 0, 1);  // class 1 with a building
+  Kind(8, 41, 0, 0, 1);  // class 0 with a building: not counted
+  Kind(9, 12, 6, 0, 0);  // id 12 of any other class
+  Kind(0, 50, 5, 0, 0);  // row 0 never counts
   G::BuildingKindCounts[110] = 1;
   struct Case {
     int32_t a, b, c, d;
     bool complete;
   };
   const Case cases[] = {
-      {20, 30, 7, 0, true},   {21, 30, 7, 0, false}, {20, 30, 67, 0, false}, {20, 30, 67, 38, true},
-      {40, 12, 41, 7, true},  {40, 41, 7, 7, false}, {50, 30, 7, 7, false},  {20, 149, 7, 7, false},
-      {20, 30, 41, 67, false},
+      {20, 30, 7, 0, true},   {21, 30, 7, 0, false},  {20, 30, 67, 0, false},
+      {20, 30, 67, 38, true}, {40, 12, 41, 7, true},  {40, 41, 7, 7, false},
+      {50, 30, 7, 7, false},  {20, 149, 7, 7, false}, {20, 30, 41, 67, false},
   };
   for (const Case& c : cases) {
     Quad(c.a, c.b, c.c, c.d);
@@ -408,8 +413,9 @@ TEST_F(TableCEntries, ThirdCellAlternatesOverEightyTicks) {
   Kind(2, 21, 4, 0, 0);
   Kind(3, 22, 4, 0, 0);
   Kind(4, 23, 4, 0, 0);
-  const std::pair<int32_t, const char*> ticks[] = {{0, "Kind22"}, {29, "Kind22"}, {30, "or"}, {39, "or"}, {40, "Kind23"},
-                                                   {69, "Kind23"}, {70, "or"}, {79, "or"}, {80, "Kind22"}};
+  const std::pair<int32_t, const char*> ticks[] = {{0, "Kind22"}, {29, "Kind22"}, {30, "or"},
+                                                   {39, "or"},    {40, "Kind23"}, {69, "Kind23"},
+                                                   {70, "or"},    {79, "or"},     {80, "Kind22"}};
   Quad(20, 21, 22, 23);
   for (const auto& [tick, shown] : ticks) {
     G::FrameCounter = tick;
@@ -446,8 +452,7 @@ class EventNotice : public ExamGraphNotice {
   int32_t FirstLineY(const std::vector<std::string>& lines) {
     const std::string prefix = "DrawStringAnchored line" + std::to_string(3 * G::NoticeScroll) + " 2 120 ";
     for (const std::string& l : lines)
-      if (l.rfind(prefix, 0) == 0 && l.find("FF1E46AA") != std::string::npos)
-        return std::stoi(l.substr(prefix.size()));
+      if (l.rfind(prefix, 0) == 0 && l.find("FF1E46AA") != std::string::npos) return std::stoi(l.substr(prefix.size()));
     return -1;
   }
 };
@@ -495,8 +500,8 @@ TEST_F(EventNotice, ShortLinesAreCentredAndTheLastPageAsks) {
     const std::vector<std::string> lines = Take(), pressed = TakeButtons();
     EXPECT_EQ(FirstLineY(lines), c.y);
     // The light copy one unit below.
-    EXPECT_TRUE(Has(lines, "DrawStringAnchored line" + std::to_string(3 * c.page) + " 2 120 " + std::to_string(c.y + 1) +
-                               " FFDCF0FF"));
+    EXPECT_TRUE(Has(lines, "DrawStringAnchored line" + std::to_string(3 * c.page) + " 2 120 " +
+                               std::to_string(c.y + 1) + " FFDCF0FF"));
     const bool asks = c.answer >= 0 && c.page >= (c.count - 1) / 3;
     EXPECT_EQ(Has(pressed, "Add 3 70 191 40 14 0xe0000"), asks);
     EXPECT_EQ(Has(pressed, "Add 3 130 191 40 14 0xe0001"), asks);

@@ -327,7 +327,8 @@ void FinderState(int32_t mode) {
   G::TableIField05 = 0;
   for (int32_t i = 0; i < G::BuildingSlots && G::TableIField05 < 8; ++i)
     if (G::BuildingInUse[i] == 1) G::TableIField06[G::TableIField05++] = i;
-  for (int32_t i = 0; i < G::TableIField05; ++i) G::BuildingsField05[G::TableIField06[i]] = static_cast<int16_t>(40 + 50 * i);
+  for (int32_t i = 0; i < G::TableIField05; ++i)
+    G::BuildingsField05[G::TableIField06[i]] = static_cast<int16_t>(40 + 50 * i);
   G::MenuField13 = mode;
   G::MenuField14 = 0;
   G::ListCursor = 1;
