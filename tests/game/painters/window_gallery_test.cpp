@@ -410,6 +410,124 @@ TEST_F(WindowGallery, ItemResultMessageAndSubMenuInBothLanguagesAsTheReference) 
   }
 }
 
+// ---- The role exam, history graph, TableC entries, event notice, building finder, role list and the
+// two-entry sub-menu (menu states 26 to 34).
+
+// The gallery's walker takes the exam for role row 2; the result page from the step before `step`.
+void ExamState(int32_t page, int32_t step, int32_t passed) {
+  G::MenuState = 26;
+  Walker();
+  G::CharacterFlag[G::ActorCharacter[G::FreeActorSlot]] = 1;
+  G::RoleTableField01 = 2;
+  G::RoleTableField04 = 45;
+  G::RoleTableField05 = 300;
+  G::RoleTableField02 = passed;
+  G::RoleTableField03 = passed ? 0 : 6;
+  G::MenuField13 = page;
+  G::MenuField02 = step - 1;
+  G::MenuField04[0] = 2 * 5;  // the passed crowd mid-jump
+  G::FrameCounter = 10;
+}
+
+// The buildings of the map in use, as the finder lists them.
+void FinderState(int32_t mode) {
+  G::MenuState = 30;
+  G::TableIField05 = 0;
+  for (int32_t i = 0; i < G::BuildingSlots && G::TableIField05 < 8; ++i)
+    if (G::BuildingInUse[i] == 1) G::TableIField06[G::TableIField05++] = i;
+  for (int32_t i = 0; i < G::TableIField05; ++i)
+    G::BuildingsField05[G::TableIField06[i]] = static_cast<int16_t>(40 + 50 * i);
+  G::MenuField13 = mode;
+  G::MenuField14 = 0;
+  G::ListCursor = 1;
+}
+
+TEST_F(WindowGallery, ExamGraphNoticeAndRoleWindowsAsTheReference) {
+  const std::vector<Case> cases = {
+      {"exam_apply", 9, 1, [](game::PopupWindow&) { ExamState(0, 0, 1); }},
+      {"exam_gauge", 9, 1, [](game::PopupWindow&) { ExamState(2, 30, 1); }},
+      {"exam_waiting", 9, 1, [](game::PopupWindow&) { ExamState(2, 80, 1); }},
+      {"exam_passed", 9, 1, [](game::PopupWindow&) { ExamState(2, 175, 1); }},
+      {"exam_failed", 9, 2, [](game::PopupWindow&) { ExamState(2, 170, 0); }},
+      {"history_graph", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 27;
+         const int32_t bars[15] = {1200, 900, 1500, 700, 0, 400, 300, 350, 200, 100, 0, 0, 0, 0, 0};
+         const int32_t line[15] = {300, 250, 420, 0, 120, 150, 90, 60, 40, 0, 0, 0, 0, 0, 0};
+         for (int32_t i = 0; i < 15; ++i) {
+           G::ProgressField45[i] = bars[i];
+           G::ProgressField46[i] = line[i];
+         }
+         G::ListTop = 2;
+         G::FrameCounter = 4;
+       }},
+      {"tablec_entries", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 28;
+         for (int32_t i = 0; i < 3; ++i) G::MenuEntries[i] = i;
+         G::MenuEntryCount = 3;
+         G::ListTop = 1;
+         G::MapFlagsB[1] = 1;
+       }},
+      {"event_notice", 9, 2,
+       [](game::PopupWindow&) {
+         G::MenuState = 29;
+         G::SetNoticeText(Text(game::texts::PaintSetDesc4a) + " " + Text(game::texts::PaintSetDesc4b), 0, 0, 14, 3,
+                          rt::String::Empty(), -1, -1);
+         G::EventsField04 = rt::String::Empty();
+         G::EventsField06 = 0;
+         G::EventsField01 = 0;
+         G::NoticeScroll = 0;
+       }},
+      {"finder_names", 9, 1, [](game::PopupWindow&) { FinderState(0); }},
+      {"role_list", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 32;
+         Walker();
+         G::CharacterFlag[G::ActorCharacter[G::FreeActorSlot]] = 1;
+         for (int32_t i = 0; i < 8; ++i) G::MenuEntries[i] = i;
+         G::MenuEntryCount = 8;
+         G::MenuCursor = 1;
+         G::ListCursor = 2;
+         G::RoleTableField09[3] = 1;
+       }},
+      {"role_list_needs", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 32;
+         Walker();
+         for (int32_t i = 0; i < 8; ++i) G::MenuEntries[i] = i;
+         G::MenuEntryCount = 8;
+         G::ListTop = 1;
+       }},
+      {"two_entry_menu", 9, 3,
+       [](game::PopupWindow&) {
+         SideBarState();
+         G::MenuState = 34;
+         G::ListCursor = 1;
+         G::BuildingKindFlagA[0] = 1;
+       }},
+  };
+  const bool logged = vmf::Config::LogEnabled;
+  for (int32_t language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vmf::Language::ResetForTests();
+      vmf::Language::ForcedIndex = language;
+      if (language == 1) vmf::Language::LoadSecondaryTables();
+      NewGame();
+      auto w = Window(c.kind);
+      c.setUp(*w);
+      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
+      ScreenManager::Instance()->Push(w);
+      ScreenManager::Instance()->ProcessLifecycle();
+      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
+      w->Finish();
+      ScreenManager::Instance()->ProcessLifecycle();
+      vmf::Config::LogEnabled = logged;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game_test
 
