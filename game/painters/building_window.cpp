@@ -61,11 +61,8 @@ void DrawClass2(const Ref& g, int32_t slot, int32_t kind) {
   g->DrawStringCore(Adjust(texts::BldProfitValueSpec), Money(profit), 4, 204, 96);
   Body(g);
   const int32_t base = G::TableEGridB[kind][0], now = G::ComputeRank(slot);
-  if (base == now) {
-    Styled(g, Money(base), 4, 204, 70);
-  } else {
-    g->DrawStringCore(Adjust(texts::BldPriceNowSpec), Money(base) + T(texts::BldPriceJoin) + Money(now), 4, 216, 70);
-  }
+  if (base == now) Styled(g, InGameMenuPainter::BuildingPriceText(base, now), 4, 204, 70);
+  else g->DrawStringCore(Adjust(texts::BldPriceNowSpec), InGameMenuPainter::BuildingPriceText(base, now), 4, 216, 70);
   g->SetColorRgb(255, 177, 159);
   g->FillRect(114, 172, 95, 14);
   g->DrawRegion(G::PanelSheet, 66, 0, 16, 10, F(203 + (G::FrameCounter / 5) % 3), 174);
@@ -225,8 +222,7 @@ void DrawKindPage(const Ref& g, int32_t slot, int32_t kind) {
   if (vmf::Language::GetCode() == T(texts::BldCountWordLanguage)) {
     Plain(g, WithNumber(texts::BldRegulars, c), 4, 188, 70);
   } else {
-    g->DrawStringCore(Adjust(texts::BldRegularsSpec),
-                      Number(c) + T(c == 1 ? texts::BldRegularOne : texts::BldRegularMany), 4, 182, 70);
+    g->DrawStringCore(Adjust(texts::BldRegularsSpec), InGameMenuPainter::RegularsText(c), 4, 182, 70);
   }
   if (visits > 0) Plain(g, Number(rt::MulWrap(c, 100) / visits) + T(texts::BldPercent), 4, 218, 70);
   DrawKindBlock(g, kind, false);
@@ -273,6 +269,14 @@ void DrawStaffPage(const Ref& g, int32_t page) {
 }
 
 }  // namespace
+
+rt::String InGameMenuPainter::BuildingPriceText(int32_t base, int32_t now) {
+  return base == now ? Money(base) : Money(base) + T(texts::BldPriceJoin) + Money(now);
+}
+
+rt::String InGameMenuPainter::RegularsText(int32_t count) {
+  return Number(count) + T(count == 1 ? texts::BldRegularOne : texts::BldRegularMany);
+}
 
 void InGameMenuPainter::DrawBuildingDetail(PopupWindow& w, const Ctx& g, const PaintArgs& a) {
   G::FreeBuildingSlot = G::SelectedObjectKind;
