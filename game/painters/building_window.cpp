@@ -163,7 +163,7 @@ int32_t DrawOverviewBody(const Ref& g, int32_t slot, int32_t kind) {
   return 41;
 }
 
-void DrawOverview(const Ref& g, int32_t slot, int32_t kind, int32_t ratingFlag) {
+void DrawFirstPage(const Ref& g, int32_t slot, int32_t kind, int32_t ratingFlag) {
   g->SetColorRgb(90, 50, 30);
   g->DrawStringStyled(Adjust(texts::BldNameSpec), G::BuildingName[slot], 26, 70);
   const int32_t a = DrawOverviewBody(g, slot, kind);
@@ -296,7 +296,7 @@ void InGameMenuPainter::DrawBuildingDetail(PopupWindow& w, const Ctx& g, const P
   Layer::AddLabeled(g, 12, 220, 85, 3, 110, 0x40000,
                     Spec::CreateFor(rt::Array<int32_t>({PageCount(), 1, 0x20000}))->SetFlags(4));
   const int32_t page = G::MenuField14;
-  if (page == 0) return DrawOverview(g, slot, kind, a.moneyMode == 1 ? 1 : 0);
+  if (page == 0) return DrawFirstPage(g, slot, kind, a.moneyMode == 1 ? 1 : 0);
   if (kindClass == 2) {
     if (page == 1) DrawKindPage(g, slot, kind);
     else DrawGoodsPage(g, page);

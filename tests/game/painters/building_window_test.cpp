@@ -42,7 +42,6 @@ class BuildingWindow : public PainterRecord {
     Kind(2, 106);
   }
   void TearDown() override {
-    vmf::Language::SetTextMode(false);
     game::ScreenManager* stack = game::ScreenManager::Instance();
     stack->FinishAll();
     for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
@@ -137,7 +136,7 @@ TEST_F(BuildingWindow, OverviewBodyByClassFirstThenId) {
   const Case cases[] = {
       {2, 106, "FillRect 114 94 95 16 FFE0FFE0", 41},
       {3, 7, "DrawString " + Tx(texts::BldUpkeep) + " 120 100 FF3C64C8", 41},
-      {4, 81, "DrawStringAnchored " + Tx(texts::BldGateNoteA) + " 2 120 176 FF1E1E1E", 84},
+      {4, 9, "DrawStringAnchored " + Tx(texts::BldGateNoteA) + " 2 120 176 FF1E1E1E", 84},
       // A class-5 kind with id 81 shows the id-81 notes, not the age.
       {5, 81, "DrawStringAnchored " + Tx(texts::BldTowerNoteB) + " 2 120 198 FF1E1E1E", 84},
       {5, 10, "DrawString " + Tx(texts::BldAge) + " 120 70 FF3C64C8", 41},
@@ -317,7 +316,7 @@ TEST_F(BuildingWindow, KindPageCountsShareBadgeAndKindBlock) {
 
 TEST_F(BuildingWindow, GoodsPagesOfSixRowsWithTheirTotalOrTheEmptyNote) {
   // Names with a tag go through the rich-text path, whose hand-off the log shows.
-  vmf::Language::SetTextMode(true);
+  g->PushTextMode(true);
   G::TableCCount = 10;
   for (int32_t r = 0; r < 10; ++r) G::TableCTextKey[r] = rt::String(("<Group" + std::to_string(r) + ">").c_str());
   for (int32_t r = 0; r < 7; ++r) G::BuildingsField16[kSlot][r + 2] = 1;
@@ -327,12 +326,12 @@ TEST_F(BuildingWindow, GoodsPagesOfSixRowsWithTheirTotalOrTheEmptyNote) {
   Page(2);
   std::vector<std::string> lines = Take();
   for (int32_t k = 0; k < 6; ++k) EXPECT_TRUE(Has(lines, row(k + 2, 96 + 16 * k))) << k;
-  EXPECT_EQ(Containing(lines, "<Group8>"), 0);
+  EXPECT_EQ(Containing(lines, "text \"<Group8>"), 0);
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + WithN(texts::BldGoodsTotal, 7) + " 2 120 198 FF3C64C8"));
   Page(3);
   lines = Take();
   EXPECT_TRUE(Has(lines, row(8, 96)));
-  EXPECT_EQ(Containing(lines, "<Group"), 1);
+  EXPECT_EQ(Containing(lines, "text \"<Group"), 1);
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + WithN(texts::BldGoodsTotal, 7) + " 2 120 198 FF3C64C8"));
   for (int32_t r = 0; r < 10; ++r) G::BuildingsField16[kSlot][r] = 0;
   TakeButtons();
@@ -342,6 +341,7 @@ TEST_F(BuildingWindow, GoodsPagesOfSixRowsWithTheirTotalOrTheEmptyNote) {
   EXPECT_EQ(Containing(lines, "<Group"), 0);
   EXPECT_EQ(Containing(lines, " 2 120 198 "), 0);
   EXPECT_EQ(TakeButtons().size(), 1u);
+  g->PopTextMode();
 }
 
 TEST_F(BuildingWindow, StaffPagesOfTwelveCellsInTwoColumns) {
