@@ -18,6 +18,18 @@ int32_t& GoodsCount() { return G::ViewField24; }
 int32_t& StaffCount() { return G::RoleTableField11; }
 int32_t& PageCount() { return G::MenuField30; }
 
+// The windows' plain texts stand at the body size; the frame's title keeps its own.
+class BodySize {
+ public:
+  explicit BodySize(const Ref& g) : g_(g) { g_->SetFontSize(Adjust(texts::BldBodySpec)->GetValue()); }
+  ~BodySize() { g_->PopStyle(); }
+  BodySize(const BodySize&) = delete;
+  BodySize& operator=(const BodySize&) = delete;
+
+ private:
+  const Ref& g_;
+};
+
 void Label(const Ref& g) { g->SetColorRgb(60, 100, 200); }
 void Body(const Ref& g) { g->SetColorRgb(30, 30, 30); }
 
@@ -289,6 +301,7 @@ void InGameMenuPainter::DrawBuildingDetail(PopupWindow& w, const Ctx& g, const P
   if (kindClass == 2) title = title + separator + WithNumber(texts::BldLevel, G::BuildingKindLevel[kind] + 1);
   G::DrawWindowFrame(g, 220, 170, 11, title);
   G::DrawPanel(g, 17, 85, 219, 195);
+  const BodySize size(g);
   if (G::ListCursor != w.Selection - w.PageTop || w.PageTop != G::MenuField14) {
     w.PageTop = G::MenuField14;
     w.Selection = G::MenuField14 + G::ListCursor;
@@ -309,6 +322,7 @@ void InGameMenuPainter::DrawKindDetail(PopupWindow&, const Ctx& g, const PaintAr
   const int32_t k = G::ViewField18;
   G::DrawWindowFrame(g, 220, 170, 11, Key(texts::BldTitle));
   G::DrawPanel(g, 17, 85, 219, 195);
+  const BodySize size(g);
   Body(g);
   const rt::String name = GameScreenBase::GetText(G::BuildingKindTextKey[k]) + T(texts::BldFieldSeparator) +
                           Number(G::BuildingKindLevel[k] + 1);
