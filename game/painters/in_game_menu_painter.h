@@ -95,6 +95,11 @@ class InGameMenuPainter {
   // The text of an actor's best rating on the character window: the game's cap of 999 reads as the maximum.
   static rt::String BestRatingText(int32_t actor);
 
+  // The building window's price: the base alone while it is the present price, else the two joined.
+  static rt::String BuildingPriceText(int32_t base, int32_t now);
+  // Its regulars count in a language without the counter word: the number with the unit for one or many.
+  static rt::String RegularsText(int32_t count);
+
   // The characters shown of each of the notice page's four lines when `revealed` of them are.
   static std::array<int32_t, 4> NoticeCounts(const std::array<int32_t, 4>& lengths, int32_t revealed);
 

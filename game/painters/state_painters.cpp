@@ -22,15 +22,14 @@ InGameMenuPainter::PaintArgs ReadArgs(const InGameMenuPainter::Ctx& g) {
 // One paint draws at most one of these: none of their windows changes the menu state.
 void InGameMenuPainter::DrawStates10To13(PopupWindow& w, const Ctx& g) {
   if (OnPainter) OnPainter("10-13");
+  // The money display mode, read once: mode 1 is the rating flag of the windows' money boxes.
   const PaintArgs a = ReadArgs(g);
-  switch (G::MenuState) {
-    case 10: DrawBuildingDetail(w, g, a); break;
-    case 35: DrawKindDetail(w, g, a); break;
-    case 11: DrawStatusWindow(w, g, a); break;
-    case 12: DrawBuildList(w, g, a); break;
-    case 13: DrawMessageWindow(w, g, a); break;
-    default: break;
-  }
+  const int32_t state = G::MenuState;
+  if (state == 10) DrawBuildingDetail(w, g, a);
+  else if (state == 35) DrawKindDetail(w, g, a);
+  else if (state == 11) DrawStatusWindow(w, g, a);
+  else if (state == 12) DrawBuildList(w, g, a);
+  else if (state == 13) DrawMessageWindow(w, g, a);
 }
 
 // State 20 has no window; the style copy is for the set-up window's measures.

@@ -528,6 +528,66 @@ TEST_F(WindowGallery, ExamGraphNoticeAndRoleWindowsAsTheReference) {
   }
 }
 
+// ---- The building detail window (menu state 10) and the kind detail window (35).
+
+// The first used building slot shown as a building of the kind with the id, on the page; it sits in
+// seven groups, has five staff posts and a record of visits.
+void BuildingState(int32_t id, int32_t page) {
+  int32_t s = 0;
+  while (s < G::BuildingSlots && G::BuildingInUse[s] == 0) ++s;
+  const int32_t kind = G::BuildingKindRowOfId[id];
+  G::BuildingKind[s] = static_cast<int16_t>(kind);
+  G::BuildingName[s] = rt::String("Sakura");
+  G::BuildingKindLevel[kind] = 1;
+  G::BuildingKindTableField04[kind] = G::TableEGridA[kind][0] + (G::TableEGridA[kind][1] - G::TableEGridA[kind][0]) / 3;
+  G::BuildingsField01[s] = id == 106 ? -120 : 860;
+  G::BuildingsField03[s] = G::Week - 30;
+  G::BuildingsField10[s] = 24;
+  G::BuildingsField11[s] = 6;
+  for (const int32_t r : {0, 2, 5, 7, 9, 11, 12}) G::BuildingsField16[s][r] = 1;
+  for (int32_t r = 0; r < 5; ++r) {
+    G::RoleTableField06[r] = 1;
+    G::RoleTableField08[r] = static_cast<int16_t>(s);
+  }
+  G::SelectedObjectKind = s;
+  G::MenuField14 = page;
+  G::MenuState = 10;
+  G::FrameCounter = 12;
+}
+
+TEST_F(WindowGallery, BuildingAndKindDetailInBothLanguagesAsTheReference) {
+  const std::vector<Case> cases = {
+      {"building_shop", 9, 1, [](game::PopupWindow&) { BuildingState(106, 0); }},
+      {"building_kind", 9, 1, [](game::PopupWindow&) { BuildingState(106, 1); }},
+      {"building_goods", 9, 1, [](game::PopupWindow&) { BuildingState(106, 2); }},
+      {"building_office", 9, 1, [](game::PopupWindow&) { BuildingState(67, 0); }},
+      {"building_staff", 9, 1, [](game::PopupWindow&) { BuildingState(67, 1); }},
+      {"building_park", 9, 1, [](game::PopupWindow&) { BuildingState(88, 0); }},
+      {"kind_detail", 9, 1,
+       [](game::PopupWindow&) {
+         G::ViewField18 = G::BuildingKindRowOfId[30];
+         G::BuildingKindLevel[G::ViewField18] = 1;
+         G::MenuState = 35;
+       }},
+  };
+  for (int32_t language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vmf::Language::ResetForTests();
+      vmf::Language::ForcedIndex = language;
+      if (language == 1) vmf::Language::LoadSecondaryTables();
+      NewGame();
+      auto w = Window(c.kind);
+      c.setUp(*w);
+      ScreenManager::Instance()->Push(w);
+      ScreenManager::Instance()->ProcessLifecycle();
+      EXPECT_TRUE(Matches(Shot(w, c.paints), std::string(c.name) + (language == 0 ? "_ja" : "_en")));
+      w->Finish();
+      ScreenManager::Instance()->ProcessLifecycle();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game_test
 
