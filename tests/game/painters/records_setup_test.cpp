@@ -21,7 +21,7 @@ std::string Utf8(texts::Key key) { return game::Text(key).ToUtf8(); }
 // The log's colour of (r, g, b).
 std::string Colour(int r, int gr, int b) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "FF%02X%02X%02X", b, gr, r);
+  std::snprintf(buf, sizeof buf, "FF%02X%02X%02X", r, gr, b);
   return buf;
 }
 
@@ -33,6 +33,7 @@ class RecordsSetup : public PainterRecord {
     game::ScreenManager::Instance()->ProcessLifecycle();
     window->ButtonLayer = host;
     window->SuppressDraw = false;
+    G::LabelTextKey[38] = rt::String("Label38");  // the kind label of the setup pages and the ceremony
   }
   void TearDown() override {
     game::ScreenManager* stack = game::ScreenManager::Instance();
@@ -59,6 +60,10 @@ TEST_F(RecordsSetup, MapRecordsNumberedFromOneWithRedNoRecordAndBlueValues) {
   Language(1);
   G::MenuState = 21;
   G::TableMCount = 3;
+  for (int i = 0; i < 3; ++i) {
+    G::TableMTextKey[i] = rt::String(("Map" + std::to_string(i)).c_str());
+    G::TableMTextKey2[i] = rt::String(("Note" + std::to_string(i)).c_str());
+  }
   G::MenuField14 = 0;
   G::SystemArray800[0] = 0;
   G::SystemArray800[1] = 123456789012LL;
@@ -162,8 +167,8 @@ TEST_F(RecordsSetup, CharacterPageNameBarFollowsTheMeasuredName) {
   EXPECT_FALSE(Contains(lines, "DrawRegion panel 66 0 16 10"));
   EXPECT_EQ(Count(pressed, "Add 24 "), 5);
   EXPECT_EQ(Count(pressed, "Add 23 "), 5);
-  EXPECT_TRUE(Has(pressed, "Add 24 159 85 0 8 0x20001 rect 45 25 15 15"));
-  EXPECT_TRUE(Has(pressed, "Add 23 203 145 0 8 0x20004 rect 25 45 15 15"));
+  EXPECT_TRUE(Has(pressed, "Add 24 159 85 0 8 0x20001 rect 45 25 15 15 value 65552"));
+  EXPECT_TRUE(Has(pressed, "Add 23 203 145 0 8 0x20004 rect 25 45 15 15 value 65554"));
   EXPECT_TRUE(Has(pressed, "Add 3 171 162 25 14 0x20005"));
   EXPECT_TRUE(Contains(pressed, "Add 2 77 188 86 14 0x20006"));
   // Past the last row: the OK highlight and its pointer.
@@ -320,6 +325,7 @@ TEST_F(RecordsSetup, CeremonyTimelineForZeroOneFiveAndTwelveWalkers) {
     SCOPED_TRACE(n);
     Reset();
     InstallSheets();
+    G::LabelTextKey[38] = rt::String("Label38");
     G::ConstantsField03 = 1;
     G::MenuState = 25;
     G::MenuField01 = 1;
