@@ -365,6 +365,7 @@ TEST_F(WindowGallery, RecordsSetupAndCeremonyWindowsInBothLanguages) {
       {"setup_form", 9, 1,
        [](game::PopupWindow&) {
          G::MenuState = 23;
+         G::TickCount = 25;  // the bars at their brightest
          G::CurrentMapId = 1;
          G::MenuField13 = 0;
          G::ListCursor = 0;
@@ -382,6 +383,7 @@ TEST_F(WindowGallery, RecordsSetupAndCeremonyWindowsInBothLanguages) {
       {"setup_character", 9, 1,
        [](game::PopupWindow&) {
          G::MenuState = 23;
+         G::TickCount = 25;
          G::MenuField13 = 1;
          G::ListCursor = 2;
          G::MenuEntries[0] = 0;
