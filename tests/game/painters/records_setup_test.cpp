@@ -25,6 +25,18 @@ std::string Colour(int r, int gr, int b) {
   return buf;
 }
 
+// A figure's pose number in red at (x - 7, y - 2) while the debug captions are on: where the walkers stand.
+std::vector<std::string> Figures(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.rfind("DrawString 3 ", 0) == 0 && l.find(Colour(255, 30, 30)) != std::string::npos) {
+      int x = 0, y = 0;
+      std::sscanf(l.c_str(), "DrawString 3 %d %d", &x, &y);
+      out.push_back(std::to_string(x + 7) + "," + std::to_string(y + 2));
+    }
+  return out;
+}
+
 class RecordsSetup : public PainterRecord {
  protected:
   void SetUp() override {
@@ -237,9 +249,12 @@ TEST_F(RecordsSetup, StaffSummaryCountsEveryWorkingCharacterAndShowsSixFaces) {
   G::MenuEntryCount = 1;
   G::MenuEntries[0] = kind;
   G::MenuField14 = 0;
+  G::ConstantsField03 = 1;
   Paint();
   const std::vector<std::string> pressed = TakeButtons();
   EXPECT_TRUE(Has(pressed, "Add 12 220 86 3 108 0x40000 flags 4 data 1 3 131072"));
+  // Six faces of the nine, in slot order along the row.
+  EXPECT_EQ(Figures(Take()), (std::vector<std::string>{"118,91", "134,91", "150,91", "166,91", "182,91", "198,91"}));
 }
 
 TEST_F(RecordsSetup, EvaluationTalliesAndRevealsTheNextButtonFromStep65) {
@@ -298,18 +313,6 @@ TEST_F(RecordsSetup, EvaluationTalliesAndRevealsTheNextButtonFromStep65) {
   Paint();
   EXPECT_FALSE(Contains(Take(), " 2 96 198 "));
   EXPECT_TRUE(Has(TakeButtons(), "Add 3 160 197 40 14 0x20000"));
-}
-
-// A figure's pose number in red at (x - 7, y - 2) while the debug captions are on: where the walkers stand.
-std::vector<std::string> Figures(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines)
-    if (l.rfind("DrawString 3 ", 0) == 0 && l.find(Colour(255, 30, 30)) != std::string::npos) {
-      int x = 0, y = 0;
-      std::sscanf(l.c_str(), "DrawString 3 %d %d", &x, &y);
-      out.push_back(std::to_string(x + 7) + "," + std::to_string(y + 2));
-    }
-  return out;
 }
 
 TEST_F(RecordsSetup, CeremonyTimelineForZeroOneFiveAndTwelveWalkers) {
