@@ -92,6 +92,15 @@ class InGameMenuPainter {
   static void DrawCharacterInspector(PopupWindow& w, const Ctx& g, const PaintArgs& a);  // 97
   static void DrawObjectGallery(PopupWindow& w, const Ctx& g, const PaintArgs& a);     // 98
 
+  // The staff summary's counts: the working characters of all kinds, and a kind row's wage sum.
+  static int32_t StaffWorkingCount();
+  static int32_t StaffKindSum(int32_t kindRow);
+  // What the evaluation counts on every paint.
+  struct EvaluationTally {
+    int32_t walkers = 0, walkerTotal = 0, seniors = 0, class2 = 0, tableC = 0, levels = 0;
+  };
+  static EvaluationTally TallyEvaluation();
+
   // The text of an actor's best rating on the character window: the game's cap of 999 reads as the maximum.
   static rt::String BestRatingText(int32_t actor);
 

@@ -54,6 +54,7 @@ const std::vector<StateTable>& StateTables() {
       {"ItemPopHeights", 15},       {"BadgeBounceHeights", 7}, {"IncomeBounceHeights", 7},
       {"ExpenseBounceHeights", 10}, {"MoneyRiseOffsets", 16},  {"CoinBounceOffsets", 26},
       {"JumpTable", 29},            {"ExamFrameTable", 53},
+      {"CeremonyFrames", 53},
   };
   return tables;
 }

@@ -709,3 +709,149 @@ TEST_F(WindowGallery, EconomyWindowsInBothLanguagesAsTheReference) {
 
 }  // namespace
 }  // namespace game_test
+
+// ---- The map records (21), the message log (22), the new-game setup pages (23), the staff summary (24) and
+// the evaluation and opening ceremony (25).
+namespace game_test {
+namespace {
+
+int32_t ActiveWalkers() {
+  int32_t n = 0;
+  for (int32_t j = 0; j < G::ActorHighWater; ++j)
+    if (G::ActorActive[j] == 1) ++n;
+  return n;
+}
+
+// The ceremony painted once more to reach step s of its timeline (s from the walkers' count n).
+void CeremonyAt(const std::function<int32_t(int32_t)>& step) {
+  Walker();
+  G::MenuState = 25;
+  G::MenuField01 = 1;
+  const int32_t n = ActiveWalkers(), s = step(n);
+  G::MenuField02 = s - 1;
+  const int32_t crowd = s - 1 - 2 * n - 14;
+  G::MenuField04[0] = crowd > 0 ? crowd : 0;
+  G::FrameCounter = 40;
+}
+
+void Evaluation(int32_t subPage) {
+  Walker();
+  G::MenuState = 25;
+  G::MenuField01 = 0;
+  G::MenuField13 = subPage;
+  G::MenuField02 = 0;
+  const int32_t scores[9] = {1500, 1000, 500, 2500, 300, 960, 7000, 2, 6};
+  for (int32_t i = 0; i < 9; ++i) G::ProgressField49[i] = scores[i];
+  G::ProgressField44 = 14140;
+}
+
+TEST_F(WindowGallery, RecordsSetupAndCeremonyWindowsInBothLanguages) {
+  const std::vector<Case> cases = {
+      {"map_records", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 21;
+         G::MenuField14 = 0;
+         G::ListCursor = 1;
+         G::SystemArray800[1] = 48250;
+         G::SystemArray800[2] = -300;
+       }},
+      {"message_log", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 22;
+         G::MessageLogCount = 3;
+         for (int32_t i = 0; i < 3; ++i) {
+           G::MessageLogTextA[i] = Text(i == 0 ? game::texts::RecLogHint : i == 1 ? game::texts::RecSetupHelp1
+                                                                                   : game::texts::RecSetupHelp2);
+           G::MessageLogValue[i] = 10 + 40 * i;
+         }
+         G::ListCursor = 2;
+       }},
+      {"message_log_empty", 9, 1, [](game::PopupWindow&) { G::MenuState = 22; }},
+      {"setup_form", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 23;
+         G::TickCount = 25;  // the bars at their brightest
+         G::CurrentMapId = 1;
+         G::MenuField13 = 0;
+         G::ListCursor = 0;
+         G::ProfileName = rt::String::Empty();
+         G::ProgressField30 = rt::String("Aoba");
+       }},
+      {"setup_form_saved", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 23;
+         G::MenuField13 = 0;
+         G::ListCursor = 2;
+         G::ProfileName = rt::String("Hana");
+         G::ProgressField30 = rt::String("Aoba");
+       }},
+      {"setup_character", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 23;
+         G::TickCount = 25;
+         G::MenuField13 = 1;
+         G::ListCursor = 2;
+         G::MenuEntries[0] = 0;
+         G::MenuEntryCount = 1;
+         G::ListTop = 0;
+         G::CharacterTextKey[0] = rt::String("Hana");
+         G::SetupPoints = 60;
+         const int16_t params[4] = {50, 30, 30, 10};
+         for (int32_t m = 0; m < 4; ++m) G::CharacterBaseParams[0][m] = params[m];
+       }},
+      {"setup_saved", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 23;
+         G::MenuField13 = 2;
+         G::ListCursor = 1;
+         G::ProfileName = rt::String("Hana");
+         G::ProfileField01 = G::CharacterValue[1];
+         G::ProfileField02 = G::CharacterIcon[1];
+         G::ProfileField03 = 39;
+         G::ProfileField04 = 0;
+         G::ProfileField07[0] = 1;
+         G::ProfileField07[3] = 2;
+         const int32_t params[4] = {40, 60, 20, 70};
+         for (int32_t m = 0; m < 4; ++m) G::ProfileField08[m] = params[m];
+       }},
+      {"staff_summary", 9, 1,
+       [](game::PopupWindow&) {
+         Walker();
+         G::MenuState = 24;
+         G::MenuEntryCount = 0;
+         for (int32_t k = 0; k < G::BuildingKindCount && G::MenuEntryCount < 4; ++k)
+           if (G::BuildingKindClass[k] == 1) G::MenuEntries[G::MenuEntryCount++] = k;
+         G::ProgressField47 = 1200;
+         G::ProgressField48 = 850;
+       }},
+      {"evaluation_town", 9, 70, [](game::PopupWindow&) { Evaluation(0); }},
+      {"evaluation_revealing", 9, 30, [](game::PopupWindow&) { Evaluation(0); }},
+      {"evaluation_residents", 9, 70, [](game::PopupWindow&) { Evaluation(1); }},
+      {"ceremony_name", 9, 1, [](game::PopupWindow&) { CeremonyAt([](int32_t) { return 7; }); }},
+      {"ceremony_walkers", 9, 1, [](game::PopupWindow&) { CeremonyAt([](int32_t n) { return 2 * n + 12; }); }},
+      {"ceremony_banner", 9, 1, [](game::PopupWindow&) { CeremonyAt([](int32_t n) { return 2 * n + 30; }); }},
+      {"ceremony_start", 9, 1, [](game::PopupWindow&) { CeremonyAt([](int32_t n) { return 2 * n + 56; }); }},
+  };
+  const bool logged = vmf::Config::LogEnabled;
+  for (int32_t language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vmf::Language::ResetForTests();
+      vmf::Language::ForcedIndex = language;
+      if (language == 1) vmf::Language::LoadSecondaryTables();
+      NewGame();
+      auto w = Window(c.kind);
+      c.setUp(*w);
+      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
+      ScreenManager::Instance()->Push(w);
+      ScreenManager::Instance()->ProcessLifecycle();
+      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
+      w->Finish();
+      ScreenManager::Instance()->ProcessLifecycle();
+      vmf::Config::LogEnabled = logged;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace game_test
