@@ -355,7 +355,7 @@ TEST_F(RecordsSetup, CeremonyTimelineForZeroOneFiveAndTwelveWalkers) {
       const int crowd = step - 2 * n - 14;
       ASSERT_EQ(G::MenuField04[0], crowd >= 1 ? crowd : 0) << step;
       if (crowd >= 1 && crowd < 29) {
-        ASSERT_EQ(G::MenuField06[0], 100 + crowd) << step;
+        ASSERT_EQ(G::MenuField06[0], -crowd) << step;
         ASSERT_EQ(G::MenuField05[0], 200 + crowd) << step;
       }
       const int d = step - 2 * n - 24;
@@ -381,11 +381,11 @@ TEST_F(RecordsSetup, CeremonyCrowdIndexWrapsEveryFiftyEightSteps) {
   EXPECT_EQ(G::MenuField06[0], 2);
   Paint();  // k = 1
   EXPECT_EQ(G::MenuField05[0], 201);
-  EXPECT_EQ(G::MenuField06[0], 101);
+  EXPECT_EQ(G::MenuField06[0], -1);
   G::MenuField04[0] = 58 + 28;
   Paint();  // k = 29: the frame only
   EXPECT_EQ(G::MenuField05[0], 229);
-  EXPECT_EQ(G::MenuField06[0], 101);
+  EXPECT_EQ(G::MenuField06[0], -1);
   G::MenuField04[0] = 58 + 51;
   Paint();  // k = 52
   EXPECT_EQ(G::MenuField05[0], 252);
@@ -394,7 +394,7 @@ TEST_F(RecordsSetup, CeremonyCrowdIndexWrapsEveryFiftyEightSteps) {
   G::MenuField04[0] = 58 + 56;
   Paint();  // k = 57
   EXPECT_EQ(G::MenuField05[0], 252);
-  EXPECT_EQ(G::MenuField06[0], 101);
+  EXPECT_EQ(G::MenuField06[0], -1);
 }
 
 TEST_F(RecordsSetup, TheEntryDrawsStatesTwentyFiveToThirtyFourInOrder) {
