@@ -73,6 +73,22 @@ class BuildingWindow : public PainterRecord {
   }
 };
 
+// The map's selection can leave the building while its window is open: the window keeps the building
+// it showed, and with none to show it draws nothing instead of failing every paint.
+TEST_F(BuildingWindow, ASelectionOffTheBuildingKeepsTheShownOne) {
+  Paint();
+  ASSERT_EQ(G::FreeBuildingSlot, kSlot);
+  for (const int32_t gone : {-1, 1 << 20, kSlot + 1}) {
+    G::SelectedObjectKind = gone;  // slot kSlot + 1 is not in use
+    EXPECT_NO_THROW(Paint()) << gone;
+    EXPECT_EQ(G::FreeBuildingSlot, kSlot) << gone;
+  }
+  G::FreeBuildingSlot = -1;
+  G::SelectedObjectKind = -1;
+  EXPECT_NO_THROW(Paint());
+  EXPECT_EQ(G::FreeBuildingSlot, -1);
+}
+
 TEST_F(BuildingWindow, PagesListsAndSlotAreRewrittenOnEveryPaint) {
   G::TableCCount = 20;
   G::RoleCount = 20;
