@@ -32,6 +32,10 @@ void Styled(const Ref& g, texts::Key spec, const rt::String& text, int32_t x, in
 void Anchored(const Ref& g, texts::Key spec, const rt::String& text, int32_t anchor, int32_t x, int32_t y) {
   g->DrawStringCore(Adjust(spec), text, anchor, F(x), F(y));
 }
+// A name in the common adjustment, made smaller or cut where it would run into the next column.
+void Fitted(const Ref& g, const rt::String& text, int32_t x, int32_t y, int32_t width) {
+  DrawFitted(g, text, Adjust(texts::PaintKindListSpecA)->GetValue(), x, y, width);
+}
 
 void MoneyBox(const Ref& g, int32_t x, int32_t y, int32_t value, int32_t moneyMode) {
   G::DrawMoneyBox(g, x, y, value, G::MoneyAlignRight, G::LevelOf(value), moneyMode == 1 ? 1 : 0);
@@ -118,10 +122,10 @@ void DrawCharacterRow(const Ref& g, int32_t page, int32_t j, int32_t a, int32_t 
       Anchored(g, texts::PaintCharListSpecI, Money(G::ActorsField20[a]), 4, 210, y);
       break;
     case 1:
-      Styled(g, texts::PaintKindListSpecA, G::RoleTextKey[role], 48, y);
+      Fitted(g, G::RoleTextKey[role], 48, y, 64);
       // Without a workplace the row names no kind and rates nothing.
       if (home < 0) break;
-      Styled(g, texts::PaintKindListSpecA, G::BuildingKindTextKey[G::BuildingKind[home]], 115, y);
+      Fitted(g, G::BuildingKindTextKey[G::BuildingKind[home]], 115, y, 55);
       MoneyBox(g, 202, y + 2, G::BuildingsField05[home], moneyMode);
       break;
     case 2:
@@ -161,7 +165,7 @@ void InGameMenuPainter::DrawKindList(PopupWindow& w, const Ctx& g, const PaintAr
     AddListRow(g, w, j);
     if (G::BuildingKindCol5[e] <= 6) g->DrawRegion(G::PanelSheet, 15 * G::BuildingKindCol5[e] + 1, 84, 15, 15, 24, F(y - 2));
     Name(g);
-    Styled(g, texts::PaintKindListSpecA, G::BuildingKindTextKey[e], 46, y);
+    Fitted(g, G::BuildingKindTextKey[e], 46, y, 72);
     if (page == 1) {
       Styled(g, texts::PaintKindListSpecD, WithNumber(texts::PaintKindListLevel, G::BuildingKindLevel[e] + 1), 121, y);
       Anchored(g, texts::PaintKindListSpecA, Money(G::TableEGridB[e][0]) + T(texts::PaintKindListLeast), 4, 210, y);
