@@ -328,7 +328,7 @@ void KindBuildingsState() {
   for (int32_t i = 0; i < G::BuildingKindCounts[id]; ++i) {
     const int32_t b = G::BuildingsField17[id][i];
     G::BuildingsField10[b] = 14 + 9 * i;
-    G::BuildingsField01[b] = 64 - 45 * i;
+    G::BuildingsField01[b] = 64 - 30 * i;
   }
   // A name longer than its column.
   G::BuildingName[G::BuildingsField17[id][0]] = rt::String::FromUtf8(
