@@ -1,6 +1,5 @@
 // The building kind list (menu state 17) over two pages, the buildings of one kind (18) and the
 // character list (19) over three pages with the list's averages in the footer.
-#include <algorithm>
 #include <array>
 
 #include "game/painters/in_game_menu_painter.h"
