@@ -349,7 +349,7 @@ void CharacterListState(int32_t page) {
     G::CharacterState[c] = 2;
     const int32_t a = G::SpawnCharacterActor(c, b);
     G::ActorsField13[a] = static_cast<int16_t>(c < 7 ? b : -1);
-    G::ActorsField20[a] = static_cast<int16_t>(20 + 15 * c);
+    G::ActorsField20[a] = static_cast<int16_t>(20 + 8 * c);
   }
   G::UiTextField04 = 0;
   for (int32_t pass = 0; pass < 2; ++pass)
