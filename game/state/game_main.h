@@ -70,6 +70,11 @@ class GameMain : public GameScreenBase {
   static inline int32_t& CameraPanStartY = ViewField21;
   static inline int32_t& TableIActiveRow = TableIField07;
   static inline int32_t& MenuPaintCounter = MenuField30;
+  // The kind list's entry count (menu state 17).
+  static inline int16_t& UiListCount = UiTextField10;
+  // The TableJ row whose character list (menu state 19 with MenuCursor not 0) names it in the footer;
+  // the handlers that open such a list set it.
+  static inline int32_t TableJListRow = 0;
 
   // Sets every field of the record to its initial value, in declaration order (capacities before
   // the arrays they size), copying the installed constant tables (state_data.h). The program's

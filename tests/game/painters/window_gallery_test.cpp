@@ -588,6 +588,108 @@ TEST_F(WindowGallery, BuildingAndKindDetailInBothLanguagesAsTheReference) {
   }
 }
 
+// ---- The kind list (17), the buildings of a kind (18) and the character list (19), on map 5.
+
+// The class-2 kinds with buildings, as the sub-menu lists them, with a year's money each (one below zero).
+void KindListState() {
+  G::UiListCount = 0;
+  for (int32_t i = 0; i < G::BuildingKindCount; ++i)
+    if (G::BuildingKindClass[i] == 2 && G::BuildingKindCounts[G::BuildingKindId[i]] > 0)
+      G::UiTextField08[G::UiListCount++] = static_cast<int16_t>(i);
+  for (int32_t j = 0; j < G::UiListCount; ++j) G::BuildingKindTableField06[G::UiTextField08[j]] = 96 - 38 * j;
+  G::ListTop = G::MenuField14 = 0;
+  G::ListCursor = 1;
+  G::MenuState = 17;
+}
+
+// The buildings of the listed kind with the most of them, with visits and money (one below zero).
+void KindBuildingsState() {
+  KindListState();
+  int32_t best = G::UiTextField08[0];
+  for (int32_t j = 0; j < G::UiListCount; ++j) {
+    const int32_t k = G::UiTextField08[j];
+    if (G::BuildingKindCounts[G::BuildingKindId[k]] > G::BuildingKindCounts[G::BuildingKindId[best]]) best = k;
+  }
+  const int32_t id = G::BuildingKindId[best];
+  for (int32_t i = 0; i < G::BuildingKindCounts[id]; ++i) {
+    const int32_t b = G::BuildingsField17[id][i];
+    G::BuildingsField10[b] = 14 + 9 * i;
+    G::BuildingsField01[b] = 64 - 30 * i;
+  }
+  // A name longer than its column.
+  G::BuildingName[G::BuildingsField17[id][0]] = rt::String::FromUtf8(
+      game::GameScreenBase::IsBaseLanguage() ? "川べりの大きな橋のそばの店" : "The shop by the long river bridge");
+  G::ViewField18 = best;
+  G::MenuField14 = G::ListCursor = 0;
+  G::MenuState = 18;
+}
+
+// Seven characters more at the first buildings, the last without one, listed as the sub-menu lists them and
+// scrolled to the end of the list.
+void CharacterListState(int32_t page) {
+  std::vector<int32_t> slots;
+  for (int32_t b = 0; b < G::BuildingSlots; ++b)
+    if (G::BuildingInUse[b] != 0) slots.push_back(b);
+  for (int32_t c = 1; c <= 7; ++c) {
+    const int32_t b = slots[static_cast<size_t>(c) % slots.size()];
+    G::CharacterState[c] = 2;
+    const int32_t a = G::SpawnCharacterActor(c, b);
+    G::ActorsField13[a] = static_cast<int16_t>(c < 7 ? b : -1);
+    G::ActorsField20[a] = static_cast<int16_t>(20 + 8 * c);
+  }
+  G::UiTextField04 = 0;
+  for (int32_t pass = 0; pass < 2; ++pass)
+    for (int32_t i = 0; i < G::ActorHighWater; ++i)
+      if (G::ActorActive[i] == 1 && (G::ActorCharacter[i] == 0) == (pass == 0)) G::UiTextField05[G::UiTextField04++] = i;
+  for (int32_t b : slots) G::BuildingsField05[b] = static_cast<int16_t>(G::GetTileBuildingInfo(G::BuildingRow[b], G::BuildingCol[b]));
+  G::ListTop = page;
+  G::ListCursor = 2;
+  G::MenuField14 = G::UiTextField04 > 6 ? G::UiTextField04 - 6 : 0;
+  G::MenuCursor = G::ReturnMenuState = 0;
+  G::MenuState = 19;
+}
+
+TEST_F(WindowGallery, KindAndCharacterListsInBothLanguagesAsTheReference) {
+  const std::vector<Case> cases = {
+      {"kind_list_page0", 9, 1, [](game::PopupWindow&) { KindListState(); }},
+      {"kind_list_page1", 9, 1,
+       [](game::PopupWindow&) {
+         KindListState();
+         G::ListTop = 1;
+       }},
+      {"kind_list_empty", 9, 1,
+       [](game::PopupWindow&) {
+         KindListState();
+         G::UiListCount = 0;
+       }},
+      {"kind_buildings", 9, 1, [](game::PopupWindow&) { KindBuildingsState(); }},
+      {"character_list_page0", 9, 1, [](game::PopupWindow&) { CharacterListState(0); }},
+      {"character_list_page1", 9, 1, [](game::PopupWindow&) { CharacterListState(1); }},
+      {"character_list_page2", 9, 1, [](game::PopupWindow&) { CharacterListState(2); }},
+  };
+  for (int32_t language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vmf::Language::ResetForTests();
+      vmf::Language::ForcedIndex = language;
+      if (language == 1) vmf::Language::LoadSecondaryTables();
+      Reset();
+      for (const auto& put : images) put();
+      G::InitMasterData();
+      G::LoadMap(5);
+      G::BuildItemList();
+      auto w = Window(c.kind);
+      c.setUp(*w);
+      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
+      ScreenManager::Instance()->Push(w);
+      ScreenManager::Instance()->ProcessLifecycle();
+      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
+      w->Finish();
+      ScreenManager::Instance()->ProcessLifecycle();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game_test
 
