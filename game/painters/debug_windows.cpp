@@ -1,14 +1,374 @@
-// The developer's windows: the sprite-grid viewer, the debug menu, the inspectors and the map-object gallery.
-// Not drawn yet.
+// The developer's windows: the sprite-grid viewer, the debug menu (99), the grid-value, building-kind
+// and character inspectors (95 to 97) and the map-object gallery (98). All are driven by keys only:
+// nothing here registers a touch button.
 #include "game/painters/in_game_menu_painter.h"
+#include "game/painters/painter_kit.h"
+#include "runtime/scope_exit.h"
 
 namespace game {
 
-void InGameMenuPainter::DrawSpriteGridViewer(PopupWindow&, const Ctx&, const PaintArgs&) {}
-void InGameMenuPainter::DrawDebugMenu(PopupWindow&, const Ctx&, const PaintArgs&) {}
-void InGameMenuPainter::DrawGridInspector(PopupWindow&, const Ctx&, const PaintArgs&) {}
-void InGameMenuPainter::DrawKindInspector(PopupWindow&, const Ctx&, const PaintArgs&) {}
-void InGameMenuPainter::DrawCharacterInspector(PopupWindow&, const Ctx&, const PaintArgs&) {}
-void InGameMenuPainter::DrawObjectGallery(PopupWindow&, const Ctx&, const PaintArgs&) {}
+using namespace painters;
+
+namespace {
+
+using K = texts::Key;
+
+void Put(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t x, int32_t y) { g->DrawString(s, F(x), F(y)); }
+void Right(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t x, int32_t y) {
+  g->DrawStringAnchored(s, 4, F(x), F(y));
+}
+// One of the fixed texts by value; nothing outside the list.
+void Choice(const InGameMenuPainter::Ctx& g, std::initializer_list<K> keys, int32_t value, int32_t x, int32_t y) {
+  if (value < 0 || value >= static_cast<int32_t>(keys.size())) return;
+  Put(g, T(keys.begin()[value]), x, y);
+}
+
+// "label n / count": the title of the inspectors and the debug menu's label line share the separator.
+rt::String Counted(K label, int32_t n, int32_t count) { return T(label) + Number(n) + T(K::DebugOf) + Number(count); }
+
+// The left and right arrows beside the shown entry, nudged outward in a three-step cycle.
+void EntryArrows(const InGameMenuPainter::Ctx& g, int32_t lx, int32_t rx, int32_t y, int32_t p) {
+  g->DrawRegion(G::FrameImages[0], 0, 89, 8, 12, F(lx - p), F(y));
+  g->DrawRegion(G::FrameImages[0], 8, 89, 8, 12, F(rx + p), F(y));
+}
+
+// n icons of the tab sheet's row for parameter i, 16 apart.
+void Icons(const InGameMenuPainter::Ctx& g, int32_t i, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) g->DrawRegion(G::TabSheet, 16 * i, 16, 16, 16, F(122 + 16 * k), F(98 + 18 * i));
+}
+
+// ---- the gallery: every figure drawn with the side panel's face, body and glow
+void Object(const InGameMenuPainter::Ctx& g, int32_t x, int32_t y, int32_t pose) {
+  G::DrawMapObject(g, x, y, G::DebugViewSet, G::DebugViewItem, pose, G::DebugViewStep);
+}
+bool BlinkOn() { return (G::FrameCounter / 15) % 2 == 0; }
+void Blinking(const InGameMenuPainter::Ctx& g, int32_t x, int32_t y, int32_t pose) {
+  if (BlinkOn()) Object(g, x, y, pose);
+}
+
+void GalleryPage0(const InGameMenuPainter::Ctx& g) {
+  for (int32_t k = 0; k < 12; ++k) Object(g, 16 + 16 * (k % 3), 40 + 29 * (k / 3), k);
+  for (int32_t k = 0; k < 12; ++k) Object(g, 84 + 16 * (k / 4), 40 + 29 * (k % 4), 16 + k);
+  const int32_t row = G::ConstantsField01, y = 134 + 14 * row;
+  g->SetColorRgb(255, 177, 159);
+  g->FillRect(178, F(y), 40, 14);
+  EntryArrows(g, 169, 220, y, (G::FrameCounter / 5) % 3);
+  g->SetColorRgb(0, 0, 0);
+  Put(g, T(K::DebugFace) + Number(G::DebugViewSet), 180, 134);
+  Put(g, T(K::DebugBody) + Number(G::DebugViewItem), 180, 148);
+  Put(g, G::DebugViewStep == 0 ? T(K::DebugMarkerNone) : T(K::DebugMarker) + Number(G::DebugViewStep), 180, 162);
+  Put(g, T(K::DebugGalleryMode) + Number(G::ConstantsField04), 180, 176);
+  Put(g, T(G::ConstantsField03 == 0 ? K::DebugNumbersOff : K::DebugNumbersOn), 180, 190);
+  Put(g, T(G::DebugViewToggleB == 0 ? K::DebugToggleOff : K::DebugToggleOn), 180, 204);
+  // The variant line of the chosen body.
+  Put(g, T(K::DebugVariantLabel), 16, 202);
+  Choice(g, {K::DebugClass0, K::DebugClass1, K::DebugVariantBoth}, G::ConstTableA66[G::DebugViewItem], 28, 202);
+  Choice(g, {K::DebugVariantWork, K::DebugVariantBoth}, G::ConstTableB66[G::DebugViewItem], 60, 202);
+}
+
+void GalleryPage1(const InGameMenuPainter::Ctx& g) {
+  const int32_t fc = G::FrameCounter;
+  for (int32_t k = 0; k < 12; ++k) Object(g, 16 + 28 * (k % 3), 40 + 36 * (k / 3), 100 + k);
+  for (int32_t k = 0; k < 12; ++k) Object(g, 98 + 28 * (k % 3), 40 + 36 * (k / 3), 120 + k);
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t y = 40 + 36 * i;
+    Object(g, 182, y, 121 + 3 * i + (fc / 7) % 2);
+    Blinking(g, 182, y, 3 * i);
+  }
+  for (int32_t i = 0; i < 4; ++i) {
+    Object(g, 26 + 32 * i, 190, 140 + i);
+    Blinking(g, 26 + 32 * i, 190, 3 * i);
+  }
+  Object(g, 154, 190, 140 + (fc / 15) % 4);
+  for (int32_t i = 0; i < 4; ++i) Object(g, 210, 40 + 36 * i, 214 + i);
+}
+
+void GalleryPage2(const InGameMenuPainter::Ctx& g) {
+  const int32_t fc = G::FrameCounter;
+  Object(g, 16, 164, 90);
+  for (int32_t i = 0; i < 4; ++i) Object(g, 16 + 40 * i, 180, 91 + i);
+  Object(g, 176, 180, 91 + (fc / 7) % 4);
+  for (int32_t i = 0; i < 4; ++i) Object(g, 16 + 40 * i, 210, 95 + i);
+  Object(g, 176, 210, 95 + (fc / 7) % 4);
+  static constexpr int32_t kPlaces[6][2] = {{16, 0}, {36, 2}, {56, 4}, {204, 1}, {184, 3}, {164, 5}};
+  for (int32_t j = 1; j <= 5; ++j)
+    for (const auto& p : kPlaces) G::DrawAnimatedSprite(g, p[0], 152 - 29 * (j - 1), p[1], j, fc);
+}
+
+void GalleryPage3(const InGameMenuPainter::Ctx& g) {
+  const int32_t fc = G::FrameCounter;
+  for (int32_t k = 0; k < 16; ++k) {
+    const int32_t x = 30 + 40 * (k % 4), y = 60 + 46 * (k / 4);
+    Object(g, x, y, 160 + k);
+    Blinking(g, x, y, 3 * (k / 4));
+  }
+  g->DrawRegion(G::PanelSheet, 144, 0, 19, 5, 188, 81);
+  Object(g, 190, 60, 162 + 4 * ((fc / 25) % 4) + (fc / 2) % 2);
+}
+
+void GalleryPage4(const InGameMenuPainter::Ctx& g) {
+  const int32_t fc = G::FrameCounter;
+  for (int32_t k = 0; k < 6; ++k) Object(g, 20 + 36 * k, 60, 250 + k);
+  Object(g, 200, 120, 250 + G::GalleryPoseSequence[(fc / 6) % 23]);
+  Blinking(g, 200, 120, 6);
+  Object(g, 200, 180, 256 + (fc / 6) % 2);
+  for (int32_t k = 0; k < 4; ++k) {
+    Object(g, 30 + 40 * k, 100, 190 + k);
+    Blinking(g, 30 + 40 * k, 100, 3 * k);
+    Object(g, 30 + 40 * k, 180, 204 + k);
+    Blinking(g, 30 + 40 * k, 180, 3 * k);
+  }
+}
+
+void GalleryPage5(const InGameMenuPainter::Ctx& g) {
+  for (int32_t k = 0; k < 12; ++k) {
+    const int32_t x = 30 + 40 * (k % 3), y = 40 + 46 * (k / 3);
+    Object(g, x, y, 220 + k);
+    Blinking(g, x, y, 3 * (k / 4));  // by groups of four entries, not by rows
+  }
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t y = 40 + 46 * i;
+    Object(g, 150, y, 240 + i);
+    Object(g, 190, y, 244 + i);
+    Blinking(g, 190, y, 0);
+  }
+}
+
+void GalleryPage6(const InGameMenuPainter::Ctx& g) {
+  for (int32_t k = 0; k < 12; ++k) Object(g, 16 + 28 * (k % 3), 40 + 36 * (k / 3), 260 + k);
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t x = 120 + 30 * i;
+    Object(g, x, 50, 280 + i);
+    Blinking(g, x, 50, 3);
+    Object(g, x, 120, 283 + i);
+    Blinking(g, x, 120, 3);
+  }
+}
+
+// ---- the debug menu's pages
+void DebugPage0(const InGameMenuPainter::Ctx& g) {
+  for (int32_t i = 0; i < 2; ++i) {
+    const int32_t y = 50 + 15 * i;
+    g->SetColorRgb(145, 65, 65);
+    g->FillRect(F(139 + 36 * (1 - G::DrawConstants10[i])), F(y), 24, 15);
+    g->SetColorRgb(255, 255, 255);
+    Put(g, T(K::DebugSwitch), 142, y + 3);
+  }
+  for (int32_t i = 3; i < 5; ++i) {
+    const int32_t y = 80 + 15 * (i - 3);
+    g->SetColorRgb(145, 65, 65);
+    g->FillRect(F(70 + 12 * G::DrawConstants10[i]), F(y), 8, 15);
+    g->SetColorRgb(255, 255, 255);
+    Put(g, T(K::DebugScale), 70, y + 3);
+  }
+  g->SetColorRgb(255, 255, 255);
+  Put(g, Counted(K::DebugLabelRow, G::Const388 + 1, G::LabelCount) + T(K::DebugLabelClose), 20, 38);
+  // The preview draws in its own colours; the rows below go on in whatever it left.
+  if (G::Const388 >= 10 && !rt::String::IsNullOrEmpty(G::LabelTextKey[G::Const388])) {
+    G::DrawKindLabel(g, 180, 30, G::Const388);
+    G::DrawLabelPlate(g, 180, 10, G::Const388);
+  }
+  Put(g, T(K::DebugRowDrawCount), 20, 53);
+  Put(g, T(K::DebugRowMemory), 20, 68);
+  Put(g, T(K::DebugRowMusic), 20, 83);
+  Put(g, T(K::DebugRowSound), 20, 98);
+  Put(g, T(K::DebugRowDo), 20, 113);
+  Put(g, T(K::DebugRowDo), 20, 128);
+  Choice(g, {K::DebugUnlock0, K::DebugUnlock1, K::DebugUnlock2, K::DebugUnlock3}, G::DebugUnlockMode, 38, 113);
+  Choice(g,
+         {K::DebugCheat0, K::DebugCheat1, K::DebugCheat2, K::DebugCheat3, K::DebugCheat4, K::DebugCheat5,
+          K::DebugCheat6, K::DebugCheat7},
+         G::DebugCheatMode, 38, 128);
+  static constexpr K kRows[5] = {K::DebugRow7, K::DebugRow8, K::DebugRow9, K::DebugRow10, K::DebugRow11};
+  for (int32_t r = 0; r < 5; ++r) Put(g, T(kRows[r]), 38, 143 + 15 * r);
+}
+
+void DebugPage1(const InGameMenuPainter::Ctx& g) {
+  static constexpr K kRows[12] = {K::DebugPage1Row0, K::DebugPage1Row1, K::DebugPage1Row2,  K::DebugPage1Row3,
+                                  K::DebugPage1Row4, K::DebugPage1Row5, K::DebugPage1Row6,  K::DebugPage1Row7,
+                                  K::DebugPage1Row8, K::DebugPage1Row9, K::DebugPage1Row10, K::DebugPage1Row11};
+  g->SetColorRgb(255, 255, 255);
+  for (int32_t r = 0; r < 12; ++r) Put(g, T(kRows[r]), 38, 38 + 15 * r);
+}
+
+void DebugPage2(const InGameMenuPainter::Ctx& g) {
+  g->SetColorRgb(255, 255, 255);
+  Put(g, T(K::DebugEvent9) + Number(G::MenuField22 + 1), 20, 38);
+  Put(g, T(K::DebugEvent11) + Number(G::DebugEventPick + 1) + T(K::DebugEvent11Close), 20, 53);
+  Put(g, T(K::DebugEvent8) + Number(G::MenuField23 + 1) + T(K::DebugEvent8Close), 20, 68);
+  Put(g, T(K::DebugRowDo), 20, 83);
+  Choice(g, {K::DebugVisit0, K::DebugVisit1, K::DebugVisit2, K::DebugVisit3}, G::ConstantsField09, 38, 83);
+  Put(g, T(K::DebugMapRows) + Number(G::MapRows), 20, 173);
+  Put(g, T(K::DebugMapCols) + Number(G::MapCols), 20, 188);
+}
+
+// The kind inspector of an ordinary kind, at the previewed level; `stored` is the kind's own level.
+void OrdinaryKind(const InGameMenuPainter::Ctx& g, int32_t kind, int32_t stored) {
+  const rt::String unit = T(K::PaintMoneyUnit);
+  Put(g, T(K::DebugKindClass), 120, 70);
+  g->SetColorRgb(30, 30, 30);
+  Right(g,
+        GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][0]) + T(K::DebugKindMoneyJoin) +
+            GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][stored]),
+        204, 70);
+  Right(g, T(K::DebugKindSelect), 210, 198);
+  g->SetColorRgb(30, 30, 30);
+  Right(g,
+        T(K::DebugKindUpkeep) + GameScreenBase::FormatMoney(unit, G::BuildingKindCol6[kind]) +
+            T(K::DebugKindCountLabel) + WithNumber(K::DebugKindCount, G::BuildingKindCounts[G::BuildingKindId[kind]]),
+        210, 176);
+  Put(g, WithNumber(K::DebugKindPoints, G::TableEGridA[kind][G::MenuField14]), 30, 176);
+  for (int32_t i = 0; i < 4; ++i) {
+    G::DrawTabAt(g, 32, 98 + 18 * i, i);
+    G::DrawMark(g, 72, 102 + 18 * i, G::StepBonus(G::GetKindParam(kind, i)));
+  }
+  for (int32_t i = 0; i < 4; ++i) Icons(g, i, G::GetKindParam(kind, i + 4));
+  g->SetColorRgb(30, 30, 30);
+  const int32_t v = G::BuildingKindCol5[kind];
+  if (v >= 0 && v <= 6) {
+    Put(g, G::ProfileTexts[v], 51, 214);
+    g->DrawRegion(G::PanelSheet, 15 * v + 1, 84, 15, 15, 28, 212);
+  }
+}
+
+void NatureKind(const InGameMenuPainter::Ctx& g, int32_t kind) {
+  Put(g, T(K::DebugKindClass5), 120, 70);
+  G::DrawKindSpriteAt(g, 30, 160, kind);
+  g->SetColorRgb(30, 30, 30);
+  const int32_t w = G::TableEParamBonus[kind][0][0];
+  if (w >= 0 && w <= 3) Right(g, G::MenuItemsField02[w], 204, 70);
+  Put(g, T(K::DebugKind5Head), 30, 94);
+  Put(g, T(K::DebugKind5Money), 30, 112);
+  Put(g, T(K::DebugKind5Bonus), 30, 130);
+  Put(g, T(K::DebugKind5Extra), 120, 94);
+  Put(g, Number(G::TableEGridB[kind][0]), 60, 112);
+  Put(g, Number(G::TableEParamBonus[kind][2][0]), 60, 130);
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t n = G::TableEExtraBonus[kind][i][0];
+    if (n >= 1) Icons(g, i, n);
+  }
+}
+
+}  // namespace
+
+void InGameMenuPainter::DrawSpriteGridViewer(PopupWindow&, const Ctx& g, const PaintArgs&) {
+  g->SetColorRgb(255, 255, 255);
+  g->FillRect(0, 0, 240, 240);
+  const int32_t faces = G::CapacitiesField03, bodies = G::CapacitiesField01;
+  const int32_t firstA = G::DebugOffsetX, firstB = G::DebugOffsetY;
+  // Every pair, also those outside the area: the grid is a comparison sheet, not a view.
+  for (int32_t a = 0; a < faces; ++a)
+    for (int32_t b = 0; b < bodies; ++b) G::DrawMapObjectDefault(g, (a - firstA) * 20, (b - firstB) * 28, a, b, 6);
+  g->SetColorRgb(30, 30, 255);
+  for (int32_t i = 0; i < faces; ++i)
+    if (firstA + i >= 0) G::DrawDigitsAt(g, 10 + 20 * i, 0, firstA + i, 0, -1);
+  for (int32_t j = 0; j < bodies; ++j)
+    if (firstB + j >= 0) G::DrawDigits(g, 10, 9 + 28 * j, firstB + j, 0, -1, 3);
+}
+
+void InGameMenuPainter::DrawDebugMenu(PopupWindow&, const Ctx& g, const PaintArgs&) {
+  g->SetColorRgb(30, 30, 30);
+  g->FillRect(0, 0, 240, 240);
+  g->SetColorRgb(255, 255, 255);
+  Put(g, T(K::DebugPageLabel) + Number(G::MenuField14 + 1), 69, 12);
+  g->SetColorRgb(65, 65, 145);
+  g->FillRect(10, F(35 + 15 * G::ConstantsField01), 196, 15);
+  switch (G::MenuField14) {
+    case 0: DebugPage0(g); break;
+    case 1: DebugPage1(g); break;
+    case 2: DebugPage2(g); break;
+    default: break;
+  }
+}
+
+void InGameMenuPainter::DrawGridInspector(PopupWindow&, const Ctx& g, const PaintArgs&) {
+  const int32_t t = G::ListTop;
+  G::DrawWindowFrame(g, 220, 170, 11, Counted(K::DebugGridTitle, t + 1, G::ValueGrid.Length()));
+  G::DrawPanel(g, 17, 85, 219, 195);
+  g->SetColorRgb(60, 100, 200);
+  Put(g, Number(t) + T(K::DebugGridTable), 120, 70);
+  Put(g, T(K::DebugGridHead), 30, 94);
+  static constexpr K kRows[4] = {K::DebugGridRow0, K::DebugGridRow1, K::DebugGridRow2, K::DebugGridRow3};
+  for (int32_t r = 0; r < 4; ++r) Put(g, T(kRows[r]), 30, 110 + 16 * r);
+  Put(g, T(K::DebugGridTotal), 30, 198);
+  const rt::Array<rt::Array<int16_t>>& table = G::ValueGrid[t];
+  for (int32_t c = 0; c < 4; ++c) {
+    const int32_t x = 114 + 30 * c;
+    Right(g, G::MenuItemsField03[c], x, 94);
+    for (int32_t r = 0; r < 4; ++r) Right(g, Number(table[r][c]), x, 110 + 16 * r);
+    int32_t total = 0;
+    for (int32_t r = 0; r < table.Length(); ++r) total += table[r][c];
+    Right(g, Number(total), x, 198);
+  }
+}
+
+void InGameMenuPainter::DrawKindInspector(PopupWindow&, const Ctx& g, const PaintArgs&) {
+  const int32_t kind = G::MenuEntries[G::ListTop];
+  G::ViewField18 = kind;
+  // The level values below are those of the previewed level; the stored level is put back
+  // whatever happens, as the record is saved.
+  const int8_t stored = G::BuildingKindLevel[kind];
+  G::BuildingKindLevel[kind] = static_cast<int8_t>(G::MenuField14);
+  rt::OnExit restore([kind, stored] { G::BuildingKindLevel[kind] = stored; });
+  G::DrawWindowFrame(g, 220, 204, 11, Counted(K::DebugKindTitle, G::ListTop + 1, G::MenuEntryCount));
+  G::DrawPanel(g, 17, 85, 219, 195);
+  EntryArrows(g, 24, 208, 48, (G::FrameCounter / 6) % 3);
+  G::DrawScrollBar(g, 220, 86, 108, 1, G::MenuField14, 5);
+  g->SetColorRgb(30, 30, 30);
+  Put(g, G::GetText(G::BuildingKindTextKey[kind]) + WithNumber(K::DebugKindLevel, G::MenuField14 + 1), 26, 70);
+  Put(g, T(K::DebugKindId) + Number(G::BuildingKindId[kind]) + T(K::DebugKindRow) + Number(kind), 30, 198);
+  g->SetColorRgb(60, 100, 200);
+  if (G::BuildingKindClass[kind] != 5)
+    OrdinaryKind(g, kind, stored);
+  else
+    NatureKind(g, kind);
+}
+
+void InGameMenuPainter::DrawCharacterInspector(PopupWindow&, const Ctx& g, const PaintArgs&) {
+  const int32_t row = G::MenuEntries[G::ListTop];
+  const int32_t pose = G::ConstTablesField01[(G::FrameCounter / 6) % 4];
+  G::WalkPreviewStep = G::WalkPreviewStep + 1;
+  if (G::WalkPreviewStep >= 81) G::WalkPreviewStep = 0;
+  const int32_t d = G::WalkPreviewStep < 22 ? G::WalkPreviewStep / 2 : 10;
+  G::DrawWindowFrame(g, 220, 170, 11, Counted(K::DebugCharTitle, G::ListTop + 1, G::MenuEntryCount));
+  G::DrawPanel(g, 17, 85, 219, 195);
+  EntryArrows(g, 24, 208, 48, (G::FrameCounter / 6) % 3);
+  const int32_t cls = G::CharacterCol3[row];
+  const int32_t body = cls == 2 ? 26 : cls == 3 ? 44 : G::CharacterIcon[row];
+  G::DrawMapObjectDefault(g, 48 - d, 129 + d / 2, G::CharacterValue[row], body, pose + 6);
+  g->SetColorRgb(30, 30, 30);
+  Put(g, T(K::DebugCharRow) + Number(row), 30, 70);
+  Right(g, G::CharacterTextKey[row], 210, 70);
+  static constexpr K kClasses[4] = {K::DebugClass0, K::DebugClass1, K::DebugClass2, K::DebugClass3};
+  Put(g, T(cls >= 0 && cls <= 3 ? kClasses[cls] : K::DebugClassOther), 30, 96);
+  Put(g, T(K::DebugFace) + Number(G::CharacterValue[row]), 80, 96);
+  Put(g, T(K::DebugBody) + Number(G::CharacterIcon[row]), 122, 96);
+  Put(g, T(K::DebugRating) + Number(G::CharacterCol7[row]), 164, 96);
+  g->SetColorRgb(60, 100, 200);
+  static constexpr K kParams[4] = {K::DebugParam0, K::DebugParam1, K::DebugParam2, K::DebugParam3};
+  for (int32_t k = 0; k < 4; ++k) Put(g, T(kParams[k]), 148, 116 + 16 * k);
+  Put(g, T(K::DebugWalk), 28, 164);
+  for (int32_t k = 0; k < 4; ++k) {
+    g->SetColorRgb(30, 30, 30);
+    Right(g, Number(G::CharacterParams[row][k]), 200, 116 + 16 * k);
+  }
+  Put(g, T(K::DebugCharSelect), 28, 198);
+}
+
+void InGameMenuPainter::DrawObjectGallery(PopupWindow&, const Ctx& g, const PaintArgs&) {
+  G::DrawWindowFrame(g, 236, 232, 0, T(K::DebugGalleryTitle));
+  G::DrawPanel(g, 8, 28, 232, 228);
+  G::DrawScrollBar(g, 232, 33, 192, 1, G::ConstantsField02, 8);
+  switch (G::ConstantsField02) {
+    case 0: GalleryPage0(g); break;
+    case 1: GalleryPage1(g); break;
+    case 2: GalleryPage2(g); break;
+    case 3: GalleryPage3(g); break;
+    case 4: GalleryPage4(g); break;
+    case 5: GalleryPage5(g); break;
+    case 6: GalleryPage6(g); break;
+    default: break;  // page 7: the frame only
+  }
+}
 
 }  // namespace game

@@ -53,6 +53,7 @@ const std::vector<StateTable>& StateTables() {
       {"FloatShadowWidth", 4},      {"FloatShadowHeight", 4},
       {"ItemPopHeights", 15},       {"BadgeBounceHeights", 7}, {"IncomeBounceHeights", 7},
       {"ExpenseBounceHeights", 10}, {"MoneyRiseOffsets", 16},  {"CoinBounceOffsets", 26},
+      {"GalleryPoseSequence", 23},
   };
   return tables;
 }
