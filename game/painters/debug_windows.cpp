@@ -12,6 +12,7 @@ using namespace painters;
 namespace {
 
 using K = texts::Key;
+namespace tx = texts;
 
 void Put(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t x, int32_t y) { g->DrawString(s, F(x), F(y)); }
 void Right(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t x, int32_t y) {
@@ -24,7 +25,7 @@ void Choice(const InGameMenuPainter::Ctx& g, std::initializer_list<K> keys, int3
 }
 
 // "label n / count": the title of the inspectors and the debug menu's label line share the separator.
-rt::String Counted(K label, int32_t n, int32_t count) { return T(label) + Number(n) + T(K::DebugOf) + Number(count); }
+rt::String Counted(K label, int32_t n, int32_t count) { return T(label) + Number(n) + T(tx::DebugOf) + Number(count); }
 
 // The left and right arrows beside the shown entry, nudged outward in a three-step cycle.
 void EntryArrows(const InGameMenuPainter::Ctx& g, int32_t lx, int32_t rx, int32_t y, int32_t p) {
@@ -54,16 +55,16 @@ void GalleryPage0(const InGameMenuPainter::Ctx& g) {
   g->FillRect(178, F(y), 40, 14);
   EntryArrows(g, 169, 220, y, (G::FrameCounter / 5) % 3);
   g->SetColorRgb(0, 0, 0);
-  Put(g, T(K::DebugFace) + Number(G::DebugViewSet), 180, 134);
-  Put(g, T(K::DebugBody) + Number(G::DebugViewItem), 180, 148);
-  Put(g, G::DebugViewStep == 0 ? T(K::DebugMarkerNone) : T(K::DebugMarker) + Number(G::DebugViewStep), 180, 162);
-  Put(g, T(K::DebugGalleryMode) + Number(G::ConstantsField04), 180, 176);
-  Put(g, T(G::ConstantsField03 == 0 ? K::DebugNumbersOff : K::DebugNumbersOn), 180, 190);
-  Put(g, T(G::DebugViewToggleB == 0 ? K::DebugToggleOff : K::DebugToggleOn), 180, 204);
+  Put(g, T(tx::DebugFace) + Number(G::DebugViewSet), 180, 134);
+  Put(g, T(tx::DebugBody) + Number(G::DebugViewItem), 180, 148);
+  Put(g, G::DebugViewStep == 0 ? T(tx::DebugMarkerNone) : T(tx::DebugMarker) + Number(G::DebugViewStep), 180, 162);
+  Put(g, T(tx::DebugGalleryMode) + Number(G::ConstantsField04), 180, 176);
+  Put(g, T(G::ConstantsField03 == 0 ? tx::DebugNumbersOff : tx::DebugNumbersOn), 180, 190);
+  Put(g, T(G::DebugViewToggleB == 0 ? tx::DebugToggleOff : tx::DebugToggleOn), 180, 204);
   // The variant line of the chosen body.
-  Put(g, T(K::DebugVariantLabel), 16, 202);
-  Choice(g, {K::DebugClass0, K::DebugClass1, K::DebugVariantBoth}, G::ConstTableA66[G::DebugViewItem], 28, 202);
-  Choice(g, {K::DebugVariantWork, K::DebugVariantBoth}, G::ConstTableB66[G::DebugViewItem], 60, 202);
+  Put(g, T(tx::DebugVariantLabel), 16, 202);
+  Choice(g, {tx::DebugClass0, tx::DebugClass1, tx::DebugVariantBoth}, G::ConstTableA66[G::DebugViewItem], 28, 202);
+  Choice(g, {tx::DebugVariantWork, tx::DebugVariantBoth}, G::ConstTableB66[G::DebugViewItem], 60, 202);
 }
 
 void GalleryPage1(const InGameMenuPainter::Ctx& g) {
@@ -152,72 +153,72 @@ void DebugPage0(const InGameMenuPainter::Ctx& g) {
     g->SetColorRgb(145, 65, 65);
     g->FillRect(F(139 + 36 * (1 - G::DrawConstants10[i])), F(y), 24, 15);
     g->SetColorRgb(255, 255, 255);
-    Put(g, T(K::DebugSwitch), 142, y + 3);
+    Put(g, T(tx::DebugSwitch), 142, y + 3);
   }
   for (int32_t i = 3; i < 5; ++i) {
     const int32_t y = 80 + 15 * (i - 3);
     g->SetColorRgb(145, 65, 65);
     g->FillRect(F(70 + 12 * G::DrawConstants10[i]), F(y), 8, 15);
     g->SetColorRgb(255, 255, 255);
-    Put(g, T(K::DebugScale), 70, y + 3);
+    Put(g, T(tx::DebugScale), 70, y + 3);
   }
   g->SetColorRgb(255, 255, 255);
-  Put(g, Counted(K::DebugLabelRow, G::Const388 + 1, G::LabelCount) + T(K::DebugLabelClose), 20, 38);
+  Put(g, Counted(tx::DebugLabelRow, G::Const388 + 1, G::LabelCount) + T(tx::DebugLabelClose), 20, 38);
   // The preview draws in its own colours; the rows below go on in whatever it left.
   if (G::Const388 >= 10 && !rt::String::IsNullOrEmpty(G::LabelTextKey[G::Const388])) {
     G::DrawKindLabel(g, 180, 30, G::Const388);
     G::DrawLabelPlate(g, 180, 10, G::Const388);
   }
-  Put(g, T(K::DebugRowDrawCount), 20, 53);
-  Put(g, T(K::DebugRowMemory), 20, 68);
-  Put(g, T(K::DebugRowMusic), 20, 83);
-  Put(g, T(K::DebugRowSound), 20, 98);
-  Put(g, T(K::DebugRowDo), 20, 113);
-  Put(g, T(K::DebugRowDo), 20, 128);
-  Choice(g, {K::DebugUnlock0, K::DebugUnlock1, K::DebugUnlock2, K::DebugUnlock3}, G::DebugUnlockMode, 38, 113);
+  Put(g, T(tx::DebugRowDrawCount), 20, 53);
+  Put(g, T(tx::DebugRowMemory), 20, 68);
+  Put(g, T(tx::DebugRowMusic), 20, 83);
+  Put(g, T(tx::DebugRowSound), 20, 98);
+  Put(g, T(tx::DebugRowDo), 20, 113);
+  Put(g, T(tx::DebugRowDo), 20, 128);
+  Choice(g, {tx::DebugUnlock0, tx::DebugUnlock1, tx::DebugUnlock2, tx::DebugUnlock3}, G::DebugUnlockMode, 38, 113);
   Choice(g,
-         {K::DebugCheat0, K::DebugCheat1, K::DebugCheat2, K::DebugCheat3, K::DebugCheat4, K::DebugCheat5,
-          K::DebugCheat6, K::DebugCheat7},
+         {tx::DebugCheat0, tx::DebugCheat1, tx::DebugCheat2, tx::DebugCheat3, tx::DebugCheat4, tx::DebugCheat5,
+          tx::DebugCheat6, tx::DebugCheat7},
          G::DebugCheatMode, 38, 128);
-  static constexpr K kRows[5] = {K::DebugRow7, K::DebugRow8, K::DebugRow9, K::DebugRow10, K::DebugRow11};
+  static constexpr K kRows[5] = {tx::DebugRow7, tx::DebugRow8, tx::DebugRow9, tx::DebugRow10, tx::DebugRow11};
   for (int32_t r = 0; r < 5; ++r) Put(g, T(kRows[r]), 38, 143 + 15 * r);
 }
 
 void DebugPage1(const InGameMenuPainter::Ctx& g) {
-  static constexpr K kRows[12] = {K::DebugPage1Row0, K::DebugPage1Row1, K::DebugPage1Row2,  K::DebugPage1Row3,
-                                  K::DebugPage1Row4, K::DebugPage1Row5, K::DebugPage1Row6,  K::DebugPage1Row7,
-                                  K::DebugPage1Row8, K::DebugPage1Row9, K::DebugPage1Row10, K::DebugPage1Row11};
+  static constexpr K kRows[12] = {tx::DebugPage1Row0, tx::DebugPage1Row1, tx::DebugPage1Row2,  tx::DebugPage1Row3,
+                                  tx::DebugPage1Row4, tx::DebugPage1Row5, tx::DebugPage1Row6,  tx::DebugPage1Row7,
+                                  tx::DebugPage1Row8, tx::DebugPage1Row9, tx::DebugPage1Row10, tx::DebugPage1Row11};
   g->SetColorRgb(255, 255, 255);
   for (int32_t r = 0; r < 12; ++r) Put(g, T(kRows[r]), 38, 38 + 15 * r);
 }
 
 void DebugPage2(const InGameMenuPainter::Ctx& g) {
   g->SetColorRgb(255, 255, 255);
-  Put(g, T(K::DebugEvent9) + Number(G::MenuField22 + 1), 20, 38);
-  Put(g, T(K::DebugEvent11) + Number(G::DebugEventPick + 1) + T(K::DebugEvent11Close), 20, 53);
-  Put(g, T(K::DebugEvent8) + Number(G::MenuField23 + 1) + T(K::DebugEvent8Close), 20, 68);
-  Put(g, T(K::DebugRowDo), 20, 83);
-  Choice(g, {K::DebugVisit0, K::DebugVisit1, K::DebugVisit2, K::DebugVisit3}, G::ConstantsField09, 38, 83);
-  Put(g, T(K::DebugMapRows) + Number(G::MapRows), 20, 173);
-  Put(g, T(K::DebugMapCols) + Number(G::MapCols), 20, 188);
+  Put(g, T(tx::DebugEvent9) + Number(G::MenuField22 + 1), 20, 38);
+  Put(g, T(tx::DebugEvent11) + Number(G::DebugEventPick + 1) + T(tx::DebugEvent11Close), 20, 53);
+  Put(g, T(tx::DebugEvent8) + Number(G::MenuField23 + 1) + T(tx::DebugEvent8Close), 20, 68);
+  Put(g, T(tx::DebugRowDo), 20, 83);
+  Choice(g, {tx::DebugVisit0, tx::DebugVisit1, tx::DebugVisit2, tx::DebugVisit3}, G::ConstantsField09, 38, 83);
+  Put(g, T(tx::DebugMapRows) + Number(G::MapRows), 20, 173);
+  Put(g, T(tx::DebugMapCols) + Number(G::MapCols), 20, 188);
 }
 
 // The kind inspector of an ordinary kind, at the previewed level; `stored` is the kind's own level.
 void OrdinaryKind(const InGameMenuPainter::Ctx& g, int32_t kind, int32_t stored) {
-  const rt::String unit = T(K::PaintMoneyUnit);
-  Put(g, T(K::DebugKindClass), 120, 70);
+  const rt::String unit = T(tx::PaintMoneyUnit);
+  Put(g, T(tx::DebugKindClass), 120, 70);
   g->SetColorRgb(30, 30, 30);
   Right(g,
-        GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][0]) + T(K::DebugKindMoneyJoin) +
+        GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][0]) + T(tx::DebugKindMoneyJoin) +
             GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][stored]),
         204, 70);
-  Right(g, T(K::DebugKindSelect), 210, 198);
+  Right(g, T(tx::DebugKindSelect), 210, 198);
   g->SetColorRgb(30, 30, 30);
   Right(g,
-        T(K::DebugKindUpkeep) + GameScreenBase::FormatMoney(unit, G::BuildingKindCol6[kind]) +
-            T(K::DebugKindCountLabel) + WithNumber(K::DebugKindCount, G::BuildingKindCounts[G::BuildingKindId[kind]]),
+        T(tx::DebugKindUpkeep) + GameScreenBase::FormatMoney(unit, G::BuildingKindCol6[kind]) +
+            T(tx::DebugKindCountLabel) + WithNumber(tx::DebugKindCount, G::BuildingKindCounts[G::BuildingKindId[kind]]),
         210, 176);
-  Put(g, WithNumber(K::DebugKindPoints, G::TableEGridA[kind][G::MenuField14]), 30, 176);
+  Put(g, WithNumber(tx::DebugKindPoints, G::TableEGridA[kind][G::MenuField14]), 30, 176);
   for (int32_t i = 0; i < 4; ++i) {
     G::DrawTabAt(g, 32, 98 + 18 * i, i);
     G::DrawMark(g, 72, 102 + 18 * i, G::StepBonus(G::GetKindParam(kind, i)));
@@ -232,15 +233,15 @@ void OrdinaryKind(const InGameMenuPainter::Ctx& g, int32_t kind, int32_t stored)
 }
 
 void NatureKind(const InGameMenuPainter::Ctx& g, int32_t kind) {
-  Put(g, T(K::DebugKindClass5), 120, 70);
+  Put(g, T(tx::DebugKindClass5), 120, 70);
   G::DrawKindSpriteAt(g, 30, 160, kind);
   g->SetColorRgb(30, 30, 30);
   const int32_t w = G::TableEParamBonus[kind][0][0];
   if (w >= 0 && w <= 3) Right(g, G::MenuItemsField02[w], 204, 70);
-  Put(g, T(K::DebugKind5Head), 30, 94);
-  Put(g, T(K::DebugKind5Money), 30, 112);
-  Put(g, T(K::DebugKind5Bonus), 30, 130);
-  Put(g, T(K::DebugKind5Extra), 120, 94);
+  Put(g, T(tx::DebugKind5Head), 30, 94);
+  Put(g, T(tx::DebugKind5Money), 30, 112);
+  Put(g, T(tx::DebugKind5Bonus), 30, 130);
+  Put(g, T(tx::DebugKind5Extra), 120, 94);
   Put(g, Number(G::TableEGridB[kind][0]), 60, 112);
   Put(g, Number(G::TableEParamBonus[kind][2][0]), 60, 130);
   for (int32_t i = 0; i < 4; ++i) {
@@ -270,7 +271,7 @@ void InGameMenuPainter::DrawDebugMenu(PopupWindow&, const Ctx& g, const PaintArg
   g->SetColorRgb(30, 30, 30);
   g->FillRect(0, 0, 240, 240);
   g->SetColorRgb(255, 255, 255);
-  Put(g, T(K::DebugPageLabel) + Number(G::MenuField14 + 1), 69, 12);
+  Put(g, T(tx::DebugPageLabel) + Number(G::MenuField14 + 1), 69, 12);
   g->SetColorRgb(65, 65, 145);
   g->FillRect(10, F(35 + 15 * G::ConstantsField01), 196, 15);
   switch (G::MenuField14) {
@@ -283,14 +284,14 @@ void InGameMenuPainter::DrawDebugMenu(PopupWindow&, const Ctx& g, const PaintArg
 
 void InGameMenuPainter::DrawGridInspector(PopupWindow&, const Ctx& g, const PaintArgs&) {
   const int32_t t = G::ListTop;
-  G::DrawWindowFrame(g, 220, 170, 11, Counted(K::DebugGridTitle, t + 1, G::ValueGrid.Length()));
+  G::DrawWindowFrame(g, 220, 170, 11, Counted(tx::DebugGridTitle, t + 1, G::ValueGrid.Length()));
   G::DrawPanel(g, 17, 85, 219, 195);
   g->SetColorRgb(60, 100, 200);
-  Put(g, Number(t) + T(K::DebugGridTable), 120, 70);
-  Put(g, T(K::DebugGridHead), 30, 94);
-  static constexpr K kRows[4] = {K::DebugGridRow0, K::DebugGridRow1, K::DebugGridRow2, K::DebugGridRow3};
+  Put(g, Number(t) + T(tx::DebugGridTable), 120, 70);
+  Put(g, T(tx::DebugGridHead), 30, 94);
+  static constexpr K kRows[4] = {tx::DebugGridRow0, tx::DebugGridRow1, tx::DebugGridRow2, tx::DebugGridRow3};
   for (int32_t r = 0; r < 4; ++r) Put(g, T(kRows[r]), 30, 110 + 16 * r);
-  Put(g, T(K::DebugGridTotal), 30, 198);
+  Put(g, T(tx::DebugGridTotal), 30, 198);
   const rt::Array<rt::Array<int16_t>>& table = G::ValueGrid[t];
   for (int32_t c = 0; c < 4; ++c) {
     const int32_t x = 114 + 30 * c;
@@ -310,13 +311,13 @@ void InGameMenuPainter::DrawKindInspector(PopupWindow&, const Ctx& g, const Pain
   const int8_t stored = G::BuildingKindLevel[kind];
   G::BuildingKindLevel[kind] = static_cast<int8_t>(G::MenuField14);
   rt::OnExit restore([kind, stored] { G::BuildingKindLevel[kind] = stored; });
-  G::DrawWindowFrame(g, 220, 204, 11, Counted(K::DebugKindTitle, G::ListTop + 1, G::MenuEntryCount));
+  G::DrawWindowFrame(g, 220, 204, 11, Counted(tx::DebugKindTitle, G::ListTop + 1, G::MenuEntryCount));
   G::DrawPanel(g, 17, 85, 219, 195);
   EntryArrows(g, 24, 208, 48, (G::FrameCounter / 6) % 3);
   G::DrawScrollBar(g, 220, 86, 108, 1, G::MenuField14, 5);
   g->SetColorRgb(30, 30, 30);
-  Put(g, G::GetText(G::BuildingKindTextKey[kind]) + WithNumber(K::DebugKindLevel, G::MenuField14 + 1), 26, 70);
-  Put(g, T(K::DebugKindId) + Number(G::BuildingKindId[kind]) + T(K::DebugKindRow) + Number(kind), 30, 198);
+  Put(g, G::GetText(G::BuildingKindTextKey[kind]) + WithNumber(tx::DebugKindLevel, G::MenuField14 + 1), 26, 70);
+  Put(g, T(tx::DebugKindId) + Number(G::BuildingKindId[kind]) + T(tx::DebugKindRow) + Number(kind), 30, 198);
   g->SetColorRgb(60, 100, 200);
   if (G::BuildingKindClass[kind] != 5)
     OrdinaryKind(g, kind, stored);
@@ -330,33 +331,33 @@ void InGameMenuPainter::DrawCharacterInspector(PopupWindow&, const Ctx& g, const
   G::WalkPreviewStep = G::WalkPreviewStep + 1;
   if (G::WalkPreviewStep >= 81) G::WalkPreviewStep = 0;
   const int32_t d = G::WalkPreviewStep < 22 ? G::WalkPreviewStep / 2 : 10;
-  G::DrawWindowFrame(g, 220, 170, 11, Counted(K::DebugCharTitle, G::ListTop + 1, G::MenuEntryCount));
+  G::DrawWindowFrame(g, 220, 170, 11, Counted(tx::DebugCharTitle, G::ListTop + 1, G::MenuEntryCount));
   G::DrawPanel(g, 17, 85, 219, 195);
   EntryArrows(g, 24, 208, 48, (G::FrameCounter / 6) % 3);
   const int32_t cls = G::CharacterCol3[row];
   const int32_t body = cls == 2 ? 26 : cls == 3 ? 44 : G::CharacterIcon[row];
   G::DrawMapObjectDefault(g, 48 - d, 129 + d / 2, G::CharacterValue[row], body, pose + 6);
   g->SetColorRgb(30, 30, 30);
-  Put(g, T(K::DebugCharRow) + Number(row), 30, 70);
+  Put(g, T(tx::DebugCharRow) + Number(row), 30, 70);
   Right(g, G::CharacterTextKey[row], 210, 70);
-  static constexpr K kClasses[4] = {K::DebugClass0, K::DebugClass1, K::DebugClass2, K::DebugClass3};
-  Put(g, T(cls >= 0 && cls <= 3 ? kClasses[cls] : K::DebugClassOther), 30, 96);
-  Put(g, T(K::DebugFace) + Number(G::CharacterValue[row]), 80, 96);
-  Put(g, T(K::DebugBody) + Number(G::CharacterIcon[row]), 122, 96);
-  Put(g, T(K::DebugRating) + Number(G::CharacterCol7[row]), 164, 96);
+  static constexpr K kClasses[4] = {tx::DebugClass0, tx::DebugClass1, tx::DebugClass2, tx::DebugClass3};
+  Put(g, T(cls >= 0 && cls <= 3 ? kClasses[cls] : tx::DebugClassOther), 30, 96);
+  Put(g, T(tx::DebugFace) + Number(G::CharacterValue[row]), 80, 96);
+  Put(g, T(tx::DebugBody) + Number(G::CharacterIcon[row]), 122, 96);
+  Put(g, T(tx::DebugRating) + Number(G::CharacterCol7[row]), 164, 96);
   g->SetColorRgb(60, 100, 200);
-  static constexpr K kParams[4] = {K::DebugParam0, K::DebugParam1, K::DebugParam2, K::DebugParam3};
+  static constexpr K kParams[4] = {tx::DebugParam0, tx::DebugParam1, tx::DebugParam2, tx::DebugParam3};
   for (int32_t k = 0; k < 4; ++k) Put(g, T(kParams[k]), 148, 116 + 16 * k);
-  Put(g, T(K::DebugWalk), 28, 164);
+  Put(g, T(tx::DebugWalk), 28, 164);
   for (int32_t k = 0; k < 4; ++k) {
     g->SetColorRgb(30, 30, 30);
     Right(g, Number(G::CharacterParams[row][k]), 200, 116 + 16 * k);
   }
-  Put(g, T(K::DebugCharSelect), 28, 198);
+  Put(g, T(tx::DebugCharSelect), 28, 198);
 }
 
 void InGameMenuPainter::DrawObjectGallery(PopupWindow&, const Ctx& g, const PaintArgs&) {
-  G::DrawWindowFrame(g, 236, 232, 0, T(K::DebugGalleryTitle));
+  G::DrawWindowFrame(g, 236, 232, 0, T(tx::DebugGalleryTitle));
   G::DrawPanel(g, 8, 28, 232, 228);
   G::DrawScrollBar(g, 232, 33, 192, 1, G::ConstantsField02, 8);
   switch (G::ConstantsField02) {

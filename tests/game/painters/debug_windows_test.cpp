@@ -51,6 +51,10 @@ class DebugWindows : public PainterRecord {
   static std::string RightAt(const std::string& text, int32_t x, int32_t y) {
     return "DrawStringAnchored " + text + " 4 " + std::to_string(x) + " " + std::to_string(y) + " ";
   }
+  // A recorded call that starts with the text (the colour or the mirroring after it left open).
+  static bool Drawn(const std::vector<std::string>& lines, const std::string& prefix) {
+    return Count(lines, prefix) > 0;
+  }
   static int32_t Containing(const std::vector<std::string>& lines, const std::string& piece) {
     return static_cast<int32_t>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(piece) != std::string::npos; }));
@@ -111,7 +115,7 @@ TEST_F(DebugWindows, ViewerDrawsEveryPairAndHeadingsOnlyForIndexesFromZero) {
   const std::vector<std::string> lines = Take();
   // Pair (a, b) at ((a + 3) x 20, (b - 1) x 28): the grid moved 60 to the right, row 0 above the area.
   for (int32_t a = 0; a < 5; ++a)
-    for (int32_t b = 0; b < 3; ++b) EXPECT_TRUE(Has(lines, Figure(b, 6, 20 * (a + 3), 28 * (b - 1)))) << a << b;
+    for (int32_t b = 0; b < 3; ++b) EXPECT_TRUE(Drawn(lines, Figure(b, 6, 20 * (a + 3), 28 * (b - 1)))) << a << b;
   EXPECT_EQ(Count(lines, "DrawRegion body"), 15);
   // Headings: columns for -3 + i of 0 and 1 only (two one-digit numbers), rows for 1 to 3.
   const int32_t start = IndexOf(lines, "SetColorRgb FF1E1EFF");
@@ -138,22 +142,22 @@ TEST_F(DebugWindows, MenuPageZeroSwitchesNumbersChoicesAndLabelPreview) {
   G::DebugCheatMode = 8;  // no such choice
   Paint();
   std::vector<std::string> lines = Take();
-  EXPECT_TRUE(Has(lines, "FillRect 10 95 196 15 FF414191"));
-  EXPECT_TRUE(Has(lines, "DrawString " + Say(texts::DebugPageLabel) + "1 69 12 FFFFFFFF"));
+  EXPECT_TRUE(Drawn(lines, "FillRect 10 95 196 15 FF414191"));
+  EXPECT_TRUE(Drawn(lines, "DrawString " + Say(texts::DebugPageLabel) + "1 69 12 FFFFFFFF"));
   // Switch 0 on: the box on the left half; switch 1 off: on the right.
-  EXPECT_TRUE(Has(lines, "FillRect 139 50 24 15 FF914141"));
-  EXPECT_TRUE(Has(lines, "FillRect 175 65 24 15 FF914141"));
-  EXPECT_TRUE(Has(lines, "FillRect 190 80 8 15 FF914141"));
-  EXPECT_TRUE(Has(lines, "FillRect 70 95 8 15 FF914141"));
+  EXPECT_TRUE(Drawn(lines, "FillRect 139 50 24 15 FF914141"));
+  EXPECT_TRUE(Drawn(lines, "FillRect 175 65 24 15 FF914141"));
+  EXPECT_TRUE(Drawn(lines, "FillRect 190 80 8 15 FF914141"));
+  EXPECT_TRUE(Drawn(lines, "FillRect 70 95 8 15 FF914141"));
   // The label line joins label, number, separator, count and closing text with nothing between.
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugLabelRow) + "10" + Say(texts::DebugOf) + "30" +
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugLabelRow) + "10" + Say(texts::DebugOf) + "30" +
                                 Say(texts::DebugLabelClose), 20, 38) + "FFFFFFFF"));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugUnlock2), 38, 113) + "FFFFFFFF"));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugUnlock2), 38, 113) + "FFFFFFFF"));
   EXPECT_EQ(Containing(lines, " 38 128 "), 0);  // choice 8: none
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugRowDo), 20, 113)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugRowDo), 20, 128)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugRow7), 38, 143)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugRow11), 38, 203) + "FFFFFFFF"));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugRowDo), 20, 113)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugRowDo), 20, 128)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugRow7), 38, 143)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugRow11), 38, 203) + "FFFFFFFF"));
   // Label 9: no preview, even with its key set.
   EXPECT_EQ(Count(lines, "DrawRegion labels"), 0);
   // Label 10 with a key: the label and its plate; the rows go on without setting the colour again.
@@ -176,8 +180,8 @@ TEST_F(DebugWindows, MenuPagesOneTwoAndAPageOutsideTheThree) {
   G::MenuField14 = 1;
   Paint();
   std::vector<std::string> lines = Take();
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugPage1Row0), 38, 38)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugPage1Row11), 38, 203)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugPage1Row0), 38, 38)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugPage1Row11), 38, 203)));
   G::MenuField14 = 2;
   G::MenuField22 = 4;
   G::DebugEventPick = 12;
@@ -187,13 +191,13 @@ TEST_F(DebugWindows, MenuPagesOneTwoAndAPageOutsideTheThree) {
   G::MapCols = 31;
   Paint();
   lines = Take();
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugEvent9) + "5", 20, 38)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugEvent11) + "13" + Say(texts::DebugEvent11Close), 20, 53)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugEvent8) + "1" + Say(texts::DebugEvent8Close), 20, 68)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugRowDo), 20, 83)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugVisit3), 38, 83)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugMapRows) + "22", 20, 173)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugMapCols) + "31", 20, 188)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugEvent9) + "5", 20, 38)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugEvent11) + "13" + Say(texts::DebugEvent11Close), 20, 53)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugEvent8) + "1" + Say(texts::DebugEvent8Close), 20, 68)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugRowDo), 20, 83)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugVisit3), 38, 83)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugMapRows) + "22", 20, 173)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugMapCols) + "31", 20, 188)));
   G::ConstantsField09 = 4;
   Paint();
   EXPECT_EQ(Count(Take(), "DrawString " + Say(texts::DebugVisit0).substr(0, 3)), 0);
@@ -218,15 +222,15 @@ TEST_F(DebugWindows, GridTotalsAddEveryRowAsSignedInts) {
   t[0][3] = -32768;
   Paint();
   const std::vector<std::string> lines = Take();
-  EXPECT_TRUE(Has(lines, "DrawString " + Say(texts::DebugGridTitle) + "2" + Say(texts::DebugOf) + "3 "));
-  EXPECT_TRUE(Has(lines, At("1" + Say(texts::DebugGridTable), 120, 70) + "FF3C64C8"));
-  EXPECT_TRUE(Has(lines, RightAt(Say(texts::MenuItem03_0), 114, 94)));
-  EXPECT_TRUE(Has(lines, RightAt("4", 114, 158)));
-  EXPECT_TRUE(Has(lines, RightAt("10", 114, 198)));
-  EXPECT_TRUE(Has(lines, RightAt("150000", 144, 198)));
-  EXPECT_TRUE(Has(lines, RightAt("-7", 174, 198)));
-  EXPECT_TRUE(Has(lines, RightAt("-32768", 204, 110)));
-  EXPECT_TRUE(Has(lines, RightAt("-32768", 204, 198)));
+  EXPECT_TRUE(Drawn(lines, "DrawStringAnchored " + Say(texts::DebugGridTitle) + "2" + Say(texts::DebugOf) + "3 2 120 "));
+  EXPECT_TRUE(Drawn(lines, At("1" + Say(texts::DebugGridTable), 120, 70) + "FF3C64C8"));
+  EXPECT_TRUE(Drawn(lines, RightAt(G::MenuItemsField03[0].ToUtf8(), 114, 94)));
+  EXPECT_TRUE(Drawn(lines, RightAt("4", 114, 158)));
+  EXPECT_TRUE(Drawn(lines, RightAt("10", 114, 198)));
+  EXPECT_TRUE(Drawn(lines, RightAt("150000", 144, 198)));
+  EXPECT_TRUE(Drawn(lines, RightAt("-7", 174, 198)));
+  EXPECT_TRUE(Drawn(lines, RightAt("-32768", 204, 110)));
+  EXPECT_TRUE(Drawn(lines, RightAt("-32768", 204, 198)));
 }
 
 class KindInspector : public DebugWindows {
@@ -262,29 +266,29 @@ TEST_F(KindInspector, PreviewsTheChosenLevelAndPutsTheStoredOneBack) {
   const std::vector<std::string> lines = Take();
   EXPECT_EQ(G::ViewField18, kind);
   EXPECT_EQ(G::BuildingKindLevel[kind], 0);
-  EXPECT_TRUE(Has(lines, "DrawString " + Say(texts::DebugKindTitle) + "2" + Say(texts::DebugOf) + "2 "));
-  EXPECT_TRUE(Has(lines, At(game::GameMain::GetText(rt::String("PaintMoneyUnit")).ToUtf8() + " Lv3", 26, 70)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugKindId) + "40" + Say(texts::DebugKindRow) + "12", 30, 198)));
+  EXPECT_TRUE(Drawn(lines, "DrawStringAnchored " + Say(texts::DebugKindTitle) + "2" + Say(texts::DebugOf) + "2 2 120 "));
+  EXPECT_TRUE(Drawn(lines, At(game::GameMain::GetText(rt::String("PaintMoneyUnit")).ToUtf8() + " Lv3", 26, 70)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugKindId) + "40" + Say(texts::DebugKindRow) + "12", 30, 198)));
   // Values of level 2, the money line ending with the stored level's money.
-  EXPECT_TRUE(Has(lines, At(game::GameScreenBase::FormatText(game::Text(texts::DebugKindPoints), rt::String("102"))
+  EXPECT_TRUE(Drawn(lines, At(game::GameScreenBase::FormatText(game::Text(texts::DebugKindPoints), rt::String("102"))
                                 .ToUtf8(),
                             30, 176)));
   const std::string unit = Say(texts::PaintMoneyUnit);
-  EXPECT_TRUE(Has(lines, RightAt(game::GameScreenBase::FormatMoney(rt::String(unit.c_str()), 1000).ToUtf8() +
+  EXPECT_TRUE(Drawn(lines, RightAt(game::GameScreenBase::FormatMoney(rt::String(unit.c_str()), 1000).ToUtf8() +
                                      Say(texts::DebugKindMoneyJoin) +
                                      game::GameScreenBase::FormatMoney(rt::String(unit.c_str()), 1000).ToUtf8(),
                                  204, 70)));
-  EXPECT_TRUE(Has(lines, "FillRect 220 86 3 107 FF53451A"));
+  EXPECT_TRUE(Drawn(lines, "FillRect 220 86 3 107 FF53451A"));
   // Icons: none in row 0 (extra 0), three in row 1 at level 2.
   EXPECT_EQ(Count(lines, "DrawRegion tabs 0 16 16 16"), 0);
   EXPECT_EQ(Count(lines, "DrawRegion tabs 16 16 16 16"), 3);
-  EXPECT_TRUE(Has(lines, "DrawRegion tabs 16 16 16 16 154 116"));
+  EXPECT_TRUE(Drawn(lines, "DrawRegion tabs 16 16 16 16 154 116"));
   EXPECT_EQ(Count(lines, "DrawRegion panel 106 84"), 0);  // badge index 7: nothing
   // The stored level is read back as the level 0 money even when the preview is 4.
   G::BuildingKindLevel[kind] = 1;
   G::MenuField14 = 4;
   Paint();
-  EXPECT_TRUE(Has(Take(), RightAt(game::GameScreenBase::FormatMoney(rt::String(unit.c_str()), 1000).ToUtf8() +
+  EXPECT_TRUE(Drawn(Take(), RightAt(game::GameScreenBase::FormatMoney(rt::String(unit.c_str()), 1000).ToUtf8() +
                                       Say(texts::DebugKindMoneyJoin) +
                                       game::GameScreenBase::FormatMoney(rt::String(unit.c_str()), 2000).ToUtf8(),
                                   204, 70)));
@@ -308,15 +312,15 @@ TEST_F(KindInspector, NatureKindReadsItsTablesDirectly) {
   G::TableEExtraBonus[kind][2][0] = 2;
   G::MenuField14 = 0;
   std::vector<std::string> lines = PaintDirect(&InGameMenuPainter::DrawKindInspector);
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugKindClass5), 120, 70) + "FF3C64C8"));
-  EXPECT_TRUE(Has(lines, RightAt(Say(texts::MenuItem02_3), 204, 70) + "FF1E1E1E"));
-  EXPECT_TRUE(Has(lines, At("1000", 60, 112)));
-  EXPECT_TRUE(Has(lines, At("-4", 60, 130)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugKindClass5), 120, 70) + "FF3C64C8"));
+  EXPECT_TRUE(Drawn(lines, RightAt(G::MenuItemsField02[3].ToUtf8(), 204, 70) + "FF1E1E1E"));
+  EXPECT_TRUE(Drawn(lines, At("1000", 60, 112)));
+  EXPECT_TRUE(Drawn(lines, At("-4", 60, 130)));
   EXPECT_EQ(Count(lines, "DrawRegion tabs 32 16 16 16"), 2);
   EXPECT_EQ(Count(lines, "DrawRegion tabs"), 2);
   G::TableEParamBonus[kind][0][0] = 4;
   lines = PaintDirect(&InGameMenuPainter::DrawKindInspector);
-  EXPECT_EQ(Count(lines, "DrawStringAnchored " + Say(texts::MenuItem02_4)), 0);
+  EXPECT_EQ(Count(lines, "DrawStringAnchored " + G::MenuItemsField02[4].ToUtf8()), 0);
 }
 
 TEST_F(DebugWindows, CharacterWalkPreviewWrapsAndClassBytesPickTheBody) {
@@ -336,20 +340,20 @@ TEST_F(DebugWindows, CharacterWalkPreviewWrapsAndClassBytesPickTheBody) {
   for (int32_t p = 0; p < 82; ++p) {
     lines = PaintDirect(&InGameMenuPainter::DrawCharacterInspector);
     steps.push_back(G::WalkPreviewStep);
-    if (G::WalkPreviewStep == 7) EXPECT_TRUE(Has(lines, Figure(7, 6, 45, 130)));
-    if (G::WalkPreviewStep == 20 || G::WalkPreviewStep == 80) EXPECT_TRUE(Has(lines, Figure(7, 6, 38, 134)));
+    if (G::WalkPreviewStep == 7) EXPECT_TRUE(Drawn(lines, Figure(7, 6, 45, 130)));
+    if (G::WalkPreviewStep == 20 || G::WalkPreviewStep == 80) EXPECT_TRUE(Drawn(lines, Figure(7, 6, 38, 134)));
   }
   EXPECT_EQ(steps[0], 1);
   EXPECT_EQ(steps[79], 80);
   EXPECT_EQ(steps[80], 0);
   EXPECT_EQ(steps[81], 1);
-  EXPECT_TRUE(Has(lines, Figure(7, 6, 48, 129)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugCharRow) + "5", 30, 70)));
-  EXPECT_TRUE(Has(lines, RightAt("Person5", 210, 70)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugClass1), 30, 96)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugFace) + "13", 80, 96)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugBody) + "7", 122, 96)));
-  EXPECT_TRUE(Has(lines, RightAt("-3", 200, 148) + "FF1E1E1E"));
+  EXPECT_TRUE(Drawn(lines, Figure(7, 6, 48, 129)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugCharRow) + "5", 30, 70)));
+  EXPECT_TRUE(Drawn(lines, RightAt("Person5", 210, 70)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugClass1), 30, 96)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugFace) + "13", 80, 96)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugBody) + "7", 122, 96)));
+  EXPECT_TRUE(Drawn(lines, RightAt("-3", 200, 148) + "FF1E1E1E"));
   // Class bytes 2 and 3 walk in bodies 26 and 44; another byte shows the fifth text.
   G::FrameCounter = 6;  // walk frame 1: pose 7
   for (auto [cls, body] : {std::pair{2, 26}, std::pair{3, 44}, std::pair{9, 7}}) {
@@ -357,7 +361,7 @@ TEST_F(DebugWindows, CharacterWalkPreviewWrapsAndClassBytesPickTheBody) {
     lines = PaintDirect(&InGameMenuPainter::DrawCharacterInspector);
     EXPECT_EQ(Count(lines, "DrawRegion body" + std::to_string(body) + " 7 0"), 1) << cls;
   }
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugClassOther), 30, 96)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugClassOther), 30, 96)));
 }
 
 class Gallery : public DebugWindows {
@@ -385,82 +389,82 @@ TEST_F(Gallery, PageZeroLayoutSidePanelAndVariantLine) {
   G::ConstantsField03 = 0;
   G::DebugViewToggleB = 1;
   std::vector<std::string> lines = Page(0, 10);  // p = 2
-  EXPECT_TRUE(Has(lines, Figure(9, 0, 16, 40)));
-  EXPECT_TRUE(Has(lines, Figure(9, 11, 48, 127)));
-  EXPECT_TRUE(Has(lines, Figure(9, 16, 84, 40)));
-  EXPECT_TRUE(Has(lines, Figure(9, 23, 100, 127)));
-  EXPECT_TRUE(Has(lines, Figure(9, 27, 116, 127)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 0, 16, 40)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 11, 48, 127)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 16, 84, 40)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 23, 100, 127)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 27, 116, 127)));
   EXPECT_EQ(Count(lines, "DrawRegion body9"), 24);
   EXPECT_EQ(Count(lines, "DrawRegion glow"), 0);
-  EXPECT_TRUE(Has(lines, "FillRect 178 176 40 14 FFFFB19F"));
-  EXPECT_TRUE(Has(lines, "DrawRegion frame0 0 89 8 12 167 176"));
-  EXPECT_TRUE(Has(lines, "DrawRegion frame0 8 89 8 12 222 176"));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugFace) + "4", 180, 134) + "FF000000"));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugBody) + "9", 180, 148)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugMarkerNone), 180, 162)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugGalleryMode) + "2", 180, 176)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugNumbersOff), 180, 190)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugToggleOn), 180, 204)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugClass1), 28, 202)));
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugVariantWork), 60, 202)));
+  EXPECT_TRUE(Drawn(lines, "FillRect 178 176 40 14 FFFFB19F"));
+  EXPECT_TRUE(Drawn(lines, "DrawRegion frame0 0 89 8 12 167 176"));
+  EXPECT_TRUE(Drawn(lines, "DrawRegion frame0 8 89 8 12 222 176"));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugFace) + "4", 180, 134) + "FF000000"));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugBody) + "9", 180, 148)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugMarkerNone), 180, 162)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugGalleryMode) + "2", 180, 176)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugNumbersOff), 180, 190)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugToggleOn), 180, 204)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugClass1), 28, 202)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugVariantWork), 60, 202)));
   // Marker 3: its label and number, and every figure drawn with the glow.
   G::DebugViewStep = 3;
   G::ConstTableA66[9] = 3;
   G::ConstTableB66[9] = 1;
   lines = Page(0, 10);
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugMarker) + "3", 180, 162)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugMarker) + "3", 180, 162)));
   EXPECT_EQ(Count(lines, "DrawRegion glow"), 24);
   EXPECT_EQ(Count(lines, "DrawString " + Say(texts::DebugVariantLabel) + " 16 202"), 1);
   EXPECT_EQ(IndexOf(lines, "DrawString " + Say(texts::DebugClass0) + " 28 202"), -1);
   EXPECT_EQ(IndexOf(lines, "DrawString " + Say(texts::DebugVariantBoth) + " 28 202"), -1);
-  EXPECT_TRUE(Has(lines, At(Say(texts::DebugVariantBoth), 60, 202)));
+  EXPECT_TRUE(Drawn(lines, At(Say(texts::DebugVariantBoth), 60, 202)));
 }
 
 TEST_F(Gallery, BlinkingOverlaysAndAnimationsFollowTheFrameCounter) {
   // FC 30: overlays on; the two-frame animations on frame (30 / 7) mod 2 = 0.
   std::vector<std::string> lines = Page(1, 30);
-  EXPECT_TRUE(Has(lines, Figure(9, 121, 182, 40)));
-  EXPECT_TRUE(Has(lines, Figure(9, 130, 182, 148)));
-  EXPECT_TRUE(Has(lines, Figure(9, 9, 182, 148)));
-  EXPECT_TRUE(Has(lines, Figure(9, 6, 90, 190)));
-  EXPECT_TRUE(Has(lines, Figure(9, 142, 154, 190)));
-  EXPECT_TRUE(Has(lines, Figure(9, 217, 210, 148)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 121, 182, 40)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 130, 182, 148)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 9, 182, 148)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 6, 90, 190)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 142, 154, 190)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 217, 210, 148)));
   const int32_t on = Count(lines, "DrawRegion body9");
   // FC 21: off, and the animations on their second frame.
   lines = Page(1, 21);
   EXPECT_EQ(Count(lines, "DrawRegion body9"), on - 8);
-  EXPECT_TRUE(Has(lines, Figure(9, 131, 182, 148)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 131, 182, 148)));
   // Page 3 at FC 50: 162 + 4 x 2 + 1.
   lines = Page(3, 50);
-  EXPECT_TRUE(Has(lines, Figure(9, 171, 190, 60)));
-  EXPECT_TRUE(Has(lines, Figure(9, 175, 150, 198)));
-  EXPECT_FALSE(Has(lines, Figure(9, 9, 150, 198)));  // FC 50: the overlays off
-  EXPECT_TRUE(Has(lines, "DrawRegion panel 144 0 19 5 188 81"));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 171, 190, 60)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 175, 150, 198)));
+  EXPECT_FALSE(Drawn(lines, Figure(9, 9, 150, 198)));  // FC 50: the overlays off
+  EXPECT_TRUE(Drawn(lines, "DrawRegion panel 144 0 19 5 188 81"));
   // Page 4: the sequence's entry (FC / 6) mod 23 (fixture: 0 1 2 3 4 5 4 ...), the two-frame prop.
   lines = Page(4, 6 * 25);
-  EXPECT_TRUE(Has(lines, Figure(9, 252, 200, 120)));
-  EXPECT_TRUE(Has(lines, Figure(9, 257, 200, 180)));
-  EXPECT_TRUE(Has(lines, Figure(9, 6, 200, 120)));
-  EXPECT_TRUE(Has(lines, Figure(9, 207, 150, 180)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 252, 200, 120)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 257, 200, 180)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 6, 200, 120)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 207, 150, 180)));
   // Page 5: the overlay follows groups of four entries.
   lines = Page(5, 0);
-  EXPECT_TRUE(Has(lines, Figure(9, 223, 30, 86)));
-  EXPECT_TRUE(Has(lines, Figure(9, 0, 30, 86)));
-  EXPECT_TRUE(Has(lines, Figure(9, 224, 70, 86)));
-  EXPECT_TRUE(Has(lines, Figure(9, 3, 70, 86)));
-  EXPECT_TRUE(Has(lines, Figure(9, 247, 190, 178)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 223, 30, 86)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 0, 30, 86)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 224, 70, 86)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 3, 70, 86)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 247, 190, 178)));
   // Page 2: the lamps' cycle and the thirty small figures.
   lines = Page(2, 21);
-  EXPECT_TRUE(Has(lines, Figure(9, 94, 176, 180)));
-  EXPECT_TRUE(Has(lines, Figure(9, 98, 176, 210)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 94, 176, 180)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 98, 176, 210)));
   EXPECT_EQ(Count(lines, "DrawRegion animated"), 30);
   // Page 6, and page 7 with the frame only.
   lines = Page(6, 0);
-  EXPECT_TRUE(Has(lines, Figure(9, 285, 180, 120)));
+  EXPECT_TRUE(Drawn(lines, Figure(9, 285, 180, 120)));
   EXPECT_EQ(Count(lines, Figure(9, 3, 150, 50)), 1);
   lines = Page(7, 0);
   EXPECT_EQ(Count(lines, "DrawRegion body"), 0);
-  EXPECT_TRUE(Has(lines, "FillRect 232 33 3 191 FF53451A"));
+  EXPECT_TRUE(Drawn(lines, "FillRect 232 33 3 191 FF53451A"));
 }
 
 }  // namespace
