@@ -18,6 +18,17 @@ void Put(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t x, int32_
 void Right(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t x, int32_t y) {
   g->DrawStringAnchored(s, 4, F(x), F(y));
 }
+// A text in a room of `width` on its line: a long one is drawn in a smaller size, down to 8, rather
+// than run into its neighbour. Anchor 0 from x, 4 up to x.
+void Fitted(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t anchor, int32_t x, int32_t y, int32_t width) {
+  auto draw = [&] { anchor == 4 ? Right(g, s, x, y) : Put(g, s, x, y); };
+  if (g->StringWidth(s) <= width) return draw();
+  g->PushStyle();
+  for (int32_t size = 12; size > 8 && g->StringWidth(s) > width; --size) g->SetFontSize(size);
+  if (g->StringWidth(s) > width) g->SetFontSize(8);
+  draw();
+  g->PopStyle();
+}
 // One of the fixed texts by value; nothing outside the list.
 void Choice(const InGameMenuPainter::Ctx& g, std::initializer_list<K> keys, int32_t value, int32_t x, int32_t y) {
   if (value < 0 || value >= static_cast<int32_t>(keys.size())) return;
@@ -205,19 +216,20 @@ void DebugPage2(const InGameMenuPainter::Ctx& g) {
 
 // The kind inspector of an ordinary kind, at the previewed level; `stored` is the kind's own level.
 void OrdinaryKind(const InGameMenuPainter::Ctx& g, int32_t kind, int32_t stored) {
-  const rt::String unit = T(tx::PaintMoneyUnit);
-  Put(g, T(tx::DebugKindClass), 120, 70);
+  const rt::String unit = T(tx::DebugMoneyUnit);
+  Fitted(g, T(tx::DebugKindClass), 0, 120, 70, 32);
   g->SetColorRgb(30, 30, 30);
-  Right(g,
-        GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][0]) + T(tx::DebugKindMoneyJoin) +
-            GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][stored]),
-        204, 70);
+  Fitted(g,
+         GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][0]) + T(tx::DebugKindMoneyJoin) +
+             GameScreenBase::FormatMoney(unit, G::TableEGridB[kind][stored]),
+         4, 204, 70, 50);
   Right(g, T(tx::DebugKindSelect), 210, 198);
   g->SetColorRgb(30, 30, 30);
-  Right(g,
-        T(tx::DebugKindUpkeep) + GameScreenBase::FormatMoney(unit, G::BuildingKindCol6[kind]) +
-            T(tx::DebugKindCountLabel) + WithNumber(tx::DebugKindCount, G::BuildingKindCounts[G::BuildingKindId[kind]]),
-        210, 176);
+  Fitted(g,
+         T(tx::DebugKindUpkeep) + GameScreenBase::FormatMoney(unit, G::BuildingKindCol6[kind]) +
+             T(tx::DebugKindCountLabel) +
+             WithNumber(tx::DebugKindCount, G::BuildingKindCounts[G::BuildingKindId[kind]]),
+         4, 210, 176, 96);
   Put(g, WithNumber(tx::DebugKindPoints, G::TableEGridA[kind][G::MenuField14]), 30, 176);
   for (int32_t i = 0; i < 4; ++i) {
     G::DrawTabAt(g, 32, 98 + 18 * i, i);
@@ -295,7 +307,7 @@ void InGameMenuPainter::DrawGridInspector(PopupWindow&, const Ctx& g, const Pain
   const rt::Array<rt::Array<int16_t>>& table = G::ValueGrid[t];
   for (int32_t c = 0; c < 4; ++c) {
     const int32_t x = 114 + 30 * c;
-    Right(g, G::MenuItemsField03[c], x, 94);
+    Fitted(g, G::MenuItemsField03[c], 4, x, 94, 28);
     for (int32_t r = 0; r < 4; ++r) Right(g, Number(table[r][c]), x, 110 + 16 * r);
     int32_t total = 0;
     for (int32_t r = 0; r < table.Length(); ++r) total += table[r][c];
@@ -316,7 +328,7 @@ void InGameMenuPainter::DrawKindInspector(PopupWindow&, const Ctx& g, const Pain
   EntryArrows(g, 24, 208, 48, (G::FrameCounter / 6) % 3);
   G::DrawScrollBar(g, 220, 86, 108, 1, G::MenuField14, 5);
   g->SetColorRgb(30, 30, 30);
-  Put(g, G::GetText(G::BuildingKindTextKey[kind]) + WithNumber(tx::DebugKindLevel, G::MenuField14 + 1), 26, 70);
+  Fitted(g, G::GetText(G::BuildingKindTextKey[kind]) + WithNumber(tx::DebugKindLevel, G::MenuField14 + 1), 0, 26, 70, 92);
   Put(g, T(tx::DebugKindId) + Number(G::BuildingKindId[kind]) + T(tx::DebugKindRow) + Number(kind), 30, 198);
   g->SetColorRgb(60, 100, 200);
   if (G::BuildingKindClass[kind] != 5)

@@ -273,7 +273,7 @@ TEST_F(KindInspector, PreviewsTheChosenLevelAndPutsTheStoredOneBack) {
   EXPECT_TRUE(Drawn(lines, At(game::GameScreenBase::FormatText(game::Text(texts::DebugKindPoints), rt::String("102"))
                                 .ToUtf8(),
                             30, 176)));
-  const std::string unit = Say(texts::PaintMoneyUnit);
+  const std::string unit = Say(texts::DebugMoneyUnit);
   EXPECT_TRUE(Drawn(lines, RightAt(game::GameScreenBase::FormatMoney(rt::String(unit.c_str()), 1000).ToUtf8() +
                                      Say(texts::DebugKindMoneyJoin) +
                                      game::GameScreenBase::FormatMoney(rt::String(unit.c_str()), 1000).ToUtf8(),

@@ -351,7 +351,7 @@ TEST_F(WindowGallery, DeveloperWindowsInBothLanguagesAsTheReference) {
          DebugMenuState(0, 5);
          G::DrawConstants10[0] = 1;
          G::DrawConstants10[3] = 4;
-         G::Const388 = 12;
+         G::Const388 = 21;
          G::DebugUnlockMode = 1;
          G::DebugCheatMode = 0;
        }},
