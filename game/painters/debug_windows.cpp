@@ -23,11 +23,14 @@ void Right(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t x, int3
 void Fitted(const InGameMenuPainter::Ctx& g, const rt::String& s, int32_t anchor, int32_t x, int32_t y, int32_t width) {
   auto draw = [&] { anchor == 4 ? Right(g, s, x, y) : Put(g, s, x, y); };
   if (g->StringWidth(s) <= width) return draw();
-  g->PushStyle();
-  for (int32_t size = 12; size > 8 && g->StringWidth(s) > width; --size) g->SetFontSize(size);
-  if (g->StringWidth(s) > width) g->SetFontSize(8);
-  draw();
-  g->PopStyle();
+  // Each size is set on a style of its own and taken off again.
+  for (int32_t size = 12; size >= 8; --size) {
+    g->SetFontSize(size);
+    const bool fits = g->StringWidth(s) <= width || size == 8;
+    if (fits) draw();
+    g->PopStyle();
+    if (fits) return;
+  }
 }
 // One of the fixed texts by value; nothing outside the list.
 void Choice(const InGameMenuPainter::Ctx& g, std::initializer_list<K> keys, int32_t value, int32_t x, int32_t y) {

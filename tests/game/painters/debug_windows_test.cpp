@@ -231,6 +231,9 @@ TEST_F(DebugWindows, GridTotalsAddEveryRowAsSignedInts) {
   EXPECT_TRUE(Drawn(lines, RightAt("-7", 174, 198)));
   EXPECT_TRUE(Drawn(lines, RightAt("-32768", 204, 110)));
   EXPECT_TRUE(Drawn(lines, RightAt("-32768", 204, 198)));
+  // A heading too long for its column is drawn smaller, and every size set is taken off again.
+  EXPECT_GT(Count(lines, "SetFontSize"), 0);
+  EXPECT_EQ(Count(lines, "SetFontSize"), Count(lines, "PopStyle"));
 }
 
 class KindInspector : public DebugWindows {
