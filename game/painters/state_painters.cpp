@@ -81,7 +81,8 @@ void InGameMenuPainter::DrawStates36To46(PopupWindow& w, const Ctx& g) {
 void InGameMenuPainter::DrawStates95To99(PopupWindow& w, const Ctx& g) {
   if (OnPainter) OnPainter("95-99");
   const PaintArgs a = ReadArgs(g);
-  DrawSpriteGridViewer(w, g, a);
+  // The viewer is a mode of the running game, not a menu state: it lies under the menu's windows.
+  if (G::GameRunning == 99) DrawSpriteGridViewer(w, g, a);
   if (G::MenuState == 99) DrawDebugMenu(w, g, a);
   if (G::MenuState == 95) DrawGridInspector(w, g, a);
   if (G::MenuState == 96) DrawKindInspector(w, g, a);

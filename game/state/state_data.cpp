@@ -55,6 +55,7 @@ const std::vector<StateTable>& StateTables() {
       {"ExpenseBounceHeights", 10}, {"MoneyRiseOffsets", 16},  {"CoinBounceOffsets", 26},
       {"JumpTable", 29},            {"ExamFrameTable", 53},
       {"CeremonyFrames", 53},
+      {"GalleryPoseSequence", 23},
   };
   return tables;
 }

@@ -60,7 +60,8 @@ void InGameMenu::Update(PopupWindow& window) {
     stack->RequestRedraw();
     window.LastMenuState = G::MenuState;
   }
-  if (G::MenuState == 0 && G::InputBlocked == 0) {
+  // The sprite-grid viewer is drawn and left through this window: it stays open while the viewer runs.
+  if (G::MenuState == 0 && G::InputBlocked == 0 && G::GameRunning != 99) {
     G::SoftKeyLeftText = Text(texts::SeparatorText);
     G::SoftKeyRightText = Text(texts::SeparatorText);
     window.Finish();

@@ -46,5 +46,20 @@ TEST_F(GameDataRecord, NeighbourhoodOffsetsCoverTheSevenBySevenBlockNearestFirst
   }
 }
 
+// The figure gallery's dance and variant line: every step of the sequence is a pose the sprite-frame
+// table registers (one with a picture), and each body's variant values select a text or none.
+TEST_F(GameDataRecord, GallerySequenceStepsOnRegisteredPosesAndVariantsAreInRange) {
+  NewGame(0);
+  for (int32_t i = 0; i < 23; ++i) {
+    const rt::Array<int16_t>& row = GameMain::SpriteFrameRows[250 + GameMain::GalleryPoseSequence[i]];
+    EXPECT_TRUE(row[4] > 0 || row[10] > 0) << i;
+  }
+  for (int32_t b = 0; b < 66; ++b) {
+    EXPECT_GE(GameMain::ConstTableA66[b], 0) << b;
+    EXPECT_LE(GameMain::ConstTableA66[b], 3) << b;
+    EXPECT_TRUE(GameMain::ConstTableB66[b] == 0 || GameMain::ConstTableB66[b] == 2) << b;
+  }
+}
+
 }  // namespace
 }  // namespace game_test

@@ -690,6 +690,121 @@ TEST_F(WindowGallery, KindAndCharacterListsInBothLanguagesAsTheReference) {
   }
 }
 
+// ---- the developer's windows: the sprite-grid viewer, the debug menu's three pages, the grid-value,
+// building-kind and character inspectors and the eight pages of the map-object gallery.
+// The first kind of the class, in kind order; -1 for none.
+int32_t FirstKindOfClass(int32_t cls) {
+  for (int32_t k = 0; k < G::BuildingKindCount; ++k)
+    if (G::BuildingKindClass[k] == cls && G::BuildingKindCol4[k] > 0) return k;
+  for (int32_t k = 0; k < G::BuildingKindCount; ++k)
+    if (G::BuildingKindClass[k] == cls) return k;
+  return -1;
+}
+
+void DebugMenuState(int32_t page, int32_t row) {
+  G::MenuState = 99;
+  G::MenuField14 = page;
+  G::ConstantsField01 = row;
+}
+
+void KindInspectorState(int32_t cls, int32_t level) {
+  G::MenuState = 96;
+  G::MenuEntryCount = 0;
+  for (int32_t k = 0; k < G::BuildingKindCount; ++k) G::MenuEntries[G::MenuEntryCount++] = k;
+  G::ListTop = FirstKindOfClass(cls);
+  G::MenuField14 = level;
+  G::FrameCounter = 12;
+}
+
+void GalleryState(int32_t page, int32_t frame) {
+  G::MenuState = 98;
+  G::ConstantsField02 = page;
+  G::ConstantsField01 = 1;
+  G::DebugViewSet = 13;
+  G::DebugViewItem = 2;
+  G::FrameCounter = frame;
+}
+
+TEST_F(WindowGallery, DeveloperWindowsInBothLanguagesAsTheReference) {
+  const std::vector<Case> cases = {
+      {"debug_viewer_start", 9, 1, [](game::PopupWindow&) { G::GameRunning = 99; }},
+      {"debug_viewer_end", 9, 1,
+       [](game::PopupWindow&) {
+         G::GameRunning = 99;
+         G::DebugOffsetX = G::CapacitiesField03 - 12;
+         G::DebugOffsetY = G::CapacitiesField01 - 8;
+       }},
+      {"debug_menu_page0", 9, 1,
+       [](game::PopupWindow&) {
+         DebugMenuState(0, 5);
+         G::DrawConstants10[0] = 1;
+         G::DrawConstants10[3] = 4;
+         G::Const388 = 21;
+         G::DebugUnlockMode = 1;
+         G::DebugCheatMode = 0;
+       }},
+      {"debug_menu_page1", 9, 1, [](game::PopupWindow&) { DebugMenuState(1, 8); }},
+      {"debug_menu_page2", 9, 1,
+       [](game::PopupWindow&) {
+         DebugMenuState(2, 1);
+         G::DebugEventPick = 4;
+         G::MenuField23 = 17;
+         G::ConstantsField09 = 2;
+       }},
+      {"debug_grid_values", 9, 1,
+       [](game::PopupWindow&) {
+         G::MenuState = 95;
+         G::ListTop = 2;
+         for (int32_t r = 0; r < G::ValueGrid[2].Length(); ++r)
+           for (int32_t c = 0; c < G::ValueGrid[2][r].Length(); ++c)
+             G::ValueGrid[2][r][c] = static_cast<int16_t>(r * 10 - c * 7 + 3);
+       }},
+      {"debug_kind", 9, 1, [](game::PopupWindow&) { KindInspectorState(2, 2); }},
+      {"debug_kind_nature", 9, 1, [](game::PopupWindow&) { KindInspectorState(5, 0); }},
+      {"debug_character", 9, 12,
+       [](game::PopupWindow&) {
+         G::MenuState = 97;
+         G::MenuEntryCount = G::CharacterCount;
+         for (int32_t i = 0; i < G::CharacterCount; ++i) G::MenuEntries[i] = i;
+         G::ListTop = 3;
+         G::FrameCounter = 6;
+       }},
+      {"debug_gallery_0", 9, 1, [](game::PopupWindow&) { GalleryState(0, 0); }},
+      {"debug_gallery_0_glow", 9, 1,
+       [](game::PopupWindow&) {
+         GalleryState(0, 0);
+         G::ConstantsField01 = 2;
+         G::DebugViewStep = 3;
+         G::DebugViewSet = 50;
+         G::DebugViewItem = 30;
+       }},
+      {"debug_gallery_1", 9, 1, [](game::PopupWindow&) { GalleryState(1, 0); }},
+      {"debug_gallery_2", 9, 1, [](game::PopupWindow&) { GalleryState(2, 21); }},
+      {"debug_gallery_3", 9, 1, [](game::PopupWindow&) { GalleryState(3, 0); }},
+      {"debug_gallery_4", 9, 1, [](game::PopupWindow&) { GalleryState(4, 0); }},
+      {"debug_gallery_5", 9, 1, [](game::PopupWindow&) { GalleryState(5, 0); }},
+      {"debug_gallery_6", 9, 1, [](game::PopupWindow&) { GalleryState(6, 0); }},
+      {"debug_gallery_7", 9, 1, [](game::PopupWindow&) { GalleryState(7, 0); }},
+  };
+  for (int32_t language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vmf::Language::ResetForTests();
+      vmf::Language::ForcedIndex = language;
+      if (language == 1) vmf::Language::LoadSecondaryTables();
+      NewGame();
+      auto w = Window(c.kind);
+      c.setUp(*w);
+      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
+      ScreenManager::Instance()->Push(w);
+      ScreenManager::Instance()->ProcessLifecycle();
+      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
+      w->Finish();
+      ScreenManager::Instance()->ProcessLifecycle();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game_test
 

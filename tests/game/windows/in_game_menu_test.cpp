@@ -72,6 +72,21 @@ TEST_F(Menu, TheCommonCloseEndsTheWindowInTheSameUpdateAfterTheClock) {
   EXPECT_EQ(G::ListCursor, 1);
 }
 
+// The sprite-grid viewer is drawn by this window and left through its input: the window stays open
+// in menu state 0 while the viewer runs, and closes once its key has ended it.
+TEST_F(Menu, TheWindowStaysOpenWhileTheSpriteGridViewerRuns) {
+  G::GameRunning = 99;
+  G::MenuState = 0;
+  auto w = Open(rt::New<PopupWindow>(PopupWindow::KindMenu));
+  Step(w);
+  Step(w, Key::kKeyRight);
+  EXPECT_FALSE(Finished(w));
+  EXPECT_EQ(G::DebugOffsetX, 1);
+  Step(w, Key::kKeyRightSoft);
+  EXPECT_EQ(G::GameRunning, 0);
+  EXPECT_TRUE(Finished(w));
+}
+
 TEST_F(Menu, TheQuickMenuWrapsAndOpensTheSystemMenuWhoseLastRowAsksToQuit) {
   G::GameRunning = 1;
   G::BuildItemList();
