@@ -19,7 +19,11 @@ void Body(const rt::Ref<vmf::DrawContext>& g) { g->SetColorRgb(30, 30, 30); }
 void RowName(const rt::Ref<vmf::DrawContext>& g) { g->SetColorRgb(70, 50, 90); }
 void Highlight(const rt::Ref<vmf::DrawContext>& g) { g->SetColorRgb(255, 177, 159); }
 
-// Texts in the standard body style: the paint's own.
+// The standard body style's size holds for the whole window after its title; texts with a style of
+// their own set it for their one draw.
+void BeginBody(const rt::Ref<vmf::DrawContext>& g) { g->SetFontSize(Adjust(texts::StatusBodySpec)->GetValue()); }
+void EndBody(const rt::Ref<vmf::DrawContext>& g) { g->PopStyle(); }
+
 void BodyText(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t anchor, int32_t x, int32_t y) {
   g->DrawStringAnchored(text, anchor, F(x), F(y));
 }
@@ -324,6 +328,7 @@ void InGameMenuPainter::DrawStatusWindow(PopupWindow& w, const Ctx& g, const Pai
   G::DrawWindowFrame(g, 220, 170, 11, title);
   TabArrows(g, 24, 216, 53);
   G::DrawPanel(g, 17, 85, 219, 195);
+  BeginBody(g);
   switch (G::ListTop) {
     case 0: DrawOverviewTab(w, g, a.moneyMode == 1 ? 1 : 0); break;
     case 1: DrawProgressTab(g); break;
@@ -331,6 +336,7 @@ void InGameMenuPainter::DrawStatusWindow(PopupWindow& w, const Ctx& g, const Pai
     case 3: DrawRolesTab(g); break;
     default: break;
   }
+  EndBody(g);
 }
 
 void InGameMenuPainter::DrawBuildList(PopupWindow& w, const Ctx& g, const PaintArgs&) {
@@ -338,6 +344,7 @@ void InGameMenuPainter::DrawBuildList(PopupWindow& w, const Ctx& g, const PaintA
   G::DrawWindowFrame(g, 220, 170, 11, Title(T(texts::StatusListTitle), tab + 1, T(texts::StatusListTitleSuffix)));
   G::DrawPanel(g, 17, 85, 219, 179);
   TabArrows(g, 30, 210, 53);
+  BeginBody(g);
   g->DrawRegion(G::TabSheet, 54, 59, 13, 14, 25, 69);
   Label(g);
   if (tab == 1) {
@@ -365,6 +372,7 @@ void InGameMenuPainter::DrawBuildList(PopupWindow& w, const Ctx& g, const PaintA
   Label(g);
   g->DrawStringStyled(Adjust(texts::StatusListCaptionSpec), T(texts::StatusListCaption), 38, 182);
   DrawStatusLine(g, sel);
+  EndBody(g);
 }
 
 void InGameMenuPainter::DrawMessageWindow(PopupWindow&, const Ctx& g, const PaintArgs&) {
@@ -377,6 +385,7 @@ void InGameMenuPainter::DrawMessageWindow(PopupWindow&, const Ctx& g, const Pain
   TabArrows(g, 36, 204, 45);
   G::DrawPanel(g, 31, 90, 209, 216);
   g->DrawRegion(G::FrameImages[0], 0, 170, 187, 28, 27, 60);
+  // The lines keep the paint's own style: they were wrapped in it.
   Body(g);
   BodyText(g, DateText(G::MessageLogValue[e]), 2, 120, 68);
   for (int32_t k = 0; k < 6; ++k) {

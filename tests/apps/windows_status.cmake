@@ -1,4 +1,4 @@
-# vmf_game on map 5: the build list with a refusal, the status window's tabs and the message window.
+# vmf_game on map 5: the status window and its tabs, turned by keys.
 add_test(NAME app_game_windows_status
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows_status.sh $<TARGET_FILE:vmf_game>
                  ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/windows_status_run.txt

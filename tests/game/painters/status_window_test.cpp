@@ -123,15 +123,10 @@ TEST_F(StatusOverview, CountsProfitAndBestRatings) {
   EXPECT_TRUE(Has(lines, Drawn("2", 4, 94, 173, kBody)));
   EXPECT_TRUE(Has(lines, Drawn(Money(-250), 4, 208, 116, kBody)));
   EXPECT_TRUE(Has(lines, "DrawString Green Hill 44 70 FF1E1E1E"));
-  // Best ratings 120 (level 1: digit row 1) and 70 (row 0), right-aligned at 194 before the unit.
-  int row1At137 = 0, row0At156 = 0;
-  for (const std::string& l : lines) {
-    if (l.rfind("DrawRegion digits", 0) != 0) continue;
-    if (l.find(" 10 8 10 ") != std::string::npos && l.find(" 137") != std::string::npos) ++row1At137;
-    if (l.find(" 0 8 10 ") != std::string::npos && l.find(" 156") != std::string::npos) ++row0At156;
-  }
-  EXPECT_EQ(row1At137, 3);
-  EXPECT_EQ(row0At156, 2);
+  // Best ratings 120 (level 1: digit row 1) and 70 (row 0), shown in hundredths: 12,000 and 7,000.
+  EXPECT_TRUE(Has(lines, "DrawRegion digits 17 10 8 10 163 137"));
+  EXPECT_TRUE(Has(lines, "DrawRegion digits 25 10 8 10 171 137"));
+  EXPECT_TRUE(Has(lines, "DrawRegion digits 65 0 8 10 171 156"));
   // Profit of a good month, with the ratings' alternative scaling off.
   G::Ledger[6][1][0] = 0;
   Paint();
@@ -342,9 +337,9 @@ TEST_F(BuildList, RowsRedWhenShortOrUnaffordableAndTheNewMarkShown) {
   EXPECT_TRUE(Has(lines, "DrawRegion panel 91 84 15 15 24 92"));
   EXPECT_TRUE(Has(lines, "DrawRegion panel 1 84 15 15 24 124"));
   EXPECT_EQ(Count(lines, "DrawRegion panel 106 84"), 0);
-  // Tab 0: level and cost.
-  EXPECT_TRUE(Has(lines, Drawn(With(tx::StatusListLevel, "1"), 17, 122, 94, kBody)));
-  EXPECT_TRUE(Has(lines, Drawn(Money(500), 4, 210, 126, kBody)));
+  // Tab 0: level and cost in the row's colour.
+  EXPECT_TRUE(Has(lines, Drawn(With(tx::StatusListLevel, "1"), 17, 122, 94, kRowName)));
+  EXPECT_TRUE(Has(lines, Drawn(Money(500), 4, 210, 126, "FFFF1E1E")));
   const std::vector<std::string> pressed = TakeButtons();
   EXPECT_TRUE(Has(pressed, "Add 12 220 86 3 91 0x40000 flags 4 data 3 5 131072"));
   EXPECT_TRUE(Has(pressed, "Add 11 24 108 189 16 0x20001 rect 20 20 0 0"));
@@ -421,7 +416,9 @@ TEST_F(BuildList, RefusalNoticeForTwentyFivePaintsByCode) {
       const std::vector<std::string> lines = Take();
       EXPECT_EQ(G::RefusalTimer, 24 - p);
       marks += Has(lines, "DrawRegion panel 101 11 6 14 48 197") ? '1' : Has(lines, "DrawRegion panel 101 11 6 14 48 198") ? '0' : '?';
-      if (!text.empty()) EXPECT_TRUE(Has(lines, Drawn(text, 17, 60, 198, "FFCD1A27")));
+      if (!text.empty()) {
+        EXPECT_TRUE(Has(lines, Drawn(text, 17, 60, 198, "FFCD1A27")));
+      }
       EXPECT_EQ(Count(lines, "DrawStringAnchored " + S(tx::StatusListCanBuild)), 0);
     }
     EXPECT_EQ(marks, "0000011111000001111100000");

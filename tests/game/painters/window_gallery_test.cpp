@@ -306,8 +306,13 @@ TEST_F(WindowGallery, EveryWindowInBothLanguagesAsTheReference) {
 
 // A town a few years on: a name, money booked this month, three log entries and the research list.
 void StatusTown() {
-  G::ProgressField30 = Text(game::texts::ProgressText);
+  G::ProgressField30 = "Kaede";
   G::Progress2288 = 12;
+  // Ratings of the best shop and home.
+  for (int32_t b = 0; b < G::BuildingSlots; ++b) {
+    const int32_t cls = G::BuildingKindClass[G::BuildingKind[b]];
+    if (G::BuildingInUse[b] == 1 && (cls == 1 || cls == 2)) G::BuildingsField05[b] = static_cast<int16_t>(60 * cls + b);
+  }
   G::Ledger[0][0][0] = 1800;
   G::Ledger[1][1][0] = 650;
   G::Ledger[6][1][0] = 300;
@@ -321,8 +326,12 @@ void StatusTown() {
   G::MessageLogCount = 3;
   for (int32_t i = 0; i < 3; ++i) {
     G::MessageLogTextA[i] = Text(entries[i]);
-    G::MessageLogTextB[i] = Text(game::texts::PaintPage000) + " " + Text(game::texts::PaintPage001) + " " +
-                            Text(game::texts::PaintPage002) + " " + Text(game::texts::PaintPage007);
+    G::MessageLogTextB[i] = rt::String::Empty();
+    for (const auto& line : {game::texts::PaintPage000, game::texts::PaintPage001, game::texts::PaintPage002,
+                             game::texts::PaintPage007, game::texts::PaintPage008, game::texts::PaintPage009,
+                             game::texts::PaintPage014, game::texts::PaintPage015, game::texts::PaintPage016,
+                             game::texts::PaintPage021, game::texts::PaintPage022, game::texts::PaintPage023})
+      G::MessageLogTextB[i] = G::MessageLogTextB[i] + Text(line) + " ";
     G::MessageLogValue[i] = 60 - 13 * i;
     G::MessageLogKind[i] = static_cast<int8_t>(i == 1 ? 1 : 0);
   }
