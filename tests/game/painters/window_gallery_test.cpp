@@ -805,6 +805,123 @@ TEST_F(WindowGallery, DeveloperWindowsInBothLanguagesAsTheReference) {
   }
 }
 
+// ---- the status window's four tabs, the build list and the message window
+
+// A town a few years on: a name, money booked this month, three log entries and the research list.
+void StatusTown() {
+  G::ProgressField30 = "Kaede";
+  G::Progress2288 = 12;
+  // Ratings of the best shop and home.
+  for (int32_t b = 0; b < G::BuildingSlots; ++b) {
+    const int32_t cls = G::BuildingKindClass[G::BuildingKind[b]];
+    if (G::BuildingInUse[b] == 1 && (cls == 1 || cls == 2)) G::BuildingsField05[b] = static_cast<int16_t>(60 * cls + b);
+  }
+  G::Ledger[0][0][0] = 1800;
+  G::Ledger[1][1][0] = 650;
+  G::Ledger[6][1][0] = 300;
+  for (int32_t i = 0; i < 4; ++i) {
+    G::ProgressField41[i] = 35 + 40 * i;
+    G::ProgressField42[i] = 150;
+  }
+  G::ProgressField41[3] = 180;  // above its limit
+  const game::texts::Key entries[3] = {game::texts::StatusLogHeading, game::texts::StatusListCanBuild,
+                                       game::texts::StatusListTitle};
+  G::MessageLogCount = 3;
+  for (int32_t i = 0; i < 3; ++i) {
+    G::MessageLogTextA[i] = Text(entries[i]);
+    G::MessageLogTextB[i] = rt::String::Empty();
+    for (const auto& line : {game::texts::PaintPage000, game::texts::PaintPage001, game::texts::PaintPage002,
+                             game::texts::PaintPage007, game::texts::PaintPage008, game::texts::PaintPage009,
+                             game::texts::PaintPage014, game::texts::PaintPage015, game::texts::PaintPage016,
+                             game::texts::PaintPage021, game::texts::PaintPage022, game::texts::PaintPage023})
+      G::MessageLogTextB[i] = G::MessageLogTextB[i] + Text(line) + " ";
+    G::MessageLogValue[i] = 60 - 13 * i;
+    G::MessageLogKind[i] = static_cast<int8_t>(i == 1 ? 1 : 0);
+  }
+  G::MenuEntryCount = 0;
+  for (int32_t k = 0; k < G::BuildingKindCount && G::MenuEntryCount < 7; ++k)
+    if (G::BuildingKindClass[k] == 2) G::MenuEntries[G::MenuEntryCount++] = k;
+  if (G::MenuEntryCount > 0) G::BuildingKindFlagA[G::MenuEntries[0]] = 1;
+}
+
+TEST_F(WindowGallery, StatusBuildListAndMessageWindowsAsTheReference) {
+  const std::vector<Case> cases = {
+      {"status_overview", 9, 1,
+       [](game::PopupWindow&) {
+         StatusTown();
+         G::MenuState = 11;
+         G::ListTop = 0;
+         G::ListCursor = 1;
+         G::TickCount = 25;
+       }},
+      {"status_progress", 9, 1,
+       [](game::PopupWindow&) {
+         StatusTown();
+         Walker();
+         G::MenuState = 11;
+         G::ListTop = 1;
+       }},
+      {"status_log", 9, 1,
+       [](game::PopupWindow&) {
+         StatusTown();
+         G::MenuState = 11;
+         G::ListTop = 2;
+         G::ListCursor = 1;
+       }},
+      {"status_roles", 9, 1,
+       [](game::PopupWindow&) {
+         StatusTown();
+         G::RoleTableField11 = 0;  // the role list's count
+         for (int32_t i = 0; i < G::RoleCount; ++i)
+           if (G::RoleTableField06[i] == 1) G::ProfileField15[G::RoleTableField11++] = i;
+         if (G::RoleTableField11 > 0) G::RoleActorCounts[G::RoleId[G::ProfileField15[0]]] = 2;
+         G::MenuState = 11;
+         G::ListTop = 3;
+       }},
+      {"build_list", 9, 1,
+       [](game::PopupWindow&) {
+         StatusTown();
+         G::MenuState = 12;
+         G::MenuField13 = 0;
+         G::ListCursor = 1;
+       }},
+      {"build_list_refused", 9, 3,
+       [](game::PopupWindow&) {
+         StatusTown();
+         G::MenuState = 12;
+         G::MenuField13 = 1;
+         G::RefusalTimer = 25;
+         G::RefusalReason = 2;
+       }},
+      {"message_window", 9, 1,
+       [](game::PopupWindow&) {
+         StatusTown();
+         G::ShowNoticeBox(G::MessageLogTextB[1], 0, 0, 13, 6);
+         G::NoticeStyle = 1;
+         G::MenuState = 13;
+       }},
+  };
+  const bool logged = vmf::Config::LogEnabled;
+  for (int32_t language : {0, 1}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      vmf::Language::ResetForTests();
+      vmf::Language::ForcedIndex = language;
+      if (language == 1) vmf::Language::LoadSecondaryTables();
+      NewGame();
+      auto w = Window(c.kind);
+      c.setUp(*w);
+      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
+      ScreenManager::Instance()->Push(w);
+      ScreenManager::Instance()->ProcessLifecycle();
+      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
+      w->Finish();
+      ScreenManager::Instance()->ProcessLifecycle();
+      vmf::Config::LogEnabled = logged;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace game_test
 
