@@ -213,7 +213,7 @@ void InGameMenuPainter::DrawKindBuildings(PopupWindow& w, const Ctx& g, const Pa
 void InGameMenuPainter::DrawCharacterList(PopupWindow& w, const Ctx& g, const PaintArgs& a) {
   const int32_t n = G::UiTextField04, page = G::ListTop;
   const rt::String title = G::MenuCursor == 0
-                               ? PagedTitle(T(texts::PaintCharListTitle), texts::PaintCharListPages)
+                               ? PagedTitle(T(texts::PaintSubMenu0), texts::PaintCharListPages)
                                : T(texts::PaintCharListHolders) + Number(page + 1) + T(texts::PaintCharListPages);
   G::DrawWindowFrame(g, 220, 170, 11, title);
   AddPageArrows(g);

@@ -299,7 +299,7 @@ TEST_F(ItemTimeline, ResultLinePerIdAndLanguage) {
   EXPECT_TRUE(HasPiece(PaintAt(70), with(texts::PaintResultMoneyRank, sep(money(40), money(G::ComputeRank(0))))));
 }
 
-class MessageWindow : public MenuWindows {
+class QuestionWindow : public MenuWindows {
  protected:
   void SetUp() override {
     MenuWindows::SetUp();
@@ -316,7 +316,7 @@ class MessageWindow : public MenuWindows {
   }
 };
 
-TEST_F(MessageWindow, LinesByMessageNumber) {
+TEST_F(QuestionWindow, LinesByMessageNumber) {
   const auto at = [](texts::Key key, int y) { return "DrawStringAnchored " + U(key) + " 2 120 " + std::to_string(y); };
   const std::string ok = "DrawStringAnchored " + U(texts::PaintMessageOk) + " 2 120 156";
   const std::string yes = "DrawStringAnchored " + U(texts::PaintResultYes) + " 2 84 156";
@@ -348,7 +348,7 @@ TEST_F(MessageWindow, LinesByMessageNumber) {
   EXPECT_EQ(lines.back(), "DrawStringAnchored " + U(texts::PaintMessageAnswers) + " 2 120 156");
 }
 
-TEST_F(MessageWindow, QuestionButtonsAndHighlightVersusAcknowledge) {
+TEST_F(QuestionWindow, QuestionButtonsAndHighlightVersusAcknowledge) {
   G::MenuField20 = 150;
   G::MenuField21 = 1;
   Paint();
@@ -360,7 +360,7 @@ TEST_F(MessageWindow, QuestionButtonsAndHighlightVersusAcknowledge) {
   EXPECT_EQ(TakeButtons(), (std::vector<std::string>{"Add 2 0 0 240 320 0x0"}));
 }
 
-TEST_F(MessageWindow, SlotQuestionShowsTheSlotsDate) {
+TEST_F(QuestionWindow, SlotQuestionShowsTheSlotsDate) {
   G::ListCursor = 1;
   G::ProfileField11[1] = rt::String("East");
   const std::string lead = "East" + U(texts::PaintMessageSlotYear);

@@ -47,6 +47,7 @@ class KindLists : public PainterRecord {
     game::ScreenManager::Instance()->ProcessLifecycle();
     window->ButtonLayer = host;
     window->SuppressDraw = false;
+    vmf::Language::ResetForTests();  // no translation left behind by an earlier test
     Language(0);
   }
   void TearDown() override {
@@ -262,7 +263,7 @@ class CharacterList : public KindLists {
 
 TEST_F(CharacterList, AveragesSumTheActiveAndDivideByAllListed) {
   PaintOnce();
-  EXPECT_TRUE(Has(lines, "DrawStringAnchored " + T(texts::PaintCharListTitle) + T(texts::PaintListJoin) + "1" +
+  EXPECT_TRUE(Has(lines, "DrawStringAnchored " + T(texts::PaintSubMenu0) + T(texts::PaintListJoin) + "1" +
                              T(texts::PaintCharListPages) + " 2 120 48 FFFEFDF8"));
   EXPECT_TRUE(Shows(T(texts::PaintCharListFooter), 48, 198, 17, kLabel));
   EXPECT_TRUE(Shows(With(texts::PaintCharListCount, 4), 48, 70, 17, kLabel));
