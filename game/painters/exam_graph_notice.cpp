@@ -527,7 +527,10 @@ void InGameMenuPainter::DrawRoleList(PopupWindow& w, const Ctx& g, const PaintAr
   g->DrawStringStyled(Adjust(texts::ExamSpecA), WithNumber(texts::RoleCount, n), 28, 70);
   ListCursor(g);
   g->SetColorRgb(30, 30, 30);
-  if (top + G::ListCursor < n) {
+  // The entries are the menu's shared list: one another window left there names no role row, and
+  // such a row is passed over rather than failing the paint.
+  const auto isRole = [](int32_t e) { return e >= 0 && e < G::RoleTextKey.Length() && e < G::RoleId.Length(); };
+  if (top + G::ListCursor < n && isRole(G::MenuEntries[top + G::ListCursor])) {
     const int32_t e = G::MenuEntries[top + G::ListCursor];
     if (mode == 0) {
       const int32_t c = G::RoleActorCounts[G::RoleId[e]];
@@ -556,6 +559,7 @@ void InGameMenuPainter::DrawRoleList(PopupWindow& w, const Ctx& g, const PaintAr
   for (int32_t i = 0; i < 6 && top + i < n; ++i) {
     const int32_t e = G::MenuEntries[top + i], Y = 16 * i, ty = 94 + Y;
     RowButton(g, w, i);
+    if (!isRole(e)) continue;
     const bool own = mode == 1 && e == current;
     // The row's colour, set again after the name's box, which leaves its own colour behind.
     const auto rowColour = [&] { own ? g->SetColorRgb(175, 26, 39) : g->SetColorRgb(30, 30, 30); };

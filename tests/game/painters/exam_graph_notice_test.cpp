@@ -587,6 +587,17 @@ TEST_F(RoleList, ScrollFlagFromSevenEntriesAndNewMarksOnShownRows) {
   EXPECT_EQ(G::RoleTableField09[7], 1);  // not shown
 }
 
+// The list is the menu's shared one: an entry another window left there, past the role table, is
+// passed over (its row still takes touches) and the paint goes on.
+TEST_F(RoleList, EntriesOutsideTheRoleTableArePassedOver) {
+  G::MenuEntryCount = 3;
+  G::MenuEntries[1] = G::RoleTextKey.Length() + 50;
+  G::MenuEntries[2] = -1;
+  G::ListCursor = 1;
+  EXPECT_NO_THROW(Paint());
+  EXPECT_EQ(Count(TakeButtons(), "Add 11 24 "), 3);
+}
+
 TEST_F(RoleList, PageZeroColumnsAndFooters) {
   G::MenuEntryCount = 3;
   G::RoleActorCounts[0] = 0;
