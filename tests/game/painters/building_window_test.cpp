@@ -28,10 +28,7 @@ class BuildingWindow : public PainterRecord {
   static constexpr int32_t kSlot = 3, kKind = 5;
   void SetUp() override {
     PainterRecord::SetUp();
-    game::ScreenManager::Instance()->Push(window);
-    game::ScreenManager::Instance()->ProcessLifecycle();
-    window->ButtonLayer = host;
-    window->SuppressDraw = false;
+    OpenOnStack();
     Language(0);
     G::MenuState = 10;
     G::SelectedObjectKind = kSlot;
@@ -42,9 +39,7 @@ class BuildingWindow : public PainterRecord {
     Kind(2, 106);
   }
   void TearDown() override {
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     PainterRecord::TearDown();
   }
   static void Kind(int32_t kindClass, int32_t id) {

@@ -24,10 +24,7 @@ class DebugWindows : public PainterRecord {
  protected:
   void SetUp() override {
     PainterRecord::SetUp();
-    game::ScreenManager::Instance()->Push(window);
-    game::ScreenManager::Instance()->ProcessLifecycle();
-    window->ButtonLayer = host;
-    window->SuppressDraw = false;
+    OpenOnStack();
     Language(1);
     for (int32_t p = 0; p < G::SpriteFrameRows.Length(); ++p) {
       rt::Array<int16_t> row = G::SpriteFrameRows[p];
@@ -36,9 +33,7 @@ class DebugWindows : public PainterRecord {
     }
   }
   void TearDown() override {
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     PainterRecord::TearDown();
   }
   static std::string Figure(int32_t body, int32_t pose, int32_t x, int32_t y) {

@@ -35,19 +35,14 @@ class EconomyWindows : public PainterRecord {
  protected:
   void SetUp() override {
     PainterRecord::SetUp();
-    game::ScreenManager::Instance()->Push(window);
-    game::ScreenManager::Instance()->ProcessLifecycle();
-    window->ButtonLayer = host;
-    window->SuppressDraw = false;
+    OpenOnStack();
     Language(0);
     InGameMenuPainter::OnAdjustedText = [](const std::string& line) { adjusted.push_back(line); };
     adjusted.clear();
   }
   void TearDown() override {
     InGameMenuPainter::OnAdjustedText = nullptr;
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     PainterRecord::TearDown();
   }
   // One paint of the entry of this window's states.

@@ -28,19 +28,14 @@ class ExamGraphNotice : public PainterRecord {
  protected:
   void SetUp() override {
     PainterRecord::SetUp();
-    game::ScreenManager::Instance()->Push(window);
-    game::ScreenManager::Instance()->ProcessLifecycle();
-    window->ButtonLayer = host;
-    window->SuppressDraw = false;
+    OpenOnStack();
     for (int32_t i = 33; i <= 38; ++i) G::LabelTextKey[i] = rt::String(("Label" + std::to_string(i)).c_str());
     for (int32_t e = 0; e < 8; ++e) G::RoleTextKey[e] = rt::String(("Role" + std::to_string(e)).c_str());
     G::CharacterName[3] = rt::String("Ann");
   }
   void TearDown() override {
     vmf::Language::PackCode.Set(rt::String());
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     PainterRecord::TearDown();
   }
   static int32_t Containing(const std::vector<std::string>& lines, const std::string& piece) {

@@ -25,10 +25,7 @@ class MenuWindows : public PainterRecord {
  protected:
   void SetUp() override {
     PainterRecord::SetUp();
-    game::ScreenManager::Instance()->Push(window);
-    game::ScreenManager::Instance()->ProcessLifecycle();
-    window->ButtonLayer = host;
-    window->SuppressDraw = false;
+    OpenOnStack();
     Language(1);
     G::LabelTextKey[35] = rt::String("Raised");
     G::LabelTextKey[38] = rt::String("Welcome");
@@ -39,9 +36,7 @@ class MenuWindows : public PainterRecord {
   }
   void TearDown() override {
     vmf::Language::PackCode.Set(rt::String());
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     PainterRecord::TearDown();
   }
   static bool HasPiece(const std::vector<std::string>& lines, const std::string& piece) {

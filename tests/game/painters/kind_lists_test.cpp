@@ -43,17 +43,12 @@ class KindLists : public PainterRecord {
     g = rt::New<vmf::DrawContext>(target, nullptr);
     g->Reset();
     g->Recorder = [this](const std::string& line) { calls.push_back(line); };
-    game::ScreenManager::Instance()->Push(window);
-    game::ScreenManager::Instance()->ProcessLifecycle();
-    window->ButtonLayer = host;
-    window->SuppressDraw = false;
+    OpenOnStack();
     vmf::Language::ResetForTests();  // no translation left behind by an earlier test
     Language(0);
   }
   void TearDown() override {
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     target = nullptr;
     PainterRecord::TearDown();
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/input/touch_layer.h"
+#include "game/app/screen_manager.h"
 #include "game/app/touch_button_layer.h"
 #include "game/painters/in_game_menu_painter.h"
 #include "game/windows/popup_window.h"
@@ -59,6 +60,20 @@ class PainterRecord : public DrawKitRecord {
   }
   // A host panel of w x h content units.
   void Host(int32_t w, int32_t h) { host->SetSize(w, h); }
+
+  // The window as the top scene of the stack (the painters' gate lets it draw), and the stack
+  // emptied again.
+  void OpenOnStack() {
+    game::ScreenManager::Instance()->Push(window);
+    game::ScreenManager::Instance()->ProcessLifecycle();
+    window->ButtonLayer = host;
+    window->SuppressDraw = false;
+  }
+  static void CloseStack() {
+    game::ScreenManager* stack = game::ScreenManager::Instance();
+    stack->FinishAll();
+    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+  }
 
   // One repaint of the window, as the scene stack makes it.
   void Paint() { window->Paint(g); }

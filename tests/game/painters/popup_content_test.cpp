@@ -23,9 +23,7 @@ class PopupContent : public PainterRecord {
     return s.str();
   }
   void TearDown() override {
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     PainterRecord::TearDown();
   }
   rt::Ref<PopupWindow> Popup(int32_t kind) {

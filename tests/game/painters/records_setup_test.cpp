@@ -41,16 +41,11 @@ class RecordsSetup : public PainterRecord {
  protected:
   void SetUp() override {
     PainterRecord::SetUp();
-    game::ScreenManager::Instance()->Push(window);
-    game::ScreenManager::Instance()->ProcessLifecycle();
-    window->ButtonLayer = host;
-    window->SuppressDraw = false;
+    OpenOnStack();
     G::LabelTextKey[38] = rt::String("Label38");  // the kind label of the setup pages and the ceremony
   }
   void TearDown() override {
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     PainterRecord::TearDown();
   }
   static bool Contains(const std::vector<std::string>& lines, const std::string& piece) {

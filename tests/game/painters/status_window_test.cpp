@@ -34,18 +34,13 @@ class StatusWindows : public PainterRecord {
  protected:
   void SetUp() override {
     PainterRecord::SetUp();
-    game::ScreenManager::Instance()->Push(window);
-    game::ScreenManager::Instance()->ProcessLifecycle();
-    window->ButtonLayer = host;
-    window->SuppressDraw = false;
+    OpenOnStack();
     Language(1);
   }
   void TearDown() override {
     vmf::Language::PackCode.Set(rt::String());
     vmf::Language::ClearCache();
-    game::ScreenManager* stack = game::ScreenManager::Instance();
-    stack->FinishAll();
-    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    CloseStack();
     PainterRecord::TearDown();
   }
   // A language by its code, as a language pack sets it.

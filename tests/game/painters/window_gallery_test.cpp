@@ -54,6 +54,31 @@ rt::ByteArray ReadBuilt(const std::string& name) {
 
 class WindowGallery : public FreshRecord {
  protected:
+  // Each case painted in both languages as the scene stack shows it, against its reference
+  // NAME_ja or NAME_en.
+  // `start` makes each case's game (a new game when not given).
+  template <class Cases>
+  void ExpectAsTheReferences(const Cases& cases, const std::function<void()>& start = nullptr) {
+    const bool logged = vmf::Config::LogEnabled;
+    for (int32_t language : {0, 1}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vmf::Language::ResetForTests();
+        vmf::Language::ForcedIndex = language;
+        if (language == 1) vmf::Language::LoadSecondaryTables();
+        if (start) start();
+        else NewGame();
+        auto w = Window(c.kind);
+        c.setUp(*w);
+        game::ScreenManager::Instance()->Push(w);
+        game::ScreenManager::Instance()->ProcessLifecycle();
+        EXPECT_TRUE(Matches(Shot(w, c.paints), std::string(c.name) + (language == 0 ? "_ja" : "_en")));
+        w->Finish();
+        game::ScreenManager::Instance()->ProcessLifecycle();
+        vmf::Config::LogEnabled = logged;
+      }
+    }
+  }
   void SetUp() override {
     FreshRecord::SetUp();
     game::InstallStateData(game::GameStateData());
@@ -281,25 +306,7 @@ TEST_F(WindowGallery, EveryWindowInBothLanguagesAsTheReference) {
        }},
       {"choice_screen", 12, 3, [](game::PopupWindow&) { G::ListCursor = 2; }},
   };
-  const bool logged = vmf::Config::LogEnabled;
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      NewGame();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-      vmf::Config::LogEnabled = logged;
-    }
-  }
+  ExpectAsTheReferences(cases);
 }
 
 // The kind confirmation, arrival and item-result window (state 14) by sub-mode and at two ticks of
@@ -389,25 +396,7 @@ TEST_F(WindowGallery, ItemResultMessageAndSubMenuInBothLanguagesAsTheReference) 
          if (G::TableCCount < 1) G::TableCCount = 1;
        }},
   };
-  const bool logged = vmf::Config::LogEnabled;
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      NewGame();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-      vmf::Config::LogEnabled = logged;
-    }
-  }
+  ExpectAsTheReferences(cases);
 }
 
 // ---- The role exam, history graph, TableC entries, event notice, building finder, role list and the
@@ -507,25 +496,7 @@ TEST_F(WindowGallery, ExamGraphNoticeAndRoleWindowsAsTheReference) {
          G::BuildingKindFlagA[0] = 1;
        }},
   };
-  const bool logged = vmf::Config::LogEnabled;
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      NewGame();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-      vmf::Config::LogEnabled = logged;
-    }
-  }
+  ExpectAsTheReferences(cases);
 }
 
 // ---- The building detail window (menu state 10) and the kind detail window (35).
@@ -570,22 +541,7 @@ TEST_F(WindowGallery, BuildingAndKindDetailInBothLanguagesAsTheReference) {
          G::MenuState = 35;
        }},
   };
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      NewGame();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), std::string(c.name) + (language == 0 ? "_ja" : "_en")));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-    }
-  }
+  ExpectAsTheReferences(cases);
 }
 
 // ---- The kind list (17), the buildings of a kind (18) and the character list (19), on map 5.
@@ -667,27 +623,14 @@ TEST_F(WindowGallery, KindAndCharacterListsInBothLanguagesAsTheReference) {
       {"character_list_page1", 9, 1, [](game::PopupWindow&) { CharacterListState(1); }},
       {"character_list_page2", 9, 1, [](game::PopupWindow&) { CharacterListState(2); }},
   };
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      Reset();
-      for (const auto& put : images) put();
-      G::InitMasterData();
-      G::LoadMap(5);
-      G::BuildItemList();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-    }
-  }
+  // On map 5, whose town has buildings of many kinds.
+  ExpectAsTheReferences(cases, [this] {
+    Reset();
+    for (const auto& put : images) put();
+    G::InitMasterData();
+    G::LoadMap(5);
+    G::BuildItemList();
+  });
 }
 
 // ---- the developer's windows: the sprite-grid viewer, the debug menu's three pages, the grid-value,
@@ -786,23 +729,7 @@ TEST_F(WindowGallery, DeveloperWindowsInBothLanguagesAsTheReference) {
       {"debug_gallery_6", 9, 1, [](game::PopupWindow&) { GalleryState(6, 0); }},
       {"debug_gallery_7", 9, 1, [](game::PopupWindow&) { GalleryState(7, 0); }},
   };
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      NewGame();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-    }
-  }
+  ExpectAsTheReferences(cases);
 }
 
 // ---- the status window's four tabs, the build list and the message window
@@ -901,25 +828,7 @@ TEST_F(WindowGallery, StatusBuildListAndMessageWindowsAsTheReference) {
          G::MenuState = 13;
        }},
   };
-  const bool logged = vmf::Config::LogEnabled;
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      NewGame();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-      vmf::Config::LogEnabled = logged;
-    }
-  }
+  ExpectAsTheReferences(cases);
 }
 
 }  // namespace
@@ -1023,22 +932,7 @@ TEST_F(WindowGallery, EconomyWindowsInBothLanguagesAsTheReference) {
          G::FrameCounter = 6;
        }},
   };
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      NewGame();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), std::string(c.name) + (language == 0 ? "_ja" : "_en")));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-    }
-  }
+  ExpectAsTheReferences(cases);
 }
 
 }  // namespace
@@ -1166,25 +1060,7 @@ TEST_F(WindowGallery, RecordsSetupAndCeremonyWindowsInBothLanguages) {
       {"ceremony_banner", 9, 1, [](game::PopupWindow&) { CeremonyAt([](int32_t n) { return 2 * n + 30; }); }},
       {"ceremony_start", 9, 1, [](game::PopupWindow&) { CeremonyAt([](int32_t n) { return 2 * n + 56; }); }},
   };
-  const bool logged = vmf::Config::LogEnabled;
-  for (int32_t language : {0, 1}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
-      vmf::Language::ResetForTests();
-      vmf::Language::ForcedIndex = language;
-      if (language == 1) vmf::Language::LoadSecondaryTables();
-      NewGame();
-      auto w = Window(c.kind);
-      c.setUp(*w);
-      const std::string name = std::string(c.name) + (language == 0 ? "_ja" : "_en");
-      ScreenManager::Instance()->Push(w);
-      ScreenManager::Instance()->ProcessLifecycle();
-      EXPECT_TRUE(Matches(Shot(w, c.paints), name));
-      w->Finish();
-      ScreenManager::Instance()->ProcessLifecycle();
-      vmf::Config::LogEnabled = logged;
-    }
-  }
+  ExpectAsTheReferences(cases);
 }
 
 }  // namespace
