@@ -14,6 +14,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/account_settings.h"
+#include "framework/text/language.h"
 
 namespace vmf {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(CoreLinksTest, PauseAndResumeReachTheAccountPanels) {
   EXPECT_EQ((std::vector<int32_t>{1, 1}), PlatformBridge::Native().panels);
 }
 
-TEST_F(CoreLinksTest, PaintDrawsTheAdvertIndicator) {
+TEST_F(CoreLinksTest, PaintDrawsTheAdvertOverlay) {
   MakeCore();
   auto g = rt::New<DrawContext>(120, 120);
   std::vector<std::string> drawn;
@@ -100,16 +101,19 @@ TEST_F(CoreLinksTest, PaintDrawsTheAdvertIndicator) {
   stack = std::make_unique<SceneStack>();
   stack->Push(rt::New<IdleScene>());
   stack->Tick();
-  auto spinners = [&] {
+  const std::string waiting =
+      "DrawString " + Language::TranslateFormat(InterstitialAd::kWaitingText, rt::String::Empty()).ToUtf8();
+  auto boxes = [&] {
     int n = 0;
-    for (const auto& line : drawn) n += line.find("sprite 2") != std::string::npos;
+    for (const auto& line : drawn) n += line.rfind(waiting, 0) == 0;
     return n;
   };
   stack->Draw();
-  EXPECT_EQ(0, spinners());
+  EXPECT_EQ(0, boxes());
   InterstitialAd::Loading = true;
   stack->Draw();
-  EXPECT_EQ(1, spinners());
+  InterstitialAd::Loading = false;
+  EXPECT_EQ(1, boxes());
 }
 
 TEST_F(CoreLinksTest, RefusedScreenshotRequestShowsNoNotice) {
