@@ -20,9 +20,9 @@ namespace {
 void Label(const rt::Ref<vmf::DrawContext>& g) { g->SetColorRgb(60, 100, 200); }
 void Body(const rt::Ref<vmf::DrawContext>& g) { g->SetColorRgb(30, 30, 30); }
 
-// A text with the adjustment of the spec; the tests see it through OnAdjustedText, since the drawing
+// A text drawn with the adjustment of its key; the tests see it through OnAdjustedText, since the drawing
 // log does not hold adjusted texts.
-void Styled(const rt::Ref<vmf::DrawContext>& g, texts::Key spec, const rt::String& text, int32_t anchor, int32_t x,
+void Styled(const rt::Ref<vmf::DrawContext>& g, texts::Key adjust, const rt::String& text, int32_t anchor, int32_t x,
             int32_t y) {
   if (InGameMenuPainter::OnAdjustedText) {
     char colour[12];
@@ -30,7 +30,7 @@ void Styled(const rt::Ref<vmf::DrawContext>& g, texts::Key spec, const rt::Strin
     InGameMenuPainter::OnAdjustedText(text.ToUtf8() + " " + std::to_string(anchor) + " " + std::to_string(x) + " " +
                                       std::to_string(y) + " " + colour);
   }
-  g->DrawStringCore(Adjust(spec), text, anchor, F(x), F(y));
+  g->DrawStringCore(Adjust(adjust), text, anchor, F(x), F(y));
 }
 
 // The two page arrows at row y, nudged outwards in a 12-tick cycle.
@@ -195,7 +195,7 @@ void InGameMenuPainter::DrawKindUnlock(PopupWindow& w, const Ctx& g, const Paint
   g->DrawStringAnchored(Money(G::GetLevelledValue(k, 4)), 4, 180, 176);
   g->SetColorRgb(159, 189, 255);
   g->FillRect(F(70 + 60 * q), 191, 40, 14);
-  // No region spec: a tap chooses and confirms at once.
+  // No touch region: a tap chooses and confirms at once.
   Layer::Add(g, 3, 70, 191, 40, 14, 0xF0000);
   Layer::Add(g, 3, 130, 191, 40, 14, 0xF0001);
   Pointer(g, 107 + 60 * q + (G::FrameCounter / 6) % 2, 194);

@@ -512,9 +512,9 @@ void InGameMenuPainter::DrawRoleList(PopupWindow& w, const Ctx& g, const PaintAr
   PageArrows(g, 24 - a, 216 + a);
   G::DrawPanel(g, 17, 85, 219, 195);
   SyncList(w, top);
-  auto spec = Spec::CreateFor(rt::Array<int32_t>({n, 6, 0x20000}));
-  if (n >= 7) spec->SetFlags(4);
-  Layer::AddLabeled(g, 12, 220, 86, 3, 108, 0x40000, spec);
+  auto region = Spec::CreateFor(rt::Array<int32_t>({n, 6, 0x20000}));
+  if (n >= 7) region->SetFlags(4);
+  Layer::AddLabeled(g, 12, 220, 86, 3, 108, 0x40000, region);
   g->SetColorRgb(60, 100, 200);
   if (page == 0) {
     vmf::TextBox::DrawText(g, T(texts::RoleColumnWalkers), vmf::DrawContext::PackRgb(60, 100, 200), 6, 0x22, 96, 70, 36,

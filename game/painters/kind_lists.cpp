@@ -25,11 +25,11 @@ void Signed(const Ref& g, int32_t value) {
 
 rt::String Money(int64_t value) { return GameScreenBase::FormatMoney(T(texts::PaintMoneyUnit), value); }
 
-void Styled(const Ref& g, texts::Key spec, const rt::String& text, int32_t x, int32_t y) {
-  g->DrawStringStyled(Adjust(spec), text, F(x), F(y));
+void Styled(const Ref& g, texts::Key adjust, const rt::String& text, int32_t x, int32_t y) {
+  g->DrawStringStyled(Adjust(adjust), text, F(x), F(y));
 }
-void Anchored(const Ref& g, texts::Key spec, const rt::String& text, int32_t anchor, int32_t x, int32_t y) {
-  g->DrawStringCore(Adjust(spec), text, anchor, F(x), F(y));
+void Anchored(const Ref& g, texts::Key adjust, const rt::String& text, int32_t anchor, int32_t x, int32_t y) {
+  g->DrawStringCore(Adjust(adjust), text, anchor, F(x), F(y));
 }
 // A name in the common adjustment, made smaller or cut where it would run into the next column.
 void Fitted(const Ref& g, const rt::String& text, int32_t x, int32_t y, int32_t width) {
