@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/resources.h"
+#include "framework/media/resource_loader.h"
 #include "framework/text/language.h"
 
 namespace game {
@@ -92,6 +94,17 @@ TEST_F(OnlineTexts, KeysOfTheShippedTableAreTheirBaseTexts) {
   vmf::Language::ForcedIndex = 0;
   EXPECT_EQ(OnlineText::Get(online_texts::OnlineWaiting), rt::String("通信中"));
   EXPECT_EQ(OnlineText::Format(online_texts::OnlineBadgeName, "ミナ"), rt::String("ミナのタウン"));
+}
+
+// The shipped tables translate the online texts outside the base language.
+TEST_F(OnlineTexts, TheShippedTablesCarryTheEnglishTexts) {
+  engine::Resources::SetFolder(std::string(VMF_BUILT_DATA_DIR) + "/resources");
+  vmf::ResourceLoader::ResetForTests();
+  vmf::Language::ForcedIndex = 1;
+  vmf::Language::LoadSecondaryTables();
+  EXPECT_EQ(OnlineText::Get(online_texts::OnlineWaiting), rt::String("Connecting"));
+  EXPECT_EQ(OnlineText::Format(online_texts::OnlineBadgeName, "Mina"), rt::String("Mina's town"));
+  EXPECT_FALSE(OnlineText::IsNormalised());  // translated keys never reach the table
 }
 
 // The first lookups of a run may come from several threads at once: each sees the normalised table.
