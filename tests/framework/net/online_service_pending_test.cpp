@@ -211,6 +211,7 @@ TEST_F(PendingTest, OrderFailureToTheBackLimitsAndStatusTwo) {
 }
 
 // A record made before the login carries no login id; it gets the current one when it is sent.
+// The start-up's flush swallows a failure.
 TEST_F(PendingTest, TheLoginIdIsAppendedAtSendTime) {
   testing::GameServer server;
   GoOnline(server);
@@ -218,10 +219,14 @@ TEST_F(PendingTest, TheLoginIdIsAppendedAtSendTime) {
   OnlineServiceBase::EnqueueRequest(U("pending/send"), Bytes("late id"), -1, -1);
   EXPECT_EQ(std::string::npos, Addresses().at(0).find("uid="));
   service_->loginId = U("4711");
-  service_->FlushPending();
+  OnlineServiceBase::StartInit();  // the start-up's flush, on the registered service
   EXPECT_EQ(0, service_->GetPendingCount());
   const std::string log = server.Log();
   EXPECT_NE(std::string::npos, log.find("uid=4711")) << log;
+  OnlineServiceBase::EnqueueRequest(U("pending/send"), Bytes("fails"), -1, -1);
+  ASSERT_TRUE(server.AddFaults("/pending/send 1 http-500"));
+  EXPECT_NO_THROW(OnlineServiceBase::StartInit());
+  EXPECT_EQ(1, service_->GetPendingCount());
 }
 
 // The saved queue: records and limits come back from the state blob.
@@ -270,6 +275,45 @@ TEST_F(PendingTest, AMainThreadAppendDuringAWorkersFlushCompletes) {
   worker.join();
   EXPECT_EQ(0, service_->GetPendingCount());
   EXPECT_EQ("OK first\nsecond\n", server.Get(net_protocol::kServicePendingPath));
+}
+
+}  // namespace
+}  // namespace vmf
+
+namespace vmf {
+namespace {
+
+// Every server fault that fails a request leaves the counts and the queue as they were: the
+// counter flush raises with its counts back in place, the record keeps its place, its attempt counted.
+TEST_F(PendingTest, ServerFaultsLeaveCountsAndQueueAsTheyWere) {
+  testing::GameServer server;
+  GoOnline(server);
+  OnlineServiceBase::EnqueueRequest(U("pending/send"), Bytes("kept"), -1, -1);
+  service_->AddCount(0, U("runs"), 4, false);
+  const char* faults[] = {"close-before", "close-during", "long-body",    "http-500",   "http-404",
+                          "redirect",     "wrong-status", "random-bytes", "error-reply"};
+  int32_t attempts = 0;
+  for (const char* fault : faults) {
+    ASSERT_TRUE(server.AddFaults(std::string("/pending/send 1 ") + fault + "\n/counters/main 1 " + fault)) << fault;
+    service_->FlushPending();
+    ++attempts;
+    const auto q = service_->PendingQueueForTests().Snapshot();
+    ASSERT_EQ(1u, q.size()) << fault;
+    EXPECT_EQ(attempts, q[0]->attempts) << fault;
+    EXPECT_NE(0, HttpRequestPool::GetLastStatus()) << fault;
+    EXPECT_THROW(service_->FlushCounters(), rt::Exception) << fault;
+    const auto counters = service_->CountersForTests(0);
+    ASSERT_EQ(1u, counters.size()) << fault;
+    EXPECT_EQ(4, counters[0]->count) << fault;
+  }
+  // Faults that cut the reply after the route ran leave the server holding a copy the client
+  // cannot know of; the client sends again, so nothing is lost.
+  service_->FlushPending();
+  service_->FlushCounters();
+  EXPECT_EQ(0, service_->GetPendingCount());
+  EXPECT_TRUE(service_->CountersForTests(0).empty());
+  const std::string sends = server.Get(net_protocol::kServicePendingPath);
+  EXPECT_EQ("kept\n", sends.substr(sends.size() - 5));
 }
 
 }  // namespace
