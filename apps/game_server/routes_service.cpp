@@ -48,9 +48,10 @@ Reply AddCounters(Services& s, Request& r, int list) {
   if (!ParseCounters(text, &counters)) return ErrorReply(400, "Malformed counters");
   s.store.Transaction([&](Store& store) {
     for (const auto& [name, count] : counters)
-      store.Exec("INSERT INTO counters (name, count) VALUES (?, ?) "
-                 "ON CONFLICT(name) DO UPDATE SET count = count + excluded.count",
-                 {std::to_string(list) + "/" + name, count});
+      store.Exec(
+          "INSERT INTO counters (name, count) VALUES (?, ?) "
+          "ON CONFLICT(name) DO UPDATE SET count = count + excluded.count",
+          {std::to_string(list) + "/" + name, count});
   });
   return OkReply("");
 }

@@ -141,10 +141,12 @@ inline constexpr const char* kServiceCountersPath = "/service/counters";
 inline constexpr const char* kServicePendingPath = "/service/pending";
 // The network wait: primary language (translated) and the others.
 inline constexpr const char* kNetworkWaitTitleKey = "ネットワーク未接続";
-inline constexpr const char* kNetworkWaitMessageKey = "ネットワークに接続されていません。接続を確認して再試行してください。";
+inline constexpr const char* kNetworkWaitMessageKey =
+    "ネットワークに接続されていません。接続を確認して再試行してください。";
 inline constexpr const char* kNetworkWaitButtonsKey = "再試行,キャンセル";
 inline constexpr const char* kNetworkWaitTitlePlain = "No network";
-inline constexpr const char* kNetworkWaitMessagePlain = "The device is not connected to a network. Check it and try again.";
+inline constexpr const char* kNetworkWaitMessagePlain =
+    "The device is not connected to a network. Check it and try again.";
 inline constexpr const char* kNetworkWaitButtonsPlain = "Retry,Cancel";
 inline constexpr int32_t kNetworkWaitPauseMillis = 500;
 

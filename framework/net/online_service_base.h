@@ -325,7 +325,7 @@ class OnlineServiceBase : public rt::Object {
   std::atomic<bool> syncSuppressed{false};
   SharedText releaseUrl;
   SharedText testUrl;
-  std::atomic<int32_t> progress[2];  // [0] set-up 0..100, [1] 100 once the final step ran
+  std::atomic<int32_t> progress[2];   // [0] set-up 0..100, [1] 100 once the final step ran
   std::atomic<int32_t> stepIndex{0};  // the next set-up step
   std::atomic<bool> customSteps{false};
   std::atomic<bool> notifyEnabled{false};

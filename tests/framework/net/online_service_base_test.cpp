@@ -220,12 +220,13 @@ TEST_F(ServiceBaseTest, WaitForNetworkWithScriptedAnswers) {
   auto s = rt::New<GameService>();
   std::vector<int32_t> answers;
   int32_t shown = 0;
-  engine::MessageBox::SetHandler([&](const rt::String&, const rt::String&, const std::vector<engine::MessageBoxButton>& b) {
-    EXPECT_EQ(2u, b.size());
-    const int32_t a = shown < static_cast<int32_t>(answers.size()) ? answers[static_cast<size_t>(shown)] : -1;
-    ++shown;
-    return a;
-  });
+  engine::MessageBox::SetHandler(
+      [&](const rt::String&, const rt::String&, const std::vector<engine::MessageBoxButton>& b) {
+        EXPECT_EQ(2u, b.size());
+        const int32_t a = shown < static_cast<int32_t>(answers.size()) ? answers[static_cast<size_t>(shown)] : -1;
+        ++shown;
+        return a;
+      });
   std::vector<int32_t> sleeps;
   bool comesBack = false;
   rt::SetSleepHook([&](int32_t ms) {
@@ -242,7 +243,7 @@ TEST_F(ServiceBaseTest, WaitForNetworkWithScriptedAnswers) {
   const std::vector<Case> cases = {
       {{MessageDialog::kYes, MessageDialog::kYes, MessageDialog::kNo}, false, false, 3, 2},  // gives up
       {{MessageDialog::kCancel}, false, false, 1, 0},
-      {{-1}, false, false, 1, 0},                       // no answer (the native -1)
+      {{-1}, false, false, 1, 0},  // no answer (the native -1)
       // The network is back during the pause; the dialog after it still shows, then the check passes.
       {{MessageDialog::kYes, MessageDialog::kYes}, true, true, 2, 1},
   };

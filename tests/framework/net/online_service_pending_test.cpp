@@ -28,7 +28,9 @@ namespace vmf {
 namespace {
 
 rt::String U(const std::string& s) { return rt::String::FromUtf8(s); }
-rt::ByteArray Bytes(const std::string& s) { return rt::ByteArray::FromVector(std::vector<uint8_t>(s.begin(), s.end())); }
+rt::ByteArray Bytes(const std::string& s) {
+  return rt::ByteArray::FromVector(std::vector<uint8_t>(s.begin(), s.end()));
+}
 std::string Hex(const rt::ByteArray& b) {
   static const char* k = "0123456789abcdef";
   std::string out;
@@ -43,13 +45,14 @@ std::string Hex(const rt::ByteArray& b) {
 // instead of hanging it.
 class Watchdog {
  public:
-  explicit Watchdog(const char* what) : thread_([this, what] {
-      std::unique_lock<std::mutex> hold(lock_);
-      if (!done_.wait_for(hold, std::chrono::seconds(60), [this] { return finished_; })) {
-        std::fprintf(stderr, "watchdog: %s did not finish\n", what);
-        std::_Exit(1);
-      }
-    }) {}
+  explicit Watchdog(const char* what)
+      : thread_([this, what] {
+          std::unique_lock<std::mutex> hold(lock_);
+          if (!done_.wait_for(hold, std::chrono::seconds(60), [this] { return finished_; })) {
+            std::fprintf(stderr, "watchdog: %s did not finish\n", what);
+            std::_Exit(1);
+          }
+        }) {}
   ~Watchdog() {
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -109,9 +112,32 @@ TEST_F(PendingTest, StoredFormByHand) {
     int32_t backAttempts, backAge, backTries;
   };
   const std::vector<Case> cases = {
-      {rt::ByteArray(), 0, -1, -1, "0000000161" "00" "0000000000000102" "00" "ff" "ff", 0, -1, -1},
-      {Bytes("xy"), 200, 100, 15, "0000000161" "01" "000000027879" "0000000000000102" "c8" "64" "0f", -56, 100, 15},
-      {rt::ByteArray(0), 1, 1, 2, "0000000161" "01" "00000000" "0000000000000102" "01" "01" "02", 1, 1, 2},
+      {rt::ByteArray(), 0, -1, -1,
+       "0000000161"
+       "00"
+       "0000000000000102"
+       "00"
+       "ff"
+       "ff",
+       0, -1, -1},
+      {Bytes("xy"), 200, 100, 15,
+       "0000000161"
+       "01"
+       "000000027879"
+       "0000000000000102"
+       "c8"
+       "64"
+       "0f",
+       -56, 100, 15},
+      {rt::ByteArray(0), 1, 1, 2,
+       "0000000161"
+       "01"
+       "00000000"
+       "0000000000000102"
+       "01"
+       "01"
+       "02",
+       1, 1, 2},
   };
   for (const Case& c : cases) {
     auto r = rt::New<PendingRequest>(U("a"), c.body, 0x102, c.tries, c.age);
@@ -190,9 +216,9 @@ TEST_F(PendingTest, OrderFailureToTheBackLimitsAndStatusTwo) {
   service_->FlushPending();
   EXPECT_EQ(0, service_->GetPendingCount());
   // Older than its one day: dropped at its next failure though attempts are left.
-  service_->PendingQueueForTests().Append(rt::New<PendingRequest>(
-      service_->RequestWithUser(U("pending/send"), rt::ByteArray()), rt::ByteArray(),
-      ServerClock::NowMillis() - PendingRequest::kDayMillis - 1000, 10, 1));
+  service_->PendingQueueForTests().Append(
+      rt::New<PendingRequest>(service_->RequestWithUser(U("pending/send"), rt::ByteArray()), rt::ByteArray(),
+                              ServerClock::NowMillis() - PendingRequest::kDayMillis - 1000, 10, 1));
   ASSERT_TRUE(server.AddFaults("/pending/send 1 error-reply 503"));
   service_->FlushPending();
   EXPECT_EQ(0, service_->GetPendingCount());

@@ -32,7 +32,8 @@ std::string Hex(const rt::ByteArray& b) {
 }
 rt::ByteArray FromHex(const std::string& h) {
   std::vector<uint8_t> v;
-  for (size_t i = 0; i + 1 < h.size(); i += 2) v.push_back(static_cast<uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < h.size(); i += 2)
+    v.push_back(static_cast<uint8_t>(std::stoi(h.substr(i, 2), nullptr, 16)));
   return rt::ByteArray::FromVector(v);
 }
 
@@ -117,8 +118,8 @@ TEST_F(ServiceStateTest, StateBlobLayoutAndRoundTrip) {
   service_->own = 77;
   const std::string want = std::string("01") + "000000026162" + "ffffffff" + "ff" + "00000003" + "0000000000000000" +
                            "00005678" + "0000000000000102" + "01" + "000000016b" + "0000000000000005" + "01" +
-                           "000000016d" + "ffffffffffffffff" + "00000001" + "0000000175" + "00" +
-                           "0000000000000009" + "00" + "64" + "ff" + "0000004d";
+                           "000000016d" + "ffffffffffffffff" + "00000001" + "0000000175" + "00" + "0000000000000009" +
+                           "00" + "64" + "ff" + "0000004d";
   const rt::ByteArray blob = service_->SaveState();
   EXPECT_EQ(want, Hex(blob));
 
@@ -183,13 +184,18 @@ TEST_F(ServiceStateTest, ExtraBlobResetAndTheDataListener) {
   auto object = engine::GameObject::Create(U(net_protocol::kDataListenerName));
   auto listener = object->AddComponent<Listener>();
   service_->flags = static_cast<int32_t>(0xFFFF5678u);
-  service_->LoadExtra(FromHex("12340000" "00000007"));
+  service_->LoadExtra(
+      FromHex("12340000"
+              "00000007"));
   EXPECT_EQ(0x12345678, service_->flags.load());
   EXPECT_EQ(7, service_->extra);
   EXPECT_EQ(1, listener->calls);
   EXPECT_TRUE(service_->IsReady());
   service_->extra = 3;
-  EXPECT_EQ("12340000" "00000003", Hex(service_->SaveExtra()));
+  EXPECT_EQ(
+      "12340000"
+      "00000003",
+      Hex(service_->SaveExtra()));
   // An empty blob still tells the listener and makes the service ready.
   service_->ready = false;
   service_->LoadExtra(rt::ByteArray(0));
