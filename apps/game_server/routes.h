@@ -54,6 +54,7 @@ class RouteTable {
 
 // Every route of the server.
 void RegisterRoutes(RouteTable& table);
+void RegisterServiceRoutes(RouteTable& table);  // routes_service.cpp
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);
