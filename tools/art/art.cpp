@@ -519,7 +519,8 @@ void HandProp(Ctx& c, const std::string& kind, int hx, int hy, Rgb trim) {
 // tie or bib; prop is what the hand carries.
 void Figure(Ctx& c) {
   const Rgb shirt = c.Colour("c", "shirt"), legs = c.Colour("legs", "cloth_dark"), skin = c.Colour("skin", "skin");
-  const Rgb trim = c.Colour("trim", "paint_white");
+  // The trim defaults to a light step of the shirt, so a plain body needs no colour of its own.
+  const Rgb trim = c.Has("trim") ? c.Colour("trim", "") : Palette::Shade(shirt, 2);
   const std::string cut = c.Text("cut", "shirt");
   const int facing = c.Num("facing", 0), step = c.Num("step", 0);
   const bool neck = c.Has("cut"), kid = c.Num("kid", 0) != 0, wide = c.pen.w >= 20;
