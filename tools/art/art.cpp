@@ -486,56 +486,176 @@ void Rock(Ctx& c) {
 
 // ---- figures
 
+// A prop the figure carries at its right hand (the mirrored facings carry it at the left): the
+// trade it works at reads from it. hx, hy is the hand.
+void HandProp(Ctx& c, const std::string& kind, int hx, int hy, Rgb trim) {
+  Pen& p = c.pen;
+  const Rgb bark = c.palette.Get("bark"), dark = c.palette.Get("ink_dark"), gold = c.palette.Get("gold");
+  if (kind == "bag") p.Rect(hx, hy + 1, 3, 3, trim), p.Put(hx + 1, hy, Palette::Shade(trim, -1));
+  if (kind == "staff") p.Rect(hx + 1, hy - 7, 1, p.h - hy + 6, bark), p.Put(hx + 1, hy - 8, Palette::Shade(bark, 1));
+  if (kind == "hammer") p.Rect(hx + 1, hy - 2, 1, 5, bark), p.Rect(hx, hy - 3, 3, 2, c.palette.Get("stone"));
+  if (kind == "book") p.Rect(hx, hy, 3, 4, trim), p.Rect(hx + 2, hy, 1, 4, c.palette.Get("paint_white"));
+  if (kind == "basket") p.Rect(hx - 1, hy + 1, 4, 3, c.palette.Get("thatch")), p.Rect(hx - 1, hy + 1, 4, 1, Palette::Shade(c.palette.Get("thatch"), -1)), p.Put(hx, hy + 1, c.palette.Get("leaf"));
+  if (kind == "broom") p.Rect(hx + 1, hy - 6, 1, 8, bark), p.Rect(hx, hy + 2, 3, p.h - hy - 3, c.palette.Get("thatch"));
+  if (kind == "flag") p.Rect(hx + 1, hy - 8, 1, 10, bark), p.Rect(hx + 2, hy - 8, 3, 3, trim);
+  if (kind == "case") p.Rect(hx, hy + 1, 3, 3, dark), p.Put(hx + 1, hy, dark);
+  if (kind == "lantern") p.Rect(hx + 1, hy, 1, 1, dark), p.Rect(hx, hy + 1, 3, 3, trim), p.Put(hx + 1, hy + 2, gold);
+  if (kind == "fish") p.Rect(hx, hy + 1, 3, 2, c.palette.Get("silver")), p.Put(hx + 1, hy + 3, c.palette.Get("silver")), p.Put(hx, hy + 1, dark);
+  if (kind == "scroll") p.Rect(hx, hy, 2, 4, c.palette.Get("paint_white")), p.Put(hx, hy - 1, bark), p.Put(hx, hy + 4, bark);
+  if (kind == "pan") p.Rect(hx, hy + 1, 3, 2, dark), p.Put(hx + 1, hy, bark);
+  if (kind == "brush") p.Rect(hx + 1, hy - 4, 1, 5, bark), p.Rect(hx + 1, hy + 1, 1, 2, dark);
+  if (kind == "fan") p.Rect(hx, hy - 1, 3, 2, trim), p.Put(hx + 1, hy + 1, bark);
+  if (kind == "flower") p.Rect(hx + 1, hy - 2, 1, 4, c.palette.Get("leaf")), p.Rect(hx, hy - 4, 3, 2, c.palette.Get("flower"));
+  if (kind == "cup") p.Rect(hx, hy + 1, 3, 2, c.palette.Get("paint_white")), p.Put(hx + 1, hy + 1, c.palette.Get("leaf"));
+  if (kind == "drum") p.Rect(hx - 1, hy, 4, 3, trim), p.Rect(hx - 1, hy, 4, 1, c.palette.Get("paint_white"));
+}
+
 // A body without its head (heads are sheets of their own): facing 0 front, 1 back; step 0-2 the
 // walk cycle (legs together, left foot out, right foot out), arms swinging against the legs.
+// The torso's top row is where the head's neck ends: the pose table puts the head 12 rows above
+// the body cell, so a standing body starts 12 rows above the cell's bottom and a stepping one a
+// row lower (the head bobs with it); "kid" bodies are three rows shorter (their heads drop three).
+// cut: shirt, shorts, dress, robe, apron, jacket, overalls, coat; trim colours the sash, apron,
+// tie or bib; prop is what the hand carries.
 void Figure(Ctx& c) {
   const Rgb shirt = c.Colour("c", "shirt"), legs = c.Colour("legs", "cloth_dark"), skin = c.Colour("skin", "skin");
+  // The trim defaults to a light step of the shirt, so a plain body needs no colour of its own.
+  const Rgb trim = c.Has("trim") ? c.Colour("trim", "") : Palette::Shade(shirt, 2);
+  const std::string cut = c.Text("cut", "shirt");
   const int facing = c.Num("facing", 0), step = c.Num("step", 0);
-  const int cx = c.pen.w / 2, top = c.pen.h - 11;
+  const bool neck = c.Has("cut"), kid = c.Num("kid", 0) != 0, wide = c.pen.w >= 20;
+  const int cx = c.pen.w / 2, bottom = c.pen.h - 1;
+  const int top = neck ? bottom - (kid ? 8 : 11) + (step != 0 ? 1 : 0) : c.pen.h - 11;
+  const int tw = wide ? 8 : 6, th = kid ? 5 : 6, half = tw / 2;
   const Rgb body = facing == 1 ? Palette::Shade(shirt, -1) : shirt;
-  // Torso: the left half toward the light.
-  c.pen.Rect(cx - 3, top, 3, 6, Palette::Shade(body, 1));
-  c.pen.Rect(cx, top, 3, 6, body);
-  c.pen.Rect(cx - 3, top + 5, 6, 1, Palette::Shade(body, -1));
-  const int swing = step == 1 ? 1 : step == 2 ? -1 : 0;
-  c.pen.Rect(cx - 4, top + 1 + std::max(0, swing), 1, 3, skin);
-  c.pen.Rect(cx + 3, top + 1 + std::max(0, -swing), 1, 3, Palette::Shade(skin, -1));
   // Legs, a foot apart on the stepping frames.
-  const int lx = cx - 2 - (step == 1 ? 1 : 0), rx = cx + (step == 2 ? 1 : 0);
-  c.pen.Rect(lx, top + 6, 2, 4, legs);
-  c.pen.Rect(rx, top + 6, 2, 4, Palette::Shade(legs, -1));
+  const int lx = cx - 2 - (step == 1 ? 1 : 0) - (wide ? 1 : 0), rx = cx + (step == 2 ? 1 : 0);
+  const int lw = wide ? 3 : 2, legTop = top + th, legH = bottom - legTop;
+  const bool bare = cut == "shorts" || cut == "dress";
+  c.pen.Rect(lx, legTop, lw, legH, bare ? skin : legs);
+  c.pen.Rect(rx, legTop, lw, legH, Palette::Shade(bare ? skin : legs, -1));
+  if (cut == "shorts") c.pen.Rect(cx - half, legTop, tw, 2, legs);
   const Rgb shoe = c.palette.Has("tyre") ? c.palette.Get("tyre") : Palette::Shade(legs, -2);
-  c.pen.Rect(lx, top + 10, 2, 1, shoe);
-  c.pen.Rect(rx, top + 10, 2, 1, shoe);
-  if (facing == 0) c.pen.Put(cx, top + 1, Palette::Shade(body, 2));  // a collar
+  c.pen.Rect(lx, bottom, lw, 1, shoe);
+  c.pen.Rect(rx, bottom, lw, 1, shoe);
+  // Torso: the left half toward the light.
+  c.pen.Rect(cx - half, top, half, th, Palette::Shade(body, 1));
+  c.pen.Rect(cx, top, tw - half, th, body);
+  c.pen.Rect(cx - half, top + th - 1, tw, 1, Palette::Shade(body, -1));
+  if (cut == "dress" || cut == "robe" || cut == "coat") {
+    // A skirt or robe widening to the knees (robes to the ankles), split where the legs step.
+    const Rgb hem = cut == "coat" ? body : legs;
+    const int end = cut == "dress" ? bottom - 2 : cut == "coat" ? bottom - 2 : bottom - 1;
+    for (int y = legTop - 1; y < end; ++y) {
+      const int grow = (y - legTop + 2) / 2;
+      c.pen.Rect(cx - half - grow + (wide ? 0 : 1), y, half + grow - (wide ? 0 : 1), 1, Palette::Shade(hem, 1));
+      c.pen.Rect(cx, y, tw - half + grow - (wide ? 0 : 1), 1, hem);
+    }
+    if (step != 0 && cut != "dress") c.pen.Put(cx - (step == 1 ? 1 : 0), end - 1, Palette::Shade(hem, -1));
+    if (cut == "robe") c.pen.Rect(cx - half, top + th - 2, tw, 2, trim);  // the sash
+    if (cut == "coat" && facing == 0) c.pen.Rect(cx - 1, top + 1, 1, end - top - 1, trim);
+  }
+  if (cut == "apron") {
+    if (facing == 0) c.pen.Rect(cx - 2, top + 2, 4, th + 3, trim);
+    else c.pen.Rect(cx - half, top + 3, tw, 1, trim);
+  }
+  if (cut == "jacket" && facing == 0) c.pen.Rect(cx - 1, top, 2, th - 1, trim), c.pen.Put(cx - 1, top + 1, c.palette.Get("ink_dark"));
+  if (cut == "overalls") {
+    if (facing == 0) c.pen.Rect(cx - 2, top + 2, 4, th - 2, legs);
+    c.pen.Put(cx - 2, top, legs), c.pen.Put(cx + 1, top, legs), c.pen.Put(cx - 2, top + 1, legs), c.pen.Put(cx + 1, top + 1, legs);
+  }
+  const int swing = step == 1 ? 1 : step == 2 ? -1 : 0;
+  const int arm = kid ? 3 : 4, ax0 = cx - half - 1, ax1 = cx + tw - half;
+  c.pen.Rect(ax0, top + 1 + std::max(0, swing), 1, arm - 1, Palette::Shade(body, 1));
+  c.pen.Put(ax0, top + arm + std::max(0, swing), skin);
+  c.pen.Rect(ax1, top + 1 + std::max(0, -swing), 1, arm - 1, Palette::Shade(body, -1));
+  c.pen.Put(ax1, top + arm + std::max(0, -swing), Palette::Shade(skin, -1));
+  if (facing == 0 && cut != "jacket") c.pen.Put(cx, top, Palette::Shade(body, 2));  // a collar
+  const std::string prop = c.Text("prop", "");
+  if (!prop.empty()) HandProp(c, prop, ax1, top + arm + std::max(0, -swing), trim);
   c.pen.Outline();
 }
 
-// A head: skin ball, hair by style (0 short, 1 long, 2 cap, 3 bald), eyes on the front facing.
+// A head: skin ball with its chin one row above the cell's bottom and the neck below it (so the
+// head rests on the body the pose places under it); hair by style: 0 short, 1 long, 2 cap,
+// 3 bald, 4 bun, 5 ponytail, 6 spiky, 7 bob, 8 twin tails, 9 headband, 10 wide hat, 11 topknot.
+// Features on the front facing: eyes, glasses=1, beard=1 moustache / 2 full beard, blush=1.
 void Head(Ctx& c) {
   const Rgb skin = c.Colour("skin", "skin"), hair = c.Colour("hair", "hair_dark");
-  const int facing = c.Num("facing", 0), style = ((c.Num("style", 0) % 4) + 4) % 4;
-  const double r = c.pen.w * 0.28, cx = c.pen.w / 2.0, cy = c.pen.h * 0.55;
-  c.pen.Ball(cx, cy, r, skin);
+  const int facing = c.Num("facing", 0), style = ((c.Num("style", 0) % 12) + 12) % 12;
+  const double r = c.pen.w * 0.28, cx = c.pen.w / 2.0, cy = c.pen.h - 1.5 - r;
+  Pen& p = c.pen;
   const Rgb cap = c.Has("cap") ? c.Colour("cap", "paint_red") : Palette::Shade(hair, 1);
-  for (int y = 0; y < c.pen.h; ++y)
-    for (int x = 0; x < c.pen.w; ++x) {
+  const Rgb hairLit = Palette::Shade(hair, 1);
+  const int top = static_cast<int>(cy - r), ix = static_cast<int>(cx);
+  // Pieces behind the head: tails, the long hair's fall.
+  if (style == 5) p.Rect(facing == 0 ? static_cast<int>(cx + r) - 1 : ix - 1, static_cast<int>(cy - 1), 2, static_cast<int>(r) + 1, hair);
+  if (style == 8) p.Disc(cx - r - 0.5, cy, 1.6, hair), p.Disc(cx + r + 0.5, cy, 1.6, hair);
+  if (style == 1) p.Rect(static_cast<int>(cx - r), static_cast<int>(cy), static_cast<int>(2 * r) + 1, static_cast<int>(r) + 1, hair);
+  p.Rect(ix - 1, c.pen.h - 2, 2, 2, Palette::Shade(skin, -1));  // the neck
+  // The face flat, lit only at its upper left: a darker crescent would read as a stripe at this size.
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      if (std::hypot(dx, dy) <= r) p.Put(x, y, Palette::Shade(skin, -(dx + dy) / (r * 1.4) > 0.55 ? 1 : 0));
+    }
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x) {
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
       if (std::hypot(dx, dy) > r + 0.5) continue;
       const bool back = facing == 1 && dy < r * 0.6;
       bool on = false;
-      if (style == 0) on = dy < -r * 0.25 || back;
-      if (style == 1) on = dy < -r * 0.2 || std::fabs(dx) > r * 0.7 || back;
-      if (style == 2) on = dy < -r * 0.35 || (facing == 1 && dy < r * 0.3);
-      if (style == 3) on = std::fabs(dx) > r * 0.75 && dy < r * 0.3;
-      if (on) c.pen.Put(x, y, style == 2 ? cap : Palette::Shade(hair, dx + dy < -r ? 1 : 0));
+      switch (style) {
+        case 0: on = dy < -r * 0.3 || back; break;
+        case 1: on = dy < -r * 0.2 || std::fabs(dx) > r * 0.65 || facing == 1; break;
+        case 2: on = dy < -r * 0.35 || (facing == 1 && dy < r * 0.3); break;
+        case 3: on = std::fabs(dx) > r * 0.7 && dy < r * 0.3 && dy > -r * 0.4; break;
+        case 4: on = dy < -r * 0.35 || back; break;
+        case 5: on = dy < -r * 0.3 || back; break;
+        case 6: on = dy < -r * 0.15 || back; break;
+        case 7: on = dy < -r * 0.1 || (std::fabs(dx) > r * 0.6 && dy < r * 0.5) || (facing == 1 && dy < r * 0.8); break;
+        case 8: on = dy < -r * 0.3 || back; break;
+        case 9: on = dy < -r * 0.3 || back; break;
+        case 10: on = dy < -r * 0.45 || back; break;
+        case 11: on = (std::fabs(dx) > r * 0.7 && dy < r * 0.3) || (facing == 1 && dy < r * 0.5 && dy > -r * 0.3); break;
+      }
+      if (on) p.Put(x, y, style == 2 ? cap : Palette::Shade(hair, dx + dy < -r ? 1 : 0));
     }
-  if (style == 2 && facing == 0) c.pen.Rect(static_cast<int>(cx), static_cast<int>(cy - r * 0.45), static_cast<int>(r) + 1, 1, Palette::Shade(cap, -1));
-  if (facing == 0) {
-    c.pen.Put(static_cast<int>(cx - r * 0.4), static_cast<int>(cy + 1), c.palette.Get("eye"));
-    c.pen.Put(static_cast<int>(cx + r * 0.4), static_cast<int>(cy + 1), c.palette.Get("eye"));
+  // Pieces over and above the head.
+  if (style == 2 && facing == 0) p.Rect(ix, static_cast<int>(cy - r * 0.35), static_cast<int>(r) + 2, 1, Palette::Shade(cap, -1));
+  if (style == 4) p.Disc(cx, top - 0.5, 1.8, hair), p.Put(ix - 1, top - 1, hairLit);
+  if (style == 6)
+    for (int k = -2; k <= 2; ++k) p.Put(ix + 2 * k - (k > 0 ? 1 : 0), top - (k % 2 == 0 ? 1 : 0), hair);
+  if (style == 9) p.Rect(static_cast<int>(cx - r), static_cast<int>(cy - r * 0.45), static_cast<int>(2 * r) + 1, 1, cap);
+  if (style == 10) {
+    p.Rect(static_cast<int>(cx - r) - 2, static_cast<int>(cy - r * 0.45), static_cast<int>(2 * r) + 5, 1, Palette::Shade(cap, -1));
+    p.Rect(static_cast<int>(cx - r * 0.6), top - 1, static_cast<int>(r * 1.2) + 1, static_cast<int>(r * 0.55) + 1, cap);
   }
-  c.pen.Outline();
+  if (style == 11) p.Rect(ix - 1, top - 2, 2, 3, hair), p.Put(ix - 1, top - 2, hairLit);
+  if (facing == 0) {
+    const int ey = static_cast<int>(cy + 0.5), el = static_cast<int>(cx - r * 0.4), er = static_cast<int>(cx + r * 0.4);
+    const Rgb eye = c.palette.Get("eye");
+    if (c.Num("glasses", 0)) {
+      p.Rect(el - 1, ey, er - el + 3, 1, eye);
+      p.Put(el, ey, c.palette.Get("glass")), p.Put(er, ey, c.palette.Get("glass"));
+      p.Put(el, ey - 1, eye), p.Put(er, ey - 1, eye);
+    } else {
+      p.Put(el, ey, eye), p.Put(er, ey, eye);
+    }
+    const int beard = c.Num("beard", 0), my = ey + (c.pen.w >= 20 ? 3 : 2);
+    if (c.Num("blush", 0)) p.Put(el - 1, ey + 1, c.palette.Get("flower")), p.Put(er + 1, ey + 1, c.palette.Get("flower"));
+    if (beard == 2) {
+      for (int y = my; y < p.h - 1; ++y)
+        for (int x = 0; x < p.w; ++x)
+          if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r + 0.5) p.Put(x, y, hair);
+      p.Put(ix, my, Palette::Shade(skin, -1));
+    } else if (beard == 1) {
+      p.Rect(ix - 2, my, 4, 1, hair);
+    } else {
+      p.Put(ix, my, Palette::Shade(skin, -2));  // the mouth
+    }
+  }
+  p.Outline();
 }
 
 // Carried objects and vehicles: a lit box body on wheels or a hull, mirrored for odd facings.
