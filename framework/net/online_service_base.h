@@ -60,13 +60,6 @@ class OnlineServiceBase : public rt::Object {
   rt::ByteArray SendFirst(const rt::String& url, const rt::ByteArray& body, bool checkOk);
   // The signed-in user's id text (set by the login, and by tests until it lands).
   virtual rt::String GetUserId() { return userId; }
-  // A record value as the record endpoint's field rule encodes it. Until request composition
-  // lands every field is sent as it is.
-  static rt::ByteArray EncodeField(const rt::String& path, const rt::String& name, const rt::ByteArray& value) {
-    (void)path;
-    (void)name;
-    return value;
-  }
   // The first byte of the service's status: ready to talk to the server.
   virtual bool IsReady() { return ready; }
   // Posts a message to the server; the value text may be null.
@@ -106,6 +99,63 @@ class OnlineServiceBase : public rt::Object {
   virtual void OnRefresh() {}
   virtual void OnFullRefresh() {}
 
+  // Request composition and record requests (request_compose.cpp, record_requests.cpp).
+  using RecordArray = rt::Array<rt::Ref<class RequestParams>>;
+  // A record value as the field mode of (path, name) sends it: binary with a flag byte (1: Huffman
+  // compressed), text quoted in the server charset, the rest as it is.
+  static rt::ByteArray EncodeField(const rt::String& path, const rt::String& name, const rt::ByteArray& value);
+  // Logs in first while not logged in (hooks on), sends the composed address, then the done hook.
+  // Null without a path.
+  static rt::Array<rt::ByteArray> RequestCore(const rt::String& path, const rt::ByteArray& body, bool multiBlob,
+                                              bool hooks);
+  static rt::ByteArray Request(const rt::String& path, const rt::ByteArray& body);
+  static rt::ByteArray RequestNoBody(const rt::String& path);
+  static rt::Array<rt::ByteArray> RequestBlobs(const rt::String& path, bool multiBlob);
+  rt::String CallPath(const rt::String& path);
+  // The server's lines for a text; none offline.
+  rt::Array<rt::String> GetLines(const rt::String& text);
+  // Sends the records to the record endpoint and answers copies with their asked entries filled,
+  // in the caller's order; offline, empty or nothing to send: the caller's own array.
+  RecordArray SendTableRecords(const rt::String& tableName, const RecordArray& records);
+  RecordArray SendRecords(const RecordArray& records);
+  rt::Ref<RequestParams> SendRecord(const rt::Ref<RequestParams>& record);
+  rt::Ref<RequestParams> SendRecord(const rt::String& tableName, const rt::Ref<RequestParams>& record);
+  // The switch every online operation tests first.
+  static bool IsOffline();
+  static void SetOffline(bool offline);
+  virtual bool Login(bool strict, bool showBusy);
+  virtual void OnRequestDone(const rt::String& /*path*/, const rt::ByteArray& /*body*/, bool /*multiBlob*/) {}
+  std::atomic<bool> loggedIn{false};
+
+  // Dispatch, field modes and roots (request_address.cpp).
+  // -1 no field of a record path, 0 plain, 1 text, 2 binary.
+  static int32_t GetFieldMode(const rt::String& path, const rt::String& name);
+  // Undoes EncodeField on a reply value; a charset problem gives the bytes back as they are.
+  static rt::ByteArray DecodeBody(const rt::String& path, const rt::String& name, const rt::ByteArray& value);
+  // The test or release root, chosen once.
+  rt::String GetServerRoot();
+  static rt::String GetUrlPrefix();
+  // A request that needs no service state: service number 100, no login id. None without a path.
+  static rt::ByteArray StaticRequest(const rt::String& base, const rt::String& path, const rt::ByteArray& body);
+  rt::ByteArray TakePrefetchedFirst(const rt::String& address, const rt::ByteArray& body, bool checkOk);
+
+  // The prefetch batch (prefetch_batch.cpp): requests of a run that match a pattern are recorded and
+  // saved; the next run fetches them in one batch and serves each kept reply once. One batch per
+  // process, started and ended from one thread while no other request is in flight.
+  void StartPrefetch(const rt::Array<rt::String>& extraLines);
+  rt::Array<rt::ByteArray> SendPrefetchBatch(const rt::ByteArray& body);
+  rt::Array<rt::ByteArray> TakePrefetched(const rt::String& address, const rt::ByteArray& body, bool checkOk,
+                                          bool multiBlob);
+  // The address with its protected query undone, decoded, repeated and ignored parameters left out.
+  static rt::String PrefetchKey(const rt::String& address);
+  void EndPrefetch();
+  static bool IsPrefetchActive();
+
+ private:
+  std::mutex serverRootLock_;
+  rt::String serverRoot_;
+
+ public:
   // Request addresses (request_address.cpp). The final address of a path (relative to the base
   // text, or absolute) with the standard parameters added and the plain query protected; the
   // empty text for a relative path without a base. A null path raises the argument-null failure.
