@@ -213,8 +213,18 @@ TEST_F(PrefetchTest, TwoRunsAgainstTheServer) {
   EXPECT_NE(std::string::npos, saved[0]->key.ToUtf8().find("sec=ask&tbl=towns"));
   EXPECT_NE(std::string::npos, saved[1]->key.ToUtf8().find("sec=ask&tbl=towns"));
   EXPECT_NE(std::string::npos, saved[2]->key.ToUtf8().find("record.do?sec=ask&v=25"));
+  // The single-blob send asks the batch before the thread's session.
   service_->StartPrefetch(extra);
-  EXPECT_EQ(3u, PrefetchBatch::Prefetched().size());
+  ASSERT_EQ(3u, PrefetchBatch::Prefetched().size());
+  const rt::Ref<PrefetchRecord> kept = PrefetchBatch::Prefetched()[0];
+  const std::string payload = Text(kept->reply).substr(3);
+  auto session = service_->NewSession();
+  const size_t sent = Count(server.Log(), "POST /record.do platform=");
+  EXPECT_EQ(payload, Text(service_->SendFirst(kept->address, kept->body, true)));
+  EXPECT_EQ(sent, Count(server.Log(), "POST /record.do platform="));
+  EXPECT_EQ(payload, Text(service_->SendFirst(kept->address, kept->body, true)));
+  EXPECT_EQ(sent + 1, Count(server.Log(), "POST /record.do platform="));
+  session->Dispose();
   service_->EndPrefetch();
 }
 

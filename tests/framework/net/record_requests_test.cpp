@@ -280,5 +280,43 @@ TEST_F(RecordTest, TheServerRefusesUnknownTablesAndFields) {
   EXPECT_EQ(4200, back->GetInt("score"));
 }
 
+// Bodies and batches the client would never send get error replies, each in bounded work.
+TEST_F(RecordTest, TheServerRefusesMalformedBodies) {
+  testing::GameServer server;
+  const std::string one = Int32(-1) + Int32(900) + Int32(1);
+  struct Case {
+    std::string query, body, error;
+  };
+  const std::vector<Case> cases = {
+      {"", Int32(1) + one + Int32(0), "Bad section list"},
+      {"sec=ask,ask", Int32(1) + one + Int32(0), "Bad section list"},
+      {"sec=bogus", Int32(1) + one + Int32(0), "Bad section list"},
+      {"sec=ask", "", "Malformed record body"},
+      {"sec=ask", Int32(1000000) + one + Int32(0), "Malformed record body"},
+      {"sec=ask", Int32(1) + one + Int32(1 << 30), "Malformed record body"},
+      {"sec=ask", Int32(1) + one + Int32(1) + Int32(1 << 30) + "score", "Malformed record body"},
+      {"sec=ask", Int32(1) + one + Int32(0) + "x", "Malformed record body"},
+      {"sec=set", Int32(1) + one + Int32(1) + Block("name") + Block("abc"), "Malformed text value"},
+      {"sec=set", Int32(1) + one + Int32(1) + Block("name") + Block("'it's'"), "Malformed text value"},
+      {"sec=set", Int32(1) + one + Int32(1) + Int32(-1) + Block("1"), "Unknown field"},
+      {"sec=ask&tbl=x", Int32(1) + one + Int32(0), "No such record table"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_THROW(HttpRequestPool::RequestFirst(U(server.Url() + "/record.do?" + c.query), Bytes(c.body), true),
+                 LibraryException)
+        << c.query;
+    EXPECT_EQ(0u, HttpRequestPool::GetLastErrorText().ToUtf8().find(c.error))
+        << c.query << ": " << HttpRequestPool::GetLastErrorText().ToUtf8();
+  }
+  EXPECT_THROW(HttpRequestPool::RequestFirst(U(server.Url() + "/prefetch.do"), Bytes(Int32(50) + "ab"), true),
+               LibraryException);
+  EXPECT_EQ("Malformed prefetch batch", HttpRequestPool::GetLastErrorText().ToUtf8());
+  // A batch does not reach the control routes.
+  const std::string address = server.Url() + "/control/faults/clear";
+  const rt::ByteArray reply = HttpRequestPool::RequestFirst(
+      U(server.Url() + "/prefetch.do"), Bytes(Int32(1) + Block(address) + Block("")), true);
+  EXPECT_EQ(Block("NG 404\tNot served in a batch /control/faults/clear"), Text(reply));
+}
+
 }  // namespace
 }  // namespace vmf
