@@ -120,12 +120,6 @@ class OnlineServiceBase : public rt::Object {
   RecordArray SendRecords(const RecordArray& records);
   rt::Ref<RequestParams> SendRecord(const rt::Ref<RequestParams>& record);
   rt::Ref<RequestParams> SendRecord(const rt::String& tableName, const rt::Ref<RequestParams>& record);
-  // The switch every online operation tests first.
-  static bool IsOffline();
-  static void SetOffline(bool offline);
-  virtual bool Login(bool strict, bool showBusy);
-  virtual void OnRequestDone(const rt::String& /*path*/, const rt::ByteArray& /*body*/, bool /*multiBlob*/) {}
-  std::atomic<bool> loggedIn{false};
 
   // Dispatch, field modes and roots (request_address.cpp).
   // -1 no field of a record path, 0 plain, 1 text, 2 binary.
@@ -150,6 +144,14 @@ class OnlineServiceBase : public rt::Object {
   static rt::String PrefetchKey(const rt::String& address);
   void EndPrefetch();
   static bool IsPrefetchActive();
+
+  // What the request core asks of the service: the offline switch every online operation tests
+  // first, the login before a request (none yet: the base answers false) and the hook after it.
+  static bool IsOffline();
+  static void SetOffline(bool offline);
+  virtual bool Login(bool strict, bool showBusy);
+  virtual void OnRequestDone(const rt::String& /*path*/, const rt::ByteArray& /*body*/, bool /*multiBlob*/) {}
+  std::atomic<bool> loggedIn{false};
 
  private:
   std::mutex serverRootLock_;
