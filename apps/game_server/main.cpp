@@ -214,6 +214,7 @@ int Run(const Options& o) {
   }
   RouteTable routes;
   RegisterRoutes(routes);
+  RegisterPrefetchRoutes(routes, queryKey);
   Services services{*store, faults};
 
   httplib::Server server;

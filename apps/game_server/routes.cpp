@@ -180,6 +180,7 @@ void RegisterRoutes(RouteTable& table) {
   table.Add("POST", np::kControlFaultsPath, AddFaults);
   table.Add("POST", std::string(np::kControlFaultsPath) + "/clear", ClearFaults);
   RegisterServiceRoutes(table);
+  RegisterRecordRoutes(table);
 }
 
 }  // namespace game_server

@@ -3,6 +3,7 @@
 // Add call in their own registration function, listed in RegisterRoutes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,6 +56,9 @@ class RouteTable {
 // Every route of the server.
 void RegisterRoutes(RouteTable& table);
 void RegisterServiceRoutes(RouteTable& table);  // routes_service.cpp
+void RegisterRecordRoutes(RouteTable& table);
+// The prefetch batch answers its requests through the table; their addresses need the query key.
+void RegisterPrefetchRoutes(RouteTable& table, const std::vector<uint8_t>& key);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -31,6 +31,8 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "INSERT INTO static_items (name, content) VALUES ('hello', 'Hello from the game server');"
       // The data version the game's start asks for: its second line is the number.
       "INSERT INTO static_items (name, content) VALUES ('data/version', 'data' || char(10) || '216');",
+      // 2: the record endpoint's tables.
+      kRecordTablesStep,
   };
   return steps;
 }

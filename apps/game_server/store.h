@@ -20,6 +20,9 @@ using Blob = std::vector<uint8_t>;
 using Value = std::variant<std::monostate, int64_t, double, std::string, Blob>;
 using Row = std::vector<Value>;
 
+// The schema step of the record endpoint's tables (store_records.cpp).
+extern const char* const kRecordTablesStep;
+
 class Store {
  public:
   // Opens (or creates) the file and brings its schema up to date; a failure throws

@@ -149,5 +149,63 @@ inline constexpr const char* kNetworkWaitMessagePlain =
     "The device is not connected to a network. Check it and try again.";
 inline constexpr const char* kNetworkWaitButtonsPlain = "Retry,Cancel";
 inline constexpr int32_t kNetworkWaitPauseMillis = 500;
+// Request composition: the line fetch (its reply's lines), record text values (quoted, the
+// apostrophe doubled; the null word goes unquoted) and the charset text replies are decoded in.
+inline constexpr const char* kLinePath = "lines.do";
+inline constexpr const char* kLineTextKey = "text";
+inline constexpr const char* kLineSeparator = "\n";
+inline constexpr const char* kNullWord = "NULL";
+inline constexpr const char* kQuoteText = "'";
+inline constexpr const char* kTransferCharset = "UTF-8";
+
+// The record endpoint: its path (which, with a field name, also decides the field mode), the
+// section-list and table keys, the three section names and their separator. Section 0 writes the
+// values (the record made when missing), section 1 writes them into a record that exists,
+// section 2 asks for values.
+inline constexpr const char* kRecordPath = "record.do";
+inline constexpr const char* kSectionKey = "sec";
+inline constexpr const char* kTableKey = "tbl";
+inline constexpr const char* kSectionNames[3] = {"set", "update", "ask"};
+inline constexpr const char* kSectionSeparator = ",";
+// Field modes of record values: text fields by name, by the name's first part, or the text prefix
+// and a number; binary fields likewise; the rest plain. The second record path has one text field.
+inline constexpr const char* kTextFieldNames[4] = {"name", "comment", "title", "message"};
+inline constexpr const char* kTextFieldParts[2] = {"text", "label"};
+inline constexpr const char* kBinaryFieldParts[2] = {"data", "image"};
+inline constexpr char kTextFieldPrefix = 't';
+inline constexpr char kBinaryFieldPrefix = 'b';
+inline constexpr const char* kFieldPartSeparator = ".";
+inline constexpr const char* kRecordPath2 = "rows.do";
+inline constexpr const char* kRecordPath2TextField = "condition";
+// Record tables on the server: the client's table name after this prefix; none names the default.
+inline constexpr const char* kRecordTablePrefix = "records_";
+inline constexpr const char* kRecordDefaultTable = "records";
+
+// Request roots of bulk transfers: secure scheme, two host texts, the server's text, the
+// version segment.
+inline constexpr const char* kUrlPrefixHost1 = "bulk.";
+inline constexpr const char* kUrlPrefixHost2 = "vmf.invalid/";
+inline constexpr const char* kUrlPrefixTest = "test";
+inline constexpr const char* kUrlPrefixRelease = "release";
+inline constexpr const char* kUrlPrefixVersion = "/v";
+// A static request's base without this start gets the plain scheme in front.
+inline constexpr const char* kSchemeStart = "http";
+
+// The prefetch batch: its path, the marker of the scrambled query in an address, the pattern
+// wrapper, the parameters a key leaves out, the preference key and the log texts.
+inline constexpr const char* kPrefetchPath = "prefetch.do";
+inline constexpr const char* kScrambledMarker = "pq=";
+inline constexpr const char* kPatternWrapper = ".*";
+inline constexpr const char* kPrefetchIgnored[3] = {"qd=", "bd=", "ts="};
+inline constexpr const char* kPrefetchPrefKey = "vmf.prefetch.saved";
+inline constexpr const char* kPrefetchMatched = "recorded";
+inline constexpr const char* kPrefetchNotMatched = "passed";
+inline constexpr const char* kPrefetchLineSeparator = " ";
+inline constexpr const char* kPrefetchLogHeader = "prefetch log";
+inline constexpr const char* kPrefetchBatchHeader = "prefetch batch ms=";
+inline constexpr const char* kPrefetchEllipsis = "...";
+inline constexpr const char* kPrefetchLineBreak = "\n";
+inline constexpr const char* kFalseText = "0";
+inline constexpr const char* kTrueText = "1";
 
 }  // namespace vmf::net_protocol

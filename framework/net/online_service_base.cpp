@@ -120,18 +120,6 @@ rt::Ref<ServiceSession> OnlineServiceBase::SessionOfThisThread() {
   return nullptr;
 }
 
-rt::Array<rt::ByteArray> OnlineServiceBase::SendBlobs(const rt::String& url, const rt::ByteArray& body, bool checkOk,
-                                                      bool multiBlob) {
-  if (auto session = SessionOfThisThread())
-    return HttpRequestPool::RunWithRetry(session, url, body, checkOk, multiBlob);
-  return HttpRequestPool::Request(url, body, checkOk, multiBlob);
-}
-
-rt::ByteArray OnlineServiceBase::SendFirst(const rt::String& url, const rt::ByteArray& body, bool checkOk) {
-  if (auto session = SessionOfThisThread()) return HttpRequestPool::RequestFirstOnWorker(session, url, body, checkOk);
-  return HttpRequestPool::RequestFirst(url, body, checkOk);
-}
-
 bool OnlineServiceBase::PostText(const rt::String&, const rt::String&, const rt::String&) { return false; }
 
 void OnlineServiceBase::SyncClock() { throw rt::IOException("No server is configured."); }

@@ -253,13 +253,6 @@ class OnlineServiceBase : public rt::Object {
   // Sends a composed address on the calling thread's session, else through the pool.
   rt::Array<rt::ByteArray> SendBlobs(const rt::String& url, const rt::ByteArray& body, bool checkOk, bool multiBlob);
   rt::ByteArray SendFirst(const rt::String& url, const rt::ByteArray& body, bool checkOk);
-  // A record value as the record endpoint's field rule encodes it. Until request composition
-  // lands every field is sent as it is.
-  static rt::ByteArray EncodeField(const rt::String& path, const rt::String& name, const rt::ByteArray& value) {
-    (void)path;
-    (void)name;
-    return value;
-  }
   // Posts a message to the server; the value text may be null.
   virtual bool PostText(const rt::String& target, const rt::String& message, const rt::String& value);
   // Asks the server for its time and starts the server clock on it; a failed request raises.
@@ -278,6 +271,57 @@ class OnlineServiceBase : public rt::Object {
   void SetNotifyEnabled(bool on) { notifyEnabled = on; }
   bool get_NotifyEnabled() const { return notifyEnabled; }
 
+  // Request composition and record requests (request_compose.cpp, record_requests.cpp).
+  using RecordArray = rt::Array<rt::Ref<class RequestParams>>;
+  // A record value as the field mode of (path, name) sends it: binary with a flag byte (1: Huffman
+  // compressed), text quoted in the server charset, the rest as it is.
+  static rt::ByteArray EncodeField(const rt::String& path, const rt::String& name, const rt::ByteArray& value);
+  // Logs in first while not logged in (hooks on), sends the composed address, then the done hook.
+  // Null without a path.
+  static rt::Array<rt::ByteArray> RequestCore(const rt::String& path, const rt::ByteArray& body, bool multiBlob,
+                                              bool hooks);
+  static rt::ByteArray Request(const rt::String& path, const rt::ByteArray& body);
+  static rt::ByteArray RequestNoBody(const rt::String& path);
+  static rt::Array<rt::ByteArray> RequestBlobs(const rt::String& path, bool multiBlob);
+  rt::String CallPath(const rt::String& path);
+  // The server's lines for a text; none offline.
+  rt::Array<rt::String> GetLines(const rt::String& text);
+  // Sends the records to the record endpoint and answers copies with their asked entries filled,
+  // in the caller's order; offline, empty or nothing to send: the caller's own array.
+  RecordArray SendTableRecords(const rt::String& tableName, const RecordArray& records);
+  RecordArray SendRecords(const RecordArray& records);
+  rt::Ref<RequestParams> SendRecord(const rt::Ref<RequestParams>& record);
+  rt::Ref<RequestParams> SendRecord(const rt::String& tableName, const rt::Ref<RequestParams>& record);
+
+  // Dispatch, field modes and roots (request_address.cpp).
+  // -1 no field of a record path, 0 plain, 1 text, 2 binary.
+  static int32_t GetFieldMode(const rt::String& path, const rt::String& name);
+  // Undoes EncodeField on a reply value; a charset problem gives the bytes back as they are.
+  static rt::ByteArray DecodeBody(const rt::String& path, const rt::String& name, const rt::ByteArray& value);
+  // The test or release root, chosen once.
+  rt::String GetServerRoot();
+  static rt::String GetUrlPrefix();
+  // A request that needs no service state: service number 100, no login id. None without a path.
+  static rt::ByteArray StaticRequest(const rt::String& base, const rt::String& path, const rt::ByteArray& body);
+  rt::ByteArray TakePrefetchedFirst(const rt::String& address, const rt::ByteArray& body, bool checkOk);
+
+  // The prefetch batch (prefetch_batch.cpp): requests of a run that match a pattern are recorded and
+  // saved; the next run fetches them in one batch and serves each kept reply once. One batch per
+  // process, started and ended from one thread while no other request is in flight.
+  void StartPrefetch(const rt::Array<rt::String>& extraLines);
+  rt::Array<rt::ByteArray> SendPrefetchBatch(const rt::ByteArray& body);
+  rt::Array<rt::ByteArray> TakePrefetched(const rt::String& address, const rt::ByteArray& body, bool checkOk,
+                                          bool multiBlob);
+  // The address with its protected query undone, decoded, repeated and ignored parameters left out.
+  static rt::String PrefetchKey(const rt::String& address);
+  void EndPrefetch();
+  static bool IsPrefetchActive();
+
+ private:
+  std::mutex serverRootLock_;
+  rt::String serverRoot_;
+
+ public:
   // Request addresses (request_address.cpp). The final address of a path (relative to the base
   // text, or absolute) with the standard parameters added and the plain query protected; the
   // empty text for a relative path without a base. A null path raises the argument-null failure.

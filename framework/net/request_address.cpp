@@ -7,9 +7,17 @@
 #include "engine/core/application.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
+#include "framework/app/server_url_texts.h"
 #include "framework/base/percent_encoding.h"
+#include "framework/base/string_factory.h"
+#include "framework/base/string_ops.h"
+#include "framework/base/string_util.h"
+#include "framework/input/input_recorder.h"
+#include "framework/net/http_request_pool.h"
 #include "framework/net/net_protocol.h"
 #include "framework/net/online_service_base.h"
+#include "framework/net/prefetch_batch.h"
+#include "framework/storage/huffman_codec.h"
 #include "framework/storage/scramble_key_file.h"
 #include "framework/storage/xor_scrambler.h"
 #include "framework/text/language.h"
@@ -109,7 +117,114 @@ int32_t OnlineServiceBase::GetEndpointCode(const rt::String& name) {
 
 rt::String OnlineServiceBase::GetItemRoot() {
   if (Config::DebugMode) return U(np::kItemRoot2);
-  return serverChoice == 1 ? U(np::kItemRoot1) : U(np::kItemRoot2);
+  return InputRecorder::GetMode() == 0 && serverChoice == 1 ? U(np::kItemRoot1) : U(np::kItemRoot2);
+}
+
+rt::String OnlineServiceBase::GetServerRoot() {
+  std::lock_guard<std::mutex> hold(serverRootLock_);
+  if (serverRoot_.IsNull()) {
+    const ServerUrlTexts& roots = ServerUrlTexts::Development();
+    serverRoot_ = Config::DebugMode || InputRecorder::GetMode() != 0 ? roots.onlineTestBase : roots.onlineReleaseBase;
+  }
+  return serverRoot_;
+}
+
+rt::String OnlineServiceBase::GetUrlPrefix() {
+  const bool test = Config::DebugMode || InputRecorder::GetMode() != 0;
+  return U(std::string(np::kSecureScheme) + np::kUrlPrefixHost1 + np::kUrlPrefixHost2 +
+           (test ? np::kUrlPrefixTest : np::kUrlPrefixRelease) + np::kUrlPrefixVersion +
+           std::to_string(Config::VersionCode));
+}
+
+namespace {
+
+// Int32.TryParse's plain form: an optional sign and decimal digits that fit.
+bool ParsesAsInt(const rt::String& text) {
+  const std::string t = text.Trim().ToUtf8();
+  size_t i = (!t.empty() && (t[0] == '-' || t[0] == '+')) ? 1 : 0;
+  if (i >= t.size() || t.size() - i > 10) return false;
+  int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    v = v * 10 + (t[i] - '0');
+  }
+  return v <= 2147483648LL;
+}
+
+bool IsNumberedField(const rt::String& part, char prefix) {
+  return part.Length() > 1 && part[0] == static_cast<char16_t>(prefix) && ParsesAsInt(part.Substring(1));
+}
+
+}  // namespace
+
+int32_t OnlineServiceBase::GetFieldMode(const rt::String& path, const rt::String& nameIn) {
+  if (path.IsNull() || nameIn.IsNull()) return -1;
+  const rt::String name = nameIn.Trim();
+  if (path != U(np::kRecordPath)) return path == U(np::kRecordPath2) && name == U(np::kRecordPath2TextField) ? 1 : -1;
+  for (const char* n : np::kTextFieldNames)
+    if (name == U(n)) return 1;
+  const rt::Array<rt::String> parts = StringUtil::Split(name, U(np::kFieldPartSeparator));
+  const rt::String first = parts.Length() > 0 ? parts[0] : name;
+  for (const char* n : np::kTextFieldParts)
+    if (first == U(n)) return 1;
+  if (IsNumberedField(first, np::kTextFieldPrefix)) return 1;
+  for (const char* n : np::kBinaryFieldParts)
+    if (first == U(n)) return 2;
+  if (IsNumberedField(first, np::kBinaryFieldPrefix)) return 2;
+  return 0;
+}
+
+rt::ByteArray OnlineServiceBase::DecodeBody(const rt::String& path, const rt::String& name, const rt::ByteArray& value) {
+  if (value.IsNull()) return value;
+  const int32_t mode = GetFieldMode(path, name);
+  if (mode == 2) {
+    if (value.Length() == 0) return value;
+    const rt::ByteArray data =
+        rt::ByteArray::FromVector(std::vector<uint8_t>(value.Data() + 1, value.Data() + value.Length()));
+    return value[0] == 1 ? HuffmanCodec::Decompress(data) : data;
+  }
+  if (mode == 1) {
+    try {
+      return StringOps::ToUtf8(StringFactory::FromBytes(value, U(np::kTransferCharset)));
+    } catch (const rt::Exception&) {
+      return value;
+    }
+  }
+  return value;
+}
+
+rt::Array<rt::ByteArray> OnlineServiceBase::RequestBlobs(const rt::String& path, bool multiBlob) {
+  return RequestCore(path, rt::ByteArray(), multiBlob, true);
+}
+
+rt::Array<rt::ByteArray> OnlineServiceBase::SendBlobs(const rt::String& url, const rt::ByteArray& body, bool checkOk,
+                                                      bool multiBlob) {
+  if (IsPrefetchActive()) {
+    rt::Array<rt::ByteArray> kept = TakePrefetched(url, body, checkOk, multiBlob);
+    if (!kept.IsNull()) return kept;
+  }
+  if (auto session = SessionOfThisThread())
+    return HttpRequestPool::RunWithRetry(session, url, body, checkOk, multiBlob);
+  return HttpRequestPool::Request(url, body, checkOk, multiBlob);
+}
+
+rt::ByteArray OnlineServiceBase::TakePrefetchedFirst(const rt::String& address, const rt::ByteArray& body,
+                                                     bool checkOk) {
+  const rt::Array<rt::ByteArray> kept = TakePrefetched(address, body, checkOk, false);
+  if (kept.IsNull()) return rt::ByteArray();
+  if (kept.Length() == 0) throw rt::IndexOutOfRangeException(U("The kept reply holds no blob."));
+  return kept[0];
+}
+
+rt::ByteArray OnlineServiceBase::StaticRequest(const rt::String& baseIn, const rt::String& path,
+                                               const rt::ByteArray& body) {
+  Instance();
+  rt::String base = baseIn.IsNull() ? rt::String(u"") : baseIn;
+  if (!base.StartsWith(U(np::kSchemeStart))) base = U(np::kPlainScheme) + base;
+  base = HttpRequestPool::RewriteUrl(base);
+  if (path.IsNull()) return rt::ByteArray();
+  const rt::String address = ComposeUrlFor(nullptr, np::kStaticServiceNumber, rt::String(), base, path, body);
+  return HttpRequestPool::RequestFirst(address, body, true);
 }
 
 rt::String OnlineServiceBase::RequestWithUser(const rt::String& path, const rt::ByteArray& body) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/net/net_protocol.h"
 #include "framework/storage/stream_serializable.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
@@ -26,7 +27,7 @@ class RequestParams : public rt::Object, public IStreamSerializable {
   };
   static constexpr const char* kListSeparator = ",";
   // The record endpoint's path, which with the entry name decides a value's field mode.
-  static constexpr const char* kRecordPath = "record";
+  static constexpr const char* kRecordPath = net_protocol::kRecordPath;
 
   RequestParams() = default;  // only to be followed by Read
   RequestParams(int32_t userNumber, int32_t recordNo, bool flag);

@@ -2,12 +2,14 @@
 //   vmf_data_gen texts TEXTS.tsv...                        checks the texts only
 //   vmf_data_gen master MASTER_DIR OUT.cpp TEXTS.tsv...    the master tables (texts checked too)
 //   vmf_data_gen tables STATE_TABLES.tsv OUT.cpp           the record's constant tables
+//   vmf_data_gen prefetch PATTERNS.tsv OUT.cpp             the prefetch batch's built-in patterns
 // Every problem is printed as file:line: what; any problem fails the run and writes nothing.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/data_gen/master_gen.h"
+#include "tools/data_gen/prefetch_gen.h"
 #include "tools/data_gen/tables_gen.h"
 #include "tools/data_gen/cpp_output.h"
 #include "tools/data_gen/texts_check.h"
@@ -23,7 +25,7 @@ int Report(const std::vector<std::string>& problems) {
 
 constexpr const char* kUsage =
     "usage: vmf_data_gen texts TEXTS.tsv... | master MASTER_DIR OUT.cpp TEXTS.tsv... | tables STATE_TABLES.tsv "
-    "OUT.cpp\n";
+    "OUT.cpp | prefetch PATTERNS.tsv OUT.cpp\n";
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() >= 2 && args[0] == "texts") {
@@ -42,6 +44,10 @@ int Run(const std::vector<std::string>& args) {
   }
   if (args.size() == 3 && args[0] == "tables") {
     datagen::WriteFile(args[2], datagen::GenerateTables(args[1]).cpp);
+    return 0;
+  }
+  if (args.size() == 3 && args[0] == "prefetch") {
+    datagen::WriteFile(args[2], datagen::GeneratePrefetchPatterns(args[1]));
     return 0;
   }
   return vmf_cli::UsageError(kUsage);
