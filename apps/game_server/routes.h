@@ -54,6 +54,8 @@ class RouteTable {
 
 // Every route of the server.
 void RegisterRoutes(RouteTable& table);
+// The data table's download and the account-link server (routes_link.cpp).
+void RegisterLinkRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);
