@@ -348,7 +348,7 @@ TEST_F(ShippedPagesTest, EveryPageOfTheGameInBothLanguages) {
     const std::string prefix = language == 0 ? DeviceScreen::kPagePrefixA : DeviceScreen::kPagePrefixB;
     for (const Case& c : cases) {
       opened.clear();
-      EXPECT_TRUE(DeviceScreen::OpenUrl(std::string("vmf-page:") + c.key)) << c.key;
+      EXPECT_TRUE(DeviceScreen::OpenUrl(rt::String::FromUtf8(std::string("vmf-page:") + c.key))) << c.key;
       EXPECT_EQ(opened, std::vector<std::string>{prefix + c.page + ".html?lang=" + Language::GetCode().ToUtf8()})
           << c.key << " " << language;
     }
