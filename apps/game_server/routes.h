@@ -54,6 +54,7 @@ class RouteTable {
 
 // Every route of the server.
 void RegisterRoutes(RouteTable& table);
+void RegisterServiceRoutes(RouteTable& table);  // routes_service.cpp
 // The data table's download and the account-link server (routes_link.cpp).
 void RegisterLinkRoutes(RouteTable& table);
 

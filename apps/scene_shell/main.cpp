@@ -274,13 +274,16 @@ class ShellStack : public vmf::SceneStack {
   std::map<std::string, int32_t> updates;
 };
 
+// The scene loop takes the pending save at the end of every pass; asking for the next one at
+// once counts the passes.
 class CountingOnline : public vmf::OnlineServiceBase {
  public:
-  bool get_LoopHooksEnabled() const override {
+  CountingOnline() { RequestSave(false); }
+  void SaveSettings() override {
     ++passes;
-    return true;
+    RequestSave(false);
   }
-  mutable int32_t passes = 0;
+  int32_t passes = 0;
 };
 
 // The layer whose paint hook draws the scenes, as the game's scene layer does.

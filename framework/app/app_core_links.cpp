@@ -21,6 +21,7 @@
 #include "framework/media/system_images.h"
 #include "framework/input/input_recorder.h"
 #include "framework/media/pixel_image.h"
+#include "framework/net/online_service_base.h"
 #include "framework/net/usage_log.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/account_settings.h"
@@ -188,8 +189,8 @@ void AccountPanelCall() {
 }
 
 // Wait for the online service's start-up steps and the usage log.
-bool OnlineServiceExists() { return false; }
-void OnlineStop() {}
+bool OnlineServiceExists() { return OnlineServiceBase::Exists(); }
+void OnlineStop() { OnlineServiceBase::Instance()->ResetSteps(); }
 bool OnlineNeedsInit() { return false; }
 void OnlineInitBody() {}
 void OnlineInitComplete() {}

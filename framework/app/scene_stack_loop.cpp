@@ -51,12 +51,12 @@ bool SceneStack::Run() {
   bool result;
   auto refresh = [] {
     rt::Ref<OnlineServiceBase> online = OnlineServiceBase::Instance();
-    if (!online || !online->get_LoopHooksEnabled()) return;
-    const int32_t code = online->TakePendingRefresh();
+    if (!online || !online->autoSaveEnabled.load() || online->pendingSave.load() == 0) return;
+    const int32_t code = online->pendingSave.exchange(0);
     if (code == 2)
-      online->OnFullRefresh();
+      online->SaveGame();
     else if (code == 1)
-      online->OnRefresh();
+      online->SaveSettings();
   };
   try {
     result = RunPass();

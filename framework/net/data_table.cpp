@@ -1,7 +1,6 @@
 #include "framework/net/data_table.h"
 
 #include <array>
-#include <atomic>
 #include <vector>
 
 #include "framework/app/config.h"
@@ -20,8 +19,6 @@
 namespace vmf {
 
 namespace {
-
-std::atomic<bool> g_downloadEnabled{true};
 
 // Codes 12 and 22: an int64 text; below -1 counts as 0; the low 32 bits are kept.
 int32_t PlatformValue(const rt::String& field) {
@@ -115,7 +112,7 @@ void DataTable::Init() {
 }
 
 rt::ByteArray DataTable::FetchDataTable(OnlineServiceBase& service, int32_t currentVersion) {
-  if (!IsTableDownloadEnabled()) return nullptr;
+  if (!OnlineServiceBase::IsTableDownloadEnabled()) return nullptr;
   const rt::String url = service.RequestWithUser(rt::String(kTablePath) + rt::ToText(currentVersion), nullptr);
   if (rt::String::IsNullOrEmpty(url)) return nullptr;
   const rt::ByteArray reply = service.SendFirst(url, nullptr, true);
@@ -172,8 +169,5 @@ int32_t DataTable::get_RowCount() {
   std::lock_guard<std::mutex> hold(lock_);
   return rows_.Length();
 }
-
-bool DataTable::IsTableDownloadEnabled() { return g_downloadEnabled.load(); }
-void DataTable::SetTableDownloadEnabled(bool on) { g_downloadEnabled.store(on); }
 
 }  // namespace vmf

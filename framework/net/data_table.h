@@ -60,8 +60,8 @@ class DataTable {
   // Reads the shipped and then the downloaded copy and keeps each that is newer than the table.
   // A copy that does not read or parse is logged and skipped.
   void Init();
-  // The server's newer blob for the version; null when the download switch is off, or when the
-  // server answers nothing (the table is current). A failed request raises.
+  // The server's newer blob for the version; null when the service's table download switch is off,
+  // or when the server answers nothing (the table is current). A failed request raises.
   static rt::ByteArray FetchDataTable(OnlineServiceBase& service, int32_t currentVersion);
   // The set-up step: a downloaded blob replaces the rows and is stored scrambled. Any failure is
   // logged and leaves the rows and the stored copy as they were.
@@ -73,10 +73,6 @@ class DataTable {
 
   int32_t get_Version();
   int32_t get_RowCount();
-
-  // The table download switch, on after start-up.
-  static bool IsTableDownloadEnabled();
-  static void SetTableDownloadEnabled(bool on);
 
  private:
   // Takes the candidate when it is newer than the table.

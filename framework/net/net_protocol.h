@@ -125,4 +125,29 @@ inline constexpr const char* kRemovedFromValues = "\r";
 inline constexpr const char* kServerCharset = "UTF-8";
 inline constexpr const char* kQueryKeyFile = "settings/request_query_key.txt";
 
+// The online service: preference keys, the data listener's object, counters and pending sends.
+inline constexpr const char* kUploadAllowedKey = "vmf.online.upload";
+inline constexpr const char* kSyncSuppressedKey = "vmf.online.nosync";
+inline constexpr const char* kStateResetKey = "vmf.online.reset";
+inline constexpr const char* kDataListenerName = "ServiceDataListener";
+// Counter lists 0 and 1 go to their own paths; the text is the counters' text forms in a row.
+inline constexpr const char* kCounterPath0 = "counters/main";
+inline constexpr const char* kCounterPath1 = "counters/extra";
+inline constexpr const char* kCounterKey = "c";
+inline constexpr const char* kCounterJoint = ":";
+inline constexpr const char* kCounterRefusedLog = "The counter list is full; refused: ";
+inline constexpr const char* kPendingPath = "pending/send";
+inline constexpr const char* kServiceCountersPath = "/service/counters";
+inline constexpr const char* kServicePendingPath = "/service/pending";
+// The network wait: primary language (translated) and the others.
+inline constexpr const char* kNetworkWaitTitleKey = "ネットワーク未接続";
+inline constexpr const char* kNetworkWaitMessageKey =
+    "ネットワークに接続されていません。接続を確認して再試行してください。";
+inline constexpr const char* kNetworkWaitButtonsKey = "再試行,キャンセル";
+inline constexpr const char* kNetworkWaitTitlePlain = "No network";
+inline constexpr const char* kNetworkWaitMessagePlain =
+    "The device is not connected to a network. Check it and try again.";
+inline constexpr const char* kNetworkWaitButtonsPlain = "Retry,Cancel";
+inline constexpr int32_t kNetworkWaitPauseMillis = 500;
+
 }  // namespace vmf::net_protocol

@@ -3,29 +3,92 @@
 #include <mutex>
 
 #include "framework/net/http_request_pool.h"
+#include "framework/net/net_protocol.h"
+#include "framework/net/on_main.h"
+#include "framework/platform/platform_bridge.h"
+#include "framework/storage/account_settings.h"
+#include "framework/storage/prefs_store.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
 
+namespace np = net_protocol;
+
 namespace {
-std::mutex g_mu;
-rt::Ref<OnlineServiceBase> g_instance;
+// Recursive: Init of the default service may ask for the instance.
+std::recursive_mutex g_mu;
+rt::Ref<OnlineServiceBase> g_registered;
+rt::Ref<OnlineServiceBase> g_default;
 }  // namespace
 
+OnlineServiceBase::OnlineServiceBase() = default;
+
 bool OnlineServiceBase::Exists() {
-  std::lock_guard<std::mutex> lock(g_mu);
-  return g_instance != nullptr;
+  std::lock_guard<std::recursive_mutex> lock(g_mu);
+  return g_registered != nullptr || g_default != nullptr;
 }
 
 rt::Ref<OnlineServiceBase> OnlineServiceBase::Instance() {
-  std::lock_guard<std::mutex> lock(g_mu);
-  if (!g_instance) g_instance = rt::New<OnlineServiceBase>();
-  return g_instance;
+  std::lock_guard<std::recursive_mutex> lock(g_mu);
+  if (g_registered) return g_registered;
+  if (!g_default) {
+    g_default = rt::New<DefaultOnlineService>();
+    g_default->Init();
+  }
+  return g_default;
 }
 
 void OnlineServiceBase::Register(const rt::Ref<OnlineServiceBase>& service) {
-  std::lock_guard<std::mutex> lock(g_mu);
-  g_instance = service;
+  std::lock_guard<std::recursive_mutex> lock(g_mu);
+  g_registered = service;
+  if (!service) g_default = nullptr;
+}
+
+void OnlineServiceBase::SetOfflineMode(int32_t a) {
+  offline_.store(a != 0);
+  tableDownload_.store(a == 0);
+  entryFetch_.store(a == 0);
+}
+
+bool OnlineServiceBase::PlatformQuery() { return PlatformBridge::IsEditorMode(); }
+
+bool OnlineServiceBase::IsUploadAllowed() {
+  bool allowed = false;
+  net_internal::OnMain([&] { allowed = PrefsStore::GetInt(rt::String::FromUtf8(np::kUploadAllowedKey), 1) == 1; });
+  return allowed;
+}
+
+void OnlineServiceBase::SetUploadAllowed(int32_t value) {
+  net_internal::OnMain([&] {
+    PrefsStore::SetInt(rt::String::FromUtf8(np::kUploadAllowedKey), value);
+    PrefsStore::Save();
+  });
+}
+
+void OnlineServiceBase::RequestStateReset() {
+  net_internal::OnMain([] {
+    PrefsStore::SetInt(rt::String::FromUtf8(np::kStateResetKey), 1);
+    PrefsStore::Save();
+  });
+}
+
+rt::String OnlineServiceBase::GetLoginBody() { return PlatformBridge::GetCachedPlatformText(); }
+
+void OnlineServiceBase::StartInit() {
+  try {
+    Instance()->FlushPending();
+  } catch (const rt::Exception&) {
+  }
+}
+
+void OnlineServiceBase::SetReady(bool on) {
+  if (ready.exchange(on) == on) return;
+  const rt::Ref<AccountSettings> settings = AccountSettings::Instance;
+  if (!settings) return;
+  if (on)
+    settings->Resume();
+  else
+    settings->Suspend();
 }
 
 rt::Ref<ServiceSession> OnlineServiceBase::NewSession() {

@@ -1,16 +1,24 @@
-// The online service's base: the calls the base layer and the scene loop need so far.
+// The online service's base: one live instance per process, the player's server identity, the
+// set-up progress, the named counters, the pending-request queue and the request sessions. The
+// game derives its own service and overrides the virtual operations; the base calls them at fixed
+// points. The instance is used from the main thread and from workers: numbers and flags are
+// atomics, texts are replaced whole under their own lock, lists sit behind theirs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
-
 #include <vector>
 
+#include "engine/core/behaviour.h"
+#include "framework/base/input_stream_base.h"
+#include "framework/base/stream_output.h"
 #include "framework/base/worker_thread.h"
 #include "framework/net/data_table.h"
 #include "framework/net/http_request_context.h"
+#include "framework/net/pending_queue.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
@@ -32,16 +40,203 @@ class ServiceSession : public HttpRequestContext {
   OnlineServiceBase* owner = nullptr;  // the service outlives its sessions
 };
 
+// A text that several threads read and replace: a read copies it under the lock.
+class SharedText {
+ public:
+  SharedText() = default;
+  SharedText(const rt::String& text) : text_(text) {}
+  SharedText(const SharedText&) = delete;
+  SharedText& operator=(const SharedText&) = delete;
+  SharedText& operator=(const rt::String& text) {
+    std::lock_guard<std::mutex> hold(lock_);
+    text_ = text;
+    return *this;
+  }
+  operator rt::String() const { return Get(); }
+  rt::String Get() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return text_;
+  }
+
+ private:
+  mutable std::mutex lock_;
+  rt::String text_;
+};
+
+// A named count of one of the service's two counter lists.
+class UsageCounter : public rt::Object {
+  RT_CLASS("vmf.UsageCounter")
+
+ public:
+  UsageCounter() = default;
+  UsageCounter(const rt::String& n, int64_t c) : name(n), count(c) {}
+  // The name, the joint text unless the count is negative (its minus sign stands instead), the count.
+  rt::String ToString() const override;
+
+  rt::String name;
+  int64_t count = 0;
+};
+
+// One queued set-up step.
+struct OnlineStep {
+  OnlineStep(const rt::String& n, int32_t t, int32_t w) : name(n), weight(w), total(t) {}
+  OnlineStep(const rt::String& n, int32_t count) : name(n), weight(count), total(count) {}
+  rt::String name;
+  int32_t weight = 0;
+  int32_t state = 0;  // 0 queued, 1 started, 2 done
+  int32_t total = 0;
+};
+
+// A component of the scene object named net_protocol::kDataListenerName: told before the service
+// loads its extra blob or resets its data.
+class ServiceDataListener : public engine::Behaviour {
+  RT_CLASS("vmf.ServiceDataListener")
+
+ public:
+  virtual void OnServiceData() {}
+};
+
 class OnlineServiceBase : public rt::Object {
   RT_CLASS("vmf.OnlineServiceBase")
 
  public:
-  // Whether a service has been registered or made.
+  OnlineServiceBase();
+
+  // Instance access. The game's subclass registers itself when its own getter first makes it;
+  // the registered service wins over the default one, which Instance makes (and gives Init) on
+  // first need when nothing is registered. Registering null forgets both (tests).
   static bool Exists();
-  // The registered service, created with the default class on first use.
   static rt::Ref<OnlineServiceBase> Instance();
   static void Register(const rt::Ref<OnlineServiceBase>& service);
+  // The data table's load; nothing until the table lands.
+  virtual void Init() {}
 
+  // The class's switches.
+  static bool IsOffline() { return offline_.load(); }
+  static void SetOffline(bool on) { offline_.store(on); }
+  static bool IsTableDownloadEnabled() { return tableDownload_.load(); }
+  static void SetTableDownloadEnabled(bool on) { tableDownload_.store(on); }
+  static bool IsEntryFetchEnabled() { return entryFetch_.load(); }
+  static void SetEntryFetchEnabled(bool on) { entryFetch_.store(on); }
+  // Offline = a; table download and entry fetch = not a.
+  static void SetOfflineMode(int32_t a);
+  // The platform's reachability: the desktop has none to ask, so a switch the host or a test sets.
+  static bool IsReachable() { return reachable_.load(); }
+  static void SetReachable(bool on) { reachable_.store(on); }
+  static bool PlatformQuery();
+  // The usage report's daily total, carried in the state blob.
+  static int64_t GetDailyTotalTime() { return dailyTotalTime_.load(); }
+  static void SetDailyTotalTime(int64_t ms) { dailyTotalTime_.store(ms); }
+  // The upload permission preference (default 1); read and written on the main thread.
+  static bool IsUploadAllowed();
+  static void SetUploadAllowed(int32_t value);
+  // Asks for the service's state to be reset at the next start (a preference).
+  static void RequestStateReset();
+  static rt::String GetLoginBody();
+  // The start-up's flush of the pending queue; a general failure is swallowed.
+  static void StartInit();
+
+  // Identity and state (service_accessors.cpp).
+  virtual rt::String GetUserId() { return userId; }
+  int32_t GetServiceNumber() const { return serviceNumber.load(); }
+  int32_t GetUserNumber() const;
+  bool HasUser() const { return loginId.Get().Length() > 0; }
+  int32_t GetLoginIdNumber() const;
+  bool HasUserId() const { return userId.Get().Length() > 0; }
+  int32_t GetUserIdNumber() const;
+  int32_t GetLoginNumber() const { return loginNumber.load(); }
+  int32_t GetLaunchCount() const { return launchCount.load(); }
+  int32_t GetLoginCodeCount() const;
+  rt::String GetLoginCode(int32_t index) const;
+  int32_t GetLoginValue(int32_t index) const;
+  void SetLoginCodes(const rt::Array<rt::String>& codes, const rt::Array<int32_t>& values);
+  bool IsLoggedIn() const { return loggedIn.load(); }
+  bool AreStepsFinished() const { return stepsFinished.load(); }
+  bool IsSetUp() const { return setUp.load(); }
+  void ClearSetUp() { setUp.store(false); }
+  // The first byte of the service's status: ready to talk to the server.
+  virtual bool IsReady() { return ready.load(); }
+  // A change is stored and told to the account settings.
+  void SetReady(bool on);
+  bool NeedsSync() const { return HasServerFlag() || HasLocaleFlag(); }
+  bool HasFlag(int32_t mask) const { return (flags.load() & mask) != 0; }
+  void SetFlag(int32_t mask) { flags.fetch_or(mask); }
+  void ClearFlag(int32_t mask) { flags.fetch_and(~mask); }
+  // pendingSave = max(pendingSave, withGame ? 2 : 1).
+  OnlineServiceBase* RequestSave(bool withGame);
+  OnlineServiceBase* SetAutoSave(int32_t on) {
+    autoSaveEnabled.store(on != 0);
+    return this;
+  }
+  bool IsSyncSuppressed() const { return syncSuppressed.load(); }
+  // Stores the switch and its preference (main thread).
+  void SetSyncSuppressed(int32_t value);
+  bool HasServerFlag() const { return !syncSuppressed.load() && serverFlag.load(); }
+  bool HasLocaleFlag() const { return !syncSuppressed.load() && localeFlag.load(); }
+  // Set-up progress in percent: the two halves, or the steps' weights once the subclass has its own.
+  int32_t GetProgress();
+  OnlineServiceBase* AdvanceProgress(int32_t a);
+  void AddWeightedStep(const rt::String& name, int32_t total, int32_t weight);
+  // The state of a queued step (0 queued, 1 started, 2 done); an index out of range is ignored.
+  void SetStepState(int32_t index, int32_t state);
+  // Main thread: true once the network is reachable, false when the player gives up.
+  bool WaitForNetwork();
+
+  // State blobs and counters (service_state.cpp). An empty state blob for a service not set up;
+  // a blob cut short fails with the fields read before the cut kept.
+  rt::ByteArray SaveState();
+  void LoadState(const rt::ByteArray& bytes);
+  rt::ByteArray SaveExtra();
+  void LoadExtra(const rt::ByteArray& bytes);
+  void ResetData(int32_t value);
+  // Main thread lookup, posted from elsewhere; null when the object or its listener is missing.
+  static rt::Ref<ServiceDataListener> FindDataListener();
+  // list 0 or 1; a 256th name is refused (the blob keeps a byte count). save: SaveSettings after.
+  void AddCount(int32_t list, const rt::String& name, int64_t amount, bool save);
+  void Notify(int32_t list, const rt::String& name) { AddCount(list, name, 1, true); }
+  void Notify(int32_t list, const rt::String& name, int64_t amount) { AddCount(list, name, amount, true); }
+  std::vector<rt::Ref<UsageCounter>> CountersForTests(int32_t list);
+
+  // Pending requests (pending_queue.cpp): composed now, sent in order by FlushPending.
+  static void EnqueueRequest(const rt::String& path, const rt::ByteArray& body, int32_t attemptLimit,
+                             int32_t ageLimitDays);
+  static void EnqueueRequestDefault(const rt::String& path, const rt::ByteArray& body) {
+    EnqueueRequest(path, body, 2, 1);
+  }
+  int32_t GetPendingCount() { return pendingQueue_.Count(); }
+  // Sends the queue in order while logged in; one failure ends it. A flush already running on
+  // another thread makes this one return at once. Failures never escape.
+  void FlushPending();
+  void ClearPending() { pendingQueue_.Clear(); }
+  PendingQueue& PendingQueueForTests() { return pendingQueue_; }
+
+  // Virtual operations, in the order the base calls them.
+  virtual void OnAddSteps() {}
+  virtual void OnSessionStep() {}
+  virtual void OnStep(const rt::String& /*name*/) {}
+  virtual void OnLoadState(const rt::Ref<InputStreamBase>& /*in*/) {}
+  virtual void OnSaveState(const rt::Ref<StreamOutput>& /*out*/) {}
+  virtual void OnResetData(int32_t /*value*/) {}
+  virtual void OnLoadExtra(const rt::Ref<InputStreamBase>& /*in*/) {}
+  virtual void OnSaveExtra(const rt::Ref<StreamOutput>& /*out*/) {}
+  virtual void ResetSteps() { stepsFinished.store(false); }
+  // The login; until it lands the base only answers whether a login completed.
+  virtual bool Login(bool /*strict*/, bool /*showBusy*/) { return loggedIn.load(); }
+  // Sends and empties the counter lists while logged in and online.
+  virtual void FlushCounters();
+  virtual void OnRequestDone(const rt::String& /*path*/, const rt::ByteArray& /*body*/, bool /*multiBlob*/) {}
+  // Once per scene-loop tick before the top scene's updates; it may switch scenes.
+  virtual void OnFrame() {}
+  // The scene loop calls these for pendingSave 1 and 2 while autoSaveEnabled is set.
+  virtual void SaveSettings() {}
+  virtual void SaveGame() {}
+  // Around every main-thread step of the background runner.
+  virtual void OnBackgroundBegin() {}
+  virtual void OnBackgroundEnd() {}
+  virtual void OnBeforeLogin(rt::String& /*url*/, rt::ByteArray& /*body*/) {}
+  virtual void OnAfterLogin(const rt::String& /*url*/, const rt::ByteArray& /*body*/, const rt::ByteArray& /*reply*/) {}
+
+  // Sessions and dispatch.
   virtual rt::Ref<ServiceSession> NewSession();
   // The first session bound to the calling thread; null when it has none.
   rt::Ref<ServiceSession> SessionOfThisThread();
@@ -49,8 +244,6 @@ class OnlineServiceBase : public rt::Object {
   // Sends a composed address on the calling thread's session, else through the pool.
   rt::Array<rt::ByteArray> SendBlobs(const rt::String& url, const rt::ByteArray& body, bool checkOk, bool multiBlob);
   rt::ByteArray SendFirst(const rt::String& url, const rt::ByteArray& body, bool checkOk);
-  // The signed-in user's id text (set by the login, and by tests until it lands).
-  virtual rt::String GetUserId() { return userId; }
   // A record value as the record endpoint's field rule encodes it. Until request composition
   // lands every field is sent as it is.
   static rt::ByteArray EncodeField(const rt::String& path, const rt::String& name, const rt::ByteArray& value) {
@@ -58,13 +251,8 @@ class OnlineServiceBase : public rt::Object {
     (void)name;
     return value;
   }
-  // The first byte of the service's status: ready to talk to the server.
-  virtual bool IsReady() { return ready; }
   // Posts a message to the server; the value text may be null.
   virtual bool PostText(const rt::String& target, const rt::String& message, const rt::String& value);
-  // Around every main-thread step of the background runner.
-  virtual void PreStepHook() {}
-  virtual void PostStepHook() {}
   // Asks the server for its time and starts the server clock on it; a failed request raises.
   virtual void SyncClock();
 
@@ -79,25 +267,9 @@ class OnlineServiceBase : public rt::Object {
   // A named file of the service: block 0 holds its bytes; null when absent or offline.
   virtual rt::Array<rt::ByteArray> FetchEntryUnchecked(const rt::String& /*name*/) { return nullptr; }
 
-  // Scene-loop hooks. Asked once at the end of every pass.
-  virtual bool get_LoopHooksEnabled() const { return loopHooksEnabled; }
+  // A scene's notification switch, set by the scene stack when the scene becomes the top.
   void SetNotifyEnabled(bool on) { notifyEnabled = on; }
   bool get_NotifyEnabled() const { return notifyEnabled; }
-  // Pending refresh code = max(code, full ? 2 : 1).
-  void RequestRefresh(bool full) {
-    const int32_t code = full ? 2 : 1;
-    if (code > pendingRefresh) pendingRefresh = code;
-  }
-  // Takes the pending refresh code (0 none, 1 refresh, 2 full refresh).
-  int32_t TakePendingRefresh() {
-    const int32_t c = pendingRefresh;
-    pendingRefresh = 0;
-    return c;
-  }
-  // Once per scene-loop tick before the top scene's updates; it may switch scenes.
-  virtual void OnFrame() {}
-  virtual void OnRefresh() {}
-  virtual void OnFullRefresh() {}
 
   // Request addresses (request_address.cpp). The final address of a path (relative to the base
   // text, or absolute) with the standard parameters added and the plain query protected; the
@@ -121,22 +293,66 @@ class OnlineServiceBase : public rt::Object {
   // Tests point the key at another file; empty goes back to the data folder's.
   static void SetQueryKeyPathForTests(const std::string& path);
 
-  rt::String serverBase;
-  int32_t serviceNumber = 0;
-  rt::String loginId;
-  int32_t serverChoice = -1;
-
-  rt::String userId;
-  bool loopHooksEnabled = true;
-  bool ready = false;  // the status byte of IsReady
-  bool notifyEnabled = false;
-  int32_t pendingRefresh = 0;
+  // Fields, in the order of the service's declaration.
+  std::atomic<int32_t> pendingSave{0};  // 0 none, 1 SaveSettings wanted, 2 SaveGame wanted
+  std::atomic<bool> autoSaveEnabled{true};
+  SharedText serverBase;
+  SharedText releaseUrlText;
+  std::atomic<int32_t> serviceNumber{0};
+  std::atomic<int32_t> assignedNumber{0};
+  SharedText loginId{rt::String(u"")};
+  SharedText userId{rt::String(u"")};
+  std::atomic<int32_t> loginNumber{-1};
+  std::atomic<int32_t> checkLevel{0};
+  std::atomic<bool> setupFlag{false};
+  std::atomic<bool> loggedIn{false};
+  std::atomic<int32_t> launchCount{0};
+  std::atomic<int32_t> flags{0};  // low half in the state blob, high half in the extra blob
+  std::atomic<bool> setUp{false};
+  std::atomic<bool> stepsFinished{false};
+  std::atomic<int32_t> serverChoice{-1};  // -1 automatic, 0 test, 1 release
+  std::atomic<bool> serverFlag{false};
+  std::atomic<bool> localeFlag{false};
+  SharedText lastDeviceValue;
+  std::atomic<bool> ready{false};
+  std::atomic<bool> syncSuppressed{false};
+  SharedText releaseUrl;
+  SharedText testUrl;
+  std::atomic<int32_t> progress[2];   // [0] set-up 0..100, [1] 100 once the final step ran
+  std::atomic<int32_t> stepIndex{0};  // the next set-up step
+  std::atomic<bool> customSteps{false};
+  std::atomic<bool> notifyEnabled{false};
 
  private:
+  static inline std::atomic<bool> offline_{false};
+  static inline std::atomic<bool> tableDownload_{true};
+  static inline std::atomic<bool> entryFetch_{true};
+  static inline std::atomic<bool> reachable_{true};
+  static inline std::atomic<int64_t> dailyTotalTime_{0};
+
+  mutable std::mutex identityLock_;  // login codes and values
+  std::vector<rt::String> loginCodes_;
+  std::vector<int32_t> loginValues_;
+  std::mutex counterLock_;
+  std::vector<rt::Ref<UsageCounter>> counters_[2];
   std::mutex endpointLock_;
   std::map<std::u16string, int32_t> endpointCodes_;
+  PendingQueue pendingQueue_;
+  std::mutex stepLock_;
+  std::vector<OnlineStep> steps_;
   std::mutex sessionLock_;
   std::vector<rt::Ref<ServiceSession>> sessions_;
+};
+
+// The service Instance makes when the game registered none: it sends nothing.
+class DefaultOnlineService : public OnlineServiceBase {
+  RT_CLASS("vmf.DefaultOnlineService")
+
+ public:
+  bool Login(bool, bool) override { return false; }
+  void FlushCounters() override {}
+  void OnFrame() override {}
+  void OnSessionStep() override {}
 };
 
 }  // namespace vmf

@@ -159,11 +159,11 @@ void BackgroundRunner::StepRequest(bool second, bool now) {
     auto service = OnlineServiceBase::Instance();
     try {
       if (!second) Cancel();
-      if (service) service->PreStepHook();
+      if (service) service->OnBackgroundBegin();
       OnBeginWork();
       Step(second);
       OnEndWork();
-      if (service) service->PostStepHook();
+      if (service) service->OnBackgroundEnd();
     } catch (...) {
       Unlock(false);
       throw;

@@ -38,7 +38,7 @@ bool ReportSender::ShouldSend() { return IsForced() || country_ == kReportCountr
 void ReportSender::Send(int32_t kind, int32_t value) {
   if (!ShouldSend()) return;
   try {
-    if (auto service = OnlineServiceBase::Instance()) service->PreStepHook();
+    if (auto service = OnlineServiceBase::Instance()) service->OnBackgroundBegin();
     PlatformBridge::PostSlot32(Packer::Pack(ToBytes(kind, value)), kind, value);
   } catch (const rt::Exception& e) {
     Log::Print(kSendFailed);

@@ -711,6 +711,23 @@ void Icon(Ctx& c) {
     for (double y = cy - r * 0.8; y < cy + r; y += r * 0.6)
       c.pen.Rect(static_cast<int>(cx) - 1, static_cast<int>(y), 2, std::max(1, static_cast<int>(r * 0.3)),
                  c.palette.Get("road_line"));
+  } else if (shape == "clock") {
+    // A round face with hour marks, a short hand at two o'clock and a long hand at step hand of 8.
+    const Rgb ink = c.palette.Get("ink_dark");
+    c.pen.Disc(cx, cy, r, c.palette.Get("paint_white"));
+    for (int k = 0; k < 4; ++k)
+      c.pen.Put(static_cast<int>(cx + r * 0.75 * std::cos(k * std::numbers::pi / 2)),
+                static_cast<int>(cy + r * 0.75 * std::sin(k * std::numbers::pi / 2)), ink);
+    const double hour = -std::numbers::pi / 2 + std::numbers::pi / 3, minute = -std::numbers::pi / 2 + c.Num("hand", 0) * std::numbers::pi / 4;
+    for (double d = 0; d <= r * 0.45; d += 0.4)
+      c.pen.Put(static_cast<int>(cx + d * std::cos(hour)), static_cast<int>(cy + d * std::sin(hour)), ink);
+    for (double d = 0; d <= r * 0.7; d += 0.4)
+      c.pen.Put(static_cast<int>(cx + d * std::cos(minute)), static_cast<int>(cy + d * std::sin(minute)), col);
+    // The rim in the icon's colour.
+    for (int k = 0; k < 64; ++k) {
+      const double t = k * std::numbers::pi / 32;
+      c.pen.Put(static_cast<int>(cx + r * std::cos(t)), static_cast<int>(cy + r * std::sin(t)), col);
+    }
   } else if (shape == "snow") {
     for (int k = 0; k < 3; ++k) {
       const double t = k * std::numbers::pi / 3;

@@ -5,6 +5,8 @@ cmake_policy(SET CMP0054 NEW)
 # "err", the output PATTERN must match ("one-line" cases: the failure is the last line of the
 # error output, whole). @WORK@ is a scratch folder, @FOLDER@ a folder, @TEXT@ a text file, @RES@
 # the built resources, @NO_X@ a copy of them without the file X (which their name index still lists).
+# The golden-text cases hand a text file as the reference: refreshing references must not write over it.
+unset(ENV{VMF_UPDATE_GOLDEN})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(missing ENTRIES language/resource_entries.csv TABLES language/tables.vpk PACKS language_packs.vpk)

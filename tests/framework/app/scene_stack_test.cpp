@@ -340,6 +340,33 @@ TEST_F(StackTest, OnlineFlagEndsWithItsScene) {
   OnlineServiceBase::Register(nullptr);
 }
 
+class SavingService : public OnlineServiceBase {
+ public:
+  void SaveSettings() override { calls.push_back(1); }
+  void SaveGame() override { calls.push_back(2); }
+  std::vector<int32_t> calls;
+};
+
+// At the end of a pass the loop takes the pending save: 2 saves the game, 1 the settings; while
+// the service has its automatic saves off the request waits.
+TEST_F(StackTest, TheLoopTakesThePendingSave) {
+  auto service = rt::New<SavingService>();
+  OnlineServiceBase::Register(service);
+  stack->SwitchTo(rt::New<CountingScene>(), false);
+  service->RequestSave(false)->RequestSave(true);
+  stack->Tick();
+  EXPECT_EQ(std::vector<int32_t>{2}, service->calls);
+  EXPECT_EQ(0, service->pendingSave.load());
+  service->SetAutoSave(0)->RequestSave(false);
+  stack->Tick();
+  EXPECT_EQ(std::vector<int32_t>{2}, service->calls);
+  EXPECT_EQ(1, service->pendingSave.load());
+  service->SetAutoSave(1);
+  stack->Tick();
+  EXPECT_EQ((std::vector<int32_t>{2, 1}), service->calls);
+  OnlineServiceBase::Register(nullptr);
+}
+
 // Switching asynchronously from a worker while the main thread ticks and paints; run under the
 // sanitizers this shows the list and the states are not raced on.
 TEST_F(StackTest, AsynchronousSwitchStress) {

@@ -122,10 +122,10 @@ class DataTableTest : public ResourceTest {
     ResourceTest::SetUp();
     FileStorage::InitStatics();
     XorScrambler::SetKeyCopy(rt::ByteArray::FromVector({0x5A, 0x33, 0xC1}));
-    DataTable::SetTableDownloadEnabled(true);
+    OnlineServiceBase::SetTableDownloadEnabled(true);
   }
   void TearDown() override {
-    DataTable::SetTableDownloadEnabled(true);
+    OnlineServiceBase::SetTableDownloadEnabled(true);
     Language::ForcedIndex = -1;
     ResourceTest::TearDown();
     engine::Application::Facts().persistentDataPath = savedPath_;
@@ -271,7 +271,7 @@ TEST_F(DataTableRefreshTest, ARefreshStoresTheScrambledCopyAndADamagedOneChanges
 
   // With the download switched off nothing is asked.
   const std::string before = server.Log();
-  DataTable::SetTableDownloadEnabled(false);
+  OnlineServiceBase::SetTableDownloadEnabled(false);
   EXPECT_TRUE(DataTable::FetchDataTable(*service, 0).IsNull());
   EXPECT_EQ(server.Log(), before);
 }
