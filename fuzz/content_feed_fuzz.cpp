@@ -17,9 +17,9 @@ namespace {
 // Every small identifier is in the service's data table, so weights decide what is offered.
 class ListedService : public vmf::OnlineServiceBase {
  public:
-  rt::Array<rt::Ref<vmf::ServiceTableRow>> GetTableRows(int32_t, int32_t) override {
-    rt::Array<rt::Ref<vmf::ServiceTableRow>> rows(8);
-    for (int32_t i = 0; i < rows.Length(); ++i) rows[i] = rt::New<vmf::ServiceTableRow>(i, nullptr);
+  rt::Array<vmf::DataTableRow> GetTableRows(int32_t, int32_t) override {
+    rt::Array<vmf::DataTableRow> rows(8);
+    for (int32_t i = 0; i < rows.Length(); ++i) rows[i].id = i;
     return rows;
   }
 };

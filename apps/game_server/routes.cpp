@@ -181,6 +181,7 @@ void RegisterRoutes(RouteTable& table) {
   table.Add("POST", std::string(np::kControlFaultsPath) + "/clear", ClearFaults);
   RegisterServiceRoutes(table);
   RegisterRecordRoutes(table);
+  RegisterLinkRoutes(table);
 }
 
 }  // namespace game_server

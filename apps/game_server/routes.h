@@ -59,6 +59,8 @@ void RegisterServiceRoutes(RouteTable& table);  // routes_service.cpp
 void RegisterRecordRoutes(RouteTable& table);
 // The prefetch batch answers its requests through the table; their addresses need the query key.
 void RegisterPrefetchRoutes(RouteTable& table, const std::vector<uint8_t>& key);
+// The data table's download and the account-link server (routes_link.cpp).
+void RegisterLinkRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -33,6 +33,11 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "INSERT INTO static_items (name, content) VALUES ('data/version', 'data' || char(10) || '216');",
       // 2: the record endpoint's tables.
       kRecordTablesStep,
+      // 3: the account-link server: one token per install, and the link codes with the install
+      // that took each.
+      "CREATE TABLE link_tokens (install_id TEXT PRIMARY KEY, token TEXT NOT NULL UNIQUE);"
+      "CREATE TABLE link_codes (code TEXT PRIMARY KEY, version TEXT NOT NULL, platform TEXT NOT NULL, "
+      "install_id TEXT);",
   };
   return steps;
 }

@@ -112,9 +112,9 @@ void PaintPack(vmf::DrawContext& g) {
 // A service with every content item in its data table, no refresh and no server files.
 class ProbeService : public vmf::OnlineServiceBase {
  public:
-  rt::Array<rt::Ref<vmf::ServiceTableRow>> GetTableRows(int32_t, int32_t) override {
-    rt::Array<rt::Ref<vmf::ServiceTableRow>> rows(8);
-    for (int32_t i = 0; i < rows.Length(); ++i) rows[i] = rt::New<vmf::ServiceTableRow>(i, nullptr);
+  rt::Array<vmf::DataTableRow> GetTableRows(int32_t, int32_t) override {
+    rt::Array<vmf::DataTableRow> rows(8);
+    for (int32_t i = 0; i < rows.Length(); ++i) rows[i].id = i;
     return rows;
   }
 };

@@ -185,9 +185,9 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
-}  // namespace
-
-void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) {
+// exact: the file gets these bits whatever the creation mask says (a temporary file a killed run
+// left would keep its own bits otherwise).
+void WriteReplacing(const std::string& path, const rt::ByteArray& bytes, mode_t mode, bool exact) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     throw rt::IOException(rt::String::FromUtf8(path + " is not a regular file; it is not replaced"));
@@ -198,8 +198,14 @@ void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) {
                                                     std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter)))
                                .string();
   // A file of this name can only be left by a killed program that had the same process id.
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) Raise(LastError(), "cannot create", temp);
+  if (exact && ::fchmod(fd, mode) != 0) {
+    const std::error_code ec = LastError();
+    ::close(fd);
+    ::unlink(temp.c_str());
+    Raise(ec, "cannot set the permissions of", temp);
+  }
   const size_t length = bytes.IsNull() ? 0 : static_cast<size_t>(bytes.Length());
   const uint8_t* data = bytes.IsNull() ? nullptr : bytes.Data();
   auto fail = [&](const std::error_code& ec, const char* what) {
@@ -238,6 +244,14 @@ void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) {
     Raise(ec, "cannot replace", path);
   }
   if (!SyncFolder(folder)) Raise(LastError(), "cannot flush the folder of", path);
+}
+
+}  // namespace
+
+void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes) { WriteReplacing(path, bytes, 0644, false); }
+
+void Files::WriteAllBytes(const std::string& path, const rt::ByteArray& bytes, unsigned permissions) {
+  WriteReplacing(path, bytes, static_cast<mode_t>(permissions), true);
 }
 
 namespace {

@@ -36,6 +36,9 @@ class Files {
   // A target that exists and is not a regular file (a device, a FIFO, a folder, a link to one) is
   // refused with rt::IOException naming it: the rename would replace it, not write into it.
   static void WriteAllBytes(const std::string& path, const rt::ByteArray& bytes);
+  // The same with the file's permission bits (0600: owner-only); the bytes are never readable
+  // under wider ones, the temporary file included.
+  static void WriteAllBytes(const std::string& path, const rt::ByteArray& bytes, unsigned permissions);
   // Removes what killed writes left in the folder (and below it when `recursive`): only regular
   // files named as WriteAllBytes names its temporary files, ".<name>.tmp<pid>-<n>", whose process
   // is gone. Called at start-up; returns how many were removed.

@@ -421,7 +421,8 @@ bool PlayerPrefs::Save() {
   std::filesystem::path target(s.path);
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
   try {
-    Files::WriteAllBytes(s.path, rt::ByteArray::FromRange(out.begin(), out.end()));
+    // Owner-only: the file holds the install's account token.
+    Files::WriteAllBytes(s.path, rt::ByteArray::FromRange(out.begin(), out.end()), 0600);
   } catch (const rt::Exception&) {
     return false;  // the previous file stays whole
   }

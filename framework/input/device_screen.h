@@ -310,7 +310,7 @@ class DeviceScreen : public rt::Object {
   // A store link by application id, opened with the version after it.
   static constexpr const char* kStoreIdPattern = "^vmf-store:([A-Za-z0-9_.]+)";
   static constexpr const char* kStoreIdTail = "?version=";
-  static constexpr const char* kPrimaryMark = "main";
+  static constexpr const char* kPrimaryMark = "ja";  // the data table's mark of the primary language
   static constexpr const char* kPagePrefixA = "https://www.vemra.invalid/";
   static constexpr const char* kPagePrefixB = "https://www.vemra.invalid/intl/";
   static constexpr const char* kPageSuffix = ".html";

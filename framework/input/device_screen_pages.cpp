@@ -35,28 +35,23 @@ rt::String Text(const char* s) { return rt::String::FromUtf8(s); }
 
 bool SameKey(const rt::String& a, const rt::String& b) { return !a.IsNull() && rt::String::EqualsIgnoreCase(a, b); }
 
-// Text field n of a table row; null when the row has none.
-rt::String Field(const ServiceTableRow& row, int32_t n) {
-  return !row.Texts.IsNull() && n < row.Texts.Length() ? row.Texts[n] : rt::String();
-}
-
 // The page of the online table that a page link names, for the player's language.
 rt::String ResolvePageLink(const rt::String& url, bool& refused) {
   const rt::RegexMatch m = rt::Regex(Text(DeviceScreen::kPageLinkPattern)).Match(url);
   if (!m.success) return url;
   const rt::String id = m.Group(1);
   const rt::String mark = Text(DeviceScreen::kPrimaryMark);
-  rt::Ref<ServiceTableRow> chosen;
+  const DataTableRow* chosen = nullptr;
   int32_t best = 0;
   const auto rows = OnlineServiceBase::Instance()->GetTableRows(0, 0);
   for (int32_t i = 0; !rows.IsNull() && i < rows.Length(); ++i) {
-    const rt::Ref<ServiceTableRow>& row = rows[i];
-    if (!row || rt::String::IsNullOrEmpty(Field(*row, 6))) continue;
-    if (!SameKey(Field(*row, 3), id) && !SameKey(Field(*row, 5), id)) continue;
-    const int32_t score = (Field(*row, 1) == mark) == Language::IsPrimary() ? 2 : 1;
+    const DataTableRow& row = rows[i];
+    if (rt::String::IsNullOrEmpty(row.linkText)) continue;
+    if (!SameKey(row.matchText, id) && !SameKey(row.matchTextAlt, id)) continue;
+    const int32_t score = (row.language == mark) == Language::IsPrimary() ? 2 : 1;
     if (score > best) {
       best = score;
-      chosen = row;
+      chosen = &row;
     }
   }
   if (!chosen && Config::DebugMode) {
@@ -66,8 +61,8 @@ rt::String ResolvePageLink(const rt::String& url, bool& refused) {
     refused = true;
     return url;
   }
-  const rt::String target = chosen ? Field(*chosen, 6) : rt::String::Empty();
-  const bool primary = chosen && Field(*chosen, 1) == mark;
+  const rt::String target = chosen ? chosen->linkText : rt::String::Empty();
+  const bool primary = chosen && chosen->language == mark;
   return Text(primary ? DeviceScreen::kPagePrefixA : DeviceScreen::kPagePrefixB) + target +
          Text(DeviceScreen::kPageSuffix);
 }
@@ -109,7 +104,10 @@ bool DeviceScreen::OpenUrl(const rt::String& link) {
     OnMain([url] { OpenOnMainThread(url); }, true);
     return true;
   } catch (...) {
-    if (Config::LogEnabled) Log::Print(Text(kUrlFailedLog) + (url.IsNull() ? rt::String::Empty() : url));
+    // Without its query: the account link's address carries the install id.
+    const int32_t query = url.IsNull() ? -1 : url.IndexOf(u'?');
+    const rt::String shown = url.IsNull() ? rt::String::Empty() : query >= 0 ? url.Substring(0, query) : url;
+    if (Config::LogEnabled) Log::Print(Text(kUrlFailedLog) + shown);
     return false;
   }
 }

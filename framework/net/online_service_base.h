@@ -16,6 +16,7 @@
 #include "framework/base/input_stream_base.h"
 #include "framework/base/stream_output.h"
 #include "framework/base/worker_thread.h"
+#include "framework/net/data_table.h"
 #include "framework/net/http_request_context.h"
 #include "framework/net/pending_queue.h"
 #include "runtime/array.h"
@@ -37,16 +38,6 @@ class ServiceSession : public HttpRequestContext {
 
   rt::Ref<WorkerThread> boundThread;
   OnlineServiceBase* owner = nullptr;  // the service outlives its sessions
-};
-
-// One row of the service's data table: its identifier, then its text fields.
-class ServiceTableRow : public rt::Object {
-  RT_CLASS("vmf.ServiceTableRow")
-
- public:
-  ServiceTableRow(int32_t id, const rt::Array<rt::String>& texts) : Id(id), Texts(texts) {}
-  int32_t Id;
-  rt::Array<rt::String> Texts;
 };
 
 // A text that several threads read and replace: a read copies it under the lock.
@@ -258,10 +249,12 @@ class OnlineServiceBase : public rt::Object {
   // Asks the server for its time and starts the server clock on it; a failed request raises.
   virtual void SyncClock();
 
-  // The data table's rows for the two service flags. Until the service lands: none.
-  virtual rt::Array<rt::Ref<ServiceTableRow>> GetTableRows(int32_t /*a*/, int32_t /*b*/) {
-    return rt::Array<rt::Ref<ServiceTableRow>>(0);
+  // The data table's rows: a flag set leaves out other languages' rows, or the rows the platform
+  // has no value for (data_table.h).
+  virtual rt::Array<DataTableRow> GetTableRows(int32_t languageFilter, int32_t platformFilter) {
+    return dataTable.GetTableRows(languageFilter != 0, platformFilter != 0);
   }
+  DataTable dataTable;
   // The content reply for a version text: byte blocks, or null when offline or nothing newer.
   virtual rt::Array<rt::ByteArray> FetchEntry(const rt::String& /*text*/) { return nullptr; }
   // A named file of the service: block 0 holds its bytes; null when absent or offline.

@@ -112,7 +112,7 @@ int32_t ContentEntry::GetWeight() const {
   if (Id == Config::VersionCode && !Config::HostFlagA) return 0;
   const auto rows = OnlineServiceBase::Instance()->GetTableRows(1, 1);
   bool listed = false;
-  for (int32_t i = 0; !rows.IsNull() && i < rows.Length(); ++i) listed = listed || (rows[i] && rows[i]->Id == Id);
+  for (int32_t i = 0; !rows.IsNull() && i < rows.Length(); ++i) listed = listed || rows[i].id == Id;
   if (!listed) return 0;
   for (size_t i = 1; i < Weights.size(); ++i)
     if (Weights[i][0] == Config::VersionCode && Weights[i][1] != -1) return Weights[i][1];

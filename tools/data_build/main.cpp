@@ -10,6 +10,8 @@
 //                                      source says so), embedded ones to embedded/
 //   vmf_data_build sounds DATA OUT     the sounds and the sound archive (sound_build.h)
 //   vmf_data_build texts DATA OUT      the tables archive and the font table (text_build.h)
+//   vmf_data_build online DATA OUT     the shipped data table, resources/data_table.bin, from
+//                                      DATA/online/data_table.tsv (read back by the client's parser)
 //   vmf_data_build index OUT           resources/resource_index.txt lists every file below
 //                                      resources/, one path a line
 //   vmf_data_build uses DATA OUT       fails when a built pack (the sound archive among them)
@@ -26,11 +28,14 @@
 #include <vector>
 
 #include "framework/media/media_texts.h"
+#include "framework/net/data_table.h"
 #include "framework/storage/huffman_codec.h"
+#include "runtime/exceptions.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/asset_packs/packs.h"
 #include "tools/data_build/sound_build.h"
 #include "tools/data_build/text_build.h"
+#include "tools/data_table/data_table_source.h"
 #include "tools/command_line.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +105,22 @@ int Pack(const fs::path& data, const std::string& name, const fs::path& out) {
   return 0;
 }
 
+// The table is parsed back as the client parses it, so a table the game would reject never ships.
+int Online(const fs::path& data, const fs::path& out) {
+  const vmf_tools::DataTableSource source = vmf_tools::ReadDataTableSource((data / "online" / "data_table.tsv").string());
+  const std::vector<uint8_t> blob = vmf_tools::DataTableBlob(source);
+  int32_t version = 0;
+  try {
+    const auto rows = vmf::DataTable::ParseDataTable(rt::ByteArray::FromVector(blob), version);
+    if (static_cast<size_t>(rows.Length()) != source.rows) throw vmf_tools::DataError("the data table lost rows");
+  } catch (const rt::Exception& e) {
+    throw vmf_tools::DataError("the data table does not parse: " + e.ToString().ToUtf8());
+  }
+  if (version <= 0) throw vmf_tools::DataError("the data table's version must be above 0, or it is never taken");
+  Write(Resources(out) / vmf::DataTable::kShippedFile, blob);
+  return 0;
+}
+
 int Index(const fs::path& out) {
   const fs::path assets = Resources(out);
   const std::string indexFile = std::string(vmf::media_texts::kIndexName) + ".txt";
@@ -135,7 +156,7 @@ int Uses(const fs::path& data, const fs::path& out) {
 
 constexpr const char* kUsage =
     "usage: vmf_data_build archives DATA OUT | pack DATA PACK OUT | sounds DATA OUT | texts DATA OUT | "
-    "index OUT | uses DATA OUT\n";
+    "online DATA OUT | index OUT | uses DATA OUT\n";
 
 int main(int argc, char** argv) {
   if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
@@ -144,6 +165,7 @@ int main(int argc, char** argv) {
     if (a.size() == 3 && a[0] == "archives") return Archives(a[1], a[2]);
     if (a.size() == 4 && a[0] == "pack") return Pack(a[1], a[2], a[3]);
     if (a.size() == 2 && a[0] == "index") return Index(a[1]);
+    if (a.size() == 3 && a[0] == "online") return Online(a[1], a[2]);
     if (a.size() == 3 && a[0] == "uses") return Uses(a[1], a[2]);
     if (a.size() == 3 && a[0] == "sounds") return vmf_tools::BuildSounds(a[1], Resources(a[2])) ? 0 : 1;
     if (a.size() == 3 && a[0] == "texts")

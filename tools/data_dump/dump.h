@@ -22,6 +22,9 @@ int DumpPack(const Args& args);
 int DumpSheet(const Args& args);
 int DumpInventory(const Args& args);
 int DumpSound(const Args& args);
+int DumpDataTable(const Args& args);
+// "data table: version N, M rows" of the built blob at path, or why there is none.
+std::string DataTableInventory(const std::string& path);
 
 // The bytes of a built file: with --key-file F (or --data DIR: DIR/settings' save key) among the
 // arguments, descrambled; those options are taken out of args.

@@ -8,6 +8,7 @@
 
 #include "framework/media/sprite_pack.h"
 #include "framework/media/system_images.h"
+#include "framework/net/data_table.h"
 #include "tools/tsv/tsv.h"
 #include "tools/asset_packs/packs.h"
 #include "tools/data_dump/dump.h"
@@ -69,6 +70,7 @@ int DumpInventory(const Args& args) {
   std::error_code ec;
   const fs::path fonts = data / "fonts" / "fonts.tsv";
   std::printf("fonts: %zu names\n", fs::exists(fonts, ec) ? vmf_tools::ReadTsv(fonts.string()).rows.size() : size_t{0});
+  std::printf("%s\n", DataTableInventory((built / "resources" / vmf::DataTable::kShippedFile).string()).c_str());
 
   // Packs, read back from the build: the sources of data/packs, then the archives other steps
   // build that uses name (the sound archive).

@@ -22,6 +22,7 @@ constexpr Command kCommands[] = {
     {"set", data_dump::DumpSet, "FILE [NAME] [--key-file F | --data DIR]  a sprite set (a file, or an archive entry)"},
     {"pack", data_dump::DumpPack, "FILE [--key-file F | --data DIR]  part lists with slots and options, and items"},
     {"sheet", data_dump::DumpSheet, "DATA BUILT OUT.png  contact sheet of every image and set frame of the built packs"},
+    {"table", data_dump::DumpDataTable, "FILE  the data table's version and rows, read back by the client's parser"},
     {"inventory", data_dump::DumpInventory, "DATA BUILT  counts per kind and the uses not yet met"},
     {"sound", data_dump::DumpSound, "RESOURCES --data DIR  the sound archive's list and every clip it names"},
     {"map", data_dump::DumpMap, "N  the map loaded through the game's loader: grids, roads and buildings"},

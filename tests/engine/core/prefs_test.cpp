@@ -39,6 +39,24 @@ TEST(EnginePrefs, ValuesSurviveSaveAndReload) {
   EXPECT_TRUE(PlayerPrefs::HasKey("f"));
 }
 
+// The file keeps an account token: owner-only, also when it replaces a wider file.
+TEST(EnginePrefs, TheFileIsOwnerOnly) {
+  vmf_test::TempFolder dir("vmf_prefs_mode");
+  const std::string path = (dir.path() / "prefs.json").string();
+  PlayerPrefs::SetFilePath(path);
+  PlayerPrefs::SetString("s", "secret");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  PlayerPrefs::SetString("t", "more");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  PlayerPrefs::SetFilePath("");
+}
+
 TEST(EnginePrefs, CorruptFileIsKeptAsideAndAFailedSaveKeepsTheOldFile) {
   vmf_test::TempFolder dir("vmf_prefs_corrupt");
   std::string path = (dir.path() / "prefs.bin").string();

@@ -2,6 +2,9 @@
 // page opening and banner changes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "framework/platform/platform_bridge.h"
 #include "framework/text/language.h"
 #include "tests/framework/app/app_core_fixture.h"
+#include "tests/framework/media/resource_fixture.h"
 #include "tests/support/fixed_font.h"
 
 namespace vmf {
@@ -223,24 +227,26 @@ TEST_F(ServicesTest, DepthCheck) {
   EXPECT_EQ(DeviceScreen::DepthCheckResult, 16);
 }
 
-// Rows of text fields 0 to 6: 1 the language mark, 3 and 5 the page keys, 6 the page.
-rt::Ref<ServiceTableRow> Row(int32_t id, const char* mark, const char* key3, const char* key5, const char* page) {
-  rt::Array<rt::String> texts(7);
-  texts[1] = mark;
-  if (key3) texts[3] = key3;
-  if (key5) texts[5] = key5;
-  if (page) texts[6] = page;
-  return rt::New<ServiceTableRow>(id, texts);
+// Rows with the language mark, the two page keys and the page.
+DataTableRow Row(int32_t id, const char* mark, const char* key, const char* keyAlt, const char* page) {
+  DataTableRow row;
+  row.id = id;
+  row.language = mark;
+  if (key) row.matchText = key;
+  if (keyAlt) row.matchTextAlt = keyAlt;
+  if (page) row.linkText = page;
+  return row;
 }
 
 class PageService : public OnlineServiceBase {
  public:
-  rt::Array<rt::Ref<ServiceTableRow>> GetTableRows(int32_t, int32_t) override {
-    return {Row(1, "other", "help", nullptr, "x/first"),
-            Row(2, "other", nullptr, "HELP", "x/second"),  // same score: the first wins
-            Row(3, "main", "help", nullptr, nullptr),       // no target: skipped
-            Row(4, "main", "faq", nullptr, "x/faq"), Row(5, "other", "faq", nullptr, "x/faq-other"),
-            rt::New<ServiceTableRow>(6, nullptr)};          // no fields at all
+  rt::Array<DataTableRow> GetTableRows(int32_t, int32_t) override {
+    DataTableRow bare;  // no fields at all
+    bare.id = 6;
+    return {Row(1, "en", "help", nullptr, "x/first"),
+            Row(2, "en", nullptr, "HELP", "x/second"),  // same score: the first wins
+            Row(3, "ja", "help", nullptr, nullptr),     // no target: skipped
+            Row(4, "ja", "faq", nullptr, "x/faq"), Row(5, "en", "faq", nullptr, "x/faq-other"), bare};
   }
 };
 
@@ -295,6 +301,62 @@ class EventStack : public SceneStack {
   }
   std::vector<std::string> urls;
 };
+
+// The pages the game opens resolve through the data table the build ships (no downloaded copy).
+class ShippedPagesTest : public testing::ResourceTest {
+ protected:
+  void SetUp() override {
+    savedPath_ = engine::Application::Facts().persistentDataPath;
+    engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(storage_.path().string());
+    ResourceTest::SetUp();
+    std::ifstream in(std::string(VMF_BINARY_DIR) + "/data/resources/" + DataTable::kShippedFile, std::ios::binary);
+    ASSERT_TRUE(in) << "the shipped data table is not built";
+    Ship(DataTable::kShippedFile, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    engine::UrlOpener::SetHandler([this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    });
+    DeviceScreen::ResetInstance();
+    Config::PlatformCode = 3;
+    Config::DebugMode = true;  // a page missing from the table refuses the link
+    OnlineServiceBase::Register(rt::New<OnlineServiceBase>());
+  }
+  void TearDown() override {
+    engine::UrlOpener::SetHandler(nullptr);
+    OnlineServiceBase::Register(nullptr);
+    DeviceScreen::ResetInstance();
+    Language::ForcedIndex = -1;
+    ResourceTest::TearDown();
+    engine::Application::Facts().persistentDataPath = savedPath_;
+  }
+  std::vector<std::string> opened;
+  testing::TempFolder storage_{"vmf_pages"};
+  rt::String savedPath_;
+};
+
+TEST_F(ShippedPagesTest, EveryPageOfTheGameInBothLanguages) {
+  struct Case {
+    const char* key;
+    const char* page;
+  } cases[] = {
+      {"store", "store/vemra-town"},       {"shop", "store/vemra-town"},     {"information", "info/news"},
+      {"news", "info/news"},               {"language", "support/language"}, {"languages", "support/language"},
+      {"developer", "company/developer"}, {"about", "company/developer"},
+  };
+  for (const int32_t language : {0, 1}) {
+    Language::ForcedIndex = language;
+    const std::string prefix = language == 0 ? DeviceScreen::kPagePrefixA : DeviceScreen::kPagePrefixB;
+    for (const Case& c : cases) {
+      opened.clear();
+      EXPECT_TRUE(DeviceScreen::OpenUrl(rt::String::FromUtf8(std::string("vmf-page:") + c.key))) << c.key;
+      EXPECT_EQ(opened, std::vector<std::string>{prefix + c.page + ".html?lang=" + Language::GetCode().ToUtf8()})
+          << c.key << " " << language;
+    }
+  }
+  opened.clear();
+  EXPECT_FALSE(DeviceScreen::OpenUrl("vmf-page:nowhere"));
+  EXPECT_TRUE(opened.empty());
+}
 
 TEST_F(ServicesTest, OpeningTellsTheScenesAndMarksTheFrameAndFailuresAnswerFalse) {
   auto core = MakeCore();

@@ -35,11 +35,11 @@ class FakeService : public OnlineServiceBase {
   std::map<std::string, rt::ByteArray> files;
   std::vector<std::string> fetched;
   rt::String askedVersion;
-  rt::Array<rt::Ref<ServiceTableRow>> GetTableRows(int32_t a, int32_t b) override {
+  rt::Array<DataTableRow> GetTableRows(int32_t a, int32_t b) override {
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
-    rt::Array<rt::Ref<ServiceTableRow>> rows(static_cast<int32_t>(ids.size()));
-    for (size_t i = 0; i < ids.size(); ++i) rows[static_cast<int32_t>(i)] = rt::New<ServiceTableRow>(ids[i], nullptr);
+    rt::Array<DataTableRow> rows(static_cast<int32_t>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) rows[static_cast<int32_t>(i)].id = ids[i];
     return rows;
   }
   rt::Array<rt::ByteArray> FetchEntry(const rt::String& text) override {
