@@ -222,6 +222,69 @@ __attribute__((target("avx2"), noinline)) void CopyRowsWide(uint32_t* out, ptrdi
   CopyRowsVec(out, stride, in, step, n, rows);
 }
 
+namespace {
+
+// A block where the pass mask's bytes (0xFF or 0) open some lanes: those take `s`, the others
+// keep the target's pixel.
+__attribute__((target("avx2"), always_inline)) inline void MaskedBlock(uint32_t* dp, __m256i s, int64_t bytes) {
+  const __m256i open = _mm256_cvtepi8_epi32(_mm_cvtsi64_si128(bytes));
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, open));
+}
+
+// Rows under a pass mask: `source(r, i)` gives the eight pixels from column i. Whole blocks the
+// mask opens are stored plainly, shut ones left unread; a row's last few pixels go one by one.
+template <class Source>
+__attribute__((target("avx2"), always_inline)) inline void MaskedRowsAvx2(uint32_t* out, ptrdiff_t stride,
+                                                                          const uint8_t* mk, ptrdiff_t mkStride,
+                                                                          int32_t n, int32_t rows, Source&& source) {
+  const int32_t full = n & ~7;
+  const bool ahead = n <= 64 && rows > kAhead;
+  for (int32_t r = 0; r < rows; ++r, out += stride, mk += mkStride) {
+    if (ahead && r + kAhead < rows) PrefetchRow(out + kAhead * stride, size_t(n) * 4);
+    for (int32_t i = 0; i < full; i += 8) {
+      int64_t bytes;
+      std::memcpy(&bytes, mk + i, 8);
+      if (bytes == 0) continue;
+      const __m256i s = source(r, i);
+      if (bytes == -1)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), s);
+      else
+        MaskedBlock(out + i, s, bytes);
+    }
+    for (int32_t i = full; i < n; ++i)
+      if (mk[i]) out[i] = source.One(r, i);
+  }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"), noinline)) void CopyRowsMaskedWide(uint32_t* out, ptrdiff_t stride, const uint32_t* in,
+                                                                   ptrdiff_t step, const uint8_t* mask,
+                                                                   ptrdiff_t maskStride, int32_t n, int32_t rows) {
+  struct {
+    const uint32_t* in;
+    ptrdiff_t step;
+    __attribute__((target("avx2"), always_inline)) __m256i operator()(int32_t r, int32_t i) const {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + r * step + i));
+    }
+    uint32_t One(int32_t r, int32_t i) const { return in[r * step + i]; }
+  } source{in, step};
+  MaskedRowsAvx2(out, stride, mask, maskStride, n, rows, source);
+}
+
+__attribute__((target("avx2"), noinline)) void FillRowsMaskedWide(uint32_t* out, ptrdiff_t stride, uint32_t c,
+                                                                   const uint8_t* mask, ptrdiff_t maskStride, int32_t n,
+                                                                   int32_t rows) {
+  struct {
+    __m256i v;
+    uint32_t c;
+    __attribute__((target("avx2"), always_inline)) __m256i operator()(int32_t, int32_t) const { return v; }
+    uint32_t One(int32_t, int32_t) const { return c; }
+  } source{_mm256_set1_epi32(int32_t(c)), c};
+  MaskedRowsAvx2(out, stride, mask, maskStride, n, rows, source);
+}
+
 __attribute__((target("avx2"), noinline)) void ShadeRowWide(const RowShade& r) { ShadeRowVec(r); }
 
 namespace {
@@ -308,6 +371,10 @@ namespace {
 // Over's sums eight pixels a turn (the high half of t * 257 is Div255's (t + (t >> 8)) >> 8).
 __attribute__((target("avx2"), always_inline)) inline bool FlatRowsAvx2(const RowsJob& J) {
   bool draw = false;
+  if (FlatOpaqueMasked(J, draw)) {
+    if (draw) FillRowsMaskedWide(J.write.dst, J.dstStride, J.flatBase, J.passRows, J.passStride, J.n, J.rows);
+    return true;
+  }
   if (!FlatUntested(J, draw)) return false;
   if (!draw) return true;
   const uint32_t c = J.flatBase, a = c >> 24;

@@ -593,6 +593,19 @@ VMF_VEC_INLINE bool FlatUntested(const RowsJob& J, bool& draw) {
   return true;
 }
 
+// Whether a job is one colour that covers what it meets (a copy, or an opaque over), every
+// channel open, with nothing left to test but the plane's pass mask; `draw` is false when the
+// alpha test fails.
+VMF_VEC_INLINE bool FlatOpaqueMasked(const RowsJob& J, bool& draw) {
+  const RowWrite& w = J.write;
+  const uint32_t a = J.flatBase >> 24;
+  if (J.textured || !J.passRows || !J.registerTests || w.stencil || w.depth || w.keep != 0 || !w.colour ||
+      !(w.blend == SpanBlend::Replace || (w.blend == SpanBlend::Over && a == 255)))
+    return false;
+  draw = J.alphaPass ? J.alphaPass[a] : !w.alphaTest || ((a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside);
+  return true;
+}
+
 // A job of texels read one to one from evenly spaced rows, untested but for the plane's mask of
 // an over: the whole job in one pass, a copy or an over with the mask in the blend's registers
 // (with AVX2); false for any other job.

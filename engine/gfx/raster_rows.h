@@ -335,6 +335,13 @@ void BilinearRowBase(const RowBilinear& r);
 // The pieces the kernels of both sets call out of line.
 __attribute__((target("avx2"), noinline)) void CopyRowsWide(uint32_t* out, ptrdiff_t stride, const uint32_t* in,
                                                              ptrdiff_t step, int32_t n, int32_t rows);
+// Copies and fills of the pixels a pass mask (0xFF or 0 a byte, rows maskStride apart) opens.
+__attribute__((target("avx2"), noinline)) void CopyRowsMaskedWide(uint32_t* out, ptrdiff_t stride, const uint32_t* in,
+                                                                   ptrdiff_t step, const uint8_t* mask,
+                                                                   ptrdiff_t maskStride, int32_t n, int32_t rows);
+__attribute__((target("avx2"), noinline)) void FillRowsMaskedWide(uint32_t* out, ptrdiff_t stride, uint32_t c,
+                                                                   const uint8_t* mask, ptrdiff_t maskStride, int32_t n,
+                                                                   int32_t rows);
 __attribute__((noinline)) void CopyRowsPlain(uint32_t* out, ptrdiff_t stride, const uint32_t* in, ptrdiff_t step,
                                              int32_t n, int32_t rows);
 __attribute__((target("avx2"), noinline)) void ShadeRowWide(const RowShade& r);
@@ -349,7 +356,7 @@ VMF_VEC_INLINE bool OneToOneTakes(const RowsJob& J) {
     return false;
   const bool wide = Avx2Allowed() && HasAvx2();
   const bool over = w.blend == SpanBlend::Over || w.blend == SpanBlend::Premultiplied;
-  return (over && (!J.passRows || wide)) || (w.blend == SpanBlend::Replace && !J.passRows);
+  return (over || w.blend == SpanBlend::Replace) && (!J.passRows || wide);
 }
 
 // Such a job from its first texel, its rows `step` texels apart.
@@ -363,6 +370,8 @@ VMF_VEC_INLINE void OneToOneRun(const RowsJob& J, const uint32_t* first, ptrdiff
     o.mask = J.passRows;
     o.maskStride = J.passStride;
     BlendRows(o);
+  } else if (J.passRows) {
+    CopyRowsMaskedWide(w.dst, J.dstStride, first, step, J.passRows, J.passStride, J.n, J.rows);
   } else if (wide) {
     CopyRowsWide(w.dst, J.dstStride, first, step, J.n, J.rows);
   } else {

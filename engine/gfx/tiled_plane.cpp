@@ -309,6 +309,7 @@ void TiledPlane<T>::Reset(int32_t width, int32_t height, T v) {
   tiles_.assign(size_t(tw_) * size_t(th_), Tile{});
   values_.assign(tiles_.size(), Values{});
   index_.assign(tiles_.size(), Indices{});
+  allKnown_ = false;
   FillAll(v);
 }
 
@@ -329,6 +330,8 @@ void TiledPlane<T>::Release() {
   wknown_ = false;
   w_ = h_ = tw_ = th_ = 0;
   stale_ = 0;
+  allKnown_ = false;
+  TouchNone();
 }
 
 template <class T>
@@ -336,6 +339,7 @@ T* TiledPlane<T>::Exact() {
   if (data_.empty()) return nullptr;
   Settle();
   wknown_ = false;
+  allKnown_ = false;  // the caller may write anything through the buffer
   for (int32_t ty = 0; ty < th_; ++ty)
     for (int32_t tx = 0; tx < tw_; ++tx) {
       Tile& t = tiles_[Index(tx, ty)];
@@ -361,7 +365,15 @@ template <class T>
 void TiledPlane<T>::FillAll(T v) {
   pending_.clear();
   pendingTiles_ = 0;
-  for (size_t k = 0; k < tiles_.size(); ++k) SetStale(k, v);
+  if (allKnown_ && std::memcmp(&v, &allValue_, sizeof(T)) == 0) {
+    for (int32_t ty = uy0_; ty < std::min(uy1_, th_); ++ty)
+      for (int32_t tx = ux0_; tx < std::min(ux1_, tw_); ++tx) SetStale(Index(tx, ty), v);
+  } else {
+    for (size_t k = 0; k < tiles_.size(); ++k) SetStale(k, v);
+  }
+  allValue_ = v;
+  allKnown_ = true;
+  TouchNone();
   wlo_ = whi_ = v;
   wknown_ = v == v;
 }
@@ -668,6 +680,7 @@ void TiledPlane<T>::ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) 
 
 template <class T>
 void TiledPlane<T>::Materialise(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Touch(x, y, w, h);
   Settle();
   if (!stale_) return;
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) {
@@ -701,6 +714,7 @@ void TiledPlane<T>::Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
     FillAll(v);
     return;
   }
+  Touch(x, y, w, h);
   WidenWhole(v);
   const size_t tiles =
       size_t(((x + w - 1) >> kShift) - (x >> kShift) + 1) * size_t(((y + h - 1) >> kShift) - (y >> kShift) + 1);
@@ -745,6 +759,7 @@ bool TiledPlane<T>::StaleIn(int32_t x, int32_t y, int32_t w, int32_t h) {
 template <class T>
 const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
                                    ptrdiff_t& stride, bool& any) {
+  Touch(x, y, w, h);
   Settle();
   const int32_t tx0 = x >> kShift, tx1 = (x + w - 1) >> kShift;
   const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
@@ -866,6 +881,7 @@ bool TiledPlane<T>::TestInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, i
 
 template <class T>
 void TiledPlane<T>::Widen(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
+  Touch(x, y, w, h);
   Settle();
   WidenWhole(v);
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) { Widen(tiles_[Index(tx, ty)], v); });
@@ -873,6 +889,7 @@ void TiledPlane<T>::Widen(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
 
 template <class T>
 void TiledPlane<T>::Forget(int32_t x, int32_t y, int32_t w, int32_t h) {
+  Touch(x, y, w, h);
   Settle();
   wknown_ = false;
   ForTiles(x, y, w, h, [&](int32_t tx, int32_t ty, bool) { tiles_[Index(tx, ty)].known = false; });

@@ -9,7 +9,9 @@
 // clear drops them.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,6 +40,7 @@ class TiledPlane {
   // Rectangles below lie inside the buffer and are not empty.
   void Materialise(int32_t x, int32_t y, int32_t w, int32_t h);
   void MaterialisePixel(int32_t x, int32_t y) {
+    Touch(x, y, 1, 1);
     if (!pending_.empty()) Settle();
     if (!stale_) return;
     const size_t k = Index(x >> kShift, y >> kShift);
@@ -81,6 +84,7 @@ class TiledPlane {
   static void UseWideForTests(bool on);
 
   void WidenPixel(int32_t x, int32_t y, T v) {
+    Touch(x, y, 1, 1);
     if (!pending_.empty()) Settle();
     Widen(tiles_[Index(x >> kShift, y >> kShift)], v);
     WidenWhole(v);
@@ -110,6 +114,17 @@ class TiledPlane {
   // On cache lines of their own: four lines a tile.
   struct alignas(64) Indices : std::array<uint8_t, kTile * kTile> {};
 
+  // The tiles a rectangle's change reaches join those the next FillAll must set again.
+  void Touch(int32_t x, int32_t y, int32_t w, int32_t h) {
+    ux0_ = std::min(ux0_, x >> kShift);
+    uy0_ = std::min(uy0_, y >> kShift);
+    ux1_ = std::max(ux1_, ((x + w - 1) >> kShift) + 1);
+    uy1_ = std::max(uy1_, ((y + h - 1) >> kShift) + 1);
+  }
+  void TouchNone() {
+    ux0_ = uy0_ = INT32_MAX;
+    ux1_ = uy1_ = 0;
+  }
   size_t Index(int32_t tx, int32_t ty) const { return size_t(ty) * size_t(tw_) + size_t(tx); }
   T* Row(int32_t y) { return data_.data() + size_t(y) * size_t(w_); }
   void SetStale(size_t k, T v);
@@ -146,6 +161,12 @@ class TiledPlane {
   std::vector<uint8_t> mask_;            // Test's rows
   T wlo_{}, whi_{};
   bool wknown_ = false;
+  // The tiles changed since the last FillAll, as a box of tiles [ux0_, ux1_) x [uy0_, uy1_): the
+  // others are as that fill (of `allValue_`, when `allKnown_`) left them, so a clear to the same
+  // value sets only the box (a target much larger than what is drawn on it clears in its time).
+  int32_t ux0_ = INT32_MAX, uy0_ = INT32_MAX, ux1_ = 0, uy1_ = 0;
+  T allValue_{};
+  bool allKnown_ = false;
 };
 
 extern template class TiledPlane<float>;

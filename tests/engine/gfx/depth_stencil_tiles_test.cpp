@@ -571,5 +571,71 @@ TEST(TiledPlane, TestsOfOneValueAgreeWithAPlainArray) {
   TiledPlane<float>::UseWideForTests(true);
 }
 
+// Clears of the whole plane after fills, tests with writes and materialised tiles in one part of
+// it: a clear to the value of the last one sets only the tiles changed since, which must be every
+// tile any of those reached; a clear to another value (a zero of the other sign too), and one after
+// the buffer was handed out, set all of them.
+TEST(TiledPlane, ClearsSetEveryTileChangedSinceTheLastClear) {
+  struct Step {
+    const char* name;
+    int32_t x, y, w, h;  // where the changes lie
+    float clear;          // the value of the clear that follows them
+    bool exact;           // the exact buffer handed out before the clear
+    uint32_t ops;         // what changes them: 3 fills, materialising and tests; 1 tests alone
+  };
+  const Step steps[] = {
+      {"a corner, same value", 0, 0, 20, 18, 1.0f, false, 3},
+      {"another corner by tests alone", 33, 0, kW - 33, 15, 1.0f, false, 1},
+      {"the far edges, same value", 30, 20, kW - 30, kH - 20, 1.0f, false, 3},
+      {"the middle, another value", 10, 8, 25, 20, 0.5f, false, 3},
+      {"a narrow column, the other zero", 40, 0, 3, kH, -0.0f, false, 3},
+      {"one tile, the other zero again", 17, 17, 5, 5, 0.0f, false, 3},
+      {"handed out, same value", 5, 30, 12, 7, 0.0f, true, 3},
+      {"after it, same value", 0, 0, kW, kH, 0.0f, false, 3},
+  };
+  TiledPlane<float> p;
+  p.Reset(kW, kH, 1.0f);
+  std::vector<float> want(size_t(kW * kH), 1.0f);
+  uint32_t s = 3;
+  auto next = [&](uint32_t m) {
+    s = s * 1103515245u + 12345u;
+    return (s >> 8) % m;
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.name);
+    for (int32_t k = 0; k < 200; ++k) {
+      const int32_t w = 1 + int32_t(next(uint32_t(std::min(st.w, 9)))), h = 1 + int32_t(next(uint32_t(std::min(st.h, 9))));
+      const int32_t x = st.x + int32_t(next(uint32_t(st.w - w + 1))), y = st.y + int32_t(next(uint32_t(st.h - h + 1)));
+      const float v = float(next(40)) / 8.0f - 1.0f;
+      const uint32_t op = st.ops == 1 ? 2 : next(3);
+      if (op == 0) {
+        p.Fill(x, y, w, h, v);
+        for (int32_t j = y; j < y + h; ++j)
+          for (int32_t i = x; i < x + w; ++i) want[size_t(j * kW + i)] = v;
+      } else if (op == 1) {
+        p.Materialise(x, y, w, h);
+      } else {
+        bool any = false;
+        ptrdiff_t stride = 0;
+        p.Test(x, y, w, h, {true, true, false, false}, v, true, true, stride, any);
+        for (int32_t j = y; j < y + h; ++j)
+          for (int32_t i = x; i < x + w; ++i) {
+            float& z = want[size_t(j * kW + i)];
+            if (v <= z) z = v;
+          }
+      }
+    }
+    if (st.exact) ASSERT_NO_FATAL_FAILURE(ExpectExact(p, want));
+    p.FillAll(st.clear);
+    std::fill(want.begin(), want.end(), st.clear);
+    // The tiles' bounds (a look that changes nothing): one left out keeps values of before.
+    float lo = 9, hi = 9;
+    ASSERT_TRUE(p.Bounds(0, 0, kW, kH, lo, hi));
+    EXPECT_EQ(0, std::memcmp(&lo, &st.clear, 4));
+    EXPECT_EQ(0, std::memcmp(&hi, &st.clear, 4));
+  }
+  ExpectExact(p, want);
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -108,6 +108,8 @@ const Case kCases[] = {
      0},
     {"one_to_one_replaced_over", "texture _MainTex replace\nblend srcalpha oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"one_to_one_replaced_copy_depth_tested", "texture _MainTex replace\nztest lequal\nzwrite on", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, false, 0},
     // Pixel centres a hair inside and outside the one-to-one margins of texel edges.
     {"one_to_one_inside_edge_margin", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Clamp, 1, 1, false, 0, RenderTextureFormat::ARGB32, 0.5f - 3e-7f},
@@ -216,6 +218,7 @@ const Case kCases[] = {
     Flat("flat_alpha_tested_over", "blend srcalpha oneminussrcalpha\nalphatest greater 0.5"),
     Flat("flat_alpha_outside", "alphatest notequal _Cut"),
     Flat("flat_depth_tested_over", "blend srcalpha oneminussrcalpha\nztest lequal\nzwrite on"),
+    Flat("flat_copy_depth_tested", "blend off\nztest lequal\nzwrite on"),
     Flat("flat_over_rgb565", "blend srcalpha oneminussrcalpha", RenderTextureFormat::RGB565),
     Flat("flat_copy_masked_argb4444", "colormask rgb", RenderTextureFormat::ARGB4444),
 };
