@@ -179,6 +179,7 @@ void RegisterRoutes(RouteTable& table) {
   table.Add("GET", std::string(np::kStaticPath) + "*", StaticItem);
   table.Add("POST", np::kControlFaultsPath, AddFaults);
   table.Add("POST", std::string(np::kControlFaultsPath) + "/clear", ClearFaults);
+  RegisterTransferRoutes(table);
 }
 
 }  // namespace game_server

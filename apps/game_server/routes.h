@@ -54,6 +54,8 @@ class RouteTable {
 
 // Every route of the server.
 void RegisterRoutes(RouteTable& table);
+// The save-data transfer (routes_transfer.cpp).
+void RegisterTransferRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -31,6 +31,11 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "INSERT INTO static_items (name, content) VALUES ('hello', 'Hello from the game server');"
       // The data version the game's start asks for: its second line is the number.
       "INSERT INTO static_items (name, content) VALUES ('data/version', 'data' || char(10) || '216');",
+      // 2: the save-data transfer's items (one row per data version, label, index and upload stamp)
+      // and the package chosen to be served instead of the last upload.
+      "CREATE TABLE transfer_items (version TEXT NOT NULL, label TEXT NOT NULL, idx INTEGER NOT NULL, "
+      "stamp TEXT NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (version, label, idx, stamp));"
+      "CREATE TABLE transfer_serve (id INTEGER PRIMARY KEY CHECK (id = 1), bytes BLOB NOT NULL);",
   };
   return steps;
 }
