@@ -46,7 +46,7 @@ void DataTransferScreen::Paint(const rt::Ref<vmf::DrawContext>& g) {
   DrawTick(g);
   const int32_t w = ButtonLayer ? ButtonLayer->GetLayoutWidth() : 240;
   const int32_t h = ButtonLayer ? ButtonLayer->GetLayoutHeight() : 240;
-  g->Translate(static_cast<float>((w - 240) / 2), static_cast<float>((h - 240) / 2));
+  g->Translate(static_cast<float>(AreaOffset(w)), static_cast<float>(AreaOffset(h)));
   try {
     DrawContent(g);
   } catch (...) {
@@ -85,7 +85,7 @@ void DataTransferScreen::DrawContent(const rt::Ref<vmf::DrawContext>& g) {
       g->DrawStringAnchored(entry[1], 17, labelX, labelY);
       if (n >= 3 && entry[2] != rt::String("-1")) {
         const int64_t size = NumberOf(entry[2]);
-        g->DrawStringAnchored(Decimal((size + 1023) / 1024) + Text(texts::TransferKilobytes), 4, 214,
+        g->DrawStringAnchored(Decimal(Kilobytes(size)) + Text(texts::TransferKilobytes), 4, 214,
                               static_cast<float>(y));
       }
       int32_t c;
@@ -120,8 +120,7 @@ void DataTransferScreen::DrawContent(const rt::Ref<vmf::DrawContext>& g) {
     g->PushStyle();
     g->SetColorRgb(30, 30, 30);
     const rt::String label = Text(State == 2 ? texts::TransferReceiving : texts::TransferSending);
-    const int32_t phase = FrameCounter % 16;
-    const int32_t dots = phase <= 4 ? 0 : phase <= 8 ? 1 : phase <= 12 ? 2 : 3;
+    const int32_t dots = DotCount(FrameCounter);
     rt::String dotText = rt::String::Empty();
     for (int32_t k = 0; k < dots; ++k) dotText = dotText + Text(texts::TransferDot);
     const float w = g->StringWidthF(label);

@@ -62,6 +62,14 @@ class DataTransferScreen : public GameScreenBase {
   int32_t WindowHeight() const;
   // 0 to 100 from the items still to do.
   int32_t Percent() const;
+  // Drawing rules: kilobytes shown for a size in bytes, progress dots for a frame counter, the
+  // area's offset in a host panel of that size.
+  static int64_t Kilobytes(int64_t bytes) { return (bytes + 1023) / 1024; }
+  static int32_t DotCount(int32_t frame) {
+    const int32_t c = frame % 16;
+    return c <= 4 ? 0 : c <= 8 ? 1 : c <= 12 ? 2 : 3;
+  }
+  static int32_t AreaOffset(int32_t hostSize) { return (hostSize - 240) / 2; }
   // The two-option text (the two labels with a TAB between them).
   static rt::String TwoOptions();
   // The transfer prefix: the online base address and the version segment.

@@ -163,7 +163,7 @@ TEST_F(Main, AFailingSceneLeavesANoteShowsTheDialogAndFinishesEverything) {
   EXPECT_EQ(App().Settings->Strings[10], rt::String::Empty());
   const rt::Ref<DataTransferScreen> report = DataTransferScreen::ctorWithReport("why");
   EXPECT_EQ(report->get_Id(), 3);
-  EXPECT_EQ(report->Report, rt::String("why"));
+  EXPECT_EQ(report->ErrorText, rt::String("why"));
 }
 
 // The crash dialog resets the input when it closes, so the key is the one held when it failed.
@@ -182,7 +182,7 @@ TEST_F(Main, KeyElevenHeldAtACrashOpensTheTransferScreenWithTheFailure) {
     EXPECT_EQ(scene->get_State(), vmf::Scene::kFinishing) << held;
     ASSERT_EQ(transfer.IsNull(), !held);
     if (held) {
-      EXPECT_NE(transfer->Report.IndexOf("probe failed"), -1) << transfer->Report.ToUtf8();
+      EXPECT_NE(transfer->ErrorText.IndexOf("probe failed"), -1) << transfer->ErrorText.ToUtf8();
       EXPECT_NE(transfer->get_State(), vmf::Scene::kFinishing);  // pushed after everything was finished
     }
   }

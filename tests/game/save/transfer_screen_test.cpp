@@ -143,6 +143,31 @@ TEST_F(TransferScreen, TheErrorTextBeginsWithTheFailedRequest) {
   EXPECT_EQ(Ids()[Ids().size() - 2], -3);
 }
 
+TEST(TransferDrawing, SizesDotsAndCentring) {
+  using S = game::DataTransferScreen;
+  const std::pair<int64_t, int64_t> sizes[] = {{0, 0}, {1, 1}, {1024, 1}, {1025, 2}, {51200, 50}};
+  for (const auto& [bytes, kb] : sizes) EXPECT_EQ(S::Kilobytes(bytes), kb) << bytes;
+  const int32_t dots[16] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3};
+  for (int32_t f = 0; f < 32; ++f) EXPECT_EQ(S::DotCount(f), dots[f % 16]) << f;
+  EXPECT_EQ(S::AreaOffset(320), 40);
+  EXPECT_EQ(S::AreaOffset(480), 120);
+  EXPECT_EQ(S::AreaOffset(239), 0);
+}
+
+TEST_F(TransferScreen, ProgressCountsTheItemsDone) {
+  Open();
+  screen->TotalItems.store(5);
+  screen->RemainingItems.store(3);
+  EXPECT_EQ(screen->Percent(), 40);
+  screen->TotalItems.store(0);
+  EXPECT_EQ(screen->Percent(), 0);
+  // Four save entries and the all-data entry only.
+  vmf::Config::DebugMode = false;
+  Close();
+  Open();
+  EXPECT_EQ(screen->WindowHeight(), 207);
+}
+
 class TransferServer : public TransferScreen {
  protected:
   void SetUp() override {
