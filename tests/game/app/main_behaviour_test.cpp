@@ -18,6 +18,7 @@
 #include "game/app/main_behaviour.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
+#include "framework/net/http_request_pool.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/state_text.h"
 #include "tests/game/support/fresh_record.h"
@@ -161,6 +162,8 @@ TEST_F(Main, AFailingSceneLeavesANoteShowsTheDialogAndFinishesEverything) {
   ScreenManager::Instance()->ProcessLifecycle();
   core->OnCrash(std::make_exception_ptr(std::runtime_error("probe failed")));
   EXPECT_EQ(App().Settings->Strings[10], rt::String::Empty());
+  // With no failed request in the pool the text is the failure's alone.
+  vmf::HttpRequestPool::ResetForTests();
   const rt::Ref<DataTransferScreen> report = DataTransferScreen::ctorWithReport("why");
   EXPECT_EQ(report->get_Id(), 3);
   EXPECT_EQ(report->ErrorText, rt::String("why"));
