@@ -25,11 +25,6 @@ rt::String TwoDigits(int32_t v) {
   return v >= 0 && v < 10 ? rt::String(kZeroText) + digits : digits;
 }
 
-rt::ByteArray Utf8(const rt::String& text) {
-  const std::string u = text.IsNull() ? std::string() : text.ToUtf8();
-  return rt::ByteArray::FromVector(std::vector<uint8_t>(u.begin(), u.end()));
-}
-
 void WriteBlob(const rt::Ref<vmf::ByteArrayOutput>& out, const rt::ByteArray& blob) {
   if (blob.IsNull()) {
     vmf::Serializer::WriteInt32(out, -1);
@@ -191,28 +186,25 @@ bool ParseSizeReply(const rt::ByteArray& reply, int32_t* size) {
 
 bool IsGameRecord(const rt::ByteArray& bytes) {
   if (bytes.IsNull() || bytes.Length() == 0) return false;
+  const rt::Ref<vmf::RecordTable> record = AppManager::NewGameFromTemplate();
   try {
-    const rt::Ref<vmf::RecordTable> record = AppManager::NewGameFromTemplate();
     record->Load(bytes);
-    if (record->Blobs.IsNull() || record->Blobs.Length() < 1 || record->Blobs[0].IsNull()) return false;
   } catch (...) {
     return false;
   }
-  bool readable = false;
-  const rt::Ref<vmf::RecordTable> record = AppManager::NewGameFromTemplate();
-  record->Load(bytes);
-  // The running game's state, put back once the received one has been read.
+  if (record->Blobs.IsNull() || record->Blobs.Length() < 1 || record->Blobs[0].IsNull()) return false;
+  // The running game's state, put back once the received one has been read (a failed read puts
+  // it back by itself).
   const auto snapshot = rt::New<vmf::ByteArrayOutput>();
   GameMain::WriteGameData(snapshot);
   const rt::ByteArray before = snapshot->ToArray();
   try {
     GameMain::TryReadGameData(rt::New<vmf::ByteArrayInput>(record->Blobs[0]));
-    readable = true;
   } catch (...) {
-    readable = false;
+    return false;
   }
-  if (readable) GameMain::ReadGameData(rt::New<vmf::ByteArrayInput>(before));
-  return readable;
+  GameMain::ReadGameData(rt::New<vmf::ByteArrayInput>(before));
+  return true;
 }
 
 bool IsSettingsRecord(const rt::ByteArray& bytes) {

@@ -70,7 +70,9 @@ TEST(TransferPieces, SizeRepliesRangesAndRefusals) {
     EXPECT_EQ(tp::IsRefusal(Bytes(c.reply)), c.refusal) << c.reply;
     int32_t size = -7;
     EXPECT_EQ(tp::ParseSizeReply(Bytes(c.reply), &size), c.size) << c.reply;
-    if (c.size) EXPECT_EQ(size, c.value) << c.reply;
+    if (c.size) {
+      EXPECT_EQ(size, c.value) << c.reply;
+    }
   }
   EXPECT_TRUE(tp::RangesFor(0).empty());
   const auto ranges = tp::RangesFor(51200 * 2 + 5);
@@ -137,6 +139,22 @@ TEST_F(TransferPackage, ADroppedRangeIsAskedAgainAloneIntoTheSameBuffer) {
   EXPECT_NE(requests[4].find("offset=102400&length=51200"), std::string::npos);
   EXPECT_NE(requests[6].find("offset=204800&length=" + std::to_string(package.Length() - 204800)), std::string::npos);
   EXPECT_EQ(Str(vmf::SaveSlotStore::Load(0, 1)), Str(big->ToBytes()));
+}
+
+TEST_F(TransferPackage, AShortRangeReplyIsAskedAgain) {
+  const rt::ByteArray package = Package(0, {GameRecord(12, "Short")});
+  const std::string whole = Str(package);
+  Script({std::to_string(whole.size()), whole.substr(0, whole.size() - 3), whole});
+  Open();
+  Confirm(-4);
+  Settle();
+  EXPECT_FALSE(screen->TransferDone.load());
+  EXPECT_EQ(screen->PendingRanges.size(), 1u);  // the short range stays to do
+  Answer(0);
+  Settle();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[1], requests[2]);  // the same range again, no new size request
+  EXPECT_EQ(Str(vmf::SaveSlotStore::Load(0, 1)), Str(GameRecord(12, "Short")));
 }
 
 }  // namespace
