@@ -133,10 +133,9 @@ rt::ByteArray BuildPackage(int32_t id, int32_t platformCode) {
     if (platformCode != 0) {
       const rt::Ref<vmf::SaveSlotStore> store = vmf::SaveSlotStore::Open(0);
       const int32_t n = store->NextGeneration();
-      for (int32_t i = 0; i < n; ++i) {
-        const rt::ByteArray payload = LoadOrNone(store, i);
-        WriteBlob(out, payload.IsNull() ? rt::ByteArray(0) : payload);
-      }
+      // A missing file reads as an empty payload; a damaged one goes as absent, so a receiver keeps
+      // its own copy of that file instead of an empty one.
+      for (int32_t i = 0; i < n; ++i) WriteBlob(out, LoadOrNone(store, i));
       store->Close();
     } else {
       WriteBlob(out, PlatformStore(0));

@@ -178,24 +178,31 @@ TEST_F(TransferInstall, AFullRestoreNeedsConsent) {
     game::ScreenManager::Instance()->FinishAll();
     game::ScreenManager::Instance()->ProcessLifecycle();
   }
-  // "No": the games and their summaries, this device's own settings otherwise.
+  // "No": the games and their summaries, this device's own settings otherwise; a file the sender
+  // could not read (absent) stays as this device has it.
   App().Settings->Ints[4] = 77;
+  const rt::ByteArray ownFile3 = vmf::SaveSlotStore::Load(0, 3);
+  const rt::ByteArray sentFile3 = blobs[3];
+  blobs[3] = nullptr;
   restoreAnswer = vmf::MessageDialog::kNo;
   Receive(Package(-1, blobs));
   EXPECT_TRUE(Shown("The received data was saved."));
   EXPECT_FALSE(Shown("start it again"));
-  for (int32_t i : {1, 3, 4}) EXPECT_EQ(Str(vmf::SaveSlotStore::Load(0, i)), Str(blobs[i])) << i;
+  for (int32_t i : {1, 4}) EXPECT_EQ(Str(vmf::SaveSlotStore::Load(0, i)), Str(blobs[i])) << i;
+  EXPECT_EQ(Str(vmf::SaveSlotStore::Load(0, 3)), Str(ownFile3));
+  blobs[3] = sentFile3;
   EXPECT_EQ(vmf::SaveSlotStore::Load(0, 2).Length(), 0);
   struct Summary {
     int32_t file, date, money, name;
   };
-  for (const Summary& s : {Summary{1, 6, 4, 2}, Summary{2, 7, 5, 3}, Summary{3, 8, 8, 6}, Summary{4, 9, 9, 7}}) {
+  for (const Summary& s : {Summary{1, 6, 4, 2}, Summary{2, 7, 5, 3}, Summary{4, 9, 9, 7}}) {
     SCOPED_TRACE(s.file);
     const bool empty = s.file == 2;
     EXPECT_EQ(App().Settings->Ints[s.date], empty ? -1 : game::AppManager::DateCode(4 * s.file));
     EXPECT_EQ(App().Settings->Strings[s.money].ToUtf8(), empty ? "0" : std::to_string(2000 + s.file));
     EXPECT_EQ(App().Settings->Strings[s.name].ToUtf8(), empty ? "-----" : "All");
   }
+  EXPECT_EQ(App().Settings->Strings[6].ToUtf8(), "Aoi auto");  // file 3's summary as it was
   App().CreateSettingsRecord();
   ASSERT_TRUE(App().LoadSettings());
   EXPECT_EQ(App().Settings->Ints[4], 77);

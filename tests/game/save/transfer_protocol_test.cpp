@@ -104,8 +104,9 @@ TEST_F(TransferPackage, EachKindPacksItsFiles) {
   // A damaged file packs as absent: the send goes on with what can be read.
   auto storage = vmf::SaveSlotStore::DefaultStorage();
   storage->WriteAllBytes(vmf::SaveSlotStore::FileName(0, 4), Bytes("not a slot file"));
-  const std::string damaged = Str(tp::BuildPackage(11, 3));
-  EXPECT_EQ(damaged, Str(Package(11, {nullptr})));
+  EXPECT_EQ(Str(tp::BuildPackage(11, 3)), Str(Package(11, {nullptr})));
+  all[4] = nullptr;
+  EXPECT_EQ(Str(tp::BuildPackage(-1, 3)), Str(Package(-1, all)));
 }
 
 TEST_F(TransferPackage, ADroppedRangeIsAskedAgainAloneIntoTheSameBuffer) {
