@@ -22,6 +22,7 @@
 #include "framework/draw/missing_art.h"
 #include "game/app/boot_scene.h"
 #include "game/app/main_behaviour.h"
+#include "game/state/game_config.h"
 #include "apps/touch_test.h"
 #include "framework/app/config.h"
 #include "engine/core/application.h"
@@ -68,6 +69,8 @@ constexpr const char* kUsage =
     "                        the arrow keys turn the pages\n"
     "  --developer           the developer's switches for the run: debug keys (keypad 4-6, the debug\n"
     "                        menu's key), the log, and F4 for the debug value scene\n"
+    "  --debug               the debug build's switches (Config.DebugMode): the data-transfer screen's\n"
+    "                        receive entry and counters, the test server's addresses\n"
     "  --check-art           log a marker line for every draw of a picture the data lacks, and count them\n"
     "  --verbose             log to standard error as well, and print progress lines\n"
     "  --help                show this help and exit\n"
@@ -78,6 +81,7 @@ struct Options {
   bool fullScreen = false;
   bool verbose = false;
   bool developer = false;
+  bool debug = false;
   bool checkArt = false;
   int frames = 0;
   int scale = 0;
@@ -172,6 +176,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = flag(o.verbose);
     } else if (arg == "--developer") {
       ok = flag(o.developer);
+    } else if (arg == "--debug") {
+      ok = flag(o.debug);
     } else if (arg == "--check-art") {
       ok = flag(o.checkArt);
     } else if (arg == "--frames") {
@@ -328,6 +334,8 @@ static int Main(int argc, char** argv) {
   else
     game::MainBehaviour::RegisterFirstScene();
   if (opt.developer) game::MainBehaviour::EnableDeveloperRun();
+  // The game's settings are copied over the framework's at start-up, so the switch is set there.
+  if (opt.debug) game::GameConfig::DebugMode = true;
   engine::InstallGraphics();
   engine::LogFile::Write("folders: data " + folders.data + ", config " + folders.config + ", cache " + folders.cache);
 

@@ -182,6 +182,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterServiceRoutes(table);
   RegisterRecordRoutes(table);
   RegisterLinkRoutes(table);
+  RegisterTransferRoutes(table);
 }
 
 }  // namespace game_server

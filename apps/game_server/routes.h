@@ -61,6 +61,8 @@ void RegisterRecordRoutes(RouteTable& table);
 void RegisterPrefetchRoutes(RouteTable& table, const std::vector<uint8_t>& key);
 // The data table's download and the account-link server (routes_link.cpp).
 void RegisterLinkRoutes(RouteTable& table);
+// The save-data transfer (routes_transfer.cpp).
+void RegisterTransferRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -38,6 +38,11 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "CREATE TABLE link_tokens (install_id TEXT PRIMARY KEY, token TEXT NOT NULL UNIQUE);"
       "CREATE TABLE link_codes (code TEXT PRIMARY KEY, version TEXT NOT NULL, platform TEXT NOT NULL, "
       "install_id TEXT);",
+      // 4: the save-data transfer's items (one row per data version, label, index and upload stamp)
+      // and the package chosen to be served instead of the last upload.
+      "CREATE TABLE transfer_items (version TEXT NOT NULL, label TEXT NOT NULL, idx INTEGER NOT NULL, "
+      "stamp TEXT NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (version, label, idx, stamp));"
+      "CREATE TABLE transfer_serve (id INTEGER PRIMARY KEY CHECK (id = 1), bytes BLOB NOT NULL);",
   };
   return steps;
 }

@@ -18,6 +18,7 @@
 #include "game/app/main_behaviour.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
+#include "framework/net/http_request_pool.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/state_text.h"
 #include "tests/game/support/fresh_record.h"
@@ -161,9 +162,11 @@ TEST_F(Main, AFailingSceneLeavesANoteShowsTheDialogAndFinishesEverything) {
   ScreenManager::Instance()->ProcessLifecycle();
   core->OnCrash(std::make_exception_ptr(std::runtime_error("probe failed")));
   EXPECT_EQ(App().Settings->Strings[10], rt::String::Empty());
+  // With no failed request in the pool the text is the failure's alone.
+  vmf::HttpRequestPool::ResetForTests();
   const rt::Ref<DataTransferScreen> report = DataTransferScreen::ctorWithReport("why");
   EXPECT_EQ(report->get_Id(), 3);
-  EXPECT_EQ(report->Report, rt::String("why"));
+  EXPECT_EQ(report->ErrorText, rt::String("why"));
 }
 
 // The crash dialog resets the input when it closes, so the key is the one held when it failed.
@@ -182,7 +185,7 @@ TEST_F(Main, KeyElevenHeldAtACrashOpensTheTransferScreenWithTheFailure) {
     EXPECT_EQ(scene->get_State(), vmf::Scene::kFinishing) << held;
     ASSERT_EQ(transfer.IsNull(), !held);
     if (held) {
-      EXPECT_NE(transfer->Report.IndexOf("probe failed"), -1) << transfer->Report.ToUtf8();
+      EXPECT_NE(transfer->ErrorText.IndexOf("probe failed"), -1) << transfer->ErrorText.ToUtf8();
       EXPECT_NE(transfer->get_State(), vmf::Scene::kFinishing);  // pushed after everything was finished
     }
   }
