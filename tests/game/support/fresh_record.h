@@ -51,7 +51,7 @@ inline void FreshApplication() {
   vmf::SaveSlotStore::ResetStatics();
   vmf::SaveSlotStore::DefaultStorageKind = 2;
   vmf::FileStorage::InitStatics();
-  vmf::SoundManager::ResetForTests();
+  if (vmf::SoundManager::Exists()) vmf::SoundManager::Instance()->Dispose();
   game::MainBehaviour::PendingJingle = nullptr;
   game::MainBehaviour::JingleCountdown = 0;
   engine::AudioMixer::SetDevice("null", true);
