@@ -78,7 +78,10 @@ rt::Ref<engine::AudioSource> SoundClip::GetSource() const {
 
 void SoundClip::SetLoopCount(int32_t count) {
   loopCount_ = count;
-  if (const rt::Ref<engine::AudioSource> source = GetSource()) source->set_loop(count == -1);
+  // Loaders set it on their workers, so the pool is read on the main thread.
+  OnAudioThread([this, count] {
+    if (const rt::Ref<engine::AudioSource> source = GetSource()) source->set_loop(count == -1);
+  });
 }
 
 void SoundClip::SetPitch(float pitch) {

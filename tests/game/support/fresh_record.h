@@ -51,7 +51,12 @@ inline void FreshApplication() {
   vmf::SaveSlotStore::ResetStatics();
   vmf::SaveSlotStore::DefaultStorageKind = 2;
   vmf::FileStorage::InitStatics();
-  if (vmf::SoundManager::Exists()) vmf::SoundManager::Instance()->Dispose();
+  // The old manager's sources stay in the scene, so its effects are silenced before it goes.
+  if (vmf::SoundManager::Exists()) {
+    const rt::Ref<vmf::SoundManager> sound = vmf::SoundManager::Instance();
+    for (const vmf::SoundSlot& slot : sound->GetPool()) slot.source->Stop();
+    sound->Dispose();
+  }
   game::MainBehaviour::PendingJingle = nullptr;
   game::MainBehaviour::JingleCountdown = 0;
   engine::AudioMixer::SetDevice("null", true);
@@ -117,7 +122,7 @@ class FreshRecord : public ::testing::Test {
       const std::string head = "audio start silent ";
       if (line.rfind(head, 0) != 0) continue;
       const std::string number = line.substr(head.size());
-      const bool isJingle = jingle && jingle->get_Name().ToUtf8() == "silent " + number;
+      const bool isJingle = jingle && jingle->GetName().ToUtf8() == "silent " + number;
       out.push_back(isJingle ? "jingle " + number : number);
     }
     engine::AudioMixer::Advance(1000000);
