@@ -44,6 +44,15 @@ inline std::string ReadFixture(const std::string& name) {
 
 inline void InstallFixtureTables() { game::InstallStateData(game::ParseStateData(ReadFixture("state_tables.txt"))); }
 
+// The sound manager goes with everything it plays: its sources stay in the scene, so its effects
+// are stopped before it goes.
+inline void SilenceSounds() {
+  if (!vmf::SoundManager::Exists()) return;
+  const rt::Ref<vmf::SoundManager> sound = vmf::SoundManager::Instance();
+  for (const vmf::SoundSlot& slot : sound->GetPool()) slot.source->Stop();
+  sound->Dispose();
+}
+
 // The application object starts over, on an empty in-memory store, with the shipped save key.
 inline void FreshApplication() {
   engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
@@ -51,12 +60,7 @@ inline void FreshApplication() {
   vmf::SaveSlotStore::ResetStatics();
   vmf::SaveSlotStore::DefaultStorageKind = 2;
   vmf::FileStorage::InitStatics();
-  // The old manager's sources stay in the scene, so its effects are silenced before it goes.
-  if (vmf::SoundManager::Exists()) {
-    const rt::Ref<vmf::SoundManager> sound = vmf::SoundManager::Instance();
-    for (const vmf::SoundSlot& slot : sound->GetPool()) slot.source->Stop();
-    sound->Dispose();
-  }
+  SilenceSounds();
   game::MainBehaviour::PendingJingle = nullptr;
   game::MainBehaviour::JingleCountdown = 0;
   engine::AudioMixer::SetDevice("null", true);
@@ -104,6 +108,8 @@ class FreshRecord : public ::testing::Test {
     game::GameMain::AppRef = game::AppManager::Instance();
     App().CreateSettingsRecord();
     App().CreateGameRecord(rt::String::Empty());
+    // A fresh pack plays on fresh sources: what the last one left playing is stopped.
+    SilenceSounds();
     App().SoundPack = game::SilentSoundPack();
     // The packs the seasons swap images from, with their slots empty until a test fills them.
     for (auto* pack : {&App().ResourcePack8, &App().ResourcePack10, &App().ResourcePack12}) {
