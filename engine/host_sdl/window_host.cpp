@@ -13,6 +13,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/audio_mixer.h"
+#include "engine/core/clipboard.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/frame_output.h"
@@ -337,6 +338,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       MessageBox::SetHandler([&win](const rt::String& t, const rt::String& m, const std::vector<MessageBoxButton>& b) {
         return ShowSdlMessageBox(win.window, t, m, b);
       });
+      Clipboard::SetHandler([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
       SDL_StartTextInput();
       if (o.progress) o.progress("window " + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()));
 
@@ -459,6 +461,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       FrameDriver::Shutdown();
       feed.Reset();
       MessageBox::SetHandler(nullptr);
+      Clipboard::SetHandler(nullptr);
       SDL_StopTextInput();
       if (o.rememberWindow && !script.screenGiven) {
         // The size and place of the window as it was last shown outside full screen.

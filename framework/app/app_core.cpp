@@ -283,7 +283,7 @@ void AppCore::Update() {
     lastDensityRefresh_ = t;
   }
   try {
-    core_links::SoundUpdateFade();
+    core_links::SoundUpdateInterlude();
     DrainTasks();
     DrainFrameTasks();
     OnFrame();

@@ -24,6 +24,7 @@
 #include "framework/net/online_service_base.h"
 #include "framework/net/usage_log.h"
 #include "framework/platform/platform_bridge.h"
+#include "framework/platform/sound_manager.h"
 #include "framework/storage/account_settings.h"
 #include "framework/text/language.h"
 
@@ -133,7 +134,12 @@ void SpriteFrameSteps() {
 void DrawFrameBegin() { DrawContext::BeginGuiFrame(); }
 void DrawFrameEnd() { DrawContext::EndGuiClip(); }
 void LoadSpritePackHolders(const rt::String& /*assembly*/) {
-  if (ClassRegistry::Hooks().unloadSpritePacks) return;  // a host's own hook stays
+  // A host's own hooks stay.
+  if (!ClassRegistry::Hooks().releaseSounds)
+    ClassRegistry::Hooks().releaseSounds = [] {
+      if (SoundManager::Exists()) SoundManager::Instance()->StopAll();
+    };
+  if (ClassRegistry::Hooks().unloadSpritePacks) return;
   ClassRegistry::Hooks().unloadSpritePacks = [] {
     std::vector<rt::Ref<SpritePack>> packs = SpritePack::GetLivePacks();
     for (auto it = packs.rbegin(); it != packs.rend(); ++it) (*it)->Unload(false);
@@ -177,9 +183,8 @@ int32_t ShowTextDialog(int32_t type, const rt::String& titleKey, const rt::Strin
   return ShowPrepared(dialog, std::move(done));
 }
 
-// Wait for the sound manager.
-void SoundUpdateFade() {}
-void SoundRequestReinit() {}
+void SoundUpdateInterlude() { SoundManager::Instance()->UpdateInterlude(); }
+void SoundRequestReinit() { SoundManager::Instance()->RequestReinit(); }
 bool EntryFormShowing() { return !EntryForm::get_Current().IsNull(); }
 void AccountReadyCheck() {
   if (auto settings = AccountSettings::Instance) settings->Suspend();

@@ -100,7 +100,7 @@ int32_t ShowTextDialog(int32_t type, const rt::String& titleKey, const rt::Strin
                        std::function<void(int32_t)> done);
 
 // Sound, entry forms, account settings.
-void SoundUpdateFade();
+void SoundUpdateInterlude();
 void SoundRequestReinit();
 bool EntryFormShowing();
 void AccountReadyCheck();

@@ -15,6 +15,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
+#include "framework/platform/sound_manager.h"
 #include "framework/storage/account_settings.h"
 #include "framework/storage/background_runner.h"
 #include "runtime/intmath.h"
@@ -85,11 +86,16 @@ bool SceneStack::RunPass() {
   }
   rt::Ref<BackgroundRunnerBase> runner = BackgroundRunner::get_Instance();
   appActive = app ? app->IsActive() : true;
+  // The core's frame update makes the sound manager; the loop only asks for its re-check after
+  // an inactive spell.
+  const rt::Ref<SoundManager> sound = SoundManager::Exists() ? SoundManager::Instance() : nullptr;
   if (!appActive) {
     rememberedTop = nullptr;
+    if (sound) sound->RequestReinit();
     AppCore::ModalPump(100);
     return true;
   }
+  if (sound) sound->ReinitIfRequested();
   rt::Ref<TouchManager> touch = screen->get_TouchManager();
   if (touch && !touchStarted) {
     touch->Refresh();

@@ -533,7 +533,7 @@ bool SpritePack::HandleResourceLine(LoadJob& /*job*/, int32_t k, const rt::Strin
     resources_[k] = clip;
     if (nameFlags_ & 4) {
       if (!clip) rt::ThrowInvalidOperation(kNoResourceObject);
-      clip->SetSource(r);
+      clip->SetName(r);
     }
     return true;
   } catch (...) {
@@ -586,7 +586,7 @@ void SpritePack::PlaceBySlot(const std::array<std::vector<int32_t>, kParts>& ind
 void SpritePack::Unload(bool keepNames) {
   RunBatched(kReleaseBudget, [this](int32_t i) {
     if (i >= resources_.Length()) return false;
-    if (resources_[i]) resources_[i]->Release();
+    if (resources_[i]) resources_[i]->Dispose();
     return true;
   });
   RunBatched(kReleaseBudget, [this](int32_t i) {
@@ -641,7 +641,7 @@ rt::Ref<SpriteSet> SpritePack::CreateSpriteSet(const rt::Ref<InputStreamBase>& s
 
 rt::Ref<SoundClip> SpritePack::CreateResource(const rt::String& path, int32_t kind) {
   if (kind != kSoundKind) return nullptr;
-  return SoundClip::LoadByName(Config::LocalizePlatformText(path));
+  return ResourceSoundClip::LoadByName(Config::LocalizePlatformText(path));
 }
 
 }  // namespace vmf

@@ -195,6 +195,30 @@ class PlatformBridge {
   static void DeleteNativeFile(const rt::String& name);
   static rt::Array<rt::String> ListNativeFiles();
   static int32_t QueryIntSlot40();
+
+  // --- capture folder, photo album, sharing and data folders (posted unless said otherwise) ---
+  // Time stamps and placeholders of the written names.
+  static constexpr const char* kTimeStampFormat = "%04d%02d%02d-%02d%02d%02d";
+  static constexpr const char* kTimeStampPlaceholder = "{time}";
+  static constexpr const char* kCaptureFolder = "capture";
+  static constexpr const char* kPhotoFolder = "photos";
+  // The local time now as year, month, day, hour, minute and second in kTimeStampFormat.
+  static rt::String TimeStamp();
+  // A name without a '.' is an extension: the stamp, '.', the name; then every placeholder becomes
+  // the stamp.
+  static rt::String StampedName(const rt::String& name, const rt::String& stamp);
+  // True and the written file's path (the saved name for photos) once the bytes are written; off
+  // the device into the storage folder's capture or photo folder. A null name raises the null
+  // reference failure; an off-device write failure is raised.
+  static bool WriteCaptureFile(const rt::String& name, const rt::ByteArray& bytes, rt::String& path);
+  static bool SaveImageToPhotos(const rt::String& name, const rt::ByteArray& bytes, rt::String& savedName);
+  static bool SaveImageToPhotosNoName(const rt::String& name, const rt::ByteArray& bytes);
+  static void ClearCaptureDirectory();
+  static void ShareImageAndText(const rt::String& title, const rt::String& text, const rt::String& imagePath);
+  // Direct, any thread: folders named relative to the persistent data path. -1 no source, -2 no
+  // target, -3 the copy failed part way, 0 the target now holds a copy of the source.
+  static int32_t CopyDataFolder(const rt::String& source, const rt::String& target);
+  static bool DataFolderExists(const rt::String& name);
   static rt::String QueryTextSlot33();  // the device value; null here
   static void PostSlot39(int32_t value);
   // Posts a packed report with its kind and value and waits for the answer (recorded here).

@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "framework/app/config.h"
 #include "framework/platform/platform_bridge.h"
 
 namespace vmf {
@@ -44,8 +45,12 @@ void PlatformBridge::DeleteNativeFile(const rt::String& name) {
 rt::Array<rt::String> PlatformBridge::ListNativeFiles() {
   NativeSide& n = Native();
   std::lock_guard<std::mutex> guard(n.lock);
+  // With a prefix, the names that begin with it; without one, the names that name no folder.
+  const rt::String prefix = Config::NativeFilePrefix;
   std::vector<rt::String> names;
-  for (const auto& entry : n.files) names.push_back(entry.first);
+  for (const auto& entry : n.files)
+    if (prefix.IsNull() || prefix.Length() == 0 ? entry.first.IndexOf(u'/') < 0 : entry.first.StartsWith(prefix))
+      names.push_back(entry.first);
   return rt::Array<rt::String>::FromVector(names);
 }
 

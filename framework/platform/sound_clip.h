@@ -1,10 +1,10 @@
-// Stand-in of the platform's sound clip: a clip keeps the bytes of its resource, records the
-// load, source and release calls made on it, and plays through an engine audio source (made on
-// its first play) on its channel, with a loop count (-1 endless).
+// Sounds: an engine audio clip with a name, a channel (0 music, 1 effects), a loop count (-1 loops
+// for ever, 0 plays once) and a pitch. They play through the sound manager's sources; every
+// engine call they make runs on the main thread, posted there and waited for.
 #pragma once
 
-#include <mutex>
-#include <string>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/audio.h"
@@ -18,47 +18,72 @@ class SoundClip : public rt::Object {
   RT_CLASS("vmf.SoundClip")
 
  public:
-  // The clip of a shipped resource, or null when there is none. The name is a pack's resource
-  // prefix and part 2 name, or a bare resource name.
-  static rt::Ref<SoundClip> LoadByName(const rt::String& name);
+  // 0 no clip, 2 its source plays, 3 not playing (no source, or the source stopped or ended).
+  static constexpr int32_t kNoClip = 0, kPlaying = 2, kStopped = 3;
+
+  SoundClip(rt::Ref<engine::AudioClip> clip, int32_t channel, int32_t loopCount);
+  ~SoundClip() override;
+
+  void SetName(const rt::String& name) { name_ = name; }
+  rt::String GetName() const { return name_; }
+  void SetChannel(int32_t channel) { channel_ = channel; }
+  int32_t GetChannel() const { return channel_; }
+  // Sets an owned source's loop at once (main thread).
+  void SetLoopCount(int32_t count);
+  int32_t GetLoopCount() const { return loopCount_; }
+  void SetPitch(float pitch);
+  float GetPitch() const { return pitch_; }
+  rt::Ref<engine::AudioClip> GetClip() const { return clip_; }
+  rt::Ref<engine::AudioSource> GetSource() const;
+
+  // Volume 0..255.
+  virtual void Play(int32_t volume, bool mute) = 0;
+  virtual void ApplyVolume(int32_t volume, bool mute) = 0;
+  virtual void Stop() = 0;
+  // Unloads the clip; the sound leaves the live sounds.
+  virtual void Dispose();
+  virtual int32_t GetState();
+  rt::String ToString() const override;
+
+  // How many sounds are constructed and not yet disposed of.
+  static int32_t LiveCount();
+
+ protected:
+  rt::String name_;
+  rt::Ref<engine::AudioClip> clip_;
+  int32_t channel_;
+  int32_t loopCount_;
+  float pitch_ = 1.0f;
+};
+
+// A clip loaded from the built-in resources by name.
+class ResourceSoundClip final : public SoundClip {
+  RT_CLASS("vmf.ResourceSoundClip")
+
+ public:
+  using SoundClip::SoundClip;
+  // The name without its extension (cut at the first dot; a pack read from its folder puts a head
+  // before it, which is dropped). On channel 1, played once. A missing or corrupt clip gives a
+  // sound without a clip and one log line.
+  static rt::Ref<ResourceSoundClip> LoadByName(const rt::String& name);
+  // The same for WAV bytes read elsewhere (null bytes: no clip).
+  static rt::Ref<ResourceSoundClip> FromWav(const rt::String& name, const rt::ByteArray& bytes);
   // The resource path LoadByName reads.
   static rt::String ResourcePath(const rt::String& name);
-  void SetSource(const rt::String& name);
-  void Release();
 
-  rt::String get_Name() const { return name_; }
-  rt::String get_Source() const { return source_; }
-  const rt::ByteArray& get_Bytes() const { return bytes_; }
-  bool IsReleased() const { return released_; }
-
-  // 0 no clip loaded, 2 playing, 3 loaded and not playing (main thread).
-  static constexpr int32_t kNone = 0, kPlaying = 2, kLoaded = 3;
-  int32_t GetState() const;
-  void Stop();
-  // -1 loops without end; any other count plays once.
-  void SetLoopCount(int32_t count) { loopCount_ = count; }
-  int32_t get_LoopCount() const { return loopCount_; }
-  // The channel the clip plays on (0 music, 1 effects).
-  void SetValue(int32_t channel) { channel_ = channel; }
-  int32_t get_Channel() const { return channel_; }
-  // From the start at the volume (0..1); a clip whose bytes are not a sound raises the format failure.
-  void Play(float volume);
-  void SetVolume(float volume);
-  // Clips made from bytes (tests and packs read from archives).
-  static rt::Ref<SoundClip> FromBytes(const rt::String& name, const rt::ByteArray& bytes);
-
-  // "load NAME", "source NAME", "release NAME", in call order.
-  static std::vector<std::string> Calls();
-  static void ClearCalls();
+  void Play(int32_t volume, bool mute) override;
+  void ApplyVolume(int32_t volume, bool mute) override;
+  void Stop() override;
+  void Dispose() override;
+  int32_t GetState() override { return SoundClip::GetState(); }
 
  private:
-  static void Note(const std::string& line);
-  rt::String name_, source_;
-  rt::ByteArray bytes_;
-  bool released_ = false;
-  int32_t loopCount_ = 0;
-  int32_t channel_ = 0;
-  rt::Ref<engine::AudioSource> player_;
+  void PlayStep(int32_t volume, bool mute);
+  void ApplyVolumeStep(int32_t volume, bool mute);
+  void StopStep();
 };
+
+// Runs engine audio work on the main thread and waits for it; at once when already there.
+void OnAudioThread(const std::function<void()>& work);
 
 }  // namespace vmf

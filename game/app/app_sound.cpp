@@ -34,7 +34,7 @@ void AppManager::PlaySound(int32_t number) {
   const rt::Ref<vmf::SoundClip> clip = Clip(SoundPack, number);
   if (!clip) return;
   const int32_t state = clip->GetState();
-  if (state == vmf::SoundClip::kLoaded || state == vmf::SoundClip::kNone) vmf::SoundManager::Instance()->Play(clip);
+  if (state == vmf::SoundClip::kStopped || state == vmf::SoundClip::kNoClip) vmf::SoundManager::Instance()->Play(clip);
 }
 
 void AppManager::PlayJingle(int32_t number) {
@@ -57,7 +57,7 @@ void MainBehaviour::SetPendingMusic(const rt::Ref<vmf::SoundClip>& clip, int32_t
 void MainBehaviour::RunJingleCountdown() {
   if (!PendingJingle) return;
   const int32_t state = PendingJingle->GetState();
-  if (state != vmf::SoundClip::kLoaded && state != vmf::SoundClip::kNone) return;
+  if (state != vmf::SoundClip::kStopped && state != vmf::SoundClip::kNoClip) return;
   const int32_t before = JingleCountdown--;
   if (before < 1) SetPendingMusic(nullptr, 20);
 }

@@ -89,7 +89,7 @@ rt::Ref<vmf::SpritePack> BootScene::LoadSoundPack() {
       for (int32_t i = 0; i < clips.Length(); ++i) grown[i] = clips[i];
       clips = grown;
     }
-    clips[number] = vmf::SoundClip::FromBytes(cells[1], wav);
+    clips[number] = vmf::ResourceSoundClip::FromWav(cells[1], wav);
   }
   auto pack = rt::New<vmf::SpritePack>();
   pack->set_Resources(clips);
@@ -251,12 +251,12 @@ void BootScene::LoadResources() {
   for (int32_t n : AppManager::MusicClips()) {
     if (const auto c = clip(n)) {
       c->SetLoopCount(-1);
-      c->SetValue(0);
+      c->SetChannel(0);
     }
     add(1);
   }
   for (int32_t n : AppManager::EffectClips()) {
-    if (const auto c = clip(n)) c->SetValue(1);
+    if (const auto c = clip(n)) c->SetChannel(1);
     add(1);
   }
   if (vmf::Config::LogEnabled)

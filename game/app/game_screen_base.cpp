@@ -104,7 +104,7 @@ void GameScreenBase::SetSetting(int32_t id, int32_t value) {
       if (value == app->Settings->Ints[3]) return;
       app->Settings->Ints[3] = value;
       SetChannelLevel(1, value);
-      vmf::SoundManager::Instance()->Play(app->SoundPack->GetResources()[6], true);
+      vmf::SoundManager::Instance()->Play(app->SoundPack->GetResources()[6]);
       return;
     case 10:
       app->Settings->Ints[13] = value;

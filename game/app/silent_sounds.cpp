@@ -39,13 +39,13 @@ rt::Ref<vmf::SpritePack> SilentSoundPack(int32_t count, int32_t millis) {
   const rt::ByteArray wav = SilentWav(millis);
   rt::Array<rt::Ref<vmf::SoundClip>> clips(count);
   for (int32_t i = 0; i < count; ++i) {
-    clips[i] = vmf::SoundClip::FromBytes(rt::String(("silent " + std::to_string(i)).c_str()), wav);
-    clips[i]->SetValue(1);
+    clips[i] = vmf::ResourceSoundClip::FromWav(rt::String(("silent " + std::to_string(i)).c_str()), wav);
+    clips[i]->SetChannel(1);
   }
   for (int32_t n : AppManager::MusicClips())
     if (n < count) {
       clips[n]->SetLoopCount(-1);
-      clips[n]->SetValue(0);
+      clips[n]->SetChannel(0);
     }
   auto pack = rt::New<vmf::SpritePack>();
   pack->set_Resources(clips);

@@ -184,7 +184,7 @@ void PopupWindow::UpdateKind5() {
       App->Settings->Ints[3] = v[3];
       sound->SetVolume(1, v[3] * 51);
       sound->SetMute(1, v[3] == 0);
-      sound->Play(App->SoundPack->GetResources()[7], true);
+      sound->Play(App->SoundPack->GetResources()[7]);
     } else if (s == 2) {
       App->Settings->Ints[2] = v[2];
       sound->SetVolume(0, v[2] * 51);

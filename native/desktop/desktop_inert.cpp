@@ -1,6 +1,5 @@
-// Entry points with fixed answers: the inert entries, the ad entries (no ad SDK is compiled in;
-// each writes its one line to the device log), and sharing,
-// which answer as if nothing were shown until those features arrive.
+// Entry points with fixed answers: the inert entries and the ad entries (no ad SDK is compiled in;
+// each writes its one line to the device log).
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -23,12 +22,6 @@ using native::desktop::HeapText;
 
 extern "C" {
 
-void NativeShareText(const char*, const char*) {}
-void NativeShareImageAndText(const char*, const char*, const char*) {}
-int32_t NativeSaveImageToPhotos(const char*, const uint8_t*, int32_t) { return 0; }
-char* NativeGetCaptureDirectory() { return HeapText(""); }
-bool NativeWriteCaptureFile(const char*, const uint8_t*, int32_t) { return false; }
-void NativeClearCaptureDirectory() {}
 
 // The callback is accepted and never stored or called.
 void NativeRequestReceiverData(const char*, const char*, NativeReceiverCallback) {}

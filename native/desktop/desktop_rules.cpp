@@ -105,4 +105,64 @@ std::string DeveloperPageAddress() {
   return std::string(texts::kStoreScheme) + "://" + texts::kStoreHost + "/developer/id" + texts::kDeveloperId;
 }
 
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+ShareTarget ParseShareTarget(const std::string& text) {
+  ShareTarget t;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string key = line.substr(0, tab), value = line.substr(tab + 1);
+    if (key == "title") t.title = value;
+    if (key == "scheme") t.scheme = value;
+    if (key == "icon") t.icon = value;
+    if (key == "template") t.messageTemplate = value;
+  }
+  return t;
+}
+
+namespace {
+// Escapes what an address may not hold: controls, space, non-ASCII bytes and "%<>\^`{|}.
+std::string PercentEscape(const std::string& s) {
+  static const char* const kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (c <= 0x20 || c >= 0x7F || std::strchr("\"%<>\\^`{|}", c) != nullptr) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::string ShareTargetAddress(const ShareTarget& target, const std::string& title, const std::string& body,
+                               bool withImage, const std::string& pasteboardName) {
+  std::string kind, value;
+  if (withImage) {
+    kind = "image";
+    value = pasteboardName;
+  } else if (!title.empty()) {
+    kind = "text";
+    value = body.empty() ? title : title + " - " + body;
+  } else {
+    return std::string();
+  }
+  std::string message = target.messageTemplate;
+  for (const std::string* part : {&kind, &value}) {
+    const size_t at = message.find("%@");
+    if (at == std::string::npos) break;
+    message.replace(at, 2, *part);
+  }
+  return PercentEscape(target.scheme + message);
+}
+
 }  // namespace native::rules

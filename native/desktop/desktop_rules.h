@@ -32,4 +32,20 @@ float VersionNumber(const std::string& version);
 std::string StorePageAddress(const std::string& appId, float systemVersion);
 std::string DeveloperPageAddress();
 
+// A name of one file in a folder: not empty, no '/', not "." or "..", no NUL.
+bool IsPlainFileName(const std::string& name);
+
+// The custom share target: its title and icon, the application's address scheme and the message
+// template after it, whose first "%@" takes the kind and the second the value.
+struct ShareTarget {
+  std::string title, scheme, icon, messageTemplate;
+};
+// From "key<TAB>value" lines (title, scheme, icon, template); missing keys stay empty.
+ShareTarget ParseShareTarget(const std::string& text);
+// What picking the target opens: with an image the kind "image" and the pasteboard's name, else
+// the kind "text" and the title, " - " and the body when there is one; percent-escaped for UTF-8.
+// Empty without an image and without a title.
+std::string ShareTargetAddress(const ShareTarget& target, const std::string& title, const std::string& body,
+                               bool withImage, const std::string& pasteboardName);
+
 }  // namespace native::rules

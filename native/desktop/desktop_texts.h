@@ -21,5 +21,18 @@ inline constexpr const char* kPowerSupplyFolder = "/sys/class/power_supply";
 inline constexpr const char* kLogPrefix = "[native] ";
 // The ad entries: no ad SDK is compiled in.
 inline constexpr const char* kAdMissing = "<ERROR>\tnot define[USE_ADSDK]";
+// Shares, photos and the capture folder.
+inline constexpr const char* kShareFolder = "share";
+inline constexpr const char* kPhotoFolder = "vmf";
+inline constexpr const char* kCaptureFolder = "capture";
+inline constexpr long long kShareImageMaxBytes = 64LL << 20;
+inline constexpr const char* kShareWritten = "share written: ";
+inline constexpr const char* kShareNoImage = "share: no image at ";
+inline constexpr const char* kShareFailed = "share not written: ";
+inline constexpr const char* kPhotoSaving = "saveToPhotoData[";
+inline constexpr const char* kPhotoRefused = "photo refused: ";
+inline constexpr const char* kPhotoFailed = "photo not written: ";
+// The custom share target's settings (data/settings): one "key<TAB>value" line each.
+inline constexpr const char* kShareTargetFile = "settings/share_target.txt";
 
 }  // namespace native::texts

@@ -78,7 +78,7 @@ TEST(NativeDesktop, ZonesFromTheSystemsZoneFiles) {
 
 TEST(NativeDesktop, InertEntriesAnswerTheirFixedValues) {
   const NativeEntries& n = native::DesktopEntries();
-  for (auto text : {n.GetSocialTextStub, n.GetSocialPlayerText, n.GetCaptureDirectory}) {
+  for (auto text : {n.GetSocialTextStub, n.GetSocialPlayerText}) {
     char* t = text();
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t, "");

@@ -342,7 +342,7 @@ TEST_F(Boot, TheLoaderFillsThePacksAndCountsToItsTotal) {
   EXPECT_TRUE(G::BadgeSheet);
   EXPECT_TRUE(G::SeasonalImages[0]);
   EXPECT_TRUE(G::SeasonalImages[5]);
-  EXPECT_EQ(App().SoundPack->GetResources()[0]->get_LoopCount(), -1);
+  EXPECT_EQ(App().SoundPack->GetResources()[0]->GetLoopCount(), -1);
   EXPECT_TRUE(G::ImagesField19);  // the title image, until the finish
   EXPECT_GE(G::TitleVariant, 0);
   EXPECT_LE(G::TitleVariant, 3);

@@ -103,10 +103,10 @@ TEST_F(ScreenBase, VolumeGroupsChangeTheChannelsOnlyWhenTheLevelChanges) {
   EXPECT_EQ(sound->GetVolume(0), 100);
   screen.SetSetting(0x80000, 5);
   EXPECT_EQ(sound->GetVolume(0), 255);
-  EXPECT_FALSE(sound->IsMuted(0));
+  EXPECT_FALSE(sound->GetMute(0));
   screen.SetSetting(0x80000, 0);
   EXPECT_EQ(sound->GetVolume(0), 0);
-  EXPECT_TRUE(sound->IsMuted(0));
+  EXPECT_TRUE(sound->GetMute(0));
   EXPECT_EQ(App().Settings->Ints[2], 0);
 
   // The effect level plays sound 6 as a sample when it changes, and only then.

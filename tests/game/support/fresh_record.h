@@ -44,6 +44,15 @@ inline std::string ReadFixture(const std::string& name) {
 
 inline void InstallFixtureTables() { game::InstallStateData(game::ParseStateData(ReadFixture("state_tables.txt"))); }
 
+// The sound manager goes with everything it plays: its sources stay in the scene, so its effects
+// are stopped before it goes.
+inline void SilenceSounds() {
+  if (!vmf::SoundManager::Exists()) return;
+  const rt::Ref<vmf::SoundManager> sound = vmf::SoundManager::Instance();
+  for (const vmf::SoundSlot& slot : sound->GetPool()) slot.source->Stop();
+  sound->Dispose();
+}
+
 // The application object starts over, on an empty in-memory store, with the shipped save key.
 inline void FreshApplication() {
   engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
@@ -51,7 +60,7 @@ inline void FreshApplication() {
   vmf::SaveSlotStore::ResetStatics();
   vmf::SaveSlotStore::DefaultStorageKind = 2;
   vmf::FileStorage::InitStatics();
-  vmf::SoundManager::ResetForTests();
+  SilenceSounds();
   game::MainBehaviour::PendingJingle = nullptr;
   game::MainBehaviour::JingleCountdown = 0;
   engine::AudioMixer::SetDevice("null", true);
@@ -99,6 +108,8 @@ class FreshRecord : public ::testing::Test {
     game::GameMain::AppRef = game::AppManager::Instance();
     App().CreateSettingsRecord();
     App().CreateGameRecord(rt::String::Empty());
+    // A fresh pack plays on fresh sources: what the last one left playing is stopped.
+    SilenceSounds();
     App().SoundPack = game::SilentSoundPack();
     // The packs the seasons swap images from, with their slots empty until a test fills them.
     for (auto* pack : {&App().ResourcePack8, &App().ResourcePack10, &App().ResourcePack12}) {
@@ -117,7 +128,7 @@ class FreshRecord : public ::testing::Test {
       const std::string head = "audio start silent ";
       if (line.rfind(head, 0) != 0) continue;
       const std::string number = line.substr(head.size());
-      const bool isJingle = jingle && jingle->get_Name().ToUtf8() == "silent " + number;
+      const bool isJingle = jingle && jingle->GetName().ToUtf8() == "silent " + number;
       out.push_back(isJingle ? "jingle " + number : number);
     }
     engine::AudioMixer::Advance(1000000);

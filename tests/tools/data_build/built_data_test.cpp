@@ -75,15 +75,18 @@ TEST_F(BuiltDataTest, TheSoundArchiveNamesEveryClipByItsNumberAndOpensWithTheKey
   for (int32_t k = 0; k < 15; ++k) EXPECT_EQ(names[k].ToUtf8(), sounds[static_cast<size_t>(k)][1] + ".wav") << k;
   EXPECT_EQ(pack->GetPartNames(0).Length(), 0);
   EXPECT_EQ(pack->GetPartNames(1).Length(), 0);
-  // Every name finds its clip beside the archive: the built WAV's bytes.
+  // Every name finds its clip beside the archive: the built WAV, decoded.
   const auto clips = pack->GetResources();
   ASSERT_EQ(clips.Length(), 15);
   for (int32_t k = 0; k < 15; ++k) {
     ASSERT_TRUE(clips[k]) << k;
-    const rt::ByteArray bytes = clips[k]->get_Bytes();
-    EXPECT_EQ(std::string(bytes.Data(), bytes.Data() + bytes.Length()),
-              ReadText(std::string(VMF_BINARY_DIR) + "/data/resources/" + vmf_tools::kSoundFolder + names[k].ToUtf8()))
-        << k;
+    ASSERT_TRUE(clips[k]->GetClip()) << k;
+    const std::string wav =
+        ReadText(std::string(VMF_BINARY_DIR) + "/data/resources/" + vmf_tools::kSoundFolder + names[k].ToUtf8());
+    const auto built = engine::AudioClip::FromWav("built", rt::ByteArray::FromRange(wav.begin(), wav.end()));
+    EXPECT_EQ(clips[k]->GetClip()->samples(), built->samples()) << k;
+    EXPECT_EQ(clips[k]->GetClip()->frequency(), built->frequency()) << k;
+    EXPECT_EQ(clips[k]->GetClip()->channels(), built->channels()) << k;
   }
 
   // Without the key the table is noise: no list comes out of it.
