@@ -86,9 +86,9 @@ TEST_F(WindowPieces, TabsWithAndWithoutPlateAndTheirCaptions) {
   Language(1);
   G::DrawTab(g, 50, 60, 2, 0, 0);
   const std::vector<std::string> text = Take();
-  EXPECT_TRUE(Has(text, "Sites"));
+  EXPECT_TRUE(Has(text, "Wits"));
   EXPECT_FALSE(Has(text, "DrawRegion badges"));
-  EXPECT_EQ(G::GetTabCaption(2).ToUtf8(), "Sites");
+  EXPECT_EQ(G::GetTabCaption(2).ToUtf8(), "Wits");
   EXPECT_TRUE(G::GetTabCaption(4).IsEmpty());
   EXPECT_TRUE(G::GetTabCaption(-1).IsEmpty());
 }
