@@ -18,18 +18,17 @@
 #include "framework/storage/prefs_store.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
+#include "tests/support/service_core.h"
 
 namespace vmf {
 namespace {
 
 rt::String U(const std::string& s) { return rt::String::FromUtf8(s); }
 
-class ServiceBaseTest : public ::testing::Test {
+class ServiceBaseTest : public test_support::ServiceCoreTest {
  protected:
   void SetUp() override {
-    core_ = rt::New<AppCore>();
-    core_->Awake();
-    AppCore::SetInstance(core_.Get());
+    StartCore();
     Config::LogEnabled = false;
     OnlineServiceBase::Register(nullptr);
   }
@@ -43,9 +42,8 @@ class ServiceBaseTest : public ::testing::Test {
     rt::SetSleepHook(nullptr);
     Config::InGameDialogs = false;
     MessageDialog::ResetForTests();
-    AppCore::SetInstance(nullptr);
+    StopCore();
   }
-  rt::Ref<AppCore> core_;
 };
 
 class GameService : public OnlineServiceBase {

@@ -23,6 +23,7 @@
 #include "framework/net/pending_queue.h"
 #include "runtime/exceptions.h"
 #include "tests/support/game_server.h"
+#include "tests/support/service_core.h"
 
 namespace vmf {
 namespace {
@@ -69,13 +70,10 @@ class Watchdog {
   std::thread thread_;
 };
 
-class PendingTest : public ::testing::Test {
+class PendingTest : public test_support::ServiceCoreTest {
  protected:
   void SetUp() override {
-    OnlineServiceBase::SetQueryKeyPathForTests(std::string(VMF_SOURCE_DIR) + "/data/settings/request_query_key.txt");
-    core_ = rt::New<AppCore>();
-    core_->Awake();
-    AppCore::SetInstance(core_.Get());
+    StartCore();
     Config::LogEnabled = false;
     service_ = rt::New<OnlineServiceBase>();
     OnlineServiceBase::Register(service_);
@@ -85,8 +83,7 @@ class PendingTest : public ::testing::Test {
     Config::NetworkEnabled = false;
     Config::SerialisedRequests = true;
     HttpRequestPool::ResetForTests();
-    AppCore::SetInstance(nullptr);
-    OnlineServiceBase::SetQueryKeyPathForTests("");
+    StopCore();
   }
   void GoOnline(const testing::GameServer& server) {
     Config::NetworkEnabled = true;
@@ -99,7 +96,6 @@ class PendingTest : public ::testing::Test {
     for (const auto& r : service_->PendingQueueForTests().Snapshot()) out.push_back(r->address.ToUtf8());
     return out;
   }
-  rt::Ref<AppCore> core_;
   rt::Ref<OnlineServiceBase> service_;
 };
 

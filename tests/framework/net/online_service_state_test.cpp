@@ -16,6 +16,7 @@
 #include "framework/storage/serializer.h"
 #include "runtime/exceptions.h"
 #include "tests/support/game_server.h"
+#include "tests/support/service_core.h"
 
 namespace vmf {
 namespace {
@@ -68,13 +69,10 @@ class Listener : public ServiceDataListener {
   int32_t calls = 0;
 };
 
-class ServiceStateTest : public ::testing::Test {
+class ServiceStateTest : public test_support::ServiceCoreTest {
  protected:
   void SetUp() override {
-    OnlineServiceBase::SetQueryKeyPathForTests(std::string(VMF_SOURCE_DIR) + "/data/settings/request_query_key.txt");
-    core_ = rt::New<AppCore>();
-    core_->Awake();
-    AppCore::SetInstance(core_.Get());
+    StartCore();
     Config::LogEnabled = false;
     service_ = rt::New<GameService>();
     OnlineServiceBase::Register(service_);
@@ -86,10 +84,8 @@ class ServiceStateTest : public ::testing::Test {
     Config::NetworkEnabled = false;
     Config::SerialisedRequests = true;
     HttpRequestPool::ResetForTests();
-    AppCore::SetInstance(nullptr);
-    OnlineServiceBase::SetQueryKeyPathForTests("");
+    StopCore();
   }
-  rt::Ref<AppCore> core_;
   rt::Ref<GameService> service_;
 };
 

@@ -24,6 +24,7 @@
 #include "framework/text/language.h"
 #include "runtime/exceptions.h"
 #include "tests/support/game_server.h"
+#include "tests/support/service_core.h"
 
 namespace vmf {
 namespace {
@@ -46,17 +47,11 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-class PrefetchTest : public ::testing::Test {
+class PrefetchTest : public test_support::ServiceCoreTest {
  protected:
   void SetUp() override {
-    OnlineServiceBase::SetQueryKeyPathForTests(std::string(VMF_SOURCE_DIR) + "/data/settings/request_query_key.txt");
-    core_ = rt::New<AppCore>();
-    core_->Awake();
-    AppCore::SetInstance(core_.Get());
-    Language::ForcedIndex = 0;
-    Config::VersionCode = 25;
-    Config::PlatformCode = 3;
-    Config::DebugMode = false;
+    StartCore();
+    UseAddressSettings();
     Config::LogEnabled = false;
     Config::SerialisedRequests = false;
     Config::NetworkEnabled = true;
@@ -80,8 +75,7 @@ class PrefetchTest : public ::testing::Test {
     Config::NetworkEnabled = false;
     Config::SerialisedRequests = true;
     HttpRequestPool::ResetForTests();
-    AppCore::SetInstance(nullptr);
-    OnlineServiceBase::SetQueryKeyPathForTests("");
+    StopCore();
   }
   // Runs body on a thread of its own while this (main) thread serves the main-thread queue.
   void Off(const std::function<void()>& body) {
@@ -107,7 +101,6 @@ class PrefetchTest : public ::testing::Test {
     r->AddName(name);
     return r;
   }
-  rt::Ref<AppCore> core_;
   rt::Ref<OnlineServiceBase> service_;
 };
 

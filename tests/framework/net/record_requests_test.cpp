@@ -18,6 +18,7 @@
 #include "runtime/exceptions.h"
 #include "tests/support/game_server.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/service_core.h"
 
 namespace vmf {
 namespace {
@@ -47,17 +48,11 @@ Records List(std::initializer_list<rt::Ref<RequestParams>> items) {
   return out;
 }
 
-class RecordTest : public ::testing::Test {
+class RecordTest : public test_support::ServiceCoreTest {
  protected:
   void SetUp() override {
-    OnlineServiceBase::SetQueryKeyPathForTests(std::string(VMF_SOURCE_DIR) + "/data/settings/request_query_key.txt");
-    core_ = rt::New<AppCore>();
-    core_->Awake();
-    AppCore::SetInstance(core_.Get());
-    Language::ForcedIndex = 0;
-    Config::VersionCode = 25;
-    Config::PlatformCode = 3;
-    Config::DebugMode = false;
+    StartCore();
+    UseAddressSettings();
     Config::LogEnabled = false;
     Config::SerialisedRequests = false;
     Config::NetworkEnabled = true;
@@ -76,8 +71,7 @@ class RecordTest : public ::testing::Test {
     Config::NetworkEnabled = false;
     Config::SerialisedRequests = true;
     HttpRequestPool::ResetForTests();
-    AppCore::SetInstance(nullptr);
-    OnlineServiceBase::SetQueryKeyPathForTests("");
+    StopCore();
   }
   // R1: user 5 record 2, flagged, score=10 and asks level; R2: user 5 record 1, name=it's;
   // R3: user 2147484 record 0, flagged, asks score only.
@@ -91,7 +85,6 @@ class RecordTest : public ::testing::Test {
     r3->AddName("score");
     return List({r1, r2, r3});
   }
-  rt::Ref<AppCore> core_;
   rt::Ref<OnlineServiceBase> service_;
 };
 

@@ -13,6 +13,7 @@
 #include "framework/text/language.h"
 #include "runtime/exceptions.h"
 #include "tests/support/game_server.h"
+#include "tests/support/service_core.h"
 
 namespace vmf {
 namespace {
@@ -21,17 +22,11 @@ std::string Text(const rt::ByteArray& b) { return b.IsNull() ? "<null>" : std::s
 rt::ByteArray Bytes(const std::string& s) { return rt::ByteArray::FromVector(std::vector<uint8_t>(s.begin(), s.end())); }
 rt::String U(const std::string& s) { return rt::String::FromUtf8(s); }
 
-class AddressTest : public ::testing::Test {
+class AddressTest : public test_support::ServiceCoreTest {
  protected:
   void SetUp() override {
-    OnlineServiceBase::SetQueryKeyPathForTests(std::string(VMF_SOURCE_DIR) + "/data/settings/request_query_key.txt");
-    core_ = rt::New<AppCore>();
-    core_->Awake();
-    AppCore::SetInstance(core_.Get());
-    Language::ForcedIndex = 0;
-    Config::VersionCode = 25;
-    Config::PlatformCode = 3;
-    Config::DebugMode = false;
+    StartCore();
+    UseAddressSettings();
     service_ = rt::New<OnlineServiceBase>();
     service_->serviceNumber = 7;
     service_->loginId = U("u1");
@@ -44,13 +39,11 @@ class AddressTest : public ::testing::Test {
     Config::NetworkEnabled = false;
     Config::SerialisedRequests = true;
     HttpRequestPool::ResetForTests();
-    AppCore::SetInstance(nullptr);
-    OnlineServiceBase::SetQueryKeyPathForTests("");
+    StopCore();
   }
   std::string Compose(const std::string& path, const std::string* body = nullptr) {
     return service_->RequestWithUser(U(path), body ? Bytes(*body) : rt::ByteArray()).ToUtf8();
   }
-  rt::Ref<AppCore> core_;
   rt::Ref<OnlineServiceBase> service_;
 };
 

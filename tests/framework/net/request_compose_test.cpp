@@ -14,6 +14,7 @@
 #include "framework/text/language.h"
 #include "tests/support/game_server.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/service_core.h"
 
 namespace vmf {
 namespace {
@@ -45,17 +46,11 @@ class HookedService : public OnlineServiceBase {
   testing::GameServer* server = nullptr;
 };
 
-class ComposeTest : public ::testing::Test {
+class ComposeTest : public test_support::ServiceCoreTest {
  protected:
   void SetUp() override {
-    OnlineServiceBase::SetQueryKeyPathForTests(std::string(VMF_SOURCE_DIR) + "/data/settings/request_query_key.txt");
-    core_ = rt::New<AppCore>();
-    core_->Awake();
-    AppCore::SetInstance(core_.Get());
-    Language::ForcedIndex = 0;
-    Config::VersionCode = 25;
-    Config::PlatformCode = 3;
-    Config::DebugMode = false;
+    StartCore();
+    UseAddressSettings();
     Config::LogEnabled = false;
     Config::SerialisedRequests = false;
     service_ = rt::New<HookedService>();
@@ -73,10 +68,8 @@ class ComposeTest : public ::testing::Test {
     Config::NetworkEnabled = false;
     Config::SerialisedRequests = true;
     HttpRequestPool::ResetForTests();
-    AppCore::SetInstance(nullptr);
-    OnlineServiceBase::SetQueryKeyPathForTests("");
+    StopCore();
   }
-  rt::Ref<AppCore> core_;
   rt::Ref<HookedService> service_;
 };
 
