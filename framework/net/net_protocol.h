@@ -208,4 +208,11 @@ inline constexpr const char* kPrefetchLineBreak = "\n";
 inline constexpr const char* kFalseText = "0";
 inline constexpr const char* kTrueText = "1";
 
+// The service's fixed links under the web base (ServiceLinks): two pages and the language page,
+// one for the primary language and one for the others.
+inline constexpr const char* kHelpPagePath = "/help";
+inline constexpr const char* kTermsPagePath = "/terms";
+inline constexpr const char* kLanguagePageOther = "/languages/index.html";
+inline constexpr const char* kLanguagePagePrimary = "/languages/index_ja.html";
+
 }  // namespace vmf::net_protocol

@@ -15,6 +15,8 @@
 #include "framework/app/config.h"
 #include "framework/app/message_dialog.h"
 #include "framework/net/net_protocol.h"
+#include "framework/net/service_links.h"
+#include "framework/text/language.h"
 #include "framework/storage/prefs_store.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
@@ -268,6 +270,23 @@ TEST_F(ServiceBaseTest, WaitForNetworkWithScriptedAnswers) {
   EXPECT_EQ(0, shown);
   ASSERT_TRUE(MessageDialog::get_Current());
   EXPECT_EQ(2, MessageDialog::get_Current()->get_Type());
+}
+
+TEST_F(ServiceBaseTest, TheLinksAreBuiltOnceUnderTheWebBase) {
+  const rt::String savedBase = Config::WebBaseUrl;
+  Config::WebBaseUrl = U("http://127.0.0.1:9/web");
+  Language::ForcedIndex = 0;
+  ASSERT_TRUE(Language::IsPrimary());
+  EXPECT_EQ("http://127.0.0.1:9/web", ServiceLinks::Base().ToUtf8());
+  EXPECT_EQ("http://127.0.0.1:9/web/help", ServiceLinks::HelpPage().ToUtf8());
+  EXPECT_EQ("http://127.0.0.1:9/web/terms", ServiceLinks::TermsPage().ToUtf8());
+  EXPECT_EQ("http://127.0.0.1:9/web/languages/index_ja.html", ServiceLinks::LanguagePage().ToUtf8());
+  // A later base or language leaves the texts as they were first built.
+  Config::WebBaseUrl = U("http://other");
+  Language::ForcedIndex = 1;
+  EXPECT_EQ("http://127.0.0.1:9/web/languages/index_ja.html", ServiceLinks::LanguagePage().ToUtf8());
+  Language::ForcedIndex = -1;
+  Config::WebBaseUrl = savedBase;
 }
 
 }  // namespace
