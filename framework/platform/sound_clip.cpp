@@ -26,9 +26,10 @@ struct LiveRegistry {
   std::mutex lock;
   std::vector<const SoundClip*> sounds;
 };
+// Never destroyed: sounds held by other statics end after it at exit.
 LiveRegistry& Live() {
-  static LiveRegistry registry;
-  return registry;
+  static LiveRegistry* registry = new LiveRegistry;
+  return *registry;
 }
 
 void Forget(const SoundClip* sound) {
