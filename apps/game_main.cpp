@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include "apps/desktop_folders.h"
 #include "apps/game_shell.h"
 #include "apps/kit_gallery.h"
+#include "apps/open_scenes.h"
+#include "game/app/open_on_start.h"
 #include "framework/draw/missing_art.h"
 #include "game/app/boot_scene.h"
 #include "game/app/main_behaviour.h"
@@ -71,6 +74,9 @@ constexpr const char* kUsage =
     "                        menu's key), the log, and F4 for the debug value scene\n"
     "  --debug               the debug build's switches (Config.DebugMode): the data-transfer screen's\n"
     "                        receive entry and counters, the test server's addresses\n"
+    "  --open NAME[:MODE]    open the scene NAME (in MODE, default 0) above the title: scenes the game\n"
+    "                        reaches only online or not at all, for scripted runs (a wrong name\n"
+    "                        lists the names)\n"
     "  --check-art           log a marker line for every draw of a picture the data lacks, and count them\n"
     "  --verbose             log to standard error as well, and print progress lines\n"
     "  --help                show this help and exit\n"
@@ -92,6 +98,8 @@ struct Options {
   std::string server;
   std::string touchTest;
   int kitGallery = -1;
+  std::string open;
+  int openMode = 0;
 };
 
 void Print(const std::string& line) {
@@ -136,6 +144,22 @@ bool WholeNumber(const std::string& text, int lo, int hi, int& out) {
   if (*end || errno == ERANGE || v < lo || v > hi) return false;
   out = static_cast<int>(v);
   return true;
+}
+
+std::string OpenNames() {
+  std::string names;
+  for (const std::string& name : game::OpenOnStart::Names()) names += (names.empty() ? "" : ", ") + name;
+  return names.empty() ? "none" : names;
+}
+
+// NAME or NAME:MODE, NAME one registered.
+bool ParseOpen(const std::string& text, Options& o) {
+  const size_t colon = text.find(':');
+  o.open = text.substr(0, colon);
+  o.openMode = 0;
+  if (colon != std::string::npos && !WholeNumber(text.substr(colon + 1), 0, INT_MAX, o.openMode)) return false;
+  const auto names = game::OpenOnStart::Names();
+  return std::find(names.begin(), names.end(), o.open) != names.end();
 }
 
 // -1: go on; otherwise the exit code.
@@ -194,6 +218,8 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = take(o.touchTest) && !o.touchTest.empty();
     } else if (arg == "--kit-gallery") {
       ok = take(text) && WholeNumber(text, 0, vmf_apps::KitGallery::PageCount() - 1, o.kitGallery);
+    } else if (arg == "--open") {
+      ok = take(text) && ParseOpen(text, o);
     } else if (arg == "--lang") {
       ok = take(o.lang) && (o.lang == "ja" || o.lang == "en");
     } else if (arg == "--server") {
@@ -208,6 +234,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                          : arg == "--scale"         ? "a whole number from 1 to 16"
                          : arg == "--lang"          ? "ja or en"
                          : arg == "--server"        ? "an http:// or https:// address"
+                         : arg == "--open"          ? "a scene's name, then :MODE if not 0 (" + OpenNames() + ")"
                          : arg == "--kit-gallery"   ? "a page from 0 to " + std::to_string(vmf_apps::KitGallery::PageCount() - 1)
                          : hasValue || i + 1 < argc ? "no value"
                                                     : "a value"));
@@ -228,6 +255,7 @@ std::string ShippedDataFolder() {
 
 static int Main(int argc, char** argv) {
   Options opt;
+  vmf_apps::RegisterOpenScenes();
   if (int code = ParseCommandLine(argc, argv, opt); code >= 0) return code;
 
   const std::string shipped = ShippedDataFolder();
@@ -334,6 +362,7 @@ static int Main(int argc, char** argv) {
   else
     game::MainBehaviour::RegisterFirstScene();
   if (opt.developer) game::MainBehaviour::EnableDeveloperRun();
+  if (!opt.open.empty()) game::OpenOnStart::Request(opt.open, opt.openMode);
   // The game's settings are copied over the framework's at start-up, so the switch is set there.
   if (opt.debug) game::GameConfig::DebugMode = true;
   engine::InstallGraphics();

@@ -9,6 +9,7 @@
 #include "game/app/boot_scene.h"
 #include "game/app/frame_panel.h"
 #include "game/app/language_pack_scene.h"
+#include "game/app/open_on_start.h"
 #include "game/app/screen_manager.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -151,6 +152,8 @@ void MainScene::AdvanceParade() {
 
 bool MainScene::Update() {
   UpdateTick();
+  // A developer run's --open scene, once, above the title.
+  if (OpenOnStart::IsRequested()) OpenOnStart::PushPending();
   FrameCount = FrameCount == 0x7FFFFFFE ? 0 : FrameCount + 1;
   if (Popup && Popup->Tag == QuitTag) {
     const int32_t r = Popup->Result;
