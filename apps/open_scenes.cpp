@@ -1,11 +1,39 @@
 #include "apps/open_scenes.h"
 
+#include "framework/app/scene.h"
+#include "framework/platform/platform_bridge.h"
 #include "game/app/open_on_start.h"
 
 namespace vmf_apps {
 
+namespace {
+
+// The native start-up logo over the title: the game itself never shows it (only the framework's
+// start-up sequence does, on one platform), so runs see it here. Finishes when the logo closed.
+class StartUpLogoScene : public vmf::Scene {
+  RT_CLASS("vmf_apps.StartUpLogoScene")
+
+ public:
+  static constexpr int32_t kId = 980;
+  StartUpLogoScene() : Scene(kId) {}
+  bool Start() override {
+    vmf::PlatformBridge::ShowSplash();
+    return true;
+  }
+  bool Update() override {
+    if (vmf::PlatformBridge::IsSplashClosed()) set_State(kFinishing);
+    return true;
+  }
+  bool IsTransparent() override { return true; }
+};
+
+}  // namespace
+
 // One line a scene: its name on the command line and how it is made for a mode.
 void RegisterOpenScenes() {
+  game::OpenOnStart::Register("start-up-logo", [](int32_t mode) -> rt::Ref<vmf::Scene> {
+    return mode == 0 ? rt::New<StartUpLogoScene>() : nullptr;
+  });
 }
 
 }  // namespace vmf_apps

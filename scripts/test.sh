@@ -54,7 +54,9 @@ prune() {
 run "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 if [ "${1:-}" != "--quick" ]; then
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  run "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DVMF_SANITIZE=ON -DVMF_BENCH=OFF
+  # -O1: the sanitizers' usual level, several times faster than -O0 with the same reports.
+  run "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
+    -DVMF_SANITIZE=ON -DVMF_BENCH=OFF
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   rc=0
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMF_THREAD_SANITIZE=ON -DVMF_BENCH=OFF >/dev/null

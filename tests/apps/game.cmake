@@ -72,3 +72,9 @@ foreach(lang en ja)
                    ${CMAKE_CURRENT_BINARY_DIR}/app_game_continue_${lang} ${CMAKE_CURRENT_SOURCE_DIR}/golden/title ${lang})
   set_tests_properties(app_game_continue_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "saved, continued and deleted; pictures as the reference")
 endforeach()
+# The native start-up logo over the title (vmf_game --open start-up-logo).
+add_test(NAME app_game_start_up_logo
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/start_up_logo.sh $<TARGET_FILE:vmf_game>
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/start_up_logo_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_start_up_logo
+                 ${CMAKE_CURRENT_SOURCE_DIR}/golden/start_up_logo)
+set_tests_properties(app_game_start_up_logo PROPERTIES PASS_REGULAR_EXPRESSION "fade-in, hold, fade-out and the title as the references")

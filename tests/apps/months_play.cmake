@@ -4,4 +4,4 @@ add_test(NAME app_game_months_play
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/months_play.sh $<TARGET_FILE:vmf_game>
                  ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/months_play_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_months_play
                  ${CMAKE_CURRENT_SOURCE_DIR}/golden/months_play)
-set_tests_properties(app_game_months_play PROPERTIES TIMEOUT 1800 PASS_REGULAR_EXPRESSION "money as the ledger, pictures as the references")
+set_tests_properties(app_game_months_play PROPERTIES TIMEOUT 1800 COST 1000 PASS_REGULAR_EXPRESSION "money as the ledger, pictures as the references")

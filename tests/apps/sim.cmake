@@ -61,6 +61,9 @@ endforeach()
 set_tests_properties(${sim_years_tests} sim_soak_map0 sim_soak_map1 sim_soak_map2 sim_soak_map3
                      sim_soak_map4 sim_soak_map5 sim_run_speed_0 sim_run_speed_1 sim_map_run sim_event_run
                      sim_group_run sim_walker_run sim_construction_run sim_upgrade_run PROPERTIES TIMEOUT 900)
+# The longest runs start first, so a parallel run on a fresh tree (no timings yet) does not end on them.
+set_tests_properties(${sim_years_tests} sim_run_speed_0 PROPERTIES COST 600)
+set_tests_properties(sim_run_speed_1 sim_event_run sim_group_run PROPERTIES COST 400)
 # The soak's checks and the refusals of bad command lines and scripts, in process: the program's
 # own sources without its entry point.
 file(GLOB sim_run_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/sim/*.cpp)
