@@ -1,6 +1,8 @@
 #include "native/desktop/language_panel.h"
 
+#include "engine/core/screen.h"
 #include "native/desktop/desktop_plugin.h"
+#include "native/desktop/panel_overlay.h"
 
 namespace native::desktop {
 
@@ -208,6 +210,14 @@ void LanguagePanel::ResetForTests() {
 extern "C" {
 
 void NativeLanguagePanelShow(const char* names, int32_t selected, const char*, int32_t mode, bool debug) {
+  // Drawn over the game frame in points of the overlay's scale.
+  native::desktop::InstallPanelOverlay();
+  const int32_t sw = engine::Screen::Width(), sh = engine::Screen::Height();
+  if (sw > 0 && sh > 0) {
+    const float scale = native::desktop::OverlayScale(sw, sh);
+    native::desktop::LanguagePanel::Instance().SetScreen(static_cast<float>(sw) / scale, static_cast<float>(sh) / scale,
+                                                        false);
+  }
   native::desktop::LanguagePanel::Instance().Show(names ? names : "", selected, mode, debug);
 }
 bool NativeLanguagePanelButtonPressed() { return native::desktop::LanguagePanel::Instance().ButtonPressed(); }

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/gfx/gui.h"
 #include "engine/gfx/gui_style.h"
+#include "native/desktop/language_panel.h"
 #include "native/desktop/splash.h"
 #include "native/desktop/text_panel.h"
 
@@ -31,7 +32,7 @@ constexpr const char* kAlertOkControl = "NativeAlertOk";
 
 struct Styles {
   rt::Ref<engine::Texture2D> white;
-  rt::Ref<engine::GuiStyle> sheet, title, message, field, button;
+  rt::Ref<engine::GuiStyle> sheet, title, message, field, button, row;
   float scale = 0;
 };
 
@@ -73,6 +74,12 @@ void EnsureStyles(float s) {
     st.field->normal.textColor = kText;
     st.field->focused.textColor = kText;
     st.field->clipToRect = true;
+    st.row = rt::New<engine::GuiStyle>(*skin->button);
+    st.row->alignment = engine::TextAnchor::kMiddleCenter;
+    for (engine::GuiStyleState* state : {&st.row->normal, &st.row->hover, &st.row->active, &st.row->focused}) {
+      state->background = st.white;
+      state->textColor = kText;
+    }
     st.button = rt::New<engine::GuiStyle>(*skin->button);
     st.button->alignment = engine::TextAnchor::kMiddleCenter;
     for (engine::GuiStyleState* state : {&st.button->normal, &st.button->hover, &st.button->active,
@@ -87,6 +94,7 @@ void EnsureStyles(float s) {
     st.message->fontSize = static_cast<int32_t>(13 * s);
     st.field->fontSize = static_cast<int32_t>(14 * s);
     st.button->fontSize = static_cast<int32_t>(17 * s);
+    st.row->fontSize = static_cast<int32_t>(17 * s);
   }
 }
 
@@ -196,6 +204,108 @@ void DrawPanel(TextPanel& panel, float s, float sw, float sh) {
   }
 }
 
+// The language panels: the sheet at the panel's frame in points, its title, then the picker, the
+// message, the address field or the question, and the button row along the bottom edge.
+constexpr float kLanguageRowHeight = 32;
+constexpr float kLanguageButtonRow = 50;
+const engine::Color kRowSelected(0.80f, 0.88f, 0.98f, 1.0f);
+constexpr const char* kAddressField = "NativeLanguageAddress";
+
+struct LanguageState {
+  const LanguagePanelView* shown = nullptr;
+  int32_t openedFrame = -1;
+};
+
+LanguageState& LanguageShown() {
+  static LanguageState l;
+  return l;
+}
+
+void DrawLanguagePanel(LanguagePanel& chain, LanguagePanelView& v, float s, float sw, float sh) {
+  LanguageState& ls = LanguageShown();
+  const bool fresh = ls.shown != &v;
+  if (fresh) {
+    ls.shown = &v;
+    g_openedFrame = engine::Time::FrameCount();
+  }
+  const engine::Rect box(std::floor(v.x * s), std::floor(v.y * s), v.width * s, v.height * s);
+  Fill(engine::Rect(0, 0, sw, sh), kDim);
+  Fill(box, kSheet);
+  const float pad = 12 * s;
+  engine::Gui::Label(engine::Rect(box.x + pad, box.y + 12 * s, box.width - 2 * pad, 26 * s), rt::String::FromUtf8(v.title),
+                     *St().title);
+  const float top = box.y + 44 * s, bottom = box.y + box.height - kLanguageButtonRow * s;
+  switch (v.kind) {
+    case LanguagePanelKind::kList: {
+      // The picker: as many rows as its height holds, scrolled so the selected one shows.
+      const int32_t count = static_cast<int32_t>(v.names.size());
+      const int32_t visible = std::max(1, static_cast<int32_t>(v.pickerHeight / kLanguageRowHeight));
+      const int32_t first = std::clamp(v.selected - visible / 2, 0, std::max(0, count - visible));
+      const float rowsTop = std::floor(top + (bottom - top - std::min(visible, count) * kLanguageRowHeight * s) / 2);
+      for (int32_t i = first; i < std::min(count, first + visible); ++i) {
+        const engine::Rect r(box.x + pad, rowsTop + (i - first) * kLanguageRowHeight * s, box.width - 2 * pad,
+                             kLanguageRowHeight * s - 1);
+        const engine::Color saved = engine::Gui::backgroundColor();
+        engine::Gui::set_backgroundColor(i == v.selected ? kRowSelected : kSheet);
+        if (engine::Gui::Button(r, rt::String::FromUtf8(v.names[static_cast<size_t>(i)]), *St().row)) v.selected = i;
+        engine::Gui::set_backgroundColor(saved);
+      }
+      if (count > 0 && KeyPressed({engine::KeyCode::UpArrow})) v.selected = (v.selected + count - 1) % count;
+      if (count > 0 && KeyPressed({engine::KeyCode::DownArrow})) v.selected = (v.selected + 1) % count;
+      break;
+    }
+    case LanguagePanelKind::kAddress: {
+      engine::Gui::Label(engine::Rect(box.x + pad, top, box.width - 2 * pad, 40 * s), rt::String::FromUtf8(v.label),
+                         *St().message);
+      const engine::Rect f(box.x + pad, top + 52 * s, box.width - 2 * pad, 28 * s);
+      Fill(engine::Rect(f.x - 1, f.y - 1, f.width + 2, f.height + 2), kRule);
+      const engine::Color saved = engine::Gui::backgroundColor();
+      engine::Gui::set_backgroundColor(kFieldBack);
+      engine::Gui::SetNextControlName(kAddressField);
+      v.address = engine::Gui::TextField(f, rt::String::FromUtf8(v.address), *St().field).ToUtf8();
+      engine::Gui::set_backgroundColor(saved);
+      if (fresh) engine::Gui::FocusControl(kAddressField);
+      break;
+    }
+    default:
+      engine::Gui::Label(engine::Rect(box.x + pad, top, box.width - 2 * pad, bottom - top - 4 * s),
+                         rt::String::FromUtf8(v.label), *St().message);
+      break;
+  }
+  const float ruleY = bottom;
+  Fill(engine::Rect(box.x, ruleY, box.width, std::max(1.0f, s / 2)), kRule);
+  int32_t pressed = 0;
+  for (const LanguagePanelButton& b : v.buttons) {
+    if (b.x > 0) Fill(engine::Rect(box.x + b.x * s, ruleY, std::max(1.0f, s / 2), kLanguageButtonRow * s), kRule);
+    const engine::Rect r(box.x + b.x * s + 1, ruleY + 1, b.width * s - 2, kLanguageButtonRow * s - 1);
+    const std::string name = "NativeLanguage" + std::to_string(b.tag);
+    if (SheetButton(r, rt::String::FromUtf8(b.title), name.c_str())) pressed = b.tag;
+  }
+  // Keys: Escape is the panel's way back (Cancel, or Close on the list); Return confirms the
+  // list's row and the address.
+  if (pressed == 0 && KeyPressed({engine::KeyCode::Escape})) {
+    for (const LanguagePanelButton& b : v.buttons)
+      if (b.tag == kLanguageCancelTag || (pressed == 0 && b.tag == kLanguageCloseTag)) pressed = b.tag;
+  }
+  if (pressed == 0 && (v.kind == LanguagePanelKind::kList || v.kind == LanguagePanelKind::kAddress) &&
+      KeyPressed({engine::KeyCode::Return, engine::KeyCode::KeypadEnter}))
+    pressed = v.kind == LanguagePanelKind::kList ? kLanguageCloseTag : kLanguageDownloadTag;
+  if (pressed != 0) chain.Press(pressed);
+}
+
+void DrawLanguageOverlay() {
+  LanguagePanel& chain = LanguagePanel::Instance();
+  LanguagePanelView* v = chain.Open();
+  if (!v) {
+    LanguageShown().shown = nullptr;
+    return;
+  }
+  const int32_t sw = engine::Screen::Width(), sh = engine::Screen::Height();
+  const float s = OverlayScale(sw, sh);
+  EnsureStyles(s);
+  DrawLanguagePanel(chain, *v, s, static_cast<float>(sw), static_cast<float>(sh));
+}
+
 }  // namespace
 
 float OverlayScale(int32_t screenWidth, int32_t screenHeight) {
@@ -231,6 +341,7 @@ void InstallPanelOverlay() {
   // The start-up logo lies over the game, the panels over both.
   engine::FrameDriver::SetOverlay([] {
     DrawSplashOverlay();
+    DrawLanguageOverlay();
     DrawPanelOverlay();
   });
 }

@@ -129,3 +129,8 @@ add_test(NAME app_probe_advert_card
 set_tests_properties(app_probe_advert_card PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference|references? updated")
 add_test(NAME app_probe_sound_mix COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/sound_mix.sh $<TARGET_FILE:vmf_probe> sound_mix.raw)
 set_tests_properties(app_probe_sound_mix PROPERTIES SKIP_RETURN_CODE 77 PASS_REGULAR_EXPRESSION "music [0-9.]+ effect [0-9.]+ ratio 0\\.[34]")
+# The plugin's panels over a frame: the four language panels and the text panel in both languages.
+add_test(NAME app_probe_native_ui
+         COMMAND vmf_probe native-ui --headless --out ${CMAKE_CURRENT_BINARY_DIR}/native_ui.png
+                 --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/native_ui.png)
+set_tests_properties(app_probe_native_ui PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference")
