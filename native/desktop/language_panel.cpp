@@ -97,6 +97,13 @@ void LanguagePanel::Show(const std::string& names, int32_t selected, int32_t mod
   result_ = -1;
   buttonPressed_ = false;
   debugMode_ = debug;
+  // The game's screen in the overlay's points, unless a screen was given.
+  const int32_t sw = engine::Screen::Width(), sh = engine::Screen::Height();
+  if (!screenGiven_ && sw > 0 && sh > 0) {
+    const float scale = OverlayScale(sw, sh);
+    screenW_ = static_cast<float>(sw) / scale;
+    screenH_ = static_cast<float>(sh) / scale;
+  }
   std::vector<std::string> split;
   size_t from = 0;
   for (;;) {
@@ -191,6 +198,7 @@ void LanguagePanel::SetScreen(float widthPt, float heightPt, bool tablet) {
   screenW_ = widthPt;
   screenH_ = heightPt;
   tablet_ = tablet;
+  screenGiven_ = true;
 }
 
 void LanguagePanel::ResetForTests() {
@@ -203,6 +211,7 @@ void LanguagePanel::ResetForTests() {
   debugMode_ = false;
   url_ = kPlaceholderUrl();
   work_ = "en";
+  screenGiven_ = false;
 }
 
 }  // namespace native::desktop
@@ -210,14 +219,8 @@ void LanguagePanel::ResetForTests() {
 extern "C" {
 
 void NativeLanguagePanelShow(const char* names, int32_t selected, const char*, int32_t mode, bool debug) {
-  // Drawn over the game frame in points of the overlay's scale.
+  // Drawn over the game frame.
   native::desktop::InstallPanelOverlay();
-  const int32_t sw = engine::Screen::Width(), sh = engine::Screen::Height();
-  if (sw > 0 && sh > 0) {
-    const float scale = native::desktop::OverlayScale(sw, sh);
-    native::desktop::LanguagePanel::Instance().SetScreen(static_cast<float>(sw) / scale, static_cast<float>(sh) / scale,
-                                                        false);
-  }
   native::desktop::LanguagePanel::Instance().Show(names ? names : "", selected, mode, debug);
 }
 bool NativeLanguagePanelButtonPressed() { return native::desktop::LanguagePanel::Instance().ButtonPressed(); }

@@ -59,6 +59,7 @@ class LanguagePanel {
   // A button of the open panel pressed by its tag (false when it has none such); the return key of
   // the address field is its Download.
   bool Press(int32_t tag);
+  // Fixes the screen the panels are laid out on; without it they follow the engine's screen.
   void SetScreen(float widthPt, float heightPt, bool tablet);
   void ResetForTests();
 
@@ -71,6 +72,7 @@ class LanguagePanel {
   std::string work_ = "en";
   float screenW_ = 320, screenH_ = 480;
   bool tablet_ = false;
+  bool screenGiven_ = false;
   static std::string kPlaceholderUrl();
 };
 

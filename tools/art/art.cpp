@@ -172,10 +172,19 @@ struct Ctx {
 
 // Tile coordinates of a pixel centre: s toward the lower right edge, t toward the lower left, both
 // within [-0.5, 0.5] on the diamond.
+// Whether a pixel lies on a w x h ground diamond. Cells step half a diamond across and (h + 1) / 2
+// down, so each row's half-width grows by w / (h + 1) from the top and the bottom: a row's span
+// then ends exactly where the neighbour's row begins, and the ground has no seams.
+bool InDiamond(int w, int h, int x, int y) {
+  if (x < 0 || y < 0 || x >= w || y >= h) return false;
+  const double half = static_cast<double>(w) * std::min(y + 1, h - y) / (h + 1);
+  return std::fabs(x + 0.5 - w / 2.0) < half;
+}
+
 bool TileAt(const Pen& p, int x, int y, double& s, double& t) {
   const double a = (x + 0.5 - p.w / 2.0) / (p.w / 2.0), b = (y + 0.5 - p.h / 2.0) / (p.h / 2.0);
   s = (b + a) / 2, t = (b - a) / 2;
-  return std::fabs(a) + std::fabs(b) <= 1.0;
+  return InDiamond(p.w, p.h, x, y);
 }
 
 void Ground(Ctx& c) {
@@ -909,10 +918,7 @@ void Outline(Ctx& c) {
 void Kerb(Ctx& c) {
   const Rgb col = c.Colour("c", "stone");
   const int dx = c.Num("dx", 0), dy = c.Num("dy", 0), thick = std::max(1, c.Num("width", 2));
-  auto inside = [](int x, int y) {
-    const double a = (x + 0.5 - 30.0) / 30.0, b = (y + 0.5 - 14.5) / 14.5;
-    return x >= 0 && y >= 0 && x < 60 && y < 29 && std::fabs(a) + std::fabs(b) <= 1.0;
-  };
+  auto inside = [](int x, int y) { return InDiamond(60, 29, x, y); };
   for (int y = 0; y < c.pen.h; ++y)
     for (int x = 0; x < c.pen.w; ++x) {
       const int u = x - dx, v = y - dy;
