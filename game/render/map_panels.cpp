@@ -214,7 +214,11 @@ void GameMain::DrawPanels(const rt::Ref<vmf::DrawContext>& gr) {
           g.ClipRect(0, static_cast<float>(y0), static_cast<float>(hostW), static_cast<float>(ph));
           const int32_t ch = ActorCharacter[walker];
           g.SetColorRgb(60, 100, 200);
-          Styled(g, GetText(RoleTextKey[CharacterFlag[ch]]), static_cast<int32_t>(scale * 106.0f), t);
+          // A long post name loses its last letters rather than run into the value label.
+          rt::String role = GetText(RoleTextKey[CharacterFlag[ch]]);
+          const int32_t room = static_cast<int32_t>(scale * 162.0f) - static_cast<int32_t>(scale * 106.0f);
+          while (role.Length() > 1 && g.StringWidth(role) > room) role = role.Substring(0, role.Length() - 1);
+          Styled(g, role, static_cast<int32_t>(scale * 106.0f), t);
           g.SetColorRgb(30, 30, 30);
           Styled(g, GetText(CharacterTextKey[ch]), 28, t);
         }
