@@ -3,14 +3,14 @@
 #include <string>
 
 #include "framework/app/app_core.h"
-#include "framework/platform/share_sheet.h"
+#include "native/native_entries.h"
 
 namespace game {
 
 void ShareHelper::ShareText(const rt::String& title, const rt::String& text) {
   const std::string t = title.IsNull() ? std::string() : title.ToUtf8();
   const std::string x = text.IsNull() ? std::string() : text.ToUtf8();
-  vmf::NativeShareText(t.c_str(), x.c_str());
+  native::Entries().ShareText(t.c_str(), x.c_str());
 }
 
 bool ShareHelper::RunOnMainThread(const rt::String& title, const rt::String& text) {

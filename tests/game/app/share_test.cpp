@@ -10,7 +10,7 @@
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/input/device_screen.h"
-#include "framework/platform/share_sheet.h"
+#include "engine/core/clipboard.h"
 #include "game/app/name_input_dialog.h"
 #include "game/app/share_helper.h"
 #include "native/desktop/text_panel.h"
@@ -23,7 +23,7 @@ TEST(ShareHelper, AWorkersShareRunsOnTheMainThreadAndWaitsForIt) {
   auto core = rt::New<vmf::AppCore>();
   vmf::AppCore::SetInstance(core);
   core->Awake();
-  const size_t before = vmf::SharedItems().size();
+  engine::Clipboard::SetText("");
   std::atomic<bool> returned{false};
   std::thread worker([&] {
     ShareHelper::RunOnMainThread("Town", "Week 3");
@@ -32,11 +32,11 @@ TEST(ShareHelper, AWorkersShareRunsOnTheMainThreadAndWaitsForIt) {
   // Nothing is shared until the main thread drains its queue, and the worker waits meanwhile.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_FALSE(returned.load());
-  EXPECT_EQ(vmf::SharedItems().size(), before);
+  EXPECT_EQ(engine::Clipboard::GetText(), "");
   while (!returned.load()) core->DrainTasks();
   worker.join();
-  ASSERT_EQ(vmf::SharedItems().size(), before + 1);
-  EXPECT_EQ(vmf::SharedItems().back(), "Town\nWeek 3");
+  // The desktop's share: a file in the share folder and the item on the clipboard.
+  EXPECT_EQ(engine::Clipboard::GetText(), "Town\nWeek 3");
   vmf::AppCore::SetInstance(nullptr);
 }
 
