@@ -454,6 +454,9 @@ void OffscreenLayer::RenderPass() {
   }
   drawnEntryCount_ = 0;
   hasLastKey_ = false;
+  // The picture is drawn anew: the first entry starts from a cleared depth too, not from the
+  // depths the last pass left (which every one of its texels would otherwise be tested against).
+  engine::GL::Clear(true, false, engine::Color(1, 1, 1, 1));
   for (;;) {
     int32_t best = -1, bestKey = INT32_MAX;
     for (size_t i = 0; i < passSets_.size(); ++i) {
