@@ -326,6 +326,11 @@ rt::ByteArray OnlineApi::RequestWithKey(const rt::String& text) {
 }
 
 OnlineApi::EntryList OnlineApi::FetchEntries() {
+  EntryList waiting;
+  return FetchLists(&waiting);
+}
+
+OnlineApi::EntryList OnlineApi::FetchLists(EntryList* waitingOut) {
   PublishEntries({}, {});
   try {
     const rt::String text = DecodeUtf8(SendRequest(ep::kListPath));
@@ -338,6 +343,7 @@ OnlineApi::EntryList OnlineApi::FetchEntries() {
       }
     }
     PublishEntries(counted, waiting);
+    *waitingOut = std::move(waiting);
     return counted;
   } catch (...) {
     PublishEntries({}, {});
@@ -368,8 +374,9 @@ bool OnlineApi::FetchAndMerge() {
   if (!HasEntryKey()) return false;
   try {
     Changed.store(false);
-    const EntryList counted = FetchEntries();
-    const EntryList waiting = GetWaitingEntries();
+    // The lists of this fetch, whatever another thread publishes meanwhile.
+    EntryList waiting;
+    const EntryList counted = FetchLists(&waiting);
     {
       std::lock_guard<std::mutex> hold(lock_);
       int32_t total = 0;

@@ -220,6 +220,7 @@ class OnlineApi : public rt::Object {
 
  private:
   rt::ByteArray SendRequest(const rt::String& path);
+  EntryList FetchLists(EntryList* waiting);
   void RequireEntryKey() const;
   static rt::Ref<vmf::RecordTable> NewRecord();
 
