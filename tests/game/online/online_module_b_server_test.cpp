@@ -173,8 +173,11 @@ TEST_F(ModuleBServer, BuildersSendTheirPathsAndParameters) {
     EXPECT_NE(std::string::npos, line.find(c.fields)) << c.what << ": " << line;
     if (!c.absent.empty()) EXPECT_EQ(std::string::npos, line.find(c.absent)) << c.what << ": " << line;
   }
-  // The caller is the login id of each request.
+  // The caller is the login id of each request; the player's own code is the user id.
   EXPECT_NE(std::string::npos, LastLogLine().find(" uid=" + Code('B'))) << LastLogLine();
+  EXPECT_EQ(Code('B'), S(OnlineApi::GetServerValue()));
+  vmf::OnlineServiceBase::Register(nullptr);
+  EXPECT_EQ("", S(OnlineApi::GetServerValue()));
 }
 
 TEST_F(ModuleBServer, BuildersThatNeedAnEntryKeyFailBeforeSending) {
