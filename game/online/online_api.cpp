@@ -118,8 +118,7 @@ rt::String ApiEntry::ToString() const {
 OnlineApi::OnlineApi() : record_(NewRecord()) {
   SetLabels(OnlineText::Get(online_texts::OnlineLabelA), OnlineText::Get(online_texts::OnlineLabelB),
             OnlineText::Get(online_texts::OnlineVersionHead));
-  counted_.Set(EntryList());
-  waiting_.Set(EntryList());
+  lists_.Set(EntryLists());
 }
 
 void OnlineApi::SetLabels(const rt::String& a, const rt::String& b, const rt::String& versionHead) {
@@ -244,9 +243,6 @@ int32_t OnlineApi::GetLevel() const {
 
 // ---- the lists
 
-OnlineApi::EntryList OnlineApi::GetCountedEntries() const { return counted_.Load(); }
-OnlineApi::EntryList OnlineApi::GetWaitingEntries() const { return waiting_.Load(); }
-
 OnlineApi::EntryList OnlineApi::GetNewEntries() const {
   std::lock_guard<std::mutex> hold(lock_);
   return new_;
@@ -258,12 +254,7 @@ std::vector<SeenEntry> OnlineApi::GetSeenEntries() const {
 }
 
 void OnlineApi::PublishEntries(EntryList counted, EntryList waiting) {
-  // One swap under the module's lock, so a reader never pairs lists of two fetches.
-  auto c = std::make_shared<const EntryList>(std::move(counted));
-  auto w = std::make_shared<const EntryList>(std::move(waiting));
-  std::lock_guard<std::mutex> hold(lock_);
-  counted_.Set(std::move(c));
-  waiting_.Set(std::move(w));
+  lists_.Set(EntryLists{std::move(counted), std::move(waiting)});
 }
 
 void OnlineApi::SetNewEntries(EntryList entries) {
