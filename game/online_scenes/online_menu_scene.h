@@ -82,8 +82,8 @@ class OnlineMenuScene : public GameScreenBase, public OnlineMenuKit {
   static constexpr const char* kDrawErrorHead = "OnlineMenuScene: paint failed on page ";
   // Text adjustments: A most pages, B and C the added page's two lines.
   static constexpr const char* kAdjustA = "";
-  static constexpr const char* kAdjustB = "s+1";
-  static constexpr const char* kAdjustC = "s-1";
+  static constexpr const char* kAdjustB = "14";
+  static constexpr const char* kAdjustC = "11";
 
   static constexpr int32_t kSoundChime = 7;
 
