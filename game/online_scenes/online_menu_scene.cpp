@@ -296,7 +296,8 @@ bool OnlineMenuScene::UpdateCore() {
     App->GlyphPack->GetSet(2)->AdvanceFrame();
   }
   if (HasWorker()) return true;
-  const bool select = Screen->IsKeyPressed(Key::kKeySelect);
+  // Reading a press takes it: the pages and the tail look without taking.
+  const bool select = Screen->PeekKeyPressed(Key::kKeySelect);
   UpdatePage();
   const int32_t mode = PageMode;
   const bool tail = (mode >= 0 && mode <= 6) || (mode >= 8 && mode <= 10);
@@ -385,7 +386,7 @@ void OnlineMenuScene::OpenSlot(int32_t i) {
 
 void OnlineMenuScene::UpdatePage() {
   vmf::DeviceScreen& d = *Screen;
-  const bool select = d.IsKeyPressed(Key::kKeySelect);
+  const bool select = d.PeekKeyPressed(Key::kKeySelect);
   auto toggle = [this] { Cursor = (Cursor + 1) % 2; };
   switch (static_cast<OnlineMenuPage>(PageMode)) {
     case OnlineMenuPage::Register:

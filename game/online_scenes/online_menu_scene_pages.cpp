@@ -39,6 +39,7 @@ int32_t OnlineMenuScene::LoopLength(int32_t set) const {
 
 void OnlineMenuScene::PaintCursorMark(const G& g, int32_t x, int32_t y) {
   const rt::Ref<vmf::SpritePack> glyphs = App->GlyphPack;
+  if (!glyphs) return;  // before the boot loaded the common pack
   glyphs->GetSet(1)->DrawCurrent(g, glyphs->get_Images(), -1, F(x), F(y));
 }
 
