@@ -36,6 +36,7 @@ constexpr const char* kUsage =
     "  --db FILE     the state file, created with its schema when missing (default vmf_server.db)\n"
     "  --faults FILE fault rules, one per line: PATTERN COUNT KIND [ARG]\n"
     "  --log FILE    the request log (default: standard error)\n"
+    "  --seed FILE   SQL statements run once the schema is made (fixtures of visible runs)\n"
     "  --query-key FILE  the key of the requests' protected query (default: the data folder's)\n"
     "  --help, --version\n";
 
@@ -169,6 +170,7 @@ struct Options {
   std::string db = "vmf_server.db";
   std::string faults;
   std::string log;
+  std::string seed;
   std::string queryKey = VMF_QUERY_KEY_FILE;
 };
 
@@ -208,6 +210,13 @@ int Run(const Options& o) {
   std::unique_ptr<Store> store;
   try {
     store = std::make_unique<Store>(o.db);
+    if (!o.seed.empty()) {
+      std::ifstream in(o.seed);
+      std::stringstream sql;
+      sql << in.rdbuf();
+      if (!in) throw std::runtime_error("cannot read " + o.seed);
+      store->RunScript(sql.str());
+    }
   } catch (const std::exception& e) {
     std::cerr << "vmf_game_server: " << e.what() << '\n';
     return 1;
@@ -326,6 +335,7 @@ int main(int argc, char** argv) {
     } else if (a == "--faults" && value(&o.faults)) {
     } else if (a == "--query-key" && value(&o.queryKey)) {
     } else if (a == "--log" && value(&o.log)) {
+    } else if (a == "--seed" && value(&o.seed)) {
     } else {
       std::cerr << "vmf_game_server: unknown option " << a << '\n' << game_server::kUsage;
       return 2;

@@ -43,6 +43,12 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "CREATE TABLE transfer_items (version TEXT NOT NULL, label TEXT NOT NULL, idx INTEGER NOT NULL, "
       "stamp TEXT NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (version, label, idx, stamp));"
       "CREATE TABLE transfer_serve (id INTEGER PRIMARY KEY CHECK (id = 1), bytes BLOB NOT NULL);",
+      // 5: the friend-town entries: one row per registered caller (its code is what others type)
+      // and one per link between two callers, pending until the asked one answers.
+      "CREATE TABLE entry_users (uid TEXT PRIMARY KEY, code TEXT NOT NULL UNIQUE, name TEXT NOT NULL, "
+      "minutes INTEGER NOT NULL DEFAULT 0);"
+      "CREATE TABLE entry_links (from_uid TEXT NOT NULL, to_uid TEXT NOT NULL, accepted INTEGER NOT NULL, "
+      "PRIMARY KEY (from_uid, to_uid));",
   };
   return steps;
 }
@@ -145,6 +151,17 @@ void Store::Transaction(const std::function<void(Store&)>& body) {
     throw;
   }
   Exec("COMMIT");
+}
+
+void Store::RunScript(const std::string& sql) {
+  Transaction([&](Store&) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+      const std::string text = error ? error : "?";
+      sqlite3_free(error);
+      throw std::runtime_error("seed: " + text);
+    }
+  });
 }
 
 std::vector<std::string> Store::Columns(const std::string& table) {

@@ -39,6 +39,10 @@ class Store {
   // Runs body inside one transaction under the lock; a throw rolls it back.
   void Transaction(const std::function<void(Store&)>& body);
 
+  // A script of statements (a seed file) in one transaction; a failure throws std::runtime_error
+  // with SQLite's text and leaves nothing of it.
+  void RunScript(const std::string& sql);
+
   // The column names of a table of the schema, in order; empty for an unknown table. Client texts
   // that name columns are checked against these, never pasted into SQL unchecked.
   std::vector<std::string> Columns(const std::string& table);
