@@ -47,9 +47,33 @@ void OnlineMenuScene::RegisterWithModule() {
   });
 }
 
+namespace {
+
+// The service of developer runs: signed in as the given id at the configured server.
+class DeveloperService : public vmf::OnlineServiceBase {
+  RT_CLASS("game.DeveloperService")
+};
+
+void RegisterDeveloperService(const std::string& login) {
+  rt::Ref<DeveloperService> service = rt::New<DeveloperService>();
+  const rt::String id = rt::String::FromUtf8(login);
+  service->loginId = id;
+  service->userId = id;
+  service->serverBase = vmf::Config::OnlineBaseUrl;
+  service->serviceNumber = 7;
+  service->loggedIn = true;
+  vmf::OnlineServiceBase::Register(service);
+}
+
+}  // namespace
+
 rt::Ref<vmf::Scene> OnlineMenuScene::CreateForOpen(int32_t mode) {
   if (mode < 0 || mode >= kPageCount) return nullptr;
   RegisterWithModule();
+  if (!DeveloperLogin.empty()) {
+    RegisterDeveloperService(DeveloperLogin);
+    DeveloperLogin.clear();
+  }
   const rt::Ref<OnlineModuleB> b = OnlineModuleB::Instance();
   if (mode == static_cast<int32_t>(OnlineMenuPage::Message)) {
     return CreateMessage(OnlineText::Get(ot::OnlinePreviewTitle), OnlineText::Get(ot::OnlinePreviewBody));
@@ -355,6 +379,8 @@ void OnlineMenuScene::OpenTextEntry(const rt::String& title, int32_t maxLength, 
       rt::Ref<OnlineTextInputDialog> dialog = rt::New<OnlineTextInputDialog>(
           title, InputText, maxLength, mode, promptInCtor ? prompt : rt::String());
       if (!promptInCtor) dialog->SetText(prompt);
+      // Names and codes go to the server: the panel's end mark is no part of them.
+      dialog->SetKeepEndMark(false);
       rt::Ref<OnlineMenuScene> self = SelfScene();
       dialog->Show(Screen, vmf::TextInputCallback([self](const rt::String& text) { self->OnTextEntered(text); }));
     }
@@ -633,6 +659,8 @@ void OnlineMenuScene::UpdateGrantPage(bool level) {
 
 void OnlineMenuScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
   DrawTick(g);
+  // Online scenes paint only while they are on top.
+  if (Stack && Stack->GetTop().Get() != this) return;
   const int32_t w = ButtonLayer ? ButtonLayer->get_Width() : 240, h = ButtonLayer ? ButtonLayer->get_Height() : 240;
   g->Translate(static_cast<float>((w - 240) / 2), static_cast<float>((h - 240) / 2));
   rt::OnExit back([&] { g->Translate(0, 0); });

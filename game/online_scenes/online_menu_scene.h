@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "framework/text/text_box.h"
@@ -118,6 +119,9 @@ class OnlineMenuScene : public GameScreenBase, public OnlineMenuKit {
   // The page of `--open online-menu:MODE`: module B's state, and for the pages about one entry
   // its first counted entry, else a preview entry. Null for a mode that is no page.
   static rt::Ref<vmf::Scene> CreateForOpen(int32_t mode);
+  // Developer runs against the test server (`vmf_game --online-login ID`): before the hub signs
+  // in, the first CreateForOpen registers a service signed in as this id. Empty: none.
+  static inline std::string DeveloperLogin;
   // Makes module B's menu scenes (CreateMenuScene, the tick's pages) this scene.
   static void RegisterWithModule();
 
