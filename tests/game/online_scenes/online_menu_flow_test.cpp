@@ -195,5 +195,41 @@ TEST_F(MenuFlow, ALookUpOfNobodyOrOfTheOwnCodeAddsNothing) {
   EXPECT_EQ(TopWindowText(), "That is your own code.");
 }
 
+// B adds A; A answers B's waiting town from page 6, the notice closes, the refresh finds no
+// waiting town and page 6 closes; A then removes B through pages 8 and 9.
+TEST_F(MenuFlow, AWaitingTownIsAnsweredThenRemoved) {
+  RegisterThroughPage('A', "Birch");
+  RegisterThroughPage('B', "Cedar");
+  Module()->RequestWithIntA(U(Code('A')));
+  As('A');
+  Module()->SetRecordText(U("Birch"));
+  ASSERT_TRUE(Module()->FetchAndMerge());
+  ASSERT_EQ(Module()->GetWaitingEntries().size(), 1u);
+  const rt::Ref<OnlineMenuScene> waiting = Open(P::WaitingEntry);
+  waiting->SetSelectedEntry(Module()->GetWaitingEntries()[0]);
+  Step(waiting, Key::kKeySelect);
+  const rt::Ref<OnlineMenuScene> notice = Top().As<OnlineMenuScene>();
+  ASSERT_TRUE(notice);
+  ASSERT_EQ(notice->PageMode, 7);
+  EXPECT_TRUE(waiting->GetChildScene() == notice);
+  notice->Finish();
+  Step(waiting, 0);
+  EXPECT_TRUE(Finishing(waiting));
+  ASSERT_EQ(Module()->GetCountedEntries().size(), 1u);
+  EXPECT_TRUE(Module()->GetWaitingEntries().empty());
+
+  const rt::Ref<OnlineMenuScene> view = Open(P::EntryView);
+  view->SetSelectedEntry(Module()->GetCountedEntries()[0]);
+  Step(view, Key::kKeySelect);
+  const rt::Ref<OnlineMenuScene> confirm = Top().As<OnlineMenuScene>();
+  ASSERT_TRUE(confirm);
+  ASSERT_EQ(confirm->PageMode, 9);
+  confirm->Start();
+  Step(confirm, Key::kKeySelect);
+  EXPECT_TRUE(Finishing(confirm));
+  EXPECT_FALSE(Finishing(view));
+  EXPECT_TRUE(Module()->GetCountedEntries().empty());
+}
+
 }  // namespace
 }  // namespace game
