@@ -193,6 +193,25 @@ TEST_F(MenuFlow, ALookUpOfNobodyOrOfTheOwnCodeAddsNothing) {
   Step(code, Key::kKeySelect);
   EXPECT_FALSE(code->HasWorker());
   EXPECT_EQ(TopWindowText(), "That is your own code.");
+  // A caller the server does not know: its two-part text on a message page.
+  As('Z');
+  Step(code, Key::kKeySelect);
+  const rt::Ref<OnlineMenuScene> message = Top().As<OnlineMenuScene>();
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->PageMode, 10);
+  EXPECT_EQ(message->InputText.ToUtf8(), "Register a name first.");
+}
+
+TEST_F(MenuFlow, RegisteringWhileTheBootSceneIsThereOpensNoList) {
+  ScreenManager::Instance()->Push(rt::New<GameScreenBase>(0));
+  const rt::Ref<OnlineMenuScene> page = RegisterThroughPage('A', "Oak");
+  EXPECT_TRUE(Finishing(page)) << TopWindowText();
+  EXPECT_EQ(Module()->GetEntryKey().ToUtf8(), "Oak");
+  // Only the boot scene and the closing page 0.
+  ScreenManager* stack = ScreenManager::Instance();
+  ASSERT_EQ(stack->get_Count(), 2);
+  EXPECT_EQ(stack->GetScene(0)->get_Id(), 0);
+  EXPECT_TRUE(stack->GetScene(1) == page);
 }
 
 // B adds A; A answers B's waiting town from page 6, the notice closes, the refresh finds no
