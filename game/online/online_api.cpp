@@ -118,8 +118,7 @@ rt::String ApiEntry::ToString() const {
 OnlineApi::OnlineApi() : record_(NewRecord()) {
   SetLabels(OnlineText::Get(online_texts::OnlineLabelA), OnlineText::Get(online_texts::OnlineLabelB),
             OnlineText::Get(online_texts::OnlineVersionHead));
-  counted_.Set(EntryList());
-  waiting_.Set(EntryList());
+  lists_.Set(EntryLists());
 }
 
 void OnlineApi::SetLabels(const rt::String& a, const rt::String& b, const rt::String& versionHead) {
@@ -244,9 +243,6 @@ int32_t OnlineApi::GetLevel() const {
 
 // ---- the lists
 
-OnlineApi::EntryList OnlineApi::GetCountedEntries() const { return counted_.Load(); }
-OnlineApi::EntryList OnlineApi::GetWaitingEntries() const { return waiting_.Load(); }
-
 OnlineApi::EntryList OnlineApi::GetNewEntries() const {
   std::lock_guard<std::mutex> hold(lock_);
   return new_;
@@ -258,12 +254,7 @@ std::vector<SeenEntry> OnlineApi::GetSeenEntries() const {
 }
 
 void OnlineApi::PublishEntries(EntryList counted, EntryList waiting) {
-  // One swap under the module's lock, so a reader never pairs lists of two fetches.
-  auto c = std::make_shared<const EntryList>(std::move(counted));
-  auto w = std::make_shared<const EntryList>(std::move(waiting));
-  std::lock_guard<std::mutex> hold(lock_);
-  counted_.Set(std::move(c));
-  waiting_.Set(std::move(w));
+  lists_.Set(EntryLists{std::move(counted), std::move(waiting)});
 }
 
 void OnlineApi::SetNewEntries(EntryList entries) {
@@ -326,6 +317,11 @@ rt::ByteArray OnlineApi::RequestWithKey(const rt::String& text) {
 }
 
 OnlineApi::EntryList OnlineApi::FetchEntries() {
+  EntryList waiting;
+  return FetchLists(&waiting);
+}
+
+OnlineApi::EntryList OnlineApi::FetchLists(EntryList* waitingOut) {
   PublishEntries({}, {});
   try {
     const rt::String text = DecodeUtf8(SendRequest(ep::kListPath));
@@ -338,6 +334,7 @@ OnlineApi::EntryList OnlineApi::FetchEntries() {
       }
     }
     PublishEntries(counted, waiting);
+    *waitingOut = std::move(waiting);
     return counted;
   } catch (...) {
     PublishEntries({}, {});
@@ -368,8 +365,9 @@ bool OnlineApi::FetchAndMerge() {
   if (!HasEntryKey()) return false;
   try {
     Changed.store(false);
-    const EntryList counted = FetchEntries();
-    const EntryList waiting = GetWaitingEntries();
+    // The lists of this fetch, whatever another thread publishes meanwhile.
+    EntryList waiting;
+    const EntryList counted = FetchLists(&waiting);
     {
       std::lock_guard<std::mutex> hold(lock_);
       int32_t total = 0;

@@ -4,8 +4,8 @@
 // workers call. State lives in a RecordTable the hub saves with its online data.
 //
 // Threads: the builders, FetchEntries, FetchAndMerge and TryFetchEntry block on the network and
-// run on workers while the main thread updates and paints. Each fetched list is built anew and
-// published whole; readers take a copy of the current version. The record, the seen entries and
+// run on workers while the main thread updates and paints. Each fetch builds both lists anew and
+// publishes them in one swap; readers take a copy of the current version. The record, the seen entries and
 // the new entries sit behind the module's lock; numbers and flags are atomics.
 #pragma once
 
@@ -142,8 +142,13 @@ class OnlineApi : public rt::Object {
   int32_t GetLevel() const;
 
   // ---- the lists (copies of the current versions)
-  EntryList GetCountedEntries() const;
-  EntryList GetWaitingEntries() const;
+  // Both lists of one fetch, published together.
+  struct EntryLists {
+    EntryList counted, waiting;
+  };
+  EntryLists GetEntryLists() const { return lists_.Load(); }
+  EntryList GetCountedEntries() const { return GetEntryLists().counted; }
+  EntryList GetWaitingEntries() const { return GetEntryLists().waiting; }
   EntryList GetNewEntries() const;
   std::vector<SeenEntry> GetSeenEntries() const;
   // Publishes both fetched lists at once (FetchEntries; tests that need lists without a server).
@@ -220,6 +225,7 @@ class OnlineApi : public rt::Object {
 
  private:
   rt::ByteArray SendRequest(const rt::String& path);
+  EntryList FetchLists(EntryList* waiting);
   void RequireEntryKey() const;
   static rt::Ref<vmf::RecordTable> NewRecord();
 
@@ -227,8 +233,7 @@ class OnlineApi : public rt::Object {
   rt::Ref<vmf::RecordTable> record_;
   std::vector<SeenEntry> seen_;
   EntryList new_;
-  rt::Published<EntryList> counted_;
-  rt::Published<EntryList> waiting_;
+  rt::Published<EntryLists> lists_;
   rt::Published<rt::Ref<ApiEntry>> fetchedEntry_;
   // The tick's clock: only its caller's thread touches these.
   std::atomic<int64_t> lastSecondStamp_{-1};

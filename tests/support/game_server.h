@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/www.h"
@@ -25,7 +26,9 @@ namespace vmf::testing {
 
 class GameServer {
  public:
-  explicit GameServer(const std::string& faults = "") : folder_("vmf_game_server") {
+  // extraArgs go to the program after the standard ones (a seed file, say).
+  explicit GameServer(const std::string& faults = "", std::vector<std::string> extraArgs = {})
+      : folder_("vmf_game_server"), extraArgs_(std::move(extraArgs)) {
     if (!faults.empty()) std::ofstream(folder_.path() / "faults.txt") << faults;
     faultsFile_ = faults.empty() ? std::string() : (folder_.path() / "faults.txt").string();
     Start();
@@ -91,6 +94,7 @@ class GameServer {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> args = {Program(), "--port", "0", "--db", DbPath(), "--log", LogPath()};
+    args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
     if (!faultsFile_.empty()) {
       args.push_back("--faults");
       args.push_back(faultsFile_);
@@ -131,6 +135,7 @@ class GameServer {
 
   vmf_test::TempFolder folder_;
   std::string faultsFile_;
+  std::vector<std::string> extraArgs_;
   pid_t pid_ = -1;
   int out_ = -1;
   int port_ = 0;

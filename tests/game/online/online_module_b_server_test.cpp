@@ -173,8 +173,11 @@ TEST_F(ModuleBServer, BuildersSendTheirPathsAndParameters) {
     EXPECT_NE(std::string::npos, line.find(c.fields)) << c.what << ": " << line;
     if (!c.absent.empty()) EXPECT_EQ(std::string::npos, line.find(c.absent)) << c.what << ": " << line;
   }
-  // The caller is the login id of each request.
+  // The caller is the login id of each request; the player's own code is the user id.
   EXPECT_NE(std::string::npos, LastLogLine().find(" uid=" + Code('B'))) << LastLogLine();
+  EXPECT_EQ(Code('B'), S(OnlineApi::GetServerValue()));
+  vmf::OnlineServiceBase::Register(nullptr);
+  EXPECT_EQ("", S(OnlineApi::GetServerValue()));
 }
 
 TEST_F(ModuleBServer, BuildersThatNeedAnEntryKeyFailBeforeSending) {
@@ -438,6 +441,32 @@ TEST_F(ModuleBServer, BadRepliesLoseNothing) {
   });
   ASSERT_TRUE(server_->AddFaults(std::string("/") + ep::kListPath + " 2 hold 300"));
   check("time-out");
+}
+
+// The seed of the visible runs: the player (100200300) has three friends and two towns waiting.
+class ModuleBSeeded : public ModuleBServer {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = std::make_unique<vmf::testing::GameServer>(
+        "", std::vector<std::string>{"--seed", std::string(VMF_SOURCE_DIR) + "/tests/apps/fixtures/online_entries.sql"});
+  }
+};
+
+TEST_F(ModuleBSeeded, TheFixtureHoldsFriendsAndWaitingTowns) {
+  OnlineModuleB m;
+  service_->loginId = U("100200300");
+  service_->userId = U("100200300");
+  m.FetchEntries();
+  EXPECT_EQ((std::vector<std::string>{"210310410|はなこ" + kSuffix + "|3|125|2", "220320420|Taro" + kSuffix + "|3|48|2",
+                                      "230330430|ミカ" + kSuffix + "|3|301|3"}),
+            Describe(m.GetCountedEntries()));
+  EXPECT_EQ((std::vector<std::string>{"240340440|Ken" + kSuffix + "|1|12|0", "250350450|ゆい" + kSuffix + "|1|75|0"}),
+            Describe(m.GetWaitingEntries()));
+  // Once registered, the player finds the town only a code reaches, and is offered it.
+  m.Request(U("Hana"), 0);
+  m.SetRecordText(U("Hana"));
+  EXPECT_EQ("400500600|Sora" + kSuffix + "|1|660|0", Describe(m.RequestText(U("400500600"))));
+  EXPECT_EQ("400500600|Sora" + kSuffix + "|1|660|0", Describe(m.FetchEntry()));
 }
 
 }  // namespace

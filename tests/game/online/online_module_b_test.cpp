@@ -4,9 +4,13 @@
 // instance slot and the gradient.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/core/player_prefs.h"
+#include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/scene.h"
 #include "framework/base/byte_array_output.h"
@@ -16,8 +20,10 @@
 #include "game/online/entry_protocol.h"
 #include "game/online/online_module_b.h"
 #include "game/online/online_text.h"
+#include "game/online/point_counter.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
+#include "tests/framework/storage/storage_fixture.h"
 
 namespace game {
 namespace {
@@ -361,6 +367,33 @@ TEST_F(ModuleB, GradientIsTheMenuKitsBands) {
   OnlineApi::DrawGradient(g, 5, 10, 0, -1, 8, 0, 0, 0, 90, 90, 90);
   EXPECT_TRUE(calls.empty());
   g->Recorder = nullptr;
+}
+
+// The reward goes to the point counter, on the main thread also when a worker grants it.
+class ModuleBReward : public vmf::testing::StorageFixture {};
+
+TEST_F(ModuleBReward, GrantRewardAddsToThePointCounterOnTheMainThread) {
+  OnlineModuleB m;
+  PointCounter::Create(nullptr, "points", false);
+  m.GrantReward(13);
+  m.GrantReward(7);
+  EXPECT_EQ(20, PointCounter::Instance()->GetPoints());
+  auto core = rt::New<vmf::AppCore>();
+  core->Awake();
+  vmf::AppCore::SetInstance(core.Get());
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    m.GrantReward(5);
+    done = true;
+  });
+  while (!done) {
+    core->DrainTasks();
+    std::this_thread::yield();
+  }
+  worker.join();
+  EXPECT_EQ(25, PointCounter::Instance()->GetPoints());
+  EXPECT_EQ(25, engine::PlayerPrefs::GetInt(PointCounter::kPointsKey, -1));
+  vmf::AppCore::SetInstance(nullptr);
 }
 
 }  // namespace
