@@ -507,8 +507,8 @@ void OnlineMenuScene::UpdatePage() {
     case OnlineMenuPage::WaitingEntry: {
       const rt::Ref<OnlineMenuScene> child = GetChildScene();
       if (child) {
-        const std::vector<rt::Ref<ApiEntry>> waiting = Module->GetWaitingEntries();
         if (child->PageMode == static_cast<int32_t>(OnlineMenuPage::EntryView)) {
+          const OnlineApi::EntryList waiting = Module->GetWaitingEntries();
           if (!waiting.empty()) {
             SetSelectedEntry(waiting[0]);
             SetChildScene(nullptr);
@@ -517,7 +517,8 @@ void OnlineMenuScene::UpdatePage() {
           }
         } else {
           StartWorker(&OnlineMenuScene::RefreshWorker);
-          if (!waiting.empty()) {
+          // The list as it is now; the refresh closes the page itself when it finds none.
+          if (!Module->GetWaitingEntries().empty()) {
             SetChildScene(nullptr);
           } else {
             Finish();
