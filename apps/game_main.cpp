@@ -22,6 +22,7 @@
 #include "apps/kit_gallery.h"
 #include "apps/open_scenes.h"
 #include "game/app/open_on_start.h"
+#include "game/online_scenes/online_menu_scene.h"
 #include "framework/draw/missing_art.h"
 #include "game/app/boot_scene.h"
 #include "game/app/main_behaviour.h"
@@ -67,6 +68,8 @@ constexpr const char* kUsage =
     "  --lang ja|en          the game's language (default: the desktop's)\n"
     "  --server URL          use the game server at URL (http://127.0.0.1:PORT); without it the game\n"
     "                        stays offline\n"
+    "  --online-login ID     with --open, the online service is signed in as the user ID (a number;\n"
+    "                        developer runs against the test server)\n"
     "  --touch-test FILE     show the touch test scene instead of the game, its events written to FILE\n"
     "  --kit-gallery PAGE    show the drawing kit's pages from PAGE (0 the first) instead of the game;\n"
     "                        the arrow keys turn the pages\n"
@@ -100,6 +103,7 @@ struct Options {
   int kitGallery = -1;
   std::string open;
   int openMode = 0;
+  std::string onlineLogin;
 };
 
 void Print(const std::string& line) {
@@ -222,6 +226,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       ok = take(text) && ParseOpen(text, o);
     } else if (arg == "--lang") {
       ok = take(o.lang) && (o.lang == "ja" || o.lang == "en");
+    } else if (arg == "--online-login") {
+      ok = take(o.onlineLogin) && !o.onlineLogin.empty() &&
+           o.onlineLogin.find_first_not_of("0123456789") == std::string::npos;
     } else if (arg == "--server") {
       ok = take(o.server) && (o.server.rfind("http://", 0) == 0 || o.server.rfind("https://", 0) == 0) &&
            o.server.size() > 8;
@@ -234,6 +241,7 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                          : arg == "--scale"         ? "a whole number from 1 to 16"
                          : arg == "--lang"          ? "ja or en"
                          : arg == "--server"        ? "an http:// or https:// address"
+                         : arg == "--online-login"  ? "a user number"
                          : arg == "--open"          ? "a scene's name, then :MODE if not 0 (" + OpenNames() + ")"
                          : arg == "--kit-gallery"   ? "a page from 0 to " + std::to_string(vmf_apps::KitGallery::PageCount() - 1)
                          : hasValue || i + 1 < argc ? "no value"
@@ -363,6 +371,7 @@ static int Main(int argc, char** argv) {
     game::MainBehaviour::RegisterFirstScene();
   if (opt.developer) game::MainBehaviour::EnableDeveloperRun();
   if (!opt.open.empty()) game::OpenOnStart::Request(opt.open, opt.openMode);
+  game::OnlineMenuScene::DeveloperLogin = opt.onlineLogin;
   // The game's settings are copied over the framework's at start-up, so the switch is set there.
   if (opt.debug) game::GameConfig::DebugMode = true;
   engine::InstallGraphics();

@@ -3,6 +3,7 @@
 #include "framework/app/scene.h"
 #include "framework/platform/platform_bridge.h"
 #include "game/app/open_on_start.h"
+#include "game/online_scenes/online_menu_scene.h"
 
 namespace vmf_apps {
 
@@ -34,6 +35,7 @@ void RegisterOpenScenes() {
   game::OpenOnStart::Register("start-up-logo", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     return mode == 0 ? rt::New<StartUpLogoScene>() : nullptr;
   });
+  game::OpenOnStart::Register("online-menu", [](int32_t mode) { return game::OnlineMenuScene::CreateForOpen(mode); });
 }
 
 }  // namespace vmf_apps

@@ -17,7 +17,7 @@ set(home ${CMAKE_CURRENT_BINARY_DIR}/app_game_pack_worker_load_home)
 add_test(NAME app_game_pack_worker_load
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:vmf_game> "-DARGS=--data-dir|${home}|--headless|--frames|3"
                  -DLOG=${home}/state/vmf.log
-                 "-DEXPECT=\\[native\\] Sprite pack: main-thread step, 7 lines in [0-9]+ ms\n|game pack glyph.vpk: 2 images, 5 sprite sets, loaded on a worker\n|shutdown: "
+                 "-DEXPECT=\\[native\\] Sprite pack: main-thread step, 8 lines in [0-9]+ ms\n|game pack glyph.vpk: 2 images, 6 sprite sets, loaded on a worker\n|shutdown: "
                  "-DREJECT=not loaded|Sprite pack: [a-z ]+ failed"
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/game_run/log_check.cmake)
 set_tests_properties(app_game_pack_worker_load PROPERTIES LABELS threads)

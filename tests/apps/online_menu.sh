@@ -1,0 +1,85 @@
+#!/bin/sh
+# The online menu scene: "GAME SERVER FIXTURES DIR GOLDEN_DIR PART". PART "server" runs the
+# register flow against the loopback server seeded with the fixture of entries (and checks that
+# the server's store holds the name), then the same with the server failing the register; PART
+# "pages MODE..." opens each page mode with --open and takes its shots. Every shot equals its
+# reference (VMF_UPDATE_GOLDEN=1 copies them over the references).
+game="$1"
+server="$2"
+fixtures="$3"
+dir="$4"
+golden="$5"
+part="$6"
+shift 6
+label="online menu"
+rm -rf "$dir"
+mkdir -p "$dir" || exit 1
+SDL_AUDIODRIVER=none
+export SDL_AUDIODRIVER
+fail() { echo "$label: $1"; [ -f "$dir/run.txt" ] && cat "$dir/run.txt"; exit 1; }
+same_as() {
+  if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
+    cp "$1" "$golden/$2" || exit 1
+  else
+    cmp "$1" "$golden/$2" || fail "the picture $2 differs from its reference"
+  fi
+}
+
+# "serve NAME [FAULTS]": a fresh server seeded with the entries; sets port and pid.
+serve() {
+  mkdir -p "$dir/$1"
+  if [ -n "$2" ]; then
+    "$server" --port 0 --db "$dir/$1/server.db" --log "$dir/$1/server.log" --seed "$fixtures/online_entries.sql" \
+      --faults "$2" > "$dir/$1/server.out" 2>&1 &
+  else
+    "$server" --port 0 --db "$dir/$1/server.db" --log "$dir/$1/server.log" --seed "$fixtures/online_entries.sql" \
+      > "$dir/$1/server.out" 2>&1 &
+  fi
+  pid=$!
+  tries=0
+  until grep -q "listening on 127.0.0.1:" "$dir/$1/server.out" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -gt 600 ] && { kill $pid; fail "the server did not start"; }
+    sleep 0.05
+  done
+  port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/$1/server.out")
+}
+stop() {
+  kill -TERM $pid
+  wait $pid
+}
+
+if [ "$part" = server ]; then
+  serve ok
+  "$game" --headless --lang en --data-dir "$dir/ok/home" --screenshot-dir "$dir/ok" \
+    --script "$fixtures/online_menu_register_run.txt" --server "http://127.0.0.1:$port" --online-login 100200300 \
+    --open online-menu:0 > "$dir/run.txt" 2>&1 || { stop; fail "the game failed"; }
+  stop
+  name=$(sqlite3 "$dir/ok/server.db" "SELECT name FROM entry_users WHERE uid = '100200300'")
+  [ "$name" = Kaede ] || fail "the server's store holds \"$name\" for the player"
+  for n in 0 2 3; do same_as "$dir/ok/online_menu_$n.png" "online_menu_$n.png"; done
+  serve bad "$fixtures/online_menu_error_faults.txt"
+  "$game" --headless --lang en --data-dir "$dir/bad/home" --screenshot-dir "$dir/bad" \
+    --script "$fixtures/online_menu_error_run.txt" --server "http://127.0.0.1:$port" --online-login 100200300 \
+    --open online-menu:0 > "$dir/run.txt" 2>&1 || { stop; fail "the game failed"; }
+  stop
+  grep -q "^GET /entries/name.do" "$dir/bad/server.log" || fail "no register request"
+  same_as "$dir/bad/online_menu_error.png" online_menu_error.png
+  [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
+  echo "$label: registered, listed, the own code shown and the failed register reported"
+  exit 0
+fi
+
+# "pages MODE:SHOTS ...": SHOTS the letters of the shots kept (a, b, c).
+for item in "$@"; do
+  mode=${item%%:*}
+  shots=${item#*:}
+  out="$dir/page$mode"
+  "$game" --headless --lang en --data-dir "$out/home" --screenshot-dir "$out" \
+    --script "$fixtures/online_menu_page_run.txt" --open "online-menu:$mode" > "$dir/run.txt" 2>&1 ||
+    fail "the game failed on page $mode"
+  if grep -q "paint failed" "$out/home/state/vmf.log"; then fail "page $mode failed to paint"; fi
+  for s in $(echo "$shots" | sed 's/./& /g'); do same_as "$out/$s.png" "online_menu_page${mode}_$s.png"; done
+done
+[ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
+echo "$label: the pages as their references"
