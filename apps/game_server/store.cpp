@@ -43,6 +43,11 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "CREATE TABLE transfer_items (version TEXT NOT NULL, label TEXT NOT NULL, idx INTEGER NOT NULL, "
       "stamp TEXT NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (version, label, idx, stamp));"
       "CREATE TABLE transfer_serve (id INTEGER PRIMARY KEY CHECK (id = 1), bytes BLOB NOT NULL);",
+      // 5: the login's users, one per install: the random login id the install keeps, the logins
+      // so far, and the flag and login codes the login reply carries.
+      "CREATE TABLE login_users (user INTEGER PRIMARY KEY, login_id TEXT NOT NULL UNIQUE, "
+      "logins INTEGER NOT NULL, flag INTEGER NOT NULL DEFAULT 0, codes TEXT NOT NULL DEFAULT '', "
+      "created INTEGER NOT NULL);",
   };
   return steps;
 }
