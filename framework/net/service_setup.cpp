@@ -83,7 +83,10 @@ int32_t CodeValue(const rt::String& code) {
   if (digits.empty() || digits.size() > 8) throw rt::FormatException(U("A login code is not hexadecimal: ") + code);
   uint32_t v = 0;
   for (char c : digits) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) throw rt::FormatException(U("A login code is not hexadecimal: ") + code);
     v = v * 16 + static_cast<uint32_t>(d);
   }
@@ -191,7 +194,7 @@ void OnlineServiceBase::Setup(int32_t number, const rt::String& test, const rt::
   const bool debugRun = DebugRun();
   const ServerUrlTexts& roots = ServerUrlTexts::Development();
   const int32_t choice = serverChoice.load();
-  SetServerRoot(choice == 0 ? roots.onlineTestBase
+  SetServerRoot(choice == 0   ? roots.onlineTestBase
                 : choice == 1 ? roots.onlineReleaseBase
                 : debugRun    ? roots.onlineTestBase
                               : roots.onlineReleaseBase);
@@ -360,15 +363,15 @@ rt::Array<rt::String> OnlineServiceBase::LoginRequest(const rt::String& id, cons
   if (IsOffline()) return nullptr;
   // The stored id is the player's key to the account: it stays out of the log.
   Log::Print(U(np::kLoginLog) + country + U(np::kLoginLogBundle) + bundleId + U(np::kLoginLogPlatform) + platformName);
-  rt::String address = U(np::kLoginPath) + BuildUrl(U(np::kLoginIdKey), id) + BuildUrl(U(np::kLoginCountryKey), country) +
-                       BuildUrl(U(np::kLoginBundleKey), bundleId) + BuildUrl(U(np::kLoginPlatformKey), platformName);
+  rt::String address = U(np::kLoginPath) + BuildUrl(U(np::kLoginIdKey), id) +
+                       BuildUrl(U(np::kLoginCountryKey), country) + BuildUrl(U(np::kLoginBundleKey), bundleId) +
+                       BuildUrl(U(np::kLoginPlatformKey), platformName);
   rt::ByteArray body = bodyIn;
   OnBeforeLogin(address, body);
   const rt::ByteArray reply = SendFirst(RequestWithUser(address, body), body, true);
   OnAfterLogin(address, body, reply);
   const rt::String text =
-      reply.IsNull() ? rt::String(u"")
-                     : rt::String::FromUtf8(std::string(reply.Data(), reply.Data() + reply.Length()));
+      reply.IsNull() ? rt::String(u"") : rt::String::FromUtf8(std::string(reply.Data(), reply.Data() + reply.Length()));
   const rt::Array<rt::String> parts = StringUtil::Split(text, U(np::kLoginReplySeparator));
   for (int32_t i = 0; i < parts.Length(); ++i) parts[i] = parts[i].Trim();
   return parts;

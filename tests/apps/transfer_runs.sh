@@ -7,7 +7,7 @@
 #            closes. The server's log shows each
 #            item, and the package it keeps holds slot 1's payload (CHECK, the save tests' program).
 #   receive  a debug run (--debug) takes the package back through the receive entry and installs
-#            it: slot 1's file holds the same payload.
+#            it into slot 1, emptied before: its file holds the sent payload again.
 #   refused  the server answers every item with "NG": the failure question, give up, and the
 #            menu asks again; every game file is as it was.
 # The shots are the references' (VMF_UPDATE_GOLDEN=1 copies them over the references instead).
@@ -20,7 +20,8 @@ log="$dir/home/state/vmf.log"
 start_server() {
   rm -f "$dir/server.db" "$dir/server.db-wal" "$dir/server.db-shm" "$dir/server.log" "$dir/server.out"
   printf '%s\n' "$1" > "$dir/faults.txt"
-  "$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" --faults "$dir/faults.txt" > "$dir/server.out" 2>&1 &
+  "$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" --faults "$dir/faults.txt" \
+    > "$dir/server.out" 2>&1 &
   pid=$!
   tries=0
   until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
@@ -50,6 +51,14 @@ same_games() {
   done
 }
 
+# "check_package FAILURE": the kept package's one blob is slot 1's payload (the check must run).
+check_package() {
+  VMF_TRANSFER_PACKAGE="$dir/package.bin" VMF_TRANSFER_FILE="$store/0001" \
+    VMF_TRANSFER_KEY="$settings/save_scramble_key.txt" "$check" --gtest_filter=TransferRunCheck.* \
+    > "$dir/check.txt" 2>&1 || { cat "$dir/check.txt"; fail "$1"; }
+  grep -q "1 test" "$dir/check.txt" && ! grep -q SKIPPED "$dir/check.txt" || fail "the package check did not run"
+}
+
 run_game --lang en
 grep -q "menu: game saved" "$log" || fail "the first start saved no game"
 store=$(dirname "$(store_files | head -1)")
@@ -62,23 +71,22 @@ play transfer_send_run.txt
 grep -q "^message box \"Transfer complete\": \"The data was sent.\"" "$dir/run.txt" || fail "no done message"
 version=$(sed -n 's|^POST /transfer/\([0-9]*\)/up .*|\1|p' "$dir/server.log" | head -1)
 [ -n "$version" ] || fail "no upload in the server's log"
-grep -q "^POST /transfer/$version/up fault=hold .*label=header index=0 " "$dir/server.log" || fail "the header item was not held"
-grep -q "^POST /transfer/$version/up .*label=data index=0 " "$dir/server.log" || fail "no data item in the server's log"
+grep -q "^POST /transfer/$version/up fault=hold .*label=header index=0 " "$dir/server.log" ||
+  fail "the header item was not held"
+grep -q "^POST /transfer/$version/up .*label=data index=0 " "$dir/server.log" || fail "no data item in the log"
 curl -s "http://127.0.0.1:$port/control/transfer/package?version=$version" -o "$dir/reply.bin" || fail "no package"
 tail -c +4 "$dir/reply.bin" > "$dir/package.bin"
-VMF_TRANSFER_PACKAGE="$dir/package.bin" VMF_TRANSFER_FILE="$store/0001" VMF_TRANSFER_KEY="$settings/save_scramble_key.txt" \
-  "$check" --gtest_filter=TransferRunCheck.* > "$dir/check.txt" 2>&1 || { cat "$dir/check.txt"; fail "the kept package is not slot 1's"; }
-grep -q "1 test" "$dir/check.txt" && ! grep -q SKIPPED "$dir/check.txt" || fail "the package check did not run"
+check_package "the kept package is not slot 1's"
 same_games "the send"
 mv "$dir/run.txt" "$dir/send.txt"
 
-# Receive, in a debug run, on the same server.
+# Receive, in a debug run, on the same server, into an emptied slot 1.
+: > "$store/0001"
 play transfer_receive_run.txt --debug
 stop_server
 grep -q "^GET /transfer/$version/down .*size=" "$dir/server.log" || fail "no download"
 grep -q "^message box \"Transfer complete\": \"The received data was saved.\"" "$dir/run.txt" || fail "no install"
-VMF_TRANSFER_PACKAGE="$dir/package.bin" VMF_TRANSFER_FILE="$store/0001" VMF_TRANSFER_KEY="$settings/save_scramble_key.txt" \
-  "$check" --gtest_filter=TransferRunCheck.* > "$dir/check.txt" 2>&1 || { cat "$dir/check.txt"; fail "slot 1 does not hold the package"; }
+check_package "slot 1 does not hold the package"
 mv "$dir/run.txt" "$dir/receive.txt"
 
 # Refused: nothing saved changes.
@@ -94,5 +102,6 @@ for shot in transfer_menu transfer_question transfer_progress transfer_receive t
   same_as "$dir/shots/$shot.png" "$golden/$shot.png" "$shot"
 done
 # Given up, the menu is back: the same question again.
-[ "$VMF_UPDATE_GOLDEN" = 1 ] || same_as "$dir/shots/transfer_asked_again.png" "$golden/transfer_question.png" "asked again"
+[ "$VMF_UPDATE_GOLDEN" = 1 ] ||
+  same_as "$dir/shots/transfer_asked_again.png" "$golden/transfer_question.png" "asked again"
 finish "sent, kept, received and refused; pictures as the references"

@@ -5,9 +5,11 @@
 
 #include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/message_box.h"
 #include "engine/core/player_prefs.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
@@ -38,8 +40,8 @@ class RecordingService : public OnlineServiceBase {
 
  public:
   std::vector<std::string> events;
-  std::vector<std::string> addSteps;   // queued by OnAddSteps
-  std::string lateStep;                // queued by the session step
+  std::vector<std::string> addSteps;  // queued by OnAddSteps
+  std::string lateStep;               // queued by the session step
   int saves = 0;
   void OnAddSteps() override {
     for (const auto& s : addSteps) AddStep(U(s));
@@ -179,8 +181,7 @@ TEST_F(SetupTest, SetupQueuesTheStepsLoadsTableAndStateAndFixesTheBase) {
     int32_t launchesAfter;
   };
   const Case cases[] = {
-      {{"extra", "more"}, 0,
-       {"login/2/0", "table/1/0", "session/1/0", "extra/1/0", "more/1/0", "final/1/0"}, 1, 1},
+      {{"extra", "more"}, 0, {"login/2/0", "table/1/0", "session/1/0", "extra/1/0", "more/1/0", "final/1/0"}, 1, 1},
       {{}, INT32_MAX, {"login/2/0", "table/1/0", "session/1/0", "final/1/0"}, 0, INT32_MAX},
   };
   for (const Case& c : cases) {
@@ -248,8 +249,8 @@ TEST_F(SetupTest, TheServerChoiceQuestions) {
     EXPECT_EQ(core->get_IsShutDown(), c.ended);
     if (c.base) EXPECT_EQ(s->serverBase.Get().ToUtf8(), c.base);
     EXPECT_EQ(s->GetServerRoot().ToUtf8(), c.choice == 0 || (c.choice == -1 && c.debug)
-                                              ? "http://127.0.0.1:8080/dev/online/"
-                                              : "http://127.0.0.1:8080/online/");
+                                               ? "http://127.0.0.1:8080/dev/online/"
+                                               : "http://127.0.0.1:8080/online/");
     bool unanswered = false;
     for (const auto& line : logs) unanswered |= line.find(np::kServerChoiceUnansweredLog) != std::string::npos;
     EXPECT_EQ(unanswered, c.logged);
@@ -269,8 +270,8 @@ TEST_F(SetupTest, RunStepsInOrderWithProgressAgainstTheServer) {
   s->RunSteps();
   // The session step sees the table step's 100; a step queued while the steps run runs too.
   EXPECT_EQ(s->events, (std::vector<std::string>{"login", "session 100", "extra", "late"}));
-  EXPECT_EQ(Steps(*s), (std::vector<std::string>{"login/2/2", "table/1/0", "session/1/0", "extra/1/0", "final/1/0",
-                                                  "late/1/0"}));
+  EXPECT_EQ(Steps(*s),
+            (std::vector<std::string>{"login/2/2", "table/1/0", "session/1/0", "extra/1/0", "final/1/0", "late/1/0"}));
   EXPECT_TRUE(s->AreStepsFinished() && s->IsLoggedIn());
   EXPECT_EQ(s->progress[0].load(), 100);
   EXPECT_EQ(s->progress[1].load(), 100);
@@ -324,6 +325,29 @@ TEST_F(SetupTest, ADeclinedReachabilityCheckEndsTheApplication) {
   EXPECT_TRUE(s->events.empty());
   EXPECT_FALSE(s->AreStepsFinished() || s->IsLoggedIn());
   EXPECT_TRUE(core->get_IsShutDown());
+}
+
+// The step runner runs the steps on a worker of its own; the reachability check's question comes
+// up on the main thread, which the test's thread is.
+TEST_F(SetupTest, TheStepRunnerPostsTheReachabilityCheckToTheMainThread) {
+  auto s = rt::New<RecordingService>();
+  SetUpAgainstServer(*s, 1);
+  OnlineServiceBase::SetReachable(false);
+  const std::thread::id main = std::this_thread::get_id();
+  std::vector<bool> onMain;
+  engine::MessageBox::SetHandler(
+      [&](const rt::String&, const rt::String&, const std::vector<engine::MessageBoxButton>&) {
+        onMain.push_back(std::this_thread::get_id() == main);
+        OnlineServiceBase::SetReachable(true);
+        return MessageDialog::kYes;
+      });
+  ASSERT_TRUE(s->StartSteps());
+  EXPECT_FALSE(s->StartSteps());  // one run at a time
+  while (s->IsStepRunnerBusy()) core->DrainTasks();
+  EXPECT_EQ(onMain, std::vector<bool>{true});
+  EXPECT_TRUE(s->AreStepsFinished() && s->IsLoggedIn());
+  EXPECT_EQ(s->events, (std::vector<std::string>{"login", "session 100"}));
+  EXPECT_FALSE(core->get_IsShutDown());
 }
 
 // The server's flag and codes travel in the sixth and seventh fields; a login outside the fixed
