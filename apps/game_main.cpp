@@ -299,6 +299,7 @@ static int Main(int argc, char** argv) {
     while (!base.empty() && base.back() == '/') base.pop_back();
     const rt::String url = rt::String::FromUtf8(base);
     vmf::Config::OnlineBaseUrl = url;
+    vmf::Config::WebBaseUrl = url;
     vmf::Config::EndpointUrlA = url;
     vmf::Config::EndpointUrlB = url;
     vmf::Config::EndpointUrlC = url;

@@ -4,6 +4,7 @@
 #include "framework/platform/platform_bridge.h"
 #include "game/app/open_on_start.h"
 #include "game/online_scenes/online_menu_scene.h"
+#include "game/save/data_transfer_screen.h"
 
 namespace vmf_apps {
 
@@ -36,6 +37,11 @@ void RegisterOpenScenes() {
     return mode == 0 ? rt::New<StartUpLogoScene>() : nullptr;
   });
   game::OpenOnStart::Register("online-menu", [](int32_t mode) { return game::OnlineMenuScene::CreateForOpen(mode); });
+  // The frame panel's hold on button 5 opens it only when a left soft key the title never shows
+  // is up, and the boot opens it only after a failed start.
+  game::OpenOnStart::Register("data-transfer", [](int32_t mode) -> rt::Ref<vmf::Scene> {
+    return mode == 0 ? rt::New<game::DataTransferScreen>() : nullptr;
+  });
 }
 
 }  // namespace vmf_apps

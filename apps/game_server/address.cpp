@@ -50,6 +50,8 @@ bool FromBase64(const std::string& text, std::string* out) {
 // "/mobile/v25/echo" -> "/echo", with the segments logged.
 void StripSegments(Request& req) {
   std::string path = req.path;
+  // A base address that ends with its separator puts a second '/' in front of the segments.
+  while (path.size() > 1 && path[0] == '/' && path[1] == '/') path.erase(0, 1);
   const std::string suffix = np::kPlatformSuffix;
   if (path.compare(0, suffix.size() + 1, suffix + "/") == 0) {
     path = path.substr(suffix.size());

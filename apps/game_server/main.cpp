@@ -230,14 +230,14 @@ int Run(const Options& o) {
   server.set_payload_max_length(8 << 20);
   server.set_read_timeout(30, 0);
   server.set_write_timeout(30, 0);
-  auto dispatch = [&](const httplib::Request& hreq, httplib::Response& res) {
+  auto dispatch = [&](const httplib::Request& hreq, httplib::Response& res, std::string body) {
     Request req;
     req.method = hreq.method;
     req.path = hreq.path;
     const size_t q = hreq.target.find('?');
     req.rawQuery = q == std::string::npos ? std::string() : hreq.target.substr(q + 1);
     req.query = ParseQuery(req.rawQuery);
-    req.body = hreq.body;
+    req.body = std::move(body);
     std::string addressError;
     const bool addressOk = DecodeAddress(req, queryKey, &addressError);
     const Route* route = routes.Find(req.method, req.path);
@@ -262,9 +262,19 @@ int Run(const Options& o) {
     if (!req.body.empty()) line += " body=" + std::to_string(req.body.size());
     log.Write(line);
   };
-  server.Get(".*", dispatch);
-  server.Post(".*", dispatch);
-  server.Delete(".*", dispatch);
+  auto plain = [&](const httplib::Request& hreq, httplib::Response& res) { dispatch(hreq, res, hreq.body); };
+  server.Get(".*", plain);
+  // The client's pool posts its bodies as forms, which the library caps at 8 KiB when it reads
+  // them itself; a transfer item is a 50 KiB chunk, so the body is read here, up to the payload cap.
+  server.Post(".*", [&](const httplib::Request& hreq, httplib::Response& res, const httplib::ContentReader& reader) {
+    std::string body;
+    reader([&](const char* data, size_t length) {
+      body.append(data, length);
+      return true;
+    });
+    dispatch(hreq, res, std::move(body));
+  });
+  server.Delete(".*", plain);
 
   int port = o.port;
   if (port == 0) {

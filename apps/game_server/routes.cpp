@@ -184,6 +184,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterLinkRoutes(table);
   RegisterTransferRoutes(table);
   RegisterModuleBRoutes(table);
+  RegisterLoginRoutes(table);
 }
 
 }  // namespace game_server

@@ -65,6 +65,8 @@ void RegisterLinkRoutes(RouteTable& table);
 void RegisterTransferRoutes(RouteTable& table);
 // The friend-town entries (routes_module_b.cpp).
 void RegisterModuleBRoutes(RouteTable& table);
+// The login (routes_login.cpp).
+void RegisterLoginRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

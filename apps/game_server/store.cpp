@@ -49,6 +49,11 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "minutes INTEGER NOT NULL DEFAULT 0);"
       "CREATE TABLE entry_links (from_uid TEXT NOT NULL, to_uid TEXT NOT NULL, accepted INTEGER NOT NULL, "
       "PRIMARY KEY (from_uid, to_uid));",
+      // 6: the login's users, one per install: the random login id the install keeps, the logins
+      // so far, and the flag and login codes the login reply carries.
+      "CREATE TABLE login_users (user INTEGER PRIMARY KEY, login_id TEXT NOT NULL UNIQUE, "
+      "logins INTEGER NOT NULL, flag INTEGER NOT NULL DEFAULT 0, codes TEXT NOT NULL DEFAULT '', "
+      "created INTEGER NOT NULL);",
   };
   return steps;
 }

@@ -215,4 +215,49 @@ inline constexpr const char* kTermsPagePath = "/terms";
 inline constexpr const char* kLanguagePageOther = "/languages/index.html";
 inline constexpr const char* kLanguagePagePrimary = "/languages/index_ja.html";
 
+// Set-up and login: the step names, the counters a set-up adds, the server-choice dialog (primary
+// language translated, the others plain), the base address's scheme and separator, the debug
+// run's warning about a release address, the login request and its reply.
+inline constexpr const char* kLoginStep = "login";
+inline constexpr const char* kTableStep = "table";
+inline constexpr const char* kSessionStep = "session";
+inline constexpr const char* kFinalStep = "final";
+inline constexpr const char* kNotSetUpMessage = "The online service is not set up.";
+inline constexpr const char* kFirstLaunchCounter = "first_launch";
+inline constexpr const char* kLaunchCounter = "launch";
+inline constexpr const char* kServerChoiceTitleKey = "接続先サーバー";
+inline constexpr const char* kServerChoiceTitlePlain = "Server";
+inline constexpr const char* kServerQuestion1Key = "本番サーバーが選ばれています。本番サーバーを使いますか？";
+inline constexpr const char* kServerQuestion1Plain = "The release server is chosen. Use the release server?";
+inline constexpr const char* kServerQuestion2Key = "開発版で本番サーバーに接続します。よろしいですか？";
+inline constexpr const char* kServerQuestion2Plain = "This build will talk to the release server. Are you sure?";
+inline constexpr const char* kServerQuestion3Key = "テストサーバーに切り替えますか？";
+inline constexpr const char* kServerQuestion3Plain = "Switch to the test server?";
+inline constexpr const char* kServerNoticeKey = "テストサーバーに接続します。";
+inline constexpr const char* kServerNoticePlain = "This run talks to the test server.";
+inline constexpr const char* kServerChoiceUnansweredLog = "server choice: no answer; the stored choice stays: ";
+inline constexpr const char* kBaseScheme = "http";
+inline constexpr const char* kBaseSeparator = "/";
+inline constexpr const char* kReleaseAddressPattern = "^https://api\\.";
+inline constexpr const char* kReleaseAddressWarning = "warning: a debug run uses the release address ";
+inline constexpr const char* kReachabilityFailedLog = "set-up: closing the scenes failed: ";
+inline constexpr const char* kStepRunnerFailedLog = "set-up: the steps failed: ";
+inline constexpr const char* kLoginPath = "login.do";
+inline constexpr const char* kLoginIdKey = "id";
+inline constexpr const char* kLoginCountryKey = "country";
+inline constexpr const char* kLoginBundleKey = "bundle";
+inline constexpr const char* kLoginPlatformKey = "platform";
+inline constexpr const char* kLoginPlatform = "ios";
+inline constexpr const char* kLoginLog = "login request: country ";
+inline constexpr const char* kLoginLogBundle = ", bundle ";
+inline constexpr const char* kLoginLogPlatform = ", platform ";
+inline constexpr const char* kLoginReplySeparator = "\t";
+inline constexpr const char* kLoginCodeSeparator = ",";
+inline constexpr const char* kLoginHexPrefix = "0x";
+inline constexpr const char* kLoginShortReply = "The login reply has fewer than five fields.";
+inline constexpr const char* kLocaleCountry = "JP";
+inline constexpr const char* kSyncWantedLog = "online: the server asks for a sync";
+inline constexpr int32_t kLoginFields = 5;
+inline constexpr int32_t kClockInterval = 10;
+
 }  // namespace vmf::net_protocol

@@ -220,8 +220,10 @@ class OnlineServiceBase : public rt::Object {
   virtual void OnLoadExtra(const rt::Ref<InputStreamBase>& /*in*/) {}
   virtual void OnSaveExtra(const rt::Ref<StreamOutput>& /*out*/) {}
   virtual void ResetSteps() { stepsFinished.store(false); }
-  // The login; until it lands the base only answers whether a login completed.
-  virtual bool Login(bool /*strict*/, bool /*showBusy*/) { return loggedIn.load(); }
+  // The built-in login (service_setup.cpp): the login request, then the identity fields of its
+  // reply. A failed request answers false unless strict or the reachability policy asks for the
+  // failure; a reply that does not parse raises and changes no identity field.
+  virtual bool Login(bool strict, bool showBusy);
   // Sends and empties the counter lists while logged in and online.
   virtual void FlushCounters();
   virtual void OnRequestDone(const rt::String& /*path*/, const rt::ByteArray& /*body*/, bool /*multiBlob*/) {}
@@ -235,6 +237,35 @@ class OnlineServiceBase : public rt::Object {
   virtual void OnBackgroundEnd() {}
   virtual void OnBeforeLogin(rt::String& /*url*/, rt::ByteArray& /*body*/) {}
   virtual void OnAfterLogin(const rt::String& /*url*/, const rt::ByteArray& /*body*/, const rt::ByteArray& /*reply*/) {}
+
+  // Set-up, steps and login (service_setup.cpp). Setup records the addresses and policies,
+  // queues the steps, loads the data table and the state blob, settles the server (asking when a
+  // stored choice contradicts the build) and fixes the base address; a second call does nothing.
+  void Setup(int32_t number, const rt::String& test, const rt::String& release, const rt::ByteArray& stateBlob,
+             int32_t level, bool flag);
+  // Setup again with the stored arguments and no state blob.
+  void RepeatSetup();
+  // Runs the queued steps from stepIndex; steps queued meanwhile run too. Raises before Setup.
+  void RunSteps();
+  // The step runner: RunSteps on a worker of its own with a session bound to it. False while a
+  // run is going on. A failure ends only the run (logged).
+  bool StartSteps();
+  bool IsStepRunnerBusy() const { return stepRunnerBusy_.load(); }
+  void AddStep(const rt::String& name, int32_t weight = 1);
+  int32_t GetStepCount();
+  // A copy of a queued step; an index out of range raises.
+  OnlineStep GetStep(int32_t index);
+  // progress[0] = max(progress[0], min(value, 100)).
+  void SetProgress(int32_t value);
+  // The login request's reply fields (trimmed, empty ones kept); null offline.
+  rt::Array<rt::String> LoginRequest(const rt::String& id, const rt::String& country, const rt::String& bundleId,
+                                     const rt::String& platformName, const rt::ByteArray& body);
+  // Back to the state before Setup with a new login id, then set up and run again.
+  void Restart(const rt::String& loginIdText);
+  void Start() { Restart(rt::String(u"")); }
+  // 0 lets the device country set the locale flag at login; other values switch that off.
+  static int32_t GetRegionSwitch() { return regionSwitch_.load(); }
+  static void SetRegionSwitch(int32_t value) { regionSwitch_.store(value); }
 
   // Sessions and dispatch.
   virtual rt::Ref<ServiceSession> NewSession();
@@ -373,6 +404,10 @@ class OnlineServiceBase : public rt::Object {
   static inline std::atomic<bool> entryFetch_{true};
   static inline std::atomic<bool> reachable_{true};
   static inline std::atomic<int64_t> dailyTotalTime_{0};
+  static inline std::atomic<int32_t> regionSwitch_{0};
+  std::atomic<bool> stepRunnerBusy_{false};
+  // The server root cache, set by Setup's server choice.
+  void SetServerRoot(const rt::String& root);
 
   mutable std::mutex identityLock_;  // login codes and values
   std::vector<rt::String> loginCodes_;

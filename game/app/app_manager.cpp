@@ -8,6 +8,7 @@
 #include "framework/base/system_calls.h"
 #include "framework/base/worker_thread.h"
 #include "framework/media/resource_loader.h"
+#include "framework/net/online_service_base.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/save_slot_store.h"
 #include "framework/storage/scramble_key_file.h"
@@ -125,6 +126,7 @@ void AppManager::Init() {
   const bool noTable = vmf::Config::DebugMode && !vmf::Config::TransferOption;
   vmf::ResourceLoader::SetDensity(noTable ? rt::Array<int64_t>() : DensityTable().Clone(), 1);
   ScreenLayout::Setup();
+  StartOnlineService();
   try {
     vmf::SaveSlotStore::InitDefaultStorage();
   } catch (...) {
@@ -135,6 +137,19 @@ void AppManager::Init() {
   MainScreen = rt::New<MainScene>();
   MapScreen = rt::New<GameMain>();
   vmf::SaveSlotStore::SetHandler(rt::New<SaveDataHandler>());
+}
+
+void AppManager::StartOnlineService() {
+  // Only a run given a server (vmf_game --server) talks to one; the others stay offline.
+  if (!vmf::Config::NetworkEnabled) return;
+  try {
+    const rt::Ref<vmf::OnlineServiceBase> service = vmf::OnlineServiceBase::Instance();
+    const rt::String address = vmf::Config::OnlineBaseUrl;
+    service->Setup(vmf::Config::VersionCode, address, address, rt::ByteArray(), 1, false);
+    service->StartSteps();
+  } catch (...) {
+    vmf::Log::Print(rt::String("online: the set-up failed: ") + rt::DescribeException(std::current_exception()));
+  }
 }
 
 void AppManager::GetResourceKeys() {

@@ -54,6 +54,8 @@ class AppManager : public rt::Object {
   AppManager();
   void Init();
   static void GetResourceKeys();
+  // Sets the online service up and starts its steps on the step runner, when the run has a server.
+  static void StartOnlineService();
 
   // ---- instance fields, in order
   rt::Ref<BootScene> BootScreen;

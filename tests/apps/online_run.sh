@@ -1,9 +1,9 @@
 #!/bin/sh
 # The game against the loopback server: "GAME SERVER DIR". The server starts on a free port with a
 # fresh database, the game runs headless with --server, then the server is stopped with SIGTERM.
-# The server's log must show the usage record of the applied language pack and the game's data
-# version query with their decoded fields, the game's log no failed request, and the server a
-# clean end.
+# The server's log must show the usage record of the applied language pack, the game's data
+# version query and the set-up's table step with their decoded fields, the game's log no failed
+# request, and the server a clean end.
 game="$1"
 server="$2"
 dir="$3"
@@ -32,6 +32,8 @@ log="$dir/server.log"
 grep -q "^GET /usage/record v=1 kind=1 .* src=vmf tag=usage log/1 app=[^ ]* text=/language_pack/builtin.secondary r=[0-9]*$" "$log" ||
   { echo "online: no usage record in the server's log"; cat "$log"; exit 1; }
 grep -q "^GET /game/[0-9]* a=data b=version$" "$log" || { echo "online: no data version query"; cat "$log"; exit 1; }
+# The service's set-up ran its steps: the data table's step asked for a newer table.
+grep -q "^GET /table/[0-9]* .* version=[0-9]* served=[0-9]*$" "$log" || { echo "online: no set-up steps"; cat "$log"; exit 1; }
 grep -q "^stopped$" "$log" || { echo "online: the server's log does not end"; exit 1; }
 gamelog=$(find "$dir/home" -name vmf.log | head -1)
 grep -q "language pack: builtin.secondary" "$gamelog" || { echo "online: the game's log lacks its pack"; exit 1; }

@@ -63,6 +63,18 @@ class GameServer {
     return www->text().ToUtf8();
   }
 
+  // A POST's body ("" on failure), bypassing the client's pool.
+  std::string Post(const std::string& path, const std::string& body) const {
+    engine::WwwRequest request;
+    request.url = rt::String::FromUtf8(Url() + path);
+    request.post = true;
+    request.body.assign(body.begin(), body.end());
+    auto www = rt::New<engine::Www>(std::move(request));
+    while (!www->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (www->failure() != engine::WwwFailure::None) return "";
+    return www->text().ToUtf8();
+  }
+
   void Restart() {
     Stop();
     Start();
