@@ -1,0 +1,31 @@
+// The game's announcements: the framework's content manifest under the game's own class, kept in
+// the manifest's instance slot so that both accessors give the same object. The hub stores its
+// block (the shown counts) with its online data.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/text/content_manifest.h"
+#include "runtime/array.h"
+
+namespace game {
+
+class AnnouncementFeed : public vmf::ContentManifest {
+  RT_CLASS("game.AnnouncementFeed")
+
+ public:
+  // Creates the feed in an empty slot; another manifest class in the slot raises an invalid cast.
+  static rt::Ref<AnnouncementFeed> Instance();
+  // Picks one announcement (worker thread of the online session).
+  void Refresh() { Scan(1); }
+  bool HasPayload() const { return HasSelection(); }
+  rt::Array<rt::Ref<vmf::ContentEntry>> GetPayload() const { return GetSelection(); }
+  // Releases the picture of every entry, the selected ones among them.
+  void Chain();
+
+  // The feed's block in the hub's online data, and its reading back (a damaged block raises).
+  static rt::ByteArray SaveBlock() { return Instance()->SaveShownCounts(); }
+  static void LoadBlock(const rt::ByteArray& bytes) { Instance()->LoadShownCounts(bytes); }
+};
+
+}  // namespace game
