@@ -1,11 +1,34 @@
 #include "apps/open_scenes.h"
 
 #include "game/app/open_on_start.h"
+#include "game/online/announcement_feed.h"
+#include "game/online_scenes/announcement_scene.h"
 
 namespace vmf_apps {
 
+namespace {
+
+// The announcement over the shipped feed: its first item with a picture, as the session would
+// have selected it.
+rt::Ref<vmf::Scene> OpenAnnouncement(int32_t mode) {
+  if (mode != 0) return nullptr;
+  const rt::Ref<game::AnnouncementFeed> feed = game::AnnouncementFeed::Instance();
+  feed->LoadCached();
+  for (int32_t i = 0; i < feed->Entries.Length(); ++i) {
+    const rt::Ref<vmf::ContentEntry>& entry = feed->Entries[i];
+    if (entry && entry->LoadImage()) {
+      feed->Selection = rt::Array<rt::Ref<vmf::ContentEntry>>::FromVector({entry});
+      return rt::New<game::AnnouncementScene>(mode);
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 // One line a scene: its name on the command line and how it is made for a mode.
 void RegisterOpenScenes() {
+  game::OpenOnStart::Register("announcement", OpenAnnouncement);
 }
 
 }  // namespace vmf_apps

@@ -88,7 +88,8 @@ void AnnouncementScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
   const int32_t n = Count();
 
   g->SetColor(vmf::DrawContext::PackRgb(255, 255, 255));
-  g->DrawStringAnchored(OnlineText::Get(online_texts::AnnounceHeading), 2, F(120), F(top - 31));
+  // Centred over the layout like the rest, and outlined: the scene lies over any picture.
+  g->DrawTextAnchored(OnlineText::Get(online_texts::AnnounceHeading), kHeadingOutline, 2, F(left + 120), F(top - 31));
   g->DrawRegionScaled(Sprites->GetImage(band[1]), sx, sy, sw, sh, 0, F(top), F(w), F(sh));
   if (n > 0 && Entries[0] && Entries[0]->Image) g->DrawImage(Entries[0]->Image, F(left + 5), F(top + 9));
   if (Revealed && Cursor < n) g->FillRect(F(left + 73), F(top + 8), 160, 61, vmf::DrawContext::PackRgb(255, 187, 76));

@@ -27,8 +27,9 @@ class AnnouncementScene : public GameScreenBase {
   static constexpr int32_t kRevealStart = 10, kRevealStepUpdates = 10;
   // Clip heights of the text box's reveal: the middle heights, and the rest.
   static constexpr std::array<int32_t, 2> kTwoSteps = {29, 58};
-  static constexpr std::array<int32_t, 3> kThreeSteps = {20, 39, 58};
+  static constexpr std::array<int32_t, 3> kThreeSteps = {24, 49, 58};
   static constexpr int32_t kTwoStepLow = 37, kTwoStepHigh = 46;
+  static constexpr int32_t kHeadingOutline = static_cast<int32_t>(0xFF1C2030);
   static inline const std::array<std::array<int32_t, 2>, 1> SoftKeyTable = {{{0, 0}}};
 
   AnnouncementScene() : AnnouncementScene(0) {}
