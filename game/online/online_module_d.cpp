@@ -153,7 +153,7 @@ bool TransferWatch::Update(const rt::Ref<vmf::Scene>& scene) {
 bool TransferWatch::Draw(const rt::Ref<vmf::DrawContext>& g) {
   if (!IsActive()) return true;
   const rt::Ref<TouchButtonLayer> layer = TouchButtonLayer::Instance();
-  const int32_t cx = layer->get_Width() / 2, top = (layer->get_Height() - 160) / 2;
+  const int32_t cx = layer->GetLayoutWidth() / 2, top = (layer->GetLayoutHeight() - 160) / 2;
   g->SetColorRgb(255, 255, 255);
   TransferCodeScene::DrawRoundedBox(g, cx - 105, top + 120, 210, 80, 3);
   g->SetColorRgb(0, 60, 120);

@@ -417,7 +417,7 @@ void TransferCodeScene::OnCodeEntered(const rt::String& text) {
 
 void TransferCodeScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
   DrawTick(g);
-  const int32_t w = ButtonLayer ? ButtonLayer->get_Width() : 240, h = ButtonLayer ? ButtonLayer->get_Height() : 240;
+  const int32_t w = ButtonLayer ? ButtonLayer->GetLayoutWidth() : 240, h = ButtonLayer ? ButtonLayer->GetLayoutHeight() : 240;
   g->Translate(static_cast<float>((w - 240) / 2), static_cast<float>((h - 240) / 2));
   rt::OnExit reset([&] { g->Translate(0, 0); });
   Paint(g);
@@ -426,7 +426,7 @@ void TransferCodeScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
 void TransferCodeScene::Paint(const rt::Ref<vmf::DrawContext>& g) {
   const int32_t state = WorkerState.load(std::memory_order_acquire);
   if (!IsCurrent()) return;
-  const int32_t w = ButtonLayer ? ButtonLayer->get_Width() : 240, h = ButtonLayer ? ButtonLayer->get_Height() : 240;
+  const int32_t w = ButtonLayer ? ButtonLayer->GetLayoutWidth() : 240, h = ButtonLayer ? ButtonLayer->GetLayoutHeight() : 240;
   if (state == kRunning) {
     g->PushTranslate(false, 0, 0);
     g->PushStyle();
@@ -464,6 +464,7 @@ void TransferCodeScene::Paint(const rt::Ref<vmf::DrawContext>& g) {
     if (i == Cursor) g->FillRect(14, static_cast<float>(y - 6), 194, 18, vmf::DrawContext::PackRgb(255, 153, 0));
     g->SetColorRgb(30, 30, 30);
     if (marks) marks->DrawFrame(g, i, -1, 15, static_cast<float>(y - 5));
+    g->SetColorRgb(30, 30, 30);
     g->DrawValueAnchored(T(kOptionKeys[i]), 17, 57, static_cast<float>(y - 3));
     TouchButtonLayer::Add(g, 3, 0, y - 7, 223, 20, kCursorGroup | i);
     if (i == Cursor && cursorMark && cursorMark->GetLoopLength() > 0) {
@@ -522,7 +523,7 @@ rt::Array<int32_t> TransferCodeScene::AnchoredOrigin(int32_t w, int32_t h, int32
 
 rt::Array<int32_t> TransferCodeScene::CentredOrigin(int32_t w, int32_t h) {
   const rt::Ref<TouchButtonLayer> layer = TouchButtonLayer::Instance();
-  return AnchoredOrigin(w, h, 0, 0, layer->get_Width(), layer->get_Height(), 2);
+  return AnchoredOrigin(w, h, 0, 0, layer->GetLayoutWidth(), layer->GetLayoutHeight(), 2);
 }
 
 }  // namespace game

@@ -73,7 +73,7 @@ class TransferCodeScene : public GameScreenBase {
   static constexpr online_texts::Key kEntryNoteKey = online_texts::TransferEntryNote;
   static constexpr online_texts::Key kBusyKey = online_texts::TransferBusy;
   static constexpr online_texts::Key kFailureKey = online_texts::TransferFailed;
-  static constexpr online_texts::Key kDoneTitleKey = online_texts::TransferDoneTitle;
+  static constexpr online_texts::Key kDoneTitleKey = online_texts::CodeTransferDoneTitle;
   static constexpr online_texts::Key kDoneMessageKey = online_texts::TransferDoneMessage;
   static constexpr const char* kBusyDot = ".";
   static constexpr const char* kBodySeparator = "\n";

@@ -33,7 +33,7 @@ bool TransferHostScene::Update() {
 
 void TransferHostScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
   DrawTick(g);
-  const int32_t w = ButtonLayer ? ButtonLayer->get_Width() : 240, h = ButtonLayer ? ButtonLayer->get_Height() : 240;
+  const int32_t w = ButtonLayer ? ButtonLayer->GetLayoutWidth() : 240, h = ButtonLayer ? ButtonLayer->GetLayoutHeight() : 240;
   g->FillRect(0, 0, static_cast<float>(w), static_cast<float>(h), vmf::DrawContext::PackRgb(96, 140, 92));
   OnlineModuleD::Instance()->Draw(g);
   TransferWatch::DrawButton(g, w - 40, 8);
