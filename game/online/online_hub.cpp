@@ -249,7 +249,7 @@ bool OnlineHub::ReadStateFile(rt::ByteArray& state, rt::ByteArray& extra) {
     extra = x;
     return true;
   } catch (const std::exception&) {
-    vmf::Log::Print(rt::String(kDamagedStateLog));
+    vmf::Log::PrintAndNotify(rt::String(kDamagedStateLog));
     return false;
   }
 }
@@ -262,7 +262,7 @@ void OnlineHub::LoadStateFile() {
     LoadExtra(extra);
   } catch (const std::exception&) {
     // The checksum held but the blobs do not read: a fresh service rather than half of one.
-    vmf::Log::Print(rt::String(kDamagedStateLog));
+    vmf::Log::PrintAndNotify(rt::String(kDamagedStateLog));
     loginId = rt::String(u"");
     userId = rt::String(u"");
     launchCount.store(0);

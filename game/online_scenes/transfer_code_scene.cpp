@@ -338,7 +338,7 @@ void TransferCodeScene::ActFinished() {
 void TransferCodeScene::ActFailed() {
   if (Job == kJobPoll) return;
   if (Job == kJobIssue) Module->SetDirectCheck(0);
-  ShowMessage(JobStatus == 0 || JobStatusText.IsNull() ? T(kFailureKey) : JobStatusText);
+  Tell(JobStatus == 0 || JobStatusText.IsNull() ? T(kFailureKey) : JobStatusText);
 }
 
 // Nothing is written before both files passed their checks; the backup keeps the old files and
@@ -349,7 +349,7 @@ void TransferCodeScene::Install() {
     TransferBackup::ReplaceFiles({{0, ResultBlocks[0]}, {1, ResultBlocks[1]}});
   } catch (const std::exception& e) {
     JobErrorText = rt::String::FromUtf8(e.what());
-    ShowMessage(T(kFailureKey));
+    Tell(T(kFailureKey));
     return;
   }
   App->LoadSettings();
@@ -365,6 +365,11 @@ void TransferCodeScene::Install() {
   StoredTime = 0;
   if (Stored.clear) Stored.clear();
   ScreenManager::Instance()->SwitchTo(App->BootScreen, false);
+}
+
+void TransferCodeScene::Tell(const rt::String& text) {
+  ShownMessage = text;
+  ShowMessage(text);
 }
 
 // ---- option 1

@@ -145,6 +145,8 @@ class TransferCodeScene : public GameScreenBase {
   // The last request's status and error text of the worker (0: no reply came).
   int32_t JobStatus = 0;
   rt::String JobStatusText;
+  // The last message this scene showed.
+  rt::String ShownMessage;
 
   static inline rt::Ref<TransferWatch> Module;
   static inline std::atomic<bool> DataReplaced{false};
@@ -164,6 +166,7 @@ class TransferCodeScene : public GameScreenBase {
   void Install();
   void StoredDialog();
   void CodeEntry();
+  void Tell(const rt::String& text);
 
   rt::Ref<vmf::WorkerThread> worker_;  // main thread only
 };
