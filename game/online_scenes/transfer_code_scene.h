@@ -95,6 +95,9 @@ class TransferCodeScene : public GameScreenBase {
   int32_t GetSetting(int32_t id, int32_t extra) override;
   void SetSetting(int32_t id, int32_t value) override;
   rt::String ToString() const override;
+  // The base's two scene queries both answer true here.
+  bool OnResume() override { return true; }
+  bool OnFinish() override { return true; }
 
   void StartWorker(int32_t job, const rt::String& text);
   void StopWorker();

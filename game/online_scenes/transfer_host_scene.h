@@ -21,6 +21,7 @@ class TransferHostScene : public GameScreenBase {
   bool Update() override;
   void Draw(const rt::Ref<vmf::DrawContext>& g) override;
   bool OnTouchEvent(const rt::Ref<rt::Object>& touchEvent) override;
+  bool OnFinish() override { return true; }
 
  private:
   int32_t mode_;
