@@ -65,6 +65,8 @@ void RegisterLinkRoutes(RouteTable& table);
 void RegisterTransferRoutes(RouteTable& table);
 // The web server's form posts and the stored-value exchange (routes_web.cpp).
 void RegisterWebRoutes(RouteTable& table);
+// The transfer by code (routes_transfer_code.cpp).
+void RegisterTransferCodeRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

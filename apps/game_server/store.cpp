@@ -43,6 +43,9 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "CREATE TABLE transfer_items (version TEXT NOT NULL, label TEXT NOT NULL, idx INTEGER NOT NULL, "
       "stamp TEXT NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (version, label, idx, stamp));"
       "CREATE TABLE transfer_serve (id INTEGER PRIMARY KEY CHECK (id = 1), bytes BLOB NOT NULL);",
+      // 5: the transfer by code: each upload under its code, its time in seconds and its status.
+      "CREATE TABLE transfer_codes (code TEXT PRIMARY KEY, data BLOB NOT NULL, issued INTEGER NOT NULL, "
+      "status INTEGER NOT NULL);",
   };
   return steps;
 }
