@@ -25,6 +25,7 @@
 #include "game/app/debug_value_scene.h"
 #include "game/app/screen_manager.h"
 #include "game/online/online_hub.h"
+#include "game/online_scenes/announcement_scene.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_main.h"
@@ -85,6 +86,7 @@ void MainBehaviour::OnStart() {
   const rt::Ref<AppManager> app = AppManager::Instance();
   // The game's service must be registered before anything asks the framework for one.
   OnlineHub::Instance();
+  AnnouncementScene::AttachToHub();
   vmf::DeviceScreen::get_Instance()->SetBackgroundColour(vmf::DrawContext::PackRgb(0, 0, 0));
   ScreenManager* stack = ScreenManager::Instance();
   stack->SwitchTo(app->BootScreen, false);

@@ -8,6 +8,7 @@
 #include "game/app/screen_manager.h"
 #include "game/app/touch_button_layer.h"
 #include "game/online/announcement_feed.h"
+#include "game/online/online_hub.h"
 #include "game/online/online_text.h"
 #include "runtime/number.h"
 
@@ -26,6 +27,13 @@ struct Geometry {
 };
 
 }  // namespace
+
+void AnnouncementScene::AttachToHub() {
+  OnlineHub::FeedBlock = {AnnouncementFeed::SaveBlock, AnnouncementFeed::LoadBlock};
+  OnlineHub::Session.refreshFeed = [] { AnnouncementFeed::Instance()->Refresh(); };
+  OnlineHub::Session.feedHasPayload = [] { return AnnouncementFeed::Instance()->HasPayload(); };
+  OnlineHub::Session.makeAnnouncementScene = []() -> rt::Ref<vmf::Scene> { return rt::New<AnnouncementScene>(0); };
+}
 
 rt::String AnnouncementScene::ToString() const { return rt::String(kNamePrefix) + rt::ToText(Mode); }
 

@@ -45,6 +45,8 @@ class AnnouncementScene : public GameScreenBase {
   void SetSetting(int32_t id, int32_t value) override;
   void UpdateSoftKeys();
 
+  // Gives the hub the feed's block and its session's announcement steps (start-up).
+  static void AttachToHub();
   // The reveal's clip heights for a text of this measured height.
   static std::vector<int32_t> StepsFor(int32_t textHeight);
   // Only web addresses are opened from server content.

@@ -10,6 +10,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_region.h"
 #include "framework/net/online_service_base.h"
+#include "game/online_scenes/button_indicator.h"
 #include "game/online_scenes/web_flow.h"
 #include "game/state/game_config.h"
 #include "runtime/number.h"
@@ -158,6 +159,11 @@ rt::Ref<engine::Coroutine> WebRequestScene::OpenCodePage() {
               });
 }
 
+void WebRequestScene::DrawButton(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y) {
+  // Set 7 until the server issued a value, set 6 after; both share frame 0's region.
+  ButtonIndicator::Draw(g, HasStoredValue() ? kSetStored : kSetNoValue, x, y, kButtonType, kButtonId);
+}
+
 bool WebRequestScene::OnButtonEvent(int32_t type, int32_t id, int32_t action) {
   if (type != kButtonType || id != kButtonId) return true;
   switch (action) {
@@ -302,6 +308,14 @@ rt::Ref<engine::Coroutine> WebRequestMenuScene::OpenStoredPage() {
 }
 
 rt::Ref<engine::Coroutine> WebRequestMenuScene::Nothing() { return MenuFlow({}, nullptr); }
+
+void WebRequestMenuScene::DrawButton(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t number,
+                                     const rt::String& text, int32_t kind) {
+  ArgText = text.IsNull() ? rt::String::Empty() : text;
+  ArgNumber = rt::ToText(number);
+  ArgKind = kind;
+  ButtonIndicator::Draw(g, kSet, x, y, kButtonType, kButtonId);
+}
 
 bool WebRequestMenuScene::OnButtonEvent(int32_t type, int32_t id, int32_t action) {
   if (type != kButtonType || id != kButtonId) return true;

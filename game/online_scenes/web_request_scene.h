@@ -53,6 +53,7 @@ class WebRequestScene : public GameScreenBase {
  public:
   static constexpr int32_t SceneId = 911;
   static constexpr int32_t kButtonType = 3, kButtonId = 1;
+  static constexpr int32_t kSetStored = 6, kSetNoValue = 7;
   static constexpr int64_t kLongPressMillis = 5000;
   static constexpr int32_t kActionPress = 0, kActionRelease = 1, kActionHold = 13;
 
@@ -107,6 +108,7 @@ class WebRequestMenuScene : public GameScreenBase {
  public:
   static constexpr int32_t SceneId = 912;
   static constexpr int32_t kButtonType = 3, kButtonId = 20180209;
+  static constexpr int32_t kSet = 5;
 
   WebRequestMenuScene();
 
