@@ -184,6 +184,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterLinkRoutes(table);
   RegisterTransferRoutes(table);
   RegisterWebRoutes(table);
+  RegisterAnnounceRoutes(table);
   RegisterTransferCodeRoutes(table);
 }
 

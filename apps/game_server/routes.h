@@ -65,6 +65,8 @@ void RegisterLinkRoutes(RouteTable& table);
 void RegisterTransferRoutes(RouteTable& table);
 // The web server's form posts and the stored-value exchange (routes_web.cpp).
 void RegisterWebRoutes(RouteTable& table);
+// The announcement content and its pictures (routes_announce.cpp).
+void RegisterAnnounceRoutes(RouteTable& table);
 // The transfer by code (routes_transfer_code.cpp).
 void RegisterTransferCodeRoutes(RouteTable& table);
 

@@ -1,7 +1,9 @@
 #include "game/online/announcement_feed.h"
 
 #include <mutex>
+#include <string>
 
+#include "framework/net/online_service_base.h"
 #include "runtime/exceptions.h"
 
 namespace game {
@@ -14,6 +16,19 @@ rt::Ref<AnnouncementFeed> AnnouncementFeed::Instance() {
   const rt::Ref<AnnouncementFeed> feed = vmf::ContentManifest::Instance.As<AnnouncementFeed>();
   if (!feed) throw rt::InvalidCastException();
   return feed;
+}
+
+rt::Array<rt::ByteArray> AnnouncementFeed::FetchContent(const rt::String& version) {
+  // The version text is kept from an earlier reply: only its digits go into the address.
+  std::string digits;
+  for (char c : (version.IsNull() ? std::string() : version.ToUtf8()))
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  return vmf::OnlineServiceBase::RequestBlobs(rt::String(kFeedPath) + rt::String::FromUtf8(digits), true);
+}
+
+rt::Array<rt::ByteArray> AnnouncementFeed::FetchContentFile(const rt::String& name) {
+  // Names come from ContentEntry::GetImageFileName, plain by then.
+  return vmf::OnlineServiceBase::RequestBlobs(rt::String(kFilePath) + name, true);
 }
 
 void AnnouncementFeed::Chain() {

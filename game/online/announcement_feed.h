@@ -23,6 +23,14 @@ class AnnouncementFeed : public vmf::ContentManifest {
   // Releases the picture of every entry, the selected ones among them.
   void Chain();
 
+  // The service's content requests, for its FetchEntry and FetchEntryUnchecked: the table and its
+  // version when the server has a newer one than `version` (null or no blocks otherwise), and a
+  // picture by name (block 0 its bytes). Worker thread; a failed request raises.
+  static constexpr const char* kFeedPath = "announce/feed/";
+  static constexpr const char* kFilePath = "announce/file/";
+  static rt::Array<rt::ByteArray> FetchContent(const rt::String& version);
+  static rt::Array<rt::ByteArray> FetchContentFile(const rt::String& name);
+
   // The feed's block in the hub's online data, and its reading back (a damaged block raises).
   static rt::ByteArray SaveBlock() { return Instance()->SaveShownCounts(); }
   static void LoadBlock(const rt::ByteArray& bytes) { Instance()->LoadShownCounts(bytes); }
