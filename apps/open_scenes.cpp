@@ -1,5 +1,7 @@
 #include "apps/open_scenes.h"
 
+#include "framework/app/config.h"
+#include "framework/net/online_service_base.h"
 #include "game/app/open_on_start.h"
 #include "game/online/announcement_feed.h"
 #include "game/online_scenes/announcement_scene.h"
@@ -9,11 +11,26 @@ namespace vmf_apps {
 
 namespace {
 
-// The announcement over the shipped feed: its first item with a picture, as the session would
-// have selected it.
+constexpr int32_t kNoServiceNumber = 100;
+
+// The announcement of the server's content when the run has a server (the shipped feed otherwise):
+// its first item with a picture, as the session would have selected it.
 rt::Ref<vmf::Scene> OpenAnnouncement(int32_t mode) {
   if (mode != 0) return nullptr;
   const rt::Ref<game::AnnouncementFeed> feed = game::AnnouncementFeed::Instance();
+  if (vmf::Config::NetworkEnabled && !rt::String::IsNullOrEmpty(vmf::Config::OnlineBaseUrl) &&
+      vmf::OnlineServiceBase::Exists()) {
+    try {
+      // No login: a request without service state, its blocks read as the feed's refresh reads them.
+      const rt::String url = vmf::OnlineServiceBase::ComposeUrlFor(nullptr, kNoServiceNumber, rt::String(),
+                                                                   vmf::Config::OnlineBaseUrl,
+                                                                   rt::String(game::AnnouncementFeed::kFeedPath), rt::ByteArray());
+      const auto blocks = vmf::OnlineServiceBase::Instance()->SendBlobs(url, rt::ByteArray(), true, true);
+      if (!blocks.IsNull() && blocks.Length() > 0) feed->LoadEntries(blocks[0]);
+    } catch (const std::exception&) {
+      // The shipped feed stands in.
+    }
+  }
   feed->LoadCached();
   for (int32_t i = 0; i < feed->Entries.Length(); ++i) {
     const rt::Ref<vmf::ContentEntry>& entry = feed->Entries[i];

@@ -1,19 +1,36 @@
 #!/bin/sh
-# The announcement scene opened over the title: "GAME SCRIPT DIR GOLDEN_DIR LANG". The run must end
-# with the scene closed by its button; the shots during and after the reveal and after the close
-# are the references' (VMF_UPDATE_GOLDEN=1 copies them over the references).
+# The announcement scene opened over the title with the server's content: "GAME SERVER SCRIPT DIR
+# GOLDEN_DIR LANG". The server starts on a free port with a fresh database; the run must show the
+# server's table being served and end with the scene closed by its button; the shots during and
+# after the reveal and after the close are the references' (VMF_UPDATE_GOLDEN=1 copies them over
+# the references).
 game="$1"
-script="$2"
-dir="$3"
-golden="$4"
-lang="$5"
+server="$2"
+script="$3"
+dir="$4"
+golden="$5"
+lang="$6"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
+"$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" > "$dir/server.out" 2>&1 &
+pid=$!
+tries=0
+until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
+  tries=$((tries + 1))
+  [ $tries -gt 200 ] && { echo "announcement: the server did not start"; kill $pid; exit 1; }
+  sleep 0.05
+done
+port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER
-"$game" --headless --lang "$lang" --open announcement --data-dir "$dir/home" --screenshot-dir "$dir" \
-  --script "$script" > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
+"$game" --headless --lang "$lang" --open announcement --server "http://127.0.0.1:$port" --data-dir "$dir/home" \
+  --screenshot-dir "$dir" --script "$script" > "$dir/run.txt" 2>&1
+rc=$?
+kill -TERM $pid
+wait $pid
 fail() { echo "announcement: $1"; cat "$dir/run.txt"; exit 1; }
+[ $rc -eq 0 ] || fail "the game failed"
+grep -q "^GET /announce/feed/ .* served=2$" "$dir/server.log" || fail "the server's table was not asked for"
 for shot in announcement_reveal announcement_revealed announcement_closed; do
   [ -f "$dir/$shot.png" ] || fail "no $shot.png"
   if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
