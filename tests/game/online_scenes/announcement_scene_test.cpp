@@ -16,6 +16,7 @@
 #include "game/app/screen_manager.h"
 #include "game/app/touch_button_layer.h"
 #include "game/online/announcement_feed.h"
+#include "game/online/online_hub.h"
 #include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
 
@@ -113,6 +114,27 @@ TEST_F(Announcement, TheFeedSitsInTheManifestSlotAndKeepsItsBlock) {
   vmf::ContentManifest::Instance = rt::New<OtherManifest>();
   EXPECT_THROW(AnnouncementFeed::Instance(), rt::InvalidCastException);
   EXPECT_TRUE(vmf::ContentManifest::Instance.As<OtherManifest>());
+}
+
+// The hub's seams: the feed's block, the refresh, the payload test and the scene of mode 0.
+TEST_F(Announcement, TheHubGetsTheFeedsBlockAndItsSessionSteps) {
+  AnnouncementScene::AttachToHub();
+  ASSERT_TRUE(OnlineHub::FeedBlock.save && OnlineHub::FeedBlock.load);
+  AnnouncementFeed::Instance()->ShownCounts = rt::Array<int32_t>::FromVector(std::vector<int32_t>{4});
+  const rt::ByteArray block = OnlineHub::FeedBlock.save();
+  AnnouncementFeed::Instance()->ShownCounts = rt::Array<int32_t>(0);
+  OnlineHub::FeedBlock.load(block);
+  EXPECT_EQ(AnnouncementFeed::Instance()->ShownCounts.Length(), 1);
+  EXPECT_FALSE(OnlineHub::Session.feedHasPayload());
+  AnnouncementFeed::Instance()->Selection = Entries::FromVector({Entry("a", "https://a.example/")});
+  EXPECT_TRUE(OnlineHub::Session.feedHasPayload());
+  const rt::Ref<vmf::Scene> scene = OnlineHub::Session.makeAnnouncementScene();
+  ASSERT_TRUE(scene);
+  EXPECT_EQ(scene->get_Id(), 903);
+  EXPECT_EQ(scene.As<AnnouncementScene>()->Mode, 0);
+  EXPECT_TRUE(OnlineHub::Session.refreshFeed);
+  OnlineHub::FeedBlock = {};
+  OnlineHub::Session = {};
 }
 
 TEST_F(Announcement, StartTakesThePayloadAndSelectsClose) {

@@ -22,7 +22,11 @@
 #include "framework/net/online_service_base.h"
 #include "framework/platform/web_view_bridge.h"
 #include "framework/storage/prefs_store.h"
+#include "framework/draw/draw_context.h"
+#include "framework/media/sprite_set.h"
+#include "framework/media/system_images.h"
 #include "game/app/screen_manager.h"
+#include "game/app/touch_button_layer.h"
 #include "game/online_scenes/web_flow.h"
 #include "tests/framework/app/app_core_fixture.h"
 #include "tests/game/online/log_capture.h"
@@ -308,6 +312,56 @@ TEST_F(WebFlows, SettingsOfGroupTwoShareOneValue) {
   scene->SetSetting(0x21234, 9);
   EXPECT_EQ(scene->SettingValue, 9);
   EXPECT_EQ(scene->ToString().ToUtf8(), w::kSceneName);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The web buttons: system set 7 before a value is stored and 6 after, set 5 for the menu button,
+// at half size with the region from frame 0; the menu button keeps its arguments for its tap.
+TEST_F(WebFlows, TheButtonsDrawTheirSetAtHalfSizeAndRegisterTheirRegion) {
+  struct Added {
+    int32_t type, x, y, w, h, id;
+  };
+  std::vector<Added> added;
+  TouchButtonLayer::OnAdd = [&](int32_t type, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id,
+                                const rt::Ref<vmf::TouchRegionSpec>&) { added.push_back({type, x, y, w, h, id}); };
+  auto g = rt::New<vmf::DrawContext>(240, 240);
+  WebRequestScene::DrawButton(g, 10, 20);
+  Run(WebRequestScene::RegisterToken(WebRequestScene::GetDeviceToken()));
+  WebRequestScene::DrawButton(g, 10, 20);
+  WebRequestMenuScene::DrawButton(g, 100, 50, 42, rt::String("town"), 10);
+  TouchButtonLayer::OnAdd = nullptr;
+  ASSERT_EQ(added.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(added[i].type, 3);
+    EXPECT_EQ(added[i].id, 1);
+    EXPECT_EQ(added[i].x, 10);
+    EXPECT_EQ(added[i].y, 20);
+    EXPECT_EQ(added[i].w, 48);
+    EXPECT_EQ(added[i].h, 24);
+  }
+  EXPECT_EQ(added[2].id, WebRequestMenuScene::kButtonId);
+  EXPECT_EQ(added[2].x, 100);
+  // Sets 6 and 7 are one size, so set 6's region fits both; each face is its own picture.
+  const vmf::SpriteKeyRecord six = *vmf::SystemImages::GetSprite(6)->GetFrameParts(0);
+  const vmf::SpriteKeyRecord seven = *vmf::SystemImages::GetSprite(7)->GetFrameParts(0);
+  EXPECT_EQ(six[4], seven[4]);
+  EXPECT_EQ(six[5], seven[5]);
+  EXPECT_NE(six[2], seven[2]);
+  EXPECT_EQ(WebRequestMenuScene::ArgNumber.ToUtf8(), "42");
+  EXPECT_EQ(WebRequestMenuScene::ArgText.ToUtf8(), "town");
+  EXPECT_EQ(WebRequestMenuScene::ArgKind, 10);
+  // Its tap launches kind 10 with those texts; other buttons pass.
+  EXPECT_TRUE(WebRequestMenuScene::OnButtonEvent(3, 1, 1));
+  opened.clear();
+  EXPECT_FALSE(WebRequestMenuScene::OnButtonEvent(3, WebRequestMenuScene::kButtonId, 1));
+  RunWhile([&] { return opened.empty(); });
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_NE(opened[0].find(std::string(w::kSeparator3) + "42"), std::string::npos) << opened[0];
 }
 
 }  // namespace
