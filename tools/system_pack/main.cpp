@@ -284,7 +284,8 @@ std::vector<uint8_t> BusyPanel() {
 std::vector<uint8_t> OnlineButton(int b) {
   SpriteSetWriter s;
   const int w = art::kOnlineButtonW, h = art::kOnlineButtonH;
-  s.AddLayer().keys.push_back(Picture(0, kOnlineSlot, b * w, 0, w, h, 0, 0));
+  const int faceW = b == 3 ? art::kTransferButtonW : w;
+  s.AddLayer().keys.push_back(Picture(0, kOnlineSlot, b * w, 0, faceW, h, 0, 0));
   return s.Build();
 }
 

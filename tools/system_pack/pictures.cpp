@@ -233,8 +233,8 @@ void Globe(Canvas& c, int x, int y, double cx, double cy, double r, Colour face,
 }
 
 // A rounded button face with a darker rim and a light upper half.
-void Face(Canvas& c, int x, int y, Colour base) {
-  const int w = kOnlineButtonW, h = kOnlineButtonH;
+void Face(Canvas& c, int x, int y, Colour base, int w = kOnlineButtonW) {
+  const int h = kOnlineButtonH;
   c.Fill(x, y, w, h, RoundRect(0, 0, w, h, 12), base.Shade(-90));
   c.FillShaded(x, y, w, h, RoundRect(3, 3, w - 6, h - 6, 10),
                [&](double, double py) { return base.Shade(py < h / 2.0 ? 40 : static_cast<int>(-40 * (py - h / 2.0) / h)); });
@@ -260,14 +260,14 @@ Canvas OnlineButtons() {
   Globe(c, 2 * w, 0, 30, 24, 16, Colour{120, 200, 255, 255}, ink);
   c.Fill(2 * w, 0, w, h, Disc(70, 24, 14), white);
   c.Fill(2 * w, 0, w, h, Any({Stroke({62, 24}, {78, 24}, 4), Stroke({70, 16}, {70, 32}, 4)}), Colour{220, 90, 30, 255});
-  // 3 the transfer: a teal face, two devices and an arrow from the left one to the right one.
-  Face(c, 3 * w, 0, Colour{40, 150, 160, 255});
-  for (double dx : {12.0, 66.0}) {
+  // 3 the transfer (narrower, for a corner): a teal face, two devices and an arrow between them.
+  Face(c, 3 * w, 0, Colour{40, 150, 160, 255}, kTransferButtonW);
+  for (double dx : {8.0, 46.0}) {
     c.Fill(3 * w, 0, w, h, RoundRect(dx, 9, 18, 30, 3), Colour{230, 236, 244, 255});
     c.Fill(3 * w, 0, w, h, RoundRect(dx + 2.5, 13, 13, 20, 1.5), Colour{60, 110, 190, 255});
   }
   c.Fill(3 * w, 0, w, h,
-         Any({Stroke({35, 24}, {57, 24}, 4), Polygon({{53, 16}, {62, 24}, {53, 32}})}), white);
+         Any({Stroke({28, 24}, {40, 24}, 3.5), Polygon({{37, 17}, {44, 24}, {37, 31}})}), white);
   // The option marks: an open ring, then the ring with its dot.
   const int m = kOptionMark, my = h;
   const double r = m / 2.0;
