@@ -18,6 +18,8 @@ constexpr int32_t kNoServiceNumber = 100;
 rt::Ref<vmf::Scene> OpenAnnouncement(int32_t mode) {
   if (mode != 0) return nullptr;
   const rt::Ref<game::AnnouncementFeed> feed = game::AnnouncementFeed::Instance();
+  // The shipped table first: it also sets the link form the server's relative links take.
+  feed->LoadCached();
   if (vmf::Config::NetworkEnabled && !rt::String::IsNullOrEmpty(vmf::Config::OnlineBaseUrl) &&
       vmf::OnlineServiceBase::Exists()) {
     try {
@@ -31,7 +33,6 @@ rt::Ref<vmf::Scene> OpenAnnouncement(int32_t mode) {
       // The shipped feed stands in.
     }
   }
-  feed->LoadCached();
   for (int32_t i = 0; i < feed->Entries.Length(); ++i) {
     const rt::Ref<vmf::ContentEntry>& entry = feed->Entries[i];
     if (entry && entry->LoadImage()) {

@@ -1,9 +1,9 @@
 #!/bin/sh
 # The announcement scene opened over the title with the server's content: "GAME SERVER SCRIPT DIR
 # GOLDEN_DIR LANG". The server starts on a free port with a fresh database; the run must show the
-# server's table being served and end with the scene closed by its button; the shots during and
-# after the reveal and after the close are the references' (VMF_UPDATE_GOLDEN=1 copies them over
-# the references).
+# server's table being served, the entry's link opened by a tap on the band, and end with the scene
+# closed by its button; the shots during and after the reveal, with the entry selected and after the
+# close are the references' (VMF_UPDATE_GOLDEN=1 copies them over the references).
 game="$1"
 server="$2"
 script="$3"
@@ -31,7 +31,8 @@ wait $pid
 fail() { echo "announcement: $1"; cat "$dir/run.txt"; exit 1; }
 [ $rc -eq 0 ] || fail "the game failed"
 grep -q "^GET /announce/feed/ .* served=2$" "$dir/server.log" || fail "the server's table was not asked for"
-for shot in announcement_reveal announcement_revealed announcement_closed; do
+grep -q "^open url https://feed.vmf.invalid/[a-z]*/news/festival" "$dir/run.txt" || fail "the band's tap opened no link"
+for shot in announcement_reveal announcement_revealed announcement_selected announcement_closed; do
   [ -f "$dir/$shot.png" ] || fail "no $shot.png"
   if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
     cp "$dir/$shot.png" "$golden/${shot}_$lang.png" || exit 1
