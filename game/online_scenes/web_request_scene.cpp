@@ -118,11 +118,15 @@ rt::Ref<engine::Coroutine> WebRequestScene::RegisterToken(const rt::String& toke
 }
 
 rt::Ref<engine::Coroutine> WebRequestScene::OpenServicePage() {
+  // The scene object only holds the flow's references while it runs.
   const rt::Ref<WebRequestScene> holder = rt::New<WebRequestScene>();
   const rt::String token = GetDeviceToken();
   return rt::New<WebSequence>(std::vector<WebSequence::Maker>{
       [token] { return RegisterToken(token); },
-      [holder] { return HasStoredValue() ? OpenLinkedPage() : RegisterAndOpen(); }});
+      [holder]() -> rt::Ref<engine::Coroutine> {
+        (void)holder;
+        return HasStoredValue() ? OpenLinkedPage() : RegisterAndOpen();
+      }});
 }
 
 rt::Ref<engine::Coroutine> WebRequestScene::RegisterAndOpen() {

@@ -305,6 +305,22 @@ TEST_F(WebFlows, TheMenuPostsPreconditionsAreLoggedWithoutRequests) {
   EXPECT_EQ(log.Text().find(Stored()), std::string::npos);
 }
 
+// Kind 22: the post runs beside the page flow, which does not wait for it.
+TEST_F(WebFlows, KindTwentyTwoPostsBesideTheMenuPage) {
+  Run(WebRequestScene::RegisterToken(WebRequestScene::GetDeviceToken()));
+  const size_t sends = Posts("/web/send");
+  Run(WebRequestMenuScene::Flow(22, rt::String("tail"), rt::String("note")));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind(Site() + w::kPageD + E("menu61") + w::kSeparator2 + E("s"), 0), 0u) << opened[0];
+  RunWhile([&] { return WebRequestMenuScene::LastReply.IsEmpty(); });
+  EXPECT_EQ(Posts("/web/send"), sends + 1);
+  // With K_G as its text only the page flow runs.
+  opened.clear();
+  Run(WebRequestMenuScene::Flow(22, rt::String("tail"), rt::String("K_G")));
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(Posts("/web/send"), sends + 1);
+}
+
 TEST_F(WebFlows, SettingsOfGroupTwoShareOneValue) {
   auto scene = rt::New<WebRequestScene>();
   scene->SetSetting(0x20000, 5);
