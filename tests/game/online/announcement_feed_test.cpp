@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/resources.h"
 #include "framework/app/config.h"
@@ -35,6 +37,7 @@ class Feed : public game_test::FreshRecord {
   static void TearDownTestSuite() { suiteServer.reset(); }
   void SetUp() override {
     FreshRecord::SetUp();
+    for (const vmf::Config::Field& f : vmf::Config::Fields()) savedConfig.emplace_back(&f, f.get());
     engine::Resources::SetFolder(std::string(VMF_BUILT_DATA_DIR) + "/resources");
     vmf::ResourceLoader::ResetForTests();
     vmf::FileStorage::InitStatics();
@@ -57,8 +60,10 @@ class Feed : public game_test::FreshRecord {
     vmf::Config::NetworkEnabled = false;
     vmf::Config::SerialisedRequests = true;
     vmf::HttpRequestPool::ResetForTests();
+    for (auto& [f, v] : savedConfig) f->set(v);
     FreshRecord::TearDown();
   }
+  std::vector<std::pair<const vmf::Config::Field*, rt::Ref<rt::Object>>> savedConfig;
   static inline std::unique_ptr<vmf::testing::GameServer> suiteServer;
   rt::Ref<FeedService> service;
 };
