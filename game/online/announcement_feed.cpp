@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "framework/app/config.h"
+#include "framework/app/log.h"
 #include "framework/net/online_service_base.h"
 #include "runtime/exceptions.h"
 
@@ -27,8 +29,14 @@ rt::Array<rt::ByteArray> AnnouncementFeed::FetchContent(const rt::String& versio
 }
 
 rt::Array<rt::ByteArray> AnnouncementFeed::FetchContentFile(const rt::String& name) {
-  // Names come from ContentEntry::GetImageFileName, plain by then.
-  return vmf::OnlineServiceBase::RequestBlobs(rt::String(kFilePath) + name, true);
+  // Names come from ContentEntry::GetImageFileName, plain by then. A picture the server lacks (or
+  // a failed request) is no picture: the pick goes on with the next item.
+  try {
+    return vmf::OnlineServiceBase::RequestBlobs(rt::String(kFilePath) + name, true);
+  } catch (const rt::Exception& e) {
+    if (vmf::Config::LogEnabled) vmf::Log::Print(rt::String(kNoFileLog) + rt::String(e.what()));
+    return nullptr;
+  }
 }
 
 void AnnouncementFeed::Chain() {

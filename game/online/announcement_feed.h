@@ -25,8 +25,10 @@ class AnnouncementFeed : public vmf::ContentManifest {
 
   // The service's content requests, for its FetchEntry and FetchEntryUnchecked: the table and its
   // version when the server has a newer one than `version` (null or no blocks otherwise), and a
-  // picture by name (block 0 its bytes). Worker thread; a failed request raises.
+  // picture by name (block 0 its bytes; null when the server has none). Worker thread; a failed
+  // table request raises.
   static constexpr const char* kFeedPath = "announce/feed/";
+  static constexpr const char* kNoFileLog = "Announcements: no picture from the server: ";
   static constexpr const char* kFilePath = "announce/file/";
   static rt::Array<rt::ByteArray> FetchContent(const rt::String& version);
   static rt::Array<rt::ByteArray> FetchContentFile(const rt::String& name);

@@ -85,6 +85,9 @@ TEST_F(Feed, ARefreshTakesTheServersNewerTableAndItsPictures) {
     serverText = serverText || feed->Entries[i]->Text.ToUtf8() == "The harbour festival starts this Saturday.";
   EXPECT_TRUE(serverText);
   EXPECT_NE(suiteServer->Log().find("/announce/feed/1"), std::string::npos) << suiteServer->Log();
+  // A picture the server lacks is none, not a failure.
+  EXPECT_TRUE(AnnouncementFeed::FetchContentFile(rt::String("feed_image_3.png")).IsNull());
+  EXPECT_EQ(AnnouncementFeed::FetchContentFile(rt::String("feed_image_1.png"))[0].Length(), 133);
   // Released pictures: the scene's finish hook.
   feed->Chain();
   EXPECT_FALSE(payload[0]->Image);
