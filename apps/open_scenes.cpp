@@ -5,6 +5,12 @@
 #include "game/app/open_on_start.h"
 #include "game/online_scenes/online_menu_scene.h"
 #include "game/save/data_transfer_screen.h"
+#include "framework/app/config.h"
+#include "framework/net/online_service_base.h"
+#include "game/app/open_on_start.h"
+#include "game/online/announcement_feed.h"
+#include "game/online_scenes/announcement_scene.h"
+#include "game/online_scenes/transfer_host_scene.h"
 
 namespace vmf_apps {
 
@@ -28,6 +34,37 @@ class StartUpLogoScene : public vmf::Scene {
   }
   bool IsTransparent() override { return true; }
 };
+constexpr int32_t kNoServiceNumber = 100;
+
+// The announcement of the server's content when the run has a server (the shipped feed otherwise):
+// its first item with a picture, as the session would have selected it.
+rt::Ref<vmf::Scene> OpenAnnouncement(int32_t mode) {
+  if (mode != 0) return nullptr;
+  const rt::Ref<game::AnnouncementFeed> feed = game::AnnouncementFeed::Instance();
+  // The shipped table first: it also sets the link form the server's relative links take.
+  feed->LoadCached();
+  if (vmf::Config::NetworkEnabled && !rt::String::IsNullOrEmpty(vmf::Config::OnlineBaseUrl) &&
+      vmf::OnlineServiceBase::Exists()) {
+    try {
+      // No login: a request without service state, its blocks read as the feed's refresh reads them.
+      const rt::String url = vmf::OnlineServiceBase::ComposeUrlFor(nullptr, kNoServiceNumber, rt::String(),
+                                                                   vmf::Config::OnlineBaseUrl,
+                                                                   rt::String(game::AnnouncementFeed::kFeedPath), rt::ByteArray());
+      const auto blocks = vmf::OnlineServiceBase::Instance()->SendBlobs(url, rt::ByteArray(), true, true);
+      if (!blocks.IsNull() && blocks.Length() > 0) feed->LoadEntries(blocks[0]);
+    } catch (const std::exception&) {
+      // The shipped feed stands in.
+    }
+  }
+  for (int32_t i = 0; i < feed->Entries.Length(); ++i) {
+    const rt::Ref<vmf::ContentEntry>& entry = feed->Entries[i];
+    if (entry && entry->LoadImage()) {
+      feed->Selection = rt::Array<rt::Ref<vmf::ContentEntry>>::FromVector({entry});
+      return rt::New<game::AnnouncementScene>(mode);
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -41,6 +78,9 @@ void RegisterOpenScenes() {
   // is up, and the boot opens it only after a failed start.
   game::OpenOnStart::Register("data-transfer", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     return mode == 0 ? rt::New<game::DataTransferScreen>() : nullptr;
+  game::OpenOnStart::Register("announcement", OpenAnnouncement);
+  game::OpenOnStart::Register("transfer", [](int32_t mode) -> rt::Ref<vmf::Scene> {
+    return mode >= 0 && mode <= 2 ? rt::New<game::TransferHostScene>(mode) : nullptr;
   });
 }
 

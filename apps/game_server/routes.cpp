@@ -185,6 +185,9 @@ void RegisterRoutes(RouteTable& table) {
   RegisterTransferRoutes(table);
   RegisterModuleBRoutes(table);
   RegisterLoginRoutes(table);
+  RegisterWebRoutes(table);
+  RegisterAnnounceRoutes(table);
+  RegisterTransferCodeRoutes(table);
 }
 
 }  // namespace game_server

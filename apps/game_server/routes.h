@@ -67,6 +67,12 @@ void RegisterTransferRoutes(RouteTable& table);
 void RegisterModuleBRoutes(RouteTable& table);
 // The login (routes_login.cpp).
 void RegisterLoginRoutes(RouteTable& table);
+// The web server's form posts and the stored-value exchange (routes_web.cpp).
+void RegisterWebRoutes(RouteTable& table);
+// The announcement content and its pictures (routes_announce.cpp).
+void RegisterAnnounceRoutes(RouteTable& table);
+// The transfer by code (routes_transfer_code.cpp).
+void RegisterTransferCodeRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -54,6 +54,9 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "CREATE TABLE login_users (user INTEGER PRIMARY KEY, login_id TEXT NOT NULL UNIQUE, "
       "logins INTEGER NOT NULL, flag INTEGER NOT NULL DEFAULT 0, codes TEXT NOT NULL DEFAULT '', "
       "created INTEGER NOT NULL);",
+      // 7: the transfer by code: each upload under its code, its time in seconds and its status.
+      "CREATE TABLE transfer_codes (code TEXT PRIMARY KEY, data BLOB NOT NULL, issued INTEGER NOT NULL, "
+      "status INTEGER NOT NULL);",
   };
   return steps;
 }

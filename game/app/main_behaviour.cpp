@@ -24,6 +24,8 @@
 #include "game/app/boot_scene.h"
 #include "game/app/debug_value_scene.h"
 #include "game/app/screen_manager.h"
+#include "game/online/online_hub.h"
+#include "game/online_scenes/announcement_scene.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_main.h"
@@ -82,6 +84,9 @@ void MainBehaviour::OnStart() {
   InstallStateData(GameStateData());
   GameMain::InitializeRecord();
   const rt::Ref<AppManager> app = AppManager::Instance();
+  // The game's service must be registered before anything asks the framework for one.
+  OnlineHub::Instance();
+  AnnouncementScene::AttachToHub();
   vmf::DeviceScreen::get_Instance()->SetBackgroundColour(vmf::DrawContext::PackRgb(0, 0, 0));
   ScreenManager* stack = ScreenManager::Instance();
   stack->SwitchTo(app->BootScreen, false);

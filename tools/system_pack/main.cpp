@@ -29,7 +29,7 @@ namespace art = vmf_tools::system_art;
 // Image slots of the drawn sheets.
 constexpr int kCloseSlot = 38;
 constexpr int kKeySlot = 31, kWheelSlot = 32, kFrameSlot = 33, kDotSlot = 34, kBusySlot = 35, kTransferSlot = 36,
-              kBusyPanelSlot = 37;
+              kBusyPanelSlot = 37, kOnlineSlot = 39;
 
 // ---- a PNG writer
 uint32_t Crc(const uint8_t* p, size_t n, uint32_t c = 0xFFFFFFFFu) {
@@ -280,6 +280,25 @@ std::vector<uint8_t> BusyPanel() {
   return s.Build();
 }
 
+// Online button b (0 web menu, 1 web with a value, 2 web without, 3 transfer), whole, from the top left.
+std::vector<uint8_t> OnlineButton(int b) {
+  SpriteSetWriter s;
+  const int w = art::kOnlineButtonW, h = art::kOnlineButtonH;
+  const int faceW = b == 3 ? art::kTransferButtonW : w;
+  s.AddLayer().keys.push_back(Picture(0, kOnlineSlot, b * w, 0, faceW, h, 0, 0));
+  return s.Build();
+}
+
+// The option marks: frame 0 unchosen, frame 1 chosen, from the top left.
+std::vector<uint8_t> OptionMarks() {
+  SpriteSetWriter s;
+  s.frameCount = 2;
+  auto& layer = s.AddLayer();
+  const int m = art::kOptionMark;
+  for (int f = 0; f < 2; ++f) layer.keys.push_back(Picture(f, kOnlineSlot, f * m, art::kOnlineButtonH, m, m, 0, 0));
+  return s.Build();
+}
+
 // Corner brackets, frames 0 to 3 anchored top-left, top-right, bottom-left, bottom-right: a layer
 // for each arm (a layer holds one key a frame).
 std::vector<uint8_t> Corners() {
@@ -363,9 +382,10 @@ int main(int argc, char** argv) {
   addPicture("busy.png", art::BusyDots());
   addPicture("transfer.png", art::TransferSheet());
   addPicture("busy_panel.png", art::BusyPanel());
+  addPicture("online.png", art::OnlineButtons());
   archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n30\tballoon.png\n31\tkeys.png\n32\twheel.png\n"
                             "33\tindicator.png\n34\tdots.png\n35\tbusy.png\n36\ttransfer.png\n37\tbusy_panel.png\n"
-                            "38\tclose.png\n");
+                            "38\tclose.png\n39\tonline.png\n");
 
   // Sets no reader draws keep a plain piece.
   std::vector<std::vector<uint8_t>> sets(22);
@@ -375,6 +395,11 @@ int main(int argc, char** argv) {
   sets[2] = WheelPart(1);
   sets[3] = BalloonFrame();
   sets[4] = CloseButton();
+  sets[5] = OnlineButton(0);
+  sets[6] = OnlineButton(1);
+  sets[7] = OnlineButton(2);
+  sets[11] = OnlineButton(3);
+  sets[12] = OptionMarks();
   sets[9] = Corners();
   sets[10] = BusyPanel();
   sets[13] = KeyIcons(0);

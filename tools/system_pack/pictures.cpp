@@ -218,4 +218,63 @@ Canvas BusyPanel() {
   return c;
 }
 
+namespace {
+
+// A globe: a disc with its equator, two meridians and a rim.
+void Globe(Canvas& c, int x, int y, double cx, double cy, double r, Colour face, Colour lines) {
+  c.Fill(x, y, kOnlineButtonW, kOnlineButtonH, Disc(cx, cy, r), face);
+  c.Fill(x, y, kOnlineButtonW, kOnlineButtonH,
+         Any({Ring(cx, cy, r, 2), Stroke({cx - r, cy}, {cx + r, cy}, 2), Stroke({cx, cy - r}, {cx, cy + r}, 2),
+              Except(Ring(cx, cy, r * 0.55, 2), Any({Polygon({{cx - r, cy - r}, {cx - 1, cy - r}, {cx - 1, cy + r}, {cx - r, cy + r}}),
+                                                      Polygon({{cx + 1, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx + 1, cy + r}})})),
+              Stroke({cx - r * 0.8, cy - r * 0.5}, {cx + r * 0.8, cy - r * 0.5}, 1.5),
+              Stroke({cx - r * 0.8, cy + r * 0.5}, {cx + r * 0.8, cy + r * 0.5}, 1.5)}),
+         lines);
+}
+
+// A rounded button face with a darker rim and a light upper half.
+void Face(Canvas& c, int x, int y, Colour base, int w = kOnlineButtonW) {
+  const int h = kOnlineButtonH;
+  c.Fill(x, y, w, h, RoundRect(0, 0, w, h, 12), base.Shade(-90));
+  c.FillShaded(x, y, w, h, RoundRect(3, 3, w - 6, h - 6, 10),
+               [&](double, double py) { return base.Shade(py < h / 2.0 ? 40 : static_cast<int>(-40 * (py - h / 2.0) / h)); });
+}
+
+}  // namespace
+
+Canvas OnlineButtons() {
+  const int w = kOnlineButtonW, h = kOnlineButtonH;
+  Canvas c(w * kOnlineButtons, h + kOptionMark);
+  const Colour white{255, 255, 255, 255}, ink{30, 40, 70, 255};
+  // 0 the web menu: a green face, the globe and three list lines.
+  Face(c, 0, 0, Colour{70, 160, 90, 255});
+  Globe(c, 0, 0, 26, 24, 15, Colour{120, 200, 255, 255}, ink);
+  c.Fill(0, 0, w, h, Any({Stroke({50, 15}, {82, 15}, 4), Stroke({50, 24}, {82, 24}, 4), Stroke({50, 33}, {74, 33}, 4)}), white);
+  // 1 the web button with a stored value: a blue face, the globe and a check mark.
+  Face(c, w, 0, Colour{60, 110, 200, 255});
+  Globe(c, w, 0, 30, 24, 16, Colour{120, 200, 255, 255}, ink);
+  c.Fill(w, 0, w, h, Disc(70, 24, 14), white);
+  c.Fill(w, 0, w, h, Any({Stroke({62, 25}, {68, 31}, 4), Stroke({68, 31}, {79, 17}, 4)}), Colour{40, 160, 70, 255});
+  // 2 the web button without one: an orange face, the globe and a plus (registration).
+  Face(c, 2 * w, 0, Colour{230, 140, 40, 255});
+  Globe(c, 2 * w, 0, 30, 24, 16, Colour{120, 200, 255, 255}, ink);
+  c.Fill(2 * w, 0, w, h, Disc(70, 24, 14), white);
+  c.Fill(2 * w, 0, w, h, Any({Stroke({62, 24}, {78, 24}, 4), Stroke({70, 16}, {70, 32}, 4)}), Colour{220, 90, 30, 255});
+  // 3 the transfer (narrower, for a corner): a teal face, two devices and an arrow between them.
+  Face(c, 3 * w, 0, Colour{40, 150, 160, 255}, kTransferButtonW);
+  for (double dx : {8.0, 46.0}) {
+    c.Fill(3 * w, 0, w, h, RoundRect(dx, 9, 18, 30, 3), Colour{230, 236, 244, 255});
+    c.Fill(3 * w, 0, w, h, RoundRect(dx + 2.5, 13, 13, 20, 1.5), Colour{60, 110, 190, 255});
+  }
+  c.Fill(3 * w, 0, w, h,
+         Any({Stroke({28, 24}, {40, 24}, 3.5), Polygon({{37, 17}, {44, 24}, {37, 31}})}), white);
+  // The option marks: an open ring, then the ring with its dot.
+  const int m = kOptionMark, my = h;
+  const double r = m / 2.0;
+  c.Fill(0, my, m, m, Ring(r, r, r - 0.5, 2), Colour{60, 60, 70, 255});
+  c.Fill(m, my, m, m, Ring(r, r, r - 0.5, 2), Colour{60, 60, 70, 255});
+  c.Fill(m, my, m, m, Disc(r, r, r - 3), Colour{230, 90, 40, 255});
+  return c;
+}
+
 }  // namespace vmf_tools::system_art

@@ -40,5 +40,11 @@ Canvas StepDots();
 Canvas BusyDots();
 Canvas TransferSheet();
 Canvas BusyPanel();
+// The online buttons (drawn at half size): the web menu, the web button with and without a stored
+// value and the transfer button, kOnlineButtonW x kOnlineButtonH each in one row; below them the two
+// option marks, kOptionMark square, unchosen and chosen.
+constexpr int kOnlineButtonW = 96, kOnlineButtonH = 48, kOnlineButtons = 4, kOptionMark = 12;
+constexpr int kTransferButtonW = 72;  // the transfer button's face, from the left of its cell
+Canvas OnlineButtons();
 
 }  // namespace vmf_tools::system_art

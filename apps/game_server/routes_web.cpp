@@ -1,0 +1,123 @@
+// The game's web server: the form posts of the web page flows (fields arg1, arg2, ... as the
+// client's web fetch sends them; plain-text answers) and the stored-value exchange. The device
+// token and the stored value are never written to the log, only their lengths. A control route
+// makes the answers for a code (or the registration) empty, as a failing server would give them.
+#include <mutex>
+#include <random>
+#include <set>
+#include <string>
+
+#include "apps/game_server/address.h"
+#include "apps/game_server/routes.h"
+
+namespace game_server {
+
+namespace {
+
+std::mutex g_lock;
+std::set<std::string> g_empty;                // codes answered with the empty text
+std::map<std::string, std::string> g_issued;   // device token -> stored value
+std::map<std::string, std::string> g_values;   // stored value -> the last value text sent
+
+Reply Plain(const std::string& text) {
+  Reply r;
+  r.status = 200;
+  r.body = text;
+  r.contentType = "text/plain; charset=utf-8";
+  return r;
+}
+
+std::string FormField(const Request& r, const std::string& name) {
+  const auto fields = ParseQuery(r.body);
+  const auto it = fields.find(name);
+  return it == fields.end() ? std::string() : it->second;
+}
+
+bool AnswersEmpty(const std::string& code) {
+  std::lock_guard<std::mutex> hold(g_lock);
+  return g_empty.count(code) != 0;
+}
+
+// A short stand-in of a secret that the answer may carry without revealing it.
+std::string Digest(const std::string& text) { return Md5Hex(text).substr(0, 10); }
+
+// POST /web/register, arg1 = the device token: the stored value of the token, made on first use.
+Reply Register(Services&, Request& r) {
+  const std::string token = FormField(r, "arg1");
+  r.logged.emplace_back("token_length", std::to_string(token.size()));
+  if (token.empty() || AnswersEmpty("register")) return Plain("");
+  std::lock_guard<std::mutex> hold(g_lock);
+  std::string& value = g_issued[token];
+  if (value.empty()) {
+    std::random_device device;
+    static constexpr char kHex[] = "0123456789abcdef";
+    value = "w";
+    for (int i = 0; i < 23; ++i) value.push_back(kHex[device() % 16]);
+  }
+  return Plain(value);
+}
+
+// POST /web/form, arg1 = a value, arg2 = the code telling what it is: a text for the page.
+Reply Form(Services&, Request& r) {
+  const std::string value = FormField(r, "arg1"), code = FormField(r, "arg2");
+  r.logged.emplace_back("code", code);
+  r.logged.emplace_back("value_length", std::to_string(value.size()));
+  if (value.empty() || AnswersEmpty(code)) return Plain("");
+  if (code == "K_G") return Plain("game" + value);
+  if (code == "K_N") return Plain("menu" + value);
+  if (code == "K_N2") return Plain("send" + value);
+  if (code == "K_S") return Plain("s" + Digest(value));
+  if (code == "K_U") return Plain("u" + Digest(value));
+  return Plain("");
+}
+
+// POST /web/send, arg1..arg4: the kind-20 menu flow's last post, answered with a receipt.
+Reply MenuSend(Services&, Request& r) {
+  std::string joined;
+  for (const char* name : {"arg1", "arg2", "arg3", "arg4"}) joined += FormField(r, name) + "\n";
+  r.logged.emplace_back("text", FormField(r, "arg4"));
+  if (AnswersEmpty("send")) return Plain("");
+  return Plain("receipt" + Digest(joined));
+}
+
+// GET /control/web-empty?code=CODE: the code's answers are empty from now on; no code clears.
+Reply EmptyOnDemand(Services&, Request& r) {
+  const std::string code = r.Field("code");
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (code.empty()) g_empty.clear();
+  else g_empty.insert(code);
+  r.logged.emplace_back("code", code);
+  return OkReply("");
+}
+
+// /webvalue?act=send&text=T or ?act=fetch, the body the stored value: send keeps T for it, fetch
+// answers the kept text or the no-data text.
+Reply StoredValue(Services&, Request& r) {
+  const std::string action = r.Field("act");
+  r.logged.emplace_back("act", action);
+  r.logged.emplace_back("stored_length", std::to_string(r.body.size()));
+  if (r.body.empty()) return ErrorReply(400, "No stored value");
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (action == "send") {
+    g_values[r.body] = r.Field("text");
+    return OkReply("1");
+  }
+  if (action == "fetch") {
+    const auto it = g_values.find(r.body);
+    return OkReply(it == g_values.end() ? std::string("NONE") : it->second);
+  }
+  return ErrorReply(400, "Unknown action|" + action);
+}
+
+}  // namespace
+
+void RegisterWebRoutes(RouteTable& table) {
+  table.Add("POST", "/web/register", Register);
+  table.Add("POST", "/web/form", Form);
+  table.Add("POST", "/web/send", MenuSend);
+  table.Add("GET", "/control/web-empty", EmptyOnDemand);
+  table.Add("POST", "/webvalue", StoredValue);
+  table.Add("GET", "/webvalue", StoredValue);
+}
+
+}  // namespace game_server

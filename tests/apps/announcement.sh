@@ -1,0 +1,43 @@
+#!/bin/sh
+# The announcement scene opened over the title with the server's content: "GAME SERVER SCRIPT DIR
+# GOLDEN_DIR LANG". The server starts on a free port with a fresh database; the run must show the
+# server's table being served, the entry's link opened by a tap on the band, and end with the scene
+# closed by its button; the shots during and after the reveal, with the entry selected and after the
+# close are the references' (VMF_UPDATE_GOLDEN=1 copies them over the references).
+game="$1"
+server="$2"
+script="$3"
+dir="$4"
+golden="$5"
+lang="$6"
+rm -rf "$dir"
+mkdir -p "$dir" || exit 1
+"$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" > "$dir/server.out" 2>&1 &
+pid=$!
+tries=0
+until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
+  tries=$((tries + 1))
+  [ $tries -gt 200 ] && { echo "announcement: the server did not start"; kill $pid; exit 1; }
+  sleep 0.05
+done
+port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
+SDL_AUDIODRIVER=none
+export SDL_AUDIODRIVER
+"$game" --headless --lang "$lang" --open announcement --server "http://127.0.0.1:$port" --data-dir "$dir/home" \
+  --screenshot-dir "$dir" --script "$script" > "$dir/run.txt" 2>&1
+rc=$?
+kill -TERM $pid
+wait $pid
+fail() { echo "announcement: $1"; cat "$dir/run.txt"; exit 1; }
+[ $rc -eq 0 ] || fail "the game failed"
+grep -q "^GET /announce/feed/ .* served=2$" "$dir/server.log" || fail "the server's table was not asked for"
+grep -q "^open url https://feed.vmf.invalid/[a-z]*/news/festival" "$dir/run.txt" || fail "the band's tap opened no link"
+for shot in announcement_reveal announcement_revealed announcement_selected announcement_closed; do
+  [ -f "$dir/$shot.png" ] || fail "no $shot.png"
+  if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
+    cp "$dir/$shot.png" "$golden/${shot}_$lang.png" || exit 1
+  else
+    cmp "$dir/$shot.png" "$golden/${shot}_$lang.png" || fail "$shot differs from its reference"
+  fi
+done
+echo "announcement: revealed, closed by its button; pictures as the references"

@@ -1,0 +1,239 @@
+// The online hub: it is the registered service, its state blocks round-trip behind the
+// framework's fields, a damaged state file leaves a fresh service, and its save hooks run on the
+// main thread in their order.
+#include "game/online/online_hub.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "framework/app/app_core.h"
+#include "framework/app/log.h"
+#include "framework/base/byte_array_output.h"
+#include "framework/storage/file_storage.h"
+#include "framework/storage/serializer.h"
+#include "game/online/online_module_d.h"
+#include "runtime/exceptions.h"
+#include "tests/game/save/transfer_support.h"
+
+namespace game_test {
+namespace {
+
+struct LogLines : vmf::LogListener {
+  std::vector<std::string> lines;
+  void OnLog(const rt::String& text) override { lines.push_back(text.ToUtf8()); }
+};
+
+class Hub : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    game::OnlineHub::ResetForTests();
+    game::TransferWatch::ResetForTests();
+    vmf::Log::SetListener(&log);
+  }
+  void TearDown() override {
+    vmf::Log::SetListener(nullptr);
+    engine::Files::SetWriteHookForTests(nullptr);
+    game::OnlineHub::ResetForTests();
+    game::TransferWatch::ResetForTests();
+    TransferTest::TearDown();
+  }
+  // A set-up hub with module D initialised and the three blocks' savers and loaders recorded.
+  rt::Ref<game::OnlineHub> SetUpHub() {
+    const rt::Ref<game::OnlineHub> hub = game::OnlineHub::Instance();
+    hub->OnAddSteps();
+    hub->setUp.store(true);
+    hub->userId = rt::String("4021");
+    hub->loginId = rt::String("4021");
+    game::OnlineHub::ModuleBBlock = {[] { return Bytes("module B"); },
+                                     [this](const rt::ByteArray& b) { loadedB.push_back(Str(b)); }};
+    game::OnlineHub::FeedBlock = {[] { return Bytes("feed"); },
+                                  [this](const rt::ByteArray& b) { loadedFeed.push_back(Str(b)); }};
+    game::OnlineHub::ClearNoticeFlags = [this] { ++noticeClears; };
+    return hub;
+  }
+  LogLines log;
+  std::vector<std::string> loadedB, loadedFeed;
+  int32_t noticeClears = 0;
+};
+
+TEST_F(Hub, RegistersItselfAndRefusesAnotherService) {
+  const rt::Ref<game::OnlineHub> hub = game::OnlineHub::Instance();
+  EXPECT_EQ(vmf::OnlineServiceBase::Instance().Get(), hub.Get());
+  EXPECT_EQ(game::OnlineHub::Instance().Get(), hub.Get());
+  EXPECT_TRUE(game::OnlineModuleD::Instance());
+
+  game::OnlineHub::ResetForTests();
+  vmf::OnlineServiceBase::Instance();  // the framework's default service takes the slot
+  EXPECT_THROW(game::OnlineHub::Instance(), rt::InvalidCastException);
+  vmf::OnlineServiceBase::Register(rt::New<vmf::DefaultOnlineService>());
+  EXPECT_THROW(game::OnlineHub::Instance(), rt::InvalidCastException);
+}
+
+TEST_F(Hub, MainAndExtraBlocksRoundTripFromTheFirstSave) {
+  const rt::Ref<game::OnlineHub> hub = SetUpHub();
+  // The very first state of a fresh service already says that it holds module D's block.
+  EXPECT_TRUE(hub->HasFlag(game::OnlineHub::kModuleDFlag));
+  const rt::Ref<game::OnlineModuleD> d = game::OnlineModuleD::Instance();
+  d->SetStatus(0);
+  d->SetCode("K7QX2M9PLB4T");
+  const rt::ByteArray state = hub->SaveState();
+  const rt::ByteArray extra = hub->SaveExtra();
+
+  d->Load(nullptr);
+  hub->ClearFlag(game::OnlineHub::kModuleDFlag);
+  hub->LoadState(state);
+  hub->LoadExtra(extra);
+  EXPECT_EQ(d->Status(), 0);
+  EXPECT_EQ(d->Code().ToUtf8(), "K7QX2M9PLB4T");
+  EXPECT_EQ(d->RecordCopy()->Ints[0], 216);
+  EXPECT_EQ(loadedB, std::vector<std::string>{"module B"});
+  EXPECT_EQ(loadedFeed, std::vector<std::string>{"feed"});
+  EXPECT_EQ(noticeClears, 1);
+  // Module B's extra block is always empty: its length prefix is 0.
+  ASSERT_EQ(extra.Length(), 8);
+  EXPECT_EQ(Str(extra).substr(4), std::string(4, '\0'));
+}
+
+TEST_F(Hub, AStateWithoutModuleDsBlockStartsWithModuleB) {
+  const rt::Ref<game::OnlineHub> hub = SetUpHub();
+  // An older state: the framework's fields with bit 2 clear, then only module B's and the feed's.
+  hub->ClearFlag(game::OnlineHub::kModuleDFlag);
+  auto plain = rt::New<vmf::DefaultOnlineService>();
+  plain->setUp.store(true);
+  plain->userId = rt::String("77");
+  plain->loginId = rt::String("77");
+  const auto out = rt::New<vmf::ByteArrayOutput>();
+  const rt::Ref<vmf::StreamOutput> s = out;
+  vmf::Serializer::WriteBytes(s, plain->SaveState(), false);
+  vmf::Serializer::WriteBytes(s, Bytes("old B"), true);
+  vmf::Serializer::WriteBytes(s, Bytes("old feed"), true);
+  game::OnlineModuleD::Instance()->SetCode("KEEP");
+  hub->LoadState(out->ToArray());
+  EXPECT_EQ(loadedB, std::vector<std::string>{"old B"});
+  EXPECT_EQ(loadedFeed, std::vector<std::string>{"old feed"});
+  EXPECT_EQ(game::OnlineModuleD::Instance()->Code().ToUtf8(), "KEEP");
+  EXPECT_EQ(hub->GetUserId().ToUtf8(), "77");
+}
+
+TEST_F(Hub, ADamagedStateFileLeavesAFreshServiceWithOneLogLine) {
+  const rt::Ref<game::OnlineHub> hub = SetUpHub();
+  game::OnlineModuleD::Instance()->SetCode("STORED");
+  hub->WriteStateFile();
+  const rt::String name(game::OnlineHub::kStateFileName);
+  const std::string good = Str(vmf::FileStorage::ReadFile(1, true, name));
+  rt::ByteArray state, extra;
+  ASSERT_TRUE(game::OnlineHub::ReadStateFile(state, extra));
+
+  std::string flipped = good;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x40);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"cut short", good.substr(0, good.size() - 3)},
+      {"one byte changed", flipped},
+      {"empty", ""},
+      {"random bytes", std::string("\x13\x8a\x00\xff garbage of no shape \x01\x02", 28)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    game::OnlineHub::ResetForTests();
+    game::TransferWatch::ResetForTests();
+    vmf::FileStorage::WriteFile(1, true, name, Bytes(c.bytes));
+    log.lines.clear();
+    const rt::Ref<game::OnlineHub> fresh = game::OnlineHub::Instance();
+    fresh->LoadStateFile();
+    EXPECT_FALSE(fresh->HasUser());
+    EXPECT_EQ(fresh->GetLaunchCount(), 0);
+    EXPECT_EQ(game::OnlineModuleD::Instance()->Code().ToUtf8(), "");
+    EXPECT_EQ(log.lines, std::vector<std::string>{game::OnlineHub::kDamagedStateLog});
+  }
+  // The good file restores the service.
+  game::OnlineHub::ResetForTests();
+  game::TransferWatch::ResetForTests();
+  vmf::FileStorage::WriteFile(1, true, name, Bytes(good));
+  const rt::Ref<game::OnlineHub> restored = game::OnlineHub::Instance();
+  restored->LoadStateFile();
+  EXPECT_EQ(restored->GetUserId().ToUtf8(), "4021");
+  EXPECT_EQ(game::OnlineModuleD::Instance()->Code().ToUtf8(), "STORED");
+}
+
+class HubThreads : public Hub {
+ protected:
+  void SetUp() override {
+    Hub::SetUp();
+    core = rt::New<vmf::AppCore>();
+    vmf::AppCore::SetInstance(core);
+    core->Awake();
+    mainId = std::this_thread::get_id();
+    engine::Files::SetWriteHookForTests([this](const std::string& temp) {
+      std::lock_guard<std::mutex> hold(lock);
+      const std::string file = std::filesystem::path(temp).filename().string();
+      writes.push_back(file.substr(1, file.find(".tmp") - 1));
+      threads.push_back(std::this_thread::get_id());
+    });
+  }
+  void TearDown() override {
+    engine::Files::SetWriteHookForTests(nullptr);
+    vmf::AppCore::SetInstance(nullptr);
+    Hub::TearDown();
+  }
+  // Calls the hook from a worker while the main thread drains its queue.
+  void FromWorker(const std::function<void()>& call) {
+    std::atomic<bool> returned{false};
+    std::thread worker([&] {
+      call();
+      returned = true;
+    });
+    while (!returned.load()) core->DrainTasks();
+    worker.join();
+  }
+  // The store's files written, by index, and the state file.
+  std::vector<std::string> Written() {
+    std::vector<std::string> out;
+    for (const std::string& w : writes)
+      out.push_back(w == game::OnlineHub::kStateFileName ? "state" : w.substr(0, 4));
+    return out;
+  }
+  rt::Ref<vmf::AppCore> core;
+  std::thread::id mainId;
+  std::mutex lock;
+  std::vector<std::string> writes;
+  std::vector<std::thread::id> threads;
+};
+
+TEST_F(HubThreads, SaveHooksRunOnTheMainThreadInTheirOrder) {
+  const rt::Ref<game::OnlineHub> hub = SetUpHub();
+  game::AppManager::CurrentSlot = 0;
+  const struct {
+    const char* name;
+    bool game;
+    bool withGame;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"settings", false, true, {"0000", "state"}},
+      // The autosave copy, then the current slot (each updates the settings), then the settings.
+      {"game", true, true, {"0003", "0000", "0001", "0000", "0000", "state"}},
+      {"game without a loaded game", true, false, {"0000", "state"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const rt::Ref<vmf::RecordTable> kept = App().Game;
+    if (!c.withGame) App().Game = nullptr;
+    writes.clear();
+    threads.clear();
+    FromWorker([&] { c.game ? hub->SaveGame() : hub->SaveSettings(); });
+    App().Game = kept;
+    EXPECT_EQ(Written(), c.files);
+    for (const std::thread::id& id : threads) EXPECT_EQ(id, mainId);
+  }
+}
+
+}  // namespace
+}  // namespace game_test
