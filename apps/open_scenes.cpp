@@ -78,6 +78,7 @@ void RegisterOpenScenes() {
   // is up, and the boot opens it only after a failed start.
   game::OpenOnStart::Register("data-transfer", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     return mode == 0 ? rt::New<game::DataTransferScreen>() : nullptr;
+  });
   game::OpenOnStart::Register("announcement", OpenAnnouncement);
   game::OpenOnStart::Register("transfer", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     return mode >= 0 && mode <= 2 ? rt::New<game::TransferHostScene>(mode) : nullptr;
