@@ -126,7 +126,6 @@ void AppManager::Init() {
   const bool noTable = vmf::Config::DebugMode && !vmf::Config::TransferOption;
   vmf::ResourceLoader::SetDensity(noTable ? rt::Array<int64_t>() : DensityTable().Clone(), 1);
   ScreenLayout::Setup();
-  StartOnlineService();
   try {
     vmf::SaveSlotStore::InitDefaultStorage();
   } catch (...) {

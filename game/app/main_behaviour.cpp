@@ -87,6 +87,8 @@ void MainBehaviour::OnStart() {
   // The game's service must be registered before anything asks the framework for one.
   OnlineHub::Instance();
   AnnouncementScene::AttachToHub();
+  // With a server given, the hub is set up now that the screen layout is.
+  AppManager::StartOnlineService();
   vmf::DeviceScreen::get_Instance()->SetBackgroundColour(vmf::DrawContext::PackRgb(0, 0, 0));
   ScreenManager* stack = ScreenManager::Instance();
   stack->SwitchTo(app->BootScreen, false);

@@ -164,7 +164,9 @@ void ScreenLayout::ResetForTests() {
 // ---- per frame
 
 void ScreenLayout::RefreshBanner() {
-  if (OnlineHub::Instance()->GetPending()) {
+  // Runs without the game's main behaviour (the simulation, tests) have no hub: never ready.
+  const rt::Ref<OnlineHub> hub = OnlineHub::Peek();
+  if (hub && hub->GetPending()) {
     rt::Ref<OnlineRecord> record = OnlineModuleA::Instance()->GetRecord(0);
     vmf::Config::BannerShown = vmf::Config::OffDevice ? false : !(record && record->IsEnabled(0));
   }
