@@ -183,6 +183,9 @@ void RegisterRoutes(RouteTable& table) {
   RegisterRecordRoutes(table);
   RegisterLinkRoutes(table);
   RegisterTransferRoutes(table);
+  RegisterTypedRoutes(table);
+  RegisterQueryRoutes(table);
+  RegisterReportRoutes(table);
 }
 
 }  // namespace game_server

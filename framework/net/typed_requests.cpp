@@ -299,7 +299,7 @@ void OnlineServiceBase::SyncClock() { ServerClock::StartSync(ParseLong(GetServer
 
 rt::String OnlineServiceBase::GetAssignedNumberText() {
   if (IsOffline()) return U(np::kDefaultNumberText);
-  return Utf8Text(SendFirst(RequestWithUser(U(np::kNumberPath), rt::ByteArray()), rt::ByteArray(), false));
+  return Utf8Text(SendFirst(RequestWithUser(U(np::kNumberPath), rt::ByteArray()), rt::ByteArray(), true));
 }
 
 int32_t OnlineServiceBase::FetchAssignedNumber() {
