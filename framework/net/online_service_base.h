@@ -229,8 +229,9 @@ class OnlineServiceBase : public rt::Object {
   // Sends and empties the counter lists while logged in and online.
   virtual void FlushCounters();
   virtual void OnRequestDone(const rt::String& /*path*/, const rt::ByteArray& /*body*/, bool /*multiBlob*/) {}
-  // Once per scene-loop tick before the top scene's updates; it may switch scenes.
-  virtual void OnFrame() {}
+  // Once per scene-loop tick before the top scene's updates; it may switch scenes. The base
+  // checks whether the periodic report is due; an override calls UpdateTimer.
+  virtual void OnFrame() { UpdateTimer(); }
   // The scene loop calls these for pendingSave 1 and 2 while autoSaveEnabled is set.
   virtual void SaveSettings() {}
   virtual void SaveGame() {}

@@ -3,8 +3,10 @@
 // short replies with a third list, item replies by length, queued items, the kind-3 form.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app/config.h"
@@ -12,6 +14,7 @@
 #include "framework/net/online_service_base.h"
 #include "framework/net/request_params.h"
 #include "framework/storage/account_record.h"
+#include "framework/storage/service_exception.h"
 #include "framework/text/language.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
@@ -260,6 +263,38 @@ TEST_F(TableQueryTest, ItemLinesReachTheServerDirectOrQueued) {
   EXPECT_EQ("1 1,r,q,com.vemra.game,3,4,1700000000000,note", lines[before + 2]);
   EXPECT_EQ("line of p1", OnlineServiceBase::SendRecordLine(U("k1"), U("p1"), U("t1"), true).ToUtf8());
   EXPECT_EQ(1, service_->SendKind1Item());
+}
+
+TEST_F(TableQueryTest, ASingleItemFromAWorkerRaisesOnTheServersRefusal) {
+  testing::LoopbackHttpServer peer;
+  OnlineServiceBase::SetItemRootBase(U(peer.Url("")));
+  struct Case {
+    std::string reply;
+    int32_t want;  // -2: the service failure reaches the caller
+  };
+  for (const Case& c : {Case{"OK done!", 1}, Case{"OK " + Int32(2), -2}, Case{"OK " + Int32(3), -2},
+                        Case{"OK " + Int32(9), 0}}) {
+    peer.Answer(200, c.reply);
+    std::atomic<int32_t> got{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      try {
+        got = service_->SendItem(U("sword"), U("shop"), U("t"), 5, 6, false);
+      } catch (const ServiceException&) {
+        got = -2;
+      }
+      done = true;
+    });
+    // The pool's transfer steps run on the main thread.
+    while (!done) {
+      core_->DrainTasks();
+      std::this_thread::yield();
+    }
+    worker.join();
+    EXPECT_EQ(c.want, got) << c.reply;
+  }
+  // A refused or unanswered direct send is queued instead (the last case).
+  EXPECT_EQ(1, service_->GetPendingCount());
 }
 
 TEST_F(TableQueryTest, SingleItemsAreOnlyQueuedOnTheMainThread) {
