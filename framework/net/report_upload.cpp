@@ -347,7 +347,6 @@ void OnlineServiceBase::UploadDiagnostics(std::atomic<int32_t>* progress, const 
                                   part.data, true);
     SetProgress(progress, 100 * (i + 1) / n);
   }
-  (void)text;
 }
 
 rt::ByteArray OnlineServiceBase::DownloadBulk(std::atomic<int32_t>* progress, const rt::String& name) {
