@@ -42,7 +42,7 @@ std::string Blobs(const std::vector<std::string>& blobs) {
 class CountingService : public OnlineServiceBase {
  public:
   void SaveSettings() override { ++saves; }
-  int saves = 0;
+  std::atomic<int> saves{0};  // a worker's queued send saves too
 };
 
 class TableQueryTest : public test_support::ServiceCoreTest {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ namespace vmf {
 namespace {
 
 rt::String U(const std::string& s) { return rt::String::FromUtf8(s); }
+void SetDeviceValue(const std::string& v) {
+  auto& native = PlatformBridge::Native();
+  std::lock_guard<std::mutex> hold(native.lock);
+  native.deviceValue = U(v);
+}
 rt::ByteArray Bytes(const std::string& s) { return rt::ByteArray::FromVector(std::vector<uint8_t>(s.begin(), s.end())); }
 std::string Text(const rt::ByteArray& b) { return b.IsNull() ? "<null>" : std::string(b.Data(), b.Data() + b.Length()); }
 
@@ -263,19 +269,19 @@ TEST_F(TypedRequestTest, DeviceValueHookSendsOnlyAChangedValue) {
   AccountSettings::Instance = rt::New<AccountSettings>();
   AccountSettings::Instance->SetEnabled(true);
   const size_t before = Listed("post device").size();
-  PlatformBridge::Native().deviceValue = U("phone-1");
+  SetDeviceValue("phone-1");
   service_->CheckDeviceValue();
   service_->CheckDeviceValue();  // unchanged: nothing sent
   EXPECT_EQ(before + 1, Listed("post device").size());
   EXPECT_EQ("phone-1", service_->lastDeviceValue.Get().ToUtf8());
-  PlatformBridge::Native().deviceValue = U("phone-2");
+  SetDeviceValue("phone-2");
   service_->CheckDeviceValue();
   EXPECT_EQ(before + 2, Listed("post device").size());
   // A failing send keeps the old value and lets nothing escape.
   testing::LoopbackHttpServer peer;
   Point(peer.Url(""));
   peer.Answer(200, "NG 500\tdown");
-  PlatformBridge::Native().deviceValue = U("phone-3");
+  SetDeviceValue("phone-3");
   EXPECT_NO_THROW(service_->CheckDeviceValue());
   EXPECT_EQ("phone-2", service_->lastDeviceValue.Get().ToUtf8());
 }
