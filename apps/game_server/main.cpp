@@ -238,6 +238,7 @@ int Run(const Options& o) {
     req.rawQuery = q == std::string::npos ? std::string() : hreq.target.substr(q + 1);
     req.query = ParseQuery(req.rawQuery);
     req.body = std::move(body);
+    req.host = hreq.get_header_value("Host");
     std::string addressError;
     const bool addressOk = DecodeAddress(req, queryKey, &addressError);
     const Route* route = routes.Find(req.method, req.path);

@@ -188,6 +188,9 @@ void RegisterRoutes(RouteTable& table) {
   RegisterWebRoutes(table);
   RegisterAnnounceRoutes(table);
   RegisterTransferCodeRoutes(table);
+  RegisterTypedRoutes(table);
+  RegisterQueryRoutes(table);
+  RegisterReportRoutes(table);
 }
 
 }  // namespace game_server

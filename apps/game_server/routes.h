@@ -22,6 +22,7 @@ struct Request {
   std::string rawQuery;                          // as sent, without the '?'
   std::multimap<std::string, std::string> query;  // decoded
   std::string body;
+  std::string host;  // the Host header: the address the client reached the server at
   // The decoded fields the log prints, in the order the handler found them.
   std::vector<std::pair<std::string, std::string>> logged;
 
@@ -73,6 +74,10 @@ void RegisterWebRoutes(RouteTable& table);
 void RegisterAnnounceRoutes(RouteTable& table);
 // The transfer by code (routes_transfer_code.cpp).
 void RegisterTransferCodeRoutes(RouteTable& table);
+// The typed requests, the table queries and item lines, the report and bulk transfers.
+void RegisterTypedRoutes(RouteTable& table);   // routes_typed.cpp
+void RegisterQueryRoutes(RouteTable& table);   // routes_query.cpp
+void RegisterReportRoutes(RouteTable& table);  // routes_report.cpp
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -57,6 +57,34 @@ const std::vector<const char*>& Store::SchemaSteps() {
       // 7: the transfer by code: each upload under its code, its time in seconds and its status.
       "CREATE TABLE transfer_codes (code TEXT PRIMARY KEY, data BLOB NOT NULL, issued INTEGER NOT NULL, "
       "status INTEGER NOT NULL);",
+      // 8: the typed requests (values by action and key, scores, posts, status sends, assigned
+      // numbers), the ranking table the queries read, item lines, report uploads, diagnostics
+      // parts and bulk items.
+      "CREATE TABLE typed_values (act TEXT NOT NULL, id TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (act, id));"
+      "CREATE TABLE typed_scores (id INTEGER PRIMARY KEY, k TEXT, a INTEGER, b INTEGER, body BLOB);"
+      "CREATE TABLE typed_posts (id INTEGER PRIMARY KEY, act TEXT NOT NULL, user TEXT, k TEXT, v TEXT, body BLOB);"
+      "CREATE TABLE typed_status (id INTEGER PRIMARY KEY, login TEXT, bundle TEXT, country TEXT, state TEXT, "
+      "body BLOB NOT NULL);"
+      "CREATE TABLE typed_numbers (number INTEGER PRIMARY KEY, login TEXT NOT NULL UNIQUE);"
+      "INSERT INTO typed_numbers (number, login) VALUES (4700, '');"
+      "INSERT INTO typed_values VALUES ('int', 'seven', '7'), ('int', 'bad', '7x'), ('intb', 'seven', '17'), "
+      "('intc', 'seven', '27'), ('long', 'big', '5000000000'), ('long', 'zero', '0'), ('long', 'neg', '-3'), "
+      "('long', 'bad', 'many'), ('ints', 'towns', '3,1,4,1,5'), ('blob', 'hello', 'Hello blob'), "
+      "('entry', 'news', 'News of the day'), ('file', 'manifest.txt', 'manifest body');"
+      "CREATE TABLE ranking (record_id INTEGER PRIMARY KEY, user_number INTEGER NOT NULL, record_no INTEGER NOT NULL, "
+      "name TEXT, score INTEGER, level INTEGER, version INTEGER NOT NULL, state INTEGER NOT NULL, "
+      "UNIQUE (user_number, record_no));"
+      "INSERT INTO ranking (user_number, record_no, name, score, level, version, state) VALUES "
+      "(101, 1, 'Ash', 900, 9, 25, 0), (102, 1, 'Birch', 800, 8, 25, 0), (103, 1, 'Cedar', 700, 7, 25, 0), "
+      "(104, 1, 'Daisy''s', 600, 6, 25, 0), (105, 1, 'Elm', 500, 5, 25, 0), (106, 1, 'Fir', 400, 4, 24, 0), "
+      "(107, 1, 'Gorse', 300, NULL, 25, 0), (108, 1, 'Holly', 200, 2, 25, 1);"
+      "CREATE TABLE item_lines (id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, line TEXT NOT NULL, "
+      "queued INTEGER NOT NULL);"
+      "CREATE TABLE report_uploads (id INTEGER PRIMARY KEY, login TEXT, bundle TEXT, body BLOB NOT NULL);"
+      "CREATE TABLE diagnostics_parts (id INTEGER PRIMARY KEY, service TEXT, failed INTEGER NOT NULL, "
+      "bundle TEXT, part TEXT NOT NULL, idx INTEGER NOT NULL, report TEXT NOT NULL, body TEXT NOT NULL);"
+      "CREATE TABLE bulk_items (name TEXT PRIMARY KEY, bytes BLOB NOT NULL);"
+      "INSERT INTO bulk_items VALUES ('hello', 'bulk hello');",
   };
   return steps;
 }

@@ -208,6 +208,143 @@ inline constexpr const char* kPrefetchLineBreak = "\n";
 inline constexpr const char* kFalseText = "0";
 inline constexpr const char* kTrueText = "1";
 
+// Typed requests: the id family's path, action and parameter names, and the action texts.
+inline constexpr const char* kIdPath = "ids.do";
+inline constexpr const char* kActionParam = "act";
+inline constexpr const char* kIdParam = "id";
+inline constexpr const char* kCountParam = "n";
+inline constexpr const char* kActText = "text";
+inline constexpr const char* kActBlob = "blob";
+inline constexpr const char* kActInt = "int";
+inline constexpr const char* kActIntB = "intb";
+inline constexpr const char* kActIntC = "intc";
+inline constexpr const char* kActLong = "long";
+// A reply that starts with these three bytes carries Huffman-packed data after them.
+inline constexpr const char* kZipMark = "ZIP";
+// Under the server root: scores (key, two numbers) and the locale blobs.
+inline constexpr const char* kScorePath = "scores.do";
+inline constexpr const char* kScoreKeyParam = "k";
+inline constexpr const char* kScoreAParam = "a";
+inline constexpr const char* kScoreBParam = "b";
+inline constexpr const char* kActScore = "score";
+inline constexpr const char* kActScoreBlob = "scoreblob";
+inline constexpr const char* kActLocale = "locale";
+inline constexpr const char* kLocaleParam = "loc";
+inline constexpr const char* kLocaleXParam = "x";
+inline constexpr const char* kListSeparator = ",";
+inline constexpr const char* kIntListPath = "lists.do";
+inline constexpr const char* kActIntList = "ints";
+inline constexpr const char* kListKeyParam = "k";
+inline constexpr const char* kEntryPath = "entries.do";
+inline constexpr const char* kActEntry = "entry";
+inline constexpr const char* kActEntryFile = "file";
+inline constexpr const char* kEntryNameParam = "name";
+inline constexpr const char* kEntryFileParam = "file";
+inline constexpr const char* kQueryAPath = "querya.do";
+inline constexpr const char* kQueryCPath = "queryc.do";
+inline constexpr const char* kQueryParams[4] = {"a", "b", "c", "d"};
+// Posted texts and the device value go to the post path under the user id.
+inline constexpr const char* kPostPath = "posts.do";
+inline constexpr const char* kUserParam = "user";
+inline constexpr const char* kActPost = "post";
+inline constexpr const char* kActDevice = "device";
+inline constexpr const char* kPostKeyParam = "k";
+inline constexpr const char* kPostValueParam = "v";
+inline constexpr const char* kDeviceValueParam = "value";
+inline constexpr const char* kPostRefusedLog = "Posting is switched off in the account settings.";
+// The message page opened in the browser: the two texts with the address's own marks taken out.
+inline constexpr const char* kMessagePage = "message.html?m=";
+inline constexpr const char* kMessageSecond = "&n=";
+inline constexpr const char* kMessageRemoved[2] = {"&", "#"};
+// The status send and its release address.
+inline constexpr const char* kStatusPath = "status.do";
+inline constexpr const char* kStatusRelease = "https://status.vmf.invalid/";
+inline constexpr const char* kStatusBundleParam = "bundle";
+inline constexpr const char* kStatusCountryParam = "country";
+inline constexpr const char* kStatusStateParam = "state";
+// The day key of the daily totals is counted in this zone.
+inline constexpr const char* kDailyTotalZone = "Asia/Tokyo";
+inline constexpr const char* kTimePath = "time.do";
+inline constexpr const char* kNumberPath = "number.do";
+inline constexpr const char* kDefaultNumberText = "0";
+
+// Table queries: the path and parameter names, the two actions, the default column list, the
+// version condition's texts (the last one differs between the forms), the operator markers in the
+// order they are tried, the short form's defaults and the name its third number goes under.
+inline constexpr const char* kQueryPath = "query.do";
+inline constexpr const char* kQuerySourceParam = "src";
+inline constexpr const char* kQueryColumnsParam = "cols";
+inline constexpr const char* kQueryConditionsParam = "cond";
+inline constexpr const char* kQueryExtraParam = "extra";
+inline constexpr const char* kQueryOrderParam = "order";
+inline constexpr const char* kQueryLowParam = "low";
+inline constexpr const char* kQueryHighParam = "high";
+inline constexpr const char* kQueryTailParam = "tail";
+inline constexpr const char* kQueryModeParam = "mode";
+inline constexpr const char* kQuerySelectorParam = "sel";
+inline constexpr const char* kQueryOptionParam = "opt";
+inline constexpr const char* kQueryFlagParam = "flag";
+inline constexpr const char* kActQueryLong = "many";
+inline constexpr const char* kActQueryShort = "short";
+inline constexpr const char* kQueryDefaultColumns = "name,score";
+inline constexpr const char* kVersionConditionHead = "version=";
+inline constexpr const char* kVersionConditionState = ",state=";
+inline constexpr const char* kVersionConditionLong = "";
+inline constexpr const char* kVersionConditionShort = ",score>=0";
+inline constexpr const char* kConditionMarkers[4] = {"<=", ">=", "<>", "="};
+inline constexpr const char* kQueryShortExtra = "10";
+inline constexpr const char* kQueryRankName = "rank";
+// Item lines: the path (under the item root), the kind-2 suffix, the joint of the kind-3 form,
+// the third text of a single kind-3 item, the kind-1 record's texts, the kind-5 line's mark, and
+// the attempts per kind (entries 1 to 3).
+inline constexpr const char* kItemPath = "items/send.do";
+inline constexpr const char* kItemKind2Suffix = ",paid";
+inline constexpr const char* kItemJointText = "@";
+inline constexpr const char* kItemKind3Text = "values";
+inline constexpr const char* kItemKind1Data = "start";
+inline constexpr const char* kItemKind1Name = "first";
+inline constexpr const char* kRecordLineMark = ";f";
+inline constexpr int32_t kItemAttempts[4] = {0, 1, 3, 3};
+
+// The periodic report: preference keys, the target and upload paths, the bulk host's texts
+// for diagnostics (field texts, part names, the stamp's separator) and bulk downloads.
+inline constexpr const char* kReportIntervalKey = "vmf.report.interval";
+inline constexpr const char* kReportStartKey = "vmf.report.start";
+inline constexpr const char* kReportDueKey = "vmf.report.due";
+inline constexpr const char* kReportLastKey = "vmf.report.last";
+inline constexpr const char* kReportTargetPath = "report/target.do";
+inline constexpr const char* kReportVersionParam = "ver";
+inline constexpr const char* kReportTargetSuffix = "/";
+inline constexpr const char* kReportDefaultPrefix = "https://reports.vmf.invalid/";
+inline constexpr const char* kReportUploadPath = "report/upload";
+inline constexpr const char* kActReport = "report";
+inline constexpr const char* kNumberListKeyFile = "settings/number_list_key.txt";
+inline constexpr const char* kDiagDeviceField = "device: ";
+inline constexpr const char* kDiagDeviceOpen = " (";
+inline constexpr const char* kDiagDeviceClose = ")\n";
+inline constexpr const char* kDiagOffDevice = "desktop";
+inline constexpr const char* kDiagOnDevice = "device";
+inline constexpr const char* kDiagServiceField = "service: ";
+inline constexpr const char* kDiagLoginField = "login: ";
+inline constexpr const char* kDiagLocaleField = "locale: ";
+inline constexpr const char* kDiagFailureField = "failure: ";
+inline constexpr const char* kDiagTextPart = "text";
+inline constexpr const char* kDiagDataPart = "data";
+inline constexpr const char* kDiagBundleLine = "bundle: ";
+inline constexpr const char* kDiagStampSeparator = "-";
+inline constexpr const char* kDiagRemovedTexts[4] = {"/", "\\", "?", "#"};
+inline constexpr const char* kDiagNoteHead = "_";
+inline constexpr const char* kDiagNameHead = "diag-";
+inline constexpr const char* kDiagNameMiddle = "";
+inline constexpr const char* kDiagFailedFlag = "&failed=1";
+inline constexpr const char* kDiagPartPath = "/diag/";
+inline constexpr const char* kBulkPath = "/bulk/";
+inline constexpr const char* kBulkUnnamed = "-/";
+inline constexpr const char* kBulkSize = "size";
+inline constexpr const char* kBulkRange = "range/";
+inline constexpr const char* kBulkDone = "/bulk-done/";
+inline constexpr int32_t kBulkRefusedCode = -200;
+
 // The service's fixed links under the web base (ServiceLinks): two pages and the language page,
 // one for the primary language and one for the others.
 inline constexpr const char* kHelpPagePath = "/help";

@@ -120,8 +120,4 @@ rt::Ref<ServiceSession> OnlineServiceBase::SessionOfThisThread() {
   return nullptr;
 }
 
-bool OnlineServiceBase::PostText(const rt::String&, const rt::String&, const rt::String&) { return false; }
-
-void OnlineServiceBase::SyncClock() { throw rt::IOException("No server is configured."); }
-
 }  // namespace vmf

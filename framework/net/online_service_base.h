@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,6 +28,7 @@
 namespace vmf {
 
 class OnlineServiceBase;
+class AccountRecord;
 
 // A request context (no retry) bound to the thread that made it: every request of that thread
 // runs on it until it is disposed. The caller disposes it.
@@ -101,6 +104,7 @@ class OnlineServiceBase : public rt::Object {
 
  public:
   OnlineServiceBase();
+  using RecordArray = rt::Array<rt::Ref<class RequestParams>>;
 
   // Instance access. The game's subclass registers itself when its own getter first makes it;
   // the registered service wins over the default one, which Instance makes (and gives Init) on
@@ -227,8 +231,9 @@ class OnlineServiceBase : public rt::Object {
   // Sends and empties the counter lists while logged in and online.
   virtual void FlushCounters();
   virtual void OnRequestDone(const rt::String& /*path*/, const rt::ByteArray& /*body*/, bool /*multiBlob*/) {}
-  // Once per scene-loop tick before the top scene's updates; it may switch scenes.
-  virtual void OnFrame() {}
+  // Once per scene-loop tick before the top scene's updates; it may switch scenes. The base
+  // checks whether the periodic report is due; an override calls UpdateTimer.
+  virtual void OnFrame() { UpdateTimer(); }
   // The scene loop calls these for pendingSave 1 and 2 while autoSaveEnabled is set.
   virtual void SaveSettings() {}
   virtual void SaveGame() {}
@@ -287,16 +292,118 @@ class OnlineServiceBase : public rt::Object {
   }
   DataTable dataTable;
   // The content reply for a version text: byte blocks, or null when offline or nothing newer.
-  virtual rt::Array<rt::ByteArray> FetchEntry(const rt::String& /*text*/) { return nullptr; }
+  virtual rt::Array<rt::ByteArray> FetchEntry(const rt::String& text);
   // A named file of the service: block 0 holds its bytes; null when absent or offline.
-  virtual rt::Array<rt::ByteArray> FetchEntryUnchecked(const rt::String& /*name*/) { return nullptr; }
+  virtual rt::Array<rt::ByteArray> FetchEntryUnchecked(const rt::String& name);
+
+  // Typed requests (typed_requests.cpp), run on a worker. Offline the id family answers null or -1.
+  rt::String GetText(const rt::ByteArray& body);
+  rt::ByteArray GetBlob(const rt::String& id);
+  int32_t GetInt(const rt::String& id);
+  int32_t GetIntB(const rt::String& id);
+  int32_t GetIntC(const rt::String& id);
+  // -1 offline, for a text that is no number and for a value of 0 or less.
+  int64_t GetLong(const rt::String& id, int32_t n);
+  bool SendScore(const rt::String& key, int32_t a, int32_t b);
+  rt::ByteArray SendScoreWithBlob(const rt::String& key, int32_t a, int32_t b, const rt::String& text);
+  rt::Array<rt::ByteArray> FetchLocaleBlobs();
+  rt::Array<rt::ByteArray> FetchLocaleBlobsFor(const rt::String& x, const rt::String& y);
+  static rt::Array<int32_t> GetIntList(const rt::String& key);
+  static rt::ByteArray StaticQueryA(const rt::String& a, const rt::String& b, const rt::String& c,
+                                    const rt::String& d);
+  static rt::ByteArray StaticQueryB(const rt::String& a);
+  static rt::ByteArray StaticQueryC(const rt::String& a, const rt::String& b, const rt::String& c);
+  // Bytes after the "ZIP" mark unpacked (damaged data raises); anything else as it is.
+  static rt::ByteArray UnpackZipReply(const rt::ByteArray& bytes);
+  void SendDeviceValue(const rt::String& value);
+  // Opens the message page in the browser and answers whether it opened; nothing is sent.
+  bool SendMessage(const rt::String& message, const rt::String& name);
+  // 1 sent, queued or offline; 0 without a login id.
+  int32_t SendStatus(const rt::ByteArray& body, bool queued);
+  // (time ms, amount) pairs, summed per day; offline nothing is sent and the last-sent time stays.
+  void SendDailyTotals(const std::vector<std::pair<int64_t, int64_t>>& entries, bool queued);
+  rt::String GetServerTimeText();
+  rt::String GetAssignedNumberText();
+  int32_t FetchAssignedNumber();
+  // The periodic hook: a changed device value, then the counters and the pending queue.
+  void CheckDeviceValue();
+  // Table queries and item lines (table_queries.cpp). The long form: a record per reply blob;
+  // center = INT64_MIN asks for the middle of low and high (modes 1 and 2).
+  RecordArray QueryMany(const rt::String& source, const rt::String& columns, const rt::String& conditions,
+                        const rt::String& extra, const rt::String& order, int64_t center, int64_t low, int64_t high,
+                        const rt::String& tail, int32_t mode);
+  RecordArray QueryMany(const rt::String& columns, const rt::String& conditions, const rt::String& extra,
+                        const rt::String& tail, int32_t mode);
+  RecordArray QueryMany(const rt::String& source, const rt::String& columns, const rt::String& conditions,
+                        const rt::String& extra, const rt::String& tail, int32_t mode);
+  RecordArray QueryMany(const rt::String& columns, const rt::String& conditions, const rt::String& extra,
+                        const rt::String& order, int64_t center, int64_t low, int64_t high, const rt::String& tail,
+                        int32_t mode);
+  // Two record arrays (the reply's at most two blobs); two empty ones offline.
+  rt::Array<RecordArray> QueryManyShort(const rt::String& key, const rt::String& columns,
+                                        const rt::String& conditions, const rt::String& selector,
+                                        const rt::String& option, int32_t flag, const rt::String& extra);
+  static rt::String JoinTrimmed(const rt::String& list);
+  // Text values of text fields quoted as the record path sends them; other items unchanged.
+  rt::String EncodeConditions(const rt::String& list);
+  // 1 a text reply kept, a 4-byte reply's value, 0 queued, -1 failure or nothing to send.
+  int32_t SendItems(int32_t kind, const std::vector<rt::Ref<AccountRecord>>& records, bool queued);
+  int32_t SendItem(const rt::String& first, const rt::String& second, const rt::String& third, int32_t a, int32_t b,
+                   bool queued);
+  int32_t SendKind3Item(int32_t a, int32_t b, const std::vector<rt::Ref<AccountRecord>>* list, bool queued);
+  int32_t SendKind3Items(const std::vector<rt::Ref<AccountRecord>>& list, bool queued) {
+    return SendKind3Item(0, 0, &list, queued);
+  }
+  int32_t SendKind3Values(int32_t a, int32_t b) { return SendKind3Item(a, b, nullptr, false); }
+  int32_t SendKind1Item();
+  static rt::String SendRecordLine(const rt::String& k, const rt::String& p, const rt::String& t, bool flag);
+  // The text replies of item sends, oldest first.
+  std::vector<rt::String> ItemReplies();
+  static void SetItemRootBase(const rt::String& base);
+
+  // The periodic report and bulk transfers (report_upload.cpp). The due check and the provider
+  // run from the main thread; the report thread posts its preference accesses there.
+  using ReportDataProvider = std::function<rt::ByteArray()>;
+  struct ReportPart {
+    rt::String name;
+    rt::ByteArray data;
+    int32_t index = 0;
+  };
+  void SetReportProvider(ReportDataProvider provider);
+  void SetReportProviderInterval(ReportDataProvider provider, int64_t intervalMs);
+  int64_t GetReportInterval() const { return reportInterval_.load(); }
+  void UpdateTimer() { CheckReportDue(); }
+  void CheckReportDue();
+  bool RunReport();
+  void UploadReport(const rt::ByteArray& data);
+  static rt::ByteArray PackReport(const rt::ByteArray& bytes, bool verify);
+  rt::String GetReportTarget();
+  static void MarkReportDue();
+  static int64_t GetLastReportTime();
+  bool IsReportRunning() const { return reportRunning_.load(); }
+  int32_t GetReportFailures() const { return reportFailures_.load(); }
+  // Waits for the report thread to end (tests and shut-down).
+  void JoinReportThread();
+  // progress (may be null) gets 0 first, then the percentage done.
+  void UploadDiagnostics(std::atomic<int32_t>* progress, const rt::ByteArray& data, const rt::String& text,
+                         const rt::String& extra, std::exception_ptr failure);
+  static std::vector<ReportPart> BuildDiagnosticsParts(const rt::ByteArray& data, const rt::String& text,
+                                                       std::exception_ptr failure);
+  rt::ByteArray DownloadBulk(std::atomic<int32_t>* progress, const rt::String& name);
+  static rt::String ScrambleToNumbers(const rt::String& text);
+  static rt::String UnscrambleNumbers(const rt::Array<int32_t>& values);
+  static void SetNumberListKeyPathForTests(const std::string& path);
+
+  // Points the typed requests' root and the bulk transfers' prefix elsewhere (the loopback
+  // server); null goes back to the fixed ones.
+  void SetServerRoot(const rt::String& root);
+  static void SetUrlPrefixBase(const rt::String& base);
 
   // A scene's notification switch, set by the scene stack when the scene becomes the top.
   void SetNotifyEnabled(bool on) { notifyEnabled = on; }
   bool get_NotifyEnabled() const { return notifyEnabled; }
 
   // Request composition and record requests (request_compose.cpp, record_requests.cpp).
-  using RecordArray = rt::Array<rt::Ref<class RequestParams>>;
   // A record value as the field mode of (path, name) sends it: binary with a flag byte (1: Huffman
   // compressed), text quoted in the server charset, the rest as it is.
   static rt::ByteArray EncodeField(const rt::String& path, const rt::String& name, const rt::ByteArray& value);
@@ -421,6 +528,15 @@ class OnlineServiceBase : public rt::Object {
   std::vector<OnlineStep> steps_;
   std::mutex sessionLock_;
   std::vector<rt::Ref<ServiceSession>> sessions_;
+  std::atomic<int64_t> reportInterval_{0};
+  std::atomic<int32_t> reportFailures_{0};
+  std::atomic<bool> reportRunning_{false};  // set by the due check, cleared by the thread last
+  std::mutex reportLock_;                   // the provider and the thread object
+  ReportDataProvider reportProvider_;
+  rt::Ref<WorkerThread> reportThread_;
+  std::mutex itemLock_;  // the last single item's list and the item replies
+  std::vector<rt::Ref<AccountRecord>> itemList_;
+  std::vector<rt::String> itemReplies_;
 };
 
 // The service Instance makes when the game registered none: it sends nothing.

@@ -115,7 +115,21 @@ int32_t OnlineServiceBase::GetEndpointCode(const rt::String& name) {
   return it == endpointCodes_.end() ? np::kUnknownEndpointCode : it->second;
 }
 
+namespace {
+std::mutex g_itemRootLock;
+std::string g_itemRootBase;  // empty: the fixed item hosts
+}  // namespace
+
+void OnlineServiceBase::SetItemRootBase(const rt::String& base) {
+  std::lock_guard<std::mutex> hold(g_itemRootLock);
+  g_itemRootBase = base.IsNull() ? std::string() : base.ToUtf8();
+}
+
 rt::String OnlineServiceBase::GetItemRoot() {
+  {
+    std::lock_guard<std::mutex> hold(g_itemRootLock);
+    if (!g_itemRootBase.empty()) return U(g_itemRootBase);
+  }
   if (Config::DebugMode) return U(np::kItemRoot2);
   return InputRecorder::GetMode() == 0 && serverChoice == 1 ? U(np::kItemRoot1) : U(np::kItemRoot2);
 }
@@ -129,10 +143,30 @@ rt::String OnlineServiceBase::GetServerRoot() {
   return serverRoot_;
 }
 
+void OnlineServiceBase::SetServerRoot(const rt::String& root) {
+  std::lock_guard<std::mutex> hold(serverRootLock_);
+  serverRoot_ = root;
+}
+
+namespace {
+std::mutex g_prefixLock;
+std::string g_prefixBase;  // empty: the fixed bulk host
+}  // namespace
+
+void OnlineServiceBase::SetUrlPrefixBase(const rt::String& base) {
+  std::lock_guard<std::mutex> hold(g_prefixLock);
+  g_prefixBase = base.IsNull() ? std::string() : base.ToUtf8();
+}
+
 rt::String OnlineServiceBase::GetUrlPrefix() {
   const bool test = Config::DebugMode || InputRecorder::GetMode() != 0;
-  return U(std::string(np::kSecureScheme) + np::kUrlPrefixHost1 + np::kUrlPrefixHost2 +
-           (test ? np::kUrlPrefixTest : np::kUrlPrefixRelease) + np::kUrlPrefixVersion +
+  std::string base;
+  {
+    std::lock_guard<std::mutex> hold(g_prefixLock);
+    base = g_prefixBase.empty() ? std::string(np::kSecureScheme) + np::kUrlPrefixHost1 + np::kUrlPrefixHost2
+                                : g_prefixBase + "/";
+  }
+  return U(base + (test ? np::kUrlPrefixTest : np::kUrlPrefixRelease) + np::kUrlPrefixVersion +
            std::to_string(Config::VersionCode));
 }
 
