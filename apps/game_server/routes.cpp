@@ -183,6 +183,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterRecordRoutes(table);
   RegisterLinkRoutes(table);
   RegisterTransferRoutes(table);
+  RegisterGrantRoutes(table);
 }
 
 }  // namespace game_server

@@ -43,6 +43,14 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "CREATE TABLE transfer_items (version TEXT NOT NULL, label TEXT NOT NULL, idx INTEGER NOT NULL, "
       "stamp TEXT NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (version, label, idx, stamp));"
       "CREATE TABLE transfer_serve (id INTEGER PRIMARY KEY CHECK (id = 1), bytes BLOB NOT NULL);",
+      // 5: the daily grant: the tokens handed out with the request each came with, and the offer a
+      // poll answers.
+      "CREATE TABLE grant_tokens (token TEXT PRIMARY KEY, body BLOB NOT NULL, received INTEGER NOT NULL);"
+      "CREATE TABLE grant_offer (id INTEGER PRIMARY KEY CHECK (id = 1), code INTEGER NOT NULL, message TEXT NOT NULL, "
+      "result INTEGER NOT NULL, amount INTEGER NOT NULL, time INTEGER NOT NULL, state INTEGER NOT NULL, "
+      "gkey INTEGER NOT NULL, pairs TEXT NOT NULL, raw TEXT, empty_token INTEGER NOT NULL DEFAULT 0);"
+      "INSERT INTO grant_offer (id, code, message, result, amount, time, state, gkey, pairs) "
+      "VALUES (1, 0, 'ok', 0, 300, 0, 0, 1, '1,2');",
   };
   return steps;
 }

@@ -193,6 +193,9 @@ void OnlineRequestScene::RunJob() {
     } else {
       RunPoll();
     }
+  } catch (const rt::Exception& e) {
+    JobError = e.ToString();
+    outcome = JobFailed;
   } catch (const std::exception& e) {
     JobError = rt::String::FromUtf8(e.what());
     outcome = JobFailed;
