@@ -184,6 +184,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterLinkRoutes(table);
   RegisterTransferRoutes(table);
   RegisterGrantRoutes(table);
+  RegisterRankingRoutes(table);
 }
 
 }  // namespace game_server

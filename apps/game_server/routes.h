@@ -65,6 +65,8 @@ void RegisterLinkRoutes(RouteTable& table);
 void RegisterTransferRoutes(RouteTable& table);
 // The daily grant's token, page and poll (routes_grant.cpp).
 void RegisterGrantRoutes(RouteTable& table);
+// The ranking of towns' table queries (routes_ranking.cpp).
+void RegisterRankingRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

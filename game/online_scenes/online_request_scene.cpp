@@ -30,7 +30,11 @@ namespace {
 
 namespace gp = grant_protocol;
 
-rt::String Base() { return vmf::Config::OnlineBaseUrl.IsNull() ? rt::String::Empty() : vmf::Config::OnlineBaseUrl; }
+// The online base address, always ending in '/' so the fixed paths follow it.
+rt::String Base() {
+  const rt::String base = vmf::Config::OnlineBaseUrl.IsNull() ? rt::String::Empty() : vmf::Config::OnlineBaseUrl;
+  return base.Length() == 0 || base.EndsWith(u"/") ? base : base + "/";
+}
 
 bool Open(const rt::String& url) {
   return OnlineRequestScene::OpenUrl ? OnlineRequestScene::OpenUrl(url) : vmf::DeviceScreen::OpenUrl(url);

@@ -71,7 +71,7 @@ class RequestScene : public game_test::FreshRecord {
     vmf::AppCore::SetInstance(core.Get());
     service = rt::New<SavingService>();
     vmf::OnlineServiceBase::Register(service);
-    vmf::Config::OnlineBaseUrl = rt::String::FromUtf8(Server().Url() + "/");
+    vmf::Config::OnlineBaseUrl = rt::String::FromUtf8(Server().Url());  // as --server sets it
     vmf::Config::NetworkEnabled = true;
     Offer("");
     OnlineModuleE::Release();
