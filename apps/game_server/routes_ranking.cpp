@@ -5,6 +5,7 @@
 // seeded towns their pictures from the fixture folder.
 #include <algorithm>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,7 +89,12 @@ std::string Select(const std::vector<std::string>& fields) {
   return s;
 }
 
+void SeedPictures(Store& store);
+
 Reply Ranged(Services& s, Request& r) {
+  // The seeded towns get their pictures with the first query.
+  static std::once_flag seeded;
+  std::call_once(seeded, [&] { SeedPictures(s.store); });
   std::vector<std::string> columns, fields;
   const std::string table = Table(s.store, r.Field(rp::kSourceKey), &columns);
   if (table.empty()) return ErrorReply(404, "No such record table");
@@ -154,7 +160,7 @@ Reply Query(Services& s, Request& r) {
 
 // The pictures of the seeded towns: town_N.png of the fixture folder for record number 1 of user
 // 900 + N, stored as the client stores a binary field (a flag byte 0, then the bytes).
-Reply Seed(Services& s, Request& r) {
+int SeedPicturesCounted(Store& store) {
   int pictures = 0;
   for (int n = 1; n <= 9; ++n) {
     std::ifstream in(std::string(VMF_RANKING_PICTURES) + "/town_" + std::to_string(n) + ".png", std::ios::binary);
@@ -164,12 +170,18 @@ Reply Seed(Services& s, Request& r) {
     const std::string png = bytes.str();
     Blob stored(1, 0);
     stored.insert(stored.end(), png.begin(), png.end());
-    s.store.Exec("UPDATE " + Quoted(std::string(np::kRecordTablePrefix) + rp::kTablePrefix + "25" + rp::kTownSuffix) +
+    store.Exec("UPDATE " + Quoted(std::string(np::kRecordTablePrefix) + rp::kTablePrefix + "216" + rp::kTownSuffix) +
                      " SET b1 = ? WHERE user_number = ? AND record_no = 1",
                  {stored, static_cast<int64_t>(900 + n)});
     ++pictures;
   }
-  r.logged.emplace_back("pictures", std::to_string(pictures));
+  return pictures;
+}
+
+void SeedPictures(Store& store) { SeedPicturesCounted(store); }
+
+Reply Seed(Services& s, Request& r) {
+  r.logged.emplace_back("pictures", std::to_string(SeedPicturesCounted(s.store)));
   return OkReply("");
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/draw/draw_context.h"
+#include "framework/draw/text_style.h"
 #include "framework/input/touch_layer.h"
 #include "framework/input/touch_region.h"
 #include "framework/media/sprite_pack.h"
@@ -62,9 +63,9 @@ void RankingScene::Paint(const rt::Ref<vmf::DrawContext>& g) {
     return;
   }
   ContentShown = true;
-  const rt::Array<int32_t> layout =
-      LayoutWindow(g, 226, 220, T(Mode == 0 ? online_texts::RankingTitleTowns : online_texts::RankingTitleTop), 8,
-                   24, 21, Mode == 0 ? 0 : InnerHook);
+  const rt::String title = T(Mode == 0 ? online_texts::RankingTitleTowns : online_texts::RankingTitleTop);
+  GameMain::DrawWindowFrame(g, 226, 220, 0, title);
+  const rt::Array<int32_t> layout = LayoutWindow(g, 226, 220, title, 8, 24, 21, Mode == 0 ? 0 : InnerHook);
   if (Mode == 0) {
     PaintTowns(g, layout);
   } else {
@@ -153,9 +154,12 @@ void RankingScene::PaintTopLists(const rt::Ref<vmf::DrawContext>& g, const rt::A
   const Entries top = GetTopList(0);
   const Entries own = GetTopList(1);
   g->SetColorRgb(60, 100, 200);
-  g->DrawString(OnlineText::FormatInt(online_texts::RankingHeading, TopRows), F(L + 10), F(T0 - 12));
-  g->DrawStringAnchored(T(online_texts::RankingColumn), 2, F(L + 143), F(T0 - 12));
-  g->DrawStringAnchored(T(online_texts::RankingLabel), 4, F(R - 5), F(T0 - 12));
+  // The heading in a smaller size, so the column and label texts keep apart.
+  PushFontSize(g, kHeadingFontSize);
+  g->DrawString(OnlineText::FormatInt(online_texts::RankingHeading, TopRows), F(L + 10), F(T0 - 10));
+  g->DrawStringAnchored(T(online_texts::RankingColumn), 2, F(L + 143), F(T0 - 10));
+  g->DrawStringAnchored(T(online_texts::RankingLabel), 4, F(R - 5), F(T0 - 10));
+  PopFontSize(g);
   int32_t y = T0 + 11;
   for (int32_t i = 0; i < TopRows; ++i) {
     y = T0 + 11 + 21 * i;

@@ -218,6 +218,7 @@ void RankingScene::Submit() {
         break;
     }
   } catch (...) {
+    if (vmf::Config::LogEnabled) vmf::Log::Print(U(kName) + Dec(Mode) + ": " + rt::DescribeException(std::current_exception()));
     ErrorText = vmf::HttpRequestPool::TakeLastErrorText();
     outcome = Failed;
   }
@@ -347,7 +348,9 @@ rt::Array<RankingScene::Records> RankingScene::QueryManyShort(const rt::String& 
 }
 
 void RankingScene::RunRefresh() {
-  const int32_t year = AppManager::Instance()->Game->Ints[7];
+  // Without a game loaded (the title) the player's town is a new one: year 1.
+  const rt::Ref<vmf::RecordTable> game = AppManager::Instance()->Game;
+  const int32_t year = game && !game->Ints.IsNull() && game->Ints.Length() > 7 ? game->Ints[7] : 1;
   const Records records = QueryMany(TownTable(), U(rp::kTownFields), U(rp::kYearField), year, year - kYearWindow,
                                     year + kYearWindow, U(rp::kTownOrdering), kTownQueryMode);
   const rt::String id = vmf::OnlineServiceBase::Instance()->GetUserId();

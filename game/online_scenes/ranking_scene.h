@@ -48,6 +48,7 @@ class RankingScene : public GameScreenBase {
   static constexpr int32_t kYearWindow = 5;
   static constexpr int32_t kPickWeight = 100;
   static constexpr int32_t kTownQueryMode = 2;
+  static constexpr int32_t kHeadingFontSize = 10;
   static constexpr const char* kName = "RankingScene mode ";
   static constexpr const char* kNoSave = "The town has no save data.";
   static constexpr const char* kBadSave = "The town's save data cannot be loaded.";

@@ -52,7 +52,7 @@ class Ranking : public game_test::TransferTest {
     service->loggedIn = true;
     vmf::OnlineServiceBase::Register(service);
     vmf::Config::NetworkEnabled = true;
-    vmf::Config::VersionCode = 25;
+    vmf::Config::VersionCode = 216;  // the seeded tables' version
     Control(rp::kControlSeedPath);
     App().Game->Ints[7] = 3;
     RankingScene::Rand = [this](int32_t n) {
@@ -130,7 +130,7 @@ TEST_F(Ranking, ARefreshPicksOtherPlayersTownsInTheYearWindow) {
   const auto scene = Refreshed();
   EXPECT_EQ(scene->WorkerState.load(), RankingScene::Idle);
   EXPECT_TRUE(scene->ErrorText.IsNull()) << scene->ErrorText.ToUtf8();
-  // Years 3, 5 and 7 lie in -2 .. 8; 5 is the player's own (902); 20 lies outside.
+  // Years 3 and 7 lie in -2 .. 8; 20 lies outside (and 902 is the player's own).
   EXPECT_EQ(sums, (std::vector<int32_t>{200, 100}));
   const auto picks = scene->GetPicks();
   ASSERT_EQ(picks.Length(), 2);
@@ -140,14 +140,14 @@ TEST_F(Ranking, ARefreshPicksOtherPlayersTownsInTheYearWindow) {
   EXPECT_EQ(e->OwnerNumber, 901);
   EXPECT_EQ(e->RecordNumber, 1);
   EXPECT_EQ(e->Value, 12);
-  EXPECT_EQ(e->InfoA.ToUtf8(), "Calm");
-  EXPECT_EQ(e->InfoB.ToUtf8(), "Sea");
+  EXPECT_EQ(e->InfoA.ToUtf8(), "A");
+  EXPECT_EQ(e->InfoB.ToUtf8(), "3");
   EXPECT_EQ(std::vector<int64_t>({e->DateA, e->DateB, e->DateC, e->Money}), std::vector<int64_t>({2, 4, 1, 152000}));
   ASSERT_TRUE(e->Picture);
   EXPECT_EQ(e->Picture->GetWidth(), 48);
   EXPECT_EQ(RankingScene::DateText(e).ToUtf8(), "03Y05M");
   const std::string log = Server().Log();
-  EXPECT_NE(log.find("table=rk25_towns range=-2..8 records=3"), std::string::npos) << log;
+  EXPECT_NE(log.find("table=rk216_towns range=-2..8 records=2"), std::string::npos) << log;
   // Year 1 asks for -4 .. 6, unclamped.
   App().Game->Ints[7] = 1;
   Refreshed();
