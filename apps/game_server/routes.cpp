@@ -185,6 +185,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterTransferRoutes(table);
   RegisterGrantRoutes(table);
   RegisterRankingRoutes(table);
+  RegisterImageRoutes(table);
 }
 
 }  // namespace game_server

@@ -67,6 +67,8 @@ void RegisterTransferRoutes(RouteTable& table);
 void RegisterGrantRoutes(RouteTable& table);
 // The ranking of towns' table queries (routes_ranking.cpp).
 void RegisterRankingRoutes(RouteTable& table);
+// The image cache's list and files (routes_images.cpp).
+void RegisterImageRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

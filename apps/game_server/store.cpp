@@ -67,6 +67,12 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "(903, 1, 31, 'Lantern Row', '5'), (911, 1, 28, 'Stone Ford', '4'), (912, 1, 28, 'Bell Cove', NULL),"
       "(913, 1, 22, 'Pine Gate', '2'), (901, 1, 17, 'Maple Bay', '3'), (914, 1, 12, 'Dune End', '1'),"
       "(902, 1, 9, 'Cedar Hill', '1'), (915, 1, 4, 'Fern Lane', '2');",
+      // 7: the image cache's lists by language code: "name#b#c#d" lines.
+      "CREATE TABLE image_lists (lang TEXT PRIMARY KEY, body TEXT NOT NULL);"
+      "INSERT INTO image_lists (lang, body) VALUES "
+      "('en', 'town_1.png#Maple Bay#sea#1' || char(10) || 'town_2.png#Cedar Hill#hills#2' || char(10) || "
+      "'town_3.png#Lantern Row#night#3'),"
+      "('ja', 'town_1.png#Maple Bay#sea#1' || char(10) || 'town_4.png#Far Peak#snow#4');",
   };
   return steps;
 }
