@@ -323,3 +323,34 @@ TEST_F(RequestScene, SoftKeysAndTheDrawingOrigin) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(RequestScene, TwoDirectionKeysHeldWhileIdleResetTheInput) {
+  struct Case {
+    std::vector<int32_t> keys;
+    int32_t resets;
+  };
+  const Case cases[] = {{{}, 0},
+                        {{0x10000}, 0},
+                        {{0x10000, 0x20000}, 1},
+                        {{0x40000, 0x80000, 0x20000}, 1},
+                        {{0x100000, 0x20000}, 0}};  // SELECT is no direction key
+  const rt::Ref<vmf::DeviceScreen> device = vmf::DeviceScreen::get_Instance();
+  for (const Case& c : cases) {
+    const auto scene = Push(rt::New<OnlineRequestScene>(OnlineRequestScene::ModeFixedPage));
+    scene->Screen = device;
+    for (int32_t k : c.keys) device->PressKey(k, true);
+    device->PollInput();
+    const int32_t before = device->ResetCount;
+    scene->Update();
+    EXPECT_EQ(device->ResetCount - before, c.resets) << c.keys.size();
+    for (int32_t k : c.keys) device->ReleaseKey(k);
+    device->PollInput();
+    scene->Finish();
+  }
+}
+
+}  // namespace
+}  // namespace game
