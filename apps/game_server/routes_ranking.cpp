@@ -171,8 +171,8 @@ int SeedPicturesCounted(Store& store) {
     Blob stored(1, 0);
     stored.insert(stored.end(), png.begin(), png.end());
     store.Exec("UPDATE " + Quoted(std::string(np::kRecordTablePrefix) + rp::kTablePrefix + "216" + rp::kTownSuffix) +
-                     " SET b1 = ? WHERE user_number = ? AND record_no = 1",
-                 {stored, static_cast<int64_t>(900 + n)});
+                   " SET b1 = ? WHERE user_number = ? AND record_no = 1",
+               {stored, static_cast<int64_t>(900 + n)});
     ++pictures;
   }
   return pictures;

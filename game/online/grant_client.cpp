@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "framework/app/config.h"
 #include "framework/app/app_core.h"
+#include "framework/app/config.h"
 #include "framework/app/log.h"
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "framework/app/base64.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
-#include "framework/app/base64.h"
 #include "framework/base/calendar_zone.h"
 #include "framework/base/device_locale.h"
 #include "framework/base/string_factory.h"
@@ -70,7 +70,9 @@ rt::Ref<OnlineRequestScene> OnlineRequestScene::CreatePoll(const rt::String& tok
   return scene;
 }
 
-rt::String OnlineRequestScene::GetName() const { return rt::String(kName) + rt::String::FromUtf8(std::to_string(Mode)); }
+rt::String OnlineRequestScene::GetName() const {
+  return rt::String(kName) + rt::String::FromUtf8(std::to_string(Mode));
+}
 
 rt::String OnlineRequestScene::QueryFor(const rt::String& token) {
   const rt::Ref<vmf::CalendarZone> zone = vmf::CalendarZone::Find(vmf::DeviceLocale::ZoneId());

@@ -58,9 +58,7 @@ rt::Ref<vmf::RequestParams> ReadRecord(const rt::Ref<vmf::ByteArrayInput>& in, c
   return r;
 }
 
-rt::String Address(const char* action) {
-  return U(rp::kQueryPath) + "?" + rp::kActionKey + "=" + action;
-}
+rt::String Address(const char* action) { return U(rp::kQueryPath) + "?" + rp::kActionKey + "=" + action; }
 
 }  // namespace
 
@@ -218,7 +216,8 @@ void RankingScene::Submit() {
         break;
     }
   } catch (...) {
-    if (vmf::Config::LogEnabled) vmf::Log::Print(U(kName) + Dec(Mode) + ": " + rt::DescribeException(std::current_exception()));
+    if (vmf::Config::LogEnabled)
+      vmf::Log::Print(U(kName) + Dec(Mode) + ": " + rt::DescribeException(std::current_exception()));
     ErrorText = vmf::HttpRequestPool::TakeLastErrorText();
     outcome = Failed;
   }
@@ -295,7 +294,7 @@ rt::Ref<RankingEntry> RankingScene::TopEntry(const rt::Ref<vmf::RequestParams>& 
   e->RecordNumber = record->GetRecordNo();
   e->Value = IntField(record, rp::kYearField);
   e->InfoB = record->Has(U(rp::kInfoBField)) ? record->GetString(U(rp::kInfoBField))
-                                               : OnlineText::Get(online_texts::RankingNoInfo);
+                                             : OnlineText::Get(online_texts::RankingNoInfo);
   e->Name = record->GetString(U(rp::kNameField));
   e->Rank = IntField(record, rp::kRankField);
   return e;
@@ -306,11 +305,10 @@ RankingScene::Records RankingScene::QueryMany(const rt::String& table, const rt:
                                               const rt::String& tail, int32_t mode) {
   if (vmf::OnlineServiceBase::IsOffline()) return Records(0);
   using B = vmf::OnlineServiceBase;
-  const rt::String path = Address(rp::kRangedAction) + B::BuildUrl(rp::kSourceKey, table) +
-                          B::BuildUrl(rp::kColumnsKey, columns) +
-                          B::BuildUrl(rp::kOrderKey, order + rp::kListSeparator + Dec(centre)) +
-                          B::BuildUrl(rp::kLowKey, Dec(low)) + B::BuildUrl(rp::kHighKey, Dec(high)) +
-                          B::BuildUrl(rp::kTailKey, tail) + B::BuildUrl(rp::kModeKey, Dec(mode));
+  const rt::String path =
+      Address(rp::kRangedAction) + B::BuildUrl(rp::kSourceKey, table) + B::BuildUrl(rp::kColumnsKey, columns) +
+      B::BuildUrl(rp::kOrderKey, order + rp::kListSeparator + Dec(centre)) + B::BuildUrl(rp::kLowKey, Dec(low)) +
+      B::BuildUrl(rp::kHighKey, Dec(high)) + B::BuildUrl(rp::kTailKey, tail) + B::BuildUrl(rp::kModeKey, Dec(mode));
   const rt::Array<rt::ByteArray> blobs = B::RequestBlobs(path, true);
   if (blobs.IsNull()) return Records(0);
   const rt::Array<rt::String> names = vmf::StringUtil::Split(columns, U(rp::kListSeparator));
@@ -366,8 +364,8 @@ void RankingScene::RunRefresh() {
   for (size_t i = 0; i < picks.size(); ++i) {
     const rt::Ref<vmf::RequestParams>& pick = records[picks[i]];
     const auto ask = rt::New<vmf::RequestParams>(pick->GetUserNumber(), pick->GetRecordNo(), true);
-    for (const char* f : {rp::kCounterField, rp::kNameField, rp::kDateMoneyField, rp::kPictureField,
-                          rp::kInfoAField, rp::kInfoBField})
+    for (const char* f :
+         {rp::kCounterField, rp::kNameField, rp::kDateMoneyField, rp::kPictureField, rp::kInfoAField, rp::kInfoBField})
       ask->AddName(U(f));
     asks[static_cast<int32_t>(i)] = ask;
   }
@@ -383,9 +381,8 @@ void RankingScene::RunRefresh() {
 }
 
 void RankingScene::RunTopLists() {
-  const rt::Array<Records> lists =
-      QueryManyShort(vmf::OnlineServiceBase::Instance()->GetUserId(), U(rp::kTopFields), TopTable(),
-                     U(rp::kYearField), Dec(TopRows), 1);
+  const rt::Array<Records> lists = QueryManyShort(vmf::OnlineServiceBase::Instance()->GetUserId(), U(rp::kTopFields),
+                                                  TopTable(), U(rp::kYearField), Dec(TopRows), 1);
   if (lists.Length() > 2) throw rt::FormatException();
   Entries made[2] = {Entries(0), Entries(0)};
   for (int32_t i = 0; i < lists.Length(); ++i) {

@@ -215,10 +215,10 @@ TEST_F(Grant, AGrantIsDueFromTheNextLocalMidnight) {
   };
   const int64_t minute = 60000;
   const Case cases[] = {
-      {0, 0, true},                                                 // never granted
-      {kJan31At2359Tokyo, kJan31At2359Tokyo + minute / 2, false},   // 23:59:30
+      {0, 0, true},                                                // never granted
+      {kJan31At2359Tokyo, kJan31At2359Tokyo + minute / 2, false},  // 23:59:30
       {kJan31At2359Tokyo, kJan31At2359Tokyo + minute - 1, false},
-      {kJan31At2359Tokyo, kJan31At2359Tokyo + minute, true},        // Feb 1 00:00: the month carried
+      {kJan31At2359Tokyo, kJan31At2359Tokyo + minute, true},  // Feb 1 00:00: the month carried
       {kJan31At2359Tokyo - 23 * 60 * minute, kJan31At2359Tokyo, false},
   };
   for (const Case& c : cases) {
@@ -331,13 +331,41 @@ TEST_F(Grant, ThePlatformRoad) {
   damaged[2] = damaged[2] == 'A' ? 'B' : 'A';  // the checksum no longer matches
   const Case cases[] = {
       {"no answer at all", [] { return rt::Array<rt::String>(); }, true, 0},
-      {"two parts", [] { return rt::Array<rt::String>{"0", "ok"}; }, true, 0},
-      {"a code that is no number", [] { return rt::Array<rt::String>{"x", "ok", rt::String()}; }, true, 0},
-      {"a failure without a response", [] { return rt::Array<rt::String>{"3", "busy", rt::String()}; }, true, 0},
-      {"code 0 without a response", [] { return rt::Array<rt::String>{"0", "ok", rt::String()}; }, true, 0},
-      {"a damaged response", [&] { return rt::Array<rt::String>{"0", "ok", rt::String::FromUtf8(damaged)}; }, true, 0},
-      {"not Base64", [] { return rt::Array<rt::String>{"0", "ok", "%%%"}; }, true, 0},
-      {"a grant", [&] { return rt::Array<rt::String>{"0", "ok", rt::String::FromUtf8(packed)}; }, false, 1},
+      {"two parts",
+       [] {
+         return rt::Array<rt::String>{"0", "ok"};
+       },
+       true, 0},
+      {"a code that is no number",
+       [] {
+         return rt::Array<rt::String>{"x", "ok", rt::String()};
+       },
+       true, 0},
+      {"a failure without a response",
+       [] {
+         return rt::Array<rt::String>{"3", "busy", rt::String()};
+       },
+       true, 0},
+      {"code 0 without a response",
+       [] {
+         return rt::Array<rt::String>{"0", "ok", rt::String()};
+       },
+       true, 0},
+      {"a damaged response",
+       [&] {
+         return rt::Array<rt::String>{"0", "ok", rt::String::FromUtf8(damaged)};
+       },
+       true, 0},
+      {"not Base64",
+       [] {
+         return rt::Array<rt::String>{"0", "ok", "%%%"};
+       },
+       true, 0},
+      {"a grant",
+       [&] {
+         return rt::Array<rt::String>{"0", "ok", rt::String::FromUtf8(packed)};
+       },
+       false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -156,8 +156,8 @@ TEST_F(RequestScene, TheTokenOpensThePageAndAPollBelowItHandsTheGrantToTheModule
   EXPECT_EQ(service->gameSaves.load(), 1);
   ASSERT_TRUE(token->JobError.IsNull()) << token->JobError.ToUtf8();
   ASSERT_EQ(token->Token.Length(), 16);
-  EXPECT_EQ(token->PageUrl.ToUtf8(),
-            Server().Url() + "/grant/page?token=" + token->Token.ToUtf8() + "&zone=%41%73%69%61%2F%54%6F%6B%79%6F&lang=%65%6E");
+  EXPECT_EQ(token->PageUrl.ToUtf8(), Server().Url() + "/grant/page?token=" + token->Token.ToUtf8() +
+                                         "&zone=%41%73%69%61%2F%54%6F%6B%79%6F&lang=%65%6E");
   auto live = LiveRequestScenes();
   ASSERT_EQ(live.size(), 2u);
   EXPECT_EQ(live[0]->Mode, OnlineRequestScene::ModePoll);
@@ -197,10 +197,10 @@ TEST_F(RequestScene, TheTokenOpensThePageAndAPollBelowItHandsTheGrantToTheModule
 }
 
 TEST_F(RequestScene, WhenNoGrantIsDueOnlyThePageOpens) {
-  OnlineModuleE::Instance()->LastGrantTime = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 std::chrono::system_clock::now().time_since_epoch())
-                                                 .count() +
-                                             3 * 86400000LL;
+  OnlineModuleE::Instance()->LastGrantTime =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count() +
+      3 * 86400000LL;
   RunToken();
   const auto live = LiveRequestScenes();
   ASSERT_EQ(live.size(), 1u);

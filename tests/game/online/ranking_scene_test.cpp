@@ -166,11 +166,11 @@ TEST_F(Ranking, WeightedDrawsNeverPickOwnRecordsAndPickEachOnce) {
     std::vector<int32_t> picks;
   };
   const Case cases[] = {
-      {{7, 7}, {0}, {}},                           // only the player's own
-      {{1, 2, 3}, {0, 0, 0}, {0, 1, 2}},           // three others, each once
+      {{7, 7}, {0}, {}},                  // only the player's own
+      {{1, 2, 3}, {0, 0, 0}, {0, 1, 2}},  // three others, each once
       {{1, 2, 3}, {299, 199, 0}, {2, 1, 0}},
-      {{1, 7, 1, 2}, {150, 0, 0}, {2, 0, 3}},      // two records of one player may both show
-      {{1, 2, 3, 4, 5}, {0, 0, 0}, {0, 1, 2}},     // three of five
+      {{1, 7, 1, 2}, {150, 0, 0}, {2, 0, 3}},   // two records of one player may both show
+      {{1, 2, 3, 4, 5}, {0, 0, 0}, {0, 1, 2}},  // three of five
   };
   for (const Case& c : cases) {
     size_t at = 0;
