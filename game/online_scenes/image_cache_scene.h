@@ -39,8 +39,8 @@ class ImageCacheScene : public GameScreenBase {
   // Loads the list and the images on the caller's thread.
   void LoadAll();
   bool Start() override;
-  bool OnResume() override {
-    GameScreenBase::OnResume();
+  bool OnFinish() override {
+    GameScreenBase::OnFinish();
     return true;
   }
   rt::String GetName() const { return kName; }
