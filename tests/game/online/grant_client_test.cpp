@@ -12,6 +12,7 @@
 #include "framework/base/byte_array_input.h"
 #include "framework/base/calendar_fields.h"
 #include "framework/net/online_service_base.h"
+#include "framework/platform/platform_bridge.h"
 #include "framework/storage/packer.h"
 #include "framework/storage/serializer.h"
 #include "framework/text/language.h"
@@ -61,6 +62,7 @@ class Grant : public test_support::ServiceCoreTest {
     StartCore();
     vmf::Packer::SetKeyTable(vmf::Packer::LoadKeyTable(VMF_SOURCE_DIR "/data/settings/packer_key.txt"));
     vmf::Config::LogEnabled = false;
+    savedLanguage_ = vmf::Language::ForcedIndex;
     vmf::Language::ForcedIndex = 1;
     service = rt::New<CountingService>();
     vmf::OnlineServiceBase::Register(service);
@@ -87,12 +89,14 @@ class Grant : public test_support::ServiceCoreTest {
     OnlineModuleE::Release();
     vmf::OnlineServiceBase::Register(nullptr);
     vmf::Config::LogEnabled = true;
+    vmf::Language::ForcedIndex = savedLanguage_;
     StopCore();
   }
   rt::Ref<CountingService> service;
   rt::Ref<OnlineModuleE> module;
   std::vector<int32_t> sleeps;
   std::vector<std::string> shown;
+  int32_t savedLanguage_ = -1;
   std::function<void()> preview;
   std::function<void(int32_t)> pushScene;
 };
@@ -388,8 +392,11 @@ TEST_F(Grant, ThePlatformRoad) {
     EXPECT_TRUE(service->autoSaveEnabled.load());
   }
   // The platform's own query answers nothing: the index-out-of-range failure after the save.
-  GrantConnector::PlatformQuery = [](const rt::String&, int32_t) { return rt::Array<rt::String>(); };
+  GrantConnector::PlatformQuery = nullptr;
+  vmf::PlatformBridge::Initialize();
+  const int32_t settings = service->settingsSaves;
   EXPECT_THROW(module->Run(), rt::IndexOutOfRangeException);
+  EXPECT_EQ(service->settingsSaves, settings + 1);
   // A failure code with a response still applies it; code -2 asks for the fixed page.
   int32_t pages = 0;
   GrantClient::PushRequestScene = [&](int32_t mode) { pages += mode == 1; };

@@ -52,6 +52,7 @@ class Ranking : public game_test::TransferTest {
     service->loggedIn = true;
     vmf::OnlineServiceBase::Register(service);
     vmf::Config::NetworkEnabled = true;
+    savedVersion_ = vmf::Config::VersionCode;
     vmf::Config::VersionCode = 216;  // the seeded tables' version
     Control(rp::kControlSeedPath);
     App().Game->Ints[7] = 3;
@@ -69,6 +70,7 @@ class Ranking : public game_test::TransferTest {
     vmf::OnlineServiceBase::SetQueryKeyPathForTests("");
     vmf::AppCore::SetInstance(nullptr);
     Server().ClearFaults();
+    vmf::Config::VersionCode = savedVersion_;
     TransferTest::TearDown();
   }
   rt::Ref<RankingScene> Open(int32_t mode) {
@@ -104,9 +106,13 @@ class Ranking : public game_test::TransferTest {
     return scene;
   }
   // Stores a town's save for a seeded record through the record endpoint.
-  void StoreSave(int32_t user, const rt::ByteArray& save) {
+  void StoreSave(int32_t user, const rt::ByteArray& save, int64_t visits = -1) {
     const auto r = rt::New<vmf::RequestParams>(user, 1, true);
-    r->SetBytes(rp::kSaveField, save);
+    if (save.IsNull()) {
+      r->SetLong(rp::kCounterField, visits);
+    } else {
+      r->SetBytes(rp::kSaveField, save);
+    }
     // From a worker, as the game sends records.
     std::atomic<bool> done{false};
     std::thread sender([&] {
@@ -120,12 +126,14 @@ class Ranking : public game_test::TransferTest {
     sender.join();
   }
 
+  int32_t savedVersion_ = 0;
   rt::Ref<vmf::AppCore> core;
   rt::Ref<RankingService> service;
   std::vector<int32_t> sums, draws;
 };
 
 TEST_F(Ranking, ARefreshPicksOtherPlayersTownsInTheYearWindow) {
+  StoreSave(901, rt::ByteArray(), 12);  // the seeded count, whatever a download made of it
   draws = {150};  // the second record of the window's others first
   const auto scene = Refreshed();
   EXPECT_EQ(scene->WorkerState.load(), RankingScene::Idle);
