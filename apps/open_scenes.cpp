@@ -11,6 +11,12 @@
 #include "game/online/announcement_feed.h"
 #include "game/online_scenes/announcement_scene.h"
 #include "game/online_scenes/transfer_host_scene.h"
+#include "framework/app/config.h"
+#include "framework/net/online_service_base.h"
+#include "game/app/open_on_start.h"
+#include "game/online/grant_client.h"
+#include "game/online_scenes/online_request_scene.h"
+#include "game/online_scenes/ranking_scene.h"
 
 namespace vmf_apps {
 
@@ -64,6 +70,11 @@ rt::Ref<vmf::Scene> OpenAnnouncement(int32_t mode) {
     }
   }
   return nullptr;
+// The record requests go to the service's base address, which the login fills; a developer run
+// opens the scene before any login, so the online base stands in.
+void UseOnlineBase() {
+  const rt::Ref<vmf::OnlineServiceBase> service = vmf::OnlineServiceBase::Instance();
+  if (rt::String::IsNullOrEmpty(service->serverBase.Get())) service->serverBase = vmf::Config::OnlineBaseUrl;
 }
 
 }  // namespace
@@ -82,6 +93,15 @@ void RegisterOpenScenes() {
   game::OpenOnStart::Register("announcement", OpenAnnouncement);
   game::OpenOnStart::Register("transfer", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     return mode >= 0 && mode <= 2 ? rt::New<game::TransferHostScene>(mode) : nullptr;
+  game::OpenOnStart::Register("ranking", [](int32_t mode) -> rt::Ref<vmf::Scene> {
+    if (mode < 0 || mode > 1) return nullptr;
+    UseOnlineBase();
+    return rt::New<game::RankingScene>(mode);
+  });
+  game::OpenOnStart::Register("grant", [](int32_t mode) -> rt::Ref<vmf::Scene> {
+    if (mode < 0 || mode > 3) return nullptr;
+    game::OnlineModuleE::Instance()->Init();
+    return rt::New<game::OnlineRequestScene>(mode);
   });
 }
 

@@ -191,6 +191,9 @@ void RegisterRoutes(RouteTable& table) {
   RegisterTypedRoutes(table);
   RegisterQueryRoutes(table);
   RegisterReportRoutes(table);
+  RegisterGrantRoutes(table);
+  RegisterRankingRoutes(table);
+  RegisterImageRoutes(table);
 }
 
 }  // namespace game_server

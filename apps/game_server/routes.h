@@ -78,6 +78,12 @@ void RegisterTransferCodeRoutes(RouteTable& table);
 void RegisterTypedRoutes(RouteTable& table);   // routes_typed.cpp
 void RegisterQueryRoutes(RouteTable& table);   // routes_query.cpp
 void RegisterReportRoutes(RouteTable& table);  // routes_report.cpp
+// The daily grant's token, page and poll (routes_grant.cpp).
+void RegisterGrantRoutes(RouteTable& table);
+// The ranking of towns' table queries (routes_ranking.cpp).
+void RegisterRankingRoutes(RouteTable& table);
+// The image cache's list and files (routes_images.cpp).
+void RegisterImageRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

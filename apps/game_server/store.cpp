@@ -85,6 +85,36 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "bundle TEXT, part TEXT NOT NULL, idx INTEGER NOT NULL, report TEXT NOT NULL, body TEXT NOT NULL);"
       "CREATE TABLE bulk_items (name TEXT PRIMARY KEY, bytes BLOB NOT NULL);"
       "INSERT INTO bulk_items VALUES ('hello', 'bulk hello');",
+      // 9: the daily grant: the tokens handed out with the request each came with, and the offer a
+      // poll answers.
+      "CREATE TABLE grant_tokens (token TEXT PRIMARY KEY, body BLOB NOT NULL, received INTEGER NOT NULL);"
+      "CREATE TABLE grant_offer (id INTEGER PRIMARY KEY CHECK (id = 1), code INTEGER NOT NULL, message TEXT NOT NULL, "
+      "result INTEGER NOT NULL, amount INTEGER NOT NULL, time INTEGER NOT NULL, state INTEGER NOT NULL, "
+      "gkey INTEGER NOT NULL, pairs TEXT NOT NULL, raw TEXT, empty_token INTEGER NOT NULL DEFAULT 0);"
+      "INSERT INTO grant_offer (id, code, message, result, amount, time, state, gkey, pairs) "
+      "VALUES (1, 0, 'ok', 0, 300, 0, 0, 1, '1,2');",
+      // 10: the ranking of towns of data version 216: town records with pictures and saves, and the
+      // top list by game year; other players' records seeded (their pictures by a control route).
+      "CREATE TABLE records_rk216_towns (record_id INTEGER PRIMARY KEY, user_number INTEGER NOT NULL, "
+      "record_no INTEGER NOT NULL, year INTEGER, name TEXT, t1 TEXT, t2 TEXT, t3 TEXT, b1 BLOB, b2 BLOB, "
+      "flag INTEGER, visits INTEGER, UNIQUE (user_number, record_no));"
+      "CREATE TABLE records_rk216_top (record_id INTEGER PRIMARY KEY, user_number INTEGER NOT NULL, "
+      "record_no INTEGER NOT NULL, year INTEGER, name TEXT, t3 TEXT, UNIQUE (user_number, record_no));"
+      "INSERT INTO records_rk216_towns (user_number, record_no, year, name, t1, t2, t3, flag, visits) VALUES "
+      "(901, 1, 3, 'Maple Bay', '2,4,1,152000', 'A', '3', 1, 12),"
+      "(902, 1, 9, 'Cedar Hill', '8,1,3,820500', 'B', '1', 1, 4),"
+      "(903, 1, 7, 'Lantern Row', '6,9,2,2400000', 'A', '5', 1, 30),"
+      "(904, 1, 20, 'Far Peak', '19,0,0,9990000', 'C', '2', 1, 2);"
+      "INSERT INTO records_rk216_top (user_number, record_no, year, name, t3) VALUES "
+      "(903, 1, 31, 'Lantern Row', '5'), (911, 1, 28, 'Stone Ford', '4'), (912, 1, 28, 'Bell Cove', NULL),"
+      "(913, 1, 22, 'Pine Gate', '2'), (901, 1, 17, 'Maple Bay', '3'), (914, 1, 12, 'Dune End', '1'),"
+      "(902, 1, 9, 'Cedar Hill', '1'), (915, 1, 4, 'Fern Lane', '2');",
+      // 11: the image cache's lists by language code: "name#b#c#d" lines.
+      "CREATE TABLE image_lists (lang TEXT PRIMARY KEY, body TEXT NOT NULL);"
+      "INSERT INTO image_lists (lang, body) VALUES "
+      "('en', 'town_1.png#Maple Bay#sea#1' || char(10) || 'town_2.png#Cedar Hill#hills#2' || char(10) || "
+      "'town_3.png#Lantern Row#night#3'),"
+      "('ja', 'town_1.png#Maple Bay#sea#1' || char(10) || 'town_4.png#Far Peak#snow#4');",
   };
   return steps;
 }

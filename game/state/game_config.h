@@ -20,6 +20,9 @@ class GameConfig : public vmf::Config {
 
   // Makes the class and its fields known to the registry (once).
   static void Register();
+
+  // The game's own switch, no framework field: the image cache's second server.
+  static inline bool AlternateServer = false;
 };
 
 }  // namespace game

@@ -13,3 +13,18 @@ add_test(NAME app_game_transfer_runs
                  ${CMAKE_CURRENT_BINARY_DIR}/app_game_transfer_runs ${CMAKE_CURRENT_SOURCE_DIR}/golden/transfer)
 set_tests_properties(app_game_transfer_runs PROPERTIES TIMEOUT 240
                      PASS_REGULAR_EXPRESSION "transfer: sent, kept, received and refused; pictures as the references")
+# Online scenes opened above the title against the server: the ranking's town list after a refresh
+# and its top lists, and the daily grant's token and poll up to the amount window.
+foreach(entry "ranking_towns|ranking|-" "ranking_top|ranking:1|-" "grant|grant|visible-run-device")
+  string(REPLACE "|" ";" run "${entry}")
+  list(GET run 0 name)
+  list(GET run 1 open)
+  list(GET run 2 value)
+  add_test(NAME app_online_scene_${name}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/online_scene_run.sh $<TARGET_FILE:vmf_game>
+                   $<TARGET_FILE:vmf_game_server> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/${name}_run.txt
+                   ${CMAKE_CURRENT_BINARY_DIR}/app_online_scene_${name} ${CMAKE_CURRENT_SOURCE_DIR}/golden/online
+                   ${open} ${value} ${name}.png)
+  set_tests_properties(app_online_scene_${name} PROPERTIES TIMEOUT 120
+                       PASS_REGULAR_EXPRESSION "pictures as the reference|references updated")
+endforeach()
