@@ -1,22 +1,18 @@
 #include "apps/open_scenes.h"
 
+#include "framework/app/config.h"
 #include "framework/app/scene.h"
+#include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
 #include "game/app/open_on_start.h"
-#include "game/online_scenes/online_menu_scene.h"
-#include "game/save/data_transfer_screen.h"
-#include "framework/app/config.h"
-#include "framework/net/online_service_base.h"
-#include "game/app/open_on_start.h"
 #include "game/online/announcement_feed.h"
-#include "game/online_scenes/announcement_scene.h"
-#include "game/online_scenes/transfer_host_scene.h"
-#include "framework/app/config.h"
-#include "framework/net/online_service_base.h"
-#include "game/app/open_on_start.h"
 #include "game/online/grant_client.h"
+#include "game/online_scenes/announcement_scene.h"
+#include "game/online_scenes/online_menu_scene.h"
 #include "game/online_scenes/online_request_scene.h"
 #include "game/online_scenes/ranking_scene.h"
+#include "game/online_scenes/transfer_host_scene.h"
+#include "game/save/data_transfer_screen.h"
 
 namespace vmf_apps {
 
@@ -40,6 +36,7 @@ class StartUpLogoScene : public vmf::Scene {
   }
   bool IsTransparent() override { return true; }
 };
+
 constexpr int32_t kNoServiceNumber = 100;
 
 // The announcement of the server's content when the run has a server (the shipped feed otherwise):
@@ -70,6 +67,8 @@ rt::Ref<vmf::Scene> OpenAnnouncement(int32_t mode) {
     }
   }
   return nullptr;
+}
+
 // The record requests go to the service's base address, which the login fills; a developer run
 // opens the scene before any login, so the online base stands in.
 void UseOnlineBase() {
@@ -93,6 +92,7 @@ void RegisterOpenScenes() {
   game::OpenOnStart::Register("announcement", OpenAnnouncement);
   game::OpenOnStart::Register("transfer", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     return mode >= 0 && mode <= 2 ? rt::New<game::TransferHostScene>(mode) : nullptr;
+  });
   game::OpenOnStart::Register("ranking", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     if (mode < 0 || mode > 1) return nullptr;
     UseOnlineBase();

@@ -513,8 +513,6 @@ class OnlineServiceBase : public rt::Object {
   static inline std::atomic<int64_t> dailyTotalTime_{0};
   static inline std::atomic<int32_t> regionSwitch_{0};
   std::atomic<bool> stepRunnerBusy_{false};
-  // The server root cache, set by Setup's server choice.
-  void SetServerRoot(const rt::String& root);
 
   mutable std::mutex identityLock_;  // login codes and values
   std::vector<rt::String> loginCodes_;

@@ -80,7 +80,7 @@ bool StartsWithNg(const rt::ByteArray& b, int32_t minLength) {
   return !b.IsNull() && b.Length() >= minLength && b[0] == 'N' && b[1] == 'G';
 }
 
-void SetProgress(std::atomic<int32_t>* progress, int32_t value) {
+void StoreProgress(std::atomic<int32_t>* progress, int32_t value) {
   if (progress) progress->store(value);
 }
 
@@ -319,7 +319,7 @@ std::vector<OnlineServiceBase::ReportPart> OnlineServiceBase::BuildDiagnosticsPa
 void OnlineServiceBase::UploadDiagnostics(std::atomic<int32_t>* progress, const rt::ByteArray& data,
                                           const rt::String& text, const rt::String& extra,
                                           std::exception_ptr failure) {
-  SetProgress(progress, 0);
+  StoreProgress(progress, 0);
   const rt::Ref<CalendarFields> now = CalendarFields::Now();
   now->SetMillis(SystemCalls::NowMillis());
   const std::string stamp = std::to_string(now->Get(CalendarFields::kYear)) + "." +
@@ -345,12 +345,12 @@ void OnlineServiceBase::UploadDiagnostics(std::atomic<int32_t>* progress, const 
     HttpRequestPool::RequestFirst(base + U(np::kDiagPartPath) + part.name + U("/") + Decimal(part.index) + U("/") +
                                       reportName,
                                   part.data, true);
-    SetProgress(progress, 100 * (i + 1) / n);
+    StoreProgress(progress, 100 * (i + 1) / n);
   }
 }
 
 rt::ByteArray OnlineServiceBase::DownloadBulk(std::atomic<int32_t>* progress, const rt::String& name) {
-  SetProgress(progress, 0);
+  StoreProgress(progress, 0);
   const bool named = !name.IsNull() && name.Length() > 0;
   const rt::String head = GetUrlPrefix() + Presence(np::kServiceParam) + Decimal(GetServiceNumber());
   const rt::String base =
@@ -375,7 +375,7 @@ rt::ByteArray OnlineServiceBase::DownloadBulk(std::atomic<int32_t>* progress, co
     if (got > size - m) throw rt::IOException(U("A bulk slice runs past the end of the download."));
     std::copy(reply.Data(), reply.Data() + got, buffer.begin() + m);
     m += count;
-    SetProgress(progress, static_cast<int32_t>(static_cast<int64_t>(m) * 100 / size));
+    StoreProgress(progress, static_cast<int32_t>(static_cast<int64_t>(m) * 100 / size));
   }
   if (!Config::DebugMode && named)
     HttpRequestPool::RequestFirst(head + U(np::kBulkDone) + PercentEncoding::Encode(name), rt::ByteArray(), true);

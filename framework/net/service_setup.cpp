@@ -127,11 +127,6 @@ LoginReply ParseLoginReply(const rt::Array<rt::String>& fields) {
 
 }  // namespace
 
-void OnlineServiceBase::SetServerRoot(const rt::String& root) {
-  std::lock_guard<std::mutex> hold(serverRootLock_);
-  serverRoot_ = root;
-}
-
 void OnlineServiceBase::AddStep(const rt::String& name, int32_t weight) {
   std::lock_guard<std::mutex> hold(stepLock_);
   steps_.emplace_back(name, weight);
