@@ -117,6 +117,8 @@ class ProbeService : public vmf::OnlineServiceBase {
     for (int32_t i = 0; i < rows.Length(); ++i) rows[i].id = i;
     return rows;
   }
+  rt::Array<rt::ByteArray> FetchEntry(const rt::String&) override { return {}; }
+  rt::Array<rt::ByteArray> FetchEntryUnchecked(const rt::String&) override { return {}; }
 };
 
 int Run(const std::vector<std::string>& args) {

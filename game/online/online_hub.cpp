@@ -192,7 +192,8 @@ void OnlineHub::OnSaveExtra(const rt::Ref<vmf::StreamOutput>& out) {
 void OnlineHub::SaveSettings() {
   OnMainThread([this] {
     const rt::Ref<AppManager> app = App ? App : AppManager::Instance();
-    app->SaveSettings();
+    // Before the boot loaded the settings (the service's first steps) there are none to write.
+    if (app->Settings) app->SaveSettings();
     WriteStateFile();
   });
 }
