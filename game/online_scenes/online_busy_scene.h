@@ -24,6 +24,16 @@ namespace game {
 
 class OnlineBusyScene;
 
+// A text stored as a context value.
+class BusyText : public rt::Object {
+  RT_CLASS("game.BusyText")
+
+ public:
+  explicit BusyText(rt::String value) : Value(std::move(value)) {}
+  rt::String ToString() const override { return Value; }
+  rt::String Value;
+};
+
 // What the work hands to the done callback: values by text key and the outcome.
 class BusyContext : public rt::Object {
   RT_CLASS("game.BusyContext")
@@ -37,6 +47,12 @@ class BusyContext : public rt::Object {
   void Set(const rt::String& key, const rt::Ref<rt::Object>& value);
   rt::Ref<rt::Object> Get(const rt::String& key) const;
   bool Contains(const rt::String& key) const;
+  // Texts as BusyText values; GetText answers null for a missing or non-text value.
+  void SetText(const rt::String& key, const rt::String& text) { Set(key, rt::New<BusyText>(text)); }
+  rt::String GetText(const rt::String& key) const {
+    const rt::Ref<BusyText> t = Get(key).As<BusyText>();
+    return t ? t->Value : rt::String();
+  }
   // The entries in the order their keys were first stored.
   std::vector<Entry> Entries() const;
 
