@@ -183,6 +183,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterRecordRoutes(table);
   RegisterLinkRoutes(table);
   RegisterTransferRoutes(table);
+  RegisterLanguagePackRoutes(table);
 }
 
 }  // namespace game_server

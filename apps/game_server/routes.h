@@ -63,6 +63,8 @@ void RegisterPrefetchRoutes(RouteTable& table, const std::vector<uint8_t>& key);
 void RegisterLinkRoutes(RouteTable& table);
 // The save-data transfer (routes_transfer.cpp).
 void RegisterTransferRoutes(RouteTable& table);
+// The user language packs (routes_language_pack.cpp).
+void RegisterLanguagePackRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -43,6 +43,9 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "CREATE TABLE transfer_items (version TEXT NOT NULL, label TEXT NOT NULL, idx INTEGER NOT NULL, "
       "stamp TEXT NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (version, label, idx, stamp));"
       "CREATE TABLE transfer_serve (id INTEGER PRIMARY KEY CHECK (id = 1), bytes BLOB NOT NULL);",
+      // 5: uploaded language pack texts, one per name and hash.
+      "CREATE TABLE language_packs (name TEXT NOT NULL, hash INTEGER NOT NULL, version INTEGER NOT NULL, "
+      "text TEXT NOT NULL, received INTEGER NOT NULL, PRIMARY KEY (name, hash));",
   };
   return steps;
 }

@@ -191,7 +191,10 @@ bool LanguagePackScene::UploadIfWanted(const rt::String& name, const rt::String&
   const std::string utf8 = text.ToUtf8();
   rt::ByteArray body(static_cast<int32_t>(utf8.size()));
   for (size_t i = 0; i < utf8.size(); ++i) body[static_cast<int32_t>(i)] = static_cast<uint8_t>(utf8[i]);
-  vmf::HttpRequestPool::RequestFirst(ServiceUrl(lp::kUploadPath, query), body, true);
+  // The text as it is, without the serialised requests' end mark.
+  vmf::RequestOptions plain;
+  plain.noTrailer = true;
+  vmf::HttpRequestPool::RequestFirst(ServiceUrl(lp::kUploadPath, query), body, true, plain);
   return true;
 }
 
