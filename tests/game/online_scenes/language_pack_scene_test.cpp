@@ -26,6 +26,8 @@
 #include "framework/draw/draw_context.h"
 #include "framework/input/touch_region.h"
 #include "framework/media/resource_loader.h"
+#include "framework/media/sprite_pack.h"
+#include "framework/media/sprite_set.h"
 #include "framework/net/http_request_pool.h"
 #include "framework/platform/native_plugin.h"
 #include "framework/storage/file_storage.h"
@@ -397,7 +399,41 @@ TEST_F(Packs, TheIndicatorSitsByItsAnchorAndDrawsWithItsButton) {
   std::string joined;
   for (const std::string& c : calls) joined += c + "\n";
   EXPECT_NE(joined.find("PushMatrix scale 0.5,0.5\nsprite 0 frame 0 at 50,60\nPopMatrix"), std::string::npos) << joined;
-  EXPECT_EQ(joined.find("PushColor"), std::string::npos) << joined;
+  EXPECT_EQ(joined.find("scale 1.1"), std::string::npos) << joined;
+  // Its button: half the frame's bounds, moved by half its offset from the origin.
+  const vmf::SpriteKeyRecord parts = *core->GetSystemImages()->GetSet(0)->GetFrameParts(0);
+  ASSERT_GT(parts[4], 0);
+  const rt::Ref<TouchButtonLayer> layer = TouchButtonLayer::Instance();
+  std::vector<std::vector<int32_t>> buttons;
+  TouchButtonLayer::OnAdd = [&](int32_t type, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id,
+                                const rt::Ref<vmf::TouchRegionSpec>&) { buttons.push_back({type, x, y, w, h, id}); };
+  LanguagePackScene::DrawIndicatorAt(g, 50, 60, [&] { ++mine; });
+  const std::vector<int32_t> button = {LanguagePackScene::IndicatorType, 50 + parts[6] / 2, 60 + parts[7] / 2,
+                                       parts[4] / 2, parts[5] / 2, LanguagePackScene::IndicatorId};
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0], button);
+  // Held: 1.1 times larger under a white tint of half alpha; the button does not grow.
+  auto contact = rt::New<vmf::TouchContact>();
+  contact->Key = vmf::TouchKey::Make(LanguagePackScene::IndicatorType, LanguagePackScene::IndicatorId);
+  layer->OverContacts.push_back(contact);
+  calls.clear();
+  int32_t tintMode = -1;
+  g->Recorder = [&](const std::string& line) {
+    calls.push_back(line);
+    if (line.rfind("sprite 0", 0) == 0) tintMode = g->GetColorFilterMode();
+  };
+  LanguagePackScene::DrawIndicatorAt(g, 50, 60, [&] { ++mine; });
+  joined.clear();
+  for (const std::string& c : calls) joined += c + "\n";
+  EXPECT_NE(joined.find("PushMatrix scale 1.1,1.1\nPushMatrix scale 0.5,0.5\nsprite 0 frame 0 at 50,60\nPopMatrix\nPopMatrix"),
+            std::string::npos)
+      << joined;
+  EXPECT_EQ(tintMode, 1);
+  EXPECT_EQ(g->GetColorFilterMode(), 0);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[1], button);
+  TouchButtonLayer::OnAdd = nullptr;
+  layer->OverContacts.clear();
   g->Recorder = nullptr;
 }
 
