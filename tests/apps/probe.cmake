@@ -129,3 +129,11 @@ add_test(NAME app_probe_advert_card
 set_tests_properties(app_probe_advert_card PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference|references? updated")
 add_test(NAME app_probe_sound_mix COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/sound_mix.sh $<TARGET_FILE:vmf_probe> sound_mix.raw)
 set_tests_properties(app_probe_sound_mix PROPERTIES SKIP_RETURN_CODE 77 PASS_REGULAR_EXPRESSION "music [0-9.]+ effect [0-9.]+ ratio 0\\.[34]")
+# The banner strip over the shipped banner archive: entry 0 first, then the banner after one change.
+foreach(change 0 1)
+  add_test(NAME app_probe_banner_${change}
+           COMMAND vmf_probe banner --headless --resources ${VMF_BUILT_RESOURCES} --change ${change}
+                   --out ${CMAKE_CURRENT_BINARY_DIR}/banner_${change}.png
+                   --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/banner_${change}.png)
+  set_tests_properties(app_probe_banner_${change} PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference|references? updated")
+endforeach()
