@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
 #include "framework/net/http_request_pool.h"
+#include "framework/net/net_protocol.h"
 #include "framework/platform/native_plugin.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/prefs_store.h"
@@ -40,6 +42,7 @@
 #include "game/online/language_pack_protocol.h"
 #include "game/online_scenes/online_busy_scene.h"
 #include "game/windows/popup_window.h"
+#include "runtime/clock.h"
 #include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
 #include "tests/support/game_server.h"
@@ -291,13 +294,27 @@ TEST_F(Packs, BadDownloadsKeepThePackInUseAndTheStoredOneAndReopenOnTheAddress) 
       {"random bytes", "/dev/online/lang/packs/* 1 random-bytes 200", "sample.csv"},
       {"cut short and misshapen", "", "sample_broken.csv"},
       {"no such pack", "", "absent.csv"},
+      {"timed out", "/dev/online/lang/packs/* 1 hold 3000", "sample.csv"},
   };
   for (const Case& k : cases) {
     StorePack("http://example.test/fr.csv", stored);
     Language::AppliedPackName = "http://example.test/fr.csv";
     if (*k.faults) ASSERT_TRUE(Server().AddFaults(k.faults)) << k.name;
+    // Every poll of the transfer moves the clock on by 7 s, so a held reply runs out of time at once.
+    std::atomic<int64_t> offset{0};
+    rt::Clock::SetSource([&offset] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count() +
+             offset.load();
+    });
+    rt::SetSleepHook([&offset](int32_t ms) {
+      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
+    });
     Answer("-1", PackUrl(k.file));
     FinishBusy();
+    rt::SetSleepHook(nullptr);
+    rt::Clock::SetSource(nullptr);
     EXPECT_EQ(applied, 0) << k.name;
     EXPECT_EQ(Language::GetAppliedPackName().ToUtf8(), "http://example.test/fr.csv") << k.name;
     EXPECT_EQ(vmf::PrefsStore::GetString(Language::KeyStoredPackId).ToUtf8(), "http://example.test/fr.csv") << k.name;
@@ -305,6 +322,7 @@ TEST_F(Packs, BadDownloadsKeepThePackInUseAndTheStoredOneAndReopenOnTheAddress) 
     // The error window above a new scene that opens on the address entry with the address typed.
     const rt::Ref<PopupWindow> popup = Top().As<PopupWindow>();
     ASSERT_TRUE(popup) << k.name;
+    EXPECT_FALSE(popup->Message.IsNullOrEmpty(popup->Message)) << k.name;
     popup->Finish();
     ScreenManager::Instance()->ProcessPending();
     const rt::Ref<LanguagePackScene> again = Top().As<LanguagePackScene>();
