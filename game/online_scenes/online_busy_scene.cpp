@@ -73,6 +73,8 @@ void OnlineBusyScene::Run() {
 bool OnlineBusyScene::Update() {
   UpdateTick();
   const int32_t s = State();
+  // The work has returned: its thread ends at once, and the thread's hold on this scene goes.
+  if (s == StateDone || s == StateFailed) ReleaseWorker();
   if (s == StateDone) {
     SetState(StateIdle);
     Finish();
@@ -136,6 +138,11 @@ rt::Ref<vmf::WorkerThread> OnlineBusyScene::Worker() const {
 
 void OnlineBusyScene::JoinWorker() {
   if (worker_ && !worker_->IsCurrent()) worker_->Join();
+}
+
+void OnlineBusyScene::ReleaseWorker() {
+  JoinWorker();
+  worker_ = nullptr;
 }
 
 }  // namespace game

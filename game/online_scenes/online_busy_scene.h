@@ -114,6 +114,7 @@ class OnlineBusyScene : public GameScreenBase, public vmf::RunnableTask {
 
  private:
   void SetState(int32_t s) { state_.store(s, std::memory_order_release); }
+  void ReleaseWorker();
 
   BusyWork work_;
   BusyWork done_;

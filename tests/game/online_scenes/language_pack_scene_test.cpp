@@ -299,7 +299,9 @@ TEST_F(Packs, BadDownloadsKeepThePackInUseAndTheStoredOneAndReopenOnTheAddress) 
   for (const Case& k : cases) {
     StorePack("http://example.test/fr.csv", stored);
     Language::AppliedPackName = "http://example.test/fr.csv";
-    if (*k.faults) ASSERT_TRUE(Server().AddFaults(k.faults)) << k.name;
+    if (*k.faults) {
+      ASSERT_TRUE(Server().AddFaults(k.faults)) << k.name;
+    }
     // Every poll of the transfer moves the clock on by 7 s, so a held reply runs out of time at once.
     std::atomic<int64_t> offset{0};
     rt::Clock::SetSource([&offset] {

@@ -106,6 +106,10 @@ TEST_F(Busy, NullCallbacksEndAsASuccess) {
     EXPECT_EQ(doneCalls, k.done ? 1 : 0);
     EXPECT_FALSE(busy->IsLive());
     EXPECT_TRUE(ScreenManager::Instance()->GetTop() == host);
+    // Its thread no longer holds it: the scene goes with the last outside reference.
+    const rt::WeakRef<OnlineBusyScene> weak(busy);
+    busy = nullptr;
+    EXPECT_FALSE(weak.Lock()) << k.work << k.done;
   }
 }
 
