@@ -4,6 +4,7 @@
 #include "framework/app/scene.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
+#include "game/app/language_pack_scene.h"
 #include "game/app/open_on_start.h"
 #include "game/online/announcement_feed.h"
 #include "game/online/grant_client.h"
@@ -102,6 +103,12 @@ void RegisterOpenScenes() {
     if (mode < 0 || mode > 3) return nullptr;
     game::OnlineModuleE::Instance()->Init();
     return rt::New<game::OnlineRequestScene>(mode);
+  });
+  game::OpenOnStart::Register("language-packs", [](int32_t mode) -> rt::Ref<vmf::Scene> {
+    if (mode < 0 || mode > 2) return nullptr;
+    auto scene = rt::New<game::LanguagePackScene>();
+    scene->Mode = mode;
+    return scene;
   });
 }
 

@@ -194,6 +194,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterGrantRoutes(table);
   RegisterRankingRoutes(table);
   RegisterImageRoutes(table);
+  RegisterLanguagePackRoutes(table);
 }
 
 }  // namespace game_server

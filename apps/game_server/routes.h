@@ -84,6 +84,8 @@ void RegisterGrantRoutes(RouteTable& table);
 void RegisterRankingRoutes(RouteTable& table);
 // The image cache's list and files (routes_images.cpp).
 void RegisterImageRoutes(RouteTable& table);
+// The user language packs (routes_language_pack.cpp).
+void RegisterLanguagePackRoutes(RouteTable& table);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -115,6 +115,9 @@ const std::vector<const char*>& Store::SchemaSteps() {
       "('en', 'town_1.png#Maple Bay#sea#1' || char(10) || 'town_2.png#Cedar Hill#hills#2' || char(10) || "
       "'town_3.png#Lantern Row#night#3'),"
       "('ja', 'town_1.png#Maple Bay#sea#1' || char(10) || 'town_4.png#Far Peak#snow#4');",
+      // 12: uploaded language pack texts, one per name and hash.
+      "CREATE TABLE language_packs (name TEXT NOT NULL, hash INTEGER NOT NULL, version INTEGER NOT NULL, "
+      "text TEXT NOT NULL, received INTEGER NOT NULL, PRIMARY KEY (name, hash));",
   };
   return steps;
 }

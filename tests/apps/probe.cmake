@@ -134,3 +134,11 @@ add_test(NAME app_probe_native_ui
          COMMAND vmf_probe native-ui --headless --out ${CMAKE_CURRENT_BINARY_DIR}/native_ui.png
                  --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/native_ui.png)
 set_tests_properties(app_probe_native_ui PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference")
+# The banner strip over the shipped banner archive: entry 0 first, then the banner after one change.
+foreach(change 0 1)
+  add_test(NAME app_probe_banner_${change}
+           COMMAND vmf_probe banner --headless --resources ${VMF_BUILT_RESOURCES} --change ${change}
+                   --out ${CMAKE_CURRENT_BINARY_DIR}/banner_${change}.png
+                   --golden ${CMAKE_CURRENT_SOURCE_DIR}/golden/banner_${change}.png)
+  set_tests_properties(app_probe_banner_${change} PROPERTIES PASS_REGULAR_EXPRESSION "same as the reference|references? updated")
+endforeach()

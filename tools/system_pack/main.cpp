@@ -27,7 +27,7 @@ using vmf_tools::SpriteSetWriter;
 namespace art = vmf_tools::system_art;
 
 // Image slots of the drawn sheets.
-constexpr int kCloseSlot = 38;
+constexpr int kCloseSlot = 38, kLanguageSlot = 40;
 constexpr int kKeySlot = 31, kWheelSlot = 32, kFrameSlot = 33, kDotSlot = 34, kBusySlot = 35, kTransferSlot = 36,
               kBusyPanelSlot = 37, kOnlineSlot = 39;
 
@@ -249,6 +249,14 @@ std::vector<uint8_t> WheelPart(int part) {
   return s.Build();
 }
 
+// Set 0 the language packs' indicator, centred.
+std::vector<uint8_t> LanguageMark() {
+  SpriteSetWriter s;
+  const int c = art::kLanguageCell;
+  s.AddLayer().keys.push_back(Picture(0, kLanguageSlot, 0, 0, c, c, -c / 2, -c / 2));
+  return s.Build();
+}
+
 // The loading indicator's frame round the 61 x 61 box below its anchor.
 std::vector<uint8_t> IndicatorFrame() {
   SpriteSetWriter s;
@@ -383,14 +391,16 @@ int main(int argc, char** argv) {
   addPicture("transfer.png", art::TransferSheet());
   addPicture("busy_panel.png", art::BusyPanel());
   addPicture("online.png", art::OnlineButtons());
+  addPicture("language.png", art::LanguageMark());
   archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n30\tballoon.png\n31\tkeys.png\n32\twheel.png\n"
                             "33\tindicator.png\n34\tdots.png\n35\tbusy.png\n36\ttransfer.png\n37\tbusy_panel.png\n"
-                            "38\tclose.png\n39\tonline.png\n");
+                            "38\tclose.png\n39\tonline.png\n40\tlanguage.png\n");
 
   // Sets no reader draws keep a plain piece.
   std::vector<std::vector<uint8_t>> sets(22);
   for (int i = 0; i < 22; ++i)
     sets[static_cast<size_t>(i)] = OnePiece(1, 16, 16, 0xFF607090u + static_cast<uint32_t>(i) * 0x040404u);
+  sets[0] = LanguageMark();
   sets[1] = WheelPart(0);
   sets[2] = WheelPart(1);
   sets[3] = BalloonFrame();

@@ -166,6 +166,28 @@ Canvas IndicatorFrame() {
   return c;
 }
 
+Canvas LanguageMark() {
+  constexpr int c = kLanguageCell;
+  Canvas m(c, c);
+  m.Fill(0, 0, c, c, RoundRect(1, 1, 46, 46, 10), Colour{230, 236, 250, 240});
+  m.FillShaded(0, 0, c, c, RoundRect(3, 3, 42, 42, 8),
+               [](double, double y) { return Colour{36, 84 + static_cast<int>(y), 170 + static_cast<int>(y), 255}; });
+  const Colour line{255, 255, 255, 255};
+  m.Fill(0, 0, c, c, Ring(24, 24, 14.5, 2.6), line);
+  // The meridian: a narrow ellipse through the poles.
+  m.Fill(0, 0, c, c,
+         [](double x, double y) {
+           const double e = (x - 24) * (x - 24) / 36.0 + (y - 24) * (y - 24) / 196.0;
+           return e <= 1.0 && e >= 0.62;
+         },
+         line);
+  m.Fill(0, 0, c, c, Stroke({24, 10.5}, {24, 37.5}, 2.2), line);
+  m.Fill(0, 0, c, c, Stroke({10.5, 24}, {37.5, 24}, 2.2), line);
+  m.Fill(0, 0, c, c, Stroke({13.5, 16.5}, {34.5, 16.5}, 1.8), line);
+  m.Fill(0, 0, c, c, Stroke({13.5, 31.5}, {34.5, 31.5}, 1.8), line);
+  return m;
+}
+
 Canvas StepDots() {
   Canvas c(kDotCell * kDotFrames, kDotCell);
   for (int f = 0; f < kDotFrames; ++f)

@@ -36,6 +36,9 @@ std::vector<std::string> MarkNames();
 Canvas KeySheet(const std::vector<std::string>& marks, const std::vector<KeyStyle>& styles);
 Canvas WheelSheet();
 Canvas IndicatorFrame();
+// The language packs' indicator: a globe on a blue badge, one kLanguageCell square.
+constexpr int kLanguageCell = 48;
+Canvas LanguageMark();
 Canvas StepDots();
 Canvas BusyDots();
 Canvas TransferSheet();
