@@ -42,7 +42,7 @@ TEST_F(GameConfigTest, ValuesReachConfigByNameThroughTheRegistry) {
   extra.get = [](const rt::Ref<rt::Object>&) { return rt::BoxValue(int32_t{5}); };
   rt::reflect::Registry::Instance().AddField(std::move(extra));
   const auto fields = rt::reflect::Registry::Instance().FieldsOf(type->fullName);
-  EXPECT_EQ(fields.size(), 31u);
+  EXPECT_EQ(fields.size(), 32u);
   Config::DebugMode = true;
   Config::LogEnabled = true;
   Config::OffDevice = true;
@@ -58,6 +58,7 @@ TEST_F(GameConfigTest, ValuesReachConfigByNameThroughTheRegistry) {
   EXPECT_EQ(Config::VersionCode, 216);
   EXPECT_EQ(Config::AppId, 61);
   EXPECT_EQ(Config::StatImageDraws, 20);
+  EXPECT_FALSE(Config::InGameChoices);  // the native language panels, not the framework's choice scene
   EXPECT_EQ(Config::ServerName, GameConfig::ServerName);
   EXPECT_EQ(Config::FolderSuffix, rt::String::Empty());
   // Text values come from the data texts.
