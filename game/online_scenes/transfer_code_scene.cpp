@@ -35,6 +35,8 @@ namespace game {
 namespace {
 
 constexpr int32_t kKeyUp = 0x20000, kKeyDown = 0x80000, kKeySelect = 0x100000;
+// The stored sections of the two records (AppManager's templates).
+constexpr int32_t kSettingsInts = 16, kSettingsStrings = 11, kGameInts = 10;
 
 rt::String T(online_texts::Key key) { return OnlineText::Get(key); }
 
@@ -196,8 +198,26 @@ void TransferCodeScene::CheckDownload(const rt::Array<rt::ByteArray>& blocks) {
   if (blocks.IsNull() || blocks.Length() < 2) throw rt::IOException("The transfer holds too few files.");
   for (int32_t i = 0; i < 2; ++i)
     if (blocks[i].IsNull() || blocks[i].Length() == 0) throw rt::IOException("A file of the transfer is empty.");
-  if (!transfer::IsSettingsRecord(blocks[0])) throw rt::IOException("The transfer's settings cannot be read.");
-  if (!transfer::IsGameRecord(blocks[1])) throw rt::IOException("The transfer's game cannot be read.");
+  // The templates keep their shape whatever is loaded into them, so each file's own sections
+  // tell a settings record from a game record.
+  const auto shape = [](const rt::ByteArray& bytes, int32_t& ints, int32_t& strings) {
+    const auto r = rt::New<vmf::RecordTable>();
+    try {
+      r->Load(bytes);
+    } catch (const std::exception&) {
+      return false;
+    }
+    ints = r->Ints.IsNull() ? 0 : r->Ints.Length();
+    strings = r->Strings.IsNull() ? 0 : r->Strings.Length();
+    return !r->Blobs.IsNull() && r->Blobs.Length() >= 1 && !r->Blobs[0].IsNull();
+  };
+  int32_t ints = 0, strings = 0;
+  if (!shape(blocks[0], ints, strings) || ints < kSettingsInts || strings < kSettingsStrings ||
+      !transfer::IsSettingsRecord(blocks[0]))
+    throw rt::IOException("The transfer's settings cannot be read.");
+  if (!shape(blocks[1], ints, strings) || ints < kGameInts || ints >= kSettingsInts || strings < 1 ||
+      !transfer::IsGameRecord(blocks[1]))
+    throw rt::IOException("The transfer's game cannot be read.");
 }
 
 void TransferCodeScene::Run() {

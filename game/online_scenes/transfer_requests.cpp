@@ -2,6 +2,7 @@
 #include <string>
 
 #include "framework/net/online_service_base.h"
+#include "framework/storage/huffman_codec.h"
 #include "game/online_scenes/transfer_code_scene.h"
 #include "runtime/exceptions.h"
 
@@ -56,6 +57,12 @@ int32_t AskInt(const char* action, const rt::String& code) {
 
 }  // namespace
 
+rt::ByteArray TransferRequests::UnpackZip(const rt::ByteArray& reply) {
+  if (reply.IsNull() || reply.Length() < 4 || reply[0] != 'Z' || reply[1] != 'I' || reply[2] != 'P') return reply;
+  const std::vector<uint8_t> rest(reply.Data() + 3, reply.Data() + reply.Length());
+  return vmf::HuffmanCodec::Decompress(rt::ByteArray::FromVector(rest));
+}
+
 TransferRequests TransferRequests::Service() {
   TransferRequests r;
   r.issue = [](const rt::ByteArray& blob) -> rt::String {
@@ -65,7 +72,7 @@ TransferRequests TransferRequests::Service() {
   };
   r.fetch = [](const rt::String& code) -> rt::ByteArray {
     if (Service::IsOffline()) return rt::ByteArray();
-    return Service::RequestNoBody(Address(kFetch, code));
+    return UnpackZip(Service::RequestNoBody(Address(kFetch, code)));
   };
   r.fetchDone = [](const rt::String& code) { return AskInt(kFetchDone, code); };
   r.statusCheck = [](const rt::String& code) { return AskInt(kCheck, code); };
