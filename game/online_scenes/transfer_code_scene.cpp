@@ -1,6 +1,7 @@
 #include "game/online_scenes/transfer_code_scene.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "framework/app/config.h"
@@ -60,15 +61,9 @@ rt::String TwoDigits(int32_t v) {
 
 TransferCodeScene::TransferCodeScene() : GameScreenBase(SceneId) { Module = OnlineModuleD::Instance(); }
 
-TransferCodeScene::~TransferCodeScene() {
-  // A worker still running holds this scene: it must end before the scene goes.
-  if (worker_) {
-    try {
-      worker_->Join();
-    } catch (...) {
-    }
-  }
-}
+// A running worker keeps its scene alive itself, so the scene never waits for it here (at the end
+// of a run the worker may be waiting for a main thread that no longer turns).
+TransferCodeScene::~TransferCodeScene() = default;
 
 rt::Ref<TransferCodeScene> TransferCodeScene::Create() { return rt::New<TransferCodeScene>(); }
 
@@ -161,7 +156,12 @@ void TransferCodeScene::StartWorker(int32_t job, const rt::String& text) {
   JobText = text;
   if (!Requests.issue) Requests = TransferRequests::Service();
   WorkerState.store(kRunning, std::memory_order_release);
-  worker_ = rt::New<vmf::WorkerThread>([this] { Run(); });
+  // The worker holds the scene until its run ends, then lets it go (the scene holds the worker).
+  auto hold = std::make_shared<rt::Ref<TransferCodeScene>>(Self().As<TransferCodeScene>());
+  worker_ = rt::New<vmf::WorkerThread>([hold] {
+    (*hold)->Run();
+    *hold = nullptr;
+  });
   ActiveWorker.store(worker_.Get(), std::memory_order_release);
   worker_->Start();
 }

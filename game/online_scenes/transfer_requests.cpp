@@ -1,6 +1,7 @@
 // The transfer's requests through the online service: one path, an action, the code.
 #include <string>
 
+#include "framework/app/config.h"
 #include "framework/net/online_service_base.h"
 #include "framework/storage/huffman_codec.h"
 #include "game/online_scenes/transfer_code_scene.h"
@@ -23,8 +24,16 @@ constexpr const char* kTime = "time";
 
 using Service = vmf::OnlineServiceBase;
 
+// Relative to the service's base once its set-up chose one; before that, below the configured one.
+rt::String Path() {
+  const rt::Ref<Service> s = Service::Instance();
+  const rt::String base = s->serverBase.Get();
+  if (!base.IsNull() && base.Length() > 0) return rt::String(kPath);
+  return vmf::Config::OnlineBaseUrl + "/" + kPath;
+}
+
 rt::String Address(const char* action, const rt::String& code) {
-  return rt::String(kPath) + Service::BuildUrl(rt::String(kActionName), rt::String(action)) +
+  return Path() + Service::BuildUrl(rt::String(kActionName), rt::String(action)) +
          Service::BuildUrl(rt::String(kCodeName), code);
 }
 
@@ -67,7 +76,7 @@ TransferRequests TransferRequests::Service() {
   TransferRequests r;
   r.issue = [](const rt::ByteArray& blob) -> rt::String {
     if (Service::IsOffline()) return rt::String();
-    return Text(Service::Request(rt::String(kPath) + Service::BuildUrl(rt::String(kActionName), rt::String(kIssue)),
+    return Text(Service::Request(Path() + Service::BuildUrl(rt::String(kActionName), rt::String(kIssue)),
                                  blob));
   };
   r.fetch = [](const rt::String& code) -> rt::ByteArray {
