@@ -221,14 +221,14 @@ int Run(const Options& o) {
   server.set_payload_max_length(8 << 20);
   server.set_read_timeout(30, 0);
   server.set_write_timeout(30, 0);
-  auto dispatch = [&](const httplib::Request& hreq, httplib::Response& res) {
+  auto dispatchBody = [&](const httplib::Request& hreq, httplib::Response& res, const std::string& body) {
     Request req;
     req.method = hreq.method;
     req.path = hreq.path;
     const size_t q = hreq.target.find('?');
     req.rawQuery = q == std::string::npos ? std::string() : hreq.target.substr(q + 1);
     req.query = ParseQuery(req.rawQuery);
-    req.body = hreq.body;
+    req.body = body;
     std::string addressError;
     const bool addressOk = DecodeAddress(req, queryKey, &addressError);
     const Route* route = routes.Find(req.method, req.path);
@@ -253,8 +253,18 @@ int Run(const Options& o) {
     if (!req.body.empty()) line += " body=" + std::to_string(req.body.size());
     log.Write(line);
   };
+  auto dispatch = [&](const httplib::Request& hreq, httplib::Response& res) { dispatchBody(hreq, res, hreq.body); };
   server.Get(".*", dispatch);
-  server.Post(".*", dispatch);
+  // Posts are read raw: the library refuses form-encoded bodies (the client's default type) past
+  // 8 KiB, and uploads are larger.
+  server.Post(".*", [&](const httplib::Request& hreq, httplib::Response& res, const httplib::ContentReader& read) {
+    std::string body;
+    read([&](const char* data, size_t n) {
+      body.append(data, n);
+      return true;
+    });
+    dispatchBody(hreq, res, body);
+  });
   server.Delete(".*", dispatch);
 
   int port = o.port;

@@ -40,7 +40,9 @@ class TransferRoutes : public TransferTest {
 };
 
 TEST_F(TransferRoutes, ACodeAnswersItsDataStatusAndTime) {
+  // As large as two real files, with every byte value.
   std::string bytes("settings\0\xff\x01 and a game", 24);
+  for (int32_t i = 0; i < 30000; ++i) bytes.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
   const rt::ByteArray blob = Bytes(bytes);
   const rt::String code = requests.issue(blob);
   ASSERT_EQ(code.Length(), 12);
