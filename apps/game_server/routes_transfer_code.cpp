@@ -11,7 +11,8 @@ namespace game_server {
 
 namespace {
 
-constexpr const char* kPath = "/transfer_code";
+// Below the service base, whatever its platform and version folders.
+constexpr const char* kPath = "*/transfer_code";
 constexpr const char* kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr int kCodeLength = 12;
 constexpr size_t kMaxUpload = 4 * 1024 * 1024;

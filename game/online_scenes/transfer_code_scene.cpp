@@ -1,6 +1,7 @@
 #include "game/online_scenes/transfer_code_scene.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "framework/app/config.h"
@@ -35,6 +36,8 @@ namespace game {
 namespace {
 
 constexpr int32_t kKeyUp = 0x20000, kKeyDown = 0x80000, kKeySelect = 0x100000;
+// The stored sections of the two records (AppManager's templates).
+constexpr int32_t kSettingsInts = 16, kSettingsStrings = 11, kGameInts = 10;
 
 rt::String T(online_texts::Key key) { return OnlineText::Get(key); }
 
@@ -58,15 +61,9 @@ rt::String TwoDigits(int32_t v) {
 
 TransferCodeScene::TransferCodeScene() : GameScreenBase(SceneId) { Module = OnlineModuleD::Instance(); }
 
-TransferCodeScene::~TransferCodeScene() {
-  // A worker still running holds this scene: it must end before the scene goes.
-  if (worker_) {
-    try {
-      worker_->Join();
-    } catch (...) {
-    }
-  }
-}
+// A running worker keeps its scene alive itself, so the scene never waits for it here (at the end
+// of a run the worker may be waiting for a main thread that no longer turns).
+TransferCodeScene::~TransferCodeScene() = default;
 
 rt::Ref<TransferCodeScene> TransferCodeScene::Create() { return rt::New<TransferCodeScene>(); }
 
@@ -159,7 +156,12 @@ void TransferCodeScene::StartWorker(int32_t job, const rt::String& text) {
   JobText = text;
   if (!Requests.issue) Requests = TransferRequests::Service();
   WorkerState.store(kRunning, std::memory_order_release);
-  worker_ = rt::New<vmf::WorkerThread>([this] { Run(); });
+  // The worker holds the scene until its run ends, then lets it go (the scene holds the worker).
+  auto hold = std::make_shared<rt::Ref<TransferCodeScene>>(Self().As<TransferCodeScene>());
+  worker_ = rt::New<vmf::WorkerThread>([hold] {
+    (*hold)->Run();
+    *hold = nullptr;
+  });
   ActiveWorker.store(worker_.Get(), std::memory_order_release);
   worker_->Start();
 }
@@ -196,8 +198,26 @@ void TransferCodeScene::CheckDownload(const rt::Array<rt::ByteArray>& blocks) {
   if (blocks.IsNull() || blocks.Length() < 2) throw rt::IOException("The transfer holds too few files.");
   for (int32_t i = 0; i < 2; ++i)
     if (blocks[i].IsNull() || blocks[i].Length() == 0) throw rt::IOException("A file of the transfer is empty.");
-  if (!transfer::IsSettingsRecord(blocks[0])) throw rt::IOException("The transfer's settings cannot be read.");
-  if (!transfer::IsGameRecord(blocks[1])) throw rt::IOException("The transfer's game cannot be read.");
+  // The templates keep their shape whatever is loaded into them, so each file's own sections
+  // tell a settings record from a game record.
+  const auto shape = [](const rt::ByteArray& bytes, int32_t& ints, int32_t& strings) {
+    const auto r = rt::New<vmf::RecordTable>();
+    try {
+      r->Load(bytes);
+    } catch (const std::exception&) {
+      return false;
+    }
+    ints = r->Ints.IsNull() ? 0 : r->Ints.Length();
+    strings = r->Strings.IsNull() ? 0 : r->Strings.Length();
+    return !r->Blobs.IsNull() && r->Blobs.Length() >= 1 && !r->Blobs[0].IsNull();
+  };
+  int32_t ints = 0, strings = 0;
+  if (!shape(blocks[0], ints, strings) || ints < kSettingsInts || strings < kSettingsStrings ||
+      !transfer::IsSettingsRecord(blocks[0]))
+    throw rt::IOException("The transfer's settings cannot be read.");
+  if (!shape(blocks[1], ints, strings) || ints < kGameInts || ints >= kSettingsInts || strings < 1 ||
+      !transfer::IsGameRecord(blocks[1]))
+    throw rt::IOException("The transfer's game cannot be read.");
 }
 
 void TransferCodeScene::Run() {

@@ -34,6 +34,8 @@ struct TransferRequests {
   std::function<int32_t(const rt::String&)> statusPoll;              // job 5
   std::function<int64_t(const rt::String&, int32_t)> transferTime;  // job 6: seconds, -1 none
   static TransferRequests Service();  // through the online service
+  // A reply that begins with the letters Z, I, P holds the rest packed by the Huffman codec.
+  static rt::ByteArray UnpackZip(const rt::ByteArray& reply);
 };
 
 // The stored web value's exchange and its presence (the web request scenes own it).

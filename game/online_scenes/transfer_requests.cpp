@@ -1,7 +1,9 @@
 // The transfer's requests through the online service: one path, an action, the code.
 #include <string>
 
+#include "framework/app/config.h"
 #include "framework/net/online_service_base.h"
+#include "framework/storage/huffman_codec.h"
 #include "game/online_scenes/transfer_code_scene.h"
 #include "runtime/exceptions.h"
 
@@ -22,8 +24,16 @@ constexpr const char* kTime = "time";
 
 using Service = vmf::OnlineServiceBase;
 
+// Relative to the service's base once its set-up chose one; before that, below the configured one.
+rt::String Path() {
+  const rt::Ref<Service> s = Service::Instance();
+  const rt::String base = s->serverBase.Get();
+  if (!base.IsNull() && base.Length() > 0) return rt::String(kPath);
+  return vmf::Config::OnlineBaseUrl + "/" + kPath;
+}
+
 rt::String Address(const char* action, const rt::String& code) {
-  return rt::String(kPath) + Service::BuildUrl(rt::String(kActionName), rt::String(action)) +
+  return Path() + Service::BuildUrl(rt::String(kActionName), rt::String(action)) +
          Service::BuildUrl(rt::String(kCodeName), code);
 }
 
@@ -56,16 +66,22 @@ int32_t AskInt(const char* action, const rt::String& code) {
 
 }  // namespace
 
+rt::ByteArray TransferRequests::UnpackZip(const rt::ByteArray& reply) {
+  if (reply.IsNull() || reply.Length() < 4 || reply[0] != 'Z' || reply[1] != 'I' || reply[2] != 'P') return reply;
+  const std::vector<uint8_t> rest(reply.Data() + 3, reply.Data() + reply.Length());
+  return vmf::HuffmanCodec::Decompress(rt::ByteArray::FromVector(rest));
+}
+
 TransferRequests TransferRequests::Service() {
   TransferRequests r;
   r.issue = [](const rt::ByteArray& blob) -> rt::String {
     if (Service::IsOffline()) return rt::String();
-    return Text(Service::Request(rt::String(kPath) + Service::BuildUrl(rt::String(kActionName), rt::String(kIssue)),
+    return Text(Service::Request(Path() + Service::BuildUrl(rt::String(kActionName), rt::String(kIssue)),
                                  blob));
   };
   r.fetch = [](const rt::String& code) -> rt::ByteArray {
     if (Service::IsOffline()) return rt::ByteArray();
-    return Service::RequestNoBody(Address(kFetch, code));
+    return UnpackZip(Service::RequestNoBody(Address(kFetch, code)));
   };
   r.fetchDone = [](const rt::String& code) { return AskInt(kFetchDone, code); };
   r.statusCheck = [](const rt::String& code) { return AskInt(kCheck, code); };

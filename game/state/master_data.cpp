@@ -283,6 +283,17 @@ void GameMain::InitMasterData() {
   for (int32_t i = 0; i < RoleTableField08.Length(); ++i) RoleTableField08[i] = -1;
   for (int32_t i = 0; i < RoleTableField10.Length(); ++i) RoleTableField10[i] = -1;
   for (int32_t i = 0; i < ProgressField14.Length(); ++i) ProgressField14[i] = -10000;
+  // The boot scene runs this again when the game starts over in the same process (after a
+  // transfer): the tables are registered anew, not appended to.
+  LabelCount = 0;
+  RoleCount = 0;
+  CharacterCount = 0;
+  TableGCount = 0;
+  ParamBonusCount = 0;
+  TableICount = 0;
+  TableJCount = 0;
+  SpriteFrameCount = 0;
+  for (int32_t i = 0; i < TableERowsOfKind.Length(); ++i) TableERowsOfKind[i] = 0;
 
   const bool base = IsBaseLanguage();
   const auto label = [](const LabelRow& r) { AddLabel(r.flag, Key(r.textKey), r.x, r.y, r.width); };

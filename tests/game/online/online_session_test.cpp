@@ -1,113 +1,162 @@
-// The stored web value's exchange against the loopback server: nothing is sent without a value,
-// the value goes in the body only, and a fetch answers three parts or null.
-#include "game/online/online_session.h"
-
+// The hub's session step on a worker while the main thread runs the scene stack: the forced-update
+// gate, module B's first contact and sync, and the announcement from the second start on. Scenes
+// are pushed through the stack and waited for; the main thread closes each once it has started.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "engine/core/player_prefs.h"
-#include "framework/app/config.h"
-#include "framework/net/http_request_pool.h"
-#include "framework/storage/prefs_store.h"
-#include "game/online/web_identity.h"
-#include "tests/game/online/log_capture.h"
-#include "tests/support/game_server.h"
-#include "tests/support/service_core.h"
+#include "framework/app/app_core.h"
+#include "game/app/screen_manager.h"
+#include "game/online/online_hub.h"
+#include "game/online/online_module_d.h"
+#include "game/windows/popup_window.h"
+#include "runtime/clock.h"
+#include "runtime/exceptions.h"
+#include "tests/game/support/fresh_record.h"
 
-namespace game {
+namespace game_test {
 namespace {
 
-class StoredValue : public test_support::ServiceCoreTest {
- protected:
-  // One server for the suite; each case uses its own stored value.
-  static void SetUpTestSuite() { suiteServer = std::make_unique<vmf::testing::GameServer>(); }
-  static void TearDownTestSuite() { suiteServer.reset(); }
-  void SetUp() override {
-    StartCore();
-    engine::PlayerPrefs::ResetForTests();
-    vmf::Config::LogEnabled = true;
-    vmf::Config::NetworkEnabled = true;
-    vmf::Config::SerialisedRequests = false;
-    vmf::Config::OnlineBaseUrl = rt::String::FromUtf8(server.Url());
-    service = rt::New<vmf::OnlineServiceBase>();
-    service->serverBase = rt::String::FromUtf8(server.Url());
-    service->loggedIn = true;
-    vmf::OnlineServiceBase::Register(service);
+class Page : public game::GameScreenBase {
+ public:
+  explicit Page(int32_t id) : GameScreenBase(id) {}
+  bool Start() override {
+    GameScreenBase::Start();
+    return true;
   }
-  void TearDown() override {
-    vmf::OnlineServiceBase::Register(nullptr);
-    vmf::Config::NetworkEnabled = false;
-    vmf::Config::SerialisedRequests = true;
-    vmf::Config::LogEnabled = false;
-    vmf::HttpRequestPool::ResetForTests();
-    engine::PlayerPrefs::ResetForTests();
-    StopCore();
-  }
-  size_t Requests() const {
-    const std::string log = server.Log();
-    size_t n = 0;
-    for (size_t at = log.find("/webvalue"); at != std::string::npos; at = log.find("/webvalue", at + 1)) ++n;
-    return n;
-  }
-  void ExpectNotLogged(const std::string& secret) {
-    EXPECT_EQ(log.Text().find(secret), std::string::npos) << log.Text();
-    EXPECT_EQ(server.Log().find(secret), std::string::npos);
-  }
-  static inline std::unique_ptr<vmf::testing::GameServer> suiteServer;
-  vmf::testing::GameServer& server = *suiteServer;
-  rt::Ref<vmf::OnlineServiceBase> service;
-  game_test::LogCapture log;
+  bool OnFinish() override { return true; }
 };
 
-TEST_F(StoredValue, WithoutAStoredValueNothingIsSent) {
-  const rt::Ref<OnlineSession> session = OnlineSession::Instance();
-  EXPECT_TRUE(OnlineSession::Instance() == session);
-  EXPECT_FALSE(session->SendStored(rt::String("a\tb\tc")));
-  EXPECT_TRUE(session->FetchStored().IsNull());
-  EXPECT_EQ(Requests(), 0u);
-}
+struct Case {
+  const char* name;
+  int32_t required;  // the server's number; ours is 5
+  bool user, key;
+  int32_t counted;
+  bool mergeFails;
+  int32_t starts;
+  bool payload;
+  std::vector<std::string> events;
+};
 
-TEST_F(StoredValue, FetchAnswersThreePartsOrNull) {
-  const std::string stored = "wstoredvalue0123456789ab";
-  WebIdentity::SetStoredValue(rt::String::FromUtf8(stored));
-  const rt::Ref<OnlineSession> session = OnlineSession::Instance();
-  // Nothing kept yet: the no-data text.
-  EXPECT_TRUE(session->FetchStored().IsNull());
-  const struct {
-    const char* sent;
-    bool three;
-  } cases[] = {{"one\ttwo\tthree", true}, {"one\ttwo", false}, {"a\tb\tc\td", false}, {"", false}, {"NONE", false}};
-  for (const auto& c : cases) {
-    ASSERT_TRUE(session->SendStored(rt::String::FromUtf8(c.sent))) << c.sent;
-    const rt::Array<rt::String> parts = session->FetchStored();
-    EXPECT_EQ(!parts.IsNull(), c.three) << c.sent;
-    if (c.three) {
-      ASSERT_EQ(parts.Length(), 3);
-      EXPECT_EQ(parts[2].ToUtf8(), "three");
+class Session : public FreshRecord {
+ protected:
+  void SetUp() override {
+    FreshRecord::SetUp();
+    game::OnlineHub::ResetForTests();
+    game::TransferWatch::ResetForTests();
+    core = rt::New<vmf::AppCore>();
+    vmf::AppCore::SetInstance(core);
+    core->Awake();
+    rt::SetSleepHook([this](int32_t ms) {
+      if (ms >= 100) Note("sleep " + std::to_string(ms));
+    });
+  }
+  void TearDown() override {
+    rt::SetSleepHook(nullptr);
+    game::ScreenManager* stack = game::ScreenManager::Instance();
+    stack->FinishAll();
+    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
+    vmf::AppCore::SetInstance(nullptr);
+    game::TransferWatch::ResetForTests();
+    game::OnlineHub::ResetForTests();
+    FreshRecord::TearDown();
+  }
+  void Note(const std::string& e) {
+    std::lock_guard<std::mutex> hold(lock);
+    events.push_back(e);
+  }
+  // Runs the step on a worker; the main thread drains its queue and closes every scene the step
+  // pushed as soon as it is on top.
+  void RunStep(const rt::Ref<game::OnlineHub>& hub) {
+    game::ScreenManager* stack = game::ScreenManager::Instance();
+    const rt::Ref<Page> base = rt::New<Page>(1);
+    stack->Push(base);
+    stack->ProcessLifecycle();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      hub->OnSessionStep();
+      done = true;
+    });
+    for (int32_t i = 0; i < 200000 && !done.load(); ++i) {
+      core->DrainTasks();
+      const rt::Ref<vmf::Scene> top = stack->GetTop();
+      if (top && top.Get() != base.Get() && top->IsLive()) {
+        if (top.As<game::PopupWindow>()) Note("update window");
+        stack->FinishOnMainThread(top);
+      }
+      std::this_thread::yield();
     }
+    worker.join();
+    if (!base->IsLive()) Note("all finished");
   }
-  ExpectNotLogged(stored);
-}
+  rt::Ref<vmf::AppCore> core;
+  std::mutex lock;
+  std::vector<std::string> events;
+};
 
-TEST_F(StoredValue, AServerFailureIsLoggedAndAnswersFalseOrNull) {
-  WebIdentity::SetStoredValue(rt::String("wsecretvalue"));
-  const rt::Ref<OnlineSession> session = OnlineSession::Instance();
-  ASSERT_TRUE(session->SendStored(rt::String("x\ty\tz")));
-  for (const char* fault : {"/webvalue 2 error-reply 503", "/webvalue 2 http-500"}) {
-    SCOPED_TRACE(fault);
-    ASSERT_TRUE(server.AddFaults(fault));
-    const size_t before = log.Text().size();
-    EXPECT_FALSE(session->SendStored(rt::String("p\tq\tr")));
-    EXPECT_TRUE(session->FetchStored().IsNull());
-    EXPECT_GT(log.Text().size(), before);
+TEST_F(Session, GateModuleBAndAnnouncement) {
+  const Case cases[] = {
+      {"no required number", 0, true, true, 5, false, 1, false, {"merge"}},
+      {"an equal number", 5, true, true, 5, false, 1, false, {"merge"}},
+      {"a higher number", 6, true, true, 5, false, 2, true, {"update window", "store", "all finished"}},
+      {"no user", 0, false, false, 0, false, 1, false, {}},
+      {"no entry key", 0, true, false, 0, false, 1, false, {"menu", "fetch"}},
+      {"fewer entries than the limit", 0, true, true, 4, false, 1, false, {"merge", "fetch"}},
+      {"a failing merge", 0, true, true, 5, true, 2, false, {"merge", "refresh"}},
+      {"first start with a kept announcement", 0, true, true, 5, false, 1, true,
+       {"merge", "announcement", "sleep 500"}},
+      {"a later start", 0, true, true, 5, false, 3, true, {"merge", "refresh", "announcement", "sleep 500"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    game::OnlineHub::ResetForTests();
+    const rt::Ref<game::OnlineHub> hub = game::OnlineHub::Instance();
+    hub->serviceNumber.store(5);
+    hub->assignedNumber.store(c.required);
+    hub->loginId = rt::String(c.user ? "4021" : "");
+    hub->launchCount.store(c.starts);
+    bool key = c.key;
+    game::OnlineHub::Session.hasEntryKey = [&key] { return key; };
+    game::OnlineHub::Session.requestAndMerge = [this, &c] {
+      Note("merge");
+      if (c.mergeFails) throw rt::IOException("The server did not answer in time.");
+    };
+    game::OnlineHub::Session.countedEntries = [&c] { return c.counted; };
+    game::OnlineHub::Session.tryFetchEntry = [this] { Note("fetch"); };
+    game::OnlineHub::Session.makeMenuScene = [this]() -> rt::Ref<vmf::Scene> {
+      Note("menu");
+      return rt::New<Page>(900);
+    };
+    game::OnlineHub::Session.refreshFeed = [this] { Note("refresh"); };
+    game::OnlineHub::Session.feedHasPayload = [&c] { return c.payload; };
+    game::OnlineHub::Session.makeAnnouncementScene = [this]() -> rt::Ref<vmf::Scene> {
+      Note("announcement");
+      return rt::New<Page>(903);
+    };
+    std::string address;
+    game::OnlineHub::OpenStorePage = [this, &address](const rt::String& url) {
+      address = url.ToUtf8();
+      Note("store");
+      return true;
+    };
+    RunStep(hub);
+    EXPECT_EQ(events, c.events);
+    if (!address.empty()) {
+      // The bundle identifier in both places.
+      const std::string bundle = core->GetBundleId().ToUtf8();
+      EXPECT_EQ(address, std::string(game::OnlineHub::kStorePrefix) + bundle + game::OnlineHub::kStoreMiddle + bundle +
+                             game::OnlineHub::kStoreSuffix);
+    }
+    game::ScreenManager* stack = game::ScreenManager::Instance();
+    stack->FinishAll();
+    for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
   }
-  ASSERT_TRUE(server.ClearFaults());
-  EXPECT_EQ(session->FetchStored()[0].ToUtf8(), "x");
-  ExpectNotLogged("wsecretvalue");
 }
 
 }  // namespace
-}  // namespace game
+}  // namespace game_test

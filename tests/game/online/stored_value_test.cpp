@@ -1,0 +1,113 @@
+// The stored web value's exchange against the loopback server: nothing is sent without a value,
+// the value goes in the body only, and a fetch answers three parts or null.
+#include "game/online/online_session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/player_prefs.h"
+#include "framework/app/config.h"
+#include "framework/net/http_request_pool.h"
+#include "framework/storage/prefs_store.h"
+#include "game/online/web_identity.h"
+#include "tests/game/online/log_capture.h"
+#include "tests/support/game_server.h"
+#include "tests/support/service_core.h"
+
+namespace game {
+namespace {
+
+class StoredValue : public test_support::ServiceCoreTest {
+ protected:
+  // One server for the suite; each case uses its own stored value.
+  static void SetUpTestSuite() { suiteServer = std::make_unique<vmf::testing::GameServer>(); }
+  static void TearDownTestSuite() { suiteServer.reset(); }
+  void SetUp() override {
+    StartCore();
+    engine::PlayerPrefs::ResetForTests();
+    vmf::Config::LogEnabled = true;
+    vmf::Config::NetworkEnabled = true;
+    vmf::Config::SerialisedRequests = false;
+    vmf::Config::OnlineBaseUrl = rt::String::FromUtf8(server.Url());
+    service = rt::New<vmf::OnlineServiceBase>();
+    service->serverBase = rt::String::FromUtf8(server.Url());
+    service->loggedIn = true;
+    vmf::OnlineServiceBase::Register(service);
+  }
+  void TearDown() override {
+    vmf::OnlineServiceBase::Register(nullptr);
+    vmf::Config::NetworkEnabled = false;
+    vmf::Config::SerialisedRequests = true;
+    vmf::Config::LogEnabled = false;
+    vmf::HttpRequestPool::ResetForTests();
+    engine::PlayerPrefs::ResetForTests();
+    StopCore();
+  }
+  size_t Requests() const {
+    const std::string log = server.Log();
+    size_t n = 0;
+    for (size_t at = log.find("/webvalue"); at != std::string::npos; at = log.find("/webvalue", at + 1)) ++n;
+    return n;
+  }
+  void ExpectNotLogged(const std::string& secret) {
+    EXPECT_EQ(log.Text().find(secret), std::string::npos) << log.Text();
+    EXPECT_EQ(server.Log().find(secret), std::string::npos);
+  }
+  static inline std::unique_ptr<vmf::testing::GameServer> suiteServer;
+  vmf::testing::GameServer& server = *suiteServer;
+  rt::Ref<vmf::OnlineServiceBase> service;
+  game_test::LogCapture log;
+};
+
+TEST_F(StoredValue, WithoutAStoredValueNothingIsSent) {
+  const rt::Ref<OnlineSession> session = OnlineSession::Instance();
+  EXPECT_TRUE(OnlineSession::Instance() == session);
+  EXPECT_FALSE(session->SendStored(rt::String("a\tb\tc")));
+  EXPECT_TRUE(session->FetchStored().IsNull());
+  EXPECT_EQ(Requests(), 0u);
+}
+
+TEST_F(StoredValue, FetchAnswersThreePartsOrNull) {
+  const std::string stored = "wstoredvalue0123456789ab";
+  WebIdentity::SetStoredValue(rt::String::FromUtf8(stored));
+  const rt::Ref<OnlineSession> session = OnlineSession::Instance();
+  // Nothing kept yet: the no-data text.
+  EXPECT_TRUE(session->FetchStored().IsNull());
+  const struct {
+    const char* sent;
+    bool three;
+  } cases[] = {{"one\ttwo\tthree", true}, {"one\ttwo", false}, {"a\tb\tc\td", false}, {"", false}, {"NONE", false}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(session->SendStored(rt::String::FromUtf8(c.sent))) << c.sent;
+    const rt::Array<rt::String> parts = session->FetchStored();
+    EXPECT_EQ(!parts.IsNull(), c.three) << c.sent;
+    if (c.three) {
+      ASSERT_EQ(parts.Length(), 3);
+      EXPECT_EQ(parts[2].ToUtf8(), "three");
+    }
+  }
+  ExpectNotLogged(stored);
+}
+
+TEST_F(StoredValue, AServerFailureIsLoggedAndAnswersFalseOrNull) {
+  WebIdentity::SetStoredValue(rt::String("wsecretvalue"));
+  const rt::Ref<OnlineSession> session = OnlineSession::Instance();
+  ASSERT_TRUE(session->SendStored(rt::String("x\ty\tz")));
+  for (const char* fault : {"/webvalue 2 error-reply 503", "/webvalue 2 http-500"}) {
+    SCOPED_TRACE(fault);
+    ASSERT_TRUE(server.AddFaults(fault));
+    const size_t before = log.Text().size();
+    EXPECT_FALSE(session->SendStored(rt::String("p\tq\tr")));
+    EXPECT_TRUE(session->FetchStored().IsNull());
+    EXPECT_GT(log.Text().size(), before);
+  }
+  ASSERT_TRUE(server.ClearFaults());
+  EXPECT_EQ(session->FetchStored()[0].ToUtf8(), "x");
+  ExpectNotLogged("wsecretvalue");
+}
+
+}  // namespace
+}  // namespace game
