@@ -182,39 +182,6 @@ std::vector<uint8_t> DialogFrame() {
   return s.Build();
 }
 
-// Set 11, the transfer button: a blue 64-pixel tile with two white arrows passing each other
-// (data going from one device to the other), drawn at half size.
-std::vector<uint8_t> TransferButton() {
-  SpriteSetWriter s;
-  s.frameCount = 1;
-  // One piece a layer: a layer holds one key a frame.
-  const uint32_t rim = 0xFF9CC8F0u, tile = 0xFF1E5A9Cu, arrow = 0xFFFFFFFFu;
-  const int pieces[11][4] = {{2, 0, 60, 64},  {0, 2, 64, 60},  {4, 4, 56, 56},  {12, 17, 30, 8},
-                             {42, 11, 4, 20}, {46, 14, 4, 14}, {50, 18, 4, 6},  {22, 39, 30, 8},
-                             {18, 33, 4, 20}, {14, 36, 4, 14}, {10, 40, 4, 6}};
-  for (int i = 0; i < 11; ++i) {
-    const auto& r = pieces[i];
-    s.AddLayer().keys.push_back(Rect(0, r[0], r[1], r[2], r[3], i < 2 ? rim : i == 2 ? tile : arrow));
-  }
-  return s.Build();
-}
-
-// Set 12, the transfer page's option marks, 16 x 12: frame 0 an arrow up (send), frame 1 an arrow
-// down (take).
-std::vector<uint8_t> OptionMarks() {
-  SpriteSetWriter s;
-  s.frameCount = 2;
-  const uint32_t ink = 0xFF1E1E1Eu;
-  const int up[4][4] = {{6, 5, 4, 7}, {2, 4, 12, 2}, {4, 2, 8, 2}, {6, 0, 4, 2}};
-  const int down[4][4] = {{6, 0, 4, 7}, {2, 6, 12, 2}, {4, 8, 8, 2}, {6, 10, 4, 2}};
-  for (int i = 0; i < 4; ++i) {
-    auto& layer = s.AddLayer();
-    layer.keys.push_back(Rect(0, up[i][0], up[i][1], up[i][2], up[i][3], ink));
-    layer.keys.push_back(Rect(1, down[i][0], down[i][1], down[i][2], down[i][3], ink));
-  }
-  return s.Build();
-}
-
 // Frames 0-8 the nine parts of the balloon frame (image slot 30), frame 9 its tail.
 std::vector<uint8_t> BalloonFrame() {
   SpriteSetWriter s;
@@ -330,13 +297,19 @@ std::vector<uint8_t> OnlineButton(int b) {
   return s.Build();
 }
 
-// The option marks: frame 0 unchosen, frame 1 chosen, from the top left.
+// Set 12, the transfer page's option marks, 16 x 12: frame 0 an arrow up (send), frame 1 an arrow
+// down (take).
 std::vector<uint8_t> OptionMarks() {
   SpriteSetWriter s;
   s.frameCount = 2;
-  auto& layer = s.AddLayer();
-  const int m = art::kOptionMark;
-  for (int f = 0; f < 2; ++f) layer.keys.push_back(Picture(f, kOnlineSlot, f * m, art::kOnlineButtonH, m, m, 0, 0));
+  const uint32_t ink = 0xFF1E1E1Eu;
+  const int up[4][4] = {{6, 5, 4, 7}, {2, 4, 12, 2}, {4, 2, 8, 2}, {6, 0, 4, 2}};
+  const int down[4][4] = {{6, 0, 4, 7}, {2, 6, 12, 2}, {4, 8, 8, 2}, {6, 10, 4, 2}};
+  for (int i = 0; i < 4; ++i) {
+    auto& layer = s.AddLayer();
+    layer.keys.push_back(Rect(0, up[i][0], up[i][1], up[i][2], up[i][3], ink));
+    layer.keys.push_back(Rect(1, down[i][0], down[i][1], down[i][2], down[i][3], ink));
+  }
   return s.Build();
 }
 
@@ -445,8 +418,6 @@ int main(int argc, char** argv) {
   sets[12] = OptionMarks();
   sets[9] = Corners();
   sets[10] = BusyPanel();
-  sets[11] = TransferButton();
-  sets[12] = OptionMarks();
   sets[13] = KeyIcons(0);
   sets[14] = DialogFrame();
   sets[15] = Buttons(1, 48, 20);

@@ -26,6 +26,9 @@ class TransferRoutes : public TransferTest {
     vmf::Config::SerialisedRequests = false;
     vmf::Config::OffDevice = false;
     game::OnlineHub::Instance()->serverBase = rt::String::FromUtf8(server.Url() + "/");
+    // Signed in already: the requests go straight out, without a login of their own.
+    game::OnlineHub::Instance()->loginId = rt::String(u"u1");
+    game::OnlineHub::Instance()->loggedIn = true;
     requests = game::TransferRequests::Service();
   }
   void TearDown() override {
