@@ -414,6 +414,19 @@ void OnlineMenuScene::UpdatePage() {
   vmf::DeviceScreen& d = *Screen;
   const bool select = d.PeekKeyPressed(Key::kKeySelect);
   auto toggle = [this] { Cursor = (Cursor + 1) % 2; };
+  // The two-button pages: LEFT and RIGHT move between the buttons; true on SELECT.
+  const auto twoButtons = [&] {
+    if (d.IsKeyPressed(Key::kKeyLeft)) toggle();
+    if (d.IsKeyPressed(Key::kKeyRight)) toggle();
+    return select;
+  };
+  // A worker on the selected entry; without one (a look-up that found nothing) the default error.
+  const auto onEntry = [this](void (OnlineMenuScene::*worker)()) {
+    if (!GetSelectedEntry())
+      StartScene(ShowDefaultError());
+    else
+      StartWorker(worker);
+  };
   switch (static_cast<OnlineMenuPage>(PageMode)) {
     case OnlineMenuPage::Register:
     case OnlineMenuPage::Rename: {
@@ -477,25 +490,15 @@ void OnlineMenuScene::UpdatePage() {
       break;
     }
     case OnlineMenuPage::ConfirmEntry: {
-      if (d.IsKeyPressed(Key::kKeyLeft)) toggle();
-      if (d.IsKeyPressed(Key::kKeyRight)) toggle();
-      if (!select) break;
-      if (Cursor == 0) {
-        // A look-up that found nothing leaves nothing to add.
-        if (!GetSelectedEntry()) {
-          StartScene(ShowDefaultError());
-        } else {
-          StartWorker(&OnlineMenuScene::AddWorker);
-        }
-      } else {
+      if (!twoButtons()) break;
+      if (Cursor == 0)
+        onEntry(&OnlineMenuScene::AddWorker);
+      else
         Finish();
-      }
       break;
     }
     case OnlineMenuPage::EntryAdded: {
-      if (d.IsKeyPressed(Key::kKeyLeft)) toggle();
-      if (d.IsKeyPressed(Key::kKeyRight)) toggle();
-      if (!select) break;
+      if (!twoButtons()) break;
       if (Cursor == 0) {
         OnlineApi::RunOnMainThread(Module->LabelA, Module->LabelB);
         if (App->IsSoftKeyPressed(3)) Finish();
@@ -526,15 +529,9 @@ void OnlineMenuScene::UpdatePage() {
         }
         return;
       }
-      if (d.IsKeyPressed(Key::kKeyLeft)) toggle();
-      if (d.IsKeyPressed(Key::kKeyRight)) toggle();
-      if (!select) break;
+      if (!twoButtons()) break;
       if (Cursor == 0) {
-        if (!GetSelectedEntry()) {
-          StartScene(ShowDefaultError());
-        } else {
-          StartWorker(&OnlineMenuScene::WaitingEntryWorker);
-        }
+        onEntry(&OnlineMenuScene::WaitingEntryWorker);
       } else {
         rt::Ref<OnlineMenuScene> view = rt::New<OnlineMenuScene>(static_cast<int32_t>(OnlineMenuPage::EntryView));
         view->SetSelectedEntry(GetSelectedEntry());
@@ -549,9 +546,7 @@ void OnlineMenuScene::UpdatePage() {
       break;
     }
     case OnlineMenuPage::EntryView: {
-      if (d.IsKeyPressed(Key::kKeyLeft)) toggle();
-      if (d.IsKeyPressed(Key::kKeyRight)) toggle();
-      if (!select) break;
+      if (!twoButtons()) break;
       if (Cursor == 1) {
         Finish();
         break;
@@ -567,18 +562,11 @@ void OnlineMenuScene::UpdatePage() {
       break;
     }
     case OnlineMenuPage::ConfirmRemove: {
-      if (d.IsKeyPressed(Key::kKeyLeft)) toggle();
-      if (d.IsKeyPressed(Key::kKeyRight)) toggle();
-      if (!select) break;
-      if (Cursor == 0) {
-        if (!GetSelectedEntry()) {
-          StartScene(ShowDefaultError());
-        } else {
-          StartWorker(&OnlineMenuScene::RemoveWorker);
-        }
-      } else {
+      if (!twoButtons()) break;
+      if (Cursor == 0)
+        onEntry(&OnlineMenuScene::RemoveWorker);
+      else
         Finish();
-      }
       break;
     }
     case OnlineMenuPage::Message:

@@ -30,6 +30,18 @@ class ServiceCoreTest : public ::testing::Test {
     vmf::Config::PlatformCode = 3;
     vmf::Config::DebugMode = false;
   }
+  // Requests go to the loopback server at once: no log, in parallel, the network on.
+  static void UseServerSettings() {
+    vmf::Config::LogEnabled = false;
+    vmf::Config::SerialisedRequests = false;
+    vmf::Config::NetworkEnabled = true;
+  }
+  // Signed in as the tests' user of service 7.
+  static void SignIn(vmf::OnlineServiceBase& service) {
+    service.serviceNumber = 7;
+    service.loginId = rt::String(u"u1");
+    service.loggedIn = true;
+  }
   void StopCore() {
     vmf::AppCore::SetInstance(nullptr);
     vmf::OnlineServiceBase::SetQueryKeyPathForTests("");

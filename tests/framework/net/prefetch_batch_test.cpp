@@ -52,15 +52,11 @@ class PrefetchTest : public test_support::ServiceCoreTest {
   void SetUp() override {
     StartCore();
     UseAddressSettings();
-    Config::LogEnabled = false;
-    Config::SerialisedRequests = false;
-    Config::NetworkEnabled = true;
+    UseServerSettings();
     PrefsStore::DeleteKey(kSavedKey);
     PrefetchBatch::ResetForTests();
     service_ = rt::New<OnlineServiceBase>();
-    service_->serviceNumber = 7;
-    service_->loginId = U("u1");
-    service_->loggedIn = true;
+    SignIn(*service_);
     service_->serverBase = U("http://h");
     OnlineServiceBase::Register(service_);
   }

@@ -53,13 +53,9 @@ class RecordTest : public test_support::ServiceCoreTest {
   void SetUp() override {
     StartCore();
     UseAddressSettings();
-    Config::LogEnabled = false;
-    Config::SerialisedRequests = false;
-    Config::NetworkEnabled = true;
+    UseServerSettings();
     service_ = rt::New<OnlineServiceBase>();
-    service_->serviceNumber = 7;
-    service_->loginId = U("u1");
-    service_->loggedIn = true;
+    SignIn(*service_);
     OnlineServiceBase::Register(service_);
   }
   void TearDown() override {

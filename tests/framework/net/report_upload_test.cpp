@@ -46,15 +46,11 @@ class ReportTest : public test_support::ServiceCoreTest {
     StartCore();
     UseAddressSettings();
     Config::DebugMode = true;
-    Config::LogEnabled = false;
-    Config::SerialisedRequests = false;
-    Config::NetworkEnabled = true;
+    UseServerSettings();
     for (const char* key : {np::kReportIntervalKey, np::kReportStartKey, np::kReportDueKey, np::kReportLastKey})
       PrefsStore::DeleteKey(U(key));
     service_ = rt::New<OnlineServiceBase>();
-    service_->serviceNumber = 7;
-    service_->loginId = U("u1");
-    service_->loggedIn = true;
+    SignIn(*service_);
     service_->stepsFinished = true;
     service_->serverBase = U(server_->Url());
     OnlineServiceBase::SetUrlPrefixBase(U(server_->Url()));

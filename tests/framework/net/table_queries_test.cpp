@@ -53,13 +53,9 @@ class TableQueryTest : public test_support::ServiceCoreTest {
   void SetUp() override {
     StartCore();
     UseAddressSettings();
-    Config::LogEnabled = false;
-    Config::SerialisedRequests = false;
-    Config::NetworkEnabled = true;
+    UseServerSettings();
     service_ = rt::New<CountingService>();
-    service_->serviceNumber = 7;
-    service_->loginId = U("u1");
-    service_->loggedIn = true;
+    SignIn(*service_);
     service_->serverBase = U(server_->Url());
     OnlineServiceBase::SetItemRootBase(U(server_->Url()));
     OnlineServiceBase::SetUploadAllowed(0);  // no report marked due by the item sends

@@ -45,9 +45,7 @@ class TypedRequestTest : public test_support::ServiceCoreTest {
     StartCore();
     UseAddressSettings();
     Config::DebugMode = true;  // the status sends go to the server root, not the release address
-    Config::LogEnabled = false;
-    Config::SerialisedRequests = false;
-    Config::NetworkEnabled = true;
+    UseServerSettings();
     service_ = rt::New<OnlineServiceBase>();
     service_->serviceNumber = 7;
     service_->loginId = U("u1");
