@@ -209,7 +209,6 @@ void DrawPanel(TextPanel& panel, float s, float sw, float sh) {
 constexpr float kLanguageRowHeight = 32;
 constexpr float kLanguageButtonRow = 50;
 const engine::Color kRowSelected(0.80f, 0.88f, 0.98f, 1.0f);
-constexpr const char* kAddressField = "NativeLanguageAddress";
 
 struct LanguageState {
   const LanguagePanelView* shown = nullptr;
@@ -257,14 +256,33 @@ void DrawLanguagePanel(LanguagePanel& chain, LanguagePanelView& v, float s, floa
     case LanguagePanelKind::kAddress: {
       engine::Gui::Label(engine::Rect(box.x + pad, top, box.width - 2 * pad, 40 * s), rt::String::FromUtf8(v.label),
                          *St().message);
+      // The address is typed at its end, whatever else the frame's GUI has the focus on: typed
+      // characters are added, Backspace takes the last one back.
+      if (engine::Event* e = engine::Event::Current();
+          e && e->type == engine::EventType::KeyDown && engine::Time::FrameCount() != g_openedFrame) {
+        std::u16string text(rt::String::FromUtf8(v.address).View());
+        if (e->keyCode == engine::KeyCode::Backspace) {
+          if (!text.empty()) text.pop_back();
+          if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
+          e->Use();
+        } else if (e->character >= 0x20 && e->character != 0x7F) {
+          text.push_back(e->character);
+          e->Use();
+        }
+        v.address = rt::String(text).ToUtf8();
+      }
       const engine::Rect f(box.x + pad, top + 52 * s, box.width - 2 * pad, 28 * s);
       Fill(engine::Rect(f.x - 1, f.y - 1, f.width + 2, f.height + 2), kRule);
-      const engine::Color saved = engine::Gui::backgroundColor();
-      engine::Gui::set_backgroundColor(kFieldBack);
-      engine::Gui::SetNextControlName(kAddressField);
-      v.address = engine::Gui::TextField(f, rt::String::FromUtf8(v.address), *St().field).ToUtf8();
-      engine::Gui::set_backgroundColor(saved);
-      if (fresh) engine::Gui::FocusControl(kAddressField);
+      Fill(f, kFieldBack);
+      const bool caret = (engine::Time::FrameCount() / 10) % 2 == 0;
+      // A long address shows its end, where it is typed.
+      std::u16string shown(rt::String::FromUtf8(v.address).View());
+      const float room = f.width - 8 * s;
+      while (shown.size() > 1 &&
+             St().field->CalcSize(engine::GuiContent(rt::String(shown + u"|"))).x > room)
+        shown.erase(0, 1);
+      engine::Gui::Label(engine::Rect(f.x + 4 * s, f.y, room, f.height),
+                         rt::String(shown + (caret ? u"|" : u"")), *St().field);
       break;
     }
     default:

@@ -28,3 +28,11 @@ foreach(entry "ranking_towns|ranking|-" "ranking_top|ranking:1|-" "grant|grant|v
   set_tests_properties(app_online_scene_${name} PROPERTIES TIMEOUT 120
                        PASS_REGULAR_EXPRESSION "pictures as the reference|references updated")
 endforeach()
+# The language packs' scene: Add, Install and an address on the server, the download behind the
+# busy scene, the pack applied.
+add_test(NAME app_game_language_pack_run
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/language_pack_run.sh $<TARGET_FILE:vmf_game> $<TARGET_FILE:vmf_game_server>
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/language_pack_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_language_pack_run
+                 ${CMAKE_CURRENT_SOURCE_DIR}/golden/language_pack)
+set_tests_properties(app_game_language_pack_run PROPERTIES TIMEOUT 120
+                     PASS_REGULAR_EXPRESSION "panels, download and pack as the references|references updated")

@@ -1,0 +1,37 @@
+#!/bin/sh
+# The language packs' scene against the loopback server: "GAME SERVER SCRIPT DIR GOLDEN_DIR". The
+# script's @URL@ becomes the server's address; the panels before the download must equal their
+# references (VMF_UPDATE_GOLDEN=1 copies them over instead), the server must
+# have served the sample pack, and applying it asks its usage question.
+game="$1" server="$2" script="$3" dir="$4" golden="$5" label="language pack run"
+rm -rf "$dir"
+mkdir -p "$dir" || exit 1
+"$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" > "$dir/server.out" 2>&1 &
+pid=$!
+tries=0
+until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
+  tries=$((tries + 1))
+  [ $tries -gt 200 ] && { echo "$label: the server did not start"; kill $pid; exit 1; }
+  sleep 0.05
+done
+port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
+sed "s|@URL@|http://127.0.0.1:$port|" "$script" > "$dir/run_script.txt"
+SDL_AUDIODRIVER=none
+export SDL_AUDIODRIVER
+"$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$dir/run_script.txt" \
+  --server "http://127.0.0.1:$port" --open language-packs --lang en > "$dir/run.txt" 2>&1
+rc=$?
+kill -TERM $pid
+wait $pid
+[ $rc -eq 0 ] || { echo "$label: the game failed"; cat "$dir/run.txt"; exit 1; }
+grep -q "^GET /lang/packs/sample.csv" "$dir/server.log" || { echo "$label: the pack was not fetched"; cat "$dir/server.log"; exit 1; }
+grep -q 'message box "Your language pack"' "$dir/run.txt" || { echo "$label: the pack was not applied"; cat "$dir/run.txt"; exit 1; }
+for shot in language_pack_list language_pack_service language_pack_address; do
+  if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
+    mkdir -p "$golden" && cp "$dir/shots/$shot.png" "$golden/$shot.png" || exit 1
+  else
+    cmp "$dir/shots/$shot.png" "$golden/$shot.png" || { echo "$label: $shot differs"; exit 1; }
+  fi
+done
+[ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
+echo "$label: panels, download and pack as the references"
