@@ -44,7 +44,8 @@ class TransferRoutes : public TransferTest {
 
 TEST_F(TransferRoutes, ACodeAnswersItsDataStatusAndTime) {
   // As large as two real files, with every byte value.
-  std::string bytes("settings\0\xff\x01 and a game", 24);
+  static constexpr char kHead[] = "settings\0\xff\x01 and a game";
+  std::string bytes(kHead, sizeof kHead - 1);
   for (int32_t i = 0; i < 30000; ++i) bytes.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
   const rt::ByteArray blob = Bytes(bytes);
   const rt::String code = requests.issue(blob);
