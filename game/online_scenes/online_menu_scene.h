@@ -226,7 +226,7 @@ class OnlineMenuScene : public GameScreenBase, public OnlineMenuKit {
   rt::Array<int32_t> PaintWindow(const G& g, int32_t w, int32_t h, const rt::String& title, int32_t side, int32_t top,
                                  int32_t bottom, int32_t page, int32_t pageCount);
   void PaintNameField(const G& g, int32_t y, const rt::String& placeholder, int32_t id,
-                      const rt::Ref<vmf::TouchRegionSpec>& spec);
+                      const rt::Ref<vmf::TouchRegionSpec>& region);
   void PaintCursorMark(const G& g, int32_t x, int32_t y);
   void PaintSides(const G& g, const rt::Array<int32_t>& l);
   void PaintChime(const G& g, int32_t x, int32_t y);
@@ -235,7 +235,7 @@ class OnlineMenuScene : public GameScreenBase, public OnlineMenuKit {
   bool DimFlag() const;
   // A text button: its face and label in the current colour, registered as type 3.
   void PaintTextButton(const G& g, const rt::String& label, int32_t x, int32_t y, int32_t w, int32_t h, int32_t id,
-                       const rt::Ref<vmf::TouchRegionSpec>& spec, bool selected);
+                       const rt::Ref<vmf::TouchRegionSpec>& region, bool selected);
   void DrawSet(const G& g, int32_t set, int32_t frame, int32_t x, int32_t y);
   int32_t LoopLength(int32_t set) const;
 

@@ -15,7 +15,7 @@
 namespace game {
 
 namespace ot = online_texts;
-using Spec = vmf::TouchRegionSpec;
+using Region = vmf::TouchRegionSpec;
 
 namespace {
 
@@ -44,7 +44,7 @@ void OnlineMenuScene::PaintCursorMark(const G& g, int32_t x, int32_t y) {
 }
 
 void OnlineMenuScene::PaintTextButton(const G& g, const rt::String& label, int32_t x, int32_t y, int32_t w, int32_t h,
-                                      int32_t id, const rt::Ref<Spec>& spec, bool selected) {
+                                      int32_t id, const rt::Ref<Region>& region, bool selected) {
   const int32_t colour = g->GetColor();
   // A light label gets a dark face.
   const bool light = ((colour >> 16) & 255) + ((colour >> 8) & 255) + (colour & 255) > 384;
@@ -53,7 +53,7 @@ void OnlineMenuScene::PaintTextButton(const G& g, const rt::String& label, int32
   DrawFramedBox3(g, x, y, w, h, Rgb(96, 96, 112), selected ? Rgb(255, 190, 40) : Rgb(220, 220, 228), fill);
   g->SetColor(colour);
   g->DrawStringCore(ParseDrawAdjust(kAdjustA), label, 0x22, F(x + w / 2), F(y + h / 2));
-  TouchButtonLayer::AddLabeled(g, 3, x, y, w, h, id, spec);
+  TouchButtonLayer::AddLabeled(g, 3, x, y, w, h, id, region);
 }
 
 void OnlineMenuScene::Paint(const G& g) {
@@ -103,12 +103,12 @@ rt::Array<int32_t> OnlineMenuScene::PaintWindow(const G& g, int32_t w, int32_t h
 // ---------------------------------------------------------------- pages 0 and 1
 
 void OnlineMenuScene::PaintNameField(const G& g, int32_t y, const rt::String& placeholder, int32_t id,
-                                     const rt::Ref<Spec>& spec) {
+                                     const rt::Ref<Region>& region) {
   DrawFramedBox(g, 36, y, 171, 24, Rgb(184, 184, 184), Rgb(255, 255, 255));
   g->SetColor(Rgb(166, 167, 179));
   const rt::String shown = rt::String::IsNullOrEmpty(InputText) ? placeholder : InputText;
   g->DrawStringAnchored(shown, 2, 120.0f, F(y + 6));
-  TouchButtonLayer::AddLabeled(g, 3, 36, y, 171, 24, id, spec);
+  TouchButtonLayer::AddLabeled(g, 3, 36, y, 171, 24, id, region);
 }
 
 void OnlineMenuScene::PaintNamePage(const G& g) {
@@ -124,13 +124,13 @@ void OnlineMenuScene::PaintNamePage(const G& g) {
     g->SetColor(Rgb(207, 245, 255));
     g->DrawStringAnchored(OnlineText::Get(ot::OnlineRenamePrompt), 2, 120, 88);
   }
-  PaintNameField(g, 107, OnlineText::Get(ot::OnlineNamePlaceholder), kCursorGroup, Spec::Acquire()->SetRect(5, 5, 10, 10));
+  PaintNameField(g, 107, OnlineText::Get(ot::OnlineNamePlaceholder), kCursorGroup, Region::Acquire()->SetRect(5, 5, 10, 10));
   if (Cursor == 0) PaintCursorMark(g, 207, 119);
   g->SetColor(Rgb(207, 245, 255));
   g->DrawStringAnchored(OnlineText::Get(ot::OnlineNameHint), 2, 120, 137);
   g->SetColor(Rgb(70, 70, 70));
   PaintTextButton(g, OnlineText::Get(rename ? ot::OnlineRenameLabel : ot::OnlineRegisterLabel), 50, 156, 100, 24,
-                  kCursorGroup | 1, Spec::Acquire()->SetRect(40, 40, 10, 20), Cursor == 1);
+                  kCursorGroup | 1, Region::Acquire()->SetRect(40, 40, 10, 20), Cursor == 1);
   DrawSet(g, 2, 0, 154, 169);
 }
 
@@ -145,15 +145,15 @@ void OnlineMenuScene::PaintCodePage(const G& g) {
   g->SetColor(ColorWhite);
   g->DrawStringAnchored(GroupCode(OnlineApi::GetServerValue(), OnlineText::Get(ot::OnlineGroupSeparator)), 2, 120,
                         92);
-  TouchButtonLayer::AddLabeled(g, 3, 36, 85, 171, 24, kColumnGroup | 1, Spec::Acquire()->SetRect(40, 40, 10, 10));
+  TouchButtonLayer::AddLabeled(g, 3, 36, 85, 171, 24, kColumnGroup | 1, Region::Acquire()->SetRect(40, 40, 10, 10));
   g->SetColor(Rgb(207, 245, 255));
   g->DrawStringAnchored(OnlineText::Get(ot::OnlineCodePrompt), 2, 120, 116);
   PaintNameField(g, 131, OnlineText::Get(ot::OnlineCodePlaceholder), kCursorGroup,
-                 Spec::Acquire()->SetRect(5, 5, 20, 5));
+                 Region::Acquire()->SetRect(5, 5, 20, 5));
   if (Stack && Stack->GetTop().Get() == this && Cursor == 0) PaintCursorMark(g, 207, 143);
   g->SetColor(Rgb(70, 70, 70));
   PaintTextButton(g, OnlineText::Get(ot::OnlineCodeLabel), 50, 160, 100, 22, kCursorGroup | 1,
-                  Spec::Acquire()->SetRect(40, 40, 10, 20), Cursor == 1);
+                  Region::Acquire()->SetRect(40, 40, 10, 20), Cursor == 1);
 }
 
 // ---------------------------------------------------------------- page 2
@@ -212,14 +212,14 @@ void OnlineMenuScene::PaintListPage(const G& g) {
       g->DrawStringCore(ParseDrawAdjust(kAdjustA), OnlineText::Get(ot::OnlineEmptySlot), 2, 120.0f, F(y + 30));
     }
     if (current && r == Cursor) PaintCursorMark(g, il + 199, y + 34);
-    TouchButtonLayer::AddLabeled(g, 3, il + 3, y + 20, 196, 32, kCursorGroup | r, Spec::Acquire()->SetRect(5, 5, 0, 0));
+    TouchButtonLayer::AddLabeled(g, 3, il + 3, y + 20, 196, 32, kCursorGroup | r, Region::Acquire()->SetRect(5, 5, 0, 0));
   }
   g->SetColor(ColorBlack);
   const int32_t by = l[LayoutInnerBottom] + 1;
   PaintTextButton(g, OnlineText::Get(ot::OnlineInfoLabel), il + 2, by, 96, 18, kCursorGroup | 5,
-                  Spec::Acquire()->SetRect(20, 20, 10, 10), Cursor == kButtonRow && Column == 0);
+                  Region::Acquire()->SetRect(20, 20, 10, 10), Cursor == kButtonRow && Column == 0);
   PaintTextButton(g, OnlineText::Get(ot::OnlineShareLabel), ir - 97, by, 96, 18, kCursorGroup | 6,
-                  Spec::Acquire()->SetRect(20, 20, 10, 10), Cursor == kButtonRow && Column == 1);
+                  Region::Acquire()->SetRect(20, 20, 10, 10), Cursor == kButtonRow && Column == 1);
 }
 
 }  // namespace game

@@ -70,10 +70,10 @@ void DrawCells(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t s) {
     g->DrawRect(F(cx + 52), F(cy + 53), F(Third(65, s)), F(Third(49, s)));
     const int32_t id = 0x20000 | (j + 2 * w.PageTop);
     if (e >= G::MenuEntryCount) {
-      Layer::AddLabeled(g, 11, cx + 53, cy + 54, 64, 48, id, Spec::Acquire()->SetRect(0, 0, 0, 0));
+      Layer::AddLabeled(g, 11, cx + 53, cy + 54, 64, 48, id, Region::Acquire()->SetRect(0, 0, 0, 0));
       continue;
     }
-    Layer::AddLabeled(g, 11, cx + 52, cy + 53, 66, 50, id, Spec::Create(16)->SetRect(0, 0, 0, 0));
+    Layer::AddLabeled(g, 11, cx + 52, cy + 53, 66, 50, id, Region::Create(16)->SetRect(0, 0, 0, 0));
     const int32_t k = G::MenuEntries[e];
     g->ClipRect(F(cx + 53), F(cy + 54), F(Third(64, s)), F(Third(48, s)));
     DrawCellPicture(g, k, cx, cy);
@@ -90,7 +90,7 @@ void DrawTabs(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
   g->DrawRegion(frame, 51, 66, 49, 20, 49, 30);
   g->DrawRegion(frame, 2, 66, 49, 20, F(49 * G::MenuField13 + 49), 30);
   for (int32_t t = 0; t < 3; ++t)
-    Layer::AddLabeled(g, 3, 49 + 49 * t, 30, 49, 20, 0x50000 | t, Spec::Acquire()->SetRect(2, 2, 30, 0));
+    Layer::AddLabeled(g, 3, 49 + 49 * t, 30, 49, 20, 0x50000 | t, Region::Acquire()->SetRect(2, 2, 30, 0));
   static constexpr texts::Key kLabels[3] = {texts::PaintTab0, texts::PaintTab1, texts::PaintTab2};
   static constexpr int32_t kLabelX[3] = {61, 109, 157}, kBadgeX[3] = {47, 95, 143};
   for (int32_t t = 0; t < 3; ++t) {
@@ -106,8 +106,8 @@ void DrawTabs(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
   auto app = AppManager::Instance();
   rt::Ref<vmf::SpriteSet> arrows = app && app->GlyphPack ? app->GlyphPack->GetSet(0) : nullptr;
   if (!arrows) return;  // no interface pack (a test without the packs)
-  Layer::AddSpriteLabeled(g, 18, 31 - p, 39, arrows, 3, 16, Spec::Acquire()->SetRect(20, 5, 20, 5));
-  Layer::AddSpriteLabeled(g, 18, 210 + p, 39, arrows, 1, 18, Spec::Acquire()->SetRect(5, 20, 20, 5));
+  Layer::AddSpriteLabeled(g, 18, 31 - p, 39, arrows, 3, 16, Region::Acquire()->SetRect(20, 5, 20, 5));
+  Layer::AddSpriteLabeled(g, 18, 210 + p, 39, arrows, 1, 18, Region::Acquire()->SetRect(5, 20, 20, 5));
   // The button layer draws only the plates; the arrows on them are the painter's.
   app->GlyphPack->DrawSpriteFrame(g, 0, 3, F(31 - p), 39);
   app->GlyphPack->DrawSpriteFrame(g, 0, 1, F(210 + p), 39);
@@ -167,7 +167,7 @@ void InGameMenuPainter::DrawBuildMenu(PopupWindow& w, const Ctx& g) {
     w.Selection = G::ListTop + 2 * (G::ListCursor + G::MenuCursor);
   }
   Layer::AddLabeled(g, 14, 191, 52, 5, 157, 0x40000,
-                    Spec::CreateFor(rt::Array<int32_t>({G::MenuField12 + 3, 3, 0x20000}))->SetFlags(2));
+                    Region::CreateFor(rt::Array<int32_t>({G::MenuField12 + 3, 3, 0x20000}))->SetFlags(2));
   g->DrawRegion(G::PanelSheet, 66, 0, 16, 10, F((G::FrameCounter / 5) % 3 + 69 * G::ListTop + 106),
                 F(52 * G::ListCursor + 85));
 }

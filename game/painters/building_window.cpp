@@ -311,7 +311,7 @@ void InGameMenuPainter::DrawBuildingDetail(PopupWindow& w, const Ctx& g, const P
     w.Selection = G::MenuField14 + G::ListCursor;
   }
   Layer::AddLabeled(g, 12, 220, 85, 3, 110, 0x40000,
-                    Spec::CreateFor(rt::Array<int32_t>({PageCount(), 1, 0x20000}))->SetFlags(4));
+                    Region::CreateFor(rt::Array<int32_t>({PageCount(), 1, 0x20000}))->SetFlags(4));
   const int32_t page = G::MenuField14;
   if (page == 0) return DrawFirstPage(g, slot, kind, a.moneyMode == 1 ? 1 : 0);
   if (kindClass == 2) {

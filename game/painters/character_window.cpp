@@ -247,7 +247,7 @@ void InGameMenuPainter::DrawCharacter(PopupWindow& w, const Ctx& g, int32_t mone
     w.PageTop = G::MenuField14;
     w.Selection = G::MenuField14 + G::ListCursor;
   }
-  Layer::AddLabeled(g, 12, 220, 86, 3, 107, 0x40000, Spec::CreateFor(G::CharacterStripTable)->SetFlags(4));
+  Layer::AddLabeled(g, 12, 220, 86, 3, 107, 0x40000, Region::CreateFor(G::CharacterStripTable)->SetFlags(4));
   const int32_t a = G::FreeActorSlot, c = G::ActorCharacter[a];
   switch (G::MenuField14) {
     case 0: DrawProfile(g, a, c, walk, moneyMode); break;

@@ -136,7 +136,7 @@ void InGameMenuPainter::DrawItemList(PopupWindow& w, const Ctx& g, const PaintAr
     w.PageTop = G::MenuField14;
     w.Selection = G::MenuField14 + G::ListCursor;
   }
-  auto area = Spec::CreateFor(rt::Array<int32_t>({n, v, 0x20000}));
+  auto area = Region::CreateFor(rt::Array<int32_t>({n, v, 0x20000}));
   if (n > v) area->SetFlags(4);
   Layer::AddLabeled(g, 12, 220, 86, 3, 92 + 16 * f, 0x40000, area);
   Label(g);
@@ -151,7 +151,7 @@ void InGameMenuPainter::DrawItemList(PopupWindow& w, const Ctx& g, const PaintAr
   Pointer(g, 213 - (G::FrameCounter / 5) % 3, 95 + 16 * c);
   for (int32_t i = 0; i < v && t + i < n; ++i) {
     const int32_t r = G::TableIField04[t + i], y = 92 + 16 * i;
-    Layer::AddLabeled(g, 11, 24, y, 189, 16, 0x20000 | (w.PageTop + i), Spec::Create(16)->SetRect(20, 20, 0, 0));
+    Layer::AddLabeled(g, 11, 24, y, 189, 16, 0x20000 | (w.PageTop + i), Region::Create(16)->SetRect(20, 20, 0, 0));
     g->DrawRegion(G::ImagesField16, 13 * G::TableICol5[r], 0, 13, 13, 28, F(y + 1));
     if (AppManager::IsWideTextLanguage()) G::DrawStatusLabel(g, 28, y + 1, G::TableICol5[r]);
     bool red = (m == 2 && G::TableICol6[r] == 0) || (m == 1 && G::TableICol6[r] == 1);
@@ -257,7 +257,7 @@ void InGameMenuPainter::DrawTableJCard(PopupWindow&, const Ctx& g, const PaintAr
                      PagedTitle(texts::EconCardTitle, p, T(texts::EconCountSeparator) + Number(G::MenuEntryCount)));
   PageArrows(g, 53, 24, 216);
   G::DrawPanel(g, 17, 65, 219, 198);
-  Layer::AddLabeled(g, 12, 220, 67, 3, 130, 0x100000, Spec::CreateFor(rt::Array<int32_t>({1, 1, 0}))->SetFlags(2));
+  Layer::AddLabeled(g, 12, 220, 67, 3, 130, 0x100000, Region::CreateFor(rt::Array<int32_t>({1, 1, 0}))->SetFlags(2));
   if (G::ListCursor == 0) DrawCardFace(g, e);
   if (G::SelectedTableJRow == e) {
     g->SetColorRgb(30, 30, 255);
@@ -268,7 +268,7 @@ void InGameMenuPainter::DrawTableJCard(PopupWindow&, const Ctx& g, const PaintAr
   g->FillRect(51, 203, 138, 14);
   Pointer(g, 185 + (G::FrameCounter / 6) % 3, 206);
   Body(g);
-  Layer::AddLabeled(g, 3, 51, 203, 138, 14, 0x20000, Spec::Create(16));
+  Layer::AddLabeled(g, 3, 51, 203, 138, 14, 0x20000, Region::Create(16));
   const int32_t price = G::GetCappedByLevel(e);
   if (price < 1) {
     TextBoxAt(g, T(texts::EconCardNoPrice), 51, 204, 138, 12);
@@ -405,16 +405,16 @@ void InGameMenuPainter::DrawPointAllocation(PopupWindow&, const Ctx& g, const Pa
   }
   g->SetColorRgb(255, 177, 159);
   G::DrawBar(g, 137, 197, 74, 14, G::TickCount);
-  Layer::AddLabeled(g, 3, 137, 197, 74, 14, 0x20004, Spec::Create(16));
+  Layer::AddLabeled(g, 3, 137, 197, 74, 14, 0x20004, Region::Create(16));
   for (int32_t j = 0; j < 4; ++j) {
     const int32_t y = 103 + 24 * j, nudge = (fc / 6) % 3;
     const int32_t free = rt::SubWrap(G::ProgressField41[j], G::ProgressField38[j]), total = G::ProgressField42[j];
     Layer::Add(g, 3, 168, y - 14, 32, 14, 0x20000 | j);
     // Types 23 and 24 are drawn by the button layer itself.
     Layer::AddLabeled(g, 24, 159 - nudge, y - 12, 0, 8, 0x20000 | j,
-                      Spec::Acquire()->SetValue(0x10010)->SetRect(45, 25, 15, 15));
+                      Region::Acquire()->SetValue(0x10010)->SetRect(45, 25, 15, 15));
     Layer::AddLabeled(g, 23, 203 + nudge, y - 12, 0, 8, 0x20000 | j,
-                      Spec::Acquire()->SetValue(0x10012)->SetRect(25, 45, 15, 15));
+                      Region::Acquire()->SetValue(0x10012)->SetRect(25, 45, 15, 15));
     ResourceIcon(g, j, 30, y - 15);
     g->DrawRegion(G::FrameImages[0], 37, 91, 67, 3, 31, F(y));
     g->DrawRegion(G::FrameImages[0], 37, 95, total == 0 ? 0 : rt::MulWrap(free, 67) / total, 3, 31, F(y));

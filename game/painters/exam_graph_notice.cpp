@@ -52,7 +52,7 @@ void ListCursor(const InGameMenuPainter::Ctx& g) {
 }
 
 void RowButton(const InGameMenuPainter::Ctx& g, const PopupWindow& w, int32_t i) {
-  Layer::AddLabeled(g, 11, 24, 92 + 16 * i, 189, 16, (w.PageTop + i) | 0x20000, Spec::Acquire()->SetRect(20, 20, 0, 0));
+  Layer::AddLabeled(g, 11, 24, 92 + 16 * i, 189, 16, (w.PageTop + i) | 0x20000, Region::Acquire()->SetRect(20, 20, 0, 0));
 }
 
 // A constant table of the installed state data, made anew for each paint; zeros where it has none.
@@ -253,7 +253,7 @@ void InGameMenuPainter::DrawHistoryGraph(PopupWindow&, const Ctx& g, const Paint
   const auto height = [](int32_t v, int32_t max) { return rt::MulWrap(v, 80) / max; };
   for (int32_t i = 0; i < 15 && i < bars.Length(); ++i) {
     const int32_t x = 197 - 11 * i;
-    Layer::AddLabeled(g, 25, x - 3, 100, 7, 80, 0xF0000 | i, Spec::Acquire()->SetRect(2, 2, 15, 35));
+    Layer::AddLabeled(g, 25, x - 3, 100, 7, 80, 0xF0000 | i, Region::Acquire()->SetRect(2, 2, 15, 35));
     g->SetColorRgb(30, 255, 30);
     const int32_t h = height(bars[i], maxA);
     g->DrawRegion(G::PanelSheet, 137, 0, 7, h, F(x - 3), F(180 - h));
@@ -468,7 +468,7 @@ void InGameMenuPainter::DrawBuildingFinder(PopupWindow& w, const Ctx& g, const P
   G::DrawWindowFrame(g, 220, 170, 11, T(names ? texts::FinderNamesTitle : texts::FinderWalkersTitle));
   G::DrawPanel(g, 17, 85, 219, 195);
   SyncList(w, top);
-  Layer::AddLabeled(g, 12, 220, 86, 3, 107, 0x40000, Spec::CreateFor(rt::Array<int32_t>({n, 6, 0x20000}))->SetFlags(4));
+  Layer::AddLabeled(g, 12, 220, 86, 3, 107, 0x40000, Region::CreateFor(rt::Array<int32_t>({n, 6, 0x20000}))->SetFlags(4));
   ListCursor(g);
   g->SetColorRgb(30, 30, 30);
   g->DrawStringAnchored(With(texts::FinderHeading, GameScreenBase::GetText(G::TableMTextKey[G::CurrentMapId])), 2, 120,
@@ -512,7 +512,7 @@ void InGameMenuPainter::DrawRoleList(PopupWindow& w, const Ctx& g, const PaintAr
   PageArrows(g, 24 - a, 216 + a);
   G::DrawPanel(g, 17, 85, 219, 195);
   SyncList(w, top);
-  auto region = Spec::CreateFor(rt::Array<int32_t>({n, 6, 0x20000}));
+  auto region = Region::CreateFor(rt::Array<int32_t>({n, 6, 0x20000}));
   if (n >= 7) region->SetFlags(4);
   Layer::AddLabeled(g, 12, 220, 86, 3, 108, 0x40000, region);
   g->SetColorRgb(60, 100, 200);

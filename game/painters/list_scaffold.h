@@ -25,9 +25,9 @@ inline void SyncListCopies(PopupWindow& w) {
 
 // The scroll control beside the rows over `count` entries; `dragFlag` lets it be dragged.
 inline void AddListScroll(const rt::Ref<vmf::DrawContext>& g, int32_t count, bool dragFlag) {
-  auto spec = Spec::CreateFor(rt::Array<int32_t>({count, kListRows, 0x20000}));
-  if (dragFlag) spec->SetFlags(4);
-  Layer::AddLabeled(g, 12, 220, 86, 3, 107, 0x40000, spec);
+  auto region = Region::CreateFor(rt::Array<int32_t>({count, kListRows, 0x20000}));
+  if (dragFlag) region->SetFlags(4);
+  Layer::AddLabeled(g, 12, 220, 86, 3, 107, 0x40000, region);
 }
 
 // The cursor bar on the cursor row, drawn whether or not the row holds an entry, and its nudging pointer.
@@ -39,7 +39,7 @@ inline void DrawListCursor(const rt::Ref<vmf::DrawContext>& g) {
 
 // The touch row of visible row j: a tap selects its entry, a second one confirms it.
 inline void AddListRow(const rt::Ref<vmf::DrawContext>& g, const PopupWindow& w, int32_t j) {
-  Layer::AddLabeled(g, 11, 24, ListRowY(j) - 2, 189, 16, 0x20000 | (w.PageTop + j), Spec::Acquire()->SetRect(20, 20, 0, 0));
+  Layer::AddLabeled(g, 11, 24, ListRowY(j) - 2, 189, 16, 0x20000 | (w.PageTop + j), Region::Acquire()->SetRect(20, 20, 0, 0));
 }
 
 // The page arrows at y 53, sending LEFT (16) and RIGHT (18); they move outwards by one unit every four frames.

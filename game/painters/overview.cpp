@@ -42,9 +42,9 @@ void InGameMenuPainter::DrawOverview(PopupWindow& w, const Ctx& g) {
   const int32_t W = HostWidth(w), H = HostHeight(w), off = FrameOffset(w), Wv = W - 2 * off;
   const float scale = F(Wv) / 240.0f;
   if (w.ButtonLayer && w.ButtonLayer->IsRegionHit(17)) {
-    Layer::AddLabeled(g, 17, -1000, -1000, 2000, 2000, 0, Spec::Create2(1, 1)->SetFlags(40));
+    Layer::AddLabeled(g, 17, -1000, -1000, 2000, 2000, 0, Region::Create2(1, 1)->SetFlags(40));
   } else {
-    Layer::AddLabeled(g, 17, 0, 0, G::ScreenWidth, G::ScreenHeight + 23, 0, Spec::Create2(1, 1));
+    Layer::AddLabeled(g, 17, 0, 0, G::ScreenWidth, G::ScreenHeight + 23, 0, Region::Create2(1, 1));
   }
   G::MenuField11 = 0;
   g->SetColorRgb(6, 150, 255);

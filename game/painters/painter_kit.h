@@ -21,7 +21,7 @@ namespace game::painters {
 
 using G = GameMain;
 using Layer = TouchButtonLayer;
-using Spec = vmf::TouchRegionSpec;
+using Region = vmf::TouchRegionSpec;
 
 inline float F(int32_t v) { return static_cast<float>(v); }
 

@@ -81,10 +81,10 @@ void DrawNumberedList(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
     const int32_t y = 94 + 16 * c;
     if (G::MenuField14 + c >= G::MenuEntryCount) continue;
     g->DrawString(T(texts::PaintListRow) + Number(G::MenuEntries[G::MenuField14 + c]), 28, F(y));
-    Layer::AddLabeled(g, 11, 24, y - 3, 189, 16, (w.PageTop + c) | 0x20000, Spec::Create(16)->SetRect(20, 20, 0, 0));
+    Layer::AddLabeled(g, 11, 24, y - 3, 189, 16, (w.PageTop + c) | 0x20000, Region::Create(16)->SetRect(20, 20, 0, 0));
   }
   Layer::AddLabeled(g, 12, 219, 86, 3, 107, 0x40000,
-                    Spec::CreateFor(rt::Array<int32_t>({G::MenuEntryCount, 6, 0x20000})));
+                    Region::CreateFor(rt::Array<int32_t>({G::MenuEntryCount, 6, 0x20000})));
 }
 
 void DrawChoiceScreen(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {

@@ -72,7 +72,7 @@ void InGameMenuPainter::DrawMapRecords(PopupWindow& w, const Ctx& g, const Paint
       g->SetColorRgb(60, 100, 200);
       g->DrawStringAnchored(G::FormatInt(G::SystemArray800[i]) + T(texts::RecMapsUnit), 4, 210, F(y));
     }
-    Layer::AddLabeled(g, 11, 24, y - 3, 189, 16, 0x20000 | (w.PageTop + r - 1), Spec::Create(16)->SetRect(20, 20, 1, 1));
+    Layer::AddLabeled(g, 11, 24, y - 3, 189, 16, 0x20000 | (w.PageTop + r - 1), Region::Create(16)->SetRect(20, 20, 1, 1));
   }
   if (G::MenuField14 + G::ListCursor < G::TableMCount) {
     g->SetColorRgb(60, 100, 200);
@@ -85,7 +85,7 @@ void InGameMenuPainter::DrawMessageLog(PopupWindow& w, const Ctx& g, const Paint
   G::DrawWindowFrame(g, 220, 170, 11, T(texts::RecLogTitle));
   G::DrawPanel(g, 17, 85, 219, 195);
   SyncList(w);
-  Layer::AddLabeled(g, 12, 220, 86, 3, 107, 0x40000, Spec::CreateFor(rt::Array<int32_t>({n, 6, 0x20000}))->SetFlags(4));
+  Layer::AddLabeled(g, 12, 220, 86, 3, 107, 0x40000, Region::CreateFor(rt::Array<int32_t>({n, 6, 0x20000}))->SetFlags(4));
   g->SetColorRgb(30, 30, 30);
   g->DrawString(T(texts::RecLogHead), 28, 70);
   Highlight(g);
@@ -93,7 +93,7 @@ void InGameMenuPainter::DrawMessageLog(PopupWindow& w, const Ctx& g, const Paint
   Pointer(g, 213 - (fc / 5) % 3, 95 + 16 * G::ListCursor);
   for (int32_t j = 0; j < 6 && G::MenuField14 + j < n; ++j) {
     const int32_t y = 94 + 16 * j;
-    Layer::AddLabeled(g, 11, 24, y - 2, 189, 16, 0x20000 | (w.PageTop + j), Spec::Create(16)->SetRect(20, 20, 0, 0));
+    Layer::AddLabeled(g, 11, 24, y - 2, 189, 16, 0x20000 | (w.PageTop + j), Region::Create(16)->SetRect(20, 20, 0, 0));
     g->SetColorRgb(70, 50, 90);
     g->DrawString(G::MessageLogTextA[G::MenuField14 + j], 28, F(y));
   }
@@ -207,11 +207,11 @@ void InGameMenuPainter::DrawNewGameSetup(PopupWindow&, const Ctx& g, const Paint
     }
     Highlight(g);
     G::DrawBar(g, 77, 188, 86, 14, tick);
-    Layer::AddLabeled(g, 2, 77, 188, 86, 14, 0x20006, Spec::Acquire());
+    Layer::AddLabeled(g, 2, 77, 188, 86, 14, 0x20006, Region::Acquire());
     const int32_t swing = (fc / 6) % 3;
     auto arrows = [&](int32_t y, int32_t id) {
-      Layer::AddLabeled(g, 24, 159 - swing, y, 0, 8, id, Spec::Acquire()->SetValue(0x10010)->SetRect(45, 25, 15, 15));
-      Layer::AddLabeled(g, 23, 203 + swing, y, 0, 8, id, Spec::Acquire()->SetValue(0x10012)->SetRect(25, 45, 15, 15));
+      Layer::AddLabeled(g, 24, 159 - swing, y, 0, 8, id, Region::Acquire()->SetValue(0x10010)->SetRect(45, 25, 15, 15));
+      Layer::AddLabeled(g, 23, 203 + swing, y, 0, 8, id, Region::Acquire()->SetValue(0x10012)->SetRect(25, 45, 15, 15));
     };
     Layer::Add(g, 3, 171, 82, 25, 14, 0x20001);
     arrows(85, 0x20001);
@@ -279,7 +279,7 @@ void InGameMenuPainter::DrawStaffSummary(PopupWindow& w, const Ctx& g, const Pai
   g->DrawStringStyled(specA, T(texts::RecStaffHead), 28, 70);
   SyncList(w);
   Layer::AddLabeled(g, 12, 220, 86, 3, 108, 0x40000,
-                    Spec::CreateFor(rt::Array<int32_t>({G::MenuEntryCount, 3, 0x20000}))->SetFlags(4));
+                    Region::CreateFor(rt::Array<int32_t>({G::MenuEntryCount, 3, 0x20000}))->SetFlags(4));
   const int32_t working = StaffWorkingCount();
   for (int32_t r = 0; r < 3 && G::MenuField14 + r < G::MenuEntryCount; ++r) {
     const int32_t e = G::MenuEntries[G::MenuField14 + r], y = 92 + 32 * r;

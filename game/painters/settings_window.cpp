@@ -43,10 +43,10 @@ void DrawNumberRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i
   const int32_t rowId = PopupWindow::EntryValuesA[static_cast<size_t>(i)];
   g->SetColorRgb(30, 30, 30);
   g->DrawNumber(static_cast<int64_t>(v), 4, F(x0 + 63), F(y));
-  Layer::AddLabeled(g, 21, x0 + 40, y - 6, 55, 24, 0x20000 | i, Spec::Acquire()->SetValue(0x10010));
-  Layer::AddLabeled(g, 20, xr - 35, y - 6, 240, 24, 0x20000 | i, Spec::Acquire()->SetValue(0x10012));
+  Layer::AddLabeled(g, 21, x0 + 40, y - 6, 55, 24, 0x20000 | i, Region::Acquire()->SetValue(0x10010));
+  Layer::AddLabeled(g, 20, xr - 35, y - 6, 240, 24, 0x20000 | i, Region::Acquire()->SetValue(0x10012));
   Layer::AddLabeled(g, 19, x0 + 100, y - 6, xr - x0 - 140, 24, rowId,
-                    Spec::Create6(x0 + 100 + g->GetTranslateX(), g->GetTranslateY(), xr - x0 - 140, 0, 6, 0)
+                    Region::Create6(x0 + 100 + g->GetTranslateX(), g->GetTranslateY(), xr - x0 - 140, 0, 6, 0)
                         ->SetFlags(4)
                         ->SetValue(0x20000 | i));
   (void)w;
@@ -74,8 +74,8 @@ void DrawOptionRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i
     else u = inverted ? (k + 1) % 2 : k;
     if (k == 0 && locked) u = 0;
     const int32_t id = rowId | (u & 0xFFFF);
-    if (k == 0) Layer::AddLabeled(g, 6, x0 + 40, y - 6, b - 38 - x0, 24, id, Spec::Acquire()->SetValue(0x20000 | i));
-    else Layer::AddLabeled(g, 6, a - 2, y - 6, 240, 24, id, Spec::Acquire()->SetValue(0x20000 | i));
+    if (k == 0) Layer::AddLabeled(g, 6, x0 + 40, y - 6, b - 38 - x0, 24, id, Region::Acquire()->SetValue(0x20000 | i));
+    else Layer::AddLabeled(g, 6, a - 2, y - 6, 240, 24, id, Region::Acquire()->SetValue(0x20000 | i));
   }
   const int32_t p = Mod(w.UpdateCount, 20) / 5;
   if (app->GlyphPack) {

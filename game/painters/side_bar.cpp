@@ -86,7 +86,7 @@ void DrawSummary(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
 
 void InGameMenuPainter::DrawSideBar(PopupWindow& w, const Ctx& g) {
   const int32_t k = StepPopIn(G::MenuField19[0]);
-  Layer::AddFullScreenIdLabeled(4, 22, Spec::Create(2));
+  Layer::AddFullScreenIdLabeled(4, 22, Region::Create(2));
   const int32_t sx = SafeLeft(w);
   const auto& frame = G::FrameImages[0];
   g->DrawRegionScaled(G::FrameImages[2], 0, 0, 19, 180, 0, 25, F(sx + 19), 180);

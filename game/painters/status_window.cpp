@@ -65,7 +65,7 @@ void MirrorRows(PopupWindow& w) {
 }
 
 rt::Ref<vmf::TouchRegionSpec> DragSpec(int32_t count, int32_t rows) {
-  return Spec::CreateFor(rt::Array<int32_t>({count, rows, 0x20000}))->SetFlags(4);
+  return Region::CreateFor(rt::Array<int32_t>({count, rows, 0x20000}))->SetFlags(4);
 }
 
 // ---------------------------------------------------------------- status window, tab 0
@@ -220,7 +220,7 @@ void DrawLogTab(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
   for (int32_t k = 0; k < 6; ++k) {
     const int32_t y = 94 + 16 * k, index = G::MenuField14 + k;
     if (index >= G::MessageLogCount) continue;
-    Layer::AddLabeled(g, 11, 24, y - 2, 189, 16, (k + w.PageTop) | 0x20000, Spec::Acquire()->SetRect(20, 20, 0, 0));
+    Layer::AddLabeled(g, 11, 24, y - 2, 189, 16, (k + w.PageTop) | 0x20000, Region::Acquire()->SetRect(20, 20, 0, 0));
     RowName(g);
     BodyText(g, G::MessageLogTextA[index], 17, 28, y);
   }
@@ -269,7 +269,7 @@ bool Short(int32_t kind) {
 
 void DrawListRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t b) {
   const int32_t y = 92 + 16 * b, e = G::MenuEntries[G::MenuField14 + b];
-  Layer::AddLabeled(g, 11, 24, y, 189, 16, (b + w.PageTop) | 0x20000, Spec::Acquire()->SetRect(20, 20, 0, 0));
+  Layer::AddLabeled(g, 11, 24, y, 189, 16, (b + w.PageTop) | 0x20000, Region::Acquire()->SetRect(20, 20, 0, 0));
   const int32_t icon = G::BuildingKindCol5[e];
   if (icon <= 6) g->DrawRegion(G::PanelSheet, 15 * icon + 1, 84, 15, 15, 24, F(y));
   int8_t& mark = G::BuildingKindFlagA[e];

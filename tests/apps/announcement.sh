@@ -12,15 +12,8 @@ golden="$5"
 lang="$6"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
-"$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" > "$dir/server.out" 2>&1 &
-pid=$!
-tries=0
-until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ $tries -gt 200 ] && { echo "announcement: the server did not start"; kill $pid; exit 1; }
-  sleep 0.05
-done
-port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
+. "$(dirname "$0")/game_server_run.sh"
+serve "$dir" || { echo "announcement: the server did not start"; exit 1; }
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER
 "$game" --headless --lang "$lang" --open announcement --server "http://127.0.0.1:$port" --data-dir "$dir/home" \

@@ -6,15 +6,8 @@
 game="$1" server="$2" script="$3" dir="$4" golden="$5" label="language pack run"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
-"$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" > "$dir/server.out" 2>&1 &
-pid=$!
-tries=0
-until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ $tries -gt 200 ] && { echo "$label: the server did not start"; kill $pid; exit 1; }
-  sleep 0.05
-done
-port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
+. "$(dirname "$0")/game_server_run.sh"
+serve "$dir" || { echo "$label: the server did not start"; exit 1; }
 sed "s|@URL@|http://127.0.0.1:$port|" "$script" > "$dir/run_script.txt"
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER

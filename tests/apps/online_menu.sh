@@ -25,24 +25,15 @@ same_as() {
   fi
 }
 
-# "serve NAME [FAULTS]": a fresh server seeded with the entries; sets port and pid.
-serve() {
+. "$(dirname "$0")/game_server_run.sh"
+# "serve_entries NAME [FAULTS]": a fresh server seeded with the entries; sets port and pid.
+serve_entries() {
   mkdir -p "$dir/$1"
   if [ -n "$2" ]; then
-    "$server" --port 0 --db "$dir/$1/server.db" --log "$dir/$1/server.log" --seed "$fixtures/online_entries.sql" \
-      --faults "$2" > "$dir/$1/server.out" 2>&1 &
+    serve "$dir/$1" --seed "$fixtures/online_entries.sql" --faults "$2" || fail "the server did not start"
   else
-    "$server" --port 0 --db "$dir/$1/server.db" --log "$dir/$1/server.log" --seed "$fixtures/online_entries.sql" \
-      > "$dir/$1/server.out" 2>&1 &
+    serve "$dir/$1" --seed "$fixtures/online_entries.sql" || fail "the server did not start"
   fi
-  pid=$!
-  tries=0
-  until grep -q "listening on 127.0.0.1:" "$dir/$1/server.out" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -gt 600 ] && { kill $pid; fail "the server did not start"; }
-    sleep 0.05
-  done
-  port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/$1/server.out")
 }
 stop() {
   kill -TERM $pid
@@ -50,7 +41,7 @@ stop() {
 }
 
 if [ "$part" = server ]; then
-  serve ok
+  serve_entries ok
   "$game" --headless --lang en --data-dir "$dir/ok/home" --screenshot-dir "$dir/ok" \
     --script "$fixtures/online_menu_register_run.txt" --server "http://127.0.0.1:$port" --online-login 100200300 \
     --open online-menu:0 > "$dir/run.txt" 2>&1 || { stop; fail "the game failed"; }
@@ -58,7 +49,7 @@ if [ "$part" = server ]; then
   name=$(sqlite3 "$dir/ok/server.db" "SELECT name FROM entry_users WHERE uid = '100200300'")
   [ "$name" = Kaede ] || fail "the server's store holds \"$name\" for the player"
   for n in 0 2 3; do same_as "$dir/ok/online_menu_$n.png" "online_menu_$n.png"; done
-  serve bad "$fixtures/online_menu_error_faults.txt"
+  serve_entries bad "$fixtures/online_menu_error_faults.txt"
   "$game" --headless --lang en --data-dir "$dir/bad/home" --screenshot-dir "$dir/bad" \
     --script "$fixtures/online_menu_error_run.txt" --server "http://127.0.0.1:$port" --online-login 100200300 \
     --open online-menu:0 > "$dir/run.txt" 2>&1 || { stop; fail "the game failed"; }

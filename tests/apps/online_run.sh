@@ -9,15 +9,8 @@ server="$2"
 dir="$3"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
-"$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" > "$dir/server.out" 2>&1 &
-pid=$!
-tries=0
-until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ $tries -gt 200 ] && { echo "online: the server did not start"; cat "$dir/server.out"; kill $pid; exit 1; }
-  sleep 0.05
-done
-port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
+. "$(dirname "$0")/game_server_run.sh"
+serve "$dir" || { echo "online: the server did not start"; cat "$dir/server.out"; exit 1; }
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER
 "$game" --headless --data-dir "$dir/home" --server "http://127.0.0.1:$port" --frames 120 --lang en \

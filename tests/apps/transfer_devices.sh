@@ -12,17 +12,10 @@ rm -rf "$dir"
 mkdir -p "$dir/a" "$dir/b" || exit 1
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER
-"$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" > "$dir/server.out" 2>&1 &
-pid=$!
+. "$(dirname "$0")/game_server_run.sh"
+serve "$dir" || { echo "transfer devices: the server did not start"; exit 1; }
 stop() { kill -TERM $pid 2> /dev/null; wait $pid 2> /dev/null; }
 fail() { echo "transfer devices: $1"; [ -f "$dir/run.txt" ] && cat "$dir/run.txt"; cat "$dir/server.log"; stop; exit 1; }
-tries=0
-until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
-  tries=$((tries + 1))
-  [ $tries -gt 200 ] && fail "the server did not start"
-  sleep 0.05
-done
-port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
 url="http://127.0.0.1:$port"
 run() {  # folder, shots, script, then options
   home="$1" shots="$2" script="$3"

@@ -16,20 +16,12 @@ script="$fixtures/title_save_quit_run.txt"
 . "$(dirname "$0")/game_run.sh"
 log="$dir/home/state/vmf.log"
 
+. "$(dirname "$0")/game_server_run.sh"
 # "start_server FAULT_RULES": a server on a free port with a fresh database and those faults.
 start_server() {
   rm -f "$dir/server.db" "$dir/server.db-wal" "$dir/server.db-shm" "$dir/server.log" "$dir/server.out"
   printf '%s\n' "$1" > "$dir/faults.txt"
-  "$server" --port 0 --db "$dir/server.db" --log "$dir/server.log" --faults "$dir/faults.txt" \
-    > "$dir/server.out" 2>&1 &
-  pid=$!
-  tries=0
-  until grep -q "listening on 127.0.0.1:" "$dir/server.out" 2>/dev/null; do
-    tries=$((tries + 1))
-    [ $tries -gt 200 ] && { kill $pid; fail "the server did not start"; }
-    sleep 0.05
-  done
-  port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$dir/server.out")
+  serve "$dir" --faults "$dir/faults.txt" || fail "the server did not start"
 }
 stop_server() {
   kill -TERM $pid
