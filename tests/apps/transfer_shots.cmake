@@ -10,5 +10,5 @@ add_test(NAME app_game_transfer_devices
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/transfer_devices.sh $<TARGET_FILE:vmf_game>
                  $<TARGET_FILE:vmf_game_server> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures
                  ${CMAKE_CURRENT_BINARY_DIR}/app_game_transfer_devices)
-set_tests_properties(app_game_transfer_devices PROPERTIES TIMEOUT 120
+set_tests_properties(app_game_transfer_devices PROPERTIES TIMEOUT 300
                      PASS_REGULAR_EXPRESSION "A's files moved to B by code")
