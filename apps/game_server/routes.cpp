@@ -192,7 +192,6 @@ void RegisterRoutes(RouteTable& table) {
   RegisterQueryRoutes(table);
   RegisterReportRoutes(table);
   RegisterGrantRoutes(table);
-  RegisterRankingRoutes(table);
   RegisterImageRoutes(table);
   RegisterLanguagePackRoutes(table);
 }
