@@ -187,7 +187,6 @@ void RegisterRoutes(RouteTable& table) {
   RegisterLoginRoutes(table);
   RegisterWebRoutes(table);
   RegisterAnnounceRoutes(table);
-  RegisterTransferCodeRoutes(table);
   RegisterTypedRoutes(table);
   RegisterQueryRoutes(table);
   RegisterReportRoutes(table);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,8 +73,9 @@ void RegisterLoginRoutes(RouteTable& table);
 void RegisterWebRoutes(RouteTable& table);
 // The announcement content and its pictures (routes_announce.cpp).
 void RegisterAnnounceRoutes(RouteTable& table);
-// The transfer by code (routes_transfer_code.cpp).
-void RegisterTransferCodeRoutes(RouteTable& table);
+// The transfer by code behind the typed requests' id family (routes_transfer_code.cpp); nothing
+// when the id names no transfer, so the typed values answer.
+std::optional<Reply> AnswerTransferCode(Services& s, Request& r, const std::string& act, const std::string& id);
 // The typed requests, the table queries and item lines, the report and bulk transfers.
 void RegisterTypedRoutes(RouteTable& table);   // routes_typed.cpp
 void RegisterQueryRoutes(RouteTable& table);   // routes_query.cpp
@@ -84,8 +86,10 @@ void RegisterGrantRoutes(RouteTable& table);
 void SeedRankingPictures(Store& store);
 // The image cache's list and files (routes_images.cpp).
 void RegisterImageRoutes(RouteTable& table);
-// The user language packs (routes_language_pack.cpp).
+// The user language packs (routes_language_pack.cpp); the typed requests' scores are their
+// upload check (upload false) and upload.
 void RegisterLanguagePackRoutes(RouteTable& table);
+Reply AnswerPackScore(Services& s, Request& r, bool upload);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

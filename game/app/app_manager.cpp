@@ -145,6 +145,8 @@ void AppManager::StartOnlineService() {
     const rt::Ref<vmf::OnlineServiceBase> service = vmf::OnlineServiceBase::Instance();
     const rt::String address = vmf::Config::OnlineBaseUrl;
     service->Setup(vmf::Config::VersionCode, address, address, rt::ByteArray(), 1, false);
+    // The typed requests' root too: the set-up gave them the fixed one of the build's kind.
+    if (!rt::String::IsNullOrEmpty(address)) service->SetServerRoot(address + "/");
     service->StartSteps();
   } catch (...) {
     vmf::Log::Print(rt::String("online: the set-up failed: ") + rt::DescribeException(std::current_exception()));
