@@ -59,8 +59,8 @@ struct Table {
 
 bool FindTable(Store& store, const std::string& wanted, Table* t) {
   const std::string name = wanted.empty() ? kDefaultTable : wanted;
-  const auto known = std::find_if(kQueryTables.begin(), kQueryTables.end(),
-                                  [&](const auto& entry) { return entry.first == name; });
+  const auto known =
+      std::find_if(kQueryTables.begin(), kQueryTables.end(), [&](const auto& entry) { return entry.first == name; });
   if (known == kQueryTables.end()) return false;
   t->name = known->second;
   for (const std::string& c : store.Columns(t->name))

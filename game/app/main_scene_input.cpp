@@ -164,8 +164,8 @@ void MainScene::EnterLoadedGame(const std::string& what) {
   G::UpdateSeason();
   G::MenuState = 0;
   G::GameRunning = 1;
-  vmf::Log::Print(rt::String::FromUtf8(what + ", week " + std::to_string(G::Week) + ", money " +
-                                       std::to_string(G::Money)));
+  vmf::Log::Print(
+      rt::String::FromUtf8(what + ", week " + std::to_string(G::Week) + ", money " + std::to_string(G::Money)));
   Stack->SwitchTo(App->MapScreen, false);
   AppManager::CollectGarbage();
 }

@@ -286,8 +286,8 @@ void RankingScene::RunRefresh() {
   const rt::Ref<vmf::OnlineServiceBase> hub = vmf::OnlineServiceBase::Instance();
   // No conditions of its own: the table's name carries the version.
   const Records records =
-      hub->QueryMany(TownTable(), U(rp::kTownFields), rt::String::Empty(), rt::String::Empty(), U(rp::kYearField),
-                     year, year - kYearWindow, year + kYearWindow, U(rp::kTownOrdering), kTownQueryMode);
+      hub->QueryMany(TownTable(), U(rp::kTownFields), rt::String::Empty(), rt::String::Empty(), U(rp::kYearField), year,
+                     year - kYearWindow, year + kYearWindow, U(rp::kTownOrdering), kTownQueryMode);
   const rt::String id = hub->GetUserId();
   int32_t own = -1;
   try {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/core/files.h"
+#include "framework/net/net_protocol.h"
 #include "framework/storage/save_slot_store.h"
 #include "framework/storage/scramble_key_file.h"
-#include "framework/net/net_protocol.h"
 #include "game/online/ranking_protocol.h"
 
 namespace {

@@ -165,8 +165,7 @@ TEST_F(Ranking, ARefreshPicksOtherPlayersTownsInTheYearWindow) {
   EXPECT_NE(log.find("cols=year cond= src=rk216_towns order=year,3 low=-2 high=8 tail=asc mode=2 records=2"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("table=rk216_towns sections=ask written=0 answered=12"), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("table=rk216_towns sections=ask written=0 answered=12"), std::string::npos) << log;
   // Year 1 asks for -4 .. 6, unclamped.
   App().Game->Ints[7] = 1;
   Refreshed();
@@ -353,7 +352,8 @@ TEST_F(Ranking, ABadDownloadLoadsNothingAndChangesNoFile) {
     EXPECT_EQ(scene->WorkerState.load(), RankingScene::Failed);
     scene->Update();
     EXPECT_TRUE(scene->IsLive());  // mode 0 stays, under the message
-    if (c.fault) {  // the download met the fault; a held one is logged only once its hold is over
+    // The download met the fault; a held one is logged only once its hold is over.
+    if (c.fault) {
       std::istringstream rule(c.fault);
       std::string path, count, kind;
       int64_t hold = 0;
