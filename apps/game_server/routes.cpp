@@ -191,7 +191,6 @@ void RegisterRoutes(RouteTable& table) {
   RegisterQueryRoutes(table);
   RegisterReportRoutes(table);
   RegisterGrantRoutes(table);
-  RegisterRankingRoutes(table);
   RegisterImageRoutes(table);
   RegisterLanguagePackRoutes(table);
 }

@@ -82,8 +82,8 @@ void RegisterQueryRoutes(RouteTable& table);   // routes_query.cpp
 void RegisterReportRoutes(RouteTable& table);  // routes_report.cpp
 // The daily grant's token, page and poll (routes_grant.cpp).
 void RegisterGrantRoutes(RouteTable& table);
-// The ranking of towns' table queries (routes_ranking.cpp).
-void RegisterRankingRoutes(RouteTable& table);
+// The ranking of towns' seeded pictures, put in at every start (routes_ranking.cpp).
+void SeedRankingPictures(Store& store);
 // The image cache's list and files (routes_images.cpp).
 void RegisterImageRoutes(RouteTable& table);
 // The user language packs (routes_language_pack.cpp); the typed requests' scores are their
