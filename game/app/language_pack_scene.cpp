@@ -282,7 +282,8 @@ void LanguagePackScene::DrawIndicator(const rt::Ref<vmf::DrawContext>& g, const 
   if (!Language::IsPackActive()) return;
   const rt::Ref<TouchButtonLayer> layer = TouchButtonLayer::Instance();
   int32_t x = 0, y = 0;
-  IndicatorPosition(layer->get_Width(), layer->get_Height(), anchor, x, y);
+  // Layout units, as the painters draw: the pixel size would put it off a scaled screen.
+  IndicatorPosition(layer->GetLayoutWidth(), layer->GetLayoutHeight(), anchor, x, y);
   g->PushTranslate(true, 0, 0);
   DrawIndicatorAt(g, x, y, callback);
   g->PopTranslate();

@@ -29,7 +29,7 @@ namespace art = vmf_tools::system_art;
 // Image slots of the drawn sheets.
 constexpr int kCloseSlot = 38, kLanguageSlot = 40;
 constexpr int kKeySlot = 31, kWheelSlot = 32, kFrameSlot = 33, kDotSlot = 34, kBusySlot = 35, kTransferSlot = 36,
-              kBusyPanelSlot = 37, kOnlineSlot = 39;
+              kBusyPanelSlot = 37, kOnlineSlot = 39, kCursorSlot = 41;
 
 // ---- a PNG writer
 uint32_t Crc(const uint8_t* p, size_t n, uint32_t c = 0xFFFFFFFFu) {
@@ -276,15 +276,18 @@ std::vector<uint8_t> StepDots() {
 }
 
 // The busy panel (anchored top left, 310 x 170, a light face for dark text) in layer 0 of frame 0;
-// layers 1 and 2 a strip of four dots, one lit per frame.
+// layer 1 the cursor mark, its centre below and right of the origin so that a row's mark drawn at
+// (5, y) sits beside the row; layer 2 a strip of four dots, one lit per frame.
 std::vector<uint8_t> BusyPanel() {
   SpriteSetWriter s;
   s.frameCount = art::kBusyDots;
   s.layers.resize(3);
   s.layers[0].keys = {Picture(0, kBusyPanelSlot, 0, 0, art::kBusyPanelW, art::kBusyPanelH, 0, 0)};
-  for (int f = 0; f < art::kBusyDots; ++f)
-    for (int layer = 1; layer < 3; ++layer)
-      s.layers[static_cast<size_t>(layer)].keys.push_back(Picture(f, kBusySlot, f * 48, 0, 48, 12, -24, -6));
+  const int c = art::kCursorCell;
+  for (int f = 0; f < art::kBusyDots; ++f) {
+    s.layers[1].keys.push_back(Picture(f, kCursorSlot, f * c, 0, c, c, -c / 2 + 8, -c / 2 + 12));
+    s.layers[2].keys.push_back(Picture(f, kBusySlot, f * 48, 0, 48, 12, -24, -6));
+  }
   return s.Build();
 }
 
@@ -398,9 +401,10 @@ int main(int argc, char** argv) {
   addPicture("busy_panel.png", art::BusyPanel());
   addPicture("online.png", art::OnlineButtons());
   addPicture("language.png", art::LanguageMark());
+  addPicture("cursor.png", art::CursorMarks());
   archive.Add("images.lst", "8\tmarker.png\n16\tpanel.png\n25\tring.png\n30\tballoon.png\n31\tkeys.png\n32\twheel.png\n"
                             "33\tindicator.png\n34\tdots.png\n35\tbusy.png\n36\ttransfer.png\n37\tbusy_panel.png\n"
-                            "38\tclose.png\n39\tonline.png\n40\tlanguage.png\n");
+                            "38\tclose.png\n39\tonline.png\n40\tlanguage.png\n41\tcursor.png\n");
 
   // Sets no reader draws keep a plain piece.
   std::vector<std::vector<uint8_t>> sets(22);

@@ -211,20 +211,43 @@ Canvas BusyDots() {
   return c;
 }
 
+Canvas CursorMarks() {
+  Canvas c(kCursorCell * kBusyDots, kCursorCell);
+  const int bob[kBusyDots] = {0, 4, 8, 4};
+  for (int f = 0; f < kBusyDots; ++f) {
+    const double s = bob[f];
+    auto arrow = [s](double grow) {
+      return Polygon({{9 - s - grow * 1.4, 20},
+                      {23 - s, 5 - grow * 1.2},
+                      {23 - s, 13 - grow},
+                      {37 - s + grow, 13 - grow},
+                      {37 - s + grow, 27 + grow},
+                      {23 - s, 27 + grow},
+                      {23 - s, 35 + grow * 1.2}});
+    };
+    // A dark rim round a white edge round the red face, so it reads on white and on colour alike.
+    c.Fill(f * kCursorCell, 0, kCursorCell, kCursorCell, arrow(2.5), Colour{70, 20, 10, 255});
+    c.Fill(f * kCursorCell, 0, kCursorCell, kCursorCell, arrow(0), Colour{232, 62, 40, 255});
+    c.Fill(f * kCursorCell, 0, kCursorCell, kCursorCell, Polygon({{14 - s, 19}, {22 - s, 10}, {22 - s, 16}, {34 - s, 16}, {34 - s, 19}}),
+           Colour{255, 170, 150, 255});
+  }
+  return c;
+}
+
 Canvas TransferSheet() {
   Canvas c(kTransferW * 4, kTransferH * 4);
   for (int f = 0; f < kTransferFrames; ++f) {
     const int x = (f % 4) * kTransferW, y = (f / 4) * kTransferH;
     // A document on the left, a device on the right, and the bar between them filling up.
-    c.Fill(x, y, kTransferW, kTransferH, Except(Polygon({{2, 3}, {11, 3}, {15, 7}, {15, 21}, {2, 21}}), Polygon({{11, 3}, {11, 7}, {15, 7}})),
+    c.Fill(x, y, kTransferW, kTransferH, Except(Polygon({{1, 3}, {9, 3}, {13, 7}, {13, 21}, {1, 21}}), Polygon({{9, 3}, {9, 7}, {13, 7}})),
            Colour{236, 240, 250, 255});
-    c.Fill(x, y, kTransferW, kTransferH, Any({Stroke({5, 11}, {12, 11}, 1.5), Stroke({5, 15}, {12, 15}, 1.5)}),
+    c.Fill(x, y, kTransferW, kTransferH, Any({Stroke({4, 11}, {10, 11}, 1.5), Stroke({4, 15}, {10, 15}, 1.5)}),
            Colour{90, 100, 130, 255});
-    c.Fill(x, y, kTransferW, kTransferH, RoundRect(50, 2, 12, 20, 2.5), Colour{200, 208, 224, 255});
-    c.Fill(x, y, kTransferW, kTransferH, RoundRect(52, 5, 8, 13, 1), Colour{60, 150, 220, 255});
-    c.Fill(x, y, kTransferW, kTransferH, RoundRect(19, 10, 28, 5, 2.5), Colour{50, 58, 84, 255});
-    const double filled = 28.0 * (f + 1) / kTransferFrames;
-    c.Fill(x, y, kTransferW, kTransferH, RoundRect(19, 10, filled, 5, 2.5), Colour{96, 208, 255, 255});
+    c.Fill(x, y, kTransferW, kTransferH, RoundRect(35, 2, 12, 20, 2.5), Colour{200, 208, 224, 255});
+    c.Fill(x, y, kTransferW, kTransferH, RoundRect(37, 5, 8, 13, 1), Colour{60, 150, 220, 255});
+    c.Fill(x, y, kTransferW, kTransferH, RoundRect(15, 10, 18, 5, 2.5), Colour{50, 58, 84, 255});
+    const double filled = 18.0 * (f + 1) / kTransferFrames;
+    c.Fill(x, y, kTransferW, kTransferH, RoundRect(15, 10, filled, 5, 2.5), Colour{96, 208, 255, 255});
   }
   return c;
 }

@@ -17,7 +17,8 @@ constexpr int kFrameCell = 64;  // the loading indicator's frame
 constexpr int kDotCell = 16;    // step dots: 24 frames in a row
 constexpr int kDotFrames = 24;
 constexpr int kBusyDots = 4;    // the busy panel's dot strip: 4 frames of 48 x 12 in a row
-constexpr int kTransferW = 64, kTransferH = 24, kTransferFrames = 16;
+// Drawn at 0.75 below the language indicator, 20 units from the screen's edge: at most 52 wide.
+constexpr int kTransferW = 48, kTransferH = 24, kTransferFrames = 16;
 constexpr int kBusyPanelW = 310, kBusyPanelH = 170;
 
 struct KeyStyle {
@@ -41,6 +42,10 @@ constexpr int kLanguageCell = 48;
 Canvas LanguageMark();
 Canvas StepDots();
 Canvas BusyDots();
+// The cursor mark beside a chosen row (drawn mirrored at a quarter size) and on the busy panel (half
+// size): an arrow pointing left that bobs along its point, kBusyDots frames of kCursorCell squares.
+constexpr int kCursorCell = 40;
+Canvas CursorMarks();
 Canvas TransferSheet();
 Canvas BusyPanel();
 // The online buttons (drawn at half size): the web menu, the web button with and without a stored
