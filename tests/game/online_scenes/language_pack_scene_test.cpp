@@ -463,6 +463,18 @@ TEST_F(Packs, TheIndicatorSitsByItsAnchorAndDrawsWithItsButton) {
   EXPECT_EQ(buttons[1], button);
   TouchButtonLayer::OnAdd = nullptr;
   layer->OverContacts.clear();
+  // On a screen of twice the size the corner is found in layout units, not pixels.
+  const int32_t savedW = layer->get_Width(), savedH = layer->get_Height();
+  const float savedScale = layer->get_Scale();
+  layer->SetSize(480, 560);
+  layer->set_Scale(200.0f);
+  calls.clear();
+  LanguagePackScene::DrawIndicator(g, [&] { ++mine; }, 20);
+  layer->SetSize(savedW, savedH);
+  layer->set_Scale(savedScale);
+  joined.clear();
+  for (const std::string& c : calls) joined += c + "\n";
+  EXPECT_NE(joined.find("sprite 0 frame 0 at 220,20"), std::string::npos) << joined;
   g->Recorder = nullptr;
 }
 
