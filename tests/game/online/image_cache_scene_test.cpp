@@ -1,23 +1,28 @@
 // The image cache against the loopback server: the list for a language code without dashes,
 // everything fetched and cached, a full cache with the server up (only the list fetched, all
-// rewritten) and down (nothing written), and the loads that stop: a missing image, a short line,
+// rewritten) and out of reach: no network, a dropped or timed-out list request (nothing written), and the loads that stop: a missing image, a short line,
 // a name that could leave the cache folder, an image that does not decode.
 #include "game/online_scenes/image_cache_scene.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/www.h"
 #include "framework/app/config.h"
 #include "framework/net/http_request_pool.h"
+#include "framework/net/net_protocol.h"
 #include "framework/net/online_service_base.h"
 #include "framework/storage/file_storage.h"
 #include "framework/text/language.h"
+#include "runtime/clock.h"
 #include "tests/game/support/fresh_record.h"
 #include "tests/support/game_server.h"
 #include "tests/support/temp_folder.h"
@@ -106,15 +111,40 @@ TEST_F(ImageCache, EverythingFetchedIsCachedAndACompleteCacheIsRewritten) {
   EXPECT_EQ(Count(log, "/images/file/"), 0) << log;
   EXPECT_EQ(writes.size(), 3u);
 
-  // The server down: the cache serves and nothing is written.
-  writes.clear();
-  vmf::Config::NetworkEnabled = false;
-  const auto offline = rt::New<ImageCacheScene>();
-  offline->LoadAll();
-  EXPECT_TRUE(offline->Loaded);
-  EXPECT_TRUE(offline->ListBytes.IsNull());
-  EXPECT_EQ(offline->Textures.size(), 2u);
-  EXPECT_TRUE(writes.empty());
+  // The server out of reach: the cache serves and nothing is written.
+  const struct {
+    const char* name;
+    const char* fault;
+    bool network;
+  } downs[] = {{"no network", "", false},
+               {"a list request dropped", "/images/list/* 1 close-before", true},
+               {"a list reply held past the time-out", "/images/list/* 1 hold 3000", true}};
+  for (const auto& d : downs) {
+    SCOPED_TRACE(d.name);
+    writes.clear();
+    vmf::Config::NetworkEnabled = d.network;
+    if (*d.fault) ASSERT_TRUE(Server().AddFaults(d.fault));
+    // Every poll of a transfer moves the clock on by 7 s, so a held reply runs out of time at once.
+    std::atomic<int64_t> offset{0};
+    rt::Clock::SetSource([&offset] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count() +
+             offset.load();
+    });
+    rt::SetSleepHook([&offset](int32_t ms) {
+      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
+    });
+    const auto offline = rt::New<ImageCacheScene>();
+    offline->LoadAll();
+    rt::SetSleepHook(nullptr);
+    rt::Clock::SetSource(nullptr);
+    Server().ClearFaults();
+    EXPECT_TRUE(offline->Loaded);
+    EXPECT_TRUE(offline->ListBytes.IsNull());
+    EXPECT_EQ(offline->Textures.size(), 2u);
+    EXPECT_TRUE(writes.empty());
+  }
 }
 
 TEST_F(ImageCache, TheListIsAskedWithoutDashesAndNoListNoCacheChangesNothing) {

@@ -1,12 +1,14 @@
 // The grant's web exchange scene against the loopback server: the token job builds and opens the
 // page and, when a grant is due, a poll scene lies below the page scene; the poll reply reaches
-// the grant module and the game is saved; bad or missing replies end the scene with nothing
-// applied; the fixed page, the stop switch, the close key and the drawing origin.
+// the grant module and the game is saved; bad, missing or timed-out replies end the scene with
+// nothing applied; the fixed page, the stop switch, the close key and the drawing origin.
 #include "game/online_scenes/online_request_scene.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "framework/draw/draw_context.h"
 #include "framework/input/touch_layer.h"
 #include "framework/net/http_request_pool.h"
+#include "framework/net/net_protocol.h"
 #include "framework/net/online_service_base.h"
 #include "framework/storage/packer.h"
 #include "game/app/screen_manager.h"
@@ -25,6 +28,8 @@
 #include "game/online/grant_protocol.h"
 #include "game/online/stored_web_value.h"
 #include "game/windows/popup_window.h"
+#include "runtime/clock.h"
+#include "runtime/scope_exit.h"
 #include "tests/game/support/fresh_record.h"
 #include "tests/support/game_server.h"
 #include "tests/support/service_core.h"
@@ -222,10 +227,30 @@ TEST_F(RequestScene, BadRepliesEndTheSceneWithNothingApplied) {
       {"a response cut short", "raw=AAAAAAAAAAAAAA%3D%3D", nullptr, false},
       {"a dropped poll", "", "/grant/poll 1 close-before", false},
       {"a poll error reply", "", "/grant/poll 1 error-reply 500", false},
+      {"a token reply held past the time-out", "", "/grant/token 1 hold 3000", true},
+      {"a poll reply held past the time-out", "", "/grant/poll 1 hold 3000", false},
   };
+  // While a reply is held, every poll of the transfer moves the clock on by 7 s, so it runs out of
+  // time at once.
+  std::atomic<int64_t> offset{0};
+  auto holdClock = [&offset](bool on) {
+    rt::Clock::SetSource(on ? std::function<int64_t()>([&offset] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count() +
+             offset.load();
+    })
+                            : nullptr);
+    rt::SetSleepHook(on ? std::function<void(int32_t)>([&offset](int32_t ms) {
+      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
+    })
+                        : nullptr);
+  };
+  rt::OnExit restore([&] { holdClock(false); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Offer(c.offer);
+    holdClock(c.fault && std::string(c.fault).find(" hold ") != std::string::npos);
     if (c.fault && c.tokenFails) ASSERT_TRUE(Server().AddFaults(c.fault));
     const auto token = RunToken();
     EXPECT_FALSE(token->IsLive());

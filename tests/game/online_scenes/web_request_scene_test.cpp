@@ -215,39 +215,62 @@ TEST_F(WebFlows, TheCodePageAndTheMenuPagesCarryTheAnswers) {
   EXPECT_EQ(Posts("/web/send"), 1u);
 }
 
-TEST_F(WebFlows, AnEmptyReplyEndsTheFlowWithItsStepsCode) {
+// Each step of each flow, its reply empty or held past the fetch's time-out: the flow ends with
+// that step's code and opens nothing.
+TEST_F(WebFlows, AnEmptyOrTimedOutReplyEndsTheFlowWithItsStepsCode) {
   Run(WebRequestScene::RegisterToken(WebRequestScene::GetDeviceToken()));
   const struct {
     const char* empty;
     int kind;  // -1 register-and-open, -2 linked, -3 code page, -4 stored page, else a menu kind
     const char* code;
-  } cases[] = {{"K_G", -1, "E1"}, {"K_U", -1, "E2"}, {"K_S", -2, "E3"}, {"K_G", -2, "E4"},
-               {"K_U", -2, "E5"}, {"K_G", -3, "E4"}, {"K_N", 10, "E6"}, {"K_S", 10, "E7"},
-               {"K_N2", 20, "E8"}, {"K_S", 20, "E9"}, {"send", 20, "E10"}, {"K_U", 21, "E11"},
-               {"K_S", -4, "E12"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.empty) + " " + c.code);
-    Empty("");
-    Empty(c.empty);
-    WebRequestScene::ClearLastError();
-    WebRequestMenuScene::LastError = rt::String::Empty();
-    opened.clear();
-    const rt::String a("a"), b("b");
-    Flow flow = c.kind == -1   ? WebRequestScene::RegisterAndOpen()
-                : c.kind == -2 ? WebRequestScene::OpenLinkedPage()
-                : c.kind == -3 ? WebRequestScene::OpenCodePage()
-                : c.kind == -4 ? WebRequestMenuScene::OpenStoredPage()
-                               : WebRequestMenuScene::Flow(c.kind, a, b);
-    const int32_t windows = ScreenManager::Instance()->get_Count();
-    Run(flow);
-    const bool menu = c.kind >= 0 || c.kind == -4;
-    const rt::String error = menu ? WebRequestMenuScene::LastError : WebRequestScene::LastError;
-    EXPECT_EQ(error.ToUtf8(), WebFlow::FailureText(c.code).ToUtf8());
-    EXPECT_NE(error.ToUtf8().find(std::string("(") + c.code + ")"), std::string::npos);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(InAppPages().empty());
-    EXPECT_EQ(ScreenManager::Instance()->get_Count(), windows + 1);
+    const char* path;  // the step's post and its place among the flow's posts to that path
+    int post;
+  } cases[] = {{"K_G", -1, "E1", "/web/form", 1},  {"K_U", -1, "E2", "/web/form", 2},
+               {"K_S", -2, "E3", "/web/form", 1},  {"K_G", -2, "E4", "/web/form", 2},
+               {"K_U", -2, "E5", "/web/form", 3},  {"K_G", -3, "E4", "/web/form", 2},
+               {"K_N", 10, "E6", "/web/form", 1},  {"K_S", 10, "E7", "/web/form", 2},
+               {"K_N2", 20, "E8", "/web/form", 1}, {"K_S", 20, "E9", "/web/form", 2},
+               {"send", 20, "E10", "/web/send", 1}, {"K_U", 21, "E11", "/web/form", 3},
+               {"K_S", -4, "E12", "/web/form", 1}};
+  constexpr int kHoldMillis = 150;
+  for (const bool held : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(held ? "held " : "empty ") + c.empty + " " + c.code);
+      Empty("");
+      ASSERT_TRUE(server.ClearFaults());
+      if (held) {
+        // The posts before the step pass as they are; the step's reply comes after the time-out.
+        std::string rules;
+        for (int i = 1; i < c.post; ++i) rules += std::string(c.path) + " 1 hold 0\n";
+        ASSERT_TRUE(server.AddFaults(rules + c.path + " 1 hold " + std::to_string(kHoldMillis) + "\n"));
+      } else {
+        Empty(c.empty);
+      }
+      WebRequestScene::ClearLastError();
+      WebRequestMenuScene::LastError = rt::String::Empty();
+      opened.clear();
+      const rt::String a("a"), b("b");
+      Flow flow = c.kind == -1   ? WebRequestScene::RegisterAndOpen()
+                  : c.kind == -2 ? WebRequestScene::OpenLinkedPage()
+                  : c.kind == -3 ? WebRequestScene::OpenCodePage()
+                  : c.kind == -4 ? WebRequestMenuScene::OpenStoredPage()
+                                 : WebRequestMenuScene::Flow(c.kind, a, b);
+      const int32_t windows = ScreenManager::Instance()->get_Count();
+      const auto began = std::chrono::steady_clock::now();
+      // Held: a second of frame time a frame, so the fetch gives up after ten.
+      Run(flow, held ? 1000000 : 1000);
+      const bool menu = c.kind >= 0 || c.kind == -4;
+      const rt::String error = menu ? WebRequestMenuScene::LastError : WebRequestScene::LastError;
+      EXPECT_EQ(error.ToUtf8(), WebFlow::FailureText(c.code).ToUtf8());
+      EXPECT_NE(error.ToUtf8().find(std::string("(") + c.code + ")"), std::string::npos);
+      EXPECT_TRUE(opened.empty());
+      EXPECT_TRUE(InAppPages().empty());
+      EXPECT_EQ(ScreenManager::Instance()->get_Count(), windows + 1);
+      // The held reply ends before the next case, so no held post waits for a server thread.
+      if (held) std::this_thread::sleep_until(began + std::chrono::milliseconds(kHoldMillis + 20));
+    }
   }
+  ASSERT_TRUE(server.ClearFaults());
 }
 
 TEST_F(WebFlows, AReplyThatDoesNotComeInTimeFailsItsStep) {
