@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -96,7 +97,7 @@ class WebFlows : public vmf::testing::AppCoreTest {
         return;
       }
       core->DrainTasks();
-      micros += stepMicros;
+      micros += stepFor ? stepFor() : stepMicros;
       engine::Time::BeginFrame(micros);
       core->StepCoroutines(engine::Time::FrameCount());
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -127,6 +128,7 @@ class WebFlows : public vmf::testing::AppCoreTest {
   rt::Ref<vmf::AppCore> core;
   rt::Ref<UserService> service;
   int64_t micros = 1000000;
+  std::function<int64_t()> stepFor;  // when set, the frame time of each frame
   int64_t now = 1000;
   std::vector<std::string> opened;
   size_t browserCallsBefore = 0;
@@ -232,17 +234,33 @@ TEST_F(WebFlows, AnEmptyOrTimedOutReplyEndsTheFlowWithItsStepsCode) {
                {"K_N2", 20, "E8", "/web/form", 1}, {"K_S", 20, "E9", "/web/form", 2},
                {"send", 20, "E10", "/web/send", 1}, {"K_U", 21, "E11", "/web/form", 3},
                {"K_S", -4, "E12", "/web/form", 1}};
-  constexpr int kHoldMillis = 150;
   for (const bool held : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(held ? "held " : "empty ") + c.empty + " " + c.code);
       Empty("");
       ASSERT_TRUE(server.ClearFaults());
+      const size_t logFrom = server.Log().size();
+      // Posts to the step's path the server has answered under a fault rule since the case began.
+      const std::string answered = std::string("POST ") + c.path + " fault=hold";
+      auto answeredPosts = [&] {
+        const std::string log = server.Log().substr(logFrom);
+        int n = 0;
+        for (size_t at = log.find(answered); at != std::string::npos; at = log.find(answered, at + 1)) ++n;
+        return n;
+      };
+      int32_t calm = 0;
       if (held) {
         // The posts before the step pass as they are; the step's reply comes after the time-out.
         std::string rules;
         for (int i = 1; i < c.post; ++i) rules += std::string(c.path) + " 1 hold 0\n";
-        ASSERT_TRUE(server.AddFaults(rules + c.path + " 1 hold " + std::to_string(kHoldMillis) + "\n"));
+        ASSERT_TRUE(server.AddFaults(rules + c.path + " 1 hold 250\n"));
+        // Frames of a millisecond until the posts before the step are answered and a moment more,
+        // then of a second, so the step's fetch gives up after ten whatever the machine's load.
+        stepFor = [&]() -> int64_t {
+          if (calm >= 10) return 1000000;
+          if (answeredPosts() >= c.post - 1) ++calm;
+          return 1000;
+        };
       } else {
         Empty(c.empty);
       }
@@ -256,9 +274,8 @@ TEST_F(WebFlows, AnEmptyOrTimedOutReplyEndsTheFlowWithItsStepsCode) {
                   : c.kind == -4 ? WebRequestMenuScene::OpenStoredPage()
                                  : WebRequestMenuScene::Flow(c.kind, a, b);
       const int32_t windows = ScreenManager::Instance()->get_Count();
-      const auto began = std::chrono::steady_clock::now();
-      // Held: a second of frame time a frame, so the fetch gives up after ten.
-      Run(flow, held ? 1000000 : 1000);
+      Run(flow);
+      stepFor = nullptr;
       const bool menu = c.kind >= 0 || c.kind == -4;
       const rt::String error = menu ? WebRequestMenuScene::LastError : WebRequestScene::LastError;
       EXPECT_EQ(error.ToUtf8(), WebFlow::FailureText(c.code).ToUtf8());
@@ -266,8 +283,8 @@ TEST_F(WebFlows, AnEmptyOrTimedOutReplyEndsTheFlowWithItsStepsCode) {
       EXPECT_TRUE(opened.empty());
       EXPECT_TRUE(InAppPages().empty());
       EXPECT_EQ(ScreenManager::Instance()->get_Count(), windows + 1);
-      // The held reply ends before the next case, so no held post waits for a server thread.
-      if (held) std::this_thread::sleep_until(began + std::chrono::milliseconds(kHoldMillis + 20));
+      // The held reply is logged when it goes out: the next case counts only its own posts.
+      RunWhile([&] { return held && answeredPosts() < c.post; });
     }
   }
   ASSERT_TRUE(server.ClearFaults());
