@@ -60,6 +60,12 @@ foreach(lang en ja)
                    ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/map_screen_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_map_screen_${lang}
                    ${CMAKE_CURRENT_SOURCE_DIR}/golden/map ${lang})
   set_tests_properties(app_game_map_screen_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "no missing art, pictures as the reference")
+  # Map 5 from the title: an event message sliding in, its raised ground after a drag, 200 % and 60 %.
+  add_test(NAME app_game_map_screen_map5_${lang}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/map_screen.sh $<TARGET_FILE:vmf_game>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/map_screen_map5_run.txt
+                   ${CMAKE_CURRENT_BINARY_DIR}/app_game_map_screen_map5_${lang} ${CMAKE_CURRENT_SOURCE_DIR}/golden/map ${lang} 5)
+  set_tests_properties(app_game_map_screen_map5_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "no missing art, pictures as the reference")
 endforeach()
 # A new game saved from the system menu and quit through message 150, continued on a second start
 # on the same data folder, then deleted on a third (with the attract display), in both languages.

@@ -1,7 +1,8 @@
 // Builds the game's six map texts from data/maps:
 //   vmf_map_gen OUT.cpp MAP0.txt ... MAP5.txt --texts TEXTS.tsv...
 // The road cells are laid one by one through the game's own road rules, then laid once more so
-// every road takes the shape of its finished neighbourhood; layer 1 is the shape codes they give.
+// every road takes the shape of its finished neighbourhood; layer 1 is the shape codes they give
+// (and 1 on sloped open ground).
 // It links the game's libraries but not the compiled-in data it builds, whose one entry point the
 // game state asks for is answered here with none.
 #include <cstdio>
@@ -33,7 +34,9 @@ std::string MapText(const datagen::MapSource& map) {
     for (int c = 0; c < map.cols; ++c) {
       const int tile = map.Tile(r, c);
       GameMain::TileGrid[r][c] = static_cast<int8_t>(tile == 1 ? 0 : tile);
-      GameMain::ObjectGrid[r][c] = 0;
+      // Open ground on a slope takes the plain code 1, as the game's own edits write it: the ground
+      // pass draws no sloped piece for code 0.
+      GameMain::ObjectGrid[r][c] = static_cast<int16_t>(tile == 0 && map.Terrain(r, c) != 0 ? 1 : 0);
       GameMain::HeightGrid[r][c] = static_cast<int8_t>(map.Level(r, c) * 20 + map.Terrain(r, c));
       if (tile == 1) roads.push_back({r, c});
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "framework/draw/draw_context.h"
@@ -106,6 +107,38 @@ TEST_F(GameDataRecord, EachMapLoadsAsItsSourceDescribes) {
                   col = static_cast<int32_t>(std::lround((v - u) / 2));
     EXPECT_TRUE(row >= 2 && col >= 2 && row < GameMain::MapRows - 2 && col < GameMain::MapCols - 2)
         << "camera over " << row << "," << col;
+  }
+}
+
+// The ground reads as one surface: neighbouring cells meet at the same height at every shared
+// corner (a step without its slope leaves a hole down to the sky), and open ground on a slope
+// carries a ground code the ground pass draws (it draws no sloped piece for code 0). Maps 2 and 3
+// still hold steps without slopes (a road at a hill's foot, cliffs of two levels) and are left out
+// of the first check.
+TEST_F(GameDataRecord, TheGroundMeetsAtEveryCornerAndEverySlopeIsDrawn) {
+  // Raised corners by slope shape: top, right, bottom, left on the screen.
+  static const char* const kRaised[13] = {"0000", "1100", "1001", "0011", "0110", "1000", "1101",
+                                          "0001", "0100", "1011", "1110", "0111", "0010"};
+  for (int32_t id = 0; id <= 5; ++id) {
+    SCOPED_TRACE("map " + std::to_string(id));
+    NewGame(id);
+    std::map<std::pair<int32_t, int32_t>, std::pair<int32_t, std::string>> corners;
+    for (int32_t r = 2; r < GameMain::MapRows - 2; ++r)
+      for (int32_t c = 2; c < GameMain::MapCols - 2; ++c) {
+        const int32_t h = GameMain::HeightGrid[r][c], shape = h % 20;
+        ASSERT_TRUE(shape >= 0 && shape <= 12) << r << "," << c;
+        if (GameMain::TileGrid[r][c] == 0 && shape != 0) EXPECT_GE(GameMain::ObjectGrid[r][c], 1) << r << "," << c;
+        if (id == 2 || id == 3) continue;
+        // The top corner of cell (r, c) is grid point (r, c); right (r + 1, c), bottom (r + 1, c + 1), left (r, c + 1).
+        const std::pair<int32_t, int32_t> points[4] = {{r, c}, {r + 1, c}, {r + 1, c + 1}, {r, c + 1}};
+        for (int32_t k = 0; k < 4; ++k) {
+          const int32_t z = h / 20 + (kRaised[shape][k] - '0');
+          const std::string cell = std::to_string(r) + "," + std::to_string(c);
+          const auto [it, added] = corners.emplace(points[k], std::make_pair(z, cell));
+          EXPECT_TRUE(added || it->second.first == z) << "cell " << cell << " meets " << it->second.second
+                                                      << " at another height";
+        }
+      }
   }
 }
 
