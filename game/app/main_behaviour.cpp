@@ -25,7 +25,9 @@
 #include "game/app/debug_value_scene.h"
 #include "game/app/screen_manager.h"
 #include "game/online/online_hub.h"
+#include "game/online/online_module_b.h"
 #include "game/online_scenes/announcement_scene.h"
+#include "game/online_scenes/online_menu_scene.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_main.h"
@@ -86,6 +88,8 @@ void MainBehaviour::OnStart() {
   const rt::Ref<AppManager> app = AppManager::Instance();
   // The game's service must be registered before anything asks the framework for one.
   OnlineHub::Instance();
+  OnlineModuleB::AttachToHub();
+  OnlineMenuScene::AttachToHub();
   AnnouncementScene::AttachToHub();
   // With a server given, the hub is set up now that the screen layout is.
   AppManager::StartOnlineService();
