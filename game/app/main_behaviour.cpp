@@ -23,6 +23,7 @@
 #include "game/app/app_manager.h"
 #include "game/app/boot_scene.h"
 #include "game/app/debug_value_scene.h"
+#include "game/app/open_on_start.h"
 #include "game/app/screen_manager.h"
 #include "game/online/online_hub.h"
 #include "game/online/online_module_b.h"
@@ -91,6 +92,12 @@ void MainBehaviour::OnStart() {
   OnlineModuleB::AttachToHub();
   OnlineMenuScene::AttachToHub();
   AnnouncementScene::AttachToHub();
+  // A run that opens a scene at start (vmf_game --open) shows that scene: the session opens no
+  // page or announcement over it, which would come at a frame the requests decide.
+  if (OpenOnStart::IsRequested()) {
+    OnlineHub::Session.makeMenuScene = nullptr;
+    OnlineHub::Session.makeAnnouncementScene = nullptr;
+  }
   // With a server given, the hub is set up now that the screen layout is.
   AppManager::StartOnlineService();
   vmf::DeviceScreen::get_Instance()->SetBackgroundColour(vmf::DrawContext::PackRgb(0, 0, 0));
