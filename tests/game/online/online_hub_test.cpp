@@ -14,6 +14,7 @@
 #include "framework/app/app_core.h"
 #include "framework/app/log.h"
 #include "framework/base/byte_array_output.h"
+#include "framework/storage/crc32.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/serializer.h"
 #include "game/online/online_module_b.h"
@@ -23,6 +24,19 @@
 
 namespace game_test {
 namespace {
+
+// The state file's form around the two blobs: mark, both with their lengths, the checksum.
+std::string Sealed(const std::string& state, const std::string& extra) {
+  const auto be32 = [](uint32_t n) {
+    return std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                       static_cast<char>(n)};
+  };
+  const std::string body = std::string(game::OnlineHub::kStateFileMark) + be32(static_cast<uint32_t>(state.size())) +
+                           state + be32(static_cast<uint32_t>(extra.size())) + extra;
+  const auto crc = static_cast<uint32_t>(vmf::Crc32::Compute(rt::ByteArray::FromVector(
+      std::vector<uint8_t>(body.begin(), body.end()))));
+  return body + be32(crc);
+}
 
 struct LogLines : vmf::LogListener {
   std::vector<std::string> lines;
@@ -141,6 +155,8 @@ TEST_F(Hub, ADamagedStateFileLeavesAFreshServiceWithOneLogLine) {
       {"one byte changed", flipped},
       {"empty", ""},
       {"random bytes", std::string("\x13\x8a\x00\xff garbage of no shape \x01\x02", 28)},
+      // The checksum holds, but the main state stops after the user's id.
+      {"a state cut short inside its seal", Sealed(Str(state).substr(0, 20), Str(extra))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
