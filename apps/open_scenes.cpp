@@ -1,11 +1,17 @@
 #include "apps/open_scenes.h"
 
+#include <chrono>
+#include <thread>
+
+#include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/scene.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
 #include "game/app/language_pack_scene.h"
+#include "game/app/main_scene.h"
 #include "game/app/open_on_start.h"
+#include "game/app/screen_manager.h"
 #include "game/online/announcement_feed.h"
 #include "game/online/grant_client.h"
 #include "game/online_scenes/announcement_scene.h"
@@ -70,6 +76,32 @@ rt::Ref<vmf::Scene> OpenAnnouncement(int32_t mode) {
   return nullptr;
 }
 
+// The ranking above the title has no map below it to restart: once a download has loaded a town,
+// the title's own set-up of a loaded game takes the run to the map, as a continue would. A scripted
+// run's frames must not hang on the network's speed, so an update waits for a running job (the
+// main thread's tasks run meanwhile), up to a bound.
+class RankingOverTitle : public game::RankingScene {
+  RT_CLASS("vmf_apps.RankingOverTitle")
+
+ public:
+  using RankingScene::RankingScene;
+  bool Update() override {
+    const rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (core && WorkerState.load() == Running && std::chrono::steady_clock::now() < bound) {
+      core->DrainTasks();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool loaded = Job == JobDownload && WorkerState.load() == Finished;
+    const bool answer = RankingScene::Update();
+    game::ScreenManager* stack = game::ScreenManager::Instance();
+    const rt::Ref<game::MainScene> title =
+        stack->get_Count() > 0 ? stack->GetScene(0).As<game::MainScene>() : rt::Ref<game::MainScene>();
+    if (loaded && title) title->EnterLoadedGame("open: the downloaded town");
+    return answer;
+  }
+};
+
 // The record requests go to the service's base address, which the login fills; a developer run
 // opens the scene before any login, so the online base stands in.
 void UseOnlineBase() {
@@ -97,7 +129,7 @@ void RegisterOpenScenes() {
   game::OpenOnStart::Register("ranking", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     if (mode < 0 || mode > 1) return nullptr;
     UseOnlineBase();
-    return rt::New<game::RankingScene>(mode);
+    return rt::New<RankingOverTitle>(mode);
   });
   game::OpenOnStart::Register("grant", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     if (mode < 0 || mode > 3) return nullptr;

@@ -210,6 +210,7 @@ int Run(const Options& o) {
   std::unique_ptr<Store> store;
   try {
     store = std::make_unique<Store>(o.db);
+    SeedRankingPictures(*store);
     if (!o.seed.empty()) {
       std::ifstream in(o.seed);
       std::stringstream sql;

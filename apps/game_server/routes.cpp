@@ -187,12 +187,10 @@ void RegisterRoutes(RouteTable& table) {
   RegisterLoginRoutes(table);
   RegisterWebRoutes(table);
   RegisterAnnounceRoutes(table);
-  RegisterTransferCodeRoutes(table);
   RegisterTypedRoutes(table);
   RegisterQueryRoutes(table);
   RegisterReportRoutes(table);
   RegisterGrantRoutes(table);
-  RegisterRankingRoutes(table);
   RegisterImageRoutes(table);
   RegisterLanguagePackRoutes(table);
 }

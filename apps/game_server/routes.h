@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,20 +73,23 @@ void RegisterLoginRoutes(RouteTable& table);
 void RegisterWebRoutes(RouteTable& table);
 // The announcement content and its pictures (routes_announce.cpp).
 void RegisterAnnounceRoutes(RouteTable& table);
-// The transfer by code (routes_transfer_code.cpp).
-void RegisterTransferCodeRoutes(RouteTable& table);
+// The transfer by code behind the typed requests' id family (routes_transfer_code.cpp); nothing
+// when the id names no transfer, so the typed values answer.
+std::optional<Reply> AnswerTransferCode(Services& s, Request& r, const std::string& act, const std::string& id);
 // The typed requests, the table queries and item lines, the report and bulk transfers.
 void RegisterTypedRoutes(RouteTable& table);   // routes_typed.cpp
 void RegisterQueryRoutes(RouteTable& table);   // routes_query.cpp
 void RegisterReportRoutes(RouteTable& table);  // routes_report.cpp
 // The daily grant's token, page and poll (routes_grant.cpp).
 void RegisterGrantRoutes(RouteTable& table);
-// The ranking of towns' table queries (routes_ranking.cpp).
-void RegisterRankingRoutes(RouteTable& table);
+// The ranking of towns' seeded pictures, put in at every start (routes_ranking.cpp).
+void SeedRankingPictures(Store& store);
 // The image cache's list and files (routes_images.cpp).
 void RegisterImageRoutes(RouteTable& table);
-// The user language packs (routes_language_pack.cpp).
+// The user language packs (routes_language_pack.cpp); the typed requests' scores are their
+// upload check (upload false) and upload.
 void RegisterLanguagePackRoutes(RouteTable& table);
+Reply AnswerPackScore(Services& s, Request& r, bool upload);
 
 // Percent-decoding of a query ('+' is a space); a bad escape stays as it is.
 std::string PercentDecode(const std::string& text);

@@ -1,7 +1,7 @@
 // The user language packs: two pack files of the server's own (a good one and its broken twin,
-// served raw as any web server would), the upload check (answers "1" while the server has no
-// text under that name and hash), the upload (kept in SQLite when the body's hash matches), the
-// page of uploaded packs and the read-first page.
+// served raw as any web server would), the upload check (a score: answers "1" while the server has
+// no text under that name and hash), the upload (a score with its text, kept in SQLite when the
+// text's hash matches), the message page of uploaded packs and the read-first page.
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +18,7 @@ namespace game_server {
 namespace {
 
 namespace lp = game::language_pack_protocol;
+namespace np = vmf::net_protocol;
 
 constexpr size_t kMaxNameLength = 96;
 constexpr size_t kMaxTextLength = 4 << 20;
@@ -84,16 +85,29 @@ bool ParseSigned(const std::string& text, int64_t* out) {
   return true;
 }
 
+// A score's fields: the pack's name, the data version and the text's hash.
 struct PackKey {
   std::string name;
   int64_t version = 0, hash = 0;
 };
 
 bool ReadKey(Request& r, PackKey* key) {
-  key->name = r.Field(lp::kNameParam);
+  key->name = r.Field(np::kScoreKeyParam);
   r.logged.emplace_back("name", key->name);
-  return IsPackName(key->name) && ParseInt(r.Field(lp::kVersionParam), &key->version) &&
-         ParseSigned(r.Field(lp::kHashParam), &key->hash);
+  return IsPackName(key->name) && ParseInt(r.Field(np::kScoreAParam), &key->version) &&
+         ParseSigned(r.Field(np::kScoreBParam), &key->hash);
+}
+
+// The message page's path and field names, as the client's message page address writes them.
+std::string MessagePath() {
+  const std::string page = np::kMessagePage;
+  return "/" + page.substr(0, page.find('?'));
+}
+
+std::string FieldName(const char* part) {
+  std::string text = part;
+  text = text.substr(text.find_first_of("?&") + 1);
+  return text.substr(0, text.find('='));
 }
 
 // GET .../lang/packs/NAME: the good pack or its broken twin, as plain CSV.
@@ -105,35 +119,10 @@ Reply PackFile(Services&, Request& r) {
   return Plain(200, ReadFile(std::string(VMF_ONLINE_DATA_DIR) + "/" + file), "text/csv; charset=utf-8");
 }
 
-Reply Check(Services& s, Request& r) {
-  PackKey key;
-  if (!ReadKey(r, &key)) return ErrorReply(400, "Bad pack check");
-  const auto rows = s.store.Query("SELECT COUNT(*) FROM language_packs WHERE name = ? AND hash = ?",
-                                  {key.name, key.hash});
-  const bool wanted = std::get<int64_t>(rows.at(0).at(0)) == 0;
-  r.logged.emplace_back("wanted", wanted ? "1" : "0");
-  return OkReply(wanted ? lp::kWanted : "0");
-}
-
-Reply Upload(Services& s, Request& r) {
-  PackKey key;
-  if (!ReadKey(r, &key) || r.body.empty() || r.body.size() > kMaxTextLength) return ErrorReply(400, "Bad pack upload");
-  int32_t hash = 0;
-  const bool decoded = TextHash(r.body, &hash);
-  r.logged.emplace_back("hash", decoded ? std::to_string(hash) : std::string("bad-utf8"));
-  if (!decoded || hash != key.hash) return ErrorReply(400, "Pack text does not match its hash");
-  s.store.Exec(
-      "INSERT OR REPLACE INTO language_packs (name, hash, version, text, received) "
-      "VALUES (?, ?, ?, ?, strftime('%s','now'))",
-      {key.name, key.hash, key.version, r.body});
-  r.logged.emplace_back("bytes", std::to_string(r.body.size()));
-  return OkReply("");
-}
-
 // The page a browser opens for the uploaded packs.
 Reply Page(Services& s, Request& r) {
   std::string html = "<html><body><h1>Language packs</h1><ul>";
-  for (const char* param : {lp::kNameParam, lp::kSecondNameParam}) {
+  for (const std::string& param : {FieldName(np::kMessagePage), FieldName(np::kMessageSecond)}) {
     const std::string name = r.Field(param);
     if (name.empty()) continue;
     r.logged.emplace_back(param, name);
@@ -150,11 +139,32 @@ Reply ReadFirst(Services&, Request&) {
 
 }  // namespace
 
+Reply AnswerPackScore(Services& s, Request& r, bool upload) {
+  PackKey key;
+  if (!upload) {
+    if (!ReadKey(r, &key)) return ErrorReply(400, "Bad pack check");
+    const auto rows = s.store.Query("SELECT COUNT(*) FROM language_packs WHERE name = ? AND hash = ?",
+                                    {key.name, key.hash});
+    const bool wanted = std::get<int64_t>(rows.at(0).at(0)) == 0;
+    r.logged.emplace_back("wanted", wanted ? np::kTrueText : np::kFalseText);
+    return OkReply(wanted ? np::kTrueText : np::kFalseText);
+  }
+  if (!ReadKey(r, &key) || r.body.empty() || r.body.size() > kMaxTextLength) return ErrorReply(400, "Bad pack upload");
+  int32_t hash = 0;
+  const bool decoded = TextHash(r.body, &hash);
+  r.logged.emplace_back("hash", decoded ? std::to_string(hash) : std::string("bad-utf8"));
+  if (!decoded || hash != key.hash) return ErrorReply(400, "Pack text does not match its hash");
+  s.store.Exec(
+      "INSERT OR REPLACE INTO language_packs (name, hash, version, text, received) "
+      "VALUES (?, ?, ?, ?, strftime('%s','now'))",
+      {key.name, key.hash, key.version, r.body});
+  r.logged.emplace_back("bytes", std::to_string(r.body.size()));
+  return OkReply("");
+}
+
 void RegisterLanguagePackRoutes(RouteTable& table) {
   table.Add("GET", std::string("*") + lp::kPackFilesPath + "*", PackFile);
-  table.Add("GET", std::string("*") + lp::kCheckPath, Check);
-  table.Add("POST", std::string("*") + lp::kUploadPath, Upload);
-  table.Add("GET", std::string("*") + lp::kPagePath, Page);
+  table.Add("GET", "*" + MessagePath(), Page);
   table.Add("GET", std::string("*") + lp::kReadFirstPath, ReadFirst);
 }
 

@@ -1,24 +1,36 @@
 // Table queries and item lines. A query names a table, columns, conditions and an order, each
 // checked against a whitelist and the schema: only those names reach SQL, every value is bound.
 // The long form answers one blob per row (user, record, then each column as a length and its
-// bytes, -1 for none); the short form two blobs of rows with their rank: the asking user's own
-// and the top rows. Item lines are kept line by line.
+// bytes, -1 for none): with an order, the rows of ranks low to high, or in mode 2 the rows whose
+// order field lies between low and high; the short form two blobs of rows with their rank: the
+// top rows and the asking user's own. Item lines are kept line by line.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "apps/game_server/routes.h"
 #include "apps/game_server/text_parse.h"
+#include "game/online/ranking_protocol.h"
 
 namespace game_server {
 
 namespace np = vmf::net_protocol;
+namespace rp = game::ranking_protocol;
 
 namespace {
 
-// The tables a query may read and the name a missing source stands for.
-const std::vector<std::string> kQueryTables = {"ranking"};
+// The tables a query may read, by the client's name and the schema's, and the name a missing
+// source stands for: the ranking table and the town ranking's record tables of version 216.
+const std::vector<std::pair<std::string, std::string>> kQueryTables = {
+    {"ranking", "ranking"},
+    {std::string(rp::kTablePrefix) + "216" + rp::kTownSuffix,
+     std::string(np::kRecordTablePrefix) + rp::kTablePrefix + "216" + rp::kTownSuffix},
+    {std::string(rp::kTablePrefix) + "216" + rp::kTopSuffix,
+     std::string(np::kRecordTablePrefix) + rp::kTablePrefix + "216" + rp::kTopSuffix},
+};
 const char* const kDefaultTable = "ranking";
+// The long form's mode whose low and high bound the order field's value; other modes rank.
+constexpr int64_t kValueRangeMode = 2;
 
 std::vector<std::string> Split(const std::string& text, char sep) {
   std::vector<std::string> out;
@@ -47,9 +59,11 @@ struct Table {
 
 bool FindTable(Store& store, const std::string& wanted, Table* t) {
   const std::string name = wanted.empty() ? kDefaultTable : wanted;
-  if (std::find(kQueryTables.begin(), kQueryTables.end(), name) == kQueryTables.end()) return false;
-  t->name = name;
-  for (const std::string& c : store.Columns(name))
+  const auto known =
+      std::find_if(kQueryTables.begin(), kQueryTables.end(), [&](const auto& entry) { return entry.first == name; });
+  if (known == kQueryTables.end()) return false;
+  t->name = known->second;
+  for (const std::string& c : store.Columns(t->name))
     if (c != "record_id") t->columns.push_back(c);
   return true;
 }
@@ -153,8 +167,8 @@ Reply QueryLong(Services& s, Request& r) {
   if (!ParseColumns(t, r.Field(np::kQueryColumnsParam), &columns, &error) ||
       !ParseConditions(t, r.Field(np::kQueryConditionsParam), &where, &values, &error))
     return ErrorReply(400, error);
-  for (const char* name : {np::kQueryOrderParam, np::kQueryLowParam, np::kQueryHighParam, np::kQueryTailParam,
-                           np::kQueryModeParam})
+  for (const char* name : {np::kQuerySourceParam, np::kQueryOrderParam, np::kQueryLowParam, np::kQueryHighParam,
+                           np::kQueryTailParam, np::kQueryModeParam})
     r.logged.emplace_back(name, r.Field(name));
   int64_t mode = 0;
   if (!ParseSigned(r.Field(np::kQueryModeParam), &mode)) return ErrorReply(400, "Bad mode");
@@ -167,13 +181,21 @@ Reply QueryLong(Services& s, Request& r) {
     int64_t center = 0, low = 0, high = 0;
     if (!t.Has(order[0]) || order.size() > 2 || (order.size() == 2 && !ParseSigned(order[1], &center)))
       return ErrorReply(400, "Bad order|" + r.Field(np::kQueryOrderParam));
-    if (!ParseSigned(r.Field(np::kQueryLowParam), &low) || !ParseSigned(r.Field(np::kQueryHighParam), &high) ||
-        low < 1 || high < low)
-      return ErrorReply(400, "Bad rank range");
-    // Ranks low to high (from 1) in the order's direction.
-    sql += " ORDER BY " + Quoted(order[0]) + (tail == "asc" ? " ASC" : " DESC") + ", user_number LIMIT ? OFFSET ?";
-    values.push_back(high - low + 1);
-    values.push_back(low - 1);
+    if (!ParseSigned(r.Field(np::kQueryLowParam), &low) || !ParseSigned(r.Field(np::kQueryHighParam), &high))
+      return ErrorReply(400, "Bad range");
+    const std::string by = " ORDER BY " + Quoted(order[0]) + (tail == "asc" ? " ASC" : " DESC") + ", user_number";
+    if (mode == kValueRangeMode) {
+      // The rows whose order field lies in low .. high; the bounds may be below 1.
+      sql += " AND " + Quoted(order[0]) + " BETWEEN ? AND ?" + by;
+      values.push_back(low);
+      values.push_back(high);
+    } else {
+      if (low < 1 || high < low) return ErrorReply(400, "Bad rank range");
+      // Ranks low to high (from 1) in the order's direction.
+      sql += by + " LIMIT ? OFFSET ?";
+      values.push_back(high - low + 1);
+      values.push_back(low - 1);
+    }
   } else {
     sql += " ORDER BY record_id";
   }
@@ -185,6 +207,7 @@ Reply QueryLong(Services& s, Request& r) {
     AppendColumns(blob, row, 2);
     blobs.push_back(std::move(blob));
   }
+  r.logged.emplace_back("records", std::to_string(blobs.size()));
   return OkBlobs(blobs);
 }
 
@@ -204,6 +227,7 @@ Reply QueryShort(Services& s, Request& r) {
   int64_t user = 0, count = 0;
   if (!ParseInt(r.Field(np::kUserParam), &user)) return ErrorReply(400, "Bad user");
   if (!ParseInt(r.Field(np::kQueryExtraParam), &count) || count < 1 || count > 100) return ErrorReply(400, "Bad count");
+  r.logged.emplace_back("sel", selector);
   r.logged.emplace_back("user", r.Field(np::kUserParam));
   r.logged.emplace_back("count", r.Field(np::kQueryExtraParam));
   // The rank: one more than the rows of the same conditions with a greater key.
@@ -226,8 +250,8 @@ Reply QueryShort(Services& s, Request& r) {
   own.push_back(user);
   std::vector<Value> top = twice;
   top.push_back(count);
-  return OkBlobs({blobOf(s.store.Query(ranked + " AND m.user_number = ? ORDER BY m.record_no", own)),
-                  blobOf(s.store.Query(ranked + " ORDER BY m." + k + " DESC, m.user_number LIMIT ?", top))});
+  return OkBlobs({blobOf(s.store.Query(ranked + " ORDER BY m." + k + " DESC, m.user_number LIMIT ?", top)),
+                  blobOf(s.store.Query(ranked + " AND m.user_number = ? ORDER BY m.record_no", own))});
 }
 
 Reply Query(Services& s, Request& r) {

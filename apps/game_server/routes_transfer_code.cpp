@@ -1,6 +1,7 @@
-// The transfer by code: an upload is kept under a new code of twelve letters and digits; the code
-// then answers its data, a status (0 waiting, 1 taken), and the upload's time in seconds. Unknown
-// codes answer an error reply, or -1 to the time question.
+// The transfer by code behind the id family: a text upload is kept under a new code of twelve
+// letters and digits; the code then answers its data (blob), is marked taken after a download
+// (int, answering 1), answers its status (intb and intc: 0 waiting, 1 taken) and the upload's time
+// in seconds (long).
 #include <chrono>
 #include <random>
 #include <string>
@@ -9,10 +10,10 @@
 
 namespace game_server {
 
+namespace np = vmf::net_protocol;
+
 namespace {
 
-// Below the service base, whatever its platform and version folders.
-constexpr const char* kPath = "*/transfer_code";
 constexpr const char* kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 constexpr int kCodeLength = 12;
 constexpr size_t kMaxUpload = 4 * 1024 * 1024;
@@ -51,46 +52,24 @@ Reply Issue(Services& s, Request& r) {
   return OkReply(code);
 }
 
-Reply Fetch(Services& s, Request& r, const std::string& code) {
-  const auto rows = s.store.Query("SELECT data FROM transfer_codes WHERE code = ?", {code});
-  if (rows.empty()) return ErrorReply(404, "No transfer for this code");
-  const Blob& data = std::get<Blob>(rows[0][0]);
-  return OkReply(std::string(data.begin(), data.end()));
-}
-
-Reply Status(Services& s, const std::string& code) {
-  const auto rows = s.store.Query("SELECT status FROM transfer_codes WHERE code = ?", {code});
-  if (rows.empty()) return ErrorReply(404, "No transfer for this code");
-  return OkReply(std::to_string(std::get<int64_t>(rows[0][0])));
-}
-
-Reply Handle(Services& s, Request& r) {
-  const std::string action = r.Field("act");
-  r.logged.emplace_back("act", action);
-  if (action == "issue") return Issue(s, r);
-  const std::string code = r.Field("code");
-  r.logged.emplace_back("code", code);
-  if (action == "time") {
-    if (!CodeOk(code)) return OkReply("-1");
-    const auto rows = s.store.Query("SELECT issued FROM transfer_codes WHERE code = ?", {code});
-    return OkReply(rows.empty() ? "-1" : std::to_string(std::get<int64_t>(rows[0][0])));
-  }
-  if (!CodeOk(code)) return ErrorReply(404, "No transfer for this code");
-  if (action == "fetch") return Fetch(s, r, code);
-  if (action == "done") {
-    if (s.store.Exec("UPDATE transfer_codes SET status = 1 WHERE code = ?", {code}) == 0)
-      return ErrorReply(404, "No transfer for this code");
-    return OkReply("1");
-  }
-  if (action == "check" || action == "poll") return Status(s, code);
-  return ErrorReply(400, "Unknown transfer action");
-}
-
 }  // namespace
 
-void RegisterTransferCodeRoutes(RouteTable& table) {
-  table.Add("GET", kPath, Handle);
-  table.Add("POST", kPath, Handle);
+std::optional<Reply> AnswerTransferCode(Services& s, Request& r, const std::string& act, const std::string& id) {
+  if (act == np::kActText) return Issue(s, r);
+  if (!CodeOk(id)) return std::nullopt;
+  const auto rows = s.store.Query("SELECT data, issued, status FROM transfer_codes WHERE code = ?", {id});
+  if (rows.empty()) return std::nullopt;
+  if (act == np::kActBlob) {
+    const Blob& data = std::get<Blob>(rows[0][0]);
+    return OkReply(std::string(data.begin(), data.end()));
+  }
+  if (act == np::kActInt) {
+    s.store.Exec("UPDATE transfer_codes SET status = 1 WHERE code = ?", {id});
+    return OkReply("1");
+  }
+  if (act == np::kActIntB || act == np::kActIntC) return OkReply(std::to_string(std::get<int64_t>(rows[0][2])));
+  if (act == np::kActLong) return OkReply(std::to_string(std::get<int64_t>(rows[0][1])));
+  return std::nullopt;
 }
 
 }  // namespace game_server

@@ -1,6 +1,7 @@
-// The typed requests: values by action and key, scores, locale blobs, number lists, entries,
-// the small static queries, posted texts and device values, status sends, the server time and
-// the assigned numbers, with a listing the tests read back.
+// The typed requests: values by action and key (and the transfer codes), scores (the language
+// packs' uploads), locale blobs, number lists, entries, the small static queries, posted texts and
+// device values, status sends, the server time and the assigned numbers, with a listing the tests
+// read back.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -33,20 +34,24 @@ bool LoadValue(Services& s, const std::string& act, const std::string& id, std::
   return true;
 }
 
+// The transfer by code answers its codes and every text upload; the typed values the rest. A
+// long nobody has is no error: -1 is its "none".
 Reply Ids(Services& s, Request& r) {
   const std::string act = r.Field(np::kActionParam);
   const std::string id = r.Field(np::kIdParam);
   r.logged.emplace_back("act", act);
   r.logged.emplace_back("id", id);
-  if (act == np::kActText) return OkReply("text of " + std::to_string(r.body.size()) + " bytes: " + r.body);
-  std::string value;
   if (act == np::kActLong) r.logged.emplace_back("n", r.Field(np::kCountParam));
-  if (act != np::kActBlob && act != np::kActInt && act != np::kActIntB && act != np::kActIntC && act != np::kActLong)
+  if (act != np::kActText && act != np::kActBlob && act != np::kActInt && act != np::kActIntB &&
+      act != np::kActIntC && act != np::kActLong)
     return ErrorReply(400, "Unknown action|" + act);
-  if (!LoadValue(s, act, id, &value)) return ErrorReply(404, "No such value|" + id);
+  if (auto transfer = AnswerTransferCode(s, r, act, id)) return *transfer;
+  std::string value;
+  if (!LoadValue(s, act, id, &value)) return act == np::kActLong ? OkReply("-1") : ErrorReply(404, "No such value|" + id);
   return OkReply(value);
 }
 
+// The locale blobs; the scores are the language packs'.
 Reply Scores(Services& s, Request& r) {
   const std::string act = r.Field(np::kActionParam);
   r.logged.emplace_back("act", act);
@@ -57,17 +62,7 @@ Reply Scores(Services& s, Request& r) {
     return OkBlobs(blobs);
   }
   if (act != np::kActScore && act != np::kActScoreBlob) return ErrorReply(400, "Unknown action|" + act);
-  int64_t a = 0, b = 0;
-  const std::string at = r.Field(np::kScoreAParam), bt = r.Field(np::kScoreBParam);
-  if (!ParseInt(at[0] == '-' ? at.substr(1) : at, &a) || !ParseInt(bt[0] == '-' ? bt.substr(1) : bt, &b))
-    return ErrorReply(400, "Malformed score");
-  if (!at.empty() && at[0] == '-') a = -a;
-  if (!bt.empty() && bt[0] == '-') b = -b;
-  const std::string k = r.Field(np::kScoreKeyParam);
-  for (const char* name : {"k", "a", "b"}) r.logged.emplace_back(name, r.Field(name));
-  s.store.Exec("INSERT INTO typed_scores (k, a, b, body) VALUES (?, ?, ?, ?)", {k, a, b, Bytes(r.body)});
-  if (act == np::kActScore) return OkReply("1");
-  return OkReply("kept " + r.body);
+  return AnswerPackScore(s, r, act == np::kActScoreBlob);
 }
 
 Reply IntList(Services& s, Request& r) {
@@ -144,11 +139,9 @@ Reply Number(Services& s, Request& r) {
   return OkReply(AsText(rows.at(0).at(0)));
 }
 
-// What the typed requests left: one line per score, post and status send, in arrival order.
+// What the typed requests left: one line per post and status send, in arrival order.
 Reply List(Services& s, Request&) {
   std::string out;
-  for (const Row& row : s.store.Query("SELECT k, a, b, body FROM typed_scores ORDER BY id"))
-    out += "score " + AsText(row[0]) + " " + AsText(row[1]) + " " + AsText(row[2]) + " " + AsText(row[3]) + "\n";
   for (const Row& row : s.store.Query("SELECT act, user, k, v, body FROM typed_posts ORDER BY id"))
     out += "post " + AsText(row[0]) + " " + AsText(row[1]) + " " + AsText(row[2]) + " " + AsText(row[3]) + " " +
            AsText(row[4]) + "\n";

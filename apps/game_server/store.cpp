@@ -118,6 +118,8 @@ const std::vector<const char*>& Store::SchemaSteps() {
       // 12: uploaded language pack texts, one per name and hash.
       "CREATE TABLE language_packs (name TEXT NOT NULL, hash INTEGER NOT NULL, version INTEGER NOT NULL, "
       "text TEXT NOT NULL, received INTEGER NOT NULL, PRIMARY KEY (name, hash));",
+      // 13: the scores are the language packs' checks and uploads, kept in step 12's table.
+      "DROP TABLE typed_scores;",
   };
   return steps;
 }

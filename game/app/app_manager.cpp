@@ -144,7 +144,10 @@ void AppManager::StartOnlineService() {
   if (!vmf::Config::NetworkEnabled) return;
   try {
     const rt::Ref<OnlineHub> hub = OnlineHub::Instance();
-    hub->SetUpFromStateFile(vmf::Config::VersionCode, vmf::Config::OnlineBaseUrl);
+    const rt::String address = vmf::Config::OnlineBaseUrl;
+    hub->SetUpFromStateFile(vmf::Config::VersionCode, address);
+    // The typed requests' root too: the set-up gave them the fixed one of the build's kind.
+    if (!rt::String::IsNullOrEmpty(address)) hub->SetServerRoot(address + "/");
     hub->StartSteps();
   } catch (...) {
     vmf::Log::Print(rt::String("online: the set-up failed: ") + rt::DescribeException(std::current_exception()));

@@ -6,7 +6,6 @@
 #include "framework/app/log.h"
 #include "framework/app/app_core.h"
 #include "framework/base/boxed_int.h"
-#include "framework/base/percent_encoding.h"
 #include "framework/base/string_factory.h"
 #include "framework/draw/matrix3.h"
 #include "framework/input/device_screen.h"
@@ -14,6 +13,7 @@
 #include "framework/media/sprite_pack.h"
 #include "framework/media/sprite_set.h"
 #include "framework/net/http_request_pool.h"
+#include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/file_storage.h"
 #include "framework/text/language.h"
@@ -34,24 +34,11 @@ using vmf::Language;
 
 namespace {
 
-rt::String ServiceUrl(const char* path, const rt::String& query) {
+rt::String ServiceUrl(const char* path) {
   rt::String base = vmf::Config::OnlineBaseUrl;
   if (base.IsNull()) base = rt::String::Empty();
   if (base.EndsWith("/")) base = base.Substring(0, base.Length() - 1);
-  return base + path + (query.IsEmpty() ? rt::String::Empty() : "?" + query);
-}
-
-rt::String Param(const char* name, const rt::String& value, bool first = false) {
-  return rt::String(first ? "" : "&") + name + "=" + vmf::PercentEncoding::Encode(value);
-}
-
-rt::String PackQuery(const rt::String& name, const rt::String& text) {
-  return Param(lp::kNameParam, name, true) + Param(lp::kVersionParam, vmf::BoxedInt::ToText(LanguagePackScene::kPackVersion)) +
-         Param(lp::kHashParam, vmf::BoxedInt::ToText(rt::TextHash32(text)));
-}
-
-rt::String TextOf(const rt::ByteArray& bytes) {
-  return bytes.IsNull() ? rt::String::Empty() : vmf::StringFactory::FromUtf8(bytes).Trim();
+  return base + path;
 }
 
 }  // namespace
@@ -184,17 +171,13 @@ rt::String LanguagePackScene::SuffixedName(const rt::String& fileName, const cha
   return stem + suffix;
 }
 
+// The check and the upload are the service's scores under the name, the data version and the
+// text's hash; only a text the server asks for is sent.
 bool LanguagePackScene::UploadIfWanted(const rt::String& name, const rt::String& text) {
-  const rt::String query = PackQuery(name, text);
-  const rt::ByteArray answer = vmf::HttpRequestPool::RequestFirst(ServiceUrl(lp::kCheckPath, query), true);
-  if (TextOf(answer) != rt::String(lp::kWanted)) return false;
-  const std::string utf8 = text.ToUtf8();
-  rt::ByteArray body(static_cast<int32_t>(utf8.size()));
-  for (size_t i = 0; i < utf8.size(); ++i) body[static_cast<int32_t>(i)] = static_cast<uint8_t>(utf8[i]);
-  // The text as it is, without the serialised requests' end mark.
-  vmf::RequestOptions plain;
-  plain.noTrailer = true;
-  vmf::HttpRequestPool::RequestFirst(ServiceUrl(lp::kUploadPath, query), body, true, plain);
+  const rt::Ref<vmf::OnlineServiceBase> service = vmf::OnlineServiceBase::Instance();
+  const int32_t hash = rt::TextHash32(text);
+  if (!service->SendScore(name, kPackVersion, hash)) return false;
+  service->SendScoreWithBlob(name, kPackVersion, hash, text);
   return true;
 }
 
@@ -217,12 +200,10 @@ void LanguagePackScene::RunCreateJob(const rt::Ref<OnlineBusyScene>&, const rt::
 void LanguagePackScene::OpenCreatedPacks(const rt::Ref<OnlineBusyScene>&, const rt::Ref<BusyContext>& context) {
   const rt::String first = context->GetText(kFirstNameKey), second = context->GetText(kSecondNameKey);
   if (first.IsNull()) return;
-  rt::String query = Param(lp::kNameParam, first, true);
-  if (!second.IsNull()) query = query + Param(lp::kSecondNameParam, second);
-  vmf::DeviceScreen::OpenUrl(ServiceUrl(lp::kPagePath, query));
+  vmf::OnlineServiceBase::Instance()->SendMessage(first, second);
 }
 
-rt::String LanguagePackScene::ReadFirstUrl() { return ServiceUrl(lp::kReadFirstPath, rt::String::Empty()); }
+rt::String LanguagePackScene::ReadFirstUrl() { return ServiceUrl(lp::kReadFirstPath); }
 
 // ---- download
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "framework/media/sprite_pack.h"
 #include "game/app/game_screen_base.h"
@@ -47,6 +48,8 @@ class MainScene : public GameScreenBase {
 
   // ---- input and game start (main_scene_input.cpp)
   bool StartGame();
+  // The loaded game's set-up and the switch to the map, logged as WHAT with its week and money.
+  void EnterLoadedGame(const std::string& what);
   bool StartNamedGame();
   void OnNameEntered(const rt::String& text);
   bool ShowQuitConfirm();

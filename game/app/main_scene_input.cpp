@@ -151,6 +151,25 @@ bool MainScene::PositionInput(bool* answer) {
   return false;
 }
 
+void MainScene::EnterLoadedGame(const std::string& what) {
+  for (int32_t i = 0; i < 7; ++i)
+    if (G::TableIField01[i] < 0 || G::TableIField01[i] > 99) G::TableIField01[i] = 99;
+  const auto clip = App->SoundPack->GetResources()[4];
+  if (clip && clip->GetState() == vmf::SoundClip::kPlaying) clip->Stop();
+  G::MapSpritesDirty = 1;
+  G::BuildItemList();
+  G::AllocateMapGrids();
+  G::PlaySound(0, -1);
+  for (int32_t k = 0; k < 3; ++k) G::SwapImage(k, k);
+  G::UpdateSeason();
+  G::MenuState = 0;
+  G::GameRunning = 1;
+  vmf::Log::Print(
+      rt::String::FromUtf8(what + ", week " + std::to_string(G::Week) + ", money " + std::to_string(G::Money)));
+  Stack->SwitchTo(App->MapScreen, false);
+  AppManager::CollectGarbage();
+}
+
 bool MainScene::StartGame() {
   if (DateCode(SelectedSlot, RowSelection) == -1) {
     Stack->Push(PopupWindow::Show(Text(texts::TitleEmptyPosition)));
@@ -160,23 +179,7 @@ bool MainScene::StartGame() {
     Device->SetSoftKeys(rt::String::Empty(), rt::String::Empty(), nullptr, nullptr);
     Device->CommitSoftKeys();
     App->LoadGame(SelectedSlot, RowSelection == 0);
-    for (int32_t i = 0; i < 7; ++i)
-      if (G::TableIField01[i] < 0 || G::TableIField01[i] > 99) G::TableIField01[i] = 99;
-    const auto clip = App->SoundPack->GetResources()[4];
-    if (clip && clip->GetState() == vmf::SoundClip::kPlaying) clip->Stop();
-    G::MapSpritesDirty = 1;
-    G::BuildItemList();
-    G::AllocateMapGrids();
-    G::PlaySound(0, -1);
-    for (int32_t k = 0; k < 3; ++k) G::SwapImage(k, k);
-    G::UpdateSeason();
-    G::MenuState = 0;
-    G::GameRunning = 1;
-    vmf::Log::Print(rt::String::FromUtf8("title: continued slot " + std::to_string(SelectedSlot) + " row " +
-                                         std::to_string(RowSelection) + ", week " + std::to_string(G::Week) +
-                                         ", money " + std::to_string(G::Money)));
-    Stack->SwitchTo(App->MapScreen, false);
-    AppManager::CollectGarbage();
+    EnterLoadedGame("title: continued slot " + std::to_string(SelectedSlot) + " row " + std::to_string(RowSelection));
   } catch (const std::exception& ex) {
     App->Game = nullptr;
     LogFailure("title: load failed: ", rt::String::FromUtf8(ex.what()));

@@ -106,7 +106,7 @@ rt::String OnlineBusyScene::CaptionWithDots(const rt::String& caption, int64_t f
 void OnlineBusyScene::DrawSpinner(const rt::Ref<vmf::DrawContext>& g) {
   g->PushTranslate(false, 0, 0);
   const rt::Ref<TouchButtonLayer> layer = TouchButtonLayer::Instance();
-  const int32_t w = layer->get_Width(), h = layer->get_Height();
+  const int32_t w = layer->GetLayoutWidth(), h = layer->GetLayoutHeight();
   const float cx = static_cast<float>(w / 2), cy = static_cast<float>(h / 2);
   const int64_t f = vmf::AppCore::GetFrameCount();
   const rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();

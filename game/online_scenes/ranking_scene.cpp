@@ -5,7 +5,6 @@
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
-#include "framework/base/byte_array_input.h"
 #include "framework/base/result_conversion.h"
 #include "framework/base/string_factory.h"
 #include "framework/base/string_util.h"
@@ -14,7 +13,6 @@
 #include "framework/net/http_request_pool.h"
 #include "framework/net/online_service_base.h"
 #include "framework/storage/save_slot_store.h"
-#include "framework/storage/serializer.h"
 #include "game/app/screen_manager.h"
 #include "game/online/online_text.h"
 #include "game/online/ranking_protocol.h"
@@ -30,35 +28,15 @@ namespace game {
 namespace {
 
 namespace rp = ranking_protocol;
-using S = vmf::Serializer;
 
 rt::String Dec(int64_t v) { return rt::String::FromUtf8(std::to_string(v)); }
 rt::String U(const char* s) { return rt::String::FromUtf8(s); }
 
-// A long field as an int; an absent field gives 0.
+// A long field as an int; an absent field, or one the reply holds no value for, gives 0.
 int32_t IntField(const rt::Ref<vmf::RequestParams>& r, const char* name) {
-  if (!r->Has(U(name))) return 0;
+  if (r->GetBytes(U(name)).IsNull()) return 0;
   return static_cast<int32_t>(r->GetLong(U(name)));
 }
-
-// One record of a query reply: user number, record number, [third number,] then per column a
-// length (-1 none) and its bytes.
-rt::Ref<vmf::RequestParams> ReadRecord(const rt::Ref<vmf::ByteArrayInput>& in, const rt::Array<rt::String>& columns,
-                                       bool third) {
-  const auto r = rt::New<vmf::RequestParams>(-1, 0, true);
-  r->userNumber = S::ReadInt32(in);
-  r->recordNo = S::ReadInt32(in);
-  if (third) r->SetLong(U(rp::kThirdNumberName), S::ReadInt32(in));
-  for (int32_t c = 0; c < columns.Length(); ++c) {
-    const int32_t n = S::ReadInt32(in);
-    if (n < -1) throw rt::IOException("A record field length is negative.");
-    const rt::ByteArray value = S::ReadExactly(in, n);
-    if (!value.IsNull()) r->SetBytes(columns[c].Trim(), value);
-  }
-  return r;
-}
-
-rt::String Address(const char* action) { return U(rp::kQueryPath) + "?" + rp::kActionKey + "=" + action; }
 
 }  // namespace
 
@@ -293,65 +271,24 @@ rt::Ref<RankingEntry> RankingScene::TopEntry(const rt::Ref<vmf::RequestParams>& 
   e->OwnerNumber = record->GetUserNumber();
   e->RecordNumber = record->GetRecordNo();
   e->Value = IntField(record, rp::kYearField);
-  e->InfoB = record->Has(U(rp::kInfoBField)) ? record->GetString(U(rp::kInfoBField))
-                                             : OnlineText::Get(online_texts::RankingNoInfo);
+  // A field the record holds no value for reads as absent.
+  e->InfoB = record->GetString(U(rp::kInfoBField));
+  if (e->InfoB.IsNull()) e->InfoB = OnlineText::Get(online_texts::RankingNoInfo);
   e->Name = record->GetString(U(rp::kNameField));
   e->Rank = IntField(record, rp::kRankField);
   return e;
-}
-
-RankingScene::Records RankingScene::QueryMany(const rt::String& table, const rt::String& columns,
-                                              const rt::String& order, int64_t centre, int64_t low, int64_t high,
-                                              const rt::String& tail, int32_t mode) {
-  if (vmf::OnlineServiceBase::IsOffline()) return Records(0);
-  using B = vmf::OnlineServiceBase;
-  const rt::String path =
-      Address(rp::kRangedAction) + B::BuildUrl(rp::kSourceKey, table) + B::BuildUrl(rp::kColumnsKey, columns) +
-      B::BuildUrl(rp::kOrderKey, order + rp::kListSeparator + Dec(centre)) + B::BuildUrl(rp::kLowKey, Dec(low)) +
-      B::BuildUrl(rp::kHighKey, Dec(high)) + B::BuildUrl(rp::kTailKey, tail) + B::BuildUrl(rp::kModeKey, Dec(mode));
-  const rt::Array<rt::ByteArray> blobs = B::RequestBlobs(path, true);
-  if (blobs.IsNull()) return Records(0);
-  const rt::Array<rt::String> names = vmf::StringUtil::Split(columns, U(rp::kListSeparator));
-  Records out(blobs.Length());
-  for (int32_t i = 0; i < blobs.Length(); ++i)
-    out[i] = ReadRecord(rt::New<vmf::ByteArrayInput>(blobs[i]), names, false);
-  return out;
-}
-
-rt::Array<RankingScene::Records> RankingScene::QueryManyShort(const rt::String& key, const rt::String& columns,
-                                                              const rt::String& selector, const rt::String& option,
-                                                              const rt::String& extra, int32_t flag) {
-  rt::Array<Records> out(2);
-  out[0] = Records(0);
-  out[1] = Records(0);
-  if (vmf::OnlineServiceBase::IsOffline()) return out;
-  using B = vmf::OnlineServiceBase;
-  const rt::String path = Address(rp::kShortAction) + B::BuildUrl(rp::kUserKey, key) +
-                          B::BuildUrl(rp::kColumnsKey, columns) + B::BuildUrl(rp::kSelectorKey, selector) +
-                          B::BuildUrl(rp::kOptionKey, option) + B::BuildUrl(rp::kFlagKey, Dec(flag)) +
-                          B::BuildUrl(rp::kExtraKey, extra);
-  const rt::Array<rt::ByteArray> blobs = B::RequestBlobs(path, true);
-  if (blobs.IsNull()) return out;
-  if (blobs.Length() > 2) throw rt::FormatException("The top lists' reply holds more than two lists.");
-  const rt::Array<rt::String> names = vmf::StringUtil::Split(columns, U(rp::kListSeparator));
-  for (int32_t i = 0; i < blobs.Length(); ++i) {
-    const auto in = rt::New<vmf::ByteArrayInput>(blobs[i]);
-    const int32_t n = S::ReadInt32(in);
-    if (n < 0 || n > 10000) throw rt::IOException("A top list's count is out of range.");
-    std::vector<rt::Ref<vmf::RequestParams>> list;
-    for (int32_t k = 0; k < n; ++k) list.push_back(ReadRecord(in, names, true));
-    out[i] = Records::FromVector(list);
-  }
-  return out;
 }
 
 void RankingScene::RunRefresh() {
   // Without a game loaded (the title) the player's town is a new one: year 1.
   const rt::Ref<vmf::RecordTable> game = AppManager::Instance()->Game;
   const int32_t year = game && !game->Ints.IsNull() && game->Ints.Length() > 7 ? game->Ints[7] : 1;
-  const Records records = QueryMany(TownTable(), U(rp::kTownFields), U(rp::kYearField), year, year - kYearWindow,
-                                    year + kYearWindow, U(rp::kTownOrdering), kTownQueryMode);
-  const rt::String id = vmf::OnlineServiceBase::Instance()->GetUserId();
+  const rt::Ref<vmf::OnlineServiceBase> hub = vmf::OnlineServiceBase::Instance();
+  // No conditions of its own: the table's name carries the version.
+  const Records records =
+      hub->QueryMany(TownTable(), U(rp::kTownFields), rt::String::Empty(), rt::String::Empty(), U(rp::kYearField), year,
+                     year - kYearWindow, year + kYearWindow, U(rp::kTownOrdering), kTownQueryMode);
+  const rt::String id = hub->GetUserId();
   int32_t own = -1;
   try {
     own = rt::ParseInt32(id);
@@ -371,7 +308,7 @@ void RankingScene::RunRefresh() {
   }
   std::vector<rt::Ref<RankingEntry>> entries;
   if (asks.Length() > 0) {
-    const Records answers = vmf::OnlineServiceBase::Instance()->SendTableRecords(TownTable(), asks);
+    const Records answers = hub->SendTableRecords(TownTable(), asks);
     if (answers.IsNull()) throw rt::NullReferenceException();
     for (int32_t i = 0; i < answers.Length(); ++i) entries.push_back(TownEntry(answers[i]));
   }
@@ -381,9 +318,10 @@ void RankingScene::RunRefresh() {
 }
 
 void RankingScene::RunTopLists() {
-  const rt::Array<Records> lists = QueryManyShort(vmf::OnlineServiceBase::Instance()->GetUserId(), U(rp::kTopFields),
-                                                  TopTable(), U(rp::kYearField), Dec(TopRows), 1);
-  if (lists.Length() > 2) throw rt::FormatException();
+  const rt::Ref<vmf::OnlineServiceBase> hub = vmf::OnlineServiceBase::Instance();
+  // The query itself refuses a reply of more than two lists.
+  const rt::Array<Records> lists = hub->QueryManyShort(hub->GetUserId(), U(rp::kTopFields), rt::String::Empty(),
+                                                       TopTable(), U(rp::kYearField), 1, Dec(TopRows));
   Entries made[2] = {Entries(0), Entries(0)};
   for (int32_t i = 0; i < lists.Length(); ++i) {
     std::vector<rt::Ref<RankingEntry>> entries;

@@ -92,13 +92,6 @@ class RankingScene : public GameScreenBase {
   static rt::String DateText(const rt::Ref<RankingEntry>& e);
   static rt::String OwnLineText(const rt::Ref<RankingEntry>& e);
 
-  // The table queries: the ranged one (table, fields, key field, centre, low, high, ordering, mode)
-  // and the short one (user id, fields, table, key field, count text, flag).
-  static Records QueryMany(const rt::String& table, const rt::String& columns, const rt::String& order, int64_t centre,
-                           int64_t low, int64_t high, const rt::String& tail, int32_t mode);
-  static rt::Array<Records> QueryManyShort(const rt::String& key, const rt::String& columns, const rt::String& selector,
-                                           const rt::String& option, const rt::String& extra, int32_t flag);
-
   // The results the worker hands over, read and replaced whole.
   Entries GetPicks();
   Entries GetTopList(int32_t i);

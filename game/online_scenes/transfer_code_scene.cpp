@@ -77,7 +77,6 @@ rt::Ref<TransferCodeScene> TransferCodeScene::CreateWith(int32_t job, const rt::
 void TransferCodeScene::ResetForTests() {
   Module = nullptr;
   DataReplaced.store(false);
-  Requests = {};
   Stored = {};
   AskCode = nullptr;
   AskStored = nullptr;
@@ -154,7 +153,6 @@ void TransferCodeScene::StartWorker(int32_t job, const rt::String& text) {
   JobStatusText = nullptr;
   Job = job;
   JobText = text;
-  if (!Requests.issue) Requests = TransferRequests::Service();
   WorkerState.store(kRunning, std::memory_order_release);
   // The worker holds the scene until its run ends, then lets it go (the scene holds the worker).
   auto hold = std::make_shared<rt::Ref<TransferCodeScene>>(Self().As<TransferCodeScene>());
@@ -223,32 +221,32 @@ void TransferCodeScene::CheckDownload(const rt::Array<rt::ByteArray>& blocks) {
 void TransferCodeScene::Run() {
   int32_t outcome = kDone;
   try {
+    const rt::Ref<OnlineHub> hub = OnlineHub::Instance();
     switch (Job) {
       case kJobIssue: {
-        const rt::String code = Requests.issue ? Requests.issue(BuildBlob()) : rt::String();
+        const rt::String code = hub->GetText(BuildBlob());
         if (code.IsNull() || code.Length() == 0) throw rt::IOException("The server gave no code.");
         ResultText = code;
         if (Stored.send) Stored.send(code);
         break;
       }
       case kJobFetch: {
-        const rt::ByteArray blob = Requests.fetch ? Requests.fetch(JobText) : rt::ByteArray();
-        ResultBlocks = ReadBlocks(blob);
-        if (Requests.fetchDone) Requests.fetchDone(JobText);
+        ResultBlocks = ReadBlocks(hub->GetBlob(JobText));
+        hub->GetInt(JobText);
         break;
       }
       case kJobCheck:
-      case kJobPoll: {
-        const auto& ask = Job == kJobCheck ? Requests.statusCheck : Requests.statusPoll;
-        ResultInt = ask ? ask(JobText) : -1;
+        ResultInt = hub->GetIntB(JobText);
         break;
-      }
+      case kJobPoll:
+        ResultInt = hub->GetIntC(JobText);
+        break;
       case kJobStored: {
         const rt::Array<rt::String> parts = Stored.fetch ? Stored.fetch() : rt::Array<rt::String>();
         int64_t a = 0, c = 0;
         if (!parts.IsNull() && parts.Length() == 3 && ParseLong(parts[0], a) && ParseLong(parts[2], c) &&
             a >= INT32_MIN && a <= INT32_MAX) {
-          const int64_t x = Requests.transferTime ? Requests.transferTime(parts[1], static_cast<int32_t>(a)) : -1;
+          const int64_t x = hub->GetLong(parts[1], static_cast<int32_t>(a));
           if (x > 0 && std::llabs(c - x) < kTimeSlackSeconds)
             ResultParts = rt::Array<rt::String>{rt::String::FromUtf8(std::to_string(a)), parts[1],
                                                 rt::String::FromUtf8(std::to_string(x))};

@@ -24,20 +24,6 @@ namespace game {
 
 class TransferWatch;
 
-// The server requests of the transfer; tests replace them. Each blocks its worker and raises on a
-// failed transfer; offline: null texts and blobs, -1 numbers.
-struct TransferRequests {
-  std::function<rt::String(const rt::ByteArray&)> issue;             // the blob → a new code
-  std::function<rt::ByteArray(const rt::String&)> fetch;             // the code → the blob
-  std::function<int32_t(const rt::String&)> fetchDone;               // told after a download
-  std::function<int32_t(const rt::String&)> statusCheck;             // job 4
-  std::function<int32_t(const rt::String&)> statusPoll;              // job 5
-  std::function<int64_t(const rt::String&, int32_t)> transferTime;  // job 6: seconds, -1 none
-  static TransferRequests Service();  // through the online service
-  // A reply that begins with the letters Z, I, P holds the rest packed by the Huffman codec.
-  static rt::ByteArray UnpackZip(const rt::ByteArray& reply);
-};
-
 // The stored web value's exchange and its presence (the web request scenes own it).
 struct TransferStoredValue {
   std::function<bool()> hasValue;
@@ -156,7 +142,6 @@ class TransferCodeScene : public GameScreenBase {
   static inline rt::Ref<TransferWatch> Module;
   static inline std::atomic<bool> DataReplaced{false};
   static inline rt::Array<int32_t> OriginScratch;
-  static inline TransferRequests Requests;
   static inline TransferStoredValue Stored;
   // The code entry (tests answer it); unset: the platform's text entry.
   static inline std::function<void(TransferCodeScene&)> AskCode;

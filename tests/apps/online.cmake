@@ -28,6 +28,15 @@ foreach(entry "ranking_towns|ranking|-" "ranking_top|ranking:1|-" "grant|grant|v
   set_tests_properties(app_online_scene_${name} PROPERTIES TIMEOUT 120
                        PASS_REGULAR_EXPRESSION "pictures as the reference|references updated")
 endforeach()
+# The ranking's download: another device's saved game seeded as a town's save, downloaded, stored
+# and shown on the map.
+add_test(NAME app_online_ranking_download
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/ranking_download_run.sh $<TARGET_FILE:vmf_game>
+                 $<TARGET_FILE:vmf_game_server> $<TARGET_FILE:test_game_online> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures
+                 ${CMAKE_SOURCE_DIR}/data/settings ${CMAKE_CURRENT_BINARY_DIR}/app_online_ranking_download
+                 ${CMAKE_CURRENT_SOURCE_DIR}/golden/online)
+set_tests_properties(app_online_ranking_download PROPERTIES TIMEOUT 120
+                     PASS_REGULAR_EXPRESSION "pictures as the references|references updated")
 # The language packs' scene: Add, Install and an address on the server, the download behind the
 # busy scene, the pack applied.
 add_test(NAME app_game_language_pack_run

@@ -28,7 +28,7 @@ saves() { echo "$1/data/saves/vmf"; }
 # A: a saved game, then a code.
 run "$dir/a/home" "$dir/a" "$fixtures/title_save_quit_run.txt"
 run "$dir/a/home" "$dir/a" "$fixtures/transfer_issue_run.txt" --server "$url" --open transfer:2
-code=$(sed -n 's/^POST .* act=issue bytes=[0-9]* code=\([A-Z0-9]*\) .*/\1/p' "$dir/server.log" | tail -1)
+code=$(sed -n 's/^POST .* act=text id= bytes=[0-9]* code=\([A-Z0-9]*\) .*/\1/p' "$dir/server.log" | tail -1)
 [ -n "$code" ] || fail "no code was issued"
 [ -s "$(saves "$dir/a/home")/0001" ] || fail "A has no game file"
 
@@ -37,8 +37,8 @@ run "$dir/b/home" "$dir/b" "$fixtures/transfer_status_run.txt"
 cp "$(saves "$dir/b/home")/0000" "$dir/b_old_settings"
 sed "s/CODE/$code/" "$fixtures/transfer_enter_run.txt" > "$dir/enter_run.txt"
 run "$dir/b/home" "$dir/b" "$dir/enter_run.txt" --server "$url" --open transfer:2
-grep -q "^GET .* act=fetch code=$code" "$dir/server.log" || fail "B did not fetch the code"
-grep -q "^GET .* act=done code=$code" "$dir/server.log" || fail "B did not report the download"
+grep -q "^GET .* act=blob id=$code" "$dir/server.log" || fail "B did not fetch the code"
+grep -q "^GET .* act=int id=$code" "$dir/server.log" || fail "B did not report the download"
 [ "$(grep -c '^boot: state 0$' "$dir/run.txt")" -ge 2 ] || fail "B did not start again at the boot scene"
 [ "$(grep -c '^boot: to the title$' "$dir/run.txt")" -ge 2 ] || fail "B's restart did not reach the title"
 [ -s "$dir/b/transfer_restart.png" ] || fail "no shot of B's restart"

@@ -142,15 +142,15 @@ TEST_F(TableQueryTest, RowsRanksAndTheVersionCondition) {
   ASSERT_EQ(3, ranked.Length());
   EXPECT_EQ("Birch", Name(ranked[0]));
   EXPECT_EQ("Daisy's", Name(ranked[2]));
-  // The short form: the asking user's own record with its rank, then the top two.
+  // The short form: the top two, then the asking user's own record with its rank.
   const auto lists = service_->QueryManyShort(U("103"), U("name"), rt::String(), U("ranking"), U("score"), 1, U("2"));
   ASSERT_EQ(2, lists.Length());
-  ASSERT_EQ(1, lists[0].Length());
-  EXPECT_EQ("Cedar", Name(lists[0][0]));
-  EXPECT_EQ(3, lists[0][0]->GetLong(U("rank")));
-  ASSERT_EQ(2, lists[1].Length());
-  EXPECT_EQ(1, lists[1][0]->GetLong(U("rank")));
-  EXPECT_EQ("Birch", Name(lists[1][1]));
+  ASSERT_EQ(2, lists[0].Length());
+  EXPECT_EQ(1, lists[0][0]->GetLong(U("rank")));
+  EXPECT_EQ("Birch", Name(lists[0][1]));
+  ASSERT_EQ(1, lists[1].Length());
+  EXPECT_EQ("Cedar", Name(lists[1][0]));
+  EXPECT_EQ(3, lists[1][0]->GetLong(U("rank")));
   EXPECT_NE(std::string::npos, LastQueryLine().find("cond=version=25,state=0,score>=0"));
 }
 

@@ -20,6 +20,7 @@
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
 #include "runtime/number.h"
+#include "runtime/text_hash.h"
 #include "tests/support/game_server.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/service_core.h"
@@ -137,7 +138,10 @@ TEST_F(TypedRequestTest, TheIdFamilyAndItsNumberRules) {
     EXPECT_EQ(c.want, service_->GetLong(U(c.id), 3)) << c.id;
   EXPECT_NE(std::string::npos, server_->Log().find("act=long id=big n=3"));
   EXPECT_EQ("Hello blob", Text(service_->GetBlob(U("hello"))));
-  EXPECT_EQ("text of 3 bytes: abc", service_->GetText(Bytes("abc")).ToUtf8());
+  // A text upload answers a new code, under which the server keeps it.
+  const rt::String code = service_->GetText(Bytes("abc"));
+  EXPECT_EQ(12, code.Length());
+  EXPECT_EQ("abc", Text(service_->GetBlob(code)));
   const rt::Array<int32_t> list = OnlineServiceBase::GetIntList(U("towns"));
   EXPECT_EQ((std::vector<int32_t>{3, 1, 4, 1, 5}), std::vector<int32_t>(list.Data(), list.Data() + list.Length()));
   EXPECT_EQ("1|2|3|4", Text(OnlineServiceBase::StaticQueryA(U("1"), U("2"), U("3"), U("4"))));
@@ -157,15 +161,20 @@ TEST_F(TypedRequestTest, EntriesScoresLocalesAndPosts) {
   EXPECT_TRUE(service_->FetchEntry(U("news")).IsNull());
   EXPECT_EQ(1, service_->FetchEntryUnchecked(U("manifest.txt")).Length());
 
+  // A score is wanted (1) until a text came with it; a text whose hash is not its own is refused.
+  const int32_t hash = rt::TextHash32(U("note"));
   EXPECT_TRUE(service_->SendScore(U("week"), 5, -2));
-  EXPECT_EQ("kept note", Text(service_->SendScoreWithBlob(U("day"), 1, 2, U("note"))));
+  EXPECT_TRUE(service_->SendScore(U("day"), 1, hash));
+  EXPECT_THROW(service_->SendScoreWithBlob(U("day"), 1, hash + 1, U("note")), rt::Exception);
+  EXPECT_EQ("", Text(service_->SendScoreWithBlob(U("day"), 1, hash, U("note"))));
+  EXPECT_FALSE(service_->SendScore(U("day"), 1, hash));
+  EXPECT_TRUE(service_->SendScore(U("day"), 1, hash + 1));
   const auto locales = service_->FetchLocaleBlobsFor(U("north"), U("en_GB"));
   ASSERT_EQ(2, locales.Length());
   EXPECT_EQ("locale en_GB", Text(locales[0]));
   EXPECT_EQ("x north", Text(locales[1]));
   EXPECT_TRUE(service_->PostText(U("board"), U("hello there"), U("3")));
   service_->SendDeviceValue(U("dev-9"));
-  EXPECT_EQ((std::vector<std::string>{"score week 5 -2 ", "score day 1 2 note"}), Listed("score "));
   EXPECT_EQ((std::vector<std::string>{"post post 42 board 3 hello there", "post device 42  dev-9 "}), Listed("post "));
   // Posting switched off in the account settings sends nothing.
   AccountSettings::Instance = rt::New<AccountSettings>();

@@ -1,17 +1,27 @@
 // The ranking of towns against the loopback server's seeded records: the picks among other
 // players' towns in the year window, the fields asked in one record request, the date-and-money
 // parsing, the top lists with equal ranks and the own line, cursor and button row, and the
-// download that stores and loads a town or, when anything is wrong, leaves every file as it was.
+// download that stores and loads a town or, when anything is wrong (a save field missing, empty, not
+// a game record, unreadable to the game, a time-out, a dropped connection, a failed write), loads
+// nothing and leaves every file as it was.
 #include "game/online_scenes/ranking_scene.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+
 #include "framework/app/app_core.h"
 #include "framework/draw/draw_context.h"
 #include "framework/input/touch_layer.h"
+#include "framework/net/net_protocol.h"
 #include "framework/net/online_service_base.h"
 #include "framework/net/request_params.h"
 #include "game/online/ranking_protocol.h"
+#include "runtime/clock.h"
 #include "tests/game/save/transfer_support.h"
 #include "tests/support/game_server.h"
 
@@ -27,14 +37,6 @@ class RankingService : public vmf::OnlineServiceBase {
 vmf::testing::GameServer& Server() {
   static vmf::testing::GameServer server;
   return server;
-}
-
-void Control(const std::string& path) {
-  engine::WwwRequest request;
-  request.url = rt::String::FromUtf8(Server().Url() + path);
-  request.post = true;
-  auto www = rt::New<engine::Www>(std::move(request));
-  while (!www->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 class Ranking : public game_test::TransferTest {
@@ -54,7 +56,6 @@ class Ranking : public game_test::TransferTest {
     vmf::Config::NetworkEnabled = true;
     savedVersion_ = vmf::Config::VersionCode;
     vmf::Config::VersionCode = 216;  // the seeded tables' version
-    Control(rp::kControlSeedPath);
     App().Game->Ints[7] = 3;
     RankingScene::Rand = [this](int32_t n) {
       sums.push_back(n);
@@ -105,14 +106,18 @@ class Ranking : public game_test::TransferTest {
     scene->Update();
     return scene;
   }
-  // Stores a town's save for a seeded record through the record endpoint.
-  void StoreSave(int32_t user, const rt::ByteArray& save, int64_t visits = -1) {
+  // Stores a town's save (null: none) for a seeded record through the record endpoint.
+  void StoreSave(int32_t user, const rt::ByteArray& save) {
     const auto r = rt::New<vmf::RequestParams>(user, 1, true);
-    if (save.IsNull()) {
-      r->SetLong(rp::kCounterField, visits);
-    } else {
-      r->SetBytes(rp::kSaveField, save);
-    }
+    r->SetBytes(rp::kSaveField, save);
+    Send(r);
+  }
+  void StoreVisits(int32_t user, int64_t visits) {
+    const auto r = rt::New<vmf::RequestParams>(user, 1, true);
+    r->SetLong(rp::kCounterField, visits);
+    Send(r);
+  }
+  void Send(const rt::Ref<vmf::RequestParams>& r) {
     // From a worker, as the game sends records.
     std::atomic<bool> done{false};
     std::thread sender([&] {
@@ -133,7 +138,7 @@ class Ranking : public game_test::TransferTest {
 };
 
 TEST_F(Ranking, ARefreshPicksOtherPlayersTownsInTheYearWindow) {
-  StoreSave(901, rt::ByteArray(), 12);  // the seeded count, whatever a download made of it
+  StoreVisits(901, 12);  // the seeded count, whatever a download made of it
   draws = {150};  // the second record of the window's others first
   const auto scene = Refreshed();
   EXPECT_EQ(scene->WorkerState.load(), RankingScene::Idle);
@@ -154,12 +159,17 @@ TEST_F(Ranking, ARefreshPicksOtherPlayersTownsInTheYearWindow) {
   ASSERT_TRUE(e->Picture);
   EXPECT_EQ(e->Picture->GetWidth(), 48);
   EXPECT_EQ(RankingScene::DateText(e).ToUtf8(), "03Y05M");
+  // The table query of the towns in the year window, then one record request asking six fields of
+  // each pick.
   const std::string log = Server().Log();
-  EXPECT_NE(log.find("table=rk216_towns range=-2..8 records=2"), std::string::npos) << log;
+  EXPECT_NE(log.find("cols=year cond= src=rk216_towns order=year,3 low=-2 high=8 tail=asc mode=2 records=2"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("table=rk216_towns sections=ask written=0 answered=12"), std::string::npos) << log;
   // Year 1 asks for -4 .. 6, unclamped.
   App().Game->Ints[7] = 1;
   Refreshed();
-  EXPECT_NE(Server().Log().find("range=-4..6"), std::string::npos);
+  EXPECT_NE(Server().Log().find("order=year,1 low=-4 high=6"), std::string::npos);
 }
 
 TEST_F(Ranking, WeightedDrawsNeverPickOwnRecordsAndPickEachOnce) {
@@ -294,20 +304,22 @@ TEST_F(Ranking, ADownloadedTownIsStoredAndLoaded) {
 TEST_F(Ranking, ABadDownloadLoadsNothingAndChangesNoFile) {
   struct Case {
     const char* name;
-    rt::ByteArray save;  // null: none stored
+    rt::ByteArray save;  // null: the field holds no value
     const char* fault;
     bool failWrite;
   };
   const Case cases[] = {
-      {"no save", rt::ByteArray(), nullptr, false},
+      {"no save field", rt::ByteArray(), nullptr, false},
+      {"an empty save", rt::ByteArray(0), nullptr, false},
       {"no game record table", game_test::Bytes("not a record"), nullptr, false},
       {"a game block the game cannot read", BrokenGameRecord(), nullptr, false},
       {"a dropped connection", GameRecord(5, "Drop"), "/record.do 1 close-before", false},
+      {"timed out", GameRecord(7, "Late"), "/record.do 0 hold 3000", false},
       {"a failed write", GameRecord(6, "Disk"), nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StoreSave(901, c.save.IsNull() ? rt::ByteArray(0) : c.save);
+    StoreSave(901, c.save);
     draws = {0};
     const auto scene = Refreshed();
     ASSERT_EQ(scene->GetPicks()[0]->OwnerNumber, 901);
@@ -318,13 +330,40 @@ TEST_F(Ranking, ABadDownloadLoadsNothingAndChangesNoFile) {
       engine::Files::SetWriteHookForTests([](const std::string& temp) {
         if (temp.find("transfer_backup") == std::string::npos) throw rt::IOException("disk full");
       });
+    // Every poll of the transfer moves the clock on by 7 s, so a held reply runs out of time at once.
+    std::atomic<int64_t> offset{0};
+    rt::Clock::SetSource([&offset] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count() +
+             offset.load();
+    });
+    rt::SetSleepHook([&offset](int32_t ms) {
+      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
+    });
     scene->Cursor = 0;
+    const auto started = std::chrono::steady_clock::now();
     Press(scene, RankingScene::KeySelect);
     Wait(scene);
+    const auto ended = std::chrono::steady_clock::now();
+    rt::SetSleepHook(nullptr);
+    rt::Clock::SetSource(nullptr);
     engine::Files::SetWriteHookForTests(nullptr);
     EXPECT_EQ(scene->WorkerState.load(), RankingScene::Failed);
     scene->Update();
     EXPECT_TRUE(scene->IsLive());  // mode 0 stays, under the message
+    // The download met the fault; a held one is logged only once its hold is over.
+    if (c.fault) {
+      std::istringstream rule(c.fault);
+      std::string path, count, kind;
+      int64_t hold = 0;
+      rule >> path >> count >> kind >> hold;
+      if (kind == "hold") {
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count(), hold);
+      } else {
+        EXPECT_NE(Server().Log().find("POST " + path + " fault=" + kind), std::string::npos);
+      }
+    }
     EXPECT_EQ(StoreFiles(), before);
     EXPECT_EQ(game::GameMain::Money, money);
     Server().ClearFaults();

@@ -1,13 +1,22 @@
-// The transfer code scene over store 0 in a folder of its own: a download that is not two readable
-// files, a failed request or a failed write replaces nothing; a good one replaces both files
+// The transfer code scene over store 0 in a folder of its own, against the loopback server with
+// the transfers kept under their codes: a download that is not two readable files, a failed,
+// timed-out or dropped request or a failed write replaces nothing; a good one replaces both files
 // (the old ones kept in the backup) and restarts at the boot scene; issuing a code sends the two
 // stored files and changes no game file.
 #include "game/online_scenes/transfer_code_scene.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
 #include "framework/app/app_core.h"
 #include "framework/base/calendar_fields.h"
+#include "framework/net/net_protocol.h"
+#include "runtime/clock.h"
 #include "runtime/scope_exit.h"
 #include "framework/storage/huffman_codec.h"
 #include "framework/storage/serializer.h"
@@ -16,6 +25,8 @@
 #include "game/online/online_hub.h"
 #include "game/online/online_module_d.h"
 #include "tests/game/save/transfer_support.h"
+#include "tests/support/game_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace game_test {
 namespace {
@@ -33,6 +44,20 @@ rt::ByteArray Blob(const std::vector<rt::ByteArray>& blocks) {
   return out->ToArray();
 }
 
+constexpr const char* kCode = "K7QX2M9PLB4T";
+
+// The server's seed line that keeps bytes under a code with a status, issued now.
+std::string Kept(const std::string& code, const rt::ByteArray& bytes, int32_t status = 0) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string hex;
+  for (int32_t i = 0; !bytes.IsNull() && i < bytes.Length(); ++i) {
+    hex.push_back(kHex[bytes[i] >> 4]);
+    hex.push_back(kHex[bytes[i] & 15]);
+  }
+  return "INSERT INTO transfer_codes (code, data, issued, status) VALUES ('" + code + "', X'" + hex +
+         "', strftime('%s','now'), " + std::to_string(status) + ");\n";
+}
+
 class TransferCode : public TransferTest {
  protected:
   void SetUp() override {
@@ -40,17 +65,11 @@ class TransferCode : public TransferTest {
     game::OnlineHub::ResetForTests();
     game::TransferWatch::ResetForTests();
     TransferCodeScene::ResetForTests();
-    TransferCodeScene::Requests.issue = [this](const rt::ByteArray& blob) {
-      sent = blob;
-      if (issueFails) throw rt::IOException("The server did not answer in time.");
-      return rt::String("K7QX2M9PLB4T");
-    };
-    TransferCodeScene::Requests.fetch = [this](const rt::String& code) {
-      asked = code.ToUtf8();
-      if (fetchFails) throw rt::IOException("The server did not answer in time.");
-      return TransferCodeScene::Requests.UnpackZip(reply);
-    };
-    TransferCodeScene::Requests.fetchDone = [](const rt::String&) { return 1; };
+    vmf::OnlineServiceBase::SetQueryKeyPathForTests(std::string(VMF_SOURCE_DIR) +
+                                                    "/data/settings/request_query_key.txt");
+    vmf::Config::NetworkEnabled = true;
+    vmf::Config::SerialisedRequests = false;
+    vmf::HttpRequestPool::SetRetryOnFailure(false);
     d = game::OnlineModuleD::Instance();
     d->Init();
     App().BootScreen = rt::New<game::BootScene>();
@@ -63,10 +82,27 @@ class TransferCode : public TransferTest {
   }
   void TearDown() override {
     if (scene) scene->StopWorker();
+    rt::SetSleepHook(nullptr);
+    rt::Clock::SetSource(nullptr);
+    vmf::OnlineServiceBase::SetOffline(false);
+    vmf::HttpRequestPool::ResetForTests();
+    vmf::OnlineServiceBase::SetQueryKeyPathForTests("");
     TransferCodeScene::ResetForTests();
     game::TransferWatch::ResetForTests();
     game::OnlineHub::ResetForTests();
+    server.reset();
     TransferTest::TearDown();
+  }
+  // The loopback server with the seed's transfers, and the hub signed in to it already, so the
+  // requests go straight out.
+  void Serve(const std::string& seed = "") {
+    std::ofstream(seedFolder.path() / "seed.sql") << seed;
+    server = std::make_unique<vmf::testing::GameServer>(
+        "", std::vector<std::string>{"--seed", (seedFolder.path() / "seed.sql").string()});
+    hub = game::OnlineHub::Instance();
+    hub->serverBase = rt::String::FromUtf8(server->Url() + "/");
+    hub->loginId = rt::String(u"u1");
+    hub->loggedIn = true;
   }
   void OpenScene() {
     scene = TransferCodeScene::Create();
@@ -80,19 +116,32 @@ class TransferCode : public TransferTest {
     ASSERT_NE(scene->WorkerState.load(), TransferCodeScene::kRunning);
     scene->Update();
   }
-  void Download(const rt::ByteArray& bytes) {
-    reply = bytes;
-    scene->OnCodeEntered("K7QX2M9PLB4T");
+  void Download(const std::string& code) {
+    scene->OnCodeEntered(rt::String::FromUtf8(code));
     Settle();
+  }
+  // Every poll of a transfer moves the clock on by 7 s, so a held reply runs out of time at once.
+  void RushTheClock() {
+    rt::Clock::SetSource([this] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count() +
+             offset.load();
+    });
+    rt::SetSleepHook([this](int32_t ms) {
+      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
+    });
   }
   std::string Failure() const { return game::OnlineText::Get(TransferCodeScene::kFailureKey).ToUtf8(); }
   bool DoneShown() const { return Shown(game::OnlineText::Get(TransferCodeScene::kDoneTitleKey).ToUtf8()); }
 
+  vmf_test::TempFolder seedFolder{"vmf_transfer_seed"};
+  std::unique_ptr<vmf::testing::GameServer> server;
+  rt::Ref<game::OnlineHub> hub;
   rt::Ref<TransferCodeScene> scene;
   rt::Ref<game::OnlineModuleD> d;
-  rt::ByteArray reply, sent, otherSettings, otherGame;
-  std::string asked;
-  bool fetchFails = false, issueFails = false;
+  rt::ByteArray otherSettings, otherGame;
+  std::atomic<int64_t> offset{0};
 };
 
 TEST_F(TransferCode, NeverLoseASave) {
@@ -101,42 +150,60 @@ TEST_F(TransferCode, NeverLoseASave) {
   for (int32_t i = 0; i < 40; ++i) junk.push_back(static_cast<char>((i * 73 + 11) & 0xFF));
   std::string claims = Str(Blob({otherSettings}));
   claims += std::string("\x00\x00\x10\x00", 4) + "abc";  // a block claiming 4 KiB more than there is
+  const rt::ByteArray good = Blob({otherSettings, otherGame});
   const struct {
     const char* name;
-    rt::ByteArray reply;
-    bool fetchFails;
+    rt::ByteArray kept;
+    const char* fault;  // the next download's fault, or none
     int32_t failWrite;  // -1 none, else the store write that fails
   } cases[] = {
-      {"no blocks", Blob({}), false, -1},
-      {"one block", Blob({otherSettings}), false, -1},
-      {"an empty block", Blob({otherSettings, Bytes("")}), false, -1},
-      {"a missing block", Blob({otherSettings, rt::ByteArray()}), false, -1},
-      {"block 0 no settings record", Blob({otherGame, otherGame}), false, -1},
-      {"block 1 no game record", Blob({otherSettings, Bytes("no record at all")}), false, -1},
-      {"a game the game cannot read", Blob({otherSettings, BrokenGameRecord()}), false, -1},
-      {"random bytes", Bytes("\x9c\x01 random \xfe\xfe bytes of no shape"), false, -1},
-      {"a block past the end", Bytes(claims), false, -1},
-      {"damaged ZIP data", Bytes(junk), false, -1},
-      {"a time-out", nullptr, true, -1},
-      {"the settings write fails", Blob({otherSettings, otherGame}), false, 0},
-      {"the game write fails", Blob({otherSettings, otherGame}), false, 1},
+      {"no blocks", Blob({}), "", -1},
+      {"one block", Blob({otherSettings}), "", -1},
+      {"an empty block", Blob({otherSettings, Bytes("")}), "", -1},
+      {"a missing block", Blob({otherSettings, rt::ByteArray()}), "", -1},
+      {"block 0 no settings record", Blob({otherGame, otherGame}), "", -1},
+      {"block 1 no game record", Blob({otherSettings, Bytes("no record at all")}), "", -1},
+      {"a game the game cannot read", Blob({otherSettings, BrokenGameRecord()}), "", -1},
+      {"random bytes", Bytes("\x9c\x01 random \xfe\xfe bytes of no shape"), "", -1},
+      {"a block past the end", Bytes(claims), "", -1},
+      {"damaged ZIP data", Bytes(junk), "", -1},
+      {"a time-out", good, "hold 3000", -1},
+      {"a dropped connection", good, "close-during", -1},
+      {"the settings write fails", good, "", 0},
+      {"the game write fails", good, "", 1},
   };
+  // Each case's transfer under a code of its own.
+  const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  std::vector<std::string> codes;
+  std::string seed;
   for (const auto& c : cases) {
+    codes.push_back(std::string(kCode).substr(0, 11) + alphabet[codes.size()]);
+    seed += Kept(codes.back(), c.kept);
+  }
+  Serve(seed);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
     SCOPED_TRACE(c.name);
     TransferCodeScene::DataReplaced.store(false);
     const auto before = StoreFiles();
     OpenScene();
-    fetchFails = c.fetchFails;
+    if (*c.fault) ASSERT_TRUE(server->AddFaults(std::string("/ids.do 1 ") + c.fault));
+    if (std::string(c.fault).rfind("hold", 0) == 0) RushTheClock();
     int32_t writes = 0;
     if (c.failWrite >= 0)
       engine::Files::SetWriteHookForTests([&](const std::string& temp) {
         if (temp.find("transfer_backup") != std::string::npos) return;
         if (writes++ == c.failWrite) throw rt::IOException("disk full");
       });
-    Download(c.reply);
+    Download(codes[k]);
     engine::Files::SetWriteHookForTests(nullptr);
-    EXPECT_EQ(asked, "K7QX2M9PLB4T");
-    EXPECT_EQ(scene->ShownMessage.IsNull() ? std::string() : scene->ShownMessage.ToUtf8(), Failure());
+    rt::SetSleepHook(nullptr);
+    rt::Clock::SetSource(nullptr);
+    // A held reply is logged only once the server lets it go.
+    if (!*c.fault) EXPECT_NE(server->Log().find(" act=blob id=" + codes[k]), std::string::npos);
+    // A failed transfer shows the pool's error text, bad data the scene's failure text.
+    EXPECT_EQ(scene->ShownMessage.IsNull() ? std::string() : scene->ShownMessage.ToUtf8(),
+              *c.fault ? std::string(vmf::net_protocol::kDefaultErrorPlain) : Failure());
     EXPECT_TRUE(StoreFiles() == before);
     EXPECT_FALSE(TransferCodeScene::WasDataReplaced());
     EXPECT_FALSE(DoneShown());
@@ -149,15 +216,13 @@ TEST_F(TransferCode, NeverLoseASave) {
 }
 
 TEST_F(TransferCode, AGoodDownloadReplacesBothFilesAndRestartsAtTheBootScene) {
-  const rt::ByteArray oldSettings = vmf::SaveSlotStore::Load(0, 0);
-  const rt::ByteArray oldGame = vmf::SaveSlotStore::Load(0, 1);
   const rt::ByteArray otherAutosave = vmf::SaveSlotStore::Load(0, 3);
-  OpenScene();
-  d->SetDirectCheck(1);
   // Packed as the server may send it.
   const rt::ByteArray packed = vmf::HuffmanCodec::Compress(Blob({otherSettings, otherGame, Bytes("ignored")}));
-  std::string zipped = "ZIP" + Str(packed);
-  Download(Bytes(zipped));
+  Serve(Kept(kCode, Bytes("ZIP" + Str(packed))));
+  OpenScene();
+  d->SetDirectCheck(1);
+  Download(kCode);
   EXPECT_TRUE(Same(vmf::SaveSlotStore::Load(0, 0), otherSettings));
   EXPECT_TRUE(Same(vmf::SaveSlotStore::Load(0, 1), otherGame));
   EXPECT_TRUE(Same(vmf::SaveSlotStore::Load(0, 3), otherAutosave));
@@ -166,22 +231,23 @@ TEST_F(TransferCode, AGoodDownloadReplacesBothFilesAndRestartsAtTheBootScene) {
   EXPECT_TRUE(DoneShown());
   EXPECT_EQ(d->DirectCheck(), 0);
   EXPECT_EQ(App().Settings->Strings[0].ToUtf8(), "Other device");
+  // The server was told of the download: the code is taken.
+  EXPECT_EQ(hub->GetIntB(kCode), 1);
   // The old files are in the backup.
   const rt::Ref<vmf::FileStorage> storage = vmf::SaveSlotStore::DefaultStorage();
   EXPECT_TRUE(storage->Exists(rt::String(game::TransferBackup::kIndexName)));
   game::ScreenManager* stack = game::ScreenManager::Instance();
   EXPECT_FALSE(scene->IsLive());
   EXPECT_EQ(stack->GetTop().Get(), App().BootScreen.Get());
-  (void)oldSettings;
-  (void)oldGame;
 }
 
 TEST_F(TransferCode, IssuingACodeSendsBothFilesAndChangesNoGameFile) {
+  Serve();
   std::vector<rt::ByteArray> games;
   for (int32_t i = 1; i <= 4; ++i) games.push_back(vmf::SaveSlotStore::Load(0, i));
   for (bool fails : {true, false}) {
     SCOPED_TRACE(fails ? "failed" : "issued");
-    issueFails = fails;
+    if (fails) ASSERT_TRUE(server->AddFaults("/ids.do 1 close-before"));
     d->SetDirectCheck(1);
     OpenScene();
     // The confirmation's first option.
@@ -190,17 +256,18 @@ TEST_F(TransferCode, IssuingACodeSendsBothFilesAndChangesNoGameFile) {
     scene->ChildWindow->Result = 0;
     scene->Update();
     Settle();
-    EXPECT_TRUE(Same(sent, Blob({vmf::SaveSlotStore::Load(0, 0), vmf::SaveSlotStore::Load(0, 1)})));
     for (int32_t i = 1; i <= 4; ++i) EXPECT_TRUE(Same(vmf::SaveSlotStore::Load(0, i), games[i - 1]));
     EXPECT_FALSE(TransferCodeScene::WasDataReplaced());
     if (fails) {
-      EXPECT_EQ(scene->ShownMessage.ToUtf8(), Failure());
+      EXPECT_EQ(scene->ShownMessage.ToUtf8(), vmf::net_protocol::kDefaultErrorPlain);
       EXPECT_EQ(d->DirectCheck(), 0);
       EXPECT_EQ(d->Status(), -1);
     } else {
       EXPECT_EQ(d->Status(), 0);
-      EXPECT_EQ(d->Code().ToUtf8(), "K7QX2M9PLB4T");
+      EXPECT_EQ(d->Code().Length(), TransferCodeScene::kCodeLength);
       EXPECT_TRUE(scene->ShownMessage.IsNull());
+      // The server keeps both stored files under the code.
+      EXPECT_TRUE(Same(hub->GetBlob(d->Code()), Blob({vmf::SaveSlotStore::Load(0, 0), vmf::SaveSlotStore::Load(0, 1)})));
     }
     game::ScreenManager::Instance()->FinishAll();
     for (int32_t i = 0; i < 4 && game::ScreenManager::Instance()->get_Count() > 0; ++i)
@@ -209,34 +276,36 @@ TEST_F(TransferCode, IssuingACodeSendsBothFilesAndChangesNoGameFile) {
 }
 
 TEST_F(TransferCode, StatusChecksStoreANewStatusOnly) {
+  const std::string waiting = kCode, taken = "K7QX2M9PLB4U";
+  Serve(Kept(waiting, Bytes("a"), 0) + Kept(taken, Bytes("b"), 1));
   const struct {
-    int32_t stored, answer, direct, status, directAfter;
+    int32_t stored;
+    std::string code;
+    bool offline;
+    int32_t direct, status, directAfter;
   } cases[] = {
-      {0, 0, 1, 0, 1},    // the stored status: nothing changes
-      {0, 1, 1, 1, 0},    // a new non-zero status resets the direct check
-      {1, 0, 1, 0, 1},    // a new zero status keeps it
-      {0, -1, 1, -1, 0},  // offline answers -1
+      {0, waiting, false, 1, 0, 1},  // the stored status: nothing changes
+      {0, taken, false, 1, 1, 0},    // a new non-zero status resets the direct check
+      {1, waiting, false, 1, 0, 1},  // a new zero status keeps it
+      {0, waiting, true, 1, -1, 0},  // offline answers -1
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.stored) + " -> " + std::to_string(c.answer));
+    SCOPED_TRACE(std::to_string(c.stored) + " " + c.code + (c.offline ? " offline" : ""));
     d->SetStatus(c.stored);
     d->SetDirectCheck(c.direct);
-    const int32_t answer = c.answer;
-    TransferCodeScene::Requests.statusCheck = [answer](const rt::String&) { return answer; };
-    scene = TransferCodeScene::CreateWith(TransferCodeScene::kJobCheck, "K7QX2M9PLB4T");
+    vmf::OnlineServiceBase::SetOffline(c.offline);
+    scene = TransferCodeScene::CreateWith(TransferCodeScene::kJobCheck, rt::String::FromUtf8(c.code));
     game::ScreenManager::Instance()->Push(scene);
     game::ScreenManager::Instance()->ProcessLifecycle();
     Settle();
+    vmf::OnlineServiceBase::SetOffline(false);
     EXPECT_EQ(d->Status(), c.status);
     EXPECT_EQ(d->DirectCheck(), c.directAfter);
     EXPECT_FALSE(scene->IsLive());  // a direct job closes its scene
   }
   // A failed poll shows nothing; a failed check shows the failure.
   for (int32_t job : {TransferCodeScene::kJobPoll, TransferCodeScene::kJobCheck}) {
-    const auto fail = [](const rt::String&) -> int32_t { throw rt::IOException("dropped"); };
-    TransferCodeScene::Requests.statusCheck = fail;
-    TransferCodeScene::Requests.statusPoll = fail;
-    scene = TransferCodeScene::CreateWith(job, "K7QX2M9PLB4T");
+    scene = TransferCodeScene::CreateWith(job, "AAAAAAAAAAAA");
     game::ScreenManager::Instance()->Push(scene);
     game::ScreenManager::Instance()->ProcessLifecycle();
     Settle();

@@ -1,5 +1,5 @@
-// The transfer requests against the loopback server: an upload is kept under a new code, which
-// then answers its data, its status and its time; unknown or malformed codes get nothing.
+// The transfer's typed requests against the loopback server: an upload is kept under a new code,
+// which then answers its data, its status and its time; unknown or malformed codes get nothing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +7,6 @@
 #include "framework/net/http_request_pool.h"
 #include "game/online/online_hub.h"
 #include "game/online/online_module_d.h"
-#include "game/online_scenes/transfer_code_scene.h"
 #include "tests/game/save/transfer_support.h"
 #include "tests/support/game_server.h"
 
@@ -29,7 +28,7 @@ class TransferRoutes : public TransferTest {
     // Signed in already: the requests go straight out, without a login of their own.
     game::OnlineHub::Instance()->loginId = rt::String(u"u1");
     game::OnlineHub::Instance()->loggedIn = true;
-    requests = game::TransferRequests::Service();
+    hub = game::OnlineHub::Instance();
   }
   void TearDown() override {
     vmf::HttpRequestPool::ResetForTests();
@@ -39,7 +38,7 @@ class TransferRoutes : public TransferTest {
     TransferTest::TearDown();
   }
   vmf::testing::GameServer server;
-  game::TransferRequests requests;
+  rt::Ref<game::OnlineHub> hub;
 };
 
 TEST_F(TransferRoutes, ACodeAnswersItsDataStatusAndTime) {
@@ -48,32 +47,34 @@ TEST_F(TransferRoutes, ACodeAnswersItsDataStatusAndTime) {
   std::string bytes(kHead, sizeof kHead - 1);
   for (int32_t i = 0; i < 30000; ++i) bytes.push_back(static_cast<char>((i * 131 + 7) & 0xFF));
   const rt::ByteArray blob = Bytes(bytes);
-  const rt::String code = requests.issue(blob);
+  const rt::String code = hub->GetText(blob);
   ASSERT_EQ(code.Length(), 12);
-  EXPECT_NE(requests.issue(blob).ToUtf8(), code.ToUtf8());  // every upload its own code
-  EXPECT_EQ(Str(requests.fetch(code)), bytes);
-  EXPECT_EQ(requests.statusCheck(code), 0);
-  EXPECT_EQ(requests.fetchDone(code), 1);
-  EXPECT_EQ(requests.statusCheck(code), 1);
-  EXPECT_EQ(requests.statusPoll(code), 1);
+  EXPECT_NE(hub->GetText(blob).ToUtf8(), code.ToUtf8());  // every upload its own code
+  EXPECT_EQ(Str(hub->GetBlob(code)), bytes);
+  EXPECT_EQ(hub->GetIntB(code), 0);
+  EXPECT_EQ(hub->GetInt(code), 1);  // told after a download: taken
+  EXPECT_EQ(hub->GetIntB(code), 1);
+  EXPECT_EQ(hub->GetIntC(code), 1);
   const int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const int64_t issued = requests.transferTime(code, 4021);
+  const int64_t issued = hub->GetLong(code, 4021);
   EXPECT_GT(issued, 0);
   EXPECT_LT(std::llabs(issued - now), 60);
+  EXPECT_NE(server.Log().find(" act=long id=" + code.ToUtf8() + " n=4021"), std::string::npos);
 
   for (const char* other : {"AAAAAAAAAAAA", "' OR 1=1 --", "short"}) {
     SCOPED_TRACE(other);
-    EXPECT_ANY_THROW(requests.fetch(other));
-    EXPECT_ANY_THROW(requests.statusCheck(other));
-    EXPECT_EQ(requests.transferTime(other, 1), -1);
+    EXPECT_ANY_THROW(hub->GetBlob(other));
+    EXPECT_ANY_THROW(hub->GetIntB(other));
+    EXPECT_ANY_THROW(hub->GetInt(other));
+    EXPECT_EQ(hub->GetLong(other, 1), -1);
   }
   // Offline: no request, the offline answers.
   vmf::OnlineServiceBase::SetOffline(true);
-  EXPECT_TRUE(requests.issue(blob).IsNull());
-  EXPECT_TRUE(requests.fetch(code).IsNull());
-  EXPECT_EQ(requests.statusCheck(code), -1);
-  EXPECT_EQ(requests.transferTime(code, 1), -1);
+  EXPECT_TRUE(hub->GetText(blob).IsNull());
+  EXPECT_TRUE(hub->GetBlob(code).IsNull());
+  EXPECT_EQ(hub->GetIntB(code), -1);
+  EXPECT_EQ(hub->GetLong(code, 1), -1);
   vmf::OnlineServiceBase::SetOffline(false);
 }
 

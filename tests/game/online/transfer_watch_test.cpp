@@ -34,10 +34,8 @@ class Watch : public FreshRecord {
     game::OnlineHub::ResetForTests();
     game::TransferWatch::ResetForTests();
     game::TransferCodeScene::ResetForTests();
-    // Background jobs answer at once and change nothing.
-    game::TransferCodeScene::Requests.issue = [](const rt::ByteArray&) { return rt::String(); };
-    game::TransferCodeScene::Requests.statusCheck = [](const rt::String&) { return 1; };
-    game::TransferCodeScene::Requests.statusPoll = [](const rt::String&) { return 1; };
+    // Background jobs answer at once, offline, without a request.
+    vmf::OnlineServiceBase::SetOffline(true);
     rt::Clock::SetSource([this] { return now; });
     d = game::OnlineModuleD::Instance();
     d->Init();
@@ -50,6 +48,7 @@ class Watch : public FreshRecord {
     stack->FinishAll();
     for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
     rt::Clock::SetSource(nullptr);
+    vmf::OnlineServiceBase::SetOffline(false);
     game::TransferCodeScene::ResetForTests();
     game::TransferWatch::ResetForTests();
     game::OnlineHub::ResetForTests();

@@ -31,6 +31,7 @@
 #include "framework/media/sprite_set.h"
 #include "framework/net/http_request_pool.h"
 #include "framework/net/net_protocol.h"
+#include "framework/net/online_service_base.h"
 #include "framework/platform/native_plugin.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/prefs_store.h"
@@ -133,6 +134,13 @@ class Packs : public game_test::FreshRecord {
     core = rt::New<vmf::AppCore>();
     core->Awake();
     vmf::AppCore::SetInstance(core);
+    // Signed in to the server already: the uploads go straight out.
+    service = rt::New<vmf::OnlineServiceBase>();
+    service->loginId = rt::String(u"u1");
+    service->loggedIn = true;
+    service->serverBase = rt::String::FromUtf8(Server().Url() + "/");
+    service->SetServerRoot(rt::String::FromUtf8(Server().Url() + "/"));
+    vmf::OnlineServiceBase::Register(service);
   }
   void TearDown() override {
     ScreenManager* stack = ScreenManager::Instance();
@@ -140,6 +148,7 @@ class Packs : public game_test::FreshRecord {
     for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
     ScreenManager::ResetInstance();
     vmf::AppCore::SetInstance(nullptr);
+    vmf::OnlineServiceBase::Register(nullptr);
     LanguagePackScene::AppliedCallback = nullptr;
     LanguagePackScene::PackLocation = rt::String();
     Language::LanguageList = nullptr;
@@ -218,6 +227,7 @@ class Packs : public game_test::FreshRecord {
   std::string savedResources_;
   std::shared_ptr<Panel> panel;
   rt::Ref<vmf::AppCore> core;
+  rt::Ref<vmf::OnlineServiceBase> service;
   std::vector<std::string> opened, dialogs;
   int32_t applied = 0;
   std::string failure;  // the last busy job's failure
@@ -366,12 +376,11 @@ TEST_F(Packs, CreateUploadsEachWantedTextOnceAndOpensThePageReadFirstOpensItsPag
   ASSERT_FALSE(Top().As<PopupWindow>()) << failure << Server().Log();
   ASSERT_EQ(opened.size(), 1u);
   const std::string page = opened[0];
-  EXPECT_NE(page.find(std::string(lp::kPagePath) + "?name="), std::string::npos) << page;
+  EXPECT_EQ(page.rfind(Server().Url() + "/" + vmf::net_protocol::kMessagePage, 0), 0u) << page;
   std::string log = Server().Log();
   const auto uploads = [&] {
     size_t n = 0;
-    for (size_t at = log.find("POST /lang/upload"); at != std::string::npos;
-         at = log.find("POST /lang/upload", at + 1))
+    for (size_t at = log.find(" act=scoreblob "); at != std::string::npos; at = log.find(" act=scoreblob ", at + 1))
       ++n;
     return n;
   };

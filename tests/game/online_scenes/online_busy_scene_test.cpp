@@ -15,6 +15,7 @@
 #include "game/app/touch_button_layer.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
+#include "runtime/scope_exit.h"
 #include "tests/game/support/fresh_record.h"
 
 namespace game {
@@ -158,8 +159,11 @@ TEST_F(Busy, DotsAndTurnFollowTheEngineFrameAndTheCaptionSitsLeftOfCentre) {
 }
 
 TEST_F(Busy, ThePaintDrawsTheCaptionWithTheFramesDotsOnTheLayer) {
+  // The layer is 480 x 560 pixels at scale 200: the spinner centres on its 240 x 280 layout.
   const rt::Ref<TouchButtonLayer> layer = TouchButtonLayer::Instance();
-  layer->SetSize(240, 280);
+  layer->SetSize(480, 560);
+  layer->set_Scale(200);
+  rt::OnExit unscale([&] { layer->set_Scale(100); });
   auto g = rt::New<vmf::DrawContext>(240, 280);
   std::vector<std::string> calls;
   g->Recorder = [&](const std::string& line) { calls.push_back(line); };
