@@ -93,9 +93,11 @@ void MainBehaviour::OnStart() {
   OnlineMenuScene::AttachToHub();
   AnnouncementScene::AttachToHub();
   // A run that opens a scene at start (vmf_game --open) shows that scene: the session opens no
-  // page or announcement over it, which would come at a frame the requests decide.
+  // page or announcement over it, which would come at a frame the requests decide, and so asks
+  // for no announcement either.
   if (OpenOnStart::IsRequested()) {
     OnlineHub::Session.makeMenuScene = nullptr;
+    OnlineHub::Session.refreshFeed = nullptr;
     OnlineHub::Session.makeAnnouncementScene = nullptr;
   }
   // With a server given, the hub is set up now that the screen layout is.
