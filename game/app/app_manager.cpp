@@ -17,6 +17,7 @@
 #include "game/app/main_scene.h"
 #include "game/app/screen_layout.h"
 #include "game/app/screen_manager.h"
+#include "game/online/online_hub.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
@@ -142,12 +143,12 @@ void AppManager::StartOnlineService() {
   // Only a run given a server (vmf_game --server) talks to one; the others stay offline.
   if (!vmf::Config::NetworkEnabled) return;
   try {
-    const rt::Ref<vmf::OnlineServiceBase> service = vmf::OnlineServiceBase::Instance();
+    const rt::Ref<OnlineHub> hub = OnlineHub::Instance();
     const rt::String address = vmf::Config::OnlineBaseUrl;
-    service->Setup(vmf::Config::VersionCode, address, address, rt::ByteArray(), 1, false);
+    hub->SetUpFromStateFile(vmf::Config::VersionCode, address);
     // The typed requests' root too: the set-up gave them the fixed one of the build's kind.
-    if (!rt::String::IsNullOrEmpty(address)) service->SetServerRoot(address + "/");
-    service->StartSteps();
+    if (!rt::String::IsNullOrEmpty(address)) hub->SetServerRoot(address + "/");
+    hub->StartSteps();
   } catch (...) {
     vmf::Log::Print(rt::String("online: the set-up failed: ") + rt::DescribeException(std::current_exception()));
   }

@@ -23,9 +23,12 @@
 #include "game/app/app_manager.h"
 #include "game/app/boot_scene.h"
 #include "game/app/debug_value_scene.h"
+#include "game/app/open_on_start.h"
 #include "game/app/screen_manager.h"
 #include "game/online/online_hub.h"
+#include "game/online/online_module_b.h"
 #include "game/online_scenes/announcement_scene.h"
+#include "game/online_scenes/online_menu_scene.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/game_config.h"
 #include "game/state/game_main.h"
@@ -86,7 +89,17 @@ void MainBehaviour::OnStart() {
   const rt::Ref<AppManager> app = AppManager::Instance();
   // The game's service must be registered before anything asks the framework for one.
   OnlineHub::Instance();
+  OnlineModuleB::AttachToHub();
+  OnlineMenuScene::AttachToHub();
   AnnouncementScene::AttachToHub();
+  // A run that opens a scene at start (vmf_game --open) shows that scene: the session opens no
+  // page or announcement over it, which would come at a frame the requests decide, and so asks
+  // for no announcement either.
+  if (OpenOnStart::IsRequested()) {
+    OnlineHub::Session.makeMenuScene = nullptr;
+    OnlineHub::Session.refreshFeed = nullptr;
+    OnlineHub::Session.makeAnnouncementScene = nullptr;
+  }
   // With a server given, the hub is set up now that the screen layout is.
   AppManager::StartOnlineService();
   vmf::DeviceScreen::get_Instance()->SetBackgroundColour(vmf::DrawContext::PackRgb(0, 0, 0));

@@ -15,6 +15,7 @@
 #include "framework/storage/serializer.h"
 #include "game/app/app_manager.h"
 #include "game/app/screen_manager.h"
+#include "game/online/online_module_b.h"
 #include "game/online/online_module_d.h"
 #include "game/online/online_text.h"
 #include "game/windows/popup_window.h"
@@ -47,14 +48,16 @@ void OnMainThread(const std::function<void()>& action) {
   if (failure) std::rethrow_exception(failure);
 }
 
-void LogFailure(const std::exception& e) {
-  if (vmf::Config::LogEnabled) vmf::Log::Print(rt::String::FromUtf8(e.what()));
+void LogFailure(std::exception_ptr error) {
+  if (vmf::Config::LogEnabled) vmf::Log::PrintObject(rt::BoxValue(rt::DescribeException(error)));
 }
 
 rt::ByteArray SaveOf(const HubBlock& block) { return block.save ? block.save() : rt::ByteArray(0); }
 
+// An empty block is one its module did not write (a state from before the module was plugged in):
+// the module keeps its fresh state.
 void LoadInto(const HubBlock& block, const rt::ByteArray& bytes) {
-  if (block.load) block.load(bytes);
+  if (block.load && !bytes.IsNull() && bytes.Length() > 0) block.load(bytes);
 }
 
 }  // namespace
@@ -78,12 +81,14 @@ rt::Ref<OnlineHub> OnlineHub::Peek() {
 
 OnlineHub::OnlineHub() {
   App = AppManager::Instance();
+  OnlineModuleB::Instance();
   OnlineModuleD::Instance();
 }
 
 void OnlineHub::ResetForTests() {
   std::lock_guard<std::recursive_mutex> hold(g_instanceLock);
   vmf::OnlineServiceBase::Register(nullptr);
+  OnlineApi::SetInstance(nullptr);
   ModuleBBlock = {};
   ModuleBExtra = {};
   FeedBlock = {};
@@ -146,8 +151,8 @@ void OnlineHub::OnSessionStep() {
   if (Session.hasEntryKey && Session.hasEntryKey()) {
     try {
       if (Session.requestAndMerge) Session.requestAndMerge();
-    } catch (const std::exception& e) {
-      LogFailure(e);
+    } catch (const std::exception&) {
+      LogFailure(std::current_exception());
     }
     if (Session.countedEntries && Session.countedEntries() < kEntryLimit && Session.tryFetchEntry)
       Session.tryFetchEntry();
@@ -172,6 +177,9 @@ void OnlineHub::OnLoadState(const rt::Ref<vmf::InputStreamBase>& in) {
   if (HasFlag(kModuleDFlag)) OnlineModuleD::Instance()->Load(vmf::Serializer::ReadBytes(in, true));
   LoadInto(ModuleBBlock, vmf::Serializer::ReadBytes(in, true));
   LoadInto(FeedBlock, vmf::Serializer::ReadBytes(in, true));
+  // The framework has just put back the stored flag word; an older state without module D's block
+  // lacks the bit, but every state written from now on holds the block.
+  SetFlag(kModuleDFlag);
 }
 
 void OnlineHub::OnResetData(int32_t /*value*/) {
@@ -255,20 +263,35 @@ bool OnlineHub::ReadStateFile(rt::ByteArray& state, rt::ByteArray& extra) {
   }
 }
 
-void OnlineHub::LoadStateFile() {
+void OnlineHub::StartAfresh() {
+  vmf::Log::PrintAndNotify(rt::String(kDamagedStateLog));
+  loginId = rt::String(u"");
+  userId = rt::String(u"");
+  launchCount.store(0);
+  flags.store(0);
+  SetFlag(kModuleDFlag);
+  OnlineModuleD::Instance()->Load(nullptr);
+}
+
+void OnlineHub::SetUpFromStateFile(int32_t number, const rt::String& address) {
   rt::ByteArray state, extra;
-  if (!ReadStateFile(state, extra)) return;
+  ReadStateFile(state, extra);
   try {
-    LoadState(state);
+    Setup(number, address, address, state, 1, false);
+  } catch (const std::exception&) {
+    // Only the stored state's reading comes before the set-up is done: the checksum held but the
+    // blobs do not read, so a fresh service rather than half of one.
+    if (state.IsNull() || setUp.load()) throw;
+    StartAfresh();
+    extra = nullptr;
+    Setup(number, address, address, rt::ByteArray(), 1, false);
+  }
+  if (extra.IsNull()) return;
+  try {
     LoadExtra(extra);
   } catch (const std::exception&) {
-    // The checksum held but the blobs do not read: a fresh service rather than half of one.
     vmf::Log::PrintAndNotify(rt::String(kDamagedStateLog));
-    loginId = rt::String(u"");
-    userId = rt::String(u"");
-    launchCount.store(0);
-    flags.store(0);
-    OnlineModuleD::Instance()->Load(nullptr);
+    ResetData(0);
   }
 }
 

@@ -112,8 +112,9 @@ class OnlineHub : public vmf::OnlineServiceBase {
   // damaged, which is logged once.
   static bool ReadStateFile(rt::ByteArray& state, rt::ByteArray& extra);
   void WriteStateFile();
-  // Restores both blobs from the file; a damaged file or blob leaves a fresh service.
-  void LoadStateFile();
+  // The start routine with the stored state: the main blob through the framework's set-up, then
+  // the extra blob. A damaged file or blob leaves a fresh service (one log line).
+  void SetUpFromStateFile(int32_t number, const rt::String& address);
 
   // ---- module seams
   static inline HubBlock ModuleBBlock;
@@ -126,13 +127,15 @@ class OnlineHub : public vmf::OnlineServiceBase {
   static inline std::function<bool(const rt::String&)> OpenStorePage;
 
   static rt::String StoreAddress();
-  // Drops the registration and the seams (tests).
+  // Drops the registration, module B and the seams (tests).
   static void ResetForTests();
 
   static inline rt::Ref<AppManager> App;
 
  private:
   void WaitWhileLive(const rt::Ref<vmf::Scene>& scene);
+  // Forgets a stored state that did not read, with the one log line.
+  void StartAfresh();
   static void Pause(int32_t ms);
 };
 

@@ -17,6 +17,9 @@ class OnlineModuleB : public OnlineApi {
   static rt::Ref<OnlineModuleB> Instance();
   // The slot's object without making one (null before first use).
   static rt::Ref<OnlineApi> Current() { return PeekInstance(); }
+  // Plugs the module into the hub: its two state blocks, the notice flags' reset and its part of
+  // the session step (the entry key, the minutes and merge, the entry fetch).
+  static void AttachToHub();
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "framework/net/online_service_base.h"
 #include "framework/storage/record_table.h"
 #include "game/app/screen_manager.h"
+#include "game/online/online_hub.h"
 #include "game/online/online_text.h"
 #include "game/online/online_text_input_dialog.h"
 #include "game/windows/popup_window.h"
@@ -45,6 +46,13 @@ void OnlineMenuScene::RegisterWithModule() {
     scene->SetSelectedEntry(entry);
     return scene;
   });
+}
+
+void OnlineMenuScene::AttachToHub() {
+  RegisterWithModule();
+  OnlineHub::Session.makeMenuScene = []() -> rt::Ref<vmf::Scene> {
+    return rt::New<OnlineMenuScene>(static_cast<int32_t>(OnlineMenuPage::Register));
+  };
 }
 
 namespace {

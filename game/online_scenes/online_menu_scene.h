@@ -124,6 +124,8 @@ class OnlineMenuScene : public GameScreenBase, public OnlineMenuKit {
   static inline std::string DeveloperLogin;
   // Makes module B's menu scenes (CreateMenuScene, the tick's pages) this scene.
   static void RegisterWithModule();
+  // The same, and the hub's session opens this scene on page 0 when the player has no name yet.
+  static void AttachToHub();
 
   // The painter (main thread, translated to the 240 x 240 page area).
   void Paint(const rt::Ref<vmf::DrawContext>& g);

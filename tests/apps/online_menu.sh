@@ -3,7 +3,8 @@
 # register flow against the loopback server seeded with the fixture of entries (and checks that
 # the server's store holds the name), then the same with the server failing the register; PART
 # "pages MODE..." opens each page mode with --open and takes its shots. Every shot equals its
-# reference (VMF_UPDATE_GOLDEN=1 copies them over the references).
+# reference (VMF_UPDATE_GOLDEN=1 copies them over the references). PART "first-start" starts the
+# game on a fresh data folder against the server and registers through the page the session opens.
 game="$1"
 server="$2"
 fixtures="$3"
@@ -58,6 +59,36 @@ if [ "$part" = server ]; then
   same_as "$dir/bad/online_menu_error.png" online_menu_error.png
   [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
   echo "$label: registered, listed, the own code shown and the failed register reported"
+  exit 0
+fi
+
+# A first start on a fresh data folder, with no --open: the session opens page 0 by itself.
+if [ "$part" = first-start ]; then
+  mkdir -p "$dir/first"
+  serve "$dir/first" || fail "the server did not start"
+  "$game" --headless --lang en --data-dir "$dir/first/home" --screenshot-dir "$dir/first" \
+    --script "$fixtures/online_menu_first_start_run.txt" --server "http://127.0.0.1:$port" > "$dir/run.txt" 2>&1 ||
+    { stop; fail "the game failed"; }
+  stop
+  name=$(sqlite3 "$dir/first/server.db" "SELECT name FROM entry_users")
+  [ "$name" = Kaede ] || fail "the server's store holds \"$name\" for the player"
+  # After the menu the session sends the name's minutes, merges the list and asks for a town.
+  log="$dir/first/server.log"
+  grep -q "^GET /entries/name.do .* ename=Kaede eminutes=0$" "$log" || fail "no register request"
+  [ "$(grep -c "^GET /entries/name.do .* ename=Kaede" "$log")" -ge 2 ] || fail "the session sent no minutes"
+  grep -q "^GET /entries/pick.do" "$log" || fail "the session asked for no town"
+  [ -s "$dir/first/home/data/files/vmf/online_state.bin" ] || fail "no online state stored"
+  for n in 0 1; do same_as "$dir/first/first_start_$n.png" "first_start_$n.png"; done
+  # A second start on the same folder keeps the player: the stored state signs in as the same
+  # user, whose name the session sends with the minutes; no page asks for a name.
+  serve "$dir/first" || fail "the server did not start again"
+  "$game" --headless --lang en --data-dir "$dir/first/home" --frames 200 --server "http://127.0.0.1:$port" \
+    > "$dir/run.txt" 2>&1 || { stop; fail "the second start failed"; }
+  stop
+  [ "$(sqlite3 "$dir/first/server.db" "SELECT count(*) FROM login_users")" = 1 ] || fail "the second start is another user"
+  [ "$(grep -c "^GET /entries/name.do .* ename=Kaede" "$log")" -ge 3 ] || fail "the second start sent no minutes"
+  [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
+  echo "$label: page 0 opened by the session and the name registered"
   exit 0
 fi
 

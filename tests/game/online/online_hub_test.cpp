@@ -14,14 +14,29 @@
 #include "framework/app/app_core.h"
 #include "framework/app/log.h"
 #include "framework/base/byte_array_output.h"
+#include "framework/storage/crc32.h"
 #include "framework/storage/file_storage.h"
 #include "framework/storage/serializer.h"
+#include "game/online/online_module_b.h"
 #include "game/online/online_module_d.h"
 #include "runtime/exceptions.h"
 #include "tests/game/save/transfer_support.h"
 
 namespace game_test {
 namespace {
+
+// The state file's form around the two blobs: mark, both with their lengths, the checksum.
+std::string Sealed(const std::string& state, const std::string& extra) {
+  const auto be32 = [](uint32_t n) {
+    return std::string{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                       static_cast<char>(n)};
+  };
+  const std::string body = std::string(game::OnlineHub::kStateFileMark) + be32(static_cast<uint32_t>(state.size())) +
+                           state + be32(static_cast<uint32_t>(extra.size())) + extra;
+  const auto crc = static_cast<uint32_t>(vmf::Crc32::Compute(rt::ByteArray::FromVector(
+      std::vector<uint8_t>(body.begin(), body.end()))));
+  return body + be32(crc);
+}
 
 struct LogLines : vmf::LogListener {
   std::vector<std::string> lines;
@@ -140,6 +155,8 @@ TEST_F(Hub, ADamagedStateFileLeavesAFreshServiceWithOneLogLine) {
       {"one byte changed", flipped},
       {"empty", ""},
       {"random bytes", std::string("\x13\x8a\x00\xff garbage of no shape \x01\x02", 28)},
+      // The checksum holds, but the main state stops after the user's id.
+      {"a state cut short inside its seal", Sealed(Str(state).substr(0, 20), Str(extra))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,9 +165,10 @@ TEST_F(Hub, ADamagedStateFileLeavesAFreshServiceWithOneLogLine) {
     vmf::FileStorage::WriteFile(1, true, name, Bytes(c.bytes));
     log.lines.clear();
     const rt::Ref<game::OnlineHub> fresh = game::OnlineHub::Instance();
-    fresh->LoadStateFile();
+    fresh->SetUpFromStateFile(25, rt::String("http://127.0.0.1:9/"));
     EXPECT_FALSE(fresh->HasUser());
-    EXPECT_EQ(fresh->GetLaunchCount(), 0);
+    EXPECT_EQ(fresh->GetLaunchCount(), 1);  // a first start
+    EXPECT_TRUE(fresh->HasFlag(game::OnlineHub::kModuleDFlag));
     EXPECT_EQ(game::OnlineModuleD::Instance()->Code().ToUtf8(), "");
     EXPECT_EQ(log.lines, std::vector<std::string>{game::OnlineHub::kDamagedStateLog});
   }
@@ -159,9 +177,93 @@ TEST_F(Hub, ADamagedStateFileLeavesAFreshServiceWithOneLogLine) {
   game::TransferWatch::ResetForTests();
   vmf::FileStorage::WriteFile(1, true, name, Bytes(good));
   const rt::Ref<game::OnlineHub> restored = game::OnlineHub::Instance();
-  restored->LoadStateFile();
+  restored->SetUpFromStateFile(25, rt::String("http://127.0.0.1:9/"));
   EXPECT_EQ(restored->GetUserId().ToUtf8(), "4021");
   EXPECT_EQ(game::OnlineModuleD::Instance()->Code().ToUtf8(), "STORED");
+}
+
+// Module B plugged in as the game does it: its record, seen and new entries go into the main
+// state, its extra block is empty, and the start routine brings them back from the state file.
+TEST_F(Hub, ModuleBsBlocksRoundTripThroughTheStateFile) {
+  game::OnlineModuleB::AttachToHub();
+  const rt::Ref<game::OnlineHub> hub = game::OnlineHub::Instance();
+  const rt::String address("http://127.0.0.1:9/");
+  hub->SetUpFromStateFile(25, address);
+  hub->loginId = rt::String("4021");
+  const rt::Ref<game::OnlineModuleB> b = game::OnlineModuleB::Instance();
+  b->SetRecordText(rt::String("Hana"));
+  b->SetRecordInt(game::OnlineApi::kMinutesInt, 12);
+  b->SetPoints(30);
+  b->SetRecordInt(game::OnlineApi::kTotalPointsInt, 70);
+  b->SetNewEntries({rt::New<game::ApiEntry>(rt::String("7"), rt::String("Ken"), 3, 20, 0)});
+  hub->SaveSettings();
+
+  game::OnlineHub::ResetForTests();
+  game::TransferWatch::ResetForTests();
+  game::OnlineModuleB::AttachToHub();
+  const rt::Ref<game::OnlineHub> next = game::OnlineHub::Instance();
+  const rt::Ref<game::OnlineModuleB> fresh = game::OnlineModuleB::Instance();
+  ASSERT_NE(fresh.Get(), b.Get());
+  fresh->SuppressLevelPage = true;
+  fresh->SuppressNewEntriesPage = true;
+  next->SetUpFromStateFile(25, address);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(next->GetLaunchCount(), 2);
+  EXPECT_TRUE(next->HasUser());
+  EXPECT_EQ(fresh->GetEntryKey().ToUtf8(), "Hana");
+  EXPECT_EQ(fresh->GetMinutes(), 12);
+  EXPECT_EQ(fresh->GetPoints(), 30);
+  EXPECT_EQ(fresh->GetPointsAtLoad(), 70);
+  ASSERT_EQ(fresh->GetNewEntries().size(), 1u);
+  EXPECT_EQ(fresh->GetNewEntries()[0]->Id.ToUtf8(), "7");
+  // The extra state put back clears the two notice flags.
+  EXPECT_FALSE(fresh->SuppressLevelPage.load());
+  EXPECT_FALSE(fresh->SuppressNewEntriesPage.load());
+  // Module B's extra block is empty: the flag word's high half, then a length prefix of 0.
+  const rt::ByteArray extra = next->SaveExtra();
+  ASSERT_EQ(extra.Length(), 8);
+  EXPECT_EQ(Str(extra).substr(4), std::string(4, '\0'));
+}
+
+TEST_F(Hub, AStateWrittenBeforeModuleBWasPluggedInStillLoads) {
+  // The hub without module B wrote an empty block for it.
+  rt::Ref<game::OnlineHub> hub = SetUpHub();
+  game::OnlineHub::ModuleBBlock = {};
+  game::OnlineModuleD::Instance()->SetCode("KEEP");
+  const rt::ByteArray state = hub->SaveState();
+
+  game::OnlineHub::ResetForTests();
+  game::TransferWatch::ResetForTests();
+  hub = SetUpHub();
+  game::OnlineModuleB::AttachToHub();
+  game::OnlineHub::FeedBlock.load = [this](const rt::ByteArray& b) { loadedFeed.push_back(Str(b)); };
+  hub->ClearFlag(game::OnlineHub::kModuleDFlag);
+  hub->LoadState(state);
+  EXPECT_FALSE(game::OnlineModuleB::Instance()->HasEntryKey());
+  EXPECT_EQ(loadedFeed, std::vector<std::string>{"feed"});
+  EXPECT_EQ(game::OnlineModuleD::Instance()->Code().ToUtf8(), "KEEP");
+  EXPECT_EQ(hub->GetUserId().ToUtf8(), "4021");
+}
+
+TEST_F(Hub, AStateWithoutModuleDsBlockIsWrittenWithItNextTime) {
+  const rt::Ref<game::OnlineHub> hub = SetUpHub();
+  hub->ClearFlag(game::OnlineHub::kModuleDFlag);
+  auto plain = rt::New<vmf::DefaultOnlineService>();
+  plain->setUp.store(true);
+  const auto out = rt::New<vmf::ByteArrayOutput>();
+  const rt::Ref<vmf::StreamOutput> s = out;
+  vmf::Serializer::WriteBytes(s, plain->SaveState(), false);
+  vmf::Serializer::WriteBytes(s, Bytes("old B"), true);
+  vmf::Serializer::WriteBytes(s, Bytes("old feed"), true);
+  hub->LoadState(out->ToArray());
+  // The restored flag word lacked the bit; the next state holds module D's block and says so.
+  game::OnlineModuleD::Instance()->SetCode("NEXT");
+  const rt::ByteArray next = hub->SaveState();
+  game::OnlineModuleD::Instance()->SetCode("");
+  loadedB.clear();
+  hub->LoadState(next);
+  EXPECT_EQ(game::OnlineModuleD::Instance()->Code().ToUtf8(), "NEXT");
+  EXPECT_EQ(loadedB, std::vector<std::string>{"module B"});
 }
 
 class HubThreads : public Hub {
