@@ -59,7 +59,7 @@ void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
   const auto& col = mesh->Colors();
   std::vector<RasterVertex> w(pos.size());
   for (size_t i = 0; i < pos.size(); ++i) {
-    w[i] = GL::ToWindow(mvp, pos[i]);
+    w[i] = GL::ToViewport(mvp, vp, pos[i]);
     if (!uv.empty()) {
       w[i].u = uv[i].x;
       w[i].v = uv[i].y;
@@ -67,13 +67,15 @@ void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
     if (!col.empty()) w[i].color = col[i];
   }
   const auto& tri = mesh->Triangles();
+  // The quads share what their pass and target alone decide.
+  Rasterizer::QuadRun run(target, vp, pass);
   for (size_t i = 0; i + 2 < tri.size(); i += 3) {
     const auto at = [&](size_t k) { return size_t(tri[k]); };
     // Triangles (a, b, c), (a, c, d) are the quad a, b, c, d, which draws as exactly those two
     // triangles, and as one rectangle where they make one.
     if (i + 5 < tri.size() && at(i + 3) == at(i) && at(i + 4) == at(i + 2)) {
       const RasterVertex q[4] = {w[at(i)], w[at(i + 1)], w[at(i + 2)], w[at(i + 5)]};
-      Rasterizer::Quad(target, vp, pass, q);
+      run.Draw(q);
       i += 3;
       continue;
     }

@@ -392,6 +392,25 @@ void TiledPlane<T>::WidenWhole(T v) {
 template <class T>
 void TiledPlane<T>::Settle() {
   if (pending_.empty()) return;
+  if (pending_.size() == 1) {
+    // One fill (a draw's depth write read back by the next draw) needs no bins: its tiles take it in turn.
+    const Pending f = pending_[0];
+    const int32_t tx0 = f.x >> kShift, tx1 = (f.x + f.w - 1) >> kShift;
+    const int32_t ty0 = f.y >> kShift, ty1 = (f.y + f.h - 1) >> kShift;
+    for (int32_t ty = ty0; ty <= ty1; ++ty)
+      for (int32_t tx = tx0; tx <= tx1; ++tx) {
+        const size_t k = Index(tx, ty);
+        if (tx < tx1) {
+          const uint8_t* next = index_[k + 1].data();
+          for (int32_t line = 0; line < kTile * kTile; line += 64) __builtin_prefetch(next + line, 1);
+          __builtin_prefetch(&values_[k + 1], 1);
+        }
+        SettleOne(k, tx, ty, f);
+      }
+    pending_.clear();
+    pendingTiles_ = 0;
+    return;
+  }
   // Counted into bins over the tiles the fills meet, each bin in the fills' order.
   int32_t bx0 = tw_, bx1 = 0, by0 = th_, by1 = 0;
   for (const Pending& f : pending_) {
@@ -580,6 +599,90 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
     index_[k] = index;
   }
   s.value = value;
+  t.count = uint8_t(count);
+  t.lo = lo;
+  t.hi = hi;
+  t.known = known;
+}
+
+// SettleTile for one fill, to the same palette and indices: its rectangle is the tile's one
+// layer, so there is nothing to claim, and only its rows are painted.
+template <class T>
+void TiledPlane<T>::SettleOne(size_t k, int32_t tx, int32_t ty, const Pending& f) {
+  const int32_t bx = tx << kShift, by = ty << kShift;
+  const int32_t vw = std::min(kTile, w_ - bx), vh = std::min(kTile, h_ - by);
+  const int32_t x0 = std::max(f.x - bx, 0), y0 = std::max(f.y - by, 0);
+  const int32_t x1 = std::min(f.x + f.w - bx, vw), y1 = std::min(f.y + f.h - by, vh);
+  const T u = f.v;
+  if (x0 == 0 && y0 == 0 && x1 == vw && y1 == vh) {
+    SetStale(k, u);
+    return;
+  }
+  Tile& t = tiles_[k];
+  Values& s = values_[k];
+  auto inMemory = [&] {
+    for (int32_t r = by + y0; r < by + y1; ++r) std::fill(Row(r) + bx + x0, Row(r) + bx + x1, u);
+    Widen(t, u);
+  };
+  if (!t.stale) {
+    inMemory();
+    return;
+  }
+  const bool shuffle = HasSsse3();
+  uint8_t* const idx = index_[k].data();
+  // The entries the unclaimed pixels use, and the kept values in their order.
+  uint32_t used = 1;
+  if (t.count > 1) {
+    alignas(32) uint16_t keep[kTile];
+    const uint16_t valid = uint16_t((1u << vw) - 1u), cut = uint16_t(valid & ~(((1u << (x1 - x0)) - 1u) << x0));
+    for (int32_t r = 0; r < kTile; ++r) keep[r] = r >= vh ? 0 : (r >= y0 && r < y1 ? cut : valid);
+    used = UsedEntries(idx, keep, shuffle);
+  }
+  const int32_t before = t.count;
+  alignas(sizeof(T) * kValues) std::array<T, kValues> value{};
+  int32_t count = 0;
+  for (int32_t i = 0; i < before; ++i)
+    if (used >> i & 1) value[size_t(count++)] = s.value[size_t(i)];
+  T lo{}, hi{};
+  bool known = count > 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const T v = value[size_t(i)];
+    known = known && v == v;
+    lo = i == 0 || v < lo ? v : lo;
+    hi = i == 0 || v > hi ? v : hi;
+  }
+  int32_t e = count;
+  if (!known || !(u < lo || u > hi)) {
+    e = Find(value.data(), count, u);
+    if (e < 0) e = count;
+  }
+  if (e == count) {
+    if (count == kValues) {
+      // No room: u goes into memory.
+      MaterialiseTile(tx, ty);
+      inMemory();
+      return;
+    }
+    if (count == 0) {
+      lo = hi = u;
+      known = u == u;
+    } else if (known) {
+      known = u == u;
+      lo = u < lo ? u : lo;
+      hi = u > hi ? u : hi;
+    }
+    value[size_t(count++)] = u;
+  }
+  s.value = value;
+  if (before == 1) {
+    FillIndices(idx, 0);
+  } else if (used != (1u << before) - 1u) {
+    alignas(16) uint8_t to[kValues] = {};
+    for (int32_t i = 0, n = 0; i < before; ++i)
+      if (used >> i & 1) to[i] = uint8_t(n++);
+    Remap(idx, to, shuffle);
+  }
+  SetIndices(idx + size_t(y0) * kTile, nullptr, 0, y1 - y0, Columns(x0, x1 - x0), uint8_t(e));
   t.count = uint8_t(count);
   t.lo = lo;
   t.hi = hi;

@@ -136,6 +136,8 @@ class TiledPlane {
   void Settle();
   // Tile k's waiting fills (numbers into pending_, in order).
   void SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t* fills, size_t m);
+  // The same for the one waiting fill f.
+  void SettleOne(size_t k, int32_t tx, int32_t ty, const Pending& f);
   // v over the part [x0, x1) x [y0, y1) of tile (tx, ty) (`whole`: all of it).
   void FillTile(int32_t tx, int32_t ty, bool whole, int32_t x0, int32_t y0, int32_t x1, int32_t y1, T v, bool shuffle);
   // The palette index of v in stale tile k, added if new (dropping unused entries when full);
