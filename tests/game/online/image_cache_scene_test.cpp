@@ -26,6 +26,7 @@
 #include "tests/game/support/fresh_record.h"
 #include "tests/support/game_server.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/rushed_poll_clock.h"
 
 namespace game {
 namespace {
@@ -124,21 +125,10 @@ TEST_F(ImageCache, EverythingFetchedIsCachedAndACompleteCacheIsRewritten) {
     writes.clear();
     vmf::Config::NetworkEnabled = d.network;
     if (*d.fault) ASSERT_TRUE(Server().AddFaults(d.fault));
-    // Every poll of a transfer moves the clock on by 7 s, so a held reply runs out of time at once.
-    std::atomic<int64_t> offset{0};
-    rt::Clock::SetSource([&offset] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                 .count() +
-             offset.load();
-    });
-    rt::SetSleepHook([&offset](int32_t ms) {
-      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
-    });
+    vmf_test::RushedPollClock rushed;
     const auto offline = rt::New<ImageCacheScene>();
     offline->LoadAll();
-    rt::SetSleepHook(nullptr);
-    rt::Clock::SetSource(nullptr);
+    rushed.Stop();
     Server().ClearFaults();
     EXPECT_TRUE(offline->Loaded);
     EXPECT_TRUE(offline->ListBytes.IsNull());

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "tests/game/support/fresh_record.h"
 #include "tests/support/game_server.h"
 #include "tests/support/service_core.h"
+#include "tests/support/rushed_poll_clock.h"
 
 namespace game {
 namespace {
@@ -230,27 +232,13 @@ TEST_F(RequestScene, BadRepliesEndTheSceneWithNothingApplied) {
       {"a token reply held past the time-out", "", "/grant/token 1 hold 3000", true},
       {"a poll reply held past the time-out", "", "/grant/poll 1 hold 3000", false},
   };
-  // While a reply is held, every poll of the transfer moves the clock on by 7 s, so it runs out of
-  // time at once.
-  std::atomic<int64_t> offset{0};
-  auto holdClock = [&offset](bool on) {
-    rt::Clock::SetSource(on ? std::function<int64_t()>([&offset] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                 .count() +
-             offset.load();
-    })
-                            : nullptr);
-    rt::SetSleepHook(on ? std::function<void(int32_t)>([&offset](int32_t ms) {
-      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
-    })
-                        : nullptr);
-  };
-  rt::OnExit restore([&] { holdClock(false); });
+  // While a reply is held, the clock rushes through the polls.
+  std::optional<vmf_test::RushedPollClock> rushed;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Offer(c.offer);
-    holdClock(c.fault && std::string(c.fault).find(" hold ") != std::string::npos);
+    rushed.reset();
+    if (c.fault && std::string(c.fault).find(" hold ") != std::string::npos) rushed.emplace();
     if (c.fault && c.tokenFails) ASSERT_TRUE(Server().AddFaults(c.fault));
     const auto token = RunToken();
     EXPECT_FALSE(token->IsLive());

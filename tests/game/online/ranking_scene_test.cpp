@@ -24,6 +24,7 @@
 #include "runtime/clock.h"
 #include "tests/game/save/transfer_support.h"
 #include "tests/support/game_server.h"
+#include "tests/support/rushed_poll_clock.h"
 
 namespace game {
 namespace {
@@ -330,24 +331,13 @@ TEST_F(Ranking, ABadDownloadLoadsNothingAndChangesNoFile) {
       engine::Files::SetWriteHookForTests([](const std::string& temp) {
         if (temp.find("transfer_backup") == std::string::npos) throw rt::IOException("disk full");
       });
-    // Every poll of the transfer moves the clock on by 7 s, so a held reply runs out of time at once.
-    std::atomic<int64_t> offset{0};
-    rt::Clock::SetSource([&offset] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                 .count() +
-             offset.load();
-    });
-    rt::SetSleepHook([&offset](int32_t ms) {
-      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
-    });
+    vmf_test::RushedPollClock rushed;
     scene->Cursor = 0;
     const auto started = std::chrono::steady_clock::now();
     Press(scene, RankingScene::KeySelect);
     Wait(scene);
     const auto ended = std::chrono::steady_clock::now();
-    rt::SetSleepHook(nullptr);
-    rt::Clock::SetSource(nullptr);
+    rushed.Stop();
     engine::Files::SetWriteHookForTests(nullptr);
     EXPECT_EQ(scene->WorkerState.load(), RankingScene::Failed);
     scene->Update();

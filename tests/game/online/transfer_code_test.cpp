@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "framework/app/app_core.h"
@@ -27,6 +28,7 @@
 #include "tests/game/save/transfer_support.h"
 #include "tests/support/game_server.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/rushed_poll_clock.h"
 
 namespace game_test {
 namespace {
@@ -82,8 +84,7 @@ class TransferCode : public TransferTest {
   }
   void TearDown() override {
     if (scene) scene->StopWorker();
-    rt::SetSleepHook(nullptr);
-    rt::Clock::SetSource(nullptr);
+    rushed.reset();
     vmf::OnlineServiceBase::SetOffline(false);
     vmf::HttpRequestPool::ResetForTests();
     vmf::OnlineServiceBase::SetQueryKeyPathForTests("");
@@ -120,18 +121,6 @@ class TransferCode : public TransferTest {
     scene->OnCodeEntered(rt::String::FromUtf8(code));
     Settle();
   }
-  // Every poll of a transfer moves the clock on by 7 s, so a held reply runs out of time at once.
-  void RushTheClock() {
-    rt::Clock::SetSource([this] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                 .count() +
-             offset.load();
-    });
-    rt::SetSleepHook([this](int32_t ms) {
-      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
-    });
-  }
   std::string Failure() const { return game::OnlineText::Get(TransferCodeScene::kFailureKey).ToUtf8(); }
   bool DoneShown() const { return Shown(game::OnlineText::Get(TransferCodeScene::kDoneTitleKey).ToUtf8()); }
 
@@ -141,7 +130,7 @@ class TransferCode : public TransferTest {
   rt::Ref<TransferCodeScene> scene;
   rt::Ref<game::OnlineModuleD> d;
   rt::ByteArray otherSettings, otherGame;
-  std::atomic<int64_t> offset{0};
+  std::optional<vmf_test::RushedPollClock> rushed;
 };
 
 TEST_F(TransferCode, NeverLoseASave) {
@@ -188,7 +177,7 @@ TEST_F(TransferCode, NeverLoseASave) {
     const auto before = StoreFiles();
     OpenScene();
     if (*c.fault) ASSERT_TRUE(server->AddFaults(std::string("/ids.do 1 ") + c.fault));
-    if (std::string(c.fault).rfind("hold", 0) == 0) RushTheClock();
+    if (std::string(c.fault).rfind("hold", 0) == 0) rushed.emplace();
     int32_t writes = 0;
     if (c.failWrite >= 0)
       engine::Files::SetWriteHookForTests([&](const std::string& temp) {
@@ -197,8 +186,7 @@ TEST_F(TransferCode, NeverLoseASave) {
       });
     Download(codes[k]);
     engine::Files::SetWriteHookForTests(nullptr);
-    rt::SetSleepHook(nullptr);
-    rt::Clock::SetSource(nullptr);
+    rushed.reset();
     // A held reply is logged only once the server lets it go.
     if (!*c.fault) EXPECT_NE(server->Log().find(" act=blob id=" + codes[k]), std::string::npos);
     // A failed transfer shows the pool's error text, bad data the scene's failure text.

@@ -48,6 +48,7 @@
 #include "tests/game/support/fresh_record.h"
 #include "tests/support/game_server.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/rushed_poll_clock.h"
 
 namespace game {
 namespace {
@@ -312,21 +313,10 @@ TEST_F(Packs, BadDownloadsKeepThePackInUseAndTheStoredOneAndReopenOnTheAddress) 
     if (*k.faults) {
       ASSERT_TRUE(Server().AddFaults(k.faults)) << k.name;
     }
-    // Every poll of the transfer moves the clock on by 7 s, so a held reply runs out of time at once.
-    std::atomic<int64_t> offset{0};
-    rt::Clock::SetSource([&offset] {
-      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-                 .count() +
-             offset.load();
-    });
-    rt::SetSleepHook([&offset](int32_t ms) {
-      if (ms == vmf::net_protocol::kPollMillis) offset += 7000;
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms > 0 ? 1 : 0));
-    });
+    vmf_test::RushedPollClock rushed;
     Answer("-1", PackUrl(k.file));
     FinishBusy();
-    rt::SetSleepHook(nullptr);
-    rt::Clock::SetSource(nullptr);
+    rushed.Stop();
     EXPECT_EQ(applied, 0) << k.name;
     EXPECT_EQ(Language::GetAppliedPackName().ToUtf8(), "http://example.test/fr.csv") << k.name;
     EXPECT_EQ(vmf::PrefsStore::GetString(Language::KeyStoredPackId).ToUtf8(), "http://example.test/fr.csv") << k.name;
