@@ -14,6 +14,20 @@ bool SameBits(T a, T b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+// Bounds of the first count values; false when there is none or one is NaN. A value outside
+// known bounds is new without a search.
+template <class T, size_t N>
+bool ValueBounds(const std::array<T, N>& value, int32_t count, T& lo, T& hi) {
+  bool known = count > 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const T u = value[size_t(i)];
+    known = known && u == u;
+    lo = i == 0 || u < lo ? u : lo;
+    hi = i == 0 || u > hi ? u : hi;
+  }
+  return known;
+}
+
 // A test's outcome for v against a stored value, as the per-fragment test reckons it.
 template <class T, class P>
 bool Passing(const P& p, T v, T stored) {
@@ -512,15 +526,8 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
   int32_t count = 0;
   for (int32_t i = 0; i < t.count && t.stale && !full; ++i)
     if (used >> i & 1) value[size_t(count++)] = s.value[size_t(i)];
-  // Bounds of the values so far: a value outside them is new without a search.
   T lo{}, hi{};
-  bool known = count > 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const T u = value[size_t(i)];
-    known = known && u == u;
-    lo = i == 0 || u < lo ? u : lo;
-    hi = i == 0 || u > hi ? u : hi;
-  }
+  bool known = ValueBounds(value, count, lo, hi);
   bool room = true;
   for (size_t l = 0; l < nl && room; ++l) {
     const T u = layers[l].v;
@@ -644,13 +651,7 @@ void TiledPlane<T>::SettleOne(size_t k, int32_t tx, int32_t ty, const Pending& f
   for (int32_t i = 0; i < before; ++i)
     if (used >> i & 1) value[size_t(count++)] = s.value[size_t(i)];
   T lo{}, hi{};
-  bool known = count > 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const T v = value[size_t(i)];
-    known = known && v == v;
-    lo = i == 0 || v < lo ? v : lo;
-    hi = i == 0 || v > hi ? v : hi;
-  }
+  bool known = ValueBounds(value, count, lo, hi);
   int32_t e = count;
   if (!known || !(u < lo || u > hi)) {
     e = Find(value.data(), count, u);
