@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +37,9 @@ class FrameOutput {
   // Runs the hook, or records the request in the run log when no hook is set. False when nothing
   // was written.
   static bool TakeScreenshot(const std::string& path, int32_t frame);
+  // While set, every drawing context adds its call-log lines to DrawLog (a run's "drawlog").
+  static inline bool CaptureDrawLog = false;
+  static inline std::vector<std::string> DrawLog;
 };
 
 }  // namespace engine

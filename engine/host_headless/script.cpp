@@ -49,7 +49,7 @@ const std::map<std::string, std::string>& Shapes() {
   static const std::map<std::string, std::string> shapes{
       {"down", "inn"},  {"move", "inn"},  {"up", "inn"},       {"cancel", "i"}, {"wheel", "nnn"},
       {"button", "iw"}, {"key", "wi"},    {"char", "t"},       {"pause", ""},   {"resume", ""},
-      {"focus", "w"},   {"resize", "ii"}, {"screenshot", "t"}, {"quit", ""},
+      {"focus", "w"},   {"resize", "ii"}, {"screenshot", "t"}, {"drawlog", "t"}, {"quit", ""},
   };
   return shapes;
 }

@@ -22,8 +22,10 @@
 //   N resize W H              the device screen changes size
 //   N screenshot PATH         after the frame's repaint; a relative PATH is below the screenshot
 //                             folder the program was given (default: the working folder)
+//   N drawlog PATH            the call-log lines of every drawing context during the frame's
+//                             repaint, one a line, written to PATH after it (placed as screenshot)
 //   N quit                    after the frame: the quit message, then the run ends
-// All but screenshot and quit apply before the tick's frame.
+// All but screenshot, drawlog and quit apply before the tick's frame.
 //
 // Numbers: N is 1 to 2147483647; sizes are 1 to 16384; finger indices and key codes 0 to 16384;
 // mouse buttons 1 or 2; the dpi a whole number 1 to 10000; X, Y and STEPS decimal numbers a float

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -67,10 +68,23 @@ void ScriptPlayer::BeforeFrame(int32_t tick, int64_t nowMillis, InputFeed& feed,
       FrameDriver::SendPause(paused);
     } else if (v == "focus") {
       FrameDriver::SendFocus(a[0] == "gained");
+    } else if (v == "drawlog") {
+      FrameOutput::DrawLog.clear();
+      FrameOutput::CaptureDrawLog = true;
     } else if (v == "resize") {
       Screen::SetResolution(Int(a[0]), Int(a[1]), Screen::FullScreen());
     }
   }
+}
+
+std::filesystem::path ScriptPlayer::OutputPath(const std::string& given) const {
+  std::filesystem::path path(given);
+  if (!screenshotDir_.empty() && path.is_relative()) {
+    std::error_code ec;
+    std::filesystem::create_directories(screenshotDir_, ec);
+    path = std::filesystem::path(screenshotDir_) / path;
+  }
+  return path;
 }
 
 bool ScriptPlayer::AfterFrame(int32_t tick) {
@@ -78,13 +92,19 @@ bool ScriptPlayer::AfterFrame(int32_t tick) {
   auto range = byTick_.equal_range(tick);
   for (auto it = range.first; it != range.second; ++it) {
     const ScriptCommand& c = *it->second;
-    if (c.verb == "screenshot") {
-      std::filesystem::path path(c.args[0]);
-      if (!screenshotDir_.empty() && path.is_relative()) {
-        std::error_code ec;
-        std::filesystem::create_directories(screenshotDir_, ec);
-        path = std::filesystem::path(screenshotDir_) / path;
+    if (c.verb == "drawlog") {
+      FrameOutput::CaptureDrawLog = false;
+      const std::filesystem::path path = OutputPath(c.args[0]);
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      for (const std::string& l : FrameOutput::DrawLog) out << l << '\n';
+      FrameOutput::DrawLog.clear();
+      if (!out.flush() && failure_.empty()) {
+        failure_ = "script line " + std::to_string(c.line) + ": cannot write the draw log " + path.string();
+        quit = true;
       }
+    }
+    if (c.verb == "screenshot") {
+      const std::filesystem::path path = OutputPath(c.args[0]);
       if (!FrameOutput::TakeScreenshot(path.string(), tick) && failure_.empty()) {
         failure_ = "script line " + std::to_string(c.line) + ": cannot write the screenshot " + path.string();
         quit = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ class ScriptPlayer {
   const std::string& Failure() const { return failure_; }
 
  private:
+  // A relative output path below the screenshot folder (created when needed).
+  std::filesystem::path OutputPath(const std::string& given) const;
   const Script& script_;
   std::multimap<int32_t, const ScriptCommand*> byTick_;
   std::vector<int32_t> releaseNext_;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_output.h"
 #include "engine/gfx/color.h"
 #include "engine/gfx/gui_style.h"
 #include "engine/gfx/matrix4x4.h"
@@ -706,9 +707,10 @@ class DrawContext : public rt::Object {
   static std::string Hex(int32_t v);
   static std::string Num(float v);
   // Callers test this first, so no log line is formatted while nobody reads the log.
-  bool Logging() const { return (Recording || Recorder) && QuietDepth <= 0; }
+  bool Logging() const { return (Recording || Recorder || engine::FrameOutput::CaptureDrawLog) && QuietDepth <= 0; }
   void Record(std::string call) {
-    if ((!Recording && !Recorder) || QuietDepth > 0) return;
+    if (!Logging()) return;
+    if (engine::FrameOutput::CaptureDrawLog) engine::FrameOutput::DrawLog.push_back(call);
     if (Recorder) Recorder(call);
     if (Recording) Calls.push_back(std::move(call));
   }

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +47,7 @@ class Probe : public Behaviour {
     if (Input::GetKeyDown(KeyCode::Return)) s += " return-down";
     if (Input::GetKeyUp(KeyCode::Return)) s += " return-up";
     g_seen.push_back(s);
+    if (FrameOutput::CaptureDrawLog) FrameOutput::DrawLog.push_back("drawn " + std::to_string(Time::FrameCount()));
     if (quitAt && Time::FrameCount() == quitAt) Application::Quit();
   }
   void OnGUI() override {
@@ -344,6 +347,20 @@ TEST_F(HeadlessTest, WithoutAFrameCountTheRunEndsAfterTheScriptsLastFrame) {
   EXPECT_EQ(Run("7 key press 13\n3 focus lost\n", 0).ticks, 7);
   EXPECT_EQ(Run("screen 100 100\n", 0).ticks, 1);  // no frame commands: the first frame only
   EXPECT_EQ(Run("7 key press 13\n", 3).ticks, 3);  // a count given wins
+}
+
+TEST_F(HeadlessTest, ADrawLogHoldsTheLinesOfItsFrameOnly) {
+  HeadlessOptions o;
+  o.script = Script::Parse("2 drawlog log.txt\n4 drawlog no-folder/log.txt\n6 quit\n");
+  o.screenshotDir = (dir / "shots").string();
+  o.persistentPath = (dir / "data").string();
+  HeadlessResult r = HeadlessHost::Run(o);
+  std::ifstream in(dir / "shots" / "log.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "drawn 2\n");
+  EXPECT_EQ(r.ticks, 4);  // the log that cannot be written ends the run
+  EXPECT_EQ(r.failure,
+            "script line 2: cannot write the draw log " + (dir / "shots" / "no-folder" / "log.txt").string());
+  EXPECT_FALSE(FrameOutput::CaptureDrawLog);
 }
 
 TEST_F(HeadlessTest, AFailedScreenshotOrStartUpEndsTheRunAsAFailure) {
