@@ -28,6 +28,19 @@ bool ValueBounds(const std::array<T, N>& value, int32_t count, T& lo, T& hi) {
   return known;
 }
 
+// The bounds after u joins count values; a NaN leaves them unknown.
+template <class T>
+void WidenBounds(T u, int32_t count, bool& known, T& lo, T& hi) {
+  if (count == 0) {
+    lo = hi = u;
+    known = u == u;
+  } else if (known) {
+    known = u == u;
+    lo = u < lo ? u : lo;
+    hi = u > hi ? u : hi;
+  }
+}
+
 // A test's outcome for v against a stored value, as the per-fragment test reckons it.
 template <class T, class P>
 bool Passing(const P& p, T v, T stored) {
@@ -537,14 +550,7 @@ void TiledPlane<T>::SettleTile(size_t k, int32_t tx, int32_t ty, const uint32_t*
       while (e < count && !SameBits(value[size_t(e)], u)) ++e;
     }
     if (e == count) {
-      if (count == 0) {
-        lo = hi = u;
-        known = u == u;
-      } else if (known) {
-        known = u == u;
-        lo = u < lo ? u : lo;
-        hi = u > hi ? u : hi;
-      }
+      WidenBounds(u, count, known, lo, hi);
       if (count == kValues) {
         room = false;
         break;
@@ -664,14 +670,7 @@ void TiledPlane<T>::SettleOne(size_t k, int32_t tx, int32_t ty, const Pending& f
       inMemory();
       return;
     }
-    if (count == 0) {
-      lo = hi = u;
-      known = u == u;
-    } else if (known) {
-      known = u == u;
-      lo = u < lo ? u : lo;
-      hi = u > hi ? u : hi;
-    }
+    WidenBounds(u, count, known, lo, hi);
     value[size_t(count++)] = u;
   }
   s.value = value;

@@ -47,6 +47,14 @@ class GameServer {
     text << in.rdbuf();
     return text.str();
   }
+  // How many requests the log holds (its non-empty lines).
+  size_t LogLines() const {
+    std::istringstream in(Log());
+    std::string line;
+    size_t n = 0;
+    while (std::getline(in, line)) n += !line.empty();
+    return n;
+  }
   // The program's exit status after Stop (-1 when it did not end normally).
   int exitStatus() const { return exit_; }
 

@@ -128,13 +128,7 @@ class ModuleBServer : public test_support::ServiceCoreTest {
       if (!line.empty()) last = line;
     return last;
   }
-  static size_t LogLines() {
-    std::istringstream in(server_->Log());
-    std::string line;
-    size_t n = 0;
-    while (std::getline(in, line)) n += !line.empty();
-    return n;
-  }
+  static size_t LogLines() { return server_->LogLines(); }
   std::string Line(char who, const std::string& name, int kind, int minutes, int friends) {
     return Code(who) + "|" + name + kSuffix + "|" + std::to_string(kind) + "|" + std::to_string(minutes) + "|" +
            std::to_string(friends);

@@ -228,13 +228,7 @@ class SessionServer : public Session {
     }
     return out;
   }
-  static size_t LogLines() {
-    std::istringstream in(server_->Log());
-    std::string line;
-    size_t n = 0;
-    while (std::getline(in, line)) n += !line.empty();
-    return n;
-  }
+  static size_t LogLines() { return server_->LogLines(); }
   static inline std::unique_ptr<vmf::testing::GameServer> server_;
 };
 
