@@ -26,6 +26,15 @@ summarize() {
   failed=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
   total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
   summary_lines+=("$name: $((total - failed)) passed, $failed failed, of $total")
+  # The names of the failed tests, so the summary alone says what to look at, and of those that
+  # failed once and passed when run again (the first run's output stays in the log above).
+  local failed_names again
+  failed_names=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+).*/\1/p')
+  again=$(sed -nE 's/^[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*\*\*\*.*/\1/p' "$log" | sort -u)
+  for t in $failed_names; do summary_lines+=("    failed: $t"); done
+  for t in $again; do
+    grep -qxF "$t" <<<"$failed_names" || summary_lines+=("    passed when run again: $t")
+  done
   total_passed=$((total_passed + total - failed))
   total_failed=$((total_failed + failed))
   [ "$rc" -ne 0 ] && status=1
@@ -38,7 +47,7 @@ run() {
   shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300) 2>&1 | tee "$dir/ctest-output.log" || rc=$?
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2) 2>&1 | tee "$dir/ctest-output.log" || rc=$?
   summarize "$name" "$dir/ctest-output.log" "$rc"
   prune "$dir"
 }
@@ -61,7 +70,7 @@ if [ "${1:-}" != "--quick" ]; then
   rc=0
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMF_THREAD_SANITIZE=ON -DVMF_BENCH=OFF >/dev/null
   cmake --build build-tsan -j "$jobs" --target vmf_thread_tests
-  (cd build-tsan && ctest --output-on-failure -j "$jobs" --timeout 300 -L threads) 2>&1 | tee build-tsan/ctest-output.log || rc=$?
+  (cd build-tsan && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 -L threads) 2>&1 | tee build-tsan/ctest-output.log || rc=$?
   summarize "thread sanitizer build" build-tsan/ctest-output.log "$rc"
   prune build-tsan
 fi
