@@ -1,6 +1,8 @@
 #include "engine/host_headless/headless_host.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/application.h"
 #include "engine/core/audio_mixer.h"
@@ -47,6 +49,7 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
   bool paused = false;
   int64_t lastSecond = 0;
   for (int32_t tick = 1; tick <= lastTick; ++tick) {
+    const auto frameEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(script.paceMillis);
     clock.Tick(Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60);
     // The null device plays by the fake clock, sleeps of the host thread included.
     AudioMixer::Advance(clock.Micros() - audioMicros);
@@ -72,6 +75,7 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
       result.quit = true;
       break;
     }
+    if (script.paceMillis > 0) std::this_thread::sleep_until(frameEnd);
   }
   if (result.failure.empty()) result.failure = player.Failure();
   FrameDriver::SendQuit();

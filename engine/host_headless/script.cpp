@@ -93,6 +93,11 @@ Script Script::Parse(const std::string& text) {
       s.startMillis = Integer(w[1], line, 0, INT64_MAX / 2);
       continue;
     }
+    if (head == "pace") {
+      if (w.size() != 2) Fail(line, "pace takes milliseconds a frame");
+      s.paceMillis = static_cast<int32_t>(Integer(w[1], line, 0, 1000));
+      continue;
+    }
     ScriptCommand c;
     c.line = line;
     c.tick = static_cast<int32_t>(Integer(head, line, 1, INT32_MAX));

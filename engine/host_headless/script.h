@@ -7,6 +7,9 @@
 //                             device screen (default: device pixels)
 //   answer CODE               the next native message box answers CODE (in order of the lines)
 //   start MILLIS              the fake clock's start, milliseconds since 1970
+//   pace MS                   headless: each frame lasts at least MS milliseconds of real time
+//                             (0 to 1000; default 0), for runs beside real work such as a server,
+//                             whose replies the fake clock would otherwise outrun
 // Frame commands, "N command ...", run at tick N (1 is the first), in the order of the lines:
 //   N down F X Y [px]         finger F presses at X, Y (origin top left); "px": device pixels even
 //   N move F X Y [px]         when a logical screen is set
@@ -57,6 +60,7 @@ struct Script {
   int32_t logicalWidth = 0;  // 0: coordinates are device pixels
   int32_t logicalHeight = 0;
   int64_t startMillis = 1577836800000;  // 2020-01-01 00:00 UTC
+  int32_t paceMillis = 0;
   std::vector<int32_t> answers;
   std::vector<ScriptCommand> commands;  // in file order
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -331,6 +332,9 @@ TEST(HeadlessScript, NumbersOutOfRangeAreErrorsNamingTheLine) {
            {"1 down 0 3.4e38 -0 px", ""},
            {"1 wheel 1.2e-38 0 0", ""},
            {"1 button 2 up", ""},
+           {"pace 1001", "line 1: number out of range: 1001"},
+           {"pace", "line 1: pace takes milliseconds a frame"},
+           {"pace 0", ""},
        }) {
     SCOPED_TRACE(c.text);
     try {
@@ -347,6 +351,12 @@ TEST_F(HeadlessTest, WithoutAFrameCountTheRunEndsAfterTheScriptsLastFrame) {
   EXPECT_EQ(Run("7 key press 13\n3 focus lost\n", 0).ticks, 7);
   EXPECT_EQ(Run("screen 100 100\n", 0).ticks, 1);  // no frame commands: the first frame only
   EXPECT_EQ(Run("7 key press 13\n", 3).ticks, 3);  // a count given wins
+}
+
+TEST_F(HeadlessTest, APacedRunsFramesLastAtLeastTheirRealTimeWhileTheFakeClockKeepsItsSteps) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Run("pace 30\n", 4).ticks, 4);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(120));
 }
 
 TEST_F(HeadlessTest, ADrawLogHoldsTheLinesOfItsFrameOnly) {
