@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gfx/draw_log.h"
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_texture.h"
 #include "runtime/exceptions.h"
@@ -160,7 +161,10 @@ PixelRect GL::CurrentViewport() {
   return S().viewport;
 }
 
-void GL::OnTargetChanged() { S().viewportSet = false; }
+void GL::OnTargetChanged() {
+  Graphics::DrawHeldMeshes();
+  S().viewportSet = false;
+}
 
 RasterVertex GL::ToWindow(const Matrix4x4& mvp, const Vector3& p) { return ToViewport(mvp, CurrentViewport(), p); }
 
@@ -179,6 +183,7 @@ RasterVertex GL::ToViewport(const Matrix4x4& mvp, const PixelRect& vp, const Vec
 }
 
 void GL::Begin(int32_t mode) {
+  Graphics::DrawHeldMeshes();
   if (mode != LINES && mode != TRIANGLES && mode != QUADS) rt::ThrowArgumentOutOfRange("mode");
   State& s = S();
   DrawHeld(s);
@@ -284,6 +289,7 @@ void GL::Vertex3(float x, float y, float z) {
 
 void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, const engine::Color* colors, int32_t count,
                               const int32_t* indices, int32_t n, float zScale, float zDivisor) {
+  Graphics::DrawHeldMeshes();
   {
     // Four indices a compare, without a branch each: what lies outside [0, count) is kept in `bad`.
     if (n > 0 && count <= 0) rt::ThrowIndexOutOfRange();
@@ -373,6 +379,7 @@ void GL::DrawIndexedTriangles(const Vector3* positions, const Vector2* uvs, cons
 }
 
 void GL::Clear(bool clearDepth, bool clearColor, const engine::Color& backgroundColor, float depth) {
+  Graphics::DrawHeldMeshes();
   RenderTexture::Current().Clear(clearDepth, clearColor, backgroundColor, depth, clearDepth);
 }
 

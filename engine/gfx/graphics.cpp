@@ -1,5 +1,9 @@
 #include "engine/gfx/graphics.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
 #include "engine/gfx/draw_log.h"
 #include "engine/gfx/gl.h"
 #include "runtime/exceptions.h"
@@ -31,12 +35,91 @@ void BlitWith(const rt::Ref<Texture>& source, const rt::Ref<RenderTexture>& dest
               const TapList* taps) {
   if (!Texture::Alive(source.Get())) rt::ThrowNullReference();
   if (!Material::Alive(mat.Get())) rt::ThrowNullReference();
+  Graphics::DrawHeldMeshes();
   mat->set_mainTexture(source);
   RenderTexture::set_active(dest);
   DrawFullTarget(mat->Resolve(), taps);
 }
 
+// The draws a DepthSortedRun holds back.
+struct SortedRun {
+  struct Call {
+    RenderTexture* target;
+    PixelRect viewport;
+    ResolvedPass pass;
+  };
+  struct Quad {
+    float z;
+    uint32_t call;
+    RasterVertex v[4];
+  };
+  int32_t open = 0;
+  std::vector<std::unique_ptr<Call>> calls;  // kept apart: a QuadRun holds its pass by address
+  size_t callCount = 0;
+  std::vector<Quad> quads;
+  std::vector<uint32_t> order;
+
+  static bool Takes(const ResolvedPass& p, RenderTexture& target) {
+    const PipelineDesc* d = p.desc;
+    return d && !d->blend && d->colorMask == 0xF && d->ztest == CompareFunc::LEqual && d->zwrite && !d->stencil &&
+           !d->multitap && !target.DepthTiles().Empty();
+  }
+  // The mesh's triangles as quads (a, b, c), (a, c, d), each at one finite depth, into `out`;
+  // false (with `out` as it was) when some are not.
+  static bool AsQuads(const std::vector<int32_t>& tri, const std::vector<RasterVertex>& w, uint32_t call,
+                      std::vector<Quad>& out) {
+    const size_t before = out.size();
+    for (size_t i = 0; i + 2 < tri.size(); i += 6) {
+      const auto at = [&](size_t k) { return size_t(tri[k]); };
+      if (i + 5 >= tri.size() || at(i + 3) != at(i) || at(i + 4) != at(i + 2)) break;
+      Quad q;
+      q.v[0] = w[at(i)], q.v[1] = w[at(i + 1)], q.v[2] = w[at(i + 2)], q.v[3] = w[at(i + 5)];
+      q.z = q.v[0].z;
+      if (!std::isfinite(q.z) || q.v[1].z != q.z || q.v[2].z != q.z || q.v[3].z != q.z) break;
+      q.call = call;
+      out.push_back(q);
+      if (i + 6 >= tri.size()) return true;
+    }
+    out.resize(before);
+    return tri.size() < 3;
+  }
+  void Flush() {
+    if (quads.empty()) {
+      callCount = 0;
+      return;
+    }
+    order.resize(quads.size());
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return quads[a].z > quads[b].z; });
+    std::vector<std::unique_ptr<Rasterizer::QuadRun>> runs(callCount);
+    for (uint32_t k : order) {
+      const Quad& q = quads[k];
+      auto& run = runs[q.call];
+      if (!run) {
+        const Call& c = *calls[q.call];
+        run = std::make_unique<Rasterizer::QuadRun>(*c.target, c.viewport, c.pass);
+      }
+      run->Draw(q.v);
+    }
+    quads.clear();
+    for (size_t k = 0; k < callCount; ++k) calls[k]->pass = ResolvedPass();
+    callCount = 0;
+  }
+};
+
+thread_local SortedRun sortedRun;
+
 }  // namespace
+
+Graphics::DepthSortedRun::DepthSortedRun() { ++sortedRun.open; }
+
+Graphics::DepthSortedRun::~DepthSortedRun() {
+  if (--sortedRun.open == 0) sortedRun.Flush();
+}
+
+void Graphics::DrawHeldMeshes() {
+  if (sortedRun.callCount > 0) sortedRun.Flush();
+}
 
 void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
   if (!Mesh::Alive(mesh.Get())) rt::ThrowNullReference();
@@ -67,6 +150,19 @@ void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
     if (!col.empty()) w[i].color = col[i];
   }
   const auto& tri = mesh->Triangles();
+  if (sortedRun.open > 0) {
+    SortedRun& r = sortedRun;
+    if (r.callCount > 0 && r.calls[0]->target != &target) r.Flush();
+    if (SortedRun::Takes(pass, target) && SortedRun::AsQuads(tri, w, uint32_t(r.callCount), r.quads)) {
+      if (r.callCount == r.calls.size()) r.calls.push_back(std::make_unique<SortedRun::Call>());
+      SortedRun::Call& c = *r.calls[r.callCount++];
+      c.target = &target;
+      c.viewport = vp;
+      c.pass = pass;
+      return;
+    }
+    r.Flush();
+  }
   // The quads share what their pass and target alone decide.
   Rasterizer::QuadRun run(target, vp, pass);
   for (size_t i = 0; i + 2 < tri.size(); i += 3) {

@@ -24,6 +24,22 @@ class Graphics {
   static void BlitMultiTap(const rt::Ref<Texture>& source, const rt::Ref<RenderTexture>& dest,
                            const rt::Ref<Material>& mat, const std::vector<Vector2>& offsets);
   static bool SupportsImageEffects() { return true; }
+
+  // While one lives, mesh draws whose order no pixel can tell wait, and draw when it ends,
+  // farthest first (ties in the order drawn): opaque passes into a target with depth, testing
+  // less-or-equal and writing the depth, each quad at one depth. Each pixel ends at the last of
+  // its nearest fragments either way, but in that order every depth test passes, which the
+  // depth bounds say at once instead of pixel by pixel. Any other mesh draw draws the waiting
+  // ones first. Textures drawn must not change while it lives; runs nest.
+  class DepthSortedRun {
+   public:
+    DepthSortedRun();
+    ~DepthSortedRun();
+    DepthSortedRun(const DepthSortedRun&) = delete;
+    DepthSortedRun& operator=(const DepthSortedRun&) = delete;
+  };
+  // What a run holds, drawn now: for whatever else is about to draw, clear or read pixels.
+  static void DrawHeldMeshes();
 };
 
 }  // namespace engine

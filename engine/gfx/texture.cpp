@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/gfx/graphics.h"
 #include "engine/gfx/render_texture.h"
 #include "runtime/exceptions.h"
 
@@ -261,6 +262,7 @@ bool Texture2D::Resize(int32_t width, int32_t height, TextureFormat format, bool
 
 void Texture2D::ReadPixels(const Rect& source, int32_t destX, int32_t destY, bool) {
   CheckAlive();
+  Graphics::DrawHeldMeshes();
   RenderTexture& src = RenderTexture::Current();
   const int32_t sx = int32_t(std::floor(source.x)), sy = int32_t(std::floor(source.y));
   const int32_t w = int32_t(std::floor(source.width)), h = int32_t(std::floor(source.height));

@@ -470,11 +470,15 @@ void OffscreenLayer::RenderPass() {
     if (best < 0) break;
     const size_t b = static_cast<size_t>(best);
     bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(kMergeSection);
-    while (passCursor_[b] < passCount_[b]) {
-      const SpriteDrawEntry& d = (*passEntries_[b])[static_cast<size_t>(passCursor_[b])];
-      if (d.sortKey != bestKey) break;
-      DrawEntry(d, passMatrices_[b]);
-      ++passCursor_[b];
+    {
+      // The entries of one order interleave in depth, sheet by sheet.
+      const engine::Graphics::DepthSortedRun sorted;
+      while (passCursor_[b] < passCount_[b]) {
+        const SpriteDrawEntry& d = (*passEntries_[b])[static_cast<size_t>(passCursor_[b])];
+        if (d.sortKey != bestKey) break;
+        DrawEntry(d, passMatrices_[b]);
+        ++passCursor_[b];
+      }
     }
     FrameProfiler::EndIfOpen(open);
   }

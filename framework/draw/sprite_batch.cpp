@@ -586,6 +586,9 @@ void SpriteBatchSet::DrawWithMatrix(const engine::Matrix4x4& matrix) {
     engine::GL::Viewport(engine::Rect(0, 0, static_cast<float>(engine::Screen::Width()),
                                       static_cast<float>(engine::Screen::Height())));
   }
+  // The entries of one order interleave in depth, material by material; the depth clear between
+  // orders draws what the run holds first.
+  const engine::Graphics::DepthSortedRun sorted;
   for (int32_t i = 0; i < entryCount; ++i) {
     const SpriteDrawEntry& d = entries[static_cast<size_t>(i)];
     if (i > 0 && d.pageList->key != entries[static_cast<size_t>(i - 1)].pageList->key)
