@@ -793,7 +793,10 @@ void TiledPlane<T>::Materialise(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 template <class T>
 bool TiledPlane<T>::Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T& hi) {
-  Settle();
+  // A few waiting fills widen the tiles' bounds where they meet the rectangle instead of
+  // settling: the values there are among the tiles' and the fills'.
+  const bool unsettled = !pending_.empty() && pending_.size() <= kBoundsPending;
+  if (!unsettled) Settle();
   const int32_t tx0 = x >> kShift, nx = ((x + w - 1) >> kShift) - tx0 + 1;
   const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
   const Tile* row = &tiles_[Index(tx0, ty0)];
@@ -806,6 +809,17 @@ bool TiledPlane<T>::Bounds(int32_t x, int32_t y, int32_t w, int32_t h, T& lo, T&
       l = t.lo < l ? t.lo : l;
       u = t.hi > u ? t.hi : u;
     }
+  if (unsettled) {
+    // Tiles are whole: a fill meets the rectangle's tiles when it meets their box.
+    const int32_t bx0 = tx0 << kShift, bx1 = (tx0 + nx) << kShift;
+    const int32_t by0 = ty0 << kShift, by1 = (ty1 + 1) << kShift;
+    for (const Pending& f : pending_)
+      if (f.x < bx1 && f.x + f.w > bx0 && f.y < by1 && f.y + f.h > by0) {
+        if (!(f.v == f.v)) return false;  // a NaN bounds nothing
+        l = f.v < l ? f.v : l;
+        u = f.v > u ? f.v : u;
+      }
+  }
   lo = l;
   hi = u;
   return true;

@@ -105,6 +105,8 @@ class TiledPlane {
   static constexpr size_t kMaxPending = size_t(1) << 14;
   // ... or beyond this many tiles under them, which bounds Settle's bins.
   static constexpr size_t kMaxPendingTiles = size_t(1) << 18;
+  // Bounds over a rectangle look through at most this many waiting fills rather than settle them.
+  static constexpr size_t kBoundsPending = 4096;
   // A stale tile's palette; its index bytes (a row of kTile bytes per tile row, in `index_`)
   // mean something only while count > 1, so a tile turned to one value writes no index bytes.
   // A palette is one cache line (its count is the tile's), which a test's look-up misses at most once.

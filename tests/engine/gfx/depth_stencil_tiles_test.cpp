@@ -329,6 +329,13 @@ TEST(TiledPlane, FillsKeepTheirValuesAndBounds) {
       for (int32_t x = f.x; x < f.x + f.w; ++x) want[size_t(y * kW + x)] = f.v;
   }
   EXPECT_TRUE(p.AnyStale());
+  // While the fills wait, the bounds are the tiles' widened by the fills that meet them; once
+  // the tiles take the fills, the values the pixels end at.
+  ASSERT_TRUE(p.Bounds(0, 0, 32, 16, lo, hi));
+  EXPECT_EQ(0.5f, lo);
+  EXPECT_EQ(1.0f, hi);
+  EXPECT_FALSE(p.Bounds(16, 16, 1, 1, lo, hi));
+  EXPECT_TRUE(p.StaleIn(0, 0, 1, 1));
   ASSERT_TRUE(p.Bounds(0, 0, 32, 16, lo, hi));
   EXPECT_EQ(0.5f, lo);
   EXPECT_EQ(0.5f, hi);
