@@ -30,7 +30,7 @@ summarize() {
   # failed once and passed when run again (the first run's output stays in the log above).
   local failed_names again
   failed_names=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+).*/\1/p')
-  again=$(sed -nE 's/^[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*\*\*\*.*/\1/p' "$log" | sort -u)
+  again=$(grep -vE '\*\*\*(Skipped|Not Run)' "$log" | sed -nE 's/^[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*\*\*\*.*/\1/p' | sort -u)
   for t in $failed_names; do summary_lines+=("    failed: $t"); done
   for t in $again; do
     grep -qxF "$t" <<<"$failed_names" || summary_lines+=("    passed when run again: $t")

@@ -586,26 +586,28 @@ void SpriteBatchSet::DrawWithMatrix(const engine::Matrix4x4& matrix) {
     engine::GL::Viewport(engine::Rect(0, 0, static_cast<float>(engine::Screen::Width()),
                                       static_cast<float>(engine::Screen::Height())));
   }
-  // The entries of one order interleave in depth, material by material; the depth clear between
-  // orders draws what the run holds first.
-  const engine::Graphics::DepthSortedRun sorted;
-  for (int32_t i = 0; i < entryCount; ++i) {
-    const SpriteDrawEntry& d = entries[static_cast<size_t>(i)];
-    if (i > 0 && d.pageList->key != entries[static_cast<size_t>(i - 1)].pageList->key)
-      context->ClearTarget(1, 0, 0, -1);
-    bool first = true;
-    for (auto& p : d.pageList->pages) {
-      if (p->indexCount <= 0) continue;
-      if (first) {
-        d.entry->idle = 0;
-        d.entry->SetPass();
-        first = false;
+  {
+    // The entries of one order interleave in depth, material by material; the depth clear between
+    // orders draws what the run holds first.
+    const engine::Graphics::DepthSortedRun sorted;
+    for (int32_t i = 0; i < entryCount; ++i) {
+      const SpriteDrawEntry& d = entries[static_cast<size_t>(i)];
+      if (i > 0 && d.pageList->key != entries[static_cast<size_t>(i - 1)].pageList->key)
+        context->ClearTarget(1, 0, 0, -1);
+      bool first = true;
+      for (auto& p : d.pageList->pages) {
+        if (p->indexCount <= 0) continue;
+        if (first) {
+          d.entry->idle = 0;
+          d.entry->SetPass();
+          first = false;
+        }
+        if (meshes)
+          engine::Graphics::DrawMeshNow(p->mesh, matrix);
+        else
+          SpriteMeshBatch::DrawPageImmediate(*p);
+        if (Log::DrawTraceOn()) DrawContext::TraceEntry(d.entry, 1);
       }
-      if (meshes)
-        engine::Graphics::DrawMeshNow(p->mesh, matrix);
-      else
-        SpriteMeshBatch::DrawPageImmediate(*p);
-      if (Log::DrawTraceOn()) DrawContext::TraceEntry(d.entry, 1);
     }
   }
   if (!meshes) engine::GL::PopMatrix();
