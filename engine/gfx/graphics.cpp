@@ -35,10 +35,17 @@ void BlitWith(const rt::Ref<Texture>& source, const rt::Ref<RenderTexture>& dest
               const TapList* taps) {
   if (!Texture::Alive(source.Get())) rt::ThrowNullReference();
   if (!Material::Alive(mat.Get())) rt::ThrowNullReference();
-  Graphics::DrawHeldMeshes();
   mat->set_mainTexture(source);
-  RenderTexture::set_active(dest);
+  RenderTexture::set_active(dest);  // draws what a run holds first
   DrawFullTarget(mat->Resolve(), taps);
+}
+
+// Triangles (a, b, c), (a, c, d) from index i are the quad a, b, c, d, which draws as exactly
+// those two triangles, and as one rectangle where they make one.
+bool QuadAt(const std::vector<int32_t>& tri, size_t i, const std::vector<RasterVertex>& w, RasterVertex* q) {
+  if (i + 5 >= tri.size() || tri[i + 3] != tri[i] || tri[i + 4] != tri[i + 2]) return false;
+  q[0] = w[size_t(tri[i])], q[1] = w[size_t(tri[i + 1])], q[2] = w[size_t(tri[i + 2])], q[3] = w[size_t(tri[i + 5])];
+  return true;
 }
 
 // The draws a DepthSortedRun holds back.
@@ -70,10 +77,8 @@ struct SortedRun {
                       std::vector<Quad>& out) {
     const size_t before = out.size();
     for (size_t i = 0; i + 2 < tri.size(); i += 6) {
-      const auto at = [&](size_t k) { return size_t(tri[k]); };
-      if (i + 5 >= tri.size() || at(i + 3) != at(i) || at(i + 4) != at(i + 2)) break;
       Quad q;
-      q.v[0] = w[at(i)], q.v[1] = w[at(i + 1)], q.v[2] = w[at(i + 2)], q.v[3] = w[at(i + 5)];
+      if (!QuadAt(tri, i, w, q.v)) break;
       q.z = q.v[0].z;
       if (!std::isfinite(q.z) || q.v[1].z != q.z || q.v[2].z != q.z || q.v[3].z != q.z) break;
       q.call = call;
@@ -166,16 +171,13 @@ void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
   // The quads share what their pass and target alone decide.
   Rasterizer::QuadRun run(target, vp, pass);
   for (size_t i = 0; i + 2 < tri.size(); i += 3) {
-    const auto at = [&](size_t k) { return size_t(tri[k]); };
-    // Triangles (a, b, c), (a, c, d) are the quad a, b, c, d, which draws as exactly those two
-    // triangles, and as one rectangle where they make one.
-    if (i + 5 < tri.size() && at(i + 3) == at(i) && at(i + 4) == at(i + 2)) {
-      const RasterVertex q[4] = {w[at(i)], w[at(i + 1)], w[at(i + 2)], w[at(i + 5)]};
+    RasterVertex q[4];
+    if (QuadAt(tri, i, w, q)) {
       run.Draw(q);
       i += 3;
       continue;
     }
-    Rasterizer::Triangle(target, vp, pass, w[at(i)], w[at(i + 1)], w[at(i + 2)]);
+    Rasterizer::Triangle(target, vp, pass, w[size_t(tri[i])], w[size_t(tri[i + 1])], w[size_t(tri[i + 2])]);
   }
 }
 
