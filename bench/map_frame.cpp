@@ -2,12 +2,14 @@
 // after a game month with every building and its walkers, rendered into the world layer at the
 // zoom levels the game offers at that width (75 % to 200 %: the view the layer draws), the ground
 // unchanged. Beside it pixman fills the sky and composites the same list of ground pieces and sprite
-// rectangles (OVER, from sheets of the same size) in the same run; the closing lines give the ratios. Goal: under 4 ms and within
-// 1.5 x pixman.
+// rectangles (OVER, each from the same sheet as the layer reads it) into a target of the layer's
+// size in the same run; the closing lines give the ratios. Goal: under 4 ms and within 1.5 x pixman.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,13 +33,19 @@ namespace {
 using G = game::GameMain;
 constexpr int32_t kWidth = 720, kHeight = 840, kSheet = 256;
 
+uint32_t SheetPixel(uint32_t seed, int x, int y) {
+  return ((x / 6 + y / 5 + seed) % 4 == 0 ? 0x00000000u : 0xFF000000u) | uint32_t((x * 3 + seed) & 255) << 16 |
+         uint32_t(y & 255) << 8 | 0x30u;
+}
+
+// A sheet tagged with its seed, so that the recorded draws say which sheet each reads.
 rt::Ref<vmf::PixelImage> MakeSheet(uint32_t seed) {
   rt::Array<int32_t> argb(kSheet * kSheet);
   for (int y = 0; y < kSheet; ++y)
-    for (int x = 0; x < kSheet; ++x)
-      argb[y * kSheet + x] = static_cast<int32_t>(((x / 6 + y / 5 + seed) % 4 == 0 ? 0x00000000u : 0xFF000000u) |
-                                                  uint32_t((x * 3 + seed) & 255) << 16 | uint32_t(y & 255) << 8 | 0x30u);
-  return rt::New<vmf::PixelImage>(argb, kSheet, kSheet, 5, 0);
+    for (int x = 0; x < kSheet; ++x) argb[y * kSheet + x] = static_cast<int32_t>(SheetPixel(seed, x, y));
+  auto image = rt::New<vmf::PixelImage>(argb, kSheet, kSheet, 5, 0);
+  image->SetTag(rt::String::FromUtf8(std::to_string(seed)));
+  return image;
 }
 
 void FillSheets(rt::Array<rt::Ref<vmf::PixelImage>>& images, uint32_t seed) {
@@ -45,6 +53,7 @@ void FillSheets(rt::Array<rt::Ref<vmf::PixelImage>>& images, uint32_t seed) {
 }
 
 struct Rect {
+  uint32_t sheet;  // its seed
   int32_t sx, sy, w, h, x, y;
 };
 
@@ -117,12 +126,14 @@ struct Frame {
   std::vector<Rect> Record() {
     std::vector<Rect> out;
     rt::Ref<vmf::DrawContext> g = rt::New<vmf::DrawContext>(kWidth, kHeight);
+    vmf::DrawContext::LogImageTags = true;
     g->Recorder = [&out](const std::string& line) {
       if (line.rfind("DrawRegion ", 0) != 0) return;
       std::istringstream in(line.substr(11));
       std::string tag;
       Rect r{};
       in >> tag >> r.sx >> r.sy >> r.w >> r.h >> r.x >> r.y;
+      r.sheet = static_cast<uint32_t>(std::strtoul(tag.c_str(), nullptr, 10));  // 0 for a picture of its own
       out.push_back(r);
     };
     // The ground the layer merges under the world, at the scroll it is placed by.
@@ -134,6 +145,7 @@ struct Frame {
     }
     G::RenderWorld(*scene, g, nullptr);
     std::rotate(out.begin(), out.begin() + static_cast<long>(out.size() - worldRects), out.end());
+    vmf::DrawContext::LogImageTags = false;
     return out;
   }
 };
@@ -159,25 +171,39 @@ void BM_MapFrame(benchmark::State& state) {
 }
 
 void BM_PixmanMapFrame(benchmark::State& state) {
-  TheFrame().SetZoom(kZooms[state.range(0)]);
-  const std::vector<Rect>& list = TheFrame().lists[static_cast<size_t>(state.range(0))];
-  std::vector<uint32_t> sheet(kSheet * kSheet), dst(static_cast<size_t>(kWidth * 100 / 60 + 1) * (kHeight * 100 / 60 + 1));
-  for (int y = 0; y < kSheet; ++y)
-    for (int x = 0; x < kSheet; ++x)
-      sheet[static_cast<size_t>(y * kSheet + x)] = (x / 6 + y / 5) % 4 == 0 ? 0u : 0xFF000000u | uint32_t(x) << 16 | 0x30u;
-  const int32_t dw = kWidth * 100 / 60 + 1, dh = kHeight * 100 / 60 + 1;
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSheet, kSheet, sheet.data(), kSheet * 4);
+  Frame& f = TheFrame();
+  f.SetZoom(kZooms[state.range(0)]);
+  const std::vector<Rect>& list = f.lists[static_cast<size_t>(state.range(0))];
+  // The same sheets as the world layer reads, each rectangle from its own, into a target of the
+  // layer's size.
+  std::map<uint32_t, std::pair<std::vector<uint32_t>, pixman_image_t*>> sheets;
+  for (const Rect& r : list) {
+    auto& [pixels, image] = sheets[r.sheet];
+    if (image) continue;
+    pixels.resize(kSheet * kSheet);
+    for (int y = 0; y < kSheet; ++y)
+      for (int x = 0; x < kSheet; ++x) pixels[static_cast<size_t>(y * kSheet + x)] = SheetPixel(r.sheet, x, y);
+    image = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSheet, kSheet, pixels.data(), kSheet * 4);
+  }
+  std::vector<pixman_image_t*> source;
+  for (const Rect& r : list) source.push_back(sheets[r.sheet].second);
+  f.layer->RenderCamera();
+  const int32_t dw = f.layer->GetTarget()->GetWidth(), dh = f.layer->GetTarget()->GetHeight();
+  std::vector<uint32_t> dst(static_cast<size_t>(dw) * static_cast<size_t>(dh));
   pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, dst.data(), dw * 4);
   const int32_t vw = G::ViewWidthLogical, vh = G::ViewHeightLogical;
   const pixman_color_t sky = {0x6A6A, 0xDDDD, 0xF6F6, 0xFFFF};
   const pixman_box32_t skyBox = {0, 0, vw, vh};
   for (auto _ : state) {
     pixman_image_fill_boxes(PIXMAN_OP_SRC, out, &sky, 1, &skyBox);
-    for (const Rect& r : list)
-      pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, out, r.sx, r.sy, 0, 0, r.x, r.y, r.w, r.h);
+    for (size_t k = 0; k < list.size(); ++k) {
+      const Rect& r = list[k];
+      pixman_image_composite32(PIXMAN_OP_OVER, source[k], nullptr, out, r.sx, r.sy, 0, 0, r.x, r.y, r.w, r.h);
+    }
     benchmark::ClobberMemory();
   }
-  pixman_image_unref(src);
+  state.counters["sheets"] = static_cast<double>(sheets.size());
+  for (auto& [seed, sheet] : sheets) pixman_image_unref(sheet.second);
   pixman_image_unref(out);
 }
 
@@ -187,7 +213,14 @@ BENCHMARK(BM_PixmanMapFrame)->Name("Pixman/map_frame")->DenseRange(0, 3)->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Repetitions interleaved at random unless the command line says otherwise: a shared machine's
+  // load comes and goes over seconds, and would otherwise fall on one side of a ratio.
+  std::vector<char*> args(argv, argv + argc);
+  std::string reps = "--benchmark_repetitions=10", interleave = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true", time = "--benchmark_min_time=0.1";
+  args.insert(args.begin() + 1, {reps.data(), interleave.data(), aggregates.data(), time.data()});
+  int n = int(args.size());
+  benchmark::Initialize(&n, args.data());
   std::vector<bench::RatioLine> lines;
   for (int i = 0; i < 4; ++i)
     lines.push_back({"map frame at " + std::to_string(kZooms[i]) + " % / pixman", "Raster/map_frame/" + std::to_string(i),
