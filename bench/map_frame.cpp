@@ -187,7 +187,7 @@ void BM_PixmanMapFrame(benchmark::State& state) {
   }
   std::vector<pixman_image_t*> source;
   for (const Rect& r : list) source.push_back(sheets[r.sheet].second);
-  f.layer->RenderCamera();
+  f.layer->RenderCamera();  // the layer's target exists once it has drawn
   const int32_t dw = f.layer->GetTarget()->GetWidth(), dh = f.layer->GetTarget()->GetHeight();
   std::vector<uint32_t> dst(static_cast<size_t>(dw) * static_cast<size_t>(dh));
   pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, dw, dh, dst.data(), dw * 4);
