@@ -12,7 +12,7 @@ function(vmf_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(APPEND srcs ${ARG_SOURCES})
   if(NOT srcs)
-    return()  # a folder whose code has not arrived yet
+    return()  # a folder with no sources
   endif()
   add_library(${name} STATIC ${srcs})
   if(ARG_DEPS)

@@ -7,8 +7,12 @@
 # the disk holds one tree at a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+start=$SECONDS
 scripts/deps.sh
 jobs=${VMF_JOBS:-$(nproc)}
+# Paths relative to the clone, so every clone of the project on this machine shares ccache's
+# results (CI builds a fresh clone each run).
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 summary_lines=()
 total_passed=0
 total_failed=0
@@ -41,14 +45,27 @@ summarize() {
   return 0
 }
 
+# stage NAME SECONDS_AT_START: one line of the summary's stage times.
+stage_lines=()
+stage() { stage_lines+=("$(printf '%-34s %4d s' "$1" $((SECONDS - $2)))"); }
+
+# tree_size DIR: the tree's size on disk, for the summary.
+size_lines=()
+tree_size() { size_lines+=("$1: $(du -sh "$1" 2>/dev/null | cut -f1)"); }
+
 # run NAME DIR CMAKE_ARGS...: configures, builds and tests one tree.
 run() {
-  local name=$1 dir=$2 rc=0
+  local name=$1 dir=$2 rc=0 t
   shift 2
+  t=$SECONDS
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+  stage "$name: build" "$t"
+  t=$SECONDS
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2) 2>&1 | tee "$dir/ctest-output.log" || rc=$?
+  stage "$name: tests" "$t"
   summarize "$name" "$dir/ctest-output.log" "$rc"
+  tree_size "$dir"
   prune "$dir"
 }
 
@@ -68,13 +85,24 @@ if [ "${1:-}" != "--quick" ]; then
     -DVMF_SANITIZE=ON -DVMF_BENCH=OFF
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
   rc=0
+  t=$SECONDS
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMF_THREAD_SANITIZE=ON -DVMF_BENCH=OFF >/dev/null
   cmake --build build-tsan -j "$jobs" --target vmf_thread_tests
+  stage "thread sanitizer build: build" "$t"
+  t=$SECONDS
   (cd build-tsan && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 -L threads) 2>&1 | tee build-tsan/ctest-output.log || rc=$?
+  stage "thread sanitizer build: tests" "$t"
   summarize "thread sanitizer build" build-tsan/ctest-output.log "$rc"
+  tree_size build-tsan
   prune build-tsan
 fi
 
+echo
+echo "Stage times"
+for line in "${stage_lines[@]}"; do echo "  $line"; done
+echo "  total                              $((SECONDS - start)) s"
+echo "Tree sizes"
+for line in "${size_lines[@]}"; do echo "  $line"; done
 echo
 echo "Summary"
 for line in "${summary_lines[@]}"; do echo "  $line"; done

@@ -38,7 +38,7 @@ bool AnswersEmpty(const std::string& code) {
   return g_empty.count(code) != 0;
 }
 
-// A short stand-in of a secret that the answer may carry without revealing it.
+// A short digest of a secret that the answer may carry without revealing it.
 std::string Digest(const std::string& text) { return Md5Hex(text).substr(0, 10); }
 
 // POST /web/register, arg1 = the device token: the stored value of the token, made on first use.

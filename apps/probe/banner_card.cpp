@@ -1,6 +1,6 @@
 // vmf_probe banner [--headless] --resources DIR --change N --out FILE.png [--golden REF.png]: the
 // banner strip, which the game shows with a strip 0 high (its advert layer gives no banner size),
-// under a stand-in game area: the panel over the shipped banner archive of DIR after N changes of
+// under a plain game area: the panel over the shipped banner archive of DIR after N changes of
 // 20 seconds each, on a seeded choice.
 #include <cstdio>
 #include <cstdlib>

@@ -72,7 +72,7 @@ class PanelDriver : public engine::Behaviour {
     if (frame_ % kFramesPerShot == 0 && frame_ / kFramesPerShot < kShots) OpenPanel(frame_ / kFramesPerShot);
     ++frame_;
   }
-  // A stand-in for the game frame under the panels: sky over grass.
+  // A plain game frame under the panels: sky over grass.
   void OnGUI() override {
     if (engine::Event::Current()->type != engine::EventType::Repaint) return;
     if (!sky_) {

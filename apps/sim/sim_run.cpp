@@ -21,7 +21,7 @@
 #include "game/app/app_manager.h"
 #include "game/app/silent_sounds.h"
 #include "game/app/screen_manager.h"
-#include "game/build/map_input_script.h"
+#include "game/build/map_tick_seam.h"
 #include "game/state/master_data.h"
 #include "game/sim/event_processor.h"
 #include "game/sim/event_rules.h"
@@ -744,7 +744,7 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   int32_t failed = 0;
   WalkerTally tally;
   std::mt19937 random(static_cast<uint32_t>(seed));
-  game::MapInputScript::Step = [&script, &failed, &tally, &random, wander](GameMain& scene) {
+  game::MapTickSeam::Step = [&script, &failed, &tally, &random, wander](GameMain& scene) {
     tally.Observe();
     for (const Booking& b : script.bookings)
       if (b.update == scene.UpdateCount) GameMain::AddMoney(b.amount, b.category);

@@ -1,5 +1,5 @@
-// Stand-in of the application shell's entry-list service until it lands: the start call and the
-// entry count, and the three-operation listener the start-up sequence implements.
+// The application shell's entry-list service, a pass-through with no native effect: the start
+// call and the entry count, and the three-operation listener the start-up sequence implements.
 #pragma once
 
 #include <atomic>

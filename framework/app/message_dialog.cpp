@@ -14,7 +14,7 @@ namespace vmf {
 
 namespace {
 
-// The engine's opener, on the main thread (the device screen has no link opener of its own yet).
+// The engine's opener, on the main thread (the device screen has no link opener of its own).
 void OpenLink(const rt::String& url) {
   auto core = AppCore::get_Instance();
   if (core && !core->IsMainThread())

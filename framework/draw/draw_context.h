@@ -553,7 +553,7 @@ class DrawContext : public rt::Object {
   // (sx, sy, sw, sh) in the image's pixels; on the screen context only.
   void DrawImageTasks(const rt::Ref<PixelImage>& image, float x, float y, float dw, float dh, float sx, float sy,
                       float sw, float sh);
-  // A free-form line of the call log (drawing done by stand-ins of images and sprites).
+  // A free-form line of the call log (drawing that test doubles of images and sprites do).
   void Note(const std::string& line) { Record(line); }
 
   static void TraceEntry(const rt::Ref<MaterialEntry>& entry, int32_t n);

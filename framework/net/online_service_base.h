@@ -112,7 +112,7 @@ class OnlineServiceBase : public rt::Object {
   static bool Exists();
   static rt::Ref<OnlineServiceBase> Instance();
   static void Register(const rt::Ref<OnlineServiceBase>& service);
-  // The data table's load; nothing until the table lands.
+  // The data table's load; the base loads nothing (the game's service overrides it).
   virtual void Init() {}
 
   // The class's switches.

@@ -137,8 +137,8 @@ rt::String PlatformBridge::GetAccountValue() {
   throw rt::KeyNotFoundException(rt::String("The given key was not present: ") + t::kAccountKey);
 }
 
-// The online request behind a found value belongs to the online layer, which has not arrived; no
-// value is found here, so the request is never reached.
+// The online request behind a found value is never made off the device: the slot query has no
+// native answer there, so no value is found.
 rt::Ref<rt::Object> PlatformBridge::FetchAccountEntry() {
   GetAccountValue();
   return nullptr;

@@ -5,7 +5,7 @@
 #include "framework/app/log.h"
 #include "framework/base/math_ops.h"
 #include "framework/storage/record_table.h"
-#include "game/build/map_input_script.h"
+#include "game/build/map_tick_seam.h"
 #include "game/build/map_view.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -180,8 +180,8 @@ void Select() {
 
 void GameMain::HandleInput(GameMain& scene) {
   // The run program's and the tests' script plays first, as if it were the player.
-  ++MapInputScript::Calls;
-  if (MapInputScript::Step) MapInputScript::Step(scene);
+  ++MapTickSeam::Calls;
+  if (MapTickSeam::Step) MapTickSeam::Step(scene);
   if (GameRunning != 1 || InputBlocked != 0 || MenuState != 0) return;
   rt::Ref<vmf::DeviceScreen> device = scene.Screen ? scene.Screen : vmf::DeviceScreen::get_Instance();
   vmf::DeviceScreen& dev = *device;

@@ -4,7 +4,7 @@
 // state blocks behind the framework's own fields and performs the two save hooks on the main
 // thread. Its two state blobs live in one file of the persistent folder, written with the settings.
 //
-// Also here: module A's stand-in, whose records are all disabled, until it lands.
+// Also here: online module A, of which the game asks only whether record 0 is enabled; it never is.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "game/state/log_text.h"
 
+#include "framework/net/usage_log.h"
 #include "game/state/state_text.h"
 #include "runtime/exceptions.h"
 
@@ -14,7 +15,7 @@ void LogText::Send(int32_t id, const rt::String& name, const rt::Array<rt::Strin
   }
   rt::Array<rt::String> one(1);
   one[0] = joined;
-  UsageLog::Record(id, name, one, 0);
+  vmf::UsageLog::Record(id, name, one);
 }
 
 void LogText::SendDefault(int32_t id, const rt::Array<rt::String>& parts) {

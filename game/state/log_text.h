@@ -2,26 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "runtime/array.h"
 #include "runtime/string.h"
 
 namespace game {
-
-// Seam of the online services' usage log until it lands: entries are recorded in order.
-struct UsageLog {
-  struct Entry {
-    int32_t id;
-    rt::String name;
-    rt::Array<rt::String> texts;
-    int32_t flag;
-  };
-  static inline std::vector<Entry> Entries;
-  static void Record(int32_t id, const rt::String& name, const rt::Array<rt::String>& texts, int32_t flag) {
-    Entries.push_back({id, name, texts, flag});
-  }
-};
 
 class LogText {
  public:

@@ -142,7 +142,7 @@ int Uses(const fs::path& data, const fs::path& out) {
       it = read.emplace(std::make_pair(use.pack, use.language),
                         packs::ReadBuiltPack(data.string(), out.string(), use.pack, use.language))
                .first;
-    if (!it->second.found) continue;  // not built yet: the inventory reports it
+    if (!it->second.found) continue;  // missing from the build: the inventory reports it
     for (const std::string& f : packs::CheckUse(use, it->second.contents)) {
       std::fprintf(stderr, "%s\n", f.c_str());
       ++failures;

@@ -22,7 +22,7 @@ constexpr const char* kBreakStandIn = "\\n";
 void Check(const std::string& text, const std::string& where, const char* language) {
   if (text.empty()) return;
   // The numbered files drop quotes at either end of a text, and the tables entry reads its
-  // stand-in for a line break as one.
+  // line-break mark as one.
   if (text.front() == '"' || text.back() == '"')
     throw std::runtime_error(where + ": the " + language + " text begins or ends with '\"'");
   if (text.find(kBreakStandIn) != std::string::npos)

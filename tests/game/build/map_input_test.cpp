@@ -2,7 +2,7 @@
 // the clamps, the soft keys and select by interaction mode.
 #include <gtest/gtest.h>
 
-#include "game/build/map_input_script.h"
+#include "game/build/map_tick_seam.h"
 #include "game/build/map_view.h"
 #include "game/state/state_text.h"
 #include "tests/game/build/map_edit_record.h"
@@ -133,7 +133,7 @@ TEST_F(MapInput, SoftKeysByMode) {
   Tap(kRightSoft);
   EXPECT_EQ(G::InputBlocked, 1);
   Frame();  // blocked: nothing more, though the script step still runs
-  EXPECT_EQ(game::MapInputScript::Calls, 2);
+  EXPECT_EQ(game::MapTickSeam::Calls, 2);
   G::InputBlocked = 0;
   Tap(kLeftSoft);
   EXPECT_EQ(G::MenuState, 15);

@@ -132,7 +132,7 @@ TEST_F(MapScene, AFailingStepIsDroppedAndCountedAndTheTickGoesOn) {
   EXPECT_EQ(GameMain::SoftKeyLeftText, Text(texts::SoftKeyTextF));
   EXPECT_EQ(vmf::DeviceScreen::get_Instance()->get_RequestedLeft(), Text(texts::SoftKeyTextF));
   EXPECT_EQ(vmf::DeviceScreen::get_Instance()->get_RequestedRight(), Text(texts::SoftKeyTextG));
-  EXPECT_EQ(MapInputScript::Calls, 1);  // the map input after the failing row did not run this time
+  EXPECT_EQ(MapTickSeam::Calls, 1);  // the map input after the failing row did not run this time
 }
 
 TEST_F(MapScene, ADroppedFailureIsLoggedWithItsSectionWhileLoggingIsOn) {

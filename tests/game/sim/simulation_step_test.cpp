@@ -190,14 +190,14 @@ TEST_F(Step, TheThirdSimulatedTickRaisesTheStartEventOnce) {
 TEST_F(Step, TheMapInputRunsOnTheFrameFirstTickAndTheEventProcessorOnEvery) {
   Run(1, 0);
   Run(2, 1);
-  EXPECT_EQ(MapInputScript::Calls, 1);
+  EXPECT_EQ(MapTickSeam::Calls, 1);
   const std::vector<std::string> t = TakeTrace();
   EXPECT_EQ(std::count(t.begin(), t.end(), "ProcessEvents"), 3);
   // Fast speed: two ticks per update, one map input.
   App().Game->Ints[1] = 1;
-  MapInputScript::Calls = 0;
+  MapTickSeam::Calls = 0;
   scene->Update();
-  EXPECT_EQ(MapInputScript::Calls, 1);
+  EXPECT_EQ(MapTickSeam::Calls, 1);
   const std::vector<std::string> fast = TakeTrace();
   EXPECT_EQ(std::count(fast.begin(), fast.end(), "ProcessEvents"), 2);
 }
@@ -210,7 +210,7 @@ TEST_F(Step, AFailureLeavesTheMarkerOfItsSectionAndEarlierChanges) {
   EXPECT_EQ(Calendar(), std::make_tuple(41, 0, 0));
   EXPECT_EQ(GameMain::EventInts200[62], 1);
   EXPECT_EQ(GameMain::ProgressField61, 0);
-  EXPECT_EQ(MapInputScript::Calls, 0);
+  EXPECT_EQ(MapTickSeam::Calls, 0);
   EXPECT_EQ(GameMain::TickCount, 1);
 }
 

@@ -97,7 +97,7 @@ TEST_F(Rollover, LedgerPeriodsAreClearedAtTheirWeeks) {
 }
 
 TEST_F(Rollover, LaterBookingsOfTheTickGoToTheNewPeriod) {
-  MapInputScript::Step = [](GameMain&) { GameMain::AddMoney(40, 1); };
+  MapTickSeam::Step = [](GameMain&) { GameMain::AddMoney(40, 1); };
   BookEveryCategory();
   RollFrom(59);
   for (int32_t p = 0; p < 3; ++p) EXPECT_EQ(GameMain::Ledger[1][0][p], 40);

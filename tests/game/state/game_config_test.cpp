@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/app/config.h"
+#include "framework/net/usage_log.h"
 #include "game/state/game_config.h"
 #include "game/state/log_text.h"
 #include "game/state/state_text.h"
@@ -19,11 +20,11 @@ class GameConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const Config::Field& f : Config::Fields()) saved_.emplace_back(&f, f.get());
-    game::UsageLog::Entries.clear();
+    vmf::UsageLog::ResetForTests();
   }
   void TearDown() override {
     for (auto& [field, value] : saved_) field->set(value);
-    game::UsageLog::Entries.clear();
+    vmf::UsageLog::DisableForTests();
   }
   std::vector<std::pair<const Config::Field*, rt::Ref<rt::Object>>> saved_;
 };
@@ -85,19 +86,22 @@ TEST_F(GameConfigTest, LogTextJoinsPartsWithPageBreaks) {
   parts[1] = "b";
   parts[2] = "";
   game::LogText::Send(7, "name", parts);
-  ASSERT_EQ(game::UsageLog::Entries.size(), 1u);
-  const auto& e = game::UsageLog::Entries[0];
+  // The framework's usage log queues the record.
+  auto entries = vmf::UsageLog::Queued();
+  ASSERT_EQ(entries.size(), 1u);
   const rt::String br = game::Text(game::texts::PageBreakText);
-  EXPECT_EQ(e.id, 7);
-  EXPECT_EQ(e.name, rt::String("name"));
-  EXPECT_EQ(e.flag, 0);
-  ASSERT_EQ(e.texts.Length(), 1);
-  EXPECT_EQ(e.texts[0], rt::String("a") + br + "b" + br);
+  EXPECT_EQ(entries[0].Kind, 7);
+  EXPECT_EQ(entries[0].Event, rt::String("name"));
+  ASSERT_EQ(entries[0].Values.Length(), 1);
+  EXPECT_EQ(entries[0].Values[0], rt::String("a") + br + "b" + br);
+  EXPECT_EQ(vmf::UsageLog::QueueForTests().size(), 1u);
   game::LogText::SendDefault(8, rt::Array<rt::String>(0));
-  EXPECT_EQ(game::UsageLog::Entries[1].name, game::Text(game::texts::LogTextDefaultName));
-  EXPECT_EQ(game::UsageLog::Entries[1].texts[0], rt::String::Empty());
+  entries = vmf::UsageLog::Queued();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].Event, game::Text(game::texts::LogTextDefaultName));
+  EXPECT_EQ(entries[1].Values[0], rt::String::Empty());
   EXPECT_THROW(game::LogText::Send(1, "n", rt::Array<rt::String>()), rt::NullReferenceException);
-  EXPECT_EQ(game::UsageLog::Entries.size(), 2u);
+  EXPECT_EQ(vmf::UsageLog::Queued().size(), 2u);
   game::LogText::EmptyHook();
 }
 

@@ -25,7 +25,7 @@
 #include "game/app/app_manager.h"
 #include "game/app/main_behaviour.h"
 #include "game/app/silent_sounds.h"
-#include "game/build/map_input_script.h"
+#include "game/build/map_tick_seam.h"
 #include "game/sim/event_processor.h"
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
@@ -90,12 +90,12 @@ class FreshRecord : public ::testing::Test {
     game::ConfirmingPlayer::Install();
     game::ConfirmingPlayer::OnClose = nullptr;
     game::PendingSections::Trace = &trace;
-    game::MapInputScript::Calls = 0;
-    game::MapInputScript::Step = nullptr;
+    game::MapTickSeam::Calls = 0;
+    game::MapTickSeam::Step = nullptr;
   }
   void TearDown() override {
     game::PendingSections::Trace = nullptr;
-    game::MapInputScript::Step = nullptr;
+    game::MapTickSeam::Step = nullptr;
     game::GameMain::RandHook = nullptr;
     game::GameMain::DefaultDrawContext = nullptr;
     vmf::Language::ForcedIndex = -1;
