@@ -1,22 +1,51 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then one under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the engine and framework tests (ctest label "threads") under
-# ThreadSanitizer. `scripts/test.sh --quick` runs only the normal build.
-# The last lines are the summary: each build's counts, then the totals.
-# Under CI (CI set) each tree is removed once its tests ran, keeping its log in test-logs/, so
-# the disk holds one tree at a time.
-set -euo pipefail
+# ThreadSanitizer, and every benchmark once (a smoke run, no timing asserted).
+# `scripts/test.sh --quick` runs only the normal build's tests.
+# The trees overlap: the next tree builds (at a lower priority) while the tests of the one before
+# run, which leave cores idle while the game runs wait on their paced frames.
+# The last lines are the stage times, the tree sizes and the summary: each build's counts, then
+# the totals. Under CI (CI set) each tree is removed once its tests ran, keeping its log in
+# test-logs/.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 start=$SECONDS
-scripts/deps.sh
+scripts/deps.sh || exit 1
 jobs=${VMF_JOBS:-$(nproc)}
 # Paths relative to the clone, so every clone of the project on this machine shares ccache's
 # results (CI builds a fresh clone each run).
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 summary_lines=()
+stage_lines=()
+size_lines=()
 total_passed=0
 total_failed=0
 status=0
+
+# stage NAME SECONDS_AT_START: one line of the stage times (a file, as stages run in the background).
+stage() { printf '%-34s %5d s\n' "$1" $((SECONDS - $2)) >>"$work/stages"; }
+
+# build NAME DIR TARGET CMAKE_ARGS...: configures and builds one tree; its output goes to
+# DIR.build.log in $work and, on a failure, its end to standard output.
+build() {
+  local name=$1 dir=$2 target=$3 t=$SECONDS rc=0
+  shift 3
+  { cmake -S . -B "$dir" -G Ninja "$@" && cmake --build "$dir" -j "$jobs" --target "$target"; } \
+    >"$work/$dir.build.log" 2>&1 || rc=$?
+  stage "$name: build" "$t"
+  if [ "$rc" -ne 0 ]; then
+    echo "$name: the build failed; its last lines:"
+    tail -n 60 "$work/$dir.build.log"
+  fi
+  return "$rc"
+}
 
 # summarize NAME LOG RC: takes the counts from ctest's closing line in LOG.
 summarize() {
@@ -45,62 +74,94 @@ summarize() {
   return 0
 }
 
-# stage NAME SECONDS_AT_START: one line of the summary's stage times.
-stage_lines=()
-stage() { stage_lines+=("$(printf '%-34s %4d s' "$1" $((SECONDS - $2)))"); }
-
-# tree_size DIR: the tree's size on disk, for the summary.
-size_lines=()
-tree_size() { size_lines+=("$1: $(du -sh "$1" 2>/dev/null | cut -f1)"); }
-
-# run NAME DIR CMAKE_ARGS...: configures, builds and tests one tree.
-run() {
-  local name=$1 dir=$2 rc=0 t
+# test_tree NAME DIR CTEST_ARGS...: runs one tree's tests and summarizes them.
+test_tree() {
+  local name=$1 dir=$2 rc=0 t=$SECONDS
   shift 2
-  t=$SECONDS
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  stage "$name: build" "$t"
-  t=$SECONDS
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2) 2>&1 | tee "$dir/ctest-output.log" || rc=$?
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 "$@") 2>&1 |
+    tee "$dir/ctest-output.log" || rc=$?
   stage "$name: tests" "$t"
   summarize "$name" "$dir/ctest-output.log" "$rc"
-  tree_size "$dir"
-  prune "$dir"
 }
 
-# prune DIR: under CI, keeps DIR's test log and removes the tree.
-prune() {
+# bench_smoke DIR: every benchmark of the tree once, with the least work each allows.
+bench_smoke() {
+  local t=$SECONDS
+  if [ -x scripts/bench_smoke.sh ] && [ -d "$1/bench" ]; then
+    if scripts/bench_smoke.sh "$1" >"$work/bench.log" 2>&1; then
+      summary_lines+=("benchmark smoke run: $(tail -n 1 "$work/bench.log")")
+    else
+      cat "$work/bench.log"
+      summary_lines+=("benchmark smoke run: FAILED ($(tail -n 1 "$work/bench.log"))")
+      status=1
+    fi
+    stage "benchmarks: smoke run" "$t"
+  fi
+}
+
+# finish DIR: records the tree's size; under CI keeps its test log and removes the tree.
+finish() {
+  size_lines+=("$1: $(du -sh "$1" 2>/dev/null | cut -f1)")
   [ -n "${CI:-}" ] || return 0
   mkdir -p test-logs
   cp "$1/ctest-output.log" "test-logs/$1.log" 2>/dev/null || true
   rm -rf "$1"
 }
 
-run "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-if [ "${1:-}" != "--quick" ]; then
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # -O1: the sanitizers' usual level, several times faster than -O0 with the same reports.
-  run "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" "-DCMAKE_C_FLAGS_DEBUG=-g -O1" \
-    -DVMF_SANITIZE=ON -DVMF_BENCH=OFF
-  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
-  rc=0
-  t=$SECONDS
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMF_THREAD_SANITIZE=ON -DVMF_BENCH=OFF >/dev/null
-  cmake --build build-tsan -j "$jobs" --target vmf_thread_tests
-  stage "thread sanitizer build: build" "$t"
-  t=$SECONDS
-  (cd build-tsan && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2 -L threads) 2>&1 | tee build-tsan/ctest-output.log || rc=$?
-  stage "thread sanitizer build: tests" "$t"
-  summarize "thread sanitizer build" build-tsan/ctest-output.log "$rc"
-  tree_size build-tsan
-  prune build-tsan
+# build_failed NAME: the summary line of a tree that did not build.
+build_failed() {
+  summary_lines+=("$1: the build failed, no test ran")
+  status=1
+}
+
+asan_args=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1"
+           -DVMF_SANITIZE=ON -DVMF_BENCH=OFF)
+# -O1 for the address sanitizer: its usual level, several times faster than -O0 with the same
+# reports; line tables (-g1) are all that the sanitizers' stack traces read.
+tsan_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+           "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DVMF_THREAD_SANITIZE=ON -DVMF_BENCH=OFF)
+
+if build "normal build" build all -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+  if [ "$quick" -eq 0 ]; then
+    (renice -n 10 -p "$BASHPID" >/dev/null; build "sanitizer build" build-asan all "${asan_args[@]}") &
+    asan_pid=$!
+  fi
+  test_tree "normal build" build
+  bench_smoke build
+  finish build
+else
+  build_failed "normal build"
+  if [ "$quick" -eq 0 ]; then
+    (build "sanitizer build" build-asan all "${asan_args[@]}") &
+    asan_pid=$!
+  fi
+fi
+
+if [ "$quick" -eq 0 ]; then
+  asan_rc=0
+  wait "$asan_pid" || asan_rc=$?
+  (renice -n 10 -p "$BASHPID" >/dev/null; build "thread sanitizer build" build-tsan vmf_thread_tests "${tsan_args[@]}") &
+  tsan_pid=$!
+  if [ "$asan_rc" -eq 0 ]; then
+    test_tree "sanitizer build" build-asan
+    finish build-asan
+  else
+    build_failed "sanitizer build"
+  fi
+  tsan_rc=0
+  wait "$tsan_pid" || tsan_rc=$?
+  if [ "$tsan_rc" -eq 0 ]; then
+    test_tree "thread sanitizer build" build-tsan -L threads
+    finish build-tsan
+  else
+    build_failed "thread sanitizer build"
+  fi
 fi
 
 echo
 echo "Stage times"
-for line in "${stage_lines[@]}"; do echo "  $line"; done
-echo "  total                              $((SECONDS - start)) s"
+sed 's/^/  /' "$work/stages"
+printf '  %-34s %5d s\n' "total" $((SECONDS - start))
 echo "Tree sizes"
 for line in "${size_lines[@]}"; do echo "  $line"; done
 echo
