@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/street_map.h"
+#include "engine/core/application.h"
 #include "game/walkers/planning.h"
 #include "game/windows/popup_window.h"
 #include "tests/game/support/confirming_player.h"
@@ -13,6 +14,8 @@ namespace {
 using G = game::GameMain;
 
 void BM_SimulatedYear(benchmark::State& state) {
+  // The autosaves at the year's close read the save key of the source tree.
+  engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
   int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0;
   for (auto _ : state) {
     state.PauseTiming();

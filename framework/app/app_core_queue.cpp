@@ -4,7 +4,6 @@
 #include "framework/app/config.h"
 #include "framework/app/log.h"
 #include "framework/base/worker_thread.h"
-#include "runtime/clock.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -28,6 +27,12 @@ void RunTask(MainThreadTask& task) {
     rt::ThrowNullReference();
 }
 
+// Marks the task run and wakes its waiting poster.
+void Finish(MainThreadTask& task) {
+  task.done.store(true, std::memory_order_release);
+  task.done.notify_all();
+}
+
 }  // namespace
 
 bool AppCore::IsMainThread() const {
@@ -43,8 +48,9 @@ void AppCore::Enqueue(const std::shared_ptr<MainThreadTask>& task) {
   taskQueue_.push_back(task);
 }
 
+// Blocks until the main thread has run the task: woken by its end rather than polling for it.
 void AppCore::AwaitDone(const MainThreadTask& task) {
-  while (!task.done.load(std::memory_order_acquire)) rt::SleepMillis(1);
+  while (!task.done.load(std::memory_order_acquire)) task.done.wait(false, std::memory_order_acquire);
 }
 
 void AppCore::RunOnMainThread(std::function<void()> action, bool wait) {
@@ -94,7 +100,7 @@ int32_t AppCore::DrainTasks() {
       if (Config::LogEnabled)
         Log::Print(kTaskFailed + Describe(*task) + kBetween + rt::DescribeException(task->exception));
     }
-    task->done.store(true, std::memory_order_release);
+    Finish(*task);
   }
 }
 
@@ -110,11 +116,11 @@ int32_t AppCore::DrainFrameTasks() {
       task->exception = std::current_exception();
       if (Config::LogEnabled)
         Log::Print(kFrameTaskFailed + Describe(*task) + kBetween + rt::DescribeException(task->exception));
-      task->done.store(true, std::memory_order_release);
+      Finish(*task);
       throw;
     }
     ++count;
-    task->done.store(true, std::memory_order_release);
+    Finish(*task);
   }
   return count;
 }
