@@ -1,8 +1,12 @@
 // The two main-thread queues: the locked cross-thread queue and the main thread's in-frame queue.
+#include <condition_variable>
+#include <mutex>
+
 #include "engine/core/application.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
+#include "framework/app/main_thread_wait.h"
 #include "framework/base/worker_thread.h"
 #include "runtime/exceptions.h"
 
@@ -27,6 +31,17 @@ void RunTask(MainThreadTask& task) {
     rt::ThrowNullReference();
 }
 
+// The main thread's wait for other threads' progress: every post or wake moves the generation on.
+struct MainWait {
+  std::mutex mu;
+  std::condition_variable cv;
+  uint64_t generation = 0;
+};
+MainWait& TheMainWait() {
+  static MainWait w;
+  return w;
+}
+
 // Marks the task run and wakes its waiting poster.
 void Finish(MainThreadTask& task) {
   task.done.store(true, std::memory_order_release);
@@ -43,9 +58,28 @@ bool AppCore::IsMainThread() const {
   return hasMainThread_.load(std::memory_order_acquire) && mainThread_->IsCurrent();
 }
 
+void WaitForMainThreadWork(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
+  MainWait& w = TheMainWait();
+  std::unique_lock<std::mutex> lock(w.mu);
+  const uint64_t seen = w.generation;
+  w.cv.wait_for(lock, timeout, [&] { return w.generation != seen || ready(); });
+}
+
+void WakeMainThreadWait() {
+  MainWait& w = TheMainWait();
+  {
+    std::lock_guard<std::mutex> lock(w.mu);
+    ++w.generation;
+  }
+  w.cv.notify_all();
+}
+
 void AppCore::Enqueue(const std::shared_ptr<MainThreadTask>& task) {
-  std::lock_guard<std::mutex> lock(queueLock_);
-  taskQueue_.push_back(task);
+  {
+    std::lock_guard<std::mutex> lock(queueLock_);
+    taskQueue_.push_back(task);
+  }
+  WakeMainThreadWait();
 }
 
 // Blocks until the main thread has run the task: woken by its end rather than polling for it.
