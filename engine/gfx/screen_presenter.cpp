@@ -12,7 +12,8 @@ bool ScreenPresenter::CurrentFrame(FrameImage& out) {
   const Surface& c = screen.Color();
   const size_t rowBytes = size_t(c.width) * 4;
   frame_.resize(rowBytes * size_t(c.height));
-  for (int32_t y = 0; y < c.height; ++y) std::memcpy(frame_.data() + size_t(c.height - 1 - y) * rowBytes, c.Row(y), rowBytes);
+  for (int32_t y = 0; y < c.height; ++y)
+    std::memcpy(frame_.data() + size_t(c.height - 1 - y) * rowBytes, c.Row(y), rowBytes);
   out.width = screen.width();
   out.height = screen.height();
   out.stride = screen.width() * 4;
