@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -248,6 +249,47 @@ void Add(const std::string& name, Body raster, Body reference, const std::string
   Cases().push_back({name, ours, theirs, std::move(raster), std::move(reference)});
 }
 
+// Filled arcs as the drawing context makes them: fans from the centre with a rim point every 8
+// degrees, 500 of them with diameters of 12 to 60 pixels and sweeps of 45 to 360 degrees.
+struct ArcTriangle {
+  int arc;
+  float x[3], y[3];
+};
+
+std::vector<ArcTriangle> ArcFans() {
+  std::vector<ArcTriangle> out;
+  uint32_t s = 2024;
+  auto next = [&s](uint32_t range) {
+    s = s * 1103515245u + 12345u;
+    return (s >> 8) % range;
+  };
+  for (int i = 0; i < 500; ++i) {
+    const float d = float(12 + next(49)), cx = float(next(uint32_t(kWidth - 64))) + 32,
+                cy = float(next(uint32_t(kHeight - 64))) + 32;
+    const float start = float(next(360)), end = start + float(45 + next(316)), r = d * 0.5f;
+    auto rim = [&](float a, float& px, float& py) {
+      const double rad = double(a) * 3.14159265358979323846 / 180.0;
+      px = cx + r * float(std::cos(rad));
+      py = cy - r * float(std::sin(rad));
+    };
+    float px, py, a = start;
+    rim(a, px, py);
+    bool first = true;
+    while (a < end) {
+      float n = first ? std::trunc((a + 8) * 0.125f) * 8 + 8 : a + 8;
+      if (first && n < a) n += 8;
+      first = false;
+      a = n > end ? end : n;
+      float nx, ny;
+      rim(a, nx, ny);
+      out.push_back({i, {cx, px, nx}, {cy, py, ny}});
+      px = nx;
+      py = ny;
+    }
+  }
+  return out;
+}
+
 // The text case's lines: Latin and kanji, about 45 glyphs each.
 std::vector<std::u16string> TextLines() {
   std::vector<std::u16string> out;
@@ -334,6 +376,7 @@ void RegisterCases() {
   auto multiplyAdd = MakeMaterial("texture _MainTex\nblend dstcolor one", b.sprite);
   auto copy = MakeMaterial("texture _MainTex", b.full);
   auto fill = MakeMaterial("blend srcalpha oneminussrcalpha", nullptr);
+  static const std::vector<ArcTriangle> arcs = ArcFans();
 
   Add(
       "over_straight", [&b, over] { b.Sprites(over, b.places, kSprite, Color::White()); },
@@ -446,6 +489,44 @@ void RegisterCases() {
         pixman_image_t* s = pixman_image_create_solid_fill(&c);
         b.Composite(PIXMAN_OP_OVER, s, nullptr, b.places, kSprite);
         pixman_image_unref(s);
+      });
+  // The arcs' triangles against pixman's rasterising of the same triangles, an arc at a time (aliased,
+  // as ours).
+  Add(
+      "filled_arcs",
+      [fill] {
+        // One draw an arc, as the drawing context's immediate mode makes them.
+        fill->SetPass(0);
+        for (size_t i = 0; i < arcs.size();) {
+          GL::Begin(GL::TRIANGLES);
+          GL::Color(Color(0.9f, 0.5f, 0.2f, 0.75f));
+          const int arc = arcs[i].arc;
+          for (; i < arcs.size() && arcs[i].arc == arc; ++i)
+            for (int k = 0; k < 3; ++k) GL::Vertex3(arcs[i].x[k], arcs[i].y[k], 0);
+          GL::End();
+        }
+      },
+      [&b] {
+        static std::vector<std::vector<pixman_triangle_t>> fans = [] {
+          std::vector<std::vector<pixman_triangle_t>> out;
+          for (const ArcTriangle& t : arcs) {
+            if (t.arc >= int(out.size())) out.resize(size_t(t.arc) + 1);
+            pixman_triangle_t p;
+            pixman_point_fixed_t* pts[3] = {&p.p1, &p.p2, &p.p3};
+            for (int k = 0; k < 3; ++k) {
+              pts[k]->x = pixman_double_to_fixed(t.x[k]);
+              pts[k]->y = pixman_double_to_fixed(double(kHeight) - t.y[k]);
+            }
+            out[size_t(t.arc)].push_back(p);
+          }
+          return out;
+        }();
+        const pixman_color_t c = {uint16_t(0.9 * 0.75 * 65535), uint16_t(0.5 * 0.75 * 65535),
+                                  uint16_t(0.2 * 0.75 * 65535), uint16_t(0.75 * 65535)};
+        pixman_image_t* src = pixman_image_create_solid_fill(&c);
+        for (const auto& fan : fans)
+          pixman_composite_triangles(PIXMAN_OP_OVER, src, b.siDst, PIXMAN_a1, 0, 0, 0, 0, int(fan.size()), fan.data());
+        pixman_image_unref(src);
       });
   Add(
       "clear_colour_depth_stencil", [] { GL::Clear(true, true, Color(0.1f, 0.1f, 0.15f, 1)); },

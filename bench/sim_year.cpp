@@ -1,9 +1,17 @@
 // One game year (13,728 simulated ticks) of full walker life: the walkers plan their own trips,
 // parties and home upgrades, ride, visit and come home. On map 5 once the game's data is built
-// in, until then on the fixture's street town standing in for it. Goal: under 0.2 s on one core.
+// in, until then on the fixture's street town standing in for it. Beside it the same year as the
+// simulation tool runs it (`vmf_sim --seed 1 --map 5 --years 1`: the scene stack's loop with its
+// checks and lines, the picture painted for no frame), in the child's processor time. Goal: both
+// under 0.2 s on one core.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/street_map.h"
+#include "engine/core/application.h"
 #include "game/walkers/planning.h"
 #include "game/windows/popup_window.h"
 #include "tests/game/support/confirming_player.h"
@@ -13,6 +21,8 @@ namespace {
 using G = game::GameMain;
 
 void BM_SimulatedYear(benchmark::State& state) {
+  // The autosaves at the year's close read the save key of the source tree.
+  engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
   int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -42,6 +52,25 @@ void BM_SimulatedYear(benchmark::State& state) {
   state.counters["walkers"] = avg(walkers);
 }
 BENCHMARK(BM_SimulatedYear)->Unit(benchmark::kMillisecond);
+
+void BM_SimProgramYear(benchmark::State& state) {
+  for (auto _ : state) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::execl(VMF_SIM_PATH, VMF_SIM_PATH, "--seed", "1", "--map", "5", "--years", "1", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(child, &status, 0, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    state.SetIterationTime(seconds(usage.ru_utime) + seconds(usage.ru_stime));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("vmf_sim failed");
+  }
+}
+BENCHMARK(BM_SimProgramYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -14,6 +14,8 @@
 
 #include "apps/sim/soak.h"
 #include "engine/core/files.h"
+#include "engine/gfx/screenshot.h"
+#include "framework/draw/missing_art.h"
 #include "framework/base/random_source.h"
 #include "engine/core/application.h"
 #include "framework/app/config.h"
@@ -80,6 +82,13 @@ struct MapEdit {
 struct ScriptEvent {
   int32_t week, step, type, param, value;
   std::string where;
+  bool done = false;
+};
+
+// A frame kept as a PNG: the one drawn at the first loop pass from that week on.
+struct Shot {
+  int32_t week;
+  std::string path;
   bool done = false;
 };
 
@@ -716,7 +725,10 @@ rt::Ref<game::AppManager> PrepareApp(int32_t speed) {
 }
 
 int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapId, bool dump, int32_t traceWalker,
-        bool wander, bool logEvents, int32_t years) {
+        bool wander, bool logEvents, int32_t years, std::vector<Shot>& shots) {
+  // The packs' image slots are empty here on purpose: their draws are counted, not logged.
+  vmf::missing_art::SetNullImageLines(false);
+  vmf::missing_art::ResetNullImages();
   GameMain::InitializeRecord();
   game::EventProcessorRecord::Served.clear();
   game::PassRecord::Clear();
@@ -800,12 +812,24 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
       std::cerr << "vmf_sim: the calendar stopped at week " << GameMain::Week << "\n";
       return 1;
     }
-    // One loop pass: the update of the top scene, then the draw that readies its next update.
+    // One loop pass: the update of the top scene, then the draw that readies its next update
+    // (its picture painted only for a frame to keep).
     const int32_t ticks = GameMain::TickCount;
     app->Game->Ints[0] = 0;
     stack->Tick();
     if (app->Game->Ints[0] == 1) ++autosaves;  // every save sets it
+    const bool keep =
+        std::any_of(shots.begin(), shots.end(), [](const Shot& s) { return !s.done && GameMain::Week >= s.week; });
+    if (!keep) stack->SkipNextDraw();
     stack->Draw();
+    for (Shot& s : shots) {
+      if (s.done || GameMain::Week < s.week) continue;
+      s.done = true;
+      if (!engine::Screenshot::SaveScreen(s.path)) {
+        std::cerr << "vmf_sim: cannot write the screenshot " << s.path << "\n";
+        return 1;
+      }
+    }
     drifters.Observe();
     if (soak) soak->AfterUpdate();
     if (traceWalker >= 0 && GameMain::TickCount != ticks && GameMain::ActorActive[traceWalker] > 0) {
@@ -826,7 +850,8 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
               << " autosaves=" << autosaves << " guard=" << scene->DroppedStepFailures << "\n";
     if (soak) soak->AfterRollover(std::cout);
   }
-  std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures << "\n";
+  std::cout << "ticks=" << GameMain::TickCount << " guard=" << scene->DroppedStepFailures
+            << " missing_images=" << vmf::missing_art::NullImages() << "\n";
   if (soak && !soak->Finish(std::cout, std::cerr, scene->DroppedStepFailures)) return 1;
   if (dump) std::cout << BuildingList();
   return 0;
@@ -837,6 +862,7 @@ int Dispatch(const std::vector<std::string>& args) {
   int32_t seed = 0, weeks = -1, speed = 0, mapId = NoMap, traceWalker = -1, years = 0;
   bool haveSeed = false, wander = false;
   std::string scriptPath;
+  std::vector<Shot> shots;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string& {
@@ -867,6 +893,15 @@ int Dispatch(const std::vector<std::string>& args) {
     } else if (a == "--years") {
       years = ParseInt(value(), "--years");
       if (years < 1 || years > kMaxYears) throw UsageError{"--years is 1 to " + std::to_string(kMaxYears)};
+    } else if (a == "--screenshot") {
+      // WEEK:FILE
+      const std::string& v = value();
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 == v.size())
+        throw UsageError{"--screenshot needs WEEK:FILE, not '" + v + "'"};
+      const int32_t week = ParseInt(v.substr(0, colon), "--screenshot's week");
+      if (week < 0) throw UsageError{"--screenshot's week is 0 or more"};
+      shots.push_back(Shot{week, v.substr(colon + 1)});
     } else if (a == "--speed") {
       speed = ParseInt(value(), "--speed");
       if (speed != 0 && speed != 1) throw UsageError{"--speed is 0 or 1"};
@@ -939,7 +974,7 @@ int Dispatch(const std::vector<std::string>& args) {
   Script script = scriptPath.empty() ? Script() : ReadScript(scriptPath);
   if (!script.edits.empty() && mapId == NoMap) throw UsageError{"place and remove lines need --map M"};
   if (!needData()) return 1;
-  return Run(seed, weeks, speed, script, mapId, dumpMap, traceWalker, wander, logEvents, years);
+  return Run(seed, weeks, speed, script, mapId, dumpMap, traceWalker, wander, logEvents, years, shots);
 }
 
 }  // namespace
@@ -954,7 +989,7 @@ int Main(const std::vector<std::string>& args) {
     std::cerr << "vmf_sim: " << e.message << "\n"
               << "usage: vmf_sim --dump-state | --check-data [--fixture] | --dump-master-data [--fixture] | "
                  "--map M --dump [--fixture] | --seed S (--weeks N | --years Y) [--speed 0|1] [--fixture] [--map M] "
-                 "[--script FILE] [--dump] [--trace-walker A] [--wander] [--log-events]\n";
+                 "[--script FILE] [--dump] [--trace-walker A] [--wander] [--log-events] [--screenshot WEEK:FILE]...\n";
     return 2;
   }
 }

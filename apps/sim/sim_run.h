@@ -6,7 +6,7 @@
 //   vmf_sim --dump-master-data [--fixture]   every master table, in the current language's layout
 //   vmf_sim --map M --dump [--fixture]   the map's grids and its building list after loading
 //   vmf_sim --seed S (--weeks N | --years Y) [--speed 0|1] [--fixture] [--map M] [--script FILE]
-//           [--dump] [--trace-walker A] [--wander] [--log-events]
+//           [--dump] [--trace-walker A] [--wander] [--log-events] [--screenshot WEEK:FILE]...
 //
 // A run starts a game as the boot scene and the menus will (the random source from the seed, the
 // master tables registered, a running game, map M loaded when given, the speed setting), pushes
@@ -32,7 +32,7 @@
 // statuses: sprite status slots running; encounters: encounter flags raised/the weekly encounter
 // counter; periodic: the periodic counter; milestone_draw: the rollover's draw, 0 when the week
 // milestones were tested), and at the end
-//   ticks=T guard=G
+//   ticks=T guard=G missing_images=I
 // and, with --dump, the building list. The in-game menu is a player who confirms every window at
 // once (game/windows/popup_window.h). --log-events also prints one line per served event when its
 // windows have closed: "event type= param= value= states= entries= prize= money=" (the menu
@@ -57,6 +57,10 @@
 // each at the first frame from that week and step on; '#' starts a comment.
 // --trace-walker A prints, after every scene update that ran a tick (one tick at speed 0), walker
 // A's position, waypoint index/count, approach phase, queue number, seat, state and frame.
+// The scene stack's draw follows every update, its picture painted only for the frames kept:
+// --screenshot WEEK:FILE writes the frame of the first loop pass from week WEEK on as a PNG
+// (repeatable). missing_images: the draws of an empty image slot (the packs' pictures are not
+// loaded here), counted instead of logged.
 // --years Y runs Y years of 48 weeks with the yearly summary and the whole-run checks of
 // apps/sim/soak.h; a failed check exits with status 1.
 // --wander sends walkers beside their own planning: idle walkers, and walkers that have visited

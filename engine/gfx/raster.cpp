@@ -279,25 +279,51 @@ void FillTriangle(Shading& s, const PixelRect& clip, RasterVertex a, RasterVerte
   const int32_t ci0 = int32_t(std::max<int64_t>(clip.x, FloorDiv(minX - 128, 256)));
   const int32_t ci1 = int32_t(std::min<int64_t>(clip.x + clip.width, FloorDiv(maxX - 128, 256) + 2));
   s.PrepareColumns(ci0, ci1);
+  if (j0 >= j1) return;
+  // Each edge's bound on a row, E(i) = 256 A i + K >= 0 with K growing by 256 B a row, kept as the
+  // quotient and remainder of an exact floor division and stepped a row at a time: for A > 0 the
+  // first column inside is ceil(-K / 256 A), for A < 0 the last is floor(K / -256 A).
+  struct Bound {
+    int64_t q, r, dq, dr, div;  // value = div q + r, 0 <= r < div; a row adds div dq + dr
+    int sense;                  // 1: a lower bound, -1: an upper bound, 0: a horizontal edge
+    int64_t K, stepK;           // horizontal edges: inside on rows where K >= 0
+  };
+  Bound e[3];
+  const int64_t py0 = int64_t(j0) * 256 + 128;
+  for (int k = 0; k < 3; ++k) {
+    Bound& b = e[k];
+    const int64_t K = 128 * A[k] + B[k] * py0 + C[k], a = 256 * A[k], step = 256 * B[k];
+    b.K = K;
+    b.stepK = step;
+    b.sense = a > 0 ? 1 : a < 0 ? -1 : 0;
+    if (b.sense == 0) continue;
+    // The value divided: -K for a lower bound, K for an upper one; the divisor |a|.
+    b.div = a > 0 ? a : -a;
+    const int64_t v = a > 0 ? -K : K, dv = a > 0 ? -step : step;
+    b.q = FloorDiv(v, b.div);
+    b.r = v - b.q * b.div;
+    b.dq = FloorDiv(dv, b.div);
+    b.dr = dv - b.dq * b.div;
+  }
   for (int32_t j = j0; j < j1; ++j) {
-    const int64_t py = int64_t(j) * 256 + 128;
     int64_t lo = ci0, hi = ci1;
-    for (int k = 0; k < 3 && lo < hi; ++k) {
-      // E(i) = 256 A i + K >= 0; a float estimate of the bound, corrected exactly.
-      const int64_t K = 128 * A[k] + B[k] * py + C[k];
-      const int64_t a = 256 * A[k];
-      if (a > 0) {
-        int64_t i = int64_t(std::ceil(-double(K) / double(a)));
-        while (a * (i - 1) + K >= 0) --i;
-        while (a * i + K < 0) ++i;
-        lo = std::max(lo, i);
-      } else if (a < 0) {
-        int64_t i = int64_t(std::floor(double(K) / double(-a)));
-        while (a * (i + 1) + K >= 0) ++i;
-        while (a * i + K < 0) --i;
-        hi = std::min(hi, i + 1);
-      } else if (K < 0) {
+    for (Bound& b : e) {
+      if (b.sense > 0) {
+        lo = std::max(lo, b.q + (b.r != 0));  // the ceiling
+      } else if (b.sense < 0) {
+        hi = std::min(hi, b.q + 1);
+      } else if (b.K < 0) {
         hi = lo;
+      }
+      if (b.sense != 0) {
+        b.q += b.dq;
+        b.r += b.dr;
+        if (b.r >= b.div) {
+          b.r -= b.div;
+          ++b.q;
+        }
+      } else {
+        b.K += b.stepK;
       }
     }
     if (lo < hi) s.Span(j, int32_t(lo), int32_t(hi));

@@ -425,16 +425,27 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   // A row's over, made once: only its pointers change from row to row.
   const bool maskedOver = overAfterTests && passRows && !stencilRows && !depthRows && !w.alphaTest;
   OverRows rowOver{dst, 0, J.fragBuf, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
-  // Untested texels read one to one under the other blends: each block straight from the texel
-  // row, the write's checks and tests left out (the row's last few pixels still take the write).
+  // Untested texels under the other blends: each block straight from the texel row (or from the
+  // row's shaded fragments, made as the per-row path makes them), the write's checks and tests
+  // left out (the row's last few pixels still take the write).
   if constexpr (kBlend != SpanBlend::Replace && kBlend != SpanBlend::Over && kBlend != SpanBlend::Premultiplied &&
                 kBlend != SpanBlend::General) {
-    if (overRows && J.textured && !J.bilinear && J.contiguous && !J.shade) {
+    if (overRows && J.textured && ((!J.bilinear && J.contiguous) || J.shade)) {
       const int32_t full = n & ~7;
       for (int32_t r = 0; r < J.rows; ++r) {
         if (prefetch && r + kAhead < J.rows) PrefetchRow(dst + (r + kAhead) * J.dstStride, size_t(n) * 4);
         uint32_t* const out = dst + r * J.dstStride;
-        const uint32_t* const in = J.lo[r] + J.xa[0];
+        const uint32_t* in = J.texBuf;
+        if (J.bilinear)
+          BilinearRowAny({J.texBuf, J.lo[r], J.hi[r], J.xa, J.xb, J.wx, J.wy[r], n, J.runs});
+        else if (J.contiguous)
+          in = J.lo[r] + J.xa[0];
+        else
+          GatherRow(J.texBuf, J.lo[r], J.xa, n, J.near);
+        if (J.shade) {
+          ShadeRowAny({J.fragBuf, nullptr, J.flatBase, in, n, J.mode, J.tint, J.tintAmount});
+          in = J.fragBuf;
+        }
         for (int32_t i = 0; i < full; i += 8) {
           U8x16 lo, hi;
           std::memcpy(&lo, in + i, 16);

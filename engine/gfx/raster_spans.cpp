@@ -38,6 +38,18 @@ void Shading::SpanRow(int32_t j, int32_t i0, int32_t n) const {
     sc.frags.resize(size_t(n));
     sc.mask.resize(size_t(n));
   }
+  const bool textured = d->texture != TextureMode::None;
+  // One colour copied or blended over, untested and untinted (a filled shape's rows): the row
+  // filled at once, as the rectangles' rows are.
+  if (flat && !textured && !d->tint && !useStencil && !useDepth && pass->alphaAll && keepBits == 0 &&
+      format == TextureFormat::ARGB32 && (blendKind == SpanBlend::Over || blendKind == SpanBlend::Replace)) {
+    uint32_t* const row = color->Row(j) + i0;
+    if (blendKind == SpanBlend::Replace)
+      FillRows(row, 0, 1, n, BaseColor(flatColor));
+    else
+      FillOverRows(row, 0, 1, n, BaseColor(flatColor));
+    return;
+  }
   const double cy = j + 0.5;
   // Colours before the texture.
   const uint32_t* base = nullptr;
@@ -49,7 +61,6 @@ void Shading::SpanRow(int32_t j, int32_t i0, int32_t n) const {
     base = sc.base.data();
   }
   const uint32_t tintAmount = d->tint ? pass->tintAmount : 0;
-  const bool textured = d->texture != TextureMode::None;
   // Fragments that are the texels themselves skip the colour stage.
   const bool texelsAsIs = textured && tintAmount == 0 &&
                           (d->texture == TextureMode::Replace ||

@@ -98,6 +98,7 @@ struct Window {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int textureW = 0, textureH = 0;
+  Uint32 textureFormat = SDL_PIXELFORMAT_ABGR8888;
 
   ~Window() {
     if (texture) SDL_DestroyTexture(texture);
@@ -137,21 +138,47 @@ struct Window {
     y = std::clamp(py * sh / static_cast<float>(dst.h), 0.0f, std::max(sh - 1, 0.0f));
   }
 
+  // The frame into a streaming texture in the window's own 32-bit layout when it has one (the
+  // channels swapped here, a row at a time, so the renderer's copy converts nothing), then one
+  // copy to the picture's place; only the bars beside the picture are cleared.
   void Present() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    if (dst.x > 0 || dst.y > 0 || dst.w < outW || dst.h < outH) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
     FrameImage img;
     FramePresenter* p = FrameOutput::Presenter();
     if (p && p->CurrentFrame(img) && img.rgba && img.width > 0 && img.height > 0) {
       if (!texture || textureW != img.width || textureH != img.height) {
         if (texture) SDL_DestroyTexture(texture);
-        texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, img.width, img.height);
+        const Uint32 own = SDL_GetWindowPixelFormat(window);
+        textureFormat = own == SDL_PIXELFORMAT_RGB888 || own == SDL_PIXELFORMAT_ARGB8888 ? own : SDL_PIXELFORMAT_ABGR8888;
+        texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, img.width, img.height);
         textureW = img.width;
         textureH = img.height;
       }
-      if (texture) {
-        SDL_UpdateTexture(texture, nullptr, img.rgba, img.stride);
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+        const size_t rowBytes = static_cast<size_t>(img.width) * 4;
+        for (int32_t y = 0; y < img.height; ++y) {
+          const uint8_t* from = img.rgba + static_cast<ptrdiff_t>(y) * img.stride;
+          uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
+          if (textureFormat == SDL_PIXELFORMAT_ABGR8888) {
+            std::memcpy(to, from, rowBytes);
+            continue;
+          }
+          // R G B A bytes to the word 0xAARRGGBB.
+          for (int32_t x = 0; x < img.width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, from + 4 * x, 4);
+            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+            std::memcpy(to + 4 * x, &v, 4);
+          }
+        }
+        SDL_UnlockTexture(texture);
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
         SDL_RenderPresent(renderer);
         return;

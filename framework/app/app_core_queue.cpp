@@ -1,10 +1,13 @@
 // The two main-thread queues: the locked cross-thread queue and the main thread's in-frame queue.
+#include <condition_variable>
+#include <mutex>
+
 #include "engine/core/application.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
+#include "framework/app/main_thread_wait.h"
 #include "framework/base/worker_thread.h"
-#include "runtime/clock.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -28,6 +31,23 @@ void RunTask(MainThreadTask& task) {
     rt::ThrowNullReference();
 }
 
+// The main thread's wait for other threads' progress: every post or wake moves the generation on.
+struct MainWait {
+  std::mutex mu;
+  std::condition_variable cv;
+  uint64_t generation = 0;
+};
+MainWait& TheMainWait() {
+  static MainWait w;
+  return w;
+}
+
+// Marks the task run and wakes its waiting poster.
+void Finish(MainThreadTask& task) {
+  task.done.store(true, std::memory_order_release);
+  task.done.notify_all();
+}
+
 }  // namespace
 
 bool AppCore::IsMainThread() const {
@@ -38,13 +58,33 @@ bool AppCore::IsMainThread() const {
   return hasMainThread_.load(std::memory_order_acquire) && mainThread_->IsCurrent();
 }
 
-void AppCore::Enqueue(const std::shared_ptr<MainThreadTask>& task) {
-  std::lock_guard<std::mutex> lock(queueLock_);
-  taskQueue_.push_back(task);
+void WaitForMainThreadWork(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
+  MainWait& w = TheMainWait();
+  std::unique_lock<std::mutex> lock(w.mu);
+  const uint64_t seen = w.generation;
+  w.cv.wait_for(lock, timeout, [&] { return w.generation != seen || ready(); });
 }
 
+void WakeMainThreadWait() {
+  MainWait& w = TheMainWait();
+  {
+    std::lock_guard<std::mutex> lock(w.mu);
+    ++w.generation;
+  }
+  w.cv.notify_all();
+}
+
+void AppCore::Enqueue(const std::shared_ptr<MainThreadTask>& task) {
+  {
+    std::lock_guard<std::mutex> lock(queueLock_);
+    taskQueue_.push_back(task);
+  }
+  WakeMainThreadWait();
+}
+
+// Blocks until the main thread has run the task: woken by its end rather than polling for it.
 void AppCore::AwaitDone(const MainThreadTask& task) {
-  while (!task.done.load(std::memory_order_acquire)) rt::SleepMillis(1);
+  while (!task.done.load(std::memory_order_acquire)) task.done.wait(false, std::memory_order_acquire);
 }
 
 void AppCore::RunOnMainThread(std::function<void()> action, bool wait) {
@@ -94,7 +134,7 @@ int32_t AppCore::DrainTasks() {
       if (Config::LogEnabled)
         Log::Print(kTaskFailed + Describe(*task) + kBetween + rt::DescribeException(task->exception));
     }
-    task->done.store(true, std::memory_order_release);
+    Finish(*task);
   }
 }
 
@@ -110,11 +150,11 @@ int32_t AppCore::DrainFrameTasks() {
       task->exception = std::current_exception();
       if (Config::LogEnabled)
         Log::Print(kFrameTaskFailed + Describe(*task) + kBetween + rt::DescribeException(task->exception));
-      task->done.store(true, std::memory_order_release);
+      Finish(*task);
       throw;
     }
     ++count;
-    task->done.store(true, std::memory_order_release);
+    Finish(*task);
   }
   return count;
 }

@@ -24,7 +24,8 @@ constexpr const char* kImageSection = "Draw.Image";
 
 bool LogNull(const rt::Ref<PixelImage>& image) {
   if (image) return false;
-  if (Config::LogEnabled) Log::Print(DrawContext::kNullImageLog);
+  missing_art::NoteNullImage();
+  if (Config::LogEnabled && missing_art::NullImageLines()) Log::Print(DrawContext::kNullImageLog);
   missing_art::Note("no image to draw");
   return true;
 }

@@ -9,6 +9,8 @@ namespace vmf::missing_art {
 namespace {
 std::atomic<bool> enabled{false};
 std::atomic<int64_t> count{0};
+std::atomic<int64_t> nullImages{0};
+std::atomic<bool> nullImageLines{true};
 }  // namespace
 
 void SetEnabled(bool on) { enabled = on; }
@@ -22,5 +24,11 @@ void Note(const std::string& what) {
 
 int64_t Count() { return count; }
 void ResetCount() { count = 0; }
+
+void NoteNullImage() { nullImages.fetch_add(1, std::memory_order_relaxed); }
+int64_t NullImages() { return nullImages; }
+void SetNullImageLines(bool on) { nullImageLines = on; }
+bool NullImageLines() { return nullImageLines; }
+void ResetNullImages() { nullImages = 0; }
 
 }  // namespace vmf::missing_art

@@ -18,4 +18,12 @@ void Note(const std::string& what);
 int64_t Count();
 void ResetCount();
 
+// Null images drawn, counted whether enabled or not. A run that draws over empty image slots on
+// purpose turns the drawing context's line per image off and reports the count instead.
+void NoteNullImage();
+int64_t NullImages();
+void SetNullImageLines(bool on);
+bool NullImageLines();
+void ResetNullImages();
+
 }  // namespace vmf::missing_art

@@ -1,4 +1,6 @@
 // The translation pipeline, the exact-match lookup, formatting and the translation cache.
+#include <unordered_map>
+
 #include "framework/app/app_core.h"
 #include "framework/base/string_util.h"
 #include "framework/text/language.h"
@@ -56,6 +58,28 @@ FrameEventHandler& TrimHandler() {
 AppCore*& TrimCore() {
   static AppCore* core = nullptr;
   return core;
+}
+
+// The cache's pairs found in constant time: each pair's first entry in list order (the one a walk
+// from the front would meet) and how many entries hold the pair. Kept under the cache lock.
+struct CachePair {
+  rt::String key, argument;
+  bool operator==(const CachePair& o) const { return key == o.key && argument == o.argument; }
+};
+struct CachePairHash {
+  size_t operator()(const CachePair& p) const {
+    const size_t h = p.key.Hash();
+    return h ^ (p.argument.Hash() + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+  }
+};
+struct CacheSlot {
+  std::list<TranslationCacheEntry>::iterator first;
+  int32_t count = 0;
+};
+using CacheIndex = std::unordered_map<CachePair, CacheSlot, CachePairHash>;
+CacheIndex& CacheIndexOf() {
+  static CacheIndex index;
+  return index;
 }
 
 }  // namespace
@@ -266,29 +290,42 @@ rt::String Language::TranslateFormatObject(const rt::String& templateText, const
 rt::String Language::FindCached(const rt::String& key, const rt::String& argument) {
   const int32_t frame = CurrentFrame();
   std::lock_guard<std::mutex> lock(CacheMutex());
-  for (auto& e : CacheList())
-    if (e.Key == key && e.Argument == argument) {
-      e.Stamp = frame;
-      return e.Result;
-    }
-  return nullptr;
+  auto& index = CacheIndexOf();
+  const auto it = index.find(CachePair{key, argument});
+  if (it == index.end()) return nullptr;
+  it->second.first->Stamp = frame;
+  return it->second.first->Result;
 }
 
 void Language::StoreCached(const rt::String& key, const rt::String& argument, const rt::String& result) {
   const int32_t frame = CurrentFrame();
   std::lock_guard<std::mutex> lock(CacheMutex());
-  CacheList().push_back(TranslationCacheEntry{key, result, argument, frame});
+  auto& list = CacheList();
+  list.push_back(TranslationCacheEntry{key, result, argument, frame});
+  CacheSlot& slot = CacheIndexOf()[CachePair{key, argument}];
+  if (slot.count++ == 0) slot.first = std::prev(list.end());
 }
 
 void Language::TrimCache() {
   const int32_t frame = CurrentFrame();
   std::lock_guard<std::mutex> lock(CacheMutex());
   auto& list = CacheList();
+  auto& index = CacheIndexOf();
   for (auto it = list.end(); it != list.begin();) {
     --it;
     // The age wraps with the 32-bit frame counter.
     const int32_t age = static_cast<int32_t>(static_cast<uint32_t>(frame) - static_cast<uint32_t>(it->Stamp));
-    if (age >= 20) it = list.erase(it);
+    if (age < 20) continue;
+    const auto at = index.find(CachePair{it->Key, it->Argument});
+    if (--at->second.count == 0) {
+      index.erase(at);
+    } else if (at->second.first == it) {
+      // A pair stored twice (two threads missed it at once): its next entry becomes the first.
+      auto next = std::next(it);
+      while (!(next->Key == it->Key && next->Argument == it->Argument)) ++next;
+      at->second.first = next;
+    }
+    it = list.erase(it);
   }
 }
 
@@ -300,6 +337,7 @@ size_t Language::GetCacheSize() {
 void Language::ClearCache() {
   std::lock_guard<std::mutex> lock(CacheMutex());
   CacheList().clear();
+  CacheIndexOf().clear();
 }
 
 void Language::AttachTrimCache(const rt::Ref<AppCore>& core) {

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string_view>
 #include <thread>
 
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
+#include "framework/app/main_thread_wait.h"
 #include "framework/app/message_dialog.h"
 #include "framework/base/random_source.h"
 #include "framework/base/string_util.h"
@@ -37,10 +40,21 @@ constexpr int32_t kGateTimeoutMs = 2000;
 constexpr int32_t kUpdatePauseMs = 50;
 constexpr int32_t kDataTransferKey = 0x800;
 
+// The loader's wait for the main thread's next update (one boot scene runs at a time).
+struct GateSignal {
+  std::mutex mu;
+  std::condition_variable cv;
+};
+GateSignal& LoaderGate() {
+  static GateSignal g;
+  return g;
+}
+
 }  // namespace
 
 BootScene::~BootScene() {
   freeRun_.store(true, std::memory_order_release);
+  WakeLoader();
   if (Worker) Worker->Join();
 }
 
@@ -235,12 +249,18 @@ bool BootScene::Update() {
 
 void BootScene::Gate() {
   done_.store(taken_.load(std::memory_order_relaxed), std::memory_order_release);
+  vmf::WakeMainThreadWait();
   const int32_t step = taken_.fetch_add(1, std::memory_order_relaxed) + 1;
   // Never stuck: without updates for a while the worker goes on by itself.
-  for (int32_t waited = 0; waited < kGateTimeoutMs && !freeRun_.load(std::memory_order_acquire) &&
-                           allowed_.load(std::memory_order_acquire) < step;
-       ++waited)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::unique_lock<std::mutex> lock(LoaderGate().mu);
+  LoaderGate().cv.wait_for(lock, std::chrono::milliseconds(kGateTimeoutMs), [&] {
+    return freeRun_.load(std::memory_order_acquire) || allowed_.load(std::memory_order_acquire) >= step;
+  });
+}
+
+void BootScene::WakeLoader() {
+  { std::lock_guard<std::mutex> lock(LoaderGate().mu); }
+  LoaderGate().cv.notify_all();
 }
 
 void BootScene::PaceUpdate() {
@@ -248,12 +268,16 @@ void BootScene::PaceUpdate() {
   if (core && core->IsMainThread() && !freeRun_.load(std::memory_order_acquire) &&
       !ended_.load(std::memory_order_acquire)) {
     const int32_t step = allowed_.fetch_add(1, std::memory_order_acq_rel) + 1;
-    // In real time, keeping the queue moving: the step may need the main thread.
+    WakeLoader();
+    // In real time, keeping the queue moving: the step may need the main thread, and each task
+    // posted wakes this wait.
+    auto finished = [&] {
+      return ended_.load(std::memory_order_acquire) || done_.load(std::memory_order_acquire) >= step;
+    };
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGateTimeoutMs);
-    while (!ended_.load(std::memory_order_acquire) && done_.load(std::memory_order_acquire) < step &&
-           std::chrono::steady_clock::now() < until) {
+    while (!finished() && std::chrono::steady_clock::now() < until) {
       core->DrainTasks();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      vmf::WaitForMainThreadWork(finished, std::chrono::milliseconds(1));
     }
     core->DrainTasks();
   }
@@ -327,6 +351,7 @@ void BootScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
 void BootScene::WaitForLoad() {
   if (!Worker) return;
   freeRun_.store(true, std::memory_order_release);
+  WakeLoader();
   const rt::Ref<vmf::AppCore> core = vmf::AppCore::get_Instance();
   if (core && core->IsMainThread()) {
     core->WaitUntil([this] { return ended_.load(std::memory_order_acquire); }, 1, kFinishTimeoutMs);

@@ -106,6 +106,8 @@ class BootScene : public GameScreenBase {
   // which waits up to its pause for that step; the title then shows the same progress at the
   // same frame on every run. Free running without a frame loop and once the scene finishes.
   void Gate();
+  // Wakes the loader waiting in Gate to see the gate's state again.
+  void WakeLoader();
   void PaceUpdate();
   std::atomic<bool> ended_{false};
   std::atomic<bool> freeRun_{false};

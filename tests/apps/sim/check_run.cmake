@@ -49,6 +49,20 @@ if(MODE STREQUAL "bad_arguments")
   sim_expect_status(2 --seed 1 --weeks 1 --fixture --script ${FIXTURES}/sim_bad_event_script.txt)
   sim_expect_status(2 --seed 1 --years 0 --fixture)
   sim_expect_status(2 --seed 1 --years 2 --weeks 3 --fixture)
+  sim_expect_status(2 --seed 1 --weeks 1 --fixture --screenshot 1)
+  sim_expect_status(2 --seed 1 --weeks 1 --fixture --screenshot 1:)
+  sim_expect_status(2 --seed 1 --weeks 1 --fixture --screenshot x:frame.png)
+  sim_expect_status(2 --seed 1 --weeks 1 --fixture --screenshot -1:frame.png)
+  # A kept frame is written; the empty image slots it draws are counted, not logged one by one.
+  set(shot "${CMAKE_CURRENT_BINARY_DIR}/sim_screenshot_w1.png")
+  file(REMOVE "${shot}")
+  execute_process(COMMAND ${SIM} --seed 1 --weeks 2 --fixture --map 7 --screenshot "1:${shot}" RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS "${shot}" OR err MATCHES "no image to draw"
+     OR NOT out MATCHES "\nticks=[0-9]+ guard=0 missing_images=[0-9]+\n")
+    fail("--screenshot: status ${rc}, file ${shot}\n${out}${err}")
+  endif()
+  file(REMOVE "${shot}")
   return()
 endif()
 

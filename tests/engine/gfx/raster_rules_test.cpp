@@ -1,6 +1,11 @@
 // Coverage and per-fragment rules of the rasteriser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/screen_target.h"
@@ -37,6 +42,60 @@ TEST_F(Rules, SharedEdgesAreDrawnOnce) {
     drawn += blue == 64;
   }
   EXPECT_GT(drawn, 1000);
+}
+
+// Each pixel is drawn by the triangles whose edge functions hold at its centre (in 1/256 pixel,
+// the owned edges inclusive): thin fan slices, slivers and large triangles, counted one by one.
+TEST_F(Rules, TrianglesCoverThePixelsTheirEdgesHold) {
+  constexpr int32_t kW = 48, kH = 44;
+  auto target = Target(kW, kH, 0);
+  GL::Clear(false, true, Color(0, 0, 0, 1));
+  Mat(kAdd)->SetPass(0);
+  std::vector<std::array<float, 6>> tris;
+  // An arc's fan, 8 degrees a slice, and random triangles (some of them slivers and off the edges).
+  for (float a = 10; a < 350; a += 8) {
+    const float r = 19.6f, cx = 23.3f, cy = 21.8f, b = std::min(a + 8, 350.0f);
+    const float d = 3.14159265f / 180;
+    tris.push_back({cx, cy, cx + r * std::cos(a * d), cy - r * std::sin(a * d), cx + r * std::cos(b * d),
+                    cy - r * std::sin(b * d)});
+  }
+  uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return float((seed >> 8) % 6000) / 100.0f - 6;
+  };
+  for (int i = 0; i < 40; ++i) {
+    std::array<float, 6> t;
+    for (float& v : t) v = next();
+    if (i % 2) t[4] = t[0] + (t[2] - t[0]) * 0.37f + 0.01f * next(), t[5] = t[1] + (t[3] - t[1]) * 0.37f;  // a sliver
+    tris.push_back(t);
+  }
+  GL::Begin(GL::TRIANGLES);
+  GL::Color(Color(0, 0, 1 / 255.0f, 1));
+  for (const auto& t : tris)
+    for (int k = 0; k < 3; ++k) GL::Vertex3(t[2 * k], t[2 * k + 1], 0);
+  GL::End();
+  auto round = [](double v) { return v >= 0 ? int64_t(v + 0.5) : int64_t(v - 0.5); };
+  for (int32_t j = 0; j < kH; ++j)
+    for (int32_t i = 0; i < kW; ++i) {
+      int expected = 0;
+      for (const auto& t : tris) {
+        int64_t X[3], Y[3];
+        for (int k = 0; k < 3; ++k) X[k] = round(t[2 * k] * 256.0), Y[k] = round(t[2 * k + 1] * 256.0);
+        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        if (area == 0) continue;
+        if (area < 0) std::swap(X[1], X[2]), std::swap(Y[1], Y[2]);
+        bool in = true;
+        for (int k = 0; k < 3 && in; ++k) {
+          const int k1 = (k + 1) % 3;
+          const int64_t A = Y[k] - Y[k1], B = X[k1] - X[k];
+          const int64_t e = A * (int64_t(i) * 256 + 128 - X[k]) + B * (int64_t(j) * 256 + 128 - Y[k]);
+          in = A > 0 || (A == 0 && B > 0) ? e >= 0 : e > 0;
+        }
+        expected += in;
+      }
+      ASSERT_EQ(int((Pixel(*target, i, j) >> 16) & 255), expected) << "pixel " << i << ", " << j;
+    }
 }
 
 TEST_F(Rules, DepthTestKeepsTheNearerFragment) {

@@ -61,6 +61,13 @@ const Case kCases[] = {
     {"multiply", "texture _MainTex\nblend dstcolor zero", FilterMode::Point, TextureWrapMode::Clamp, 2, 2, false, 0},
     // The framework's other blends: the first pass of an over in two, and the multiplied overs.
     {"erase", "texture _MainTex\nblend zero oneminussrcalpha", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    // The weighted pair's passes under a colour, their texels gathered, and under vertex colours.
+    {"weighted_first_pass_scaled", "texture _MainTex\nblend srcalpha zero", FilterMode::Point,
+     TextureWrapMode::Repeat, 1.5f, -1.25f, false, 0},
+    {"additive_srcalpha_scaled", "texture _MainTex\nblend srcalpha one", FilterMode::Point, TextureWrapMode::Clamp,
+     -0.75f, 1.5f, false, 0},
+    {"additive_srcalpha_vertex_colour", "texture _MainTex\nblend srcalpha one", FilterMode::Point,
+     TextureWrapMode::Clamp, 1, 1, true, 0},
     {"erase_vertex_colour", "texture _MainTex\nblend zero oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Clamp, 1, 1, true, 0},
     {"multiply_over", "texture _MainTex\nblend dstcolor oneminussrcalpha", FilterMode::Bilinear,

@@ -54,5 +54,20 @@ TEST(MissingArt, NullImagesAndKeylessPartsAreMarkedOnlyWhenSwitchedOn) {
   missing_art::ResetCount();
 }
 
+// Counted whether marking is on or not, and whether the drawing context writes its line or not.
+TEST(MissingArt, NullImagesAreCountedWithOrWithoutTheirLines) {
+  auto g = rt::New<DrawContext>(64, 64);
+  for (bool lines : {true, false}) {
+    missing_art::SetNullImageLines(lines);
+    missing_art::ResetNullImages();
+    g->DrawRegion(rt::Ref<PixelImage>(), 0, 0, 4, 4, 0, 0);
+    g->DrawImage(rt::Ref<PixelImage>(), 1, 1);
+    g->DrawImage(rt::New<PixelImage>(8, 8), 1, 1);
+    EXPECT_EQ(missing_art::NullImages(), 2) << (lines ? "lines on" : "lines off");
+  }
+  missing_art::SetNullImageLines(true);
+  missing_art::ResetNullImages();
+}
+
 }  // namespace
 }  // namespace vmf

@@ -441,6 +441,28 @@ TEST_F(LanguageCoreTest, CacheHitRenewsItsStampAndTrimDropsOldEntries) {
   EXPECT_EQ(Language::GetCacheSize(), 0u);
 }
 
+// A pair stored twice answers with its first entry; once that is trimmed, with the next. A null
+// and an empty argument are different pairs.
+TEST_F(LanguageCoreTest, CachePairStoredTwiceAnswersInListOrder) {
+  Language::AttachTrimCache(core);
+  Language::StoreCached("鍵", nullptr, "first");
+  Language::StoreCached("鍵", "", "empty argument");
+  Frames(10);
+  Language::StoreCached("鍵", nullptr, "second");
+  EXPECT_EQ(Language::FindCached("鍵", ""), rt::String("empty argument"));
+  Frames(10);  // "first" is 20 frames old
+  EXPECT_EQ(Language::GetCacheSize(), 2u);
+  EXPECT_EQ(Language::FindCached("鍵", nullptr), rt::String("second"));
+  Frames(20);
+  EXPECT_EQ(Language::GetCacheSize(), 0u);
+  EXPECT_TRUE(Language::FindCached("鍵", nullptr).IsNull());
+  Language::StoreCached("鍵", nullptr, "third");
+  Language::StoreCached("鍵", nullptr, "fourth");
+  EXPECT_EQ(Language::FindCached("鍵", nullptr), rt::String("third"));
+  Language::ClearCache();
+  EXPECT_TRUE(Language::FindCached("鍵", nullptr).IsNull());
+}
+
 // ---- script conversion
 
 class ScriptTest : public LanguageTest {
