@@ -24,26 +24,33 @@ cmake --build "$build" --target $targets >/dev/null || {
 log_dir=$(mktemp -d)
 trap 'rm -rf "$log_dir"' EXIT
 status=0
+ran=0
+failed=0
 for t in $targets; do
   program=$(find "$build" -type f -name "$t" -perm -u+x | head -n 1)
   if [ -z "$program" ]; then
     echo "FAIL $t: not built"
     status=1
+    failed=$((failed + 1))
     continue
   fi
   log="$log_dir/$t.log"
-  start=$(date +%s.%N)
+  start=${EPOCHREALTIME/./}
   # Later flags win over a program's own defaults; a minimal time gives one iteration.
   "$program" --benchmark_repetitions=1 --benchmark_min_time=0 --benchmark_enable_random_interleaving=false \
     >"$log" 2>&1
   rc=$?
-  seconds=$(echo "$(date +%s.%N) - $start" | bc)
+  tenths=$(( (${EPOCHREALTIME/./} - start) / 100000 ))
+  seconds="$((tenths / 10)).$((tenths % 10))"
+  ran=$((ran + 1))
   if [ $rc -ne 0 ] || grep -q "ERROR OCCURRED" "$log"; then
     echo "FAIL $t (exit $rc, ${seconds}s):"
     tail -n 20 "$log" | sed 's/^/  /'
     status=1
+    failed=$((failed + 1))
   else
-    printf 'ok   %s (%.1fs)\n' "$t" "$seconds"
+    echo "ok   $t (${seconds}s)"
   fi
 done
+echo "$ran benchmark programs ran once, $failed failed"
 exit $status
