@@ -96,6 +96,21 @@ TEST_F(PackImagesTest, AtlasOptionsEndInTheirAtlas) {
   pack->Unload();
 }
 
+// The slot sizes the pack's atlas groups, so it is bounded by the pack's image lines.
+TEST_F(PackImagesTest, AnAtlasSlotBeyondThePacksImagesFailsTheLoad) {
+  for (const char* slot : {"a3", "a30000000", "a2000000000", "a-1", "a-5"}) {
+    auto pack = rt::New<SpritePack>();
+    const std::string list = std::string("a.png,") + slot + "\nb.png,a2\nc.png";
+    EXPECT_THROW(pack->Load(Archive({{"images.lst", Entry(list)},
+                                     {"a.png", Png(4, 4, kRed)},
+                                     {"b.png", Png(4, 4, kRed)},
+                                     {"c.png", Png(4, 4, kRed)}})),
+                 rt::FormatException)
+        << slot;
+    pack->Unload();
+  }
+}
+
 TEST_F(PackImagesTest, ImagesOfALoadedAtlasAreServedFromIt) {
   auto saved = PixelImage::CreateEmpty(100, 60, 5, -1);
   saved->FillRect(0, 0, 4, 4, static_cast<int32_t>(kRed));
