@@ -28,6 +28,7 @@
 #include "framework/draw/draw_context.h"
 #include "framework/media/atlas_manager.h"
 #include "framework/storage/file_storage.h"
+#include "runtime/exceptions.h"
 
 namespace {
 
@@ -184,6 +185,9 @@ void Pack() {
   g_packed = true;
   try {
     PackInputs();
+  } catch (const rt::Exception& e) {
+    std::fprintf(stderr, "atlas: %s\n", e.Message().ToUtf8().c_str());
+    g_failed = true;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "atlas: %s\n", e.what());
     g_failed = true;

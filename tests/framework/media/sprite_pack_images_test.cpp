@@ -11,6 +11,7 @@
 #include "framework/media/pixel_image.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/storage/save_slot_store.h"
+#include "runtime/exceptions.h"
 #include "tests/framework/storage/storage_fixture.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/part_table_encoder/part_table_encoder.h"
