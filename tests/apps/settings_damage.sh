@@ -62,5 +62,7 @@ for kind in emptied cut-to-header cut-in-half cut-last-byte flipped-header flipp
       fail "$kind: the damaged file was not set aside"
   fi
   [ -f "$case_dir/shots/settings_notice.png" ] || fail "$kind: the notice was not shown"
+  # The rebuild reserves no new generations: the game files keep theirs.
+  [ ! -e "$case_dir/home/data/saves/vmf/0005" ] || fail "$kind: the rebuild reserved new save files"
 done
 echo "$label: 13 damages set aside, the settings rebuilt and the save continued"
