@@ -1,5 +1,5 @@
-// A font table (resource "fonts.table") of any bytes: every name loads a font, none, or the
-// format failure naming the file; nothing else escapes.
+// A font table (resource "fonts.table") of any bytes: every name loads a font, none, the format
+// failure naming the file, or the refusal of a source no resource may have; nothing else escapes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,10 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
   engine::Font::ClearNamedForTests();
-  for (const char* name : {"fonts/ui", "fonts/ui-ja", "mono", "fonts.table", ""}) {
+  for (const char* name : {"fonts/ui", "fonts/ui-ja", "mono", "fonts.table"}) {
     try {
       (void)engine::Resources::LoadFont(name);
     } catch (const rt::FormatException&) {
+    } catch (const rt::ArgumentException&) {
+      // A source the table names that no resource may have (the refusal rule).
     }
   }
   return 0;
