@@ -176,9 +176,12 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
       arg.erase(eq);
       hasValue = true;
     }
+    // Whether the option takes a value (it never "needs no value"), and whether it was given none.
+    bool valued = false, missing = false;
     auto take = [&](std::string& out) {
+      valued = true;
       if (!hasValue) {
-        if (i + 1 >= argc) return false;
+        if (i + 1 >= argc) return !(missing = true);
         value = argv[++i];
       }
       out = value;
@@ -244,8 +247,9 @@ int ParseCommandLine(int argc, char** argv, Options& o) {
                          : arg == "--online-login"  ? "a user number"
                          : arg == "--open"          ? "a scene's name, then :MODE if not 0 (" + OpenNames() + ")"
                          : arg == "--kit-gallery"   ? "a page from 0 to " + std::to_string(vmf_apps::KitGallery::PageCount() - 1)
-                         : hasValue || i + 1 < argc ? "no value"
-                                                    : "a value"));
+                         : !valued                  ? "no value"
+                         : missing                  ? "a value"
+                                                    : "a value that is not empty"));
   }
   return -1;
 }

@@ -190,7 +190,9 @@ int main(int argc, char** argv) {
     o.frames = kShotTick;
     o.script = script;
     o.progress = print;
-    return HeadlessHost::Run(o).quit ? 0 : 1;
+    const HeadlessResult r = HeadlessHost::Run(o);
+    if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
+    return r.quit && r.failure.empty() ? 0 : 1;
   }
   if (!WindowHost::DisplayAvailable()) {
     std::fprintf(stderr, "no display\n");

@@ -51,7 +51,7 @@ run() {
   "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=$timeout "${extra[@]}" -rss_limit_mb=$rss -malloc_limit_mb=$malloc \
     -print_final_stats=1 -artifact_prefix="$dir/artifacts/$t-" "$dir/corpus/$t" "fuzz/corpus/$t" \
     >"$dir/$t.log" 2>&1 && status=ok || status=FAILED
-  echo "$t: $status ($(grep -E '^stat::number_of_executed_units' "$dir/$t.log" | awk '{print $2}') runs); log $dir/$t.log"
+  echo "$t: $status ($(grep -aE '^stat::number_of_executed_units' "$dir/$t.log" | awk '{print $2}') runs); log $dir/$t.log"
   [ $status = ok ]
 }
 failed=0

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "apps/probe/probe.h"
 #include "engine/core/application.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/files.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/image_codec.h"
@@ -28,6 +28,7 @@
 #include "framework/draw/draw_context.h"
 #include "framework/media/atlas_manager.h"
 #include "framework/storage/file_storage.h"
+#include "runtime/exceptions.h"
 
 namespace {
 
@@ -55,9 +56,13 @@ uint32_t PaletteColour(char c) {
   }
 }
 
+// Sprite texts and part tables are a few KiB; a larger input is refused before it is read.
+constexpr int64_t kMaxInputBytes = int64_t{1} << 20;
+
 // A text sprite as PNG bytes; "" with the reason in why for a text it cannot read.
 std::vector<uint8_t> SpritePng(const std::filesystem::path& file, std::string& why) {
-  std::ifstream in(file);
+  const rt::ByteArray bytes = engine::Files::ReadNamedFile(file.string(), kMaxInputBytes);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   std::vector<std::string> rows;
   for (std::string line; std::getline(in, line);)
     if (!line.empty() && line[0] != '#') rows.push_back(line);
@@ -138,8 +143,7 @@ std::string g_spriteDir, g_partsFile, g_out, g_dump;
 bool g_packed = false, g_failed = false;
 
 // Loads and packs once, on the main thread with graphics installed.
-void Pack() {
-  g_packed = true;
+void PackInputs() {
   std::vector<std::filesystem::path> files;
   for (const auto& e : std::filesystem::directory_iterator(g_spriteDir))
     if (e.path().extension() == ".txt") files.push_back(e.path());
@@ -166,16 +170,28 @@ void Pack() {
   vmf::Config::DataFolderName = rt::String::Empty();
   vmf::FileStorage::InitStatics();
   manager->DumpAll();
-  std::ifstream parts(g_partsFile, std::ios::binary);
-  std::vector<uint8_t> table((std::istreambuf_iterator<char>(parts)), std::istreambuf_iterator<char>());
-  if (table.empty() || !State().sprites.count("tiles")) {
+  const rt::ByteArray table = engine::Files::ReadNamedFile(g_partsFile, kMaxInputBytes);
+  if (table.Length() == 0 || !State().sprites.count("tiles")) {
     std::fprintf(stderr, "atlas: no part table in %s or no tiles sprite\n", g_partsFile.c_str());
     g_failed = true;
     return;
   }
   State().grid = PixelImage::CreateEmpty(18, 12, 5, -1);
-  State().grid->ReadPartTable(rt::Array<uint8_t>::FromVector(table),
-                              rt::Array<rt::Ref<PixelImage>>{State().sprites["tiles"]});
+  State().grid->ReadPartTable(table, rt::Array<rt::Ref<PixelImage>>{State().sprites["tiles"]});
+}
+
+// A failure here would otherwise end only this frame's paint and the run would report success.
+void Pack() {
+  g_packed = true;
+  try {
+    PackInputs();
+  } catch (const rt::Exception& e) {
+    std::fprintf(stderr, "atlas: %s\n", e.Message().ToUtf8().c_str());
+    g_failed = true;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "atlas: %s\n", e.what());
+    g_failed = true;
+  }
 }
 
 class AtlasPage : public engine::Behaviour {

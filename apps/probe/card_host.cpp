@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <span>
 
 #include "engine/core/behaviour.h"
@@ -106,7 +105,7 @@ bool SamePicture(const char* name, const std::string& out, const std::string& go
 bool SameText(const char* name, const std::string& out, const std::string& golden) {
   const std::string a = ReadAll(out);
   if (Updating()) {
-    std::ofstream(golden, std::ios::binary) << a;
+    engine::Files::WriteAllBytes(golden, rt::ByteArray::FromVector(std::vector<uint8_t>(a.begin(), a.end())));
     return true;
   }
   if (a.empty() || a != ReadAll(golden)) {
@@ -124,7 +123,10 @@ bool RunScene(bool headless, int32_t frames, const engine::Script& script, const
     engine::HeadlessOptions o;
     o.frames = frames;
     o.script = script;
-    return engine::HeadlessHost::Run(o).quit;
+    // A screenshot that could not be written fails the run, naming the file.
+    const engine::HeadlessResult r = engine::HeadlessHost::Run(o);
+    if (!r.failure.empty()) std::fprintf(stderr, "%s\n", r.failure.c_str());
+    return r.quit && r.failure.empty();
   }
   if (!engine::WindowHost::DisplayAvailable()) {
     std::fprintf(stderr, "no display\n");

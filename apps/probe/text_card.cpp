@@ -4,12 +4,12 @@
 // filters; saves the frame and the engine's draw log of that frame, and compares them with the
 // references (VMF_UPDATE_GOLDEN=1 writes the references instead).
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "apps/probe/card_host.h"
 #include "apps/probe/probe.h"
+#include "engine/core/files.h"
 #include "engine/gfx/draw_log.h"
 #include "framework/draw/draw_context.h"
 
@@ -97,8 +97,9 @@ void Paint(DrawContext& g) {
 
 std::vector<engine::DrawLogEntry> lastFrame;
 
+// Through the one replacing write, which refuses a folder, a FIFO or a device and reports a full disk.
 bool WriteLog(const std::string& path) {
-  std::ofstream out(path, std::ios::binary);
+  std::string out;
   for (const auto& e : lastFrame) {
     char line[256];
     std::snprintf(line, sizeof line, "%d %d %s %.2f %.2f %.2f %.2f %.3f %.3f %.3f %.3f\n", static_cast<int>(e.kind),
@@ -107,9 +108,14 @@ bool WriteLog(const std::string& path) {
                   static_cast<double>(e.maxY), static_cast<double>(e.firstColor.r),
                   static_cast<double>(e.firstColor.g), static_cast<double>(e.firstColor.b),
                   static_cast<double>(e.firstColor.a));
-    out << line;
+    out += line;
   }
-  return static_cast<bool>(out);
+  try {
+    engine::Files::WriteAllBytes(path, rt::ByteArray::FromVector(std::vector<uint8_t>(out.begin(), out.end())));
+    return true;
+  } catch (const rt::Exception&) {
+    return false;
+  }
 }
 
 int Run(const std::vector<std::string>& args) {

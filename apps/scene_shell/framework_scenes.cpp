@@ -162,7 +162,7 @@ SceneKind sequenceKind("sequence", [](Shell& sh, const std::string&, const Optio
 });
 
 Command screenCmd("screen", [](Shell&, const std::vector<std::string>& w) {
-  engine::Screen::HostSetSize(std::stoi(w.at(1)), std::stoi(w.at(2)));
+  engine::Screen::HostSetSize(Number(w.at(1)), Number(w.at(2)));
 });
 
 Command pressCmd("press", [](Shell& sh, const std::vector<std::string>& w) {
@@ -186,8 +186,8 @@ Command regionsCmd("regions", [](Shell& sh, const std::vector<std::string>&) {
 Command touchCmd("touch", [](Shell& sh, const std::vector<std::string>& w) {
   auto layer = vmf::TouchManager::get_CurrentLayer();
   auto record = rt::New<vmf::TouchRegionEvent>();
-  record->Region = layer->get_Regions().at(static_cast<size_t>(std::stoi(w.at(1))));
-  record->Type = std::stoi(w.at(2));
+  record->Region = layer->get_Regions().at(static_cast<size_t>(Number(w.at(1))));
+  record->Type = Number(w.at(2));
   const bool passed = layer->OfferTouch(record);
   sh.Print(std::string("  touch ") + w.at(1) + " code " + w.at(2) + (passed ? ": not consumed" : ": consumed"));
 });
@@ -222,7 +222,7 @@ Command nativeCmd("native", [](Shell&, const std::vector<std::string>& w) {
       n.splash = value == "1";
     else if (key == "states") {
       n.states.clear();
-      for (const auto& s : Split(value, ',')) n.states.push_back(std::stoi(s));
+      for (const auto& s : Split(value, ',')) n.states.push_back(Number(s));
     } else {
       throw std::runtime_error("unknown native setting " + key);
     }
@@ -233,7 +233,7 @@ Command socialCmd("social", [](Shell& sh, const std::vector<std::string>& w) {
   for (size_t i = 1; i < w.size(); ++i) {
     auto eq = w[i].find('=');
     auto key = w[i].substr(0, eq);
-    const int32_t n = std::stoi(w[i].substr(eq + 1));
+    const int32_t n = Number(w[i].substr(eq + 1));
     rt::Array<rt::String> list(n);
     for (int32_t k = 0; k < n; ++k) list[k] = rt::String::FromUtf8(key.substr(0, 5) + "-" + std::to_string(k));
     if (key == "boards")

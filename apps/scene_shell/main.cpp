@@ -1,4 +1,5 @@
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -43,7 +44,7 @@ Command::Command(const char* name, CommandRun run) { Commands()[name] = std::mov
 
 int32_t IntOption(const Options& o, const std::string& key, int32_t fallback) {
   auto it = o.find(key);
-  return it == o.end() ? fallback : std::stoi(it->second);
+  return it == o.end() ? fallback : Number(it->second);
 }
 
 namespace {
@@ -72,6 +73,19 @@ class ScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+}  // namespace
+
+int32_t Number(const std::string& text) {
+  int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, value);
+  if (r.ec == std::errc::result_out_of_range) throw ScriptError("number out of range: " + text);
+  if (text.empty() || r.ec != std::errc() || r.ptr != end) throw ScriptError("not a whole number: \"" + text + "\"");
+  return value;
+}
+
+namespace {
 
 Shell* g_shell = nullptr;
 
@@ -222,7 +236,7 @@ void TestScene::RunActions() {
       else
         g_shell->SceneNamed(arg)->Finish();
     } else if (verb == "hold") {
-      s->Hold(std::stoi(arg));
+      s->Hold(Number(arg));
     } else if (verb == "fail") {
       throw rt::InvalidOperationException(rt::String::FromUtf8(name_ + " failed in its update"));
     } else {
@@ -422,7 +436,7 @@ class Harness : public Shell {
       for (size_t i = 1; i < w.size(); ++i) text += (i > 1 ? " " : "") + w[i];
       Out(text);
     } else if (c == "config") {
-      const bool on = std::stoi(arg(2)) != 0;
+      const bool on = Number(arg(2)) != 0;
       const std::string& n = arg(1);
       if (n == "SceneDrawOption")
         vmf::Config::SceneDrawOption = on;
@@ -435,9 +449,9 @@ class Harness : public Shell {
       else
         throw ScriptError("unknown switch " + n);
     } else if (c == "default-rate") {
-      stack_->SetDefaultFrameRate(std::stoi(arg(1)));
+      stack_->SetDefaultFrameRate(Number(arg(1)));
     } else if (c == "frame-ms") {
-      frameMs_ = std::stoi(arg(1));
+      frameMs_ = Number(arg(1));
     } else if (c == "scene") {
       const bool kindGiven = w.size() > 2 && w[2].find('=') == std::string::npos;
       const std::string kind = kindGiven ? w[2] : "test";
@@ -473,9 +487,9 @@ class Harness : public Shell {
     } else if (c == "send-to-back") {
       stack_->SendToBack(SceneNamed(arg(1)));
     } else if (c == "tick") {
-      Frames(w.size() > 1 ? std::stoi(w[1]) : 1);
+      Frames(w.size() > 1 ? Number(w[1]) : 1);
     } else if (c == "advance") {
-      g_now += std::stoi(arg(1));
+      g_now += Number(arg(1));
     } else if (c == "key") {
       const std::string& k = arg(1);
       if (k == "back")
@@ -492,9 +506,9 @@ class Harness : public Shell {
       if (arg(2) != "update") throw ScriptError("when NAME update ACTION");
       TestNamed(arg(1))->Queue(arg(3));
     } else if (c == "hold") {
-      stack_->Hold(std::stoi(arg(1)));
+      stack_->Hold(Number(arg(1)));
     } else if (c == "throttle") {
-      stack_->SetThrottled(std::stoi(arg(1)) != 0);
+      stack_->SetThrottled(Number(arg(1)) != 0);
     } else if (c == "redraw") {
       stack_->RequestRedraw();
     } else if (c == "full-redraw") {
@@ -524,11 +538,11 @@ class Harness : public Shell {
       SceneNamed(arg(1))->AddNode(n, IntOption(o, "group", 0), IntOption(o, "order", 0));
       nodes_.push_back(n);
     } else if (c == "native-answer") {
-      nativeAnswer_ = std::stoi(arg(1));
+      nativeAnswer_ = Number(arg(1));
     } else if (c == "dialog-result") {
       // The in-game dialog scene on top chooses that result; it finishes at its next update.
       if (auto d = stack_->GetTop().As<vmf::DialogScene>()) {
-        d->result = std::stoi(arg(1));
+        d->result = Number(arg(1));
         vmf::DialogScene::Result = d->result;
         d->closed = true;
       } else {
@@ -543,7 +557,7 @@ class Harness : public Shell {
       core_->OnApplicationPause(false);
     } else if (c == "post-event") {
       Out("post event " + arg(1));
-      vmf::SceneStack::PostAppEvent(std::stoi(arg(1)), rt::Array<rt::Ref<rt::Object>>(0));
+      vmf::SceneStack::PostAppEvent(Number(arg(1)), rt::Array<rt::Ref<rt::Object>>(0));
     } else if (c == "app-inactive") {
       Out("app loses focus");
       core_->OnApplicationFocus(false);

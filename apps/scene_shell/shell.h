@@ -69,6 +69,9 @@ class Shell {
   virtual void Frames(int32_t n) = 0;
 };
 
+// A whole int32 in decimal; anything else (a trailing letter, out of range) raises the script
+// error that names the line.
+int32_t Number(const std::string& text);
 int32_t IntOption(const Options& o, const std::string& key, int32_t fallback);
 
 using SceneMaker = std::function<rt::Ref<vmf::Scene>(Shell&, const std::string& name, const Options& options)>;

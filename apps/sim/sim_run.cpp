@@ -110,15 +110,8 @@ std::pair<int32_t, int32_t> WeekAndStep(const std::string& when, const std::stri
 // A script is a few lines a week; 16 MiB is far beyond any run's.
 constexpr int64_t kMaxScriptBytes = int64_t{16} << 20;
 
-Script ReadScript(const std::string& path) {
-  std::optional<std::vector<uint8_t>> bytes;
-  try {
-    bytes = engine::Files::ReadWhole(path, kMaxScriptBytes);
-  } catch (const rt::Exception& e) {
-    throw UsageError{"cannot read the script: " + e.Message().ToUtf8()};
-  }
-  if (!bytes) throw UsageError{"cannot read the script: no such file: " + path};
-  std::istringstream in(std::string(bytes->begin(), bytes->end()));
+Script ParseScript(const std::string& path, const std::string& text) {
+  std::istringstream in(text);
   Script out;
   std::string line;
   int lineNo = 0;
@@ -207,6 +200,17 @@ Script ReadScript(const std::string& path) {
     }
   }
   return out;
+}
+
+Script ReadScript(const std::string& path) {
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = engine::Files::ReadWhole(path, kMaxScriptBytes);
+  } catch (const rt::Exception& e) {
+    throw UsageError{"cannot read the script: " + e.Message().ToUtf8()};
+  }
+  if (!bytes) throw UsageError{"cannot read the script: no such file: " + path};
+  return ParseScript(path, std::string(bytes->begin(), bytes->end()));
 }
 
 // Edits the loaded map can take: a registered kind, and every tile of the footprint on the map.
@@ -979,17 +983,34 @@ int Dispatch(const std::vector<std::string>& args) {
 
 }  // namespace
 
+bool CheckScript(const std::string& name, const std::string& text, std::string& why) {
+  try {
+    (void)ParseScript(name, text);
+    return true;
+  } catch (const UsageError& e) {
+    why = e.message;
+    return false;
+  }
+}
+
+constexpr const char* kUsage =
+    "usage: vmf_sim --dump-state | --check-data [--fixture] | --dump-master-data [--fixture] | "
+    "--map M --dump [--fixture] | --seed S (--weeks N | --years Y) [--speed 0|1] [--fixture] [--map M] "
+    "[--script FILE] [--dump] [--trace-walker A] [--wander] [--log-events] [--screenshot WEEK:FILE]...\n";
+
 int Main(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
   try {
     return Dispatch(args);
   } catch (const rt::Exception& e) {
     std::cerr << "vmf_sim: " << e.Message().ToUtf8() << "\n";
     return 1;
   } catch (const UsageError& e) {
-    std::cerr << "vmf_sim: " << e.message << "\n"
-              << "usage: vmf_sim --dump-state | --check-data [--fixture] | --dump-master-data [--fixture] | "
-                 "--map M --dump [--fixture] | --seed S (--weeks N | --years Y) [--speed 0|1] [--fixture] [--map M] "
-                 "[--script FILE] [--dump] [--trace-walker A] [--wander] [--log-events] [--screenshot WEEK:FILE]...\n";
+    std::cerr << "vmf_sim: " << e.message << "\n" << kUsage;
     return 2;
   }
 }

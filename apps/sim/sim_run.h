@@ -78,5 +78,8 @@
 namespace sim {
 
 int Main(const std::vector<std::string>& args);
+// Reads a run script's text as --script FILE does, before any data is loaded: false with the
+// message naming the bad line.
+bool CheckScript(const std::string& name, const std::string& text, std::string& why);
 
 }  // namespace sim

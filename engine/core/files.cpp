@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <system_error>
 
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/corrupt_copy.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -390,6 +392,31 @@ bool Files::DeleteFile(const std::string& path) {
   const bool removed = fs::remove(path, ec);
   if (ec) Raise(ec, "cannot delete", path);
   return removed;
+}
+
+std::string KeepCorruptCopy(const std::string& path) {
+  constexpr int kKeptCorrupt = 5;
+  const std::string base = path + ".corrupt";
+  const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+  const std::string stem = fs::path(base).filename().string();
+  auto number = [&](const std::string& name) -> long {
+    if (name == stem) return 1;
+    if (name.size() <= stem.size() + 1 || name.compare(0, stem.size() + 1, stem + ".") != 0) return 0;
+    const std::string digits = name.substr(stem.size() + 1);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return std::stol(digits);
+  };
+  std::map<long, fs::path> kept;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (const long n = number(it->path().filename().string()); n > 0) kept[n] = it->path();
+  const long next = kept.empty() ? 1 : kept.rbegin()->first + 1;
+  const std::string aside = next == 1 ? base : base + "." + std::to_string(next);
+  std::filesystem::rename(path, aside, ec);
+  if (ec) return std::string();
+  for (const auto& [n, p] : kept)
+    if (n <= next - kKeptCorrupt) fs::remove(p, ec);
+  return aside;
 }
 
 bool Files::DeleteDirectory(const std::string& path) {

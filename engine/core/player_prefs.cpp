@@ -1,5 +1,6 @@
 #include "engine/core/player_prefs.h"
 
+#include "engine/core/corrupt_copy.h"
 #include "engine/core/files.h"
 
 #include <cerrno>
@@ -307,36 +308,6 @@ Read ReadFile(const std::string& path, std::string& out, std::string& why) {
   }
 }
 
-// The corrupt copies kept: "<file>.corrupt", then "<file>.corrupt.2", ".3", ..., the newest
-// kKeptCorrupt of them; an older one goes when a new one comes.
-constexpr int kKeptCorrupt = 5;
-
-// Moves a corrupt file aside under a name no earlier copy has; the kept name, empty on failure.
-std::string KeepCorrupt(const std::string& path) {
-  namespace fs = std::filesystem;
-  const std::string base = path + ".corrupt";
-  const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
-  const std::string stem = fs::path(base).filename().string();
-  auto number = [&](const std::string& name) -> long {
-    if (name == stem) return 1;
-    if (name.size() <= stem.size() + 1 || name.compare(0, stem.size() + 1, stem + ".") != 0) return 0;
-    const std::string digits = name.substr(stem.size() + 1);
-    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
-    return std::stol(digits);
-  };
-  std::map<long, fs::path> kept;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (const long n = number(it->path().filename().string()); n > 0) kept[n] = it->path();
-  const long next = kept.empty() ? 1 : kept.rbegin()->first + 1;
-  const std::string aside = next == 1 ? base : base + "." + std::to_string(next);
-  std::filesystem::rename(path, aside, ec);
-  if (ec) return std::string();
-  for (const auto& [n, p] : kept)
-    if (n <= next - kKeptCorrupt) fs::remove(p, ec);
-  return aside;
-}
-
 // Loads the file once per path. A corrupt file is moved aside (kept, never overwritten).
 void EnsureLoaded(Store& s) {
   if (s.loaded) return;
@@ -355,7 +326,7 @@ void EnsureLoaded(Store& s) {
     s.values = std::move(values);
     return;
   }
-  const std::string aside = KeepCorrupt(s.path);
+  const std::string aside = KeepCorruptCopy(s.path);
   rt::ErrorLog(rt::String::FromUtf8("preferences: " + s.path + " is corrupt; " +
                                     (aside.empty() ? "cannot move it aside" : "kept as " + aside) + ", starting empty"));
 }

@@ -18,6 +18,8 @@ namespace {
 // The parser has checked every number, so these conversions cannot fail.
 float Num(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
 int32_t Int(const std::string& s) { return static_cast<int32_t>(std::strtol(s.c_str(), nullptr, 10)); }
+// Where a failure came from; a command a program built itself has no script line to name.
+std::string Where(const ScriptCommand& c) { return c.line > 0 ? "script line " + std::to_string(c.line) + ": " : std::string(); }
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(const Script& script, std::string screenshotDir)
@@ -99,14 +101,14 @@ bool ScriptPlayer::AfterFrame(int32_t tick) {
       for (const std::string& l : FrameOutput::DrawLog) out << l << '\n';
       FrameOutput::DrawLog.clear();
       if (!out.flush() && failure_.empty()) {
-        failure_ = "script line " + std::to_string(c.line) + ": cannot write the draw log " + path.string();
+        failure_ = Where(c) + "cannot write the draw log " + path.string();
         quit = true;
       }
     }
     if (c.verb == "screenshot") {
       const std::filesystem::path path = OutputPath(c.args[0]);
       if (!FrameOutput::TakeScreenshot(path.string(), tick) && failure_.empty()) {
-        failure_ = "script line " + std::to_string(c.line) + ": cannot write the screenshot " + path.string();
+        failure_ = Where(c) + "cannot write the screenshot " + path.string();
         quit = true;
       }
     }

@@ -433,6 +433,9 @@ bool SpritePack::HandleImageLine(LoadJob& job, int32_t k, const rt::String& line
       value = ParseNumber(t.size() > 1 && t[1] == '+' ? t.substr(2) : t.substr(1));
     } else if (!t.empty() && t[0] == kAtlasPrefix) {
       atlas = t.size() == 1 ? 0 : ParseNumber(t.substr(1));
+      // The slot sizes the atlas groups: a pack cannot fill more groups than it has images.
+      if (atlas < 0 || atlas >= names_[0].Length())
+        rt::ThrowFormat(("Sprite pack: atlas slot out of range in " + line.ToUtf8()).c_str());
     } else if (t.find('x') != std::string::npos) {
       const bool secondary = t[0] == 'e';
       const std::string size = secondary ? t.substr(1) : t;

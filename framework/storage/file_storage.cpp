@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/corrupt_copy.h"
 #include "engine/core/files.h"
 #include "framework/media/resource_loader.h"
 #include "framework/app/app_core.h"
@@ -282,6 +283,26 @@ void FileStorage::Delete(const rt::String& rawName) {
     } else {
       engine::Files::DeleteFile(full);
     }
+  });
+}
+
+rt::String FileStorage::SetAside(const rt::String& rawName) {
+  return Guarded([&]() -> rt::String {
+    if (kind_ == 3) return nullptr;
+    const rt::String name = PrepareName(rawName);
+    if (UsesTestStore()) {
+      const int32_t at = FindTestEntry(name);
+      if (at < 0) return nullptr;
+      const rt::String aside = name + ".corrupt";
+      const rt::ByteArray bytes = Tests().data[at];
+      Tests().names.erase(Tests().names.begin() + at);
+      Tests().data.erase(Tests().data.begin() + at);
+      WriteAllBytes(aside, bytes);
+      return aside;
+    }
+    if (kind_ == 2 || InputRecorder::ActiveMode != 0) return nullptr;
+    const std::string kept = engine::KeepCorruptCopy(FullPath(name));
+    return kept.empty() ? rt::String() : rt::String::FromUtf8(kept);
   });
 }
 

@@ -54,6 +54,10 @@ class FileStorage : public rt::Object {
   // A name ending in "/" deletes that folder with everything in it.
   void Delete(const rt::String& name);
   int32_t GetSize(const rt::String& name);
+  // Moves what stands at the name (a damaged file, a folder, a FIFO, a link) aside as
+  // "<name>.corrupt" (engine::Files::KeepCorrupt), so a rebuilt file can take its place; the kept
+  // path, null when there was nothing to move or it could not be moved.
+  rt::String SetAside(const rt::String& name);
   rt::Array<rt::String> ListFiles();
   void Close();
 

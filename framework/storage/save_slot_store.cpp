@@ -245,6 +245,11 @@ bool SaveSlotStore::Exists(int32_t index) {
   return storage_->Exists(name);
 }
 
+rt::String SaveSlotStore::SetAside(int32_t index) {
+  if (IsFixedSlot() || NativeStoreMode) return nullptr;
+  return storage_->SetAside(FileName(slot_, index));
+}
+
 int32_t SaveSlotStore::GetSize(int32_t index) {
   if (IsFixedSlot()) return 0;
   const rt::String name = FileName(slot_, index);

@@ -61,6 +61,9 @@ class SaveSlotStore : public rt::Object {
   rt::ByteArray LoadIndex(int32_t index);
   bool Exists(int32_t index);
   int32_t GetSize(int32_t index);
+  // Moves a generation file that cannot be read aside (FileStorage::SetAside); the kept path, or
+  // null (the native store, nothing there, or the move failed).
+  rt::String SetAside(int32_t index);
   void DeleteLatest();
   // Deletes this slot's generation files of this store's own folder, and nothing else.
   void DeleteAll();

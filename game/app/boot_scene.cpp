@@ -91,6 +91,17 @@ void BootScene::SetState(int32_t state) {
   Say("boot: state " + std::to_string(state));
 }
 
+namespace {
+
+// The settings of a first start; saved by the caller.
+void NewSettings(AppManager& app) {
+  app.CreateSettingsRecord();
+  app.Settings->Ints[13] = GameScreenBase::IsBaseLanguage() ? 0 : 1;
+  for (int32_t entry : {1, 17, 18, 19, 20, 21, 22}) GameMain::ProfileField16[entry] = 1;
+}
+
+}  // namespace
+
 void BootScene::FirstRunDefaults() {
   vmf::SaveSlotStore::InitDefaultStorage();
   {
@@ -104,17 +115,42 @@ void BootScene::FirstRunDefaults() {
     store->Close();
   }
   const rt::Ref<AppManager> app = AppManager::Instance();
-  app->CreateSettingsRecord();
-  app->Settings->Ints[13] = IsBaseLanguage() ? 0 : 1;
-  for (int32_t entry : {1, 17, 18, 19, 20, 21, 22}) GameMain::ProfileField16[entry] = 1;
+  NewSettings(*app);
   app->SaveSettings();
   Say("settings: created and saved to store 0 file 0");
+}
+
+void BootScene::RebuildSettings(std::exception_ptr failure) {
+  Say("settings: store 0 file 0 cannot be read: " + rt::DescribeException(failure).ToUtf8());
+  rt::String aside;
+  {
+    // No reservations: the game files keep their generations.
+    const rt::Ref<vmf::SaveSlotStore> store = vmf::SaveSlotStore::Open(0);
+    aside = store->SetAside(0);
+    store->Close();
+  }
+  Say(aside.IsNull() ? std::string("settings: nothing to set aside") : "settings: set aside as " + aside.ToUtf8());
+  const rt::Ref<AppManager> app = AppManager::Instance();
+  NewSettings(*app);
+  // Written at once: a start that cannot write its settings cannot go on, and fails here.
+  app->SaveSettings();
+  SettingsRebuilt = true;
+  Say("settings: rebuilt and saved to store 0 file 0");
 }
 
 bool BootScene::Start() {
   GameScreenBase::Start();
   const rt::Ref<AppManager> app = AppManager::Instance();
-  if (app->LoadSettings())
+  bool loaded = false;
+  std::exception_ptr unreadable;
+  try {
+    loaded = app->LoadSettings();
+  } catch (...) {
+    unreadable = std::current_exception();
+  }
+  if (unreadable)
+    RebuildSettings(unreadable);
+  else if (loaded)
     Say("settings: loaded from store 0 file 0");
   else
     FirstRunDefaults();
@@ -213,6 +249,11 @@ void BootScene::UpdateDone() {
     Popup = PopupWindow::Show(Text(texts::BootNewVersionNotice));
     Stack->Push(Popup);
     SetState(kStateNotice);
+  } else if (SettingsRebuilt && !RebuiltNotice) {
+    // The title follows once the player has closed the notice.
+    RebuiltNotice = PopupWindow::Show(Text(texts::BootSettingsRebuiltNotice));
+    Stack->Push(RebuiltNotice);
+    Say("boot: settings rebuilt notice");
   } else {
     Say("boot: to the title");
     Stack->SwitchTo(App->MainScreen, false);

@@ -63,6 +63,9 @@ class BootScene : public GameScreenBase {
   // Any thread: the soft keys (posted to the main thread from the worker), the state, counter 0.
   void SetState(int32_t state);
   void FirstRunDefaults();
+  // A settings file that cannot be read is set aside and the settings start over, the save
+  // summaries read again from the game files; the player is told before the title.
+  void RebuildSettings(std::exception_ptr failure);
   // The worker's body and its pack loading (boot_loader.cpp).
   void Run();
   void LoadResources();
@@ -90,6 +93,9 @@ class BootScene : public GameScreenBase {
   std::atomic<int32_t> ProgressDone{0};
   rt::ByteArray VersionText;
   rt::Ref<PopupWindow> Popup;
+  // Set when this start rebuilt the settings; the notice once it has been shown.
+  bool SettingsRebuilt = false;
+  rt::Ref<PopupWindow> RebuiltNotice;
   rt::String ErrorText;
   std::exception_ptr Error;
   // Set while the worker exists; cleared once it has been joined.

@@ -52,7 +52,8 @@ bool ImageCacheScene::IsPlainName(const rt::String& name) {
   if (name.IsNull() || name.Length() == 0 || name.IndexOf(u"..") >= 0) return false;
   for (int32_t i = 0; i < name.Length(); ++i) {
     const char16_t c = name[i];
-    if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) return false;
+    // A colon makes the storage read the name as a whole path of its own.
+    if (c == u'/' || c == u'\\' || c == u':' || c < 0x20 || c == 0x7F) return false;
   }
   return true;
 }

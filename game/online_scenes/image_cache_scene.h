@@ -48,7 +48,8 @@ class ImageCacheScene : public GameScreenBase {
   // The list's base address (by the switch) and the images' address.
   static rt::String ListBaseUrl();
   static rt::String ImageBaseUrl();
-  // A server name that may be a file name: not empty, no separator, "..", NUL or control character.
+  // A server name that may be a file name: not empty, no separator, colon, "..", NUL or control
+  // character.
   static bool IsPlainName(const rt::String& name);
 
   // ---- fields, in order

@@ -78,6 +78,18 @@ foreach(lang en ja)
                    ${CMAKE_CURRENT_BINARY_DIR}/app_game_continue_${lang} ${CMAKE_CURRENT_SOURCE_DIR}/golden/title ${lang})
   set_tests_properties(app_game_continue_${lang} PROPERTIES PASS_REGULAR_EXPRESSION "saved, continued and deleted; pictures as the reference")
 endforeach()
+# The settings file emptied, cut, flipped, replaced by random bytes, a folder, a FIFO or a link to
+# /dev/zero, or removed: each start sets it aside, tells the player, rebuilds it from the game
+# files and continues the intact save, in both languages.
+foreach(lang en ja)
+  add_test(NAME app_game_settings_damage_${lang}
+           COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/settings_damage.sh $<TARGET_FILE:vmf_game>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/title_save_quit_run.txt
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/settings_rebuilt_continue_run.txt
+                   ${CMAKE_CURRENT_BINARY_DIR}/app_game_settings_damage_${lang} ${lang})
+  set_tests_properties(app_game_settings_damage_${lang} PROPERTIES
+                       PASS_REGULAR_EXPRESSION "13 damages set aside, the settings rebuilt and the save continued")
+endforeach()
 # The native start-up logo over the title (vmf_game --open start-up-logo).
 add_test(NAME app_game_start_up_logo
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/start_up_logo.sh $<TARGET_FILE:vmf_game>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/files.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/text_image_renderer.h"
 #include "runtime/exceptions.h"
@@ -55,6 +56,15 @@ engine::RgbaImage Sheet(const std::vector<datagen::LabelPicture>& pictures) {
   return sheet;
 }
 
+// The label table and the text tables are a few hundred KiB; the cap keeps a FIFO or a device
+// from being read without end.
+constexpr int64_t kMaxInputBytes = int64_t{16} << 20;
+
+std::string ReadInput(const std::string& path) {
+  const rt::ByteArray bytes = engine::Files::ReadNamedFile(path, kMaxInputBytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,15 +73,22 @@ int main(int argc, char** argv) {
   if (argc < 4) return vmf_cli::UsageError(kUsage);
   try {
     std::vector<std::string> problems;
-    const datagen::TextSet texts = datagen::LoadTexts(std::vector<std::string>(argv + 3, argv + argc), problems);
-    const vmf_tools::Tsv labels = vmf_tools::ReadTsv(argv[1]);
+    std::vector<std::pair<std::string, std::string>> textFiles;
+    for (int i = 3; i < argc; ++i) textFiles.emplace_back(argv[i], ReadInput(argv[i]));
+    const datagen::TextSet texts = datagen::ParseTexts(textFiles, problems);
+    const vmf_tools::Tsv labels = vmf_tools::ParseTsv(argv[1], ReadInput(argv[1]));
     const auto base = datagen::LabelPictures(labels, texts, true);
     const auto other = datagen::LabelPictures(labels, texts, false);
     datagen::CheckLabelWidths(labels.file, base, Measure, problems);
     datagen::CheckLabelWidths(labels.file, other, Measure, problems);
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     if (!problems.empty()) return 1;
-    std::filesystem::create_directories(argv[2]);
+    std::error_code made;
+    std::filesystem::create_directories(argv[2], made);
+    if (made) {
+      std::fprintf(stderr, "vmf_label_sheet: cannot make the folder %s: %s\n", argv[2], made.message().c_str());
+      return 1;
+    }
     engine::WritePngFile(std::string(argv[2]) + "/label_sheet_ja.png", Sheet(base));
     engine::WritePngFile(std::string(argv[2]) + "/label_sheet_en.png", Sheet(other));
     return 0;
@@ -79,6 +96,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
   } catch (const rt::Exception& e) {
     std::fprintf(stderr, "vmf_label_sheet: %s\n", e.Message().ToUtf8().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "vmf_label_sheet: %s\n", e.what());
   }
   return 1;
 }

@@ -4,7 +4,8 @@ cmake_policy(SET CMP0054 NEW)
 # PROGRAM is a variable holding the program's path; EXIT the status wanted; STREAM "out" or
 # "err", the output PATTERN must match ("one-line" cases: the failure is the last line of the
 # error output, whole). @WORK@ is a scratch folder, @FOLDER@ a folder, @TEXT@ a text file, @RES@
-# the built resources, @NO_X@ a copy of them without the file X (which their name index still lists).
+# the built resources, @NO_X@ a copy of them without the file X (which their name index still lists),
+# @SPRITES@ and @PARTS@ the atlas page's sprites and part table text; @WORK@/fifo is a FIFO.
 # The golden-text cases hand a text file as the reference: refreshing references must not write over it.
 unset(ENV{VMF_UPDATE_GOLDEN})
 file(REMOVE_RECURSE ${WORK})
@@ -17,6 +18,13 @@ foreach(missing ENTRIES language/resource_entries.csv TABLES language/tables.vpk
     set(key ${missing})
   endif()
 endforeach()
+# Targets that take no file: a FIFO (a write or read would wait for ever) and scripts with a bad number.
+execute_process(COMMAND mkfifo ${WORK}/fifo RESULT_VARIABLE made_fifo)
+if(NOT made_fifo EQUAL 0)
+  message(FATAL_ERROR "cannot make the FIFO ${WORK}/fifo")
+endif()
+file(WRITE ${WORK}/tick_too_far.txt "tick 99999999999\n")
+file(WRITE ${WORK}/tick_not_number.txt "tick 12x\n")
 set(cases
   # --help: the usage on standard output, exit 0.
   "game-help|GAME|0|out|^usage: vmf_game|--help"
@@ -38,6 +46,7 @@ set(cases
   "system-pack-help|SYSTEM_PACK|0|out|^usage: vmf_system_pack|--help"
   "test-font-help|TEST_FONT|0|out|^usage: vmf_test_font|--help"
   "zone-ids-help|ZONE_IDS|0|out|^Writes framework/base/zone_table_ids.inc|--help"
+  "sim-help|SIM|0|out|^usage: vmf_sim|--help"
   # A command line the program cannot take: the usage on standard error, exit 2.
   "game-unknown-option|GAME|2|err|unknown option --bogus.*usage: vmf_game|--bogus"
   "probe-nothing|PROBE|2|err|^usage:|"
@@ -73,8 +82,37 @@ set(cases
   "no-tables|PROBE|1|one-line|shipped file language/tables.vpk is missing|language-packs|@NO_TABLES@|--data|@WORK@/d2|--pack|@PACK@"
   "no-language-packs|PROBE|0|out|chosen builtin|language-packs|@NO_PACKS@|--data|@WORK@/d3"
   "no-such-map|DATA_DUMP|1|one-line|map 999: there is no such map|map|999"
+  # An empty value is not a missing one, nor one the option refuses to take.
+  "game-empty-data-dir|GAME|2|err|option --data-dir needs a value that is not empty|--data-dir=|--headless"
+  "game-data-dir-without-value|GAME|2|err|option --data-dir needs a value\n|--data-dir"
+  # A script number the shell cannot take names its line, never the parser's bare text.
+  "scene-shell-number-out-of-range|SCENE_SHELL|1|one-line|line 1: number out of range: 99999999999|--headless|--script|@WORK@/tick_too_far.txt"
+  "scene-shell-not-a-number|SCENE_SHELL|1|one-line|line 1: not a whole number: \"12x\"|--headless|--script|@WORK@/tick_not_number.txt"
+  # A picture that cannot be written (a folder, a FIFO, a full device) fails naming it, exit 1.
+  "test-card-out-folder|TEST_CARD|1|one-line|cannot write the screenshot @FOLDER@|--headless|--out|@FOLDER@"
+  "test-card-out-fifo|TEST_CARD|1|one-line|cannot write the screenshot @WORK@/fifo|--headless|--out|@WORK@/fifo"
+  "test-card-out-full|TEST_CARD|1|one-line|cannot write the screenshot /dev/full|--headless|--out|/dev/full"
+  "text-card-log-fifo|PROBE|1|one-line|cannot write @WORK@/fifo|text-card|--headless|--out|@WORK@/card.png|--log|@WORK@/fifo"
+  # Inputs that are no regular file (a folder, a FIFO, an endless device) are refused naming them.
+  "atlas-parts-folder|PROBE|1|one-line|@FOLDER@ is a folder|atlas|--headless|--sprites|@SPRITES@|--parts|@FOLDER@|--out|@WORK@/atlas"
+  "atlas-parts-fifo|PROBE|1|one-line|@WORK@/fifo is not a regular file|atlas|--headless|--sprites|@SPRITES@|--parts|@WORK@/fifo|--out|@WORK@/atlas"
+  "atlas-parts-zero|PROBE|1|one-line|/dev/zero is not a regular file|atlas|--headless|--sprites|@SPRITES@|--parts|/dev/zero|--out|@WORK@/atlas"
+  "label-sheet-labels-folder|LABEL_SHEET|1|one-line|@FOLDER@ is a folder|@FOLDER@|@WORK@/labels|@FOLDER@"
+  "label-sheet-labels-fifo|LABEL_SHEET|1|one-line|@WORK@/fifo is not a regular file|@WORK@/fifo|@WORK@/labels|@TEXT@"
+  "label-sheet-texts-zero|LABEL_SHEET|1|one-line|/dev/zero is not a regular file|@TEXT@|@WORK@/labels|/dev/zero"
+  "part-table-in-fifo|PART_TABLE|1|one-line|@WORK@/fifo is not a regular file|@WORK@/fifo|@WORK@/out.parts"
+  "part-table-in-zero|PART_TABLE|1|one-line|/dev/zero is not a regular file|/dev/zero|@WORK@/out.parts"
+  "part-table-out-folder|PART_TABLE|1|one-line|@FOLDER@|@PARTS@|@FOLDER@"
   "no-negative-map|DATA_DUMP|1|one-line|map -1: there is no such map|map|-1"
 )
+foreach(card advert-card draw-card layer-card sprite-card text-box text-card)
+  foreach(target "folder|@FOLDER@" "fifo|@WORK@/fifo" "full|/dev/full")
+    string(REPLACE "|" ";" target "${target}")
+    list(GET target 0 kind)
+    list(GET target 1 path)
+    list(APPEND cases "${card}-out-${kind}|PROBE|1|one-line|cannot write the screenshot ${path}|${card}|--headless|--out|${path}")
+  endforeach()
+endforeach()
 set(failed "")
 foreach(case ${cases})
   string(REPLACE "@WORK@" "${WORK}" case "${case}")
@@ -85,6 +123,8 @@ foreach(case ${cases})
     string(REPLACE "@NO_${key}@" "${WORK}/no_${key}" case "${case}")
   endforeach()
   string(REPLACE "@PACK@" "${PACK}" case "${case}")
+  string(REPLACE "@SPRITES@" "${SPRITES}" case "${case}")
+  string(REPLACE "@PARTS@" "${PARTS}" case "${case}")
   string(REPLACE "|" ";" fields "${case}")
   list(POP_FRONT fields name program want stream pattern)
   list(FILTER fields EXCLUDE REGEX "^$")

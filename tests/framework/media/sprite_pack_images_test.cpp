@@ -11,6 +11,7 @@
 #include "framework/media/pixel_image.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/storage/save_slot_store.h"
+#include "runtime/exceptions.h"
 #include "tests/framework/storage/storage_fixture.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/part_table_encoder/part_table_encoder.h"
@@ -94,6 +95,21 @@ TEST_F(PackImagesTest, AtlasOptionsEndInTheirAtlas) {
   EXPECT_FALSE(images[2]->GetInAtlas());
   ASSERT_TRUE(manager->GetAtlas(2));
   pack->Unload();
+}
+
+// The slot sizes the pack's atlas groups, so it is bounded by the pack's image lines.
+TEST_F(PackImagesTest, AnAtlasSlotBeyondThePacksImagesFailsTheLoad) {
+  for (const char* slot : {"a3", "a30000000", "a2000000000", "a-1", "a-5"}) {
+    auto pack = rt::New<SpritePack>();
+    const std::string list = std::string("a.png,") + slot + "\nb.png,a2\nc.png";
+    EXPECT_THROW(pack->Load(Archive({{"images.lst", Entry(list)},
+                                     {"a.png", Png(4, 4, kRed)},
+                                     {"b.png", Png(4, 4, kRed)},
+                                     {"c.png", Png(4, 4, kRed)}})),
+                 rt::FormatException)
+        << slot;
+    pack->Unload();
+  }
 }
 
 TEST_F(PackImagesTest, ImagesOfALoadedAtlasAreServedFromIt) {

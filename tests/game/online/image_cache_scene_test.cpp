@@ -163,6 +163,7 @@ TEST_F(ImageCache, LoadsThatStopWriteNothing) {
       {"a name with a backslash", "sub\\town_2.png#a#b#c", 0},
       {"an empty name", "#a#b#c", 0},
       {"a control character", "town\x01.png#a#b#c", 0},
+      {"a colon, which the store reads as a whole path", "town_1.png#a#b#c\nc:town_2.png#a#b#c", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
