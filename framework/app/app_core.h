@@ -240,7 +240,8 @@ class AppCore : public engine::Behaviour {
   static constexpr const char* kRecordingFile = "input_recording.bin";
   static constexpr const char* kRecordingTitle = "core.recording.title";
   static constexpr const char* kRecordingText = "core.recording.text";
-  static constexpr const char* kErrorTitleKey = "core.error.title";
+  // A text of the tables (English "Error"), so the failure box has a title in either language.
+  static constexpr const char* kErrorTitleKey = "エラー";
   // GetSystemProperty answers the second key itself and reads the first as the second.
   static constexpr const char* kPropertyKeyAlias = "vmf.core.model.alias";
   static constexpr const char* kPropertyKeyModel = "vmf.core.model";
