@@ -33,6 +33,7 @@ int StatusOf(Refusal r) {
 const char* TextOf(int status) {
   switch (status) {
     case 408: return "The request took too long";
+    case 411: return "A body needs its length";
     case 413: return "The body is too large";
     case 431: return "The header is too large";
     case 503: return "Too many connections";
@@ -205,6 +206,7 @@ std::string BareReply(int status) {
   const char* reason = status == 408   ? "Request Timeout"
                        : status == 431 ? "Request Header Fields Too Large"
                        : status == 413 ? "Payload Too Large"
+                       : status == 411 ? "Length Required"
                        : status == 503 ? "Service Unavailable"
                                        : "Bad Request";
   return "HTTP/1.1 " + std::to_string(status) + " " + reason +
@@ -218,6 +220,25 @@ void SendAll(int fd, const std::string& text) {
     const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n <= 0) return;
     sent += static_cast<size_t>(n);
+  }
+}
+
+// After a refusal the client may still be sending: its bytes are read and dropped for a moment,
+// so the close does not reset the connection before the client has read the answer. Refusals for
+// too many connections skip this, so they never hold a worker.
+void Linger(int fd) {
+  constexpr int64_t kLingerMs = 1000;
+  constexpr size_t kLingerBytes = 32 << 20;
+  ::shutdown(fd, SHUT_WR);
+  const auto end = Clock::now() + std::chrono::milliseconds(kLingerMs);
+  char sink[16384];
+  for (size_t total = 0; total < kLingerBytes;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return;
+    const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+    if (n <= 0) return;
+    total += static_cast<size_t>(n);
   }
 }
 
@@ -258,6 +279,12 @@ bool GuardedServer::ReadBody(const httplib::Request& req, const httplib::Content
     return false;
   }
   if (!chunked && !req.has_header("Content-Length")) return true;
+  // The library leaves a DELETE's chunks unread, to be taken for the next request.
+  if (chunked && req.method == "DELETE") {
+    if (t_stream) t_stream->EndAfterRequest();
+    Refuse(res, 411);
+    return false;
+  }
   bool tooLarge = false;
   bool ok = false;
   try {
@@ -315,6 +342,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
     }
     // Cut in its request line, the parser gives up without an answer: the client is told why.
     if (stream.refusal() != Refusal::None && !stream.answered()) SendAll(sock, BareReply(StatusOf(stream.refusal())));
+    if (stream.MustEnd()) Linger(sock);
     t_stream = nullptr;
     GiveSlot(client);
   }

@@ -161,11 +161,13 @@ int Run(const Options& o) {
     }
     log.Write(dispatcher.Answer(hreq, std::move(body), res));
   };
-  server.Get(".*", plain);
-  server.Post(".*", withBody);
-  server.Put(".*", withBody);
-  server.Patch(".*", withBody);
-  server.Delete(".*", withBody);
+  // Any path, a decoded line break in it too ('.' would not match one).
+  const std::string anyPath = "[\\s\\S]*";
+  server.Get(anyPath, plain);
+  server.Post(anyPath, withBody);
+  server.Put(anyPath, withBody);
+  server.Patch(anyPath, withBody);
+  server.Delete(anyPath, withBody);
 
   const int port = server.Bind(o.port);
   if (port < 0) {
