@@ -30,7 +30,8 @@ class Dispatcher {
   std::vector<uint8_t> queryKey_;
 };
 
-// Waits up to ms, or until StopHolds; the hold fault's wait, so a stopping server ends it early.
+// Waits up to ms, or until StopHolds: the hold fault's wait, which a stopping server ends early;
+// after StopHolds every hold ends at once.
 void HoldFor(int64_t ms);
 void StopHolds();
 

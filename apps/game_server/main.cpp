@@ -147,7 +147,6 @@ int Run(const Options& o) {
   Dispatcher dispatcher(*store, faults, queryKey);
 
   GuardedServer server(o.limits);
-  server.set_write_timeout(std::chrono::milliseconds(o.limits.writeTimeoutMs));
   auto plain = [&](const httplib::Request& hreq, httplib::Response& res) {
     log.Write(dispatcher.Answer(hreq, std::string(), res));
   };
