@@ -2,10 +2,11 @@
 
 #include <openssl/evp.h>
 
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "apps/game_server/text_parse.h"
+#include "engine/core/files.h"
 #include "framework/net/net_protocol.h"
 
 namespace game_server {
@@ -13,6 +14,9 @@ namespace game_server {
 namespace np = vmf::net_protocol;
 
 namespace {
+
+// The key file holds three bytes in hex with comments: far below this.
+constexpr int64_t kMaxQueryKeyBytes = 64 << 10;
 
 // Strict standard Base64: padding only at the end, nothing else outside the alphabet.
 bool FromBase64(const std::string& text, std::string* out) {
@@ -72,11 +76,18 @@ void StripSegments(Request& req) {
 }  // namespace
 
 std::vector<uint8_t> ReadQueryKey(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = engine::Files::ReadWhole(path, kMaxQueryKeyBytes);
+  } catch (const std::exception& e) {
+    *error = std::string("the request key: ") + e.what();
+    return {};
+  }
+  if (!bytes) {
     *error = "cannot read the request key " + path;
     return {};
   }
+  std::istringstream in(std::string(bytes->begin(), bytes->end()));
   std::vector<uint8_t> key;
   std::string line;
   while (std::getline(in, line)) {

@@ -25,6 +25,15 @@ const Route* RouteTable::Find(const std::string& method, const std::string& path
   return nullptr;
 }
 
+Reply RunRoute(const Route& route, Services& s, Request& r) {
+  try {
+    return route.handler(s, r);
+  } catch (const std::exception& e) {
+    r.logged.emplace_back("error", e.what());
+    return ErrorReply(500, "Server failure");
+  }
+}
+
 std::string PercentDecode(const std::string& text) {
   std::string out;
   out.reserve(text.size());

@@ -55,6 +55,10 @@ class RouteTable {
   std::vector<Route> routes_;
 };
 
+// Runs the route's handler. A failure inside it (SQLite's text, say) is logged as the request's
+// "error" field and answered with a plain "Server failure": the client never sees the text.
+Reply RunRoute(const Route& route, Services& s, Request& r);
+
 // Every route of the server.
 void RegisterRoutes(RouteTable& table);
 void RegisterServiceRoutes(RouteTable& table);  // routes_service.cpp

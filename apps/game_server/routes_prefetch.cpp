@@ -76,11 +76,9 @@ void RegisterPrefetchRoutes(RouteTable& table, const std::vector<uint8_t>& key) 
       } else if (inner.path == batchPath || inner.path.rfind("/control/", 0) == 0) {
         reply = ErrorReply(404, "Not served in a batch " + inner.path);
       } else if (const Route* route = table.Find(inner.method, inner.path)) {
-        try {
-          reply = route->handler(s, inner);
-        } catch (const std::exception& e) {
-          reply = ErrorReply(500, std::string("Server failure: ") + e.what());
-        }
+        reply = RunRoute(*route, s, inner);
+        for (const auto& field : inner.logged)
+          if (field.first == "error") r.logged.push_back(field);
       } else {
         reply = ErrorReply(404, "Unknown request " + inner.path);
       }

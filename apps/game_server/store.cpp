@@ -169,7 +169,9 @@ std::vector<Row> Store::Run(const std::string& sql, const std::vector<Value>& va
       rc = sqlite3_bind_text(st.s, at, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
     } else if (std::holds_alternative<Blob>(values[i])) {
       const auto& b = std::get<Blob>(values[i]);
-      rc = sqlite3_bind_blob(st.s, at, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+      // An empty vector's data() may be null, which SQLite binds as NULL: an empty blob is a value.
+      rc = b.empty() ? sqlite3_bind_zeroblob(st.s, at, 0)
+                     : sqlite3_bind_blob(st.s, at, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
     } else
       rc = sqlite3_bind_null(st.s, at);
     if (rc != SQLITE_OK) Fail(db_, "bind");

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -59,6 +60,20 @@ class GameServer {
   int exitStatus() const { return exit_; }
 
   static std::string Program() { return std::string(VMF_BINARY_DIR) + "/apps/vmf_game_server"; }
+
+  // Runs the program once with the arguments (in folder when one is given), its output and errors
+  // gathered; gives its exit status (124 when it had not ended within a minute) and the output.
+  static std::pair<int, std::string> Run(const std::string& args, const std::string& folder = std::string()) {
+    const std::string command =
+        (folder.empty() ? "" : "cd '" + folder + "' && ") + "timeout 60 " + Program() + " " + args + " 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    std::string out;
+    char buf[512];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = ::pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  }
 
   // Adds fault rules through the control route; true when the server took them.
   bool AddFaults(const std::string& rules) { return Control("/control/faults", rules); }

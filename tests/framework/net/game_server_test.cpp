@@ -23,17 +23,8 @@
 namespace vmf {
 namespace {
 
-// Runs the program with arguments and gives its exit status and standard output.
 std::pair<int, std::string> RunProgram(const std::string& args, const std::string& folder = std::string()) {
-  const std::string command =
-      (folder.empty() ? "" : "cd '" + folder + "' && ") + testing::GameServer::Program() + " " + args + " 2>&1";
-  FILE* p = ::popen(command.c_str(), "r");
-  std::string out;
-  char buf[512];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = ::pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return testing::GameServer::Run(args, folder);
 }
 
 TEST(GameServerProgram, Options) {
