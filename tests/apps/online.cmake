@@ -53,3 +53,11 @@ add_test(NAME app_online_register_grant
                  ${CMAKE_CURRENT_BINARY_DIR}/app_online_register_grant)
 set_tests_properties(app_online_register_grant PROPERTIES TIMEOUT 120
                      PASS_REGULAR_EXPRESSION "register: the device registered and the grant carried its stored value")
+# The game's own share action: the online menu list's share button writes the invitation to the
+# share folder and puts it on the clipboard.
+add_test(NAME app_online_menu_share
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/online_share_run.sh $<TARGET_FILE:vmf_game>
+                 $<TARGET_FILE:vmf_game_server> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures
+                 ${CMAKE_CURRENT_BINARY_DIR}/app_online_menu_share)
+set_tests_properties(app_online_menu_share PROPERTIES TIMEOUT 120
+                     PASS_REGULAR_EXPRESSION "share: the invitation written to the share folder and put on the clipboard")
