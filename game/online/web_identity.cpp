@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 
+#include "engine/core/player_prefs.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
-#include "engine/core/player_prefs.h"
 #include "framework/storage/prefs_store.h"
 
 namespace game {
