@@ -29,6 +29,8 @@
 #include "game/state/game_config.h"
 #include "apps/touch_test.h"
 #include "framework/app/config.h"
+#include "framework/app/server_url_choice.h"
+#include "framework/app/server_url_texts.h"
 #include "engine/core/application.h"
 #include "engine/core/files.h"
 #include "engine/core/instance_lock.h"
@@ -302,6 +304,10 @@ static int Main(int argc, char** argv) {
     std::string base = opt.server;
     while (!base.empty() && base.back() == '/') base.pop_back();
     const rt::String url = rt::String::FromUtf8(base);
+    // Every built-in address moves to the given server, so no request goes anywhere else.
+    vmf::server_url_choice::UseServer(url);
+    const vmf::ServerUrlTexts& texts = vmf::ServerUrlTexts::Development();
+    vmf::Config::ReportUrl = texts.reportTestBase + texts.reportPath;
     vmf::Config::OnlineBaseUrl = url;
     vmf::Config::WebBaseUrl = url;
     vmf::Config::EndpointUrlA = url;

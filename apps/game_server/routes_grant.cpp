@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "apps/game_server/address.h"
 #include "apps/game_server/routes.h"
 #include "apps/game_server/text_parse.h"
 #include "game/online/grant_protocol.h"
@@ -48,6 +49,19 @@ std::string Body(const Request& r) {
   return body;
 }
 
+// The request's leading text (the stored web value, or the client's default source): never the
+// value itself, only the digest the registration logs for it, or "none".
+std::string StoredMark(const std::string& body) {
+  if (body.size() < 4) return "none";
+  const uint32_t n = static_cast<uint32_t>(static_cast<unsigned char>(body[0])) << 24 |
+                     static_cast<uint32_t>(static_cast<unsigned char>(body[1])) << 16 |
+                     static_cast<uint32_t>(static_cast<unsigned char>(body[2])) << 8 |
+                     static_cast<uint32_t>(static_cast<unsigned char>(body[3]));
+  if (n == 0 || n > body.size() - 4) return "none";
+  const std::string source = body.substr(4, n);
+  return source == "app" ? "none" : Md5Hex(source).substr(0, 10);
+}
+
 Reply Token(Services& s, Request& r) {
   const std::string body = Body(r);
   if (body.empty()) return ErrorReply(400, "No grant request");
@@ -64,6 +78,7 @@ Reply Token(Services& s, Request& r) {
   s.store.Exec("INSERT INTO grant_tokens (token, body, received) VALUES (?, ?, ?)",
                {token, Blob(body.begin(), body.end()), NowMs()});
   r.logged.emplace_back("request", std::to_string(body.size()));
+  r.logged.emplace_back("stored", StoredMark(body));
   return OkReply(token);
 }
 

@@ -54,6 +54,8 @@ Reply Register(Services&, Request& r) {
     value = "w";
     for (int i = 0; i < 23; ++i) value.push_back(kHex[device() % 16]);
   }
+  // Its digest only, which the grant's token request logs too when it carries the value.
+  r.logged.emplace_back("issued", Digest(value));
   return Plain(value);
 }
 

@@ -148,6 +148,7 @@ void MainBehaviour::RunPass() {
   try {
     stack->SetDefaultFrameRate(20);
     stack->Tick();
+    OnlineHub::RunFrame();
     RunJingleCountdown();
     if (vmf::Config::HighFrameRate) stack->SetDefaultFrameRate(120);
     if (vmf::Config::FastForwardKey && screen->IsKeyHeld(0x10)) stack->SetDefaultFrameRate(400);

@@ -18,7 +18,7 @@
 #include "framework/storage/serializer.h"
 #include "game/app/app_manager.h"
 #include "game/online/online_text.h"
-#include "game/online/stored_web_value.h"
+#include "game/online/web_identity.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
 
@@ -389,7 +389,7 @@ rt::Ref<OnlineModuleE> OnlineModuleE::Instance() {
   return module;
 }
 
-rt::String OnlineModuleE::GetStoredValue() { return StoredWebValue::Get(); }
+rt::String OnlineModuleE::GetStoredValue() { return WebIdentity::GetStoredValue(); }
 
 GrantClient::RangeTable OnlineModuleE::GetRangeTable() {
   return RangeTable{rt::Array<int32_t>{0, 1000}, rt::Array<int32_t>{100, 3000}};

@@ -99,8 +99,6 @@ rt::Ref<ApiEntry> ApiEntry::FromListLine(const rt::String& line) {
   if (vmf::StringUtil::Split(line, ep::kEntrySeparator).Length() != 5)
     throw rt::FormatException(rt::String("An entry line needs five parts: ") + line);
   rt::Ref<ApiEntry> e = FromText(line);
-  if (e->Kind != ep::kWaitingKind && e->Kind != ep::kCountedKind)
-    throw rt::FormatException(rt::String("Unknown entry kind: ") + line);
   if (rt::String::IsNullOrEmpty(e->Id)) throw rt::FormatException(rt::String("An entry line without an id"));
   return e;
 }
@@ -330,7 +328,9 @@ OnlineApi::EntryList OnlineApi::FetchLists(EntryList* waitingOut) {
       const auto lines = vmf::StringUtil::SplitSkip(text, ep::kListSeparator, true);
       for (int32_t i = 0; i < lines.Length(); ++i) {
         rt::Ref<ApiEntry> e = ApiEntry::FromListLine(lines[i]);
-        (e->Kind == ep::kCountedKind ? counted : waiting).push_back(e);
+        // A kind this client does not know is dropped; the rest of the list counts.
+        if (e->Kind == ep::kCountedKind) counted.push_back(e);
+        else if (e->Kind == ep::kWaitingKind) waiting.push_back(e);
       }
     }
     PublishEntries(counted, waiting);

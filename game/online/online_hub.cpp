@@ -95,7 +95,19 @@ void OnlineHub::ResetForTests() {
   Session = {};
   ClearNoticeFlags = nullptr;
   OpenStorePage = nullptr;
+  ModuleTick = nullptr;
   App = nullptr;
+}
+
+void OnlineHub::RunFrame() {
+  if (!vmf::Config::NetworkEnabled || !ModuleTick) return;
+  const rt::Ref<OnlineHub> hub = Peek();
+  if (!hub || !hub->IsLoggedIn()) return;
+  try {
+    ModuleTick();
+  } catch (...) {
+    vmf::Log::Print(rt::String("online: the modules' tick failed: ") + rt::DescribeException(std::current_exception()));
+  }
 }
 
 // ---- start-up and session

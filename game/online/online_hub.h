@@ -125,6 +125,11 @@ class OnlineHub : public vmf::OnlineServiceBase {
   static inline std::function<void()> ClearNoticeFlags;
   // The store page opener (tests record it).
   static inline std::function<bool(const rt::String&)> OpenStorePage;
+  // Module B's tick, run by RunFrame.
+  static inline std::function<void()> ModuleTick;
+  // Once a frame from the main behaviour: the modules' ticks while the service is online (a
+  // server given and the hub signed in). A failure is logged; the frame goes on.
+  static void RunFrame();
 
   static rt::String StoreAddress();
   // Drops the registration, module B and the seams (tests).

@@ -42,6 +42,7 @@ void OnlineModuleB::AttachToHub() {
   };
   OnlineHub::Session.countedEntries = [] { return static_cast<int32_t>(Instance()->GetCountedEntries().size()); };
   OnlineHub::Session.tryFetchEntry = [] { Instance()->TryFetchEntry(); };
+  OnlineHub::ModuleTick = [] { Instance()->Tick(); };
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "engine/core/player_prefs.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
@@ -46,17 +47,36 @@ std::array<uint8_t, 16> RandomBytes() {
   return out;
 }
 
+// Main thread. The game's own old key wins over the bare one: it is the one the web flows wrote.
+void MoveOldStoredValue() {
+  if (vmf::PrefsStore::HasKey(WebIdentity::kStoredKey)) return;
+  const bool prefixed = vmf::PrefsStore::HasKey(WebIdentity::kOldStoredKey);
+  const bool bare = engine::PlayerPrefs::HasKey(WebIdentity::kOldBareStoredKey);
+  if (!prefixed && !bare) return;
+  rt::String value = prefixed ? vmf::PrefsStore::GetString(WebIdentity::kOldStoredKey) : rt::String();
+  if ((value.IsNull() || value.IsEmpty()) && bare) value = engine::PlayerPrefs::GetString(WebIdentity::kOldBareStoredKey);
+  vmf::PrefsStore::SetString(WebIdentity::kStoredKey, value.IsNull() ? rt::String::Empty() : value);
+  vmf::PrefsStore::DeleteKey(WebIdentity::kOldStoredKey);
+  engine::PlayerPrefs::DeleteKey(WebIdentity::kOldBareStoredKey);
+  vmf::PrefsStore::Save();
+}
+
 }  // namespace
 
 rt::String WebIdentity::GetStoredValue() {
   rt::String value;
-  OnMainThread([&value] { value = vmf::PrefsStore::GetString(kStoredKey); });
+  OnMainThread([&value] {
+    MoveOldStoredValue();
+    value = vmf::PrefsStore::GetString(kStoredKey);
+  });
   return value.IsNull() ? rt::String::Empty() : value;
 }
 
 void WebIdentity::SetStoredValue(const rt::String& value) {
   OnMainThread([&value] {
     vmf::PrefsStore::SetString(kStoredKey, value.IsNull() ? rt::String::Empty() : value);
+    vmf::PrefsStore::DeleteKey(kOldStoredKey);
+    engine::PlayerPrefs::DeleteKey(kOldBareStoredKey);
     vmf::PrefsStore::Save();
   });
 }

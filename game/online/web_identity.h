@@ -11,12 +11,17 @@ namespace game {
 
 class WebIdentity {
  public:
-  static constexpr const char* kStoredKey = "game.web.stored";
+  static constexpr const char* kStoredKey = "game.web.value";
+  // Where earlier builds kept the value: the first through the preferences' prefix, the second
+  // as a bare engine key. Read once, when the key above was never written, then deleted.
+  static constexpr const char* kOldStoredKey = "game.web.stored";
+  static constexpr const char* kOldBareStoredKey = "vmf.web.value";
   static constexpr const char* kTokenKey = "game.web.device";
   static constexpr int32_t kTokenLength = 12;
   static constexpr const char* kClearedLog = "Web: the stored web value was cleared";
 
-  // Read on the main thread; a worker waits for it. The empty text when none.
+  // Read on the main thread; a worker waits for it. The empty text when none. A value under an
+  // old key moves to the one key first.
   static rt::String GetStoredValue();
   static bool HasStoredValue() { return !GetStoredValue().IsEmpty(); }
   // Main thread (posted and waited for elsewhere); saves the preferences.

@@ -18,7 +18,7 @@
 #include "game/online/grant_client.h"
 #include "game/online/grant_protocol.h"
 #include "game/online/online_text.h"
-#include "game/online/stored_web_value.h"
+#include "game/online_scenes/web_request_scene.h"
 #include "game/state/game_main.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
@@ -142,8 +142,12 @@ void OnlineRequestScene::Step() {
         vmf::OnlineServiceBase::Instance()->SaveGame();
         State = 1;
       } else if (State == 1) {
-        if (!StoredWebValue::Has()) {
-          if (RegisterAndOpen) RegisterAndOpen();
+        if (!WebRequestScene::HasStoredValue()) {
+          if (RegisterAndOpen) {
+            RegisterAndOpen();
+          } else {
+            WebRequestScene::Run(WebRequestScene::RegisterThenOpen());
+          }
           Finish();
         } else {
           StartJob(0);

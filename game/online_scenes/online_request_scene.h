@@ -69,7 +69,7 @@ class OnlineRequestScene : public GameScreenBase {
 
   static inline std::atomic<bool> StopPolling{false};
   // How the scene opens a page and how mode 0 registers the device when it has no stored web value;
-  // tests and the web request scenes set them.
+  // unset, the device's browser and the web request scenes' registration flow.
   static inline std::function<bool(const rt::String&)> OpenUrl;
   static inline std::function<void()> RegisterAndOpen;
 

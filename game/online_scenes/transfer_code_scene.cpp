@@ -24,7 +24,9 @@
 #include "game/app/touch_button_layer.h"
 #include "game/online/online_hub.h"
 #include "game/online/online_module_d.h"
+#include "game/online/online_session.h"
 #include "game/online/online_text.h"
+#include "game/online_scenes/web_request_scene.h"
 #include "game/save/save_package.h"
 #include "game/save/transfer_backup.h"
 #include "game/windows/popup_window.h"
@@ -59,6 +61,19 @@ rt::String TwoDigits(int32_t v) {
 
 }  // namespace
 
+TransferStoredValue TransferStoredValue::Standard() {
+  TransferStoredValue v;
+  v.hasValue = [] { return WebRequestScene::HasStoredValue(); };
+  v.send = [](const rt::String& code) { OnlineSession::Instance()->SendStored(code); };
+  v.fetch = [] { return OnlineSession::Instance()->FetchStored(); };
+  v.clear = [] {
+    const rt::Ref<WebRequestScene> holder = rt::New<WebRequestScene>();
+    (void)holder;
+    WebRequestScene::ClearStored();
+  };
+  return v;
+}
+
 TransferCodeScene::TransferCodeScene() : GameScreenBase(SceneId) { Module = OnlineModuleD::Instance(); }
 
 // A running worker keeps its scene alive itself, so the scene never waits for it here (at the end
@@ -77,7 +92,7 @@ rt::Ref<TransferCodeScene> TransferCodeScene::CreateWith(int32_t job, const rt::
 void TransferCodeScene::ResetForTests() {
   Module = nullptr;
   DataReplaced.store(false);
-  Stored = {};
+  Stored = TransferStoredValue::Standard();
   AskCode = nullptr;
   AskStored = nullptr;
 }

@@ -30,6 +30,8 @@ struct TransferStoredValue {
   std::function<void(const rt::String&)> send;
   std::function<rt::Array<rt::String>()> fetch;  // three parts or null
   std::function<void()> clear;
+  // The web identity's value and the online session's exchange.
+  static TransferStoredValue Standard();
 };
 
 class TransferCodeScene : public GameScreenBase {
@@ -142,7 +144,7 @@ class TransferCodeScene : public GameScreenBase {
   static inline rt::Ref<TransferWatch> Module;
   static inline std::atomic<bool> DataReplaced{false};
   static inline rt::Array<int32_t> OriginScratch;
-  static inline TransferStoredValue Stored;
+  static inline TransferStoredValue Stored = TransferStoredValue::Standard();
   // The code entry (tests answer it); unset: the platform's text entry.
   static inline std::function<void(TransferCodeScene&)> AskCode;
   // The stored-transfer dialog's answer (tests); unset: the message dialog.

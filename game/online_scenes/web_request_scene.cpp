@@ -141,6 +141,17 @@ rt::Ref<engine::Coroutine> WebRequestScene::RegisterAndOpen() {
               });
 }
 
+rt::Ref<engine::Coroutine> WebRequestScene::RegisterThenOpen() {
+  const rt::Ref<WebRequestScene> holder = rt::New<WebRequestScene>(-1);
+  const rt::String token = GetDeviceToken();
+  return rt::New<WebSequence>(std::vector<WebSequence::Maker>{
+      [token] { return RegisterToken(token); },
+      [holder]() -> rt::Ref<engine::Coroutine> {
+        (void)holder;
+        return RegisterAndOpen();
+      }});
+}
+
 rt::Ref<engine::Coroutine> WebRequestScene::OpenLinkedPage() {
   const rt::String token = GetDeviceToken();
   return Flow({FormStep(GetStoredValue, w::kCodeS, "E3"), FormStep(GameNumber, w::kCodeG, "E4"),

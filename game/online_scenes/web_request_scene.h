@@ -71,6 +71,9 @@ class WebRequestScene : public GameScreenBase {
   static rt::Ref<engine::Coroutine> RegisterToken(const rt::String& token);
   static rt::Ref<engine::Coroutine> OpenServicePage();
   static rt::Ref<engine::Coroutine> RegisterAndOpen();
+  // The online request scene's registration: the device token is registered (so the server
+  // issues the stored value the grant needs), then RegisterAndOpen opens the registration page.
+  static rt::Ref<engine::Coroutine> RegisterThenOpen();
   static rt::Ref<engine::Coroutine> OpenLinkedPage();
   static rt::Ref<engine::Coroutine> OpenCodePage();
   // Starts a flow on the main behaviour.

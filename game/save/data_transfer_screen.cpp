@@ -41,6 +41,16 @@ rt::ByteArray Send(const rt::String& url, const rt::ByteArray& body, bool checkO
   return vmf::HttpRequestPool::RequestFirst(url, body, checkOk);
 }
 
+// An item's answer is "OK" and blobs by their lengths (none today): one that does not read so, a
+// length past its end or below zero, fails the send as a download's bad answer fails it.
+void SendItem(const rt::String& url, const rt::ByteArray& body) {
+  if (DataTransferScreen::SendRequest) {
+    DataTransferScreen::SendRequest(url, body, true);
+    return;
+  }
+  vmf::HttpRequestPool::Request(url, body, true, true);
+}
+
 // The store's answers, a raise taken as the failure answer.
 int32_t SizeOf(const rt::Ref<vmf::SaveSlotStore>& store, int32_t index) {
   try {
@@ -358,7 +368,7 @@ void DataTransferScreen::Run() {
         tp::TransferItem& item = PendingUploads.front();
         const rt::String url = base + tp::kUploadPath + tp::kLabelKey + item.label + tp::kIndexKey + item.index +
                                tp::kStampKey + UploadStamp + tp::kUploadTail;
-        Send(url, item.bytes, true);
+        SendItem(url, item.bytes);
         item.bytes = nullptr;
         PendingUploads.erase(PendingUploads.begin());
         RemainingItems.store(static_cast<int32_t>(PendingUploads.size()));

@@ -45,3 +45,19 @@ add_test(NAME app_game_language_pack_run
                  ${CMAKE_CURRENT_SOURCE_DIR}/golden/language_pack)
 set_tests_properties(app_game_language_pack_run PROPERTIES TIMEOUT 120
                      PASS_REGULAR_EXPRESSION "panels, download and pack as the references|references updated")
+# The device registers with the web server through the grant, and the next grant request carries
+# the stored web value it was issued.
+add_test(NAME app_online_register_grant
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/online_register_run.sh $<TARGET_FILE:vmf_game>
+                 $<TARGET_FILE:vmf_game_server> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/register_run.txt
+                 ${CMAKE_CURRENT_BINARY_DIR}/app_online_register_grant)
+set_tests_properties(app_online_register_grant PROPERTIES TIMEOUT 120
+                     PASS_REGULAR_EXPRESSION "register: the device registered and the grant carried its stored value")
+# The game's own share action: the online menu list's share button writes the invitation to the
+# share folder and puts it on the clipboard.
+add_test(NAME app_online_menu_share
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/online_share_run.sh $<TARGET_FILE:vmf_game>
+                 $<TARGET_FILE:vmf_game_server> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures
+                 ${CMAKE_CURRENT_BINARY_DIR}/app_online_menu_share)
+set_tests_properties(app_online_menu_share PROPERTIES TIMEOUT 120
+                     PASS_REGULAR_EXPRESSION "share: the invitation written to the share folder and put on the clipboard")

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "framework/app/app_core.h"
+#include "framework/app/config.h"
 #include "framework/app/log.h"
 #include "framework/base/byte_array_output.h"
 #include "framework/storage/crc32.h"
@@ -19,7 +20,9 @@
 #include "framework/storage/serializer.h"
 #include "game/online/online_module_b.h"
 #include "game/online/online_module_d.h"
+#include "runtime/clock.h"
 #include "runtime/exceptions.h"
+#include "runtime/scope_exit.h"
 #include "tests/game/save/transfer_support.h"
 
 namespace game_test {
@@ -338,4 +341,46 @@ TEST_F(HubThreads, SaveHooksRunOnTheMainThreadInTheirOrder) {
 }
 
 }  // namespace
+// Module B's tick runs once a frame while online only: a server given and the hub signed in. Its
+// clock is the injected one, so sixty counted seconds of frames make one online minute.
+TEST_F(Hub, TheFrameTicksModuleBWhileOnline) {
+  const bool network = vmf::Config::NetworkEnabled;
+  int64_t now = 1700000000000;
+  rt::Clock::SetSource([&] { return now; });
+  rt::OnExit restore([&] {
+    vmf::Config::NetworkEnabled = network;
+    rt::Clock::SetSource(nullptr);
+  });
+  const rt::Ref<game::OnlineHub> hub = game::OnlineHub::Instance();
+  game::OnlineModuleB::AttachToHub();
+  const rt::Ref<game::OnlineModuleB> b = game::OnlineModuleB::Instance();
+  b->SuppressLevelPage = true;
+  b->SuppressNewEntriesPage = true;
+  const auto frames = [&](int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      now += 1001;
+      game::OnlineHub::RunFrame();
+    }
+  };
+  const struct {
+    bool network, signedIn;
+    int32_t minutes;
+  } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 0}, {true, true, 1}};
+  int32_t before = b->GetMinutes();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.network) + std::to_string(c.signedIn));
+    vmf::Config::NetworkEnabled = c.network;
+    hub->loggedIn = c.signedIn;
+    frames(62);
+    EXPECT_EQ(b->GetMinutes() - before, c.minutes);
+    before = b->GetMinutes();
+  }
+  // A failing tick is logged and the frame goes on.
+  game::OnlineHub::ModuleTick = [] { throw rt::InvalidOperationException("tick"); };
+  const bool logging = vmf::Config::LogEnabled;
+  vmf::Config::LogEnabled = true;
+  EXPECT_NO_THROW(game::OnlineHub::RunFrame());
+  vmf::Config::LogEnabled = logging;
+}
+
 }  // namespace game_test

@@ -367,6 +367,24 @@ void Prime(OnlineApi& m) {
   m.PublishEntries({rt::New<ApiEntry>(U("7"), U("Ken"), 3, 20, 0)}, {rt::New<ApiEntry>(U("8"), U("Mia"), 1, 5, 0)});
 }
 
+// Entries of kinds this client does not know are dropped; the rest of the list merges as usual.
+TEST_F(ModuleBServer, EntriesOfUnknownKindsAreDropped) {
+  vmf::testing::LoopbackHttpServer peer;
+  service_->serverBase = U(peer.Url(""));
+  OnlineModuleB m;
+  As('A');
+  Prime(m);
+  peer.Answer(200, "OK 9,Ann,2,50,0\n7,Ken,3,25,0\n10,Bo,0,9,0\n8,Mia,1,5,0\n11,Cy,-1,4,0");
+  ASSERT_TRUE(m.FetchAndMerge());
+  ASSERT_EQ(1u, m.GetCountedEntries().size());
+  EXPECT_EQ("7", S(m.GetCountedEntries()[0]->Id));
+  ASSERT_EQ(1u, m.GetWaitingEntries().size());
+  EXPECT_EQ("8", S(m.GetWaitingEntries()[0]->Id));
+  // Only Ken counts, in full as he is new: 30 + 25.
+  EXPECT_EQ(55, m.GetPoints());
+  for (const auto& e : m.GetNewEntries()) EXPECT_NE("9", S(e->Id));
+}
+
 TEST_F(ModuleBServer, BadRepliesLoseNothing) {
   vmf::testing::LoopbackHttpServer peer;
   std::string random = "OK ";
@@ -380,7 +398,6 @@ TEST_F(ModuleBServer, BadRepliesLoseNothing) {
   const struct {
     std::string what, reply;
   } bodies[] = {
-      {"unknown kind", "OK 7,Ken,3,20,0\n9,Ann,2,5,0"},
       {"value no number", "OK 7,Ken,3,twenty,0"},
       {"too few parts", "OK 7,Ken,3,20"},
       {"bad escape", "OK 7,K%Zn,3,20,0"},

@@ -108,10 +108,12 @@ TEST_F(ModuleB, EntryTextForm) {
     EXPECT_THROW(ApiEntry::FromText(U(bad)), rt::FormatException) << bad;
 }
 
-TEST_F(ModuleB, ListLinesNeedFivePartsAndAKnownKind) {
+TEST_F(ModuleB, ListLinesNeedFivePartsAndAnId) {
   EXPECT_EQ("1|a" + kSuffix + "|1|0|0", Describe(ApiEntry::FromListLine(U("1,a,1,0,0"))));
   EXPECT_EQ("1|a" + kSuffix + "|3|7|2", Describe(ApiEntry::FromListLine(U("1,a,3,7,2"))));
-  for (const char* bad : {"1,a,2,0,0", "1,a,3,0", "1,a,3,0,0,9", "1,a,three,0,0", ",a,3,0,0", "1"})
+  // Any kind reads; the list's merge drops the kinds it does not know.
+  EXPECT_EQ("1|a" + kSuffix + "|2|0|0", Describe(ApiEntry::FromListLine(U("1,a,2,0,0"))));
+  for (const char* bad : {"1,a,3,0", "1,a,3,0,0,9", "1,a,three,0,0", ",a,3,0,0", "1"})
     EXPECT_THROW(ApiEntry::FromListLine(U(bad)), rt::FormatException) << bad;
 }
 

@@ -24,10 +24,11 @@
 #include "framework/net/net_protocol.h"
 #include "framework/net/online_service_base.h"
 #include "framework/storage/packer.h"
+#include "framework/storage/prefs_store.h"
 #include "game/app/screen_manager.h"
 #include "game/online/grant_client.h"
 #include "game/online/grant_protocol.h"
-#include "game/online/stored_web_value.h"
+#include "game/online/web_identity.h"
 #include "game/windows/popup_window.h"
 #include "runtime/clock.h"
 #include "runtime/scope_exit.h"
@@ -90,13 +91,13 @@ class RequestScene : public game_test::FreshRecord {
     };
     OnlineRequestScene::RegisterAndOpen = [this] { ++registrations; };
     OnlineRequestScene::StopPolling.store(false);
-    StoredWebValue::Set("device-value");
+    WebIdentity::SetStoredValue(rt::String("device-value"));
   }
   void TearDown() override {
     ScreenManager* stack = ScreenManager::Instance();
     stack->FinishAll();
     for (int32_t i = 0; i < 4 && stack->get_Count() > 0; ++i) stack->ProcessLifecycle();
-    engine::PlayerPrefs::DeleteKey(StoredWebValue::kKey);
+    vmf::PrefsStore::DeleteKey(WebIdentity::kStoredKey);
     OnlineModuleE::ShowMessage = nullptr;
     OnlineRequestScene::OpenUrl = nullptr;
     OnlineRequestScene::RegisterAndOpen = nullptr;
@@ -265,7 +266,7 @@ TEST_F(RequestScene, BadRepliesEndTheSceneWithNothingApplied) {
 }
 
 TEST_F(RequestScene, WithoutAStoredValueTheDeviceRegistersFirst) {
-  engine::PlayerPrefs::DeleteKey(StoredWebValue::kKey);
+  vmf::PrefsStore::DeleteKey(WebIdentity::kStoredKey);
   const auto scene = Push(rt::New<OnlineRequestScene>());
   scene->Update();
   scene->Update();

@@ -12,6 +12,7 @@
 #include "framework/app/config.h"
 #include "framework/net/http_request_pool.h"
 #include "framework/storage/prefs_store.h"
+#include "game/online/grant_client.h"
 #include "game/online/web_identity.h"
 #include "tests/game/online/log_capture.h"
 #include "tests/support/game_server.h"
@@ -107,6 +108,35 @@ TEST_F(StoredValue, AServerFailureIsLoggedAndAnswersFalseOrNull) {
   ASSERT_TRUE(server.ClearFaults());
   EXPECT_EQ(session->FetchStored()[0].ToUtf8(), "x");
   ExpectNotLogged("wsecretvalue");
+}
+
+// One value under one key: what earlier builds stored under either old key is read once, moved,
+// and the old keys are gone; the grant module reads the very value the web flows write.
+TEST_F(StoredValue, OldKeysAreReadOnceIntoTheOneKey) {
+  const struct {
+    const char* prefixed;  // null: not stored
+    const char* bare;
+    const char* kept;
+  } cases[] = {{nullptr, nullptr, ""},     {"wold-game", nullptr, "wold-game"}, {nullptr, "wold-bare", "wold-bare"},
+               {"wold-game", "wold-bare", "wold-game"}, {"", "wold-bare", "wold-bare"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prefixed ? c.prefixed : "-") + " " + (c.bare ? c.bare : "-"));
+    engine::PlayerPrefs::ResetForTests();
+    if (c.prefixed) vmf::PrefsStore::SetString(WebIdentity::kOldStoredKey, rt::String::FromUtf8(c.prefixed));
+    if (c.bare) engine::PlayerPrefs::SetString(WebIdentity::kOldBareStoredKey, rt::String::FromUtf8(c.bare));
+    EXPECT_EQ(WebIdentity::GetStoredValue().ToUtf8(), c.kept);
+    EXPECT_EQ(OnlineModuleE::GetStoredValue().ToUtf8(), c.kept);
+    EXPECT_FALSE(vmf::PrefsStore::HasKey(WebIdentity::kOldStoredKey));
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(WebIdentity::kOldBareStoredKey));
+    // A later write under an old key (an older build run once more) does not come back.
+    if (c.prefixed || c.bare) {
+      engine::PlayerPrefs::SetString(WebIdentity::kOldBareStoredKey, rt::String("wlater"));
+      EXPECT_EQ(WebIdentity::GetStoredValue().ToUtf8(), c.kept);
+    }
+    WebIdentity::SetStoredValue(rt::String("wnew"));
+    EXPECT_EQ(OnlineModuleE::GetStoredValue().ToUtf8(), "wnew");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(WebIdentity::kOldBareStoredKey));
+  }
 }
 
 }  // namespace

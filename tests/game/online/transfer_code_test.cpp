@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "framework/app/app_core.h"
@@ -25,6 +26,7 @@
 #include "game/app/boot_scene.h"
 #include "game/online/online_hub.h"
 #include "game/online/online_module_d.h"
+#include "game/online/web_identity.h"
 #include "tests/game/save/transfer_support.h"
 #include "tests/support/game_server.h"
 #include "tests/support/temp_folder.h"
@@ -261,6 +263,54 @@ TEST_F(TransferCode, IssuingACodeSendsBothFilesAndChangesNoGameFile) {
     for (int32_t i = 0; i < 4 && game::ScreenManager::Instance()->get_Count() > 0; ++i)
       game::ScreenManager::Instance()->ProcessLifecycle();
   }
+}
+
+// The stored web value's paths: an issued code travels with the stored value, a scene opened
+// while signed in asks for the stored transfer, and a good download clears the value. Without a
+// stored value nothing of it is sent.
+TEST_F(TransferCode, TheStoredValuePathsRunWithTheWebIdentity) {
+  const rt::String oldBase = vmf::Config::OnlineBaseUrl;
+  rt::OnExit restore([&] {
+    vmf::Config::OnlineBaseUrl = oldBase;
+    game::WebIdentity::SetStoredValue(rt::String::Empty());
+  });
+  Serve();
+  vmf::Config::OnlineBaseUrl = rt::String::FromUtf8(server->Url());
+  const auto exchanges = [&](const char* action) {
+    std::istringstream in(server->Log());
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);)
+      if (line.find("/webvalue") != std::string::npos && line.find(std::string("act=") + action) != std::string::npos) ++n;
+    return n;
+  };
+  for (bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "stored" : "none");
+    game::WebIdentity::SetStoredValue(stored ? rt::String("wtransfer-device") : rt::String::Empty());
+    const size_t sentBefore = exchanges("send"), fetchedBefore = exchanges("fetch");
+    OpenScene();
+    if (scene->WorkerState.load() == TransferCodeScene::kRunning) Settle();
+    EXPECT_EQ(exchanges("fetch") - fetchedBefore, stored ? 1u : 0u);
+    scene->ChildWindow = rt::New<game::PopupWindow>(1);
+    scene->ChildWindow->Tag = TransferCodeScene::kConfirmTag;
+    scene->ChildWindow->Result = 0;
+    scene->Update();
+    Settle();
+    ASSERT_EQ(d->Code().Length(), TransferCodeScene::kCodeLength);
+    EXPECT_EQ(exchanges("send") - sentBefore, stored ? 1u : 0u);
+    game::ScreenManager::Instance()->FinishAll();
+    for (int32_t i = 0; i < 4 && game::ScreenManager::Instance()->get_Count() > 0; ++i)
+      game::ScreenManager::Instance()->ProcessLifecycle();
+  }
+  // A good download clears the value: the device's identity went with the received saves.
+  server.reset();
+  const rt::ByteArray packed = vmf::HuffmanCodec::Compress(Blob({otherSettings, otherGame}));
+  Serve(Kept(kCode, Bytes("ZIP" + Str(packed))));
+  vmf::Config::OnlineBaseUrl = rt::String::FromUtf8(server->Url());
+  OpenScene();
+  if (scene->WorkerState.load() == TransferCodeScene::kRunning) Settle();
+  Download(kCode);
+  ASSERT_TRUE(TransferCodeScene::WasDataReplaced());
+  EXPECT_FALSE(game::WebIdentity::HasStoredValue());
 }
 
 TEST_F(TransferCode, StatusChecksStoreANewStatusOnly) {

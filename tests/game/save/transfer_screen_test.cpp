@@ -250,6 +250,26 @@ TEST_F(TransferServer, AFailedSendAsksAgainAndGivingUpChangesNothing) {
   Server().ClearFaults();
 }
 
+// An item answered "OK" with blobs that do not read by their lengths is no item sent: the send
+// fails, the items stay to be sent again, and no game file changes.
+TEST_F(TransferServer, AnUploadAnswerThatDoesNotParseIsAFailedSend) {
+  for (const char* fault : {"/transfer/*/up 1 blob-past-end", "/transfer/*/up 1 blob-minus-one"}) {
+    SCOPED_TRACE(fault);
+    auto before = StoreFiles();
+    ASSERT_TRUE(Server().AddFaults(fault));
+    Open();
+    Confirm(-1);
+    Settle();
+    EXPECT_FALSE(screen->TransferDone.load());
+    EXPECT_FALSE(Shown("Transfer complete: The data was sent."));
+    EXPECT_TRUE(Shown("The data transfer failed.\nTry again?"));
+    EXPECT_EQ(screen->PendingUploads.size(), 2u);
+    Answer(1);
+    EXPECT_EQ(StoreFiles(), before);
+    Server().ClearFaults();
+  }
+}
+
 TEST_F(TransferServer, TheServerRefusesWhenItHasNothing) {
   // A fresh data version has no uploads: "NG" to the size.
   vmf::Config::VersionCode += 1000;
