@@ -82,8 +82,8 @@ if [ "$part" = first-start ]; then
   # A second start on the same folder keeps the player: the stored state signs in as the same
   # user, whose name the session sends with the minutes; no page asks for a name.
   serve "$dir/first" || fail "the server did not start again"
-  "$game" --headless --lang en --data-dir "$dir/first/home" --frames 200 --server "http://127.0.0.1:$port" \
-    > "$dir/run.txt" 2>&1 || { stop; fail "the second start failed"; }
+  "$game" --headless --lang en --data-dir "$dir/first/home" --script "$fixtures/online_menu_second_start_run.txt" \
+    --server "http://127.0.0.1:$port" > "$dir/run.txt" 2>&1 || { stop; fail "the second start failed"; }
   stop
   [ "$(sqlite3 "$dir/first/server.db" "SELECT count(*) FROM login_users")" = 1 ] || fail "the second start is another user"
   [ "$(grep -c "^GET /entries/name.do .* ename=Kaede" "$log")" -ge 3 ] || fail "the second start sent no minutes"
