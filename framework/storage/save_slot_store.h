@@ -62,7 +62,8 @@ class SaveSlotStore : public rt::Object {
   bool Exists(int32_t index);
   int32_t GetSize(int32_t index);
   void DeleteLatest();
-  // Deletes this slot's generation files of this store's own folder, and nothing else.
+  // Deletes this slot's files of this store's own folder, and nothing else: its generation files
+  // and, for the fixed slot, the files under its fixed names (the shipped data is read-only).
   void DeleteAll();
   void Close() {}
 
