@@ -314,9 +314,10 @@ bool PopupWindow::TouchCatalogue(const rt::Ref<vmf::TouchRegionEvent>& e) {
     if (e->Type != 5) return true;
     const bool previous = item->Id == TabArrowPrevious;
     if (layer) {
-      // The arrow's press effect is the button-piece kind its piece data is made for.
-      auto effect = TouchButtonLayer::SpawnEffect(layer, PoolItem::kButtonPiece, static_cast<float>(item->X),
-                                                  static_cast<float>(item->Y), previous ? 2 : 3, item);
+      // The arrow's press effect is the button-piece kind its piece data is made for, at the drawn
+      // sprite (the touch area reaches past it).
+      auto effect = TouchButtonLayer::SpawnEffect(layer, PoolItem::kButtonPiece, static_cast<float>(item->AnchorX),
+                                                  static_cast<float>(item->AnchorY), previous ? 2 : 3, item);
       if (effect) effect->VelocityX = previous ? -10.0f : 10.0f;
     }
     step = previous ? -1 : 1;
@@ -334,9 +335,10 @@ bool PopupWindow::TouchCatalogue(const rt::Ref<vmf::TouchRegionEvent>& e) {
   if (layer) {
     const rt::Ref<vmf::TouchRegion> tab = layer->FindByKey(ItemTab, GroupTab | G::MenuField13);
     if (tab)
-      // The plain flash carries no data: it is the popup flash, the tab's own size.
-      TouchButtonLayer::SpawnEffect(layer, PoolItem::kPopupFlash, static_cast<float>(tab->X),
-                                    static_cast<float>(tab->Y), -1, tab);
+      // The plain flash carries no data: it is the popup flash, the tab's own size, laid over the
+      // drawn tab (its touch area reaches 30 units above it).
+      TouchButtonLayer::SpawnEffect(layer, PoolItem::kPopupFlash, static_cast<float>(tab->AnchorX),
+                                    static_cast<float>(tab->AnchorY), -1, tab);
   }
   return false;
 }
