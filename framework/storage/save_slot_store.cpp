@@ -273,14 +273,21 @@ void SaveSlotStore::DeleteLatest() {
 }
 
 void SaveSlotStore::DeleteAll() {
-  if (IsFixedSlot()) return;
+  const bool fixed = IsFixedSlot();
+  const auto ours = [&](const rt::String& name) {
+    if (IsGenerationName(name, slot_)) return true;
+    if (!fixed || name.IsNull()) return false;
+    for (int32_t i = 0; i < S().fixedNames.Length(); ++i)
+      if (!S().fixedNames[i].IsNull() && name == FileName(slot_, i)) return true;
+    return false;
+  };
   if (NativeStoreMode) {
     for (const rt::String& name : PlatformBridge::ListNativeFiles())
-      if (IsGenerationName(name, slot_)) PlatformBridge::DeleteNativeFile(name);
+      if (ours(name)) PlatformBridge::DeleteNativeFile(name);
     return;
   }
   for (const rt::String& name : storage_->ListFiles())
-    if (IsGenerationName(name, slot_)) storage_->Delete(name);
+    if (ours(name)) storage_->Delete(name);
 }
 
 void SaveSlotStore::OfferTestPackage() {

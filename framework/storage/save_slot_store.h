@@ -65,7 +65,8 @@ class SaveSlotStore : public rt::Object {
   // null (the native store, nothing there, or the move failed).
   rt::String SetAside(int32_t index);
   void DeleteLatest();
-  // Deletes this slot's generation files of this store's own folder, and nothing else.
+  // Deletes this slot's files of this store's own folder, and nothing else: its generation files
+  // and, for the fixed slot, the files under its fixed names (the shipped data is read-only).
   void DeleteAll();
   void Close() {}
 

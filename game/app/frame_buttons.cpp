@@ -65,14 +65,14 @@ rt::String FramePanel::ButtonLabel(int32_t id) const {
 
 void FramePanel::DrawLabel(const rt::Ref<vmf::DrawContext>& g, int32_t id, const rt::String& label, float x,
                            float y) {
-  const Piece& p = Pieces[static_cast<size_t>(Buttons[static_cast<size_t>(id)][4])];
+  const Piece& p = Pieces[Buttons[id][4]];
   float cx = x + static_cast<float>(p[1] + p[5]) * 0.5f - 1.0f;
   const float cy = y + static_cast<float>(p[2] + p[6]) * 0.5f - 1.0f;
   if (id == 5) {
     DrawPiece(g, vmf::SystemCalls::NowMillis() % 800 > 399 ? 16 : 15, cx - 27, cy - 10);
     cx += 12;
   }
-  const bool small = Buttons[static_cast<size_t>(id)][4] == 7;
+  const bool small = Buttons[id][4] == 7;
   if (small) {
     g->PushStyle();
     g->SetFontSize(8);
@@ -94,7 +94,7 @@ void FramePanel::DrawLabel(const rt::Ref<vmf::DrawContext>& g, int32_t id, const
 }
 
 void FramePanel::Paint(const rt::Ref<vmf::DrawContext>& g, int32_t id, int32_t keyMask, bool draw, float x, float y) {
-  const Button& b = Buttons.at(static_cast<size_t>(id));
+  const Button& b = Buttons[id];
   if (g) {
     x += static_cast<float>(g->GetTranslateX());
     y += static_cast<float>(g->GetTranslateY());
@@ -127,7 +127,7 @@ void FramePanel::Paint(const rt::Ref<vmf::DrawContext>& g, int32_t id, int32_t k
     return;
   }
   if (b[5] < 0) return;
-  const Piece& q = Pieces[static_cast<size_t>(b[5])];
+  const Piece& q = Pieces[b[5]];
   float left = x + static_cast<float>(q[1] - b[0]);
   float top = y + static_cast<float>(q[2] - b[2]);
   float width = static_cast<float>(b[0] + q[5] + b[1] - q[1]);
@@ -166,8 +166,8 @@ bool FramePanel::PaintButtonScaled(const rt::Ref<vmf::DrawContext>& g, int32_t i
   if (s <= 0) return false;
   const rt::String label = ButtonLabel(id);
   if (label.IsNull()) return false;
-  const Button& b = Buttons[static_cast<size_t>(id)];
-  const Piece& p = Pieces[static_cast<size_t>(b[4])];
+  const Button& b = Buttons[id];
+  const Piece& p = Pieces[b[4]];
   float bx = x;
   rt::Ref<vmf::TouchLayer> area = ScreenLayout::ButtonLayer();
   if (area && x >= static_cast<float>(area->GetLayoutWidth()))
@@ -193,7 +193,7 @@ bool FramePanel::PaintButtonScaled(const rt::Ref<vmf::DrawContext>& g, int32_t i
   g->SetColorRgb(0, 0, 0);
   g->DrawStringAnchored(vmf::Language::ApplyPackText(label), 0x22, cx, cy);
   if (draw && b[5] >= 0) {
-    const Piece& q = Pieces[static_cast<size_t>(b[5])];
+    const Piece& q = Pieces[b[5]];
     const float e = (1 - s) * static_cast<float>(q[6]) * 0.5f;
     rt::Ref<vmf::TouchRegion> region =
         AddRegion(id, rt::SatCast<int32_t>(bx - static_cast<float>(b[0]) + static_cast<float>(q[1])),
@@ -209,9 +209,9 @@ void FramePanel::SpawnPressEffect(const rt::Ref<vmf::TouchRegion>& region) {
   if (!region || region->AnchorX == vmf::TouchRegion::kAnchorUnset) return;
   const int32_t id = region->Type;
   if (id < 0 || id >= kButtonCount || id == 21 || id == 22) return;
-  const Button& b = Buttons[static_cast<size_t>(id)];
+  const Button& b = Buttons[id];
   if (b[5] < 0) return;
-  const Piece& q = Pieces[static_cast<size_t>(b[5])];
+  const Piece& q = Pieces[b[5]];
   const rt::Ref<vmf::PixelImage> image = Images.IsNull() ? nullptr : Images[q[0]];
   if (!image) return;
   const float ratio = static_cast<float>(image->get_Width()) / static_cast<float>(NominalWidths[static_cast<size_t>(q[0])]);

@@ -31,7 +31,7 @@ namespace game {
 
 // Image 0 (320 x 320 units): the full panel in its top 320 x 160, the plates, pad, clock and
 // battery pieces below it. Image 1: the strip and the compact panel. Image 2: the side plates.
-const std::array<FramePanel::Piece, FramePanel::kPieceCount> FramePanel::Pieces{{
+const rt::Array<FramePanel::Piece> FramePanel::Pieces{
     {0, 0, 0, 0, 0, 320, 160},      // 0 the full panel
     {0, 0, 0, 0, 160, 72, 34},      // 1 soft-key plate
     {1, 0, 0, 0, 0, 320, 12},       // 2 the strip above the game area
@@ -83,9 +83,9 @@ const std::array<FramePanel::Piece, FramePanel::kPieceCount> FramePanel::Pieces{
     {0, 0, 0, 120, 302, 24, 14},
     {0, 0, 0, 144, 302, 24, 14},
     {0, 0, 0, 168, 288, 24, 14},    // 50 charging
-}};
+};
 
-std::array<FramePanel::Button, FramePanel::kButtonCount> FramePanel::Buttons{{
+rt::Array<FramePanel::Button> FramePanel::Buttons{
     {4, 4, 4, 4, 1, 4, 14},    // 0 left soft key
     {4, 4, 4, 4, 1, 4, 14},    // 1 right soft key
     {4, 4, 4, 4, 1, 4, 14},    // 2 soft key 2
@@ -109,7 +109,7 @@ std::array<FramePanel::Button, FramePanel::kButtonCount> FramePanel::Buttons{{
     {2, 2, 2, 2, 7, 8, -1},
     {4, 4, 4, 4, 12, 13, -1},  // 21 to the full panel
     {4, 4, 4, 4, 12, 13, -1},  // 22 to the compact panel
-}};
+};
 
 const std::array<const char*, 3> FramePanel::ImageNames{"frame_panel.png", "frame_strip.png", "frame_side.png"};
 std::array<int32_t, 3> FramePanel::NominalWidths{320, 320, 170};
@@ -193,7 +193,7 @@ void FramePanel::LoadImages(const rt::Ref<vmf::ResourceArchive>& archive) {
 
 void FramePanel::DrawPieceSized(const rt::Ref<vmf::DrawContext>& g, int32_t piece, float x, float y, float w,
                                 float h) {
-  const Piece& r = Pieces.at(static_cast<size_t>(piece));
+  const Piece& r = Pieces[piece];
   const rt::Ref<vmf::PixelImage> image = Images.IsNull() ? nullptr : Images[r[0]];
   if (!image) throw rt::NullReferenceException(rt::String::FromUtf8("frame image " + std::to_string(r[0]) + " is missing"));
   const float q = static_cast<float>(image->get_Width()) / static_cast<float>(NominalWidths[static_cast<size_t>(r[0])]);
@@ -203,12 +203,12 @@ void FramePanel::DrawPieceSized(const rt::Ref<vmf::DrawContext>& g, int32_t piec
 }
 
 void FramePanel::DrawPiece(const rt::Ref<vmf::DrawContext>& g, int32_t piece, float x, float y) {
-  const Piece& r = Pieces.at(static_cast<size_t>(piece));
+  const Piece& r = Pieces[piece];
   DrawPieceSized(g, piece, x, y, static_cast<float>(r[5]), static_cast<float>(r[6]));
 }
 
 void FramePanel::DrawPieceScaled(const rt::Ref<vmf::DrawContext>& g, int32_t piece, float x, float y) {
-  const Piece& r = Pieces.at(static_cast<size_t>(piece));
+  const Piece& r = Pieces[piece];
   const float s = GetSideScale();
   DrawPieceSized(g, piece, x, y, static_cast<float>(rt::SatCast<int32_t>(s * static_cast<float>(r[5]))),
                  static_cast<float>(rt::SatCast<int32_t>(s * static_cast<float>(r[6]))));

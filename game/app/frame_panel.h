@@ -33,9 +33,9 @@ class FramePanel : public vmf::TouchLayer {
   using Button = std::array<int32_t, 7>;
   static constexpr int32_t kPieceCount = 51;
   static constexpr int32_t kButtonCount = 23;
-  static const std::array<Piece, kPieceCount> Pieces;
+  static const rt::Array<Piece> Pieces;  // kPieceCount rows
   // Margins can change at construction (a platform whose pad sits at the screen edge).
-  static std::array<Button, kButtonCount> Buttons;
+  static rt::Array<Button> Buttons;  // kButtonCount rows
   static const std::array<const char*, 3> ImageNames;
   static std::array<int32_t, 3> NominalWidths;
   static rt::Array<rt::Ref<vmf::PixelImage>> Images;

@@ -186,8 +186,10 @@ void ItemPool::PaintAll(const rt::Ref<vmf::DrawContext>& g) {
   for (int32_t i = 0; i < Active->Count(); ++i) {
     try {
       Active->ElementAt(i)->Paint(g);
-    } catch (const rt::Exception& e) {
-      if (vmf::Config::LogEnabled) vmf::Log::Print(rt::String(e.what()));
+    } catch (const rt::Exception&) {
+      // One item's failure leaves only that item out of the frame.
+      if (vmf::Config::LogEnabled)
+        vmf::Log::Print("pool item drawing failed: " + rt::DescribeException(std::current_exception()));
     }
   }
 }

@@ -60,8 +60,11 @@ bool MainScene::OnFinish() {
   return true;
 }
 
+// The labels of each soft-key mode; a mode outside it raises the runtime's index failure.
+const rt::Array<rt::Array<int32_t>> MainScene::SoftKeyTable = {{11, 2}, {0, 3}, {0, 3}};
+
 void MainScene::SetSoftKeyMode(int32_t mode) {
-  const auto& row = SoftKeyTable.at(static_cast<size_t>(mode));
+  const rt::Array<int32_t>& row = SoftKeyTable[mode];
   SetSoftKeys(AppManager::Texts[row[0]], AppManager::Texts[row[1]], nullptr, nullptr);
   SoftKeyMode = mode;
 }

@@ -71,7 +71,7 @@ class MainScene : public GameScreenBase {
   int32_t FrameCount = 0;
 
   // ---- statics
-  static constexpr std::array<std::array<int32_t, 2>, 3> SoftKeyTable = {{{11, 2}, {0, 3}, {0, 3}}};
+  static const rt::Array<rt::Array<int32_t>> SoftKeyTable;
   static inline int32_t SelectedSlot = 0;
   // Cloud table: phase, y, source x, y, width, height.
   static constexpr std::array<std::array<int32_t, 6>, 7> CloudTable = {{

@@ -86,7 +86,7 @@ const std::array<TouchButtonLayer::TypeRow, TouchButtonLayer::kTypeCount> TouchB
 
 // Image 0 (128 px nominal): sprite-button backgrounds, arrow keys, end pieces, marker frame.
 // Image 1 (63 px nominal): the slider knob and a spare round plate.
-const std::array<TouchButtonLayer::Piece, TouchButtonLayer::kPieceCount> TouchButtonLayer::Pieces = {{
+const rt::Array<TouchButtonLayer::Piece> TouchButtonLayer::Pieces = {
     {0, -20, -20, 0, 0, 40, 40},    // 0 round background, normal
     {0, -20, -16, 40, 0, 40, 32},   // 1 wide background, normal
     {0, -20, -20, 80, 0, 40, 40},   // 2 round background, pressed
@@ -100,7 +100,7 @@ const std::array<TouchButtonLayer::Piece, TouchButtonLayer::kPieceCount> TouchBu
     {0, 0, 0, 100, 48, 8, 32},      // 10 marker frame, right
     {1, -12, -14, 0, 0, 27, 27},    // 11 slider knob, centred one unit right of its anchor
     {1, 0, 0, 30, 0, 33, 33},       // 12 spare plate
-}};
+};
 
 const std::array<const char*, 2> TouchButtonLayer::ImageNames = {"buttons.png", "buttons_small.png"};
 const std::array<int32_t, 2> TouchButtonLayer::NominalWidths = {128, 63};
@@ -813,7 +813,7 @@ void TouchButtonLayer::LoadImages(const rt::Ref<vmf::ResourceArchive>& archive) 
 
 void TouchButtonLayer::DrawImageIndexed(const rt::Ref<vmf::DrawContext>& g, int32_t piece, float x, float y, float w,
                                         float h) {
-  const Piece& p = Pieces.at(static_cast<size_t>(piece));
+  const Piece& p = Pieces[piece];
   if (Images.IsNull() || p[0] >= Images.Length() || !Images[p[0]]) return;
   const rt::Ref<vmf::PixelImage>& image = Images[p[0]];
   const float t = static_cast<float>(image->GetWidth()) / static_cast<float>(NominalWidths[static_cast<size_t>(p[0])]);
@@ -825,12 +825,12 @@ void TouchButtonLayer::DrawImageIndexed(const rt::Ref<vmf::DrawContext>& g, int3
 }
 
 void TouchButtonLayer::DrawButtonImage(const rt::Ref<vmf::DrawContext>& g, int32_t piece, float x, float y) {
-  const Piece& p = Pieces.at(static_cast<size_t>(piece));
+  const Piece& p = Pieces[piece];
   DrawImageIndexed(g, piece, x, y, static_cast<float>(p[5]) * 0.75f, static_cast<float>(p[6]) * 0.75f);
 }
 
 const std::array<float, 4>& TouchButtonLayer::GetPieceMetrics(int32_t piece) {
-  const Piece& p = Pieces.at(static_cast<size_t>(piece));
+  const Piece& p = Pieces[piece];
   PieceMetricsArray = {static_cast<float>(p[1]) * 0.75f, static_cast<float>(p[2]) * 0.75f,
                        static_cast<float>(p[5]) * 0.75f, static_cast<float>(p[6]) * 0.75f};
   return PieceMetricsArray;
@@ -1016,7 +1016,7 @@ rt::Ref<PoolItem> TouchButtonLayer::SpawnEffect(const rt::Ref<TouchButtonLayer>&
                                                 int32_t piece, const rt::Ref<vmf::TouchRegion>& keySource) {
   rt::Ref<ItemPool> pool = layer && layer->Pool ? layer->Pool : ItemPool::Instance();
   if (piece == -1) return pool->Spawn(layer, type, keySource, nullptr, x, y);
-  const Piece& p = Pieces.at(static_cast<size_t>(piece));
+  const Piece& p = Pieces[piece];
   auto data = rt::New<PieceData>();
   float t = 1.0f;
   if (!Images.IsNull() && p[0] < Images.Length() && Images[p[0]]) {

@@ -73,7 +73,7 @@ class TouchButtonLayer : public vmf::TouchLayer {
   // pixels of the image.
   using Piece = std::array<int32_t, 7>;
   static constexpr int32_t kPieceCount = 13;
-  static const std::array<Piece, kPieceCount> Pieces;
+  static const rt::Array<Piece> Pieces;  // kPieceCount rows
   // Entry names of the two button images in the frame-and-button archive.
   static const std::array<const char*, 2> ImageNames;
   static const std::array<int32_t, 2> NominalWidths;

@@ -69,7 +69,7 @@ bool AnnouncementScene::Start() {
 }
 
 void AnnouncementScene::UpdateSoftKeys() {
-  const auto& row = SoftKeyTable.at(static_cast<size_t>(Mode));
+  const rt::Array<int32_t>& row = SoftKeyTable[Mode];
   SetSoftKeyLabels(row[0], row[1]);
 }
 

@@ -30,7 +30,7 @@ class AnnouncementScene : public GameScreenBase {
   static constexpr std::array<int32_t, 3> kThreeSteps = {24, 49, 58};
   static constexpr int32_t kTwoStepLow = 37, kTwoStepHigh = 46;
   static constexpr int32_t kHeadingOutline = static_cast<int32_t>(0xFF1C2030);
-  static inline const std::array<std::array<int32_t, 2>, 1> SoftKeyTable = {{{0, 0}}};
+  static inline const rt::Array<rt::Array<int32_t>> SoftKeyTable = {{0, 0}};
 
   AnnouncementScene() : AnnouncementScene(0) {}
   explicit AnnouncementScene(int32_t mode) : GameScreenBase(SceneId), Mode(mode) {}

@@ -40,7 +40,7 @@ int32_t HighlightWidth(int32_t row) {
 
 void DrawNumberRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i, int32_t y, int32_t v, int32_t x0,
                    int32_t xr) {
-  const int32_t rowId = PopupWindow::EntryValuesA[static_cast<size_t>(i)];
+  const int32_t rowId = PopupWindow::EntryValuesA[i];
   g->SetColorRgb(30, 30, 30);
   g->DrawNumber(static_cast<int64_t>(v), 4, F(x0 + 63), F(y));
   Layer::AddLabeled(g, 21, x0 + 40, y - 6, 55, 24, 0x20000 | i, Region::Acquire()->SetValue(0x10010));
@@ -54,7 +54,7 @@ void DrawNumberRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i
 
 void DrawOptionRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i, int32_t y, int32_t v, int32_t x0,
                    int32_t xr, bool inverted) {
-  const int32_t rowId = PopupWindow::EntryValuesA[static_cast<size_t>(i)];
+  const int32_t rowId = PopupWindow::EntryValuesA[i];
   const bool locked = i == 1 && SettingsInt11() == 0;
   auto app = AppManager::Instance();
   for (int32_t k = 0; k < 2; ++k) {
@@ -104,8 +104,8 @@ void InGameMenuPainter::DrawSettings(PopupWindow& w, const Ctx& g) {
     g->SetColorRgb(30, 30, 30);
     // Ends before the row's first control: the volume's number or the option's arrow.
     DrawFitted(g, labels[i], 0, x0 + 10, y, i == 2 || i == 3 ? 34 : 52);
-    const bool inverted = PopupWindow::EntryFlags[static_cast<size_t>(i)];
-    int32_t v = w.GetSetting(PopupWindow::EntryValuesA[static_cast<size_t>(i)]);
+    const bool inverted = PopupWindow::EntryFlags[i];
+    int32_t v = w.GetSetting(PopupWindow::EntryValuesA[i]);
     if (inverted) v = (v + 1) % 2;
     if (i == 2 || i == 3) DrawNumberRow(w, g, i, y, v, x0, xr);
     else DrawOptionRow(w, g, i, y, v, x0, xr, inverted);

@@ -108,7 +108,8 @@ void InGameMenuPainter::DrawNotice(PopupWindow&, const Ctx& g) {
   const int32_t fc = G::FrameCounter;
   if (G::NoticeX < 0 && G::NoticeY < 0) {
     g->DrawRegion(G::TabSheet, 15 * ((fc / 12) % 2), 58, 15, 28, 187, 155);
-  } else {
+  } else if (G::NoticeY >= 0) {
+    // A speaker without a body has no figure to draw: the notice goes without a portrait.
     G::DrawMapObjectDefault(g, 187, 155, G::NoticeX, G::NoticeY, 6);
   }
   g->DrawRegion(G::FrameImages[3], 14, 113, 5, 7, 178, 156);

@@ -6,6 +6,7 @@
 #include "game/state/state_text.h"
 #include "runtime/exceptions.h"
 #include "runtime/intmath.h"
+#include "runtime/throw.h"
 
 namespace game {
 namespace {
@@ -348,7 +349,8 @@ void GameMain::InitMasterData() {
   });
 
   for (size_t g = 0; g < set.frameGroups.size(); ++g) {
-    if (g > 0) SpriteFrameCount = SpriteFrameGroupStarts.at(g);
+    if (g >= SpriteFrameGroupStarts.size()) rt::ThrowIndexOutOfRange();  // more groups than the table has
+    if (g > 0) SpriteFrameCount = SpriteFrameGroupStarts[g];
     RegisterAll("sprite frames", set.frameGroups[g], [](const SpriteFrameRow& r) { AddSpriteFrame(r.values); });
   }
 

@@ -228,18 +228,18 @@ void Options(PopupWindow& window, vmf::DeviceScreen& d) {
     row = Mod(row + 1, n);
     if (row == 4 && SkipsRowFour()) row = Mod(row + 1, n);
   }
-  const size_t r = static_cast<size_t>(row);
-  const int32_t id = PopupWindow::EntryValuesA.at(r);
+  const int32_t r = row;
+  const int32_t id = PopupWindow::EntryValuesA[r];
   int32_t cur = window.GetSetting(id);
-  if (PopupWindow::EntryFlags.at(r)) cur = (cur + 1) % 2;
+  if (PopupWindow::EntryFlags[r]) cur = (cur + 1) % 2;
   if (!(row == 1 && window.App->Settings->Ints[11] == 0)) {
     const int32_t v = row == 5 ? (cur != -1 ? 1 : 0) : cur;
-    const int32_t m = PopupWindow::EntryValuesB.at(r);
+    const int32_t m = PopupWindow::EntryValuesB[r];
     int32_t next = v;
     if (d.IsKeyRepeat(Key::kKeyLeft)) next = Mod(next + m - 1, m);
     if (d.IsKeyRepeat(Key::kKeyRight)) next = Mod(next + 1, m);
     if (next != v) {
-      if (PopupWindow::EntryFlags.at(r)) next = (next + 1) % 2;
+      if (PopupWindow::EntryFlags[r]) next = (next + 1) % 2;
       const int32_t stored = row == 5 ? (next != 0 ? vmf::AppCore::GetOrientation() : -1) : next;
       window.SetSetting(id, stored);
     }

@@ -22,6 +22,9 @@ constexpr int32_t kEvent8Params[kEvent8ParamCount] = {4,  5,  6,  7,  8,  9,  10
                                                       18, 19, 20, 21, 22, 26, 53, 56, 59, 60, 61, 63, 65, 66,
                                                       67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80};
 
+// GameRunning while the position tweak runs (99) and before it.
+int32_t RunningBeforeTweak = 0;
+
 int32_t Wrap(int32_t v, int32_t n) { return v < 0 ? n - 1 : v >= n ? 0 : v; }
 
 // LEFT -1, RIGHT +1 by repeat, 0 when neither.
@@ -159,6 +162,7 @@ void Page0(Keys& keys, int32_t row) {
       G::ListTop = 0;
       break;
     case 11:
+      if (G::GameRunning != 99) RunningBeforeTweak = G::GameRunning;
       G::GameRunning = 99;
       G::MenuState = 0;
       break;
@@ -404,7 +408,8 @@ void PositionTweak(Keys& keys) {
   if (keys.Repeat(K::kLeft)) G::DebugOffsetX = G::DebugOffsetX - 1;
   if (keys.Repeat(K::kUp)) G::DebugOffsetY = G::DebugOffsetY - 1;
   if (keys.Repeat(K::kDown)) G::DebugOffsetY = G::DebugOffsetY + 1;
-  if (keys.Pressed(K::kRightSoft)) G::GameRunning = 0;
+  // Left for the state it was entered from: over a running game the map takes its input again.
+  if (keys.Pressed(K::kRightSoft)) G::GameRunning = RunningBeforeTweak;
 }
 
 }  // namespace handler_c

@@ -20,7 +20,7 @@ namespace game {
 
 using G = GameMain;
 
-const std::array<std::array<int32_t, 4>, PopupWindow::KindCount> PopupWindow::KindTable = {{
+const rt::Array<rt::Array<int32_t>> PopupWindow::KindTable = {
     {0, 0, 13, 0},
     {0, 3, 13, 0},
     {0, 0, 13, 0},
@@ -35,14 +35,16 @@ const std::array<std::array<int32_t, 4>, PopupWindow::KindCount> PopupWindow::Ki
     {0, 0, 13, 0},
     {0, 0, 13, 0},
     {0, 3, 13, 0},
-}};
+};
 
 // Settings rows: the setting group of each row (vibration, speed, music, sound effects, money display,
 // orientation) and the number of values of each (off and five levels for the two volumes).
-const std::array<int32_t, 6> PopupWindow::EntryValuesA = {0x60000, 0x70000, 0x80000, 0x90000, 0xA0000, 0xB0000};
-const std::array<int32_t, 6> PopupWindow::EntryValuesB = {2, 2, 6, 6, 2, 2};
+const rt::Array<int32_t> PopupWindow::EntryValuesA = {0x60000, 0x70000, 0x80000, 0x90000, 0xA0000, 0xB0000};
+const rt::Array<int32_t> PopupWindow::EntryValuesB = {2, 2, 6, 6, 2, 2};
+// Rows shown inverted.
+const rt::Array<bool> PopupWindow::EntryFlags = {true, true, false, false, false, false};
 // Off and five levels for the two volumes; the first two rows keep no value.
-const std::array<int32_t, 4> PopupWindow::SoundLevelCounts = {1, 1, 6, 6};
+const rt::Array<int32_t> PopupWindow::SoundLevelCounts = {1, 1, 6, 6};
 
 void PopupWindow::Construct() {
   TouchPoint = rt::New<vmf::Float3>();
@@ -195,7 +197,7 @@ void PopupWindow::Paint(const rt::Ref<vmf::DrawContext>& g) {
   DrawTick(g);
   int32_t x = OffsetX, y = OffsetY;
   PaintStep = 1010;
-  const auto& row = KindTable.at(static_cast<size_t>(Kind));
+  const rt::Array<int32_t>& row = KindTable[Kind];
   ScreenManager* stack = Stack ? Stack : ScreenManager::Peek();
   const rt::Ref<vmf::Scene> bottom = stack && stack->get_Count() > 0 ? stack->GetScene(0) : nullptr;
   const rt::Ref<AppManager> app = App ? App : AppManager::Peek();
@@ -232,7 +234,7 @@ void PopupWindow::Paint(const rt::Ref<vmf::DrawContext>& g) {
   g->Translate(0, 0);
 }
 
-bool PopupWindow::IsModal() const { return KindTable.at(static_cast<size_t>(Kind))[Modal] == 1; }
+bool PopupWindow::IsModal() const { return KindTable[Kind][Modal] == 1; }
 
 bool PopupWindow::IsMenuBlocking() const { return Kind == KindMenu && G::InputBlocked != 0; }
 
@@ -312,8 +314,10 @@ bool PopupWindow::TouchCatalogue(const rt::Ref<vmf::TouchRegionEvent>& e) {
     if (e->Type != 5) return true;
     const bool previous = item->Id == TabArrowPrevious;
     if (layer) {
-      auto effect = TouchButtonLayer::SpawnEffect(layer, item->Type, static_cast<float>(item->X),
-                                                  static_cast<float>(item->Y), previous ? 2 : 3, item);
+      // The arrow's press effect is the button-piece kind its piece data is made for, at the drawn
+      // sprite (the touch area reaches past it).
+      auto effect = TouchButtonLayer::SpawnEffect(layer, PoolItem::kButtonPiece, static_cast<float>(item->AnchorX),
+                                                  static_cast<float>(item->AnchorY), previous ? 2 : 3, item);
       if (effect) effect->VelocityX = previous ? -10.0f : 10.0f;
     }
     step = previous ? -1 : 1;
@@ -331,8 +335,10 @@ bool PopupWindow::TouchCatalogue(const rt::Ref<vmf::TouchRegionEvent>& e) {
   if (layer) {
     const rt::Ref<vmf::TouchRegion> tab = layer->FindByKey(ItemTab, GroupTab | G::MenuField13);
     if (tab)
-      TouchButtonLayer::SpawnEffect(layer, tab->Type, static_cast<float>(tab->X), static_cast<float>(tab->Y), -1,
-                                    tab);
+      // The plain flash carries no data: it is the popup flash, the tab's own size, laid over the
+      // drawn tab (its touch area reaches 30 units above it).
+      TouchButtonLayer::SpawnEffect(layer, PoolItem::kPopupFlash, static_cast<float>(tab->AnchorX),
+                                    static_cast<float>(tab->AnchorY), -1, tab);
   }
   return false;
 }

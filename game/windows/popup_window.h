@@ -147,18 +147,19 @@ class PopupWindow : public GameScreenBase {
   // ---- statics
   // The step Paint reached (diagnostic only).
   static inline int32_t PaintStep = 0;
-  static const std::array<std::array<int32_t, 4>, KindCount> KindTable;
+  // The game's tables are the runtime's checked arrays: a kind outside them raises its index failure.
+  static const rt::Array<rt::Array<int32_t>> KindTable;
   // Painter tables: fixed labels, the six settings rows (their labels, option labels, ids, value
   // counts, inverted flags).
   static rt::Array<rt::String> LabelTexts();
   static constexpr std::array<int32_t, 6> EntryIds = {0, 1, 2, 3, 4, 5};
   static rt::Array<rt::String> EntryLabels();
   static rt::Array<rt::Array<rt::String>> EntrySubLabels();
-  static const std::array<int32_t, 6> EntryValuesA;
-  static const std::array<int32_t, 6> EntryValuesB;
-  static constexpr std::array<bool, 6> EntryFlags = {true, true, false, false, false, false};
+  static const rt::Array<int32_t> EntryValuesA;
+  static const rt::Array<int32_t> EntryValuesB;
+  static const rt::Array<bool> EntryFlags;
   // Kind 5's level counts by row.
-  static const std::array<int32_t, 4> SoundLevelCounts;
+  static const rt::Array<int32_t> SoundLevelCounts;
   // Fixed texts the property test of Paint's landscape step uses.
   static constexpr const char* kLandscapePropertyKey = "vmf.core.model";
   static constexpr const char* kLandscapeExempt = "tablet";

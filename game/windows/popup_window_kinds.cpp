@@ -174,7 +174,7 @@ void PopupWindow::UpdateKind5() {
   if (d.IsKeyRepeat(Key::kKeyDown)) Selection = (Selection + 1) % 4;
   std::array<int32_t, 4> v = {0, 0, App->Settings->Ints[2], App->Settings->Ints[3]};
   const int32_t s = Selection;
-  const int32_t m = SoundLevelCounts.at(static_cast<size_t>(s));
+  const int32_t m = SoundLevelCounts[s];
   const int32_t old = v[static_cast<size_t>(s)];
   if (d.IsKeyRepeat(Key::kKeyLeft)) v[static_cast<size_t>(s)] = Mod(v[static_cast<size_t>(s)] + m - 1, m);
   if (d.IsKeyRepeat(Key::kKeyRight)) v[static_cast<size_t>(s)] = Mod(v[static_cast<size_t>(s)] + 1, m);

@@ -10,6 +10,15 @@ run_game() {
   export SDL_AUDIODRIVER
   "$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$script" "$@" \
     > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
+  no_swallowed_failure
+}
+
+# A failure that a guard caught and logged (a scene's drawing, a pool item's drawing, a simulation
+# step) fails the run: the frames would otherwise pass with a window or an effect left out.
+no_swallowed_failure() {
+  [ -f "$dir/home/state/vmf.log" ] || return 0
+  caught=$(grep -m 1 -E "scene drawing failed|pool item drawing failed|simulation step failed" "$dir/home/state/vmf.log")
+  [ -z "$caught" ] || fail "a failure was caught and logged: $caught"
 }
 
 fail() { echo "$label: $1"; cat "$dir/run.txt"; exit 1; }

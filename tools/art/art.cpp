@@ -668,15 +668,16 @@ void Head(Ctx& c) {
 }
 
 // Carried objects and vehicles: a lit box body on wheels or a hull, mirrored for odd facings.
+// "raise" lifts the top edge of a box or hull by that many pixels, up to where a rider's chin rests.
 void Prop(Ctx& c) {
   const Rgb col = c.Colour("c", "paint_red");
   const std::string kind = c.Text("kind", "cart");
   const int facing = c.Num("facing", 0), frame = c.Num("frame", 0);
   const double w = c.pen.w, h = c.pen.h;
-  const double bob = frame % 2;
+  const double bob = frame % 2, raised = c.Num("raise", 0);
   std::vector<std::pair<double, double>> body;
   if (kind == "boat") {
-    c.pen.Poly({{w * 0.1, h * 0.55 + bob}, {w * 0.9, h * 0.55 + bob}, {w * 0.75, h * 0.85 + bob}, {w * 0.25, h * 0.85 + bob}}, col);
+    c.pen.Poly({{w * 0.1, h * 0.55 + bob - raised}, {w * 0.9, h * 0.55 + bob - raised}, {w * 0.75, h * 0.85 + bob}, {w * 0.25, h * 0.85 + bob}}, col);
     c.pen.Rect(static_cast<int>(w * 0.45), static_cast<int>(h * 0.15 + bob), 2, static_cast<int>(h * 0.4), c.palette.Get("bark"));
     c.pen.Poly({{w * 0.5, h * 0.15 + bob}, {w * 0.8, h * 0.45 + bob}, {w * 0.5, h * 0.45 + bob}}, c.palette.Get("sail"));
   } else if (kind == "balloon") {
@@ -690,7 +691,7 @@ void Prop(Ctx& c) {
     // cart, car, bus, train, cycle, stall: a box whose length and height follow the kind.
     const double len = kind == "bus" || kind == "train" ? 0.9 : kind == "cycle" ? 0.6 : 0.75;
     const double tall = kind == "bus" || kind == "stall" ? 0.55 : kind == "cycle" ? 0.2 : 0.38;
-    const double x0 = w * (1 - len) / 2, x1 = w - x0, y1 = h * 0.78 - bob, y0 = y1 - h * tall;
+    const double x0 = w * (1 - len) / 2, x1 = w - x0, y1 = h * 0.78 - bob, y0 = y1 - h * tall - raised;
     const double lean = w * 0.12;
     c.pen.Poly({{x0, y0 + lean / 2}, {x1 - lean, y0}, {x1, y0 + lean / 2}, {x0 + lean, y0 + lean}}, Palette::Shade(col, 1));
     c.pen.Poly({{x0, y0 + lean / 2}, {x0 + lean, y0 + lean}, {x0 + lean, y1 + lean / 2}, {x0, y1}}, col);

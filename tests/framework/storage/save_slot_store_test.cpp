@@ -170,6 +170,27 @@ TEST_F(SaveSlotTest, DeleteAllTouchesOnlyItsOwnSlot) {
   EXPECT_TRUE(fs::exists(Kind4("3notes.txt")));
 }
 
+// The fixed slot's own files in the save folder go (its generations and the files under its fixed
+// names); the shipped file, the other slots and stray files stay.
+TEST_F(SaveSlotTest, DeleteAllOfTheFixedSlotTakesItsNamedFilesAndGenerations) {
+  fs::create_directories(dir_ / "res");
+  engine::Resources::SetFolder((dir_ / "res").string());
+  engine::Files::WriteAllBytes((dir_ / "res" / "intro.dat").string(), Bytes({4, 2}));
+  SaveSlotStore::Save(0, 0, Bytes({1}));
+  SaveSlotStore::Save(1, 0, Bytes({1}));
+  for (const char* name : {"intro.dat", "other.dat", "notes.dat", "1notes.txt"})
+    engine::Files::WriteAllBytes(Kind4(name), Bytes({1}));
+  SaveSlotStore::SetFixedNames(rt::Array<rt::String>{"intro", "other.dat"});
+  SaveSlotStore::Open(1)->DeleteAll();
+  EXPECT_FALSE(fs::exists(Kind4("1000")));
+  EXPECT_FALSE(fs::exists(Kind4("intro.dat")));
+  EXPECT_FALSE(fs::exists(Kind4("other.dat")));
+  EXPECT_TRUE(fs::exists(Kind4("notes.dat")));
+  EXPECT_TRUE(fs::exists(Kind4("1notes.txt")));
+  EXPECT_TRUE(fs::exists(Kind4("0000")));
+  EXPECT_EQ(Vec(SaveSlotStore::Load(1, 0)), (std::vector<uint8_t>{4, 2}));
+}
+
 TEST_F(SaveSlotTest, DebugImportOfferedOnceAndOnlyOnYes) {
   // The package carries finished slot files, made here with the store itself.
   SaveSlotStore::Save(0, 0, Bytes({1, 1}));

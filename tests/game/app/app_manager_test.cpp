@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -119,6 +120,27 @@ TEST_F(Application, ClearingDownloadedDataClearsItsFlagAndSavesTheSettings) {
   App().CreateSettingsRecord();
   ASSERT_TRUE(App().LoadSettings());
   EXPECT_EQ(App().Settings->Ints[1], 2);
+}
+
+// Store 1 as Init leaves it (its fixed names): its files in the save folder go, the saves stay.
+TEST_F(Application, ClearingDownloadedDataDeletesTheFilesOfStoreOne) {
+  vmf_test::TempFolder home{"vmf_clear_store_one"};
+  const rt::String savedPath = engine::Application::Facts().persistentDataPath;
+  engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(home.path().string());
+  vmf::SaveSlotStore::DefaultStorageKind = 4;
+  vmf::SaveSlotStore::InitDefaultStorage();
+  vmf::SaveSlotStore::SetFixedNames(rt::Array<rt::String>());
+  vmf::SaveSlotStore::Save(1, 0, rt::ByteArray({1, 2, 3}));
+  vmf::SaveSlotStore::Save(0, 0, rt::ByteArray({4}));
+  vmf::SaveSlotStore::SetFixedNames(AppManager::ShippedNameLists()[1]);
+  const std::filesystem::path saves = home.path() / "saves";
+  std::ofstream(saves / "language.dat") << "downloaded";
+  App().ClearDownloadedData();
+  EXPECT_FALSE(std::filesystem::exists(saves / "1000"));
+  EXPECT_FALSE(std::filesystem::exists(saves / "language.dat"));
+  EXPECT_TRUE(std::filesystem::exists(saves / "0000"));
+  engine::Application::Facts().persistentDataPath = savedPath;
+  game_test::FreshApplication();
 }
 
 // The deletion of store 1 fails on a file that passes for one of its generations but names a

@@ -18,6 +18,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
+#include "runtime/exceptions.h"
 #include "native/desktop/text_panel.h"
 #include "tests/game/support/fresh_record.h"
 #include "tests/game/support/desktop_name_entry.h"
@@ -137,6 +138,14 @@ TEST_F(Title, SelectSkipsTheIntroAndTheMenuWraps) {
   EXPECT_EQ(G::ListCursor, 0);
   Step(Key::kKeySelect);
   EXPECT_EQ(title->SoftKeyMode, 2);
+}
+
+TEST_F(Title, ASoftKeyModeOutsideTheTableRaisesTheIndexFailureAndKeepsTheMode) {
+  title->SetSoftKeyMode(2);
+  for (int32_t mode : {-1, 3}) {
+    EXPECT_THROW(title->SetSoftKeyMode(mode), rt::IndexOutOfRangeException) << mode;
+    EXPECT_EQ(title->SoftKeyMode, 2);
+  }
 }
 
 TEST_F(Title, TheWindowForcesTheManualRowAndAnEmptyPositionAsksForANewGame) {

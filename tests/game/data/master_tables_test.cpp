@@ -222,12 +222,20 @@ TEST_F(GameDataRecord, RegisteredRowsTheRulesSingleOut) {
   EXPECT_EQ(GameMain::TableGTextKey[GameMain::TableGRowOfId[2]], GameMain::TableGTextKey[GameMain::TableGRowOfId[3]]);
   EXPECT_EQ(GameMain::TableJId[4], 6);
   EXPECT_EQ(GameMain::TableCId[31], 19);
-  const int16_t frame16[15] = {-1, 16, 15, 0, 17, 13, 0, 8, 0, 0, 16, 16, 0, 1, 5};
-  const int16_t frame253[15] = {-15, -8, 71, 0, 30, 50, -2, 4, 32, 0, 16, 16, 0, 1, 8};
-  for (int32_t v = 0; v < 15; ++v) {
-    EXPECT_EQ(GameMain::SpriteFrameRows[16][v], frame16[v]);
-    EXPECT_EQ(GameMain::SpriteFrameRows[253][v], frame253[v]);
-  }
+  // Rows whose values the drawing and the stored files rely on, value for value.
+  const struct {
+    int32_t frame;
+    int16_t values[15];
+  } fixedRows[] = {
+      {16, {-1, 16, 15, 0, 17, 13, 0, 8, 0, 0, 16, 16, 0, 1, 5}},
+      {100, {-4, 7, 25, 0, 25, 25, -3, 0, 0, 0, 16, 16, 0, 1, 0}},
+      {103, {-4, 8, 25, 25, 25, 25, 0, 0, 16, 0, 16, 16, 1, 2, 0}},
+      {120, {-2, 6, 0, 0, 19, 25, 0, -1, 0, 0, 0, 0, 0, 1, 1}},
+      {253, {-15, -8, 71, 0, 30, 50, -2, 4, 32, 0, 16, 16, 0, 1, 8}},
+  };
+  for (const auto& row : fixedRows)
+    for (int32_t v = 0; v < 15; ++v)
+      EXPECT_EQ(GameMain::SpriteFrameRows[row.frame][v], row.values[v]) << "frame " << row.frame << " value " << v;
   // Frames 260 to 271 repeat 100 to 111 on sheet 10 instead of 0.
   for (int32_t f = 0; f < 12; ++f)
     for (int32_t v = 0; v < 15; ++v)

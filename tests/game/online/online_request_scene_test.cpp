@@ -230,10 +230,11 @@ TEST_F(RequestScene, BadRepliesEndTheSceneWithNothingApplied) {
       {"a response cut short", "raw=AAAAAAAAAAAAAA%3D%3D", nullptr, false},
       {"a dropped poll", "", "/grant/poll 1 close-before", false},
       {"a poll error reply", "", "/grant/poll 1 error-reply 500", false},
-      {"a token reply held past the time-out", "", "/grant/token 1 hold 3000", true},
-      {"a poll reply held past the time-out", "", "/grant/poll 1 hold 3000", false},
+      {"a token reply held past the time-out", "", "/grant/token 1 hold 86400000", true},
+      {"a poll reply held past the time-out", "", "/grant/poll 1 hold 86400000", false},
   };
-  // While a reply is held, the clock rushes through the polls.
+  // A held reply waits until the server stops, so only the clock ends the wait: it rushes through
+  // the polls, and no machine is slow enough for the reply to come first.
   std::optional<vmf_test::RushedPollClock> rushed;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -298,6 +298,21 @@ TEST_F(StateWindows, NoticeTypesPerPaintAndMarksTheEnd) {
   G::NoticeX = 3;
   Paint();
   EXPECT_FALSE(Has(Take(), "DrawRegion tabs 0 58 15 28 187 155"));
+  // Every speaker paints the whole window; a speaker without a body has no portrait at all.
+  const struct {
+    int32_t x, y;
+    bool defaultPortrait;
+  } speakers[] = {{-1, -1, true}, {3, -1, false}, {-1, 3, false}, {3, 4, false}};
+  for (const auto& c : speakers) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.y));
+    G::NoticeX = c.x;
+    G::NoticeY = c.y;
+    Take();
+    TakeButtons();
+    ASSERT_NO_THROW(Paint());
+    EXPECT_EQ(Has(Take(), "DrawRegion tabs 0 58 15 28 187 155"), c.defaultPortrait);
+    EXPECT_TRUE(Has(TakeButtons(), "Add 2 0 0 240 320 0x0"));
+  }
 }
 
 }  // namespace

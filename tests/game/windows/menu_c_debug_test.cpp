@@ -214,6 +214,21 @@ TEST_F(Debug, PageOneSwitchesAndViewerOpeners) {
   EXPECT_EQ(G::GameRunning, 99);
 }
 
+// The right soft key leaves the position tweak for the state it was entered from: a running game
+// (its map takes input and its simulation runs again) or the title's 0.
+TEST_F(Debug, LeavingThePositionTweakRestoresWhetherTheGameRuns) {
+  for (int32_t running : {1, 0}) {
+    SCOPED_TRACE(running);
+    G::GameRunning = running;
+    At(0, 11);
+    Frame(S);
+    ASSERT_EQ(G::GameRunning, 99);
+    EXPECT_EQ(G::MenuState, 0);
+    Frame(RS);
+    EXPECT_EQ(G::GameRunning, running);
+  }
+}
+
 TEST_F(Debug, KindListUnlocksThenRaises) {
   At(0, 8);
   Frame(S);

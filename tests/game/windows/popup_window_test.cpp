@@ -12,6 +12,7 @@
 #include "game/painters/in_game_menu_painter.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
+#include "runtime/exceptions.h"
 #include "tests/game/windows/window_fixture.h"
 
 namespace game {
@@ -105,6 +106,20 @@ TEST_F(Placement, APainterThatThrowsLeavesTheOriginWhereItWas) {
   EXPECT_EQ(g->GetTranslateY(), 0);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back(), "Translate 0 0");
+}
+
+// A kind outside the kind table raises the runtime's index failure, in the modal query and in a
+// paint, and the paint leaves the origin where it was.
+TEST_F(Placement, AKindOutsideTheTableRaisesTheIndexFailure) {
+  for (int32_t kind : {-1, PopupWindow::KindCount}) {
+    SCOPED_TRACE(kind);
+    auto window = rt::New<PopupWindow>(PopupWindow::KindMessage);
+    window->Kind = kind;
+    EXPECT_THROW(window->IsModal(), rt::IndexOutOfRangeException);
+    EXPECT_THROW(window->Paint(g), rt::IndexOutOfRangeException);
+    EXPECT_EQ(g->GetTranslateX(), 0);
+    EXPECT_EQ(g->GetTranslateY(), 0);
+  }
 }
 
 TEST_F(Windows, FactoriesSplitTheOptionsAndPushNothing) {
