@@ -215,6 +215,14 @@ int32_t WindowHost::FitScale(int32_t pictureW, int32_t pictureH, int32_t areaW, 
   return std::max<int32_t>(1, std::min(areaW / pictureW, areaH / pictureH));
 }
 
+void WindowHost::ScreenForArea(int32_t pictureW, int32_t pictureH, int32_t scale, int32_t areaW, int32_t areaH,
+                              int32_t& screenW, int32_t& screenH) {
+  const int32_t side = std::max(1, std::min(pictureW, pictureH));
+  const int32_t s = scale > 0 ? scale : std::max(1, std::min(areaW, areaH) / side);
+  screenW = std::max(1, areaW / s) * s;
+  screenH = std::max(1, areaH / s) * s;
+}
+
 int32_t WindowHost::EngineKeyCode(int32_t k) {
   if (k == SDLK_BACKSPACE || k == SDLK_TAB || k == SDLK_RETURN || k == SDLK_ESCAPE || k == SDLK_DELETE) return k;
   if (k >= 32 && k <= 126) return (k >= 'A' && k <= 'Z') ? k + 32 : k;
@@ -346,16 +354,12 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       result.failure = std::string("cannot open a window: ") + SDL_GetError();
     } else {
       if (picture) SDL_SetWindowMinimumSize(win.window, std::min(o.pictureWidth, 240), std::min(o.pictureHeight, 240));
-      // The engine's screen follows the window: the whole drawing area, or the picture at the
-      // whole scale that fits it.
+      // The engine's screen follows the window: the whole drawing area, or its shape at a whole
+      // scale.
       auto syncSize = [&win, &o, picture] {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(win.renderer, &w, &h);
-        if (picture) {
-          const int32_t s = o.scale > 0 ? o.scale : FitScale(o.pictureWidth, o.pictureHeight, w, h);
-          w = o.pictureWidth * s;
-          h = o.pictureHeight * s;
-        }
+        if (picture) ScreenForArea(o.pictureWidth, o.pictureHeight, o.scale, w, h, w, h);
         Screen::HostSetSize(std::max(w, 1), std::max(h, 1));
         win.Layout(Screen::Width(), Screen::Height());
       };

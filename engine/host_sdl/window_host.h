@@ -5,9 +5,11 @@
 // paced to the target frame rate the game sets; the repainted frame comes from the frame output's
 // presenter, or the window shows a plain colour when there is none.
 //
-// With a picture size set, the engine's screen is that size times a whole scale (the largest that
-// fits the window, or the one asked for), shown centred with black bars and no smoothing, so pixel
-// art stays sharp whatever the window's size.
+// With a picture size set, the engine's screen is the window's shape in whole multiples of a scale
+// (the one asked for, or the largest at which the shorter side holds the picture's shorter side),
+// shown centred and unsmoothed, so pixel art stays sharp whatever the window's size; the first
+// window is the picture's shape at the largest scale that fits the display. A landscape window thus gets a landscape screen, a portrait one a
+// portrait screen, each laid out by the game for its shape.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,11 @@ class WindowHost {
   static bool IsFullScreenKey(int32_t sdlKey, int32_t sdlModifiers);
   // The largest whole scale (at least 1) at which a picture fits into an area.
   static int32_t FitScale(int32_t pictureW, int32_t pictureH, int32_t areaW, int32_t areaH);
+  // The engine's screen for a drawing area: the area cut down to whole multiples of a scale, the
+  // one asked for (above 0) or the largest that keeps the screen's shorter side at least the
+  // picture's shorter side times the scale.
+  static void ScreenForArea(int32_t pictureW, int32_t pictureH, int32_t scale, int32_t areaW, int32_t areaH,
+                            int32_t& screenW, int32_t& screenH);
 };
 
 }  // namespace engine

@@ -125,3 +125,23 @@ TEST_F(ReadmeKeys, EachKeyOfTheTableDoesWhatItSays) {
   EXPECT_FALSE(WindowHost::IsFullScreenKey(SDLK_F11, KMOD_NONE));
   EXPECT_FALSE(WindowHost::IsFullScreenKey(SDLK_RETURN, KMOD_SHIFT));
 }
+
+TEST(WindowScale, TheScreenTakesTheWindowsShapeInWholeMultiplesOfItsScale) {
+  struct Case {
+    int32_t areaW, areaH, scale, wantW, wantH;
+  } cases[] = {
+      {480, 800, 0, 480, 800},    // the first window: the picture at scale 2
+      {1280, 720, 0, 1278, 720},  // landscape at scale 3: a landscape screen
+      {1920, 1080, 0, 1920, 1080},
+      {500, 805, 0, 500, 804},  // cut to the scale's multiples
+      {239, 100, 0, 239, 100},  // smaller than the picture: scale 1
+      {1280, 720, 2, 1280, 720},
+      {1281, 721, 4, 1280, 720},
+  };
+  for (const auto& c : cases) {
+    int32_t w = 0, h = 0;
+    WindowHost::ScreenForArea(240, 400, c.scale, c.areaW, c.areaH, w, h);
+    EXPECT_EQ(w, c.wantW) << c.areaW << "x" << c.areaH << " at " << c.scale;
+    EXPECT_EQ(h, c.wantH) << c.areaW << "x" << c.areaH << " at " << c.scale;
+  }
+}
