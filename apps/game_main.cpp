@@ -52,9 +52,11 @@ namespace fs = std::filesystem;
 
 constexpr const char* kProgram = "vmf_game";
 constexpr int kLogsKept = 5;
-// The game's picture, in pixels, before the window's whole scale.
+// The first window's picture, in pixels, before the window's whole scale: a portrait phone's
+// shape, tall enough for the frame panel with its pad below the 240-pixel game area. A window of
+// another shape gets a picture of its own shape, its shorter side at least 240.
 constexpr int kPictureWidth = 240;
-constexpr int kPictureHeight = 280;
+constexpr int kPictureHeight = 400;
 
 constexpr const char* kUsage =
     "usage: vmf_game [OPTION]...\n"

@@ -117,9 +117,11 @@ float Input::GetAxis(const rt::String& name) { return name == rt::String(kScroll
 
 // ---- feed ----
 
-void InputFeed::PointerDown(int32_t finger, float x, float y) {
+void InputFeed::PointerDown(int32_t finger, float x, float y, bool mouse) {
   if (pinch_) EndPinch();
-  queue_.push_back({Kind::Down, finger, x, y});
+  Pending p{Kind::Down, finger, x, y};
+  p.mouse = mouse;
+  queue_.push_back(p);
   if (std::find(fingersQueuedDown_.begin(), fingersQueuedDown_.end(), finger) == fingersQueuedDown_.end())
     fingersQueuedDown_.push_back(finger);
 }
@@ -189,6 +191,7 @@ void InputFeed::EndPinch() {
 void InputFeed::Reset() {
   queue_.clear();
   fingersQueuedDown_.clear();
+  keysAnnounced_.reset();
   pinch_ = false;
   pinchSettle_ = 0;
   pinchPending_ = 0.0f;
@@ -286,6 +289,7 @@ std::vector<Event> InputFeed::BeginFrame(int64_t nowMillis, int32_t screenHeight
           e.touch.position = pos;
           e.touch.deltaTime = deltaTime;
           e.touch.phase = TouchPhase::Began;
+          e.touch.mouse = p.mouse;
           e.frameStart = pos;
           s.touches.push_back(e);
           fingersDone.insert(p.id);
@@ -333,17 +337,25 @@ std::vector<Event> InputFeed::BeginFrame(int64_t nowMillis, int32_t screenHeight
       case Kind::Key: {
         if (!ValidKey(p.id)) break;
         auto k = static_cast<size_t>(p.id);
-        if (!p.repeat) {
-          if (keysDone.count(p.id)) {
-            later.push_back(p);
-            break;
-          }
-          if (s.held[k] == p.down) break;
-          keysDone.insert(p.id);
-          s.held[k] = p.down;
-          (p.down ? s.down : s.up)[k] = true;
+        if (p.repeat) {
+          events.push_back(keyEvent(EventType::KeyDown, p.id, 0));
+          break;
         }
-        events.push_back(keyEvent(p.down ? EventType::KeyDown : EventType::KeyUp, p.id, 0));
+        Pending q = p;
+        if (!q.announced) {
+          if (keysAnnounced_[k] == q.down) break;  // no change: a down while down, an up while up
+          keysAnnounced_[k] = q.down;
+          events.push_back(keyEvent(q.down ? EventType::KeyDown : EventType::KeyUp, q.id, 0));
+          q.announced = true;
+        }
+        if (keysDone.count(q.id)) {
+          later.push_back(q);
+          break;
+        }
+        if (s.held[k] == q.down) break;
+        keysDone.insert(q.id);
+        s.held[k] = q.down;
+        (q.down ? s.down : s.up)[k] = true;
         break;
       }
       case Kind::Char:

@@ -20,6 +20,7 @@ struct Touch {
   Vector2 deltaPosition;   // motion since the previous frame (zero when the touch began)
   float deltaTime = 0.0f;  // seconds since the previous frame
   TouchPhase phase = TouchPhase::Began;
+  bool mouse = false;  // the desktop's mouse button standing in for the finger
   int32_t PhaseCode() const { return static_cast<int32_t>(phase); }
 };
 

@@ -3,8 +3,13 @@
 //
 // One change per frame: a finger, key or mouse button changes state at most once in a frame, so a
 // press and release that arrive within one frame are seen as a press in this frame and a release in
-// the next (scripts always see the down frame). Moves of a finger coalesce. Finger 0 also drives
-// mouse button 0, the mouse position and the pointer GUI events.
+// the next (scripts always see the down frame). A key's GUI events do not wait for that: every key
+// down and up is a GUI event of the frame it arrives in, in arrival order, so a text field gets
+// every key however fast they come. Moves of a finger coalesce.
+//
+// Finger 0 also drives mouse button 0, the mouse position and the pointer GUI events. A host's
+// mouse is finger 0 marked as the mouse (the framework then reads its point as it is, where a
+// finger is read a little above where it touches).
 //
 // The wheel becomes a two-finger pinch while no finger is down: fingers 0 and 1 go down 500 pixels
 // apart and stand still together for a frame; each wheel step then moves finger 1 by 200 pixels
@@ -13,11 +18,13 @@
 #pragma once
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/key_code.h"
 #include "engine/gfx/vector.h"
 
 namespace engine {
@@ -25,12 +32,12 @@ namespace engine {
 class InputFeed {
  public:
   // Positions are pixels with the origin at the top left, as window systems report them.
-  void PointerDown(int32_t finger, float x, float y);
+  void PointerDown(int32_t finger, float x, float y, bool mouse = false);
   void PointerMove(int32_t finger, float x, float y);
   void PointerUp(int32_t finger, float x, float y);
   void PointerCancel(int32_t finger);
   void MouseMove(float x, float y);
-  void MouseButton(int32_t button, bool down);  // buttons 1 and 2; button 0 is finger 0
+  void MouseButton(int32_t button, bool down);  // buttons 1 and 2; the left button is finger 0
   void Wheel(float steps, float x, float y, int64_t nowMillis);
   // The pinch's start distance and step (500 and 200 as a desktop window has them). A host whose
   // screen is narrower than the pinch sets them smaller in the same ratio so finger 1 lands on it.
@@ -59,6 +66,8 @@ class InputFeed {
     float y = 0.0f;
     bool down = false;
     bool repeat = false;
+    bool announced = false;  // key: its GUI event has gone out, the state change waits
+    bool mouse = false;      // finger down: the mouse's
     char16_t ch = 0;
     float steps = 0.0f;  // wheel
   };
@@ -67,6 +76,7 @@ class InputFeed {
 
   std::deque<Pending> queue_;
   std::vector<int32_t> fingersQueuedDown_;  // fingers down once the queue is applied
+  std::bitset<KeyCode::Count> keysAnnounced_;  // keys down as the GUI events have told them
   bool pinch_ = false;
   Vector2 pinch0_, pinch1_;
   int64_t lastWheel_ = 0;

@@ -48,6 +48,9 @@ struct State {
   int32_t nextId = 0;
   int32_t hot = 0;
   int32_t keyboard = 0;
+  // The focused control's name, when it has one: a pass that draws other controls before it
+  // (the repaint often does) gives it another id, and the focus follows it there.
+  rt::String keyboardName;
   rt::String nextName;
   rt::String pendingFocus;
   std::vector<Name> names, lastNames;
@@ -108,7 +111,11 @@ int32_t NewControl() {
     s.names.push_back({s.nextName, id});
     if (!s.pendingFocus.IsNull() && s.pendingFocus == s.nextName) {
       s.keyboard = id;
+      s.keyboardName = s.nextName;
       s.pendingFocus = rt::String();
+    } else if (s.keyboard != 0 && s.keyboardName == s.nextName && s.keyboard != id) {
+      if (s.cursorOwner == s.keyboard) s.cursorOwner = id;  // the same field: its cursor stays
+      s.keyboard = id;
     }
   }
   s.nextName = rt::String();
@@ -284,7 +291,10 @@ void Gui::EndPass() {
   State& s = S();
   s.groups.clear();
   // A press that no control took moves the keyboard focus away from any text field.
-  if (gui_event::Current().type == gui_event::kMouseDown) s.keyboard = 0;
+  if (gui_event::Current().type == gui_event::kMouseDown) {
+    s.keyboard = 0;
+    s.keyboardName = rt::String();
+  }
 }
 
 rt::Ref<GuiSkin> Gui::skin() {
@@ -409,6 +419,7 @@ rt::String Gui::TextField(const Rect& position, const rt::String& text, const Gu
         if (PointerIn(position, e)) {
           s.hot = id;
           s.keyboard = id;
+          s.keyboardName = !s.names.empty() && s.names.back().id == id ? s.names.back().name : rt::String();
           s.cursorOwner = id;
           TextPlace p = PlaceText(ToTarget(position), text, style);
           s.cursor = static_cast<int32_t>(CursorAtX(p, style, value, e.mouseX));
@@ -488,6 +499,7 @@ void Gui::FocusControl(const rt::String& name) {
   for (const Name& n : s.names)
     if (n.name == name) {
       s.keyboard = n.id;
+      s.keyboardName = name;
       s.pendingFocus = rt::String();
       return;
     }

@@ -98,6 +98,11 @@ Script Script::Parse(const std::string& text) {
       s.paceMillis = static_cast<int32_t>(Integer(w[1], line, 0, 1000));
       continue;
     }
+    if (head == "pointer") {
+      if (w.size() != 2 || (w[1] != "mouse" && w[1] != "touch")) Fail(line, "pointer takes mouse or touch");
+      s.touch = w[1] == "touch";
+      continue;
+    }
     ScriptCommand c;
     c.line = line;
     c.tick = static_cast<int32_t>(Integer(head, line, 1, INT32_MAX));
@@ -135,6 +140,13 @@ Script Script::Parse(const std::string& text) {
     c.args = args;
     s.commands.push_back(c);
   }
+  // The setting holds for the whole script wherever it stands, so this waits for the end.
+  if (!s.touch)
+    for (const auto& c : s.commands) {
+      if (c.verb == "cancel") Fail(c.line, "cancel needs \"pointer touch\": a mouse button is not cancelled");
+      if ((c.verb == "down" || c.verb == "move" || c.verb == "up") && std::stoll(c.args[0]) != 0)
+        Fail(c.line, "the mouse is pointer 0; other fingers need \"pointer touch\"");
+    }
   return s;
 }
 

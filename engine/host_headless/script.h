@@ -10,11 +10,15 @@
 //   pace MS                   headless: each frame lasts at least MS milliseconds of real time
 //                             (0 to 1000; default 0), for runs beside real work such as a server,
 //                             whose replies the fake clock would otherwise outrun
+//   pointer mouse|touch       what down, move and up play: the mouse's left button (default;
+//                             F is then 0, and the framework reads the point itself), or the
+//                             fingers of a touch screen (read with the touch layer's finger
+//                             offset, above where they touch)
 // Frame commands, "N command ...", run at tick N (1 is the first), in the order of the lines:
 //   N down F X Y [px]         finger F presses at X, Y (origin top left); "px": device pixels even
 //   N move F X Y [px]         when a logical screen is set
 //   N up F X Y [px]
-//   N cancel F
+//   N cancel F                touch only
 //   N wheel STEPS X Y [px]    mouse wheel at X, Y; its pinch spreads a quarter of the screen's width
 //                             (at most 500 pixels), each step two thirds of that
 //   N button B down|up        mouse button 1 (right) or 2 (middle)
@@ -61,6 +65,7 @@ struct Script {
   int32_t logicalHeight = 0;
   int64_t startMillis = 1577836800000;  // 2020-01-01 00:00 UTC
   int32_t paceMillis = 0;
+  bool touch = false;  // "pointer touch": down, move and up are fingers, not the mouse
   std::vector<int32_t> answers;
   std::vector<ScriptCommand> commands;  // in file order
 

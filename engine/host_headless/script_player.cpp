@@ -44,7 +44,7 @@ void ScriptPlayer::BeforeFrame(int32_t tick, int64_t nowMillis, InputFeed& feed,
     if (v == "down" || v == "move" || v == "up") {
       float x = Num(a[1]), y = Num(a[2]);
       map(c, x, y);
-      if (v == "down") feed.PointerDown(Int(a[0]), x, y);
+      if (v == "down") feed.PointerDown(Int(a[0]), x, y, !script_.touch);
       if (v == "move") feed.PointerMove(Int(a[0]), x, y);
       if (v == "up") feed.PointerUp(Int(a[0]), x, y);
     } else if (v == "cancel") {

@@ -190,6 +190,35 @@ struct Window {
   }
 };
 
+// SDL's finger ids (any 64-bit values) to the engine's small finger indices, lowest free first.
+class FingerSlots {
+ public:
+  // The finger's index; a new one for a finger going down (not 0 while the mouse holds it); -1
+  // when none is free or it is unknown.
+  int32_t Index(SDL_FingerID id, bool down, bool mouseHoldsZero) {
+    for (int32_t i = 0; i < kCount; ++i)
+      if (used_[i] && ids_[i] == id) return i;
+    if (!down) return -1;
+    for (int32_t i = mouseHoldsZero ? 1 : 0; i < kCount; ++i)
+      if (!used_[i]) {
+        used_[i] = true;
+        ids_[i] = id;
+        return i;
+      }
+    return -1;
+  }
+  bool Holds(int32_t index) const { return index >= 0 && index < kCount && used_[index]; }
+  void Release(SDL_FingerID id) {
+    for (int32_t i = 0; i < kCount; ++i)
+      if (used_[i] && ids_[i] == id) used_[i] = false;
+  }
+
+ private:
+  static constexpr int32_t kCount = 10;
+  SDL_FingerID ids_[kCount] = {};
+  bool used_[kCount] = {};
+};
+
 // Preference keys of the remembered window.
 constexpr const char* kPrefWidth = "window.width";
 constexpr const char* kPrefHeight = "window.height";
@@ -211,6 +240,14 @@ bool OnSomeDisplay(int x, int y) {
 int32_t WindowHost::FitScale(int32_t pictureW, int32_t pictureH, int32_t areaW, int32_t areaH) {
   if (pictureW <= 0 || pictureH <= 0) return 1;
   return std::max<int32_t>(1, std::min(areaW / pictureW, areaH / pictureH));
+}
+
+void WindowHost::ScreenForArea(int32_t pictureW, int32_t pictureH, int32_t scale, int32_t areaW, int32_t areaH,
+                              int32_t& screenW, int32_t& screenH) {
+  const int32_t side = std::max(1, std::min(pictureW, pictureH));
+  const int32_t s = scale > 0 ? scale : std::max(1, std::min(areaW, areaH) / side);
+  screenW = std::max(1, areaW / s) * s;
+  screenH = std::max(1, areaH / s) * s;
 }
 
 int32_t WindowHost::EngineKeyCode(int32_t k) {
@@ -269,6 +306,12 @@ int32_t WindowHost::EngineKeyCode(int32_t k) {
     default:
       return KeyCode::None;
   }
+}
+
+// F11 stays the game's: the key table makes it the third soft key, which back and menu words
+// can name; Alt+Enter alone is left to switch full screen.
+bool WindowHost::IsFullScreenKey(int32_t sdlKey, int32_t sdlModifiers) {
+  return (sdlKey == SDLK_RETURN || sdlKey == SDLK_KP_ENTER) && (sdlModifiers & KMOD_ALT) != 0;
 }
 
 bool WindowHost::DisplayAvailable() {
@@ -338,16 +381,12 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       result.failure = std::string("cannot open a window: ") + SDL_GetError();
     } else {
       if (picture) SDL_SetWindowMinimumSize(win.window, std::min(o.pictureWidth, 240), std::min(o.pictureHeight, 240));
-      // The engine's screen follows the window: the whole drawing area, or the picture at the
-      // whole scale that fits it.
+      // The engine's screen follows the window: the whole drawing area, or its shape at a whole
+      // scale.
       auto syncSize = [&win, &o, picture] {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(win.renderer, &w, &h);
-        if (picture) {
-          const int32_t s = o.scale > 0 ? o.scale : FitScale(o.pictureWidth, o.pictureHeight, w, h);
-          w = o.pictureWidth * s;
-          h = o.pictureHeight * s;
-        }
+        if (picture) ScreenForArea(o.pictureWidth, o.pictureHeight, o.scale, w, h, w, h);
         Screen::HostSetSize(std::max(w, 1), std::max(h, 1));
         win.Layout(Screen::Width(), Screen::Height());
       };
@@ -379,6 +418,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         result.failure = "start-up failed: " + awake;
       bool paused = false;
       bool leftDown = false;
+      FingerSlots fingers;
       int32_t tick = 0;
       const int64_t start = NowMicros();
       int64_t lastSecond = 0;
@@ -403,13 +443,15 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
               break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-              bool down = e.type == SDL_MOUSEBUTTONDOWN;
+              if (e.button.which == SDL_TOUCH_MOUSEID) break;  // a touch screen's copy: the finger comes below
+              const bool down = e.type == SDL_MOUSEBUTTONDOWN;
               float x = 0, y = 0;
               win.ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
               if (e.button.button == SDL_BUTTON_LEFT) {
+                if (down == leftDown || (down && fingers.Holds(0))) break;  // finger 0 is a touch's
                 leftDown = down;
                 if (down)
-                  feed.PointerDown(0, x, y);
+                  feed.PointerDown(0, x, y, true);
                 else
                   feed.PointerUp(0, x, y);
               } else if (e.button.button == SDL_BUTTON_RIGHT) {
@@ -420,12 +462,31 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
               break;
             }
             case SDL_MOUSEMOTION: {
+              if (e.motion.which == SDL_TOUCH_MOUSEID) break;
               float x = 0, y = 0;
               win.ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
               if (leftDown)
                 feed.PointerMove(0, x, y);
               else
                 feed.MouseMove(x, y);
+              break;
+            }
+            // A touch screen's fingers stay fingers, read with the touch layer's finger offset.
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+              const int32_t finger = fingers.Index(e.tfinger.fingerId, e.type == SDL_FINGERDOWN, leftDown);
+              if (finger < 0) break;
+              int winW = 0, winH = 0;
+              SDL_GetWindowSize(win.window, &winW, &winH);
+              float x = 0, y = 0;
+              win.ToScreen(e.tfinger.x * static_cast<float>(winW), e.tfinger.y * static_cast<float>(winH), x, y);
+              if (e.type == SDL_FINGERDOWN) feed.PointerDown(finger, x, y);
+              if (e.type == SDL_FINGERMOTION) feed.PointerMove(finger, x, y);
+              if (e.type == SDL_FINGERUP) {
+                feed.PointerUp(finger, x, y);
+                fingers.Release(e.tfinger.fingerId);
+              }
               break;
             }
             case SDL_MOUSEWHEEL: {
@@ -441,9 +502,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
               const SDL_Keycode sym = e.key.keysym.sym;
-              // The window's own keys: F11 and Alt+Enter switch full screen and reach no game.
-              const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-              if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt)) {
+              if (IsFullScreenKey(sym, e.key.keysym.mod)) {
                 if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullScreen(!Screen::FullScreen());
                 break;
               }

@@ -1,12 +1,15 @@
-// The desktop window host on SDL2. The left mouse button is finger 0, the wheel the two-finger
-// pinch (see InputFeed), keys arrive by engine key code (Escape is the phone's back key), and the
-// window's close button sends the quit message. F11 and Alt+Enter switch full screen. Frames are
+// The desktop window host on SDL2. The mouse is a mouse (the framework reads its point as it is),
+// a touch screen's fingers are fingers, the wheel the two-finger pinch (see InputFeed), keys
+// arrive by engine key code (Escape is the phone's back key), and the window's close button sends
+// the quit message. Alt+Enter switches full screen; F11 is the game's third soft key. Frames are
 // paced to the target frame rate the game sets; the repainted frame comes from the frame output's
 // presenter, or the window shows a plain colour when there is none.
 //
-// With a picture size set, the engine's screen is that size times a whole scale (the largest that
-// fits the window, or the one asked for), shown centred with black bars and no smoothing, so pixel
-// art stays sharp whatever the window's size.
+// With a picture size set, the engine's screen is the window's shape in whole multiples of a scale
+// (the one asked for, or the largest at which the shorter side holds the picture's shorter side),
+// shown centred and unsmoothed, so pixel art stays sharp whatever the window's size; the first
+// window is the picture's shape at the largest scale that fits the display. A landscape window thus gets a landscape screen, a portrait one a
+// portrait screen, each laid out by the game for its shape.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +49,16 @@ class WindowHost {
   static WindowResult Run(const WindowOptions& options);
   // SDL key code to engine key code; 0 for keys the engine has no code for.
   static int32_t EngineKeyCode(int32_t sdlKey);
+  // Whether the key with those SDL modifiers is the window's own full-screen switch, which no
+  // game sees.
+  static bool IsFullScreenKey(int32_t sdlKey, int32_t sdlModifiers);
   // The largest whole scale (at least 1) at which a picture fits into an area.
   static int32_t FitScale(int32_t pictureW, int32_t pictureH, int32_t areaW, int32_t areaH);
+  // The engine's screen for a drawing area: the area cut down to whole multiples of a scale, the
+  // one asked for (above 0) or the largest that keeps the screen's shorter side at least the
+  // picture's shorter side times the scale.
+  static void ScreenForArea(int32_t pictureW, int32_t pictureH, int32_t scale, int32_t areaW, int32_t areaH,
+                            int32_t& screenW, int32_t& screenH);
 };
 
 }  // namespace engine

@@ -23,21 +23,28 @@ namespace {
 struct TouchBatch {
   std::vector<std::array<int32_t, 3>> records;  // id, x, top-down y
   std::vector<std::array<float, 3>> extras;
-  void Add(const std::array<int32_t, 3>& r, const std::array<float, 3>& e) {
+  std::vector<bool> mouse;  // the host's mouse stood in for the finger
+  void Add(const std::array<int32_t, 3>& r, const std::array<float, 3>& e, bool byMouse = false) {
     records.push_back(r);
     extras.push_back(e);
+    mouse.push_back(byMouse);
   }
   bool empty() const { return records.empty(); }
   void clear() {
     records.clear();
     extras.clear();
+    mouse.clear();
   }
 };
 
+// A record of the mouse alone is a mouse sample, which the layers read without the finger offset:
+// the desktop's pointer lands where it points. Any real finger in it makes it a touch record.
 rt::Ref<TouchEvent> MakeRecord(int32_t action, const TouchBatch& b, size_t from, size_t to) {
   const int32_t n = static_cast<int32_t>(to - from);
   rt::Array<int32_t> ids(n);
   rt::Array<float> pos(2 * n), ex(3 * n);
+  bool byMouse = n > 0;
+  for (size_t i = from; i < to; ++i) byMouse = byMouse && b.mouse[i];
   for (int32_t i = 0; i < n; ++i) {
     const auto& r = b.records[from + static_cast<size_t>(i)];
     const auto& e = b.extras[from + static_cast<size_t>(i)];
@@ -46,7 +53,7 @@ rt::Ref<TouchEvent> MakeRecord(int32_t action, const TouchBatch& b, size_t from,
     pos[2 * i + 1] = static_cast<float>(r[2]);
     for (int32_t k = 0; k < 3; ++k) ex[3 * i + k] = e[static_cast<size_t>(k)];
   }
-  return rt::New<TouchEvent>(action, ids, pos, ex, false);
+  return rt::New<TouchEvent>(action, ids, pos, ex, byMouse);
 }
 
 int32_t WithIds(int32_t base, const TouchBatch& b, size_t from, size_t to) {
@@ -191,10 +198,10 @@ void DeviceScreen::TrackTouches() {
       extras[1] = my;
     }
     switch (phase) {
-      case 0: began.Add(record, extras); break;
-      case 1: moved.Add(record, extras); break;
-      case 3: ended.Add(record, extras); break;
-      case 4: cancelled.Add(record, extras); break;
+      case 0: began.Add(record, extras, t.mouse); break;
+      case 1: moved.Add(record, extras, t.mouse); break;
+      case 3: ended.Add(record, extras, t.mouse); break;
+      case 4: cancelled.Add(record, extras, t.mouse); break;
       default: break;
     }
     if (phase == 3 || phase == 4) fingers_.erase(t.fingerId);

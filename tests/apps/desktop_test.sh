@@ -152,11 +152,11 @@ case "$case_name" in
       exit 77
     fi
     expect 0 show "$game" --data-dir "$tmp/home" --frames 3 --scale 3 --verbose
-    has out "^window 720x840$"
+    has out "^window 720x1200$"
     grep -q '"window.width": 720' "$tmp/home/config/prefs.json" || fail "the window's width was not kept"
     grep -q '"window.fullscreen": 0' "$tmp/home/config/prefs.json" || fail "full screen was not kept"
     expect 0 show "$game" --data-dir "$tmp/home" --frames 3 --verbose
-    has out "^window 720x840$"
+    has out "^window 720x1200$"
     expect 0 show "$game" --data-dir "$tmp/home" --frames 3
     [ -s "$tmp/out" ] && { cat "$tmp/out"; fail "a quiet window run wrote to standard output"; }
     echo "window ok"

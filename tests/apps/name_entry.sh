@@ -21,4 +21,9 @@ for shot in name_entry name_entry_alert name_entry_fixed; do
     cmp "$dir/$shot.png" "$golden/$shot.png" || fail "$shot differs from its reference"
   fi
 done
+# Keys faster than the frames: each reaches the field, in order.
+fast="$(dirname "$script")/name_entry_fast_keys_run.txt"
+"$game" --headless --lang en --kit-gallery 0 --data-dir "$dir/fast_home" --script "$fast" > "$dir/fast.txt" 2>&1 ||
+  { cat "$dir/fast.txt"; exit 1; }
+grep -q "$(printf 'text entry: "Oak\b"')" "$dir/fast.txt" || { cat "$dir/fast.txt"; fail "nine fast BackSpaces did not take nine letters"; }
 echo "name entry: the name and the pictures as the references"

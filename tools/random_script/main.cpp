@@ -22,7 +22,7 @@ constexpr const char* kUsage = "usage: vmf_random_script --seed N --frames N [--
 constexpr int kWidth = 240, kHeight = 280;
 
 struct Spot {
-  int x, y, w, h;  // logical pixels; finger touches are read 30 pixels above where they land
+  int x, y, w, h;  // logical pixels, where the taps land
 };
 
 // Where the windows' buttons mostly are: soft keys, list rows, the answer row of the message box,

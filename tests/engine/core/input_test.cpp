@@ -78,13 +78,15 @@ TEST_F(InputFeedTest, KeysAndButtonsSeeDownThenUp) {
   EXPECT_TRUE(Input::GetKey(KeyCode::Space));
   EXPECT_TRUE(Input::GetButtonDown("Fire"));
   EXPECT_FALSE(Input::GetButton("Other"));
-  ASSERT_EQ(Types(ev), (std::vector<int32_t>{4, 4}));
+  // The GUI events keep their arrival order; only the key state waits a frame for the release.
+  ASSERT_EQ(Types(ev), (std::vector<int32_t>{4, 5, 4}));
   EXPECT_EQ(ev[0].keyCode, KeyCode::Space);
-  EXPECT_EQ(ev[1].character, u'x');
+  EXPECT_EQ(ev[1].keyCode, KeyCode::Space);
+  EXPECT_EQ(ev[2].character, u'x');
   ev = Frame();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
   EXPECT_FALSE(Input::GetKey(KeyCode::Space));
-  EXPECT_EQ(Types(ev), std::vector<int32_t>{5});
+  EXPECT_TRUE(ev.empty());
   EXPECT_FALSE(Input::GetKey(-1));
   EXPECT_FALSE(Input::GetKey(100000));
   Input::ClearButtons();

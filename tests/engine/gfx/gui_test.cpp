@@ -273,6 +273,37 @@ TEST_F(GuiTest, PanelMatchesItsReference) {
   EXPECT_TRUE(testing::MatchesGolden(Screenshot::Capture(*target_), "gui_panel.png"));
 }
 
+// A pass may draw other controls before the field (a game's repaint draws more than its key
+// passes): a named field keeps the focus there, its cursor stays where the keys put it, and the
+// repaint shows the caret.
+TEST_F(GuiTest, ANamedFieldKeepsFocusAndCursorWhenOtherPassesDrawMoreControls) {
+  rt::String text = "abc";
+  const Rect r(0, 0, 60, 16);
+  auto field = [&] {
+    Gui::SetNextControlName("field");
+    text = Gui::TextField(r, text);
+  };
+  auto repaint = [&] {
+    for (int32_t i = 0; i < 5; ++i) Gui::Button(Rect(0, 30, 10, 10), "");
+    field();
+  };
+  Gui::FocusControl("field");
+  Pass(kKey, 0, 0, field, KeyCode::LeftArrow);
+  Pass(kRepaint, 0, 0, repaint);
+  EXPECT_EQ(Gui::GetNameOfFocusedControl(), "field");
+  Pass(kKey, 0, 0, field, 0, u'X');
+  EXPECT_EQ(text, "abXc");
+  // The caret: a column of the text colour right of "abX" in the repaint.
+  target_->Clear(false, true, Color::Black());
+  Pass(kRepaint, 0, 0, repaint);
+  const GuiStyle& style = *Gui::skin()->textField;
+  const float abx = MeasureText(*style.ResolvedFont(), style.fontSize, style.fontStyle, u"abX").width;
+  const int32_t x = style.padding.left + static_cast<int32_t>(abx);
+  int32_t lit = 0;
+  for (int32_t y = 0; y < 16; ++y) lit += At(x, y) == style.focused.textColor.ToColor32() ? 1 : 0;
+  EXPECT_GE(lit, 8) << "no caret at x " << x;
+}
+
 TEST_F(GuiTest, PressPlacesTheCursorAndEditsKeepSurrogatePairsWhole) {
   rt::String text = "abcd";
   Rect r(0, 0, 60, 16);

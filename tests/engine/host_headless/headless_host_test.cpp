@@ -98,6 +98,7 @@ TEST_F(HeadlessTest, ScriptDrivesTouchesKeysAndApplicationMessagesInOrder) {
   auto r = Run(R"(
     screen 480 560
     logical 240 280
+    pointer touch
     start 1000000
     2 down 0 120 140      # centre of the logical screen
     3 move 0 130 140
@@ -241,7 +242,8 @@ TEST(HeadlessScript, MalformedLinesNameTheirLine) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-  Script s = Script::Parse("3 down 1 5 6 px # comment\n3 char héllo wörld\n");
+  Script s = Script::Parse("3 down 1 5 6 px # comment\n3 char héllo wörld\npointer touch\n");
+  EXPECT_TRUE(s.touch);
   ASSERT_EQ(s.commands.size(), 2u);
   EXPECT_TRUE(s.commands[0].devicePixels);
   EXPECT_EQ(s.commands[1].args[0], "héllo wörld");
@@ -335,6 +337,14 @@ TEST(HeadlessScript, NumbersOutOfRangeAreErrorsNamingTheLine) {
            {"pace 1001", "line 1: number out of range: 1001"},
            {"pace", "line 1: pace takes milliseconds a frame"},
            {"pace 0", ""},
+           // The mouse is one pointer that is never cancelled; fingers need the setting, wherever it stands.
+           {"1 down 1 0 0", "line 1: the mouse is pointer 0"},
+           {"1 move 0 0 0\n2 up 2 0 0", "line 2: the mouse is pointer 0"},
+           {"1 cancel 0", "line 1: cancel needs \"pointer touch\""},
+           {"pointer pen", "line 1: pointer takes mouse or touch"},
+           {"pointer", "line 1: pointer takes mouse or touch"},
+           {"1 down 1 0 0\n1 cancel 1\npointer touch", ""},
+           {"pointer mouse\n1 down 0 0 0", ""},
        }) {
     SCOPED_TRACE(c.text);
     try {

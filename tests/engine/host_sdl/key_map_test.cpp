@@ -1,8 +1,16 @@
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/input_feed.h"
 #include "engine/core/key_code.h"
+#include "engine/core/player_prefs.h"
 #include "engine/host_sdl/window_host.h"
+#include "framework/app/app_core.h"
+#include "framework/app/config.h"
+#include "framework/input/device_screen.h"
 
 using engine::WindowHost;
 namespace K = engine::KeyCode;
@@ -30,4 +38,110 @@ TEST(WindowScale, TheLargestWholeScaleThatFitsAndNeverBelowOne) {
   for (const auto& c : cases)
     EXPECT_EQ(engine::WindowHost::FitScale(240, 280, c.areaW, c.areaH), c.want) << c.areaW << "x" << c.areaH;
   EXPECT_EQ(engine::WindowHost::FitScale(0, 0, 800, 600), 1);
+}
+
+// README's key table, key by key, from the SDL key to what the game's key state holds: the game
+// runs on the phone's layout B (the soft keys are the shift keys, Z is SELECT, X and the control
+// keys do nothing), and the window keeps Alt+Enter alone for full screen.
+class ReadmeKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    offDevice_ = vmf::Config::OffDevice;
+    vmf::Config::OffDevice = false;  // the game's setting
+    engine::PlayerPrefs::DeleteKey(vmf::AppCore::kKeyLayoutKey);
+    vmf::DeviceScreen::BuildKeyboardPollTable();
+    vmf::DeviceScreen::ResetInstance();
+    screen = vmf::DeviceScreen::get_Instance();
+    // A back word and a menu word on the soft keys, as the game's scenes label them.
+    screen->SetSoftKeys("Menu", "Back", nullptr, nullptr);
+    screen->CommitSoftKeys();
+    feed.Reset();
+  }
+  void TearDown() override {
+    feed.Reset();
+    feed.BeginFrame(now, 300, 0.02f);
+    vmf::DeviceScreen::ResetInstance();
+    vmf::Config::OffDevice = offDevice_;
+    vmf::DeviceScreen::BuildKeyboardPollTable();
+  }
+  // The key bits held in the frame the SDL key goes down, after which it goes up again.
+  int32_t Press(int32_t sdlKey) {
+    const int32_t code = WindowHost::EngineKeyCode(sdlKey);
+    feed.Key(code, true);
+    Frame();
+    const int32_t held = screen->get_OwnKeyState()->Held;
+    feed.Key(code, false);
+    Frame();
+    Frame();
+    return held;
+  }
+  void Frame() {
+    now += 20;
+    feed.BeginFrame(now, 300, 0.02f);
+    screen->PollInput();
+  }
+  engine::InputFeed feed;
+  int64_t now = 1000;
+  rt::Ref<vmf::DeviceScreen> screen;
+  bool offDevice_ = false;
+};
+
+TEST_F(ReadmeKeys, EachKeyOfTheTableDoesWhatItSays) {
+  struct Row {
+    const char* what;
+    std::vector<int32_t> keys;
+    int32_t held;
+  } rows[] = {
+      {"left arrow, A", {SDLK_LEFT, SDLK_a}, 0x10000},
+      {"up arrow, W", {SDLK_UP, SDLK_w}, 0x20000},
+      {"right arrow, D", {SDLK_RIGHT, SDLK_d}, 0x40000},
+      {"down arrow, S", {SDLK_DOWN, SDLK_s}, 0x80000},
+      {"Enter, space, keypad Enter, Z: SELECT", {SDLK_RETURN, SDLK_SPACE, SDLK_KP_ENTER, SDLK_z}, 0x100000},
+      {"left Shift: the left soft key", {SDLK_LSHIFT}, 0x200000},
+      {"right Shift: the right soft key", {SDLK_RSHIFT}, 0x400000},
+      {"F11: the third soft key", {SDLK_F11}, 0x800000},
+      {"F12: the fourth soft key", {SDLK_F12}, 0x1000000},
+      {"0", {SDLK_0, SDLK_KP_0}, 0x1},
+      {"5", {SDLK_5, SDLK_KP_5}, 0x20},
+      {"9", {SDLK_9, SDLK_KP_9}, 0x200},
+      {"*: the star key", {SDLK_KP_MULTIPLY, SDLK_ASTERISK}, 0x400},
+      {"#: the hash key", {SDLK_KP_DIVIDE, SDLK_HASH}, 0x800},
+      // The back keys press the soft key labelled with a back word; M the one with a menu word.
+      {"Escape: back", {SDLK_ESCAPE}, 0x400000},
+      {"Backspace: the clear key, and back", {SDLK_BACKSPACE}, static_cast<int32_t>(0x80400000u)},
+      {"M: menu", {SDLK_m}, 0x200000},
+      {"X and the control keys: nothing", {SDLK_x, SDLK_LCTRL, SDLK_RCTRL}, 0},
+  };
+  for (const Row& r : rows)
+    for (int32_t key : r.keys) {
+      SCOPED_TRACE(std::string(r.what) + ", SDL key " + std::to_string(key));
+      EXPECT_FALSE(WindowHost::IsFullScreenKey(key, KMOD_NONE));
+      EXPECT_EQ(Press(key), r.held);
+    }
+  for (int32_t mod : {KMOD_LALT, KMOD_RALT}) {
+    EXPECT_TRUE(WindowHost::IsFullScreenKey(SDLK_RETURN, mod));
+    EXPECT_TRUE(WindowHost::IsFullScreenKey(SDLK_KP_ENTER, mod));
+  }
+  EXPECT_FALSE(WindowHost::IsFullScreenKey(SDLK_F11, KMOD_NONE));
+  EXPECT_FALSE(WindowHost::IsFullScreenKey(SDLK_RETURN, KMOD_SHIFT));
+}
+
+TEST(WindowScale, TheScreenTakesTheWindowsShapeInWholeMultiplesOfItsScale) {
+  struct Case {
+    int32_t areaW, areaH, scale, wantW, wantH;
+  } cases[] = {
+      {480, 800, 0, 480, 800},    // the first window: the picture at scale 2
+      {1280, 720, 0, 1278, 720},  // landscape at scale 3: a landscape screen
+      {1920, 1080, 0, 1920, 1080},
+      {500, 805, 0, 500, 804},  // cut to the scale's multiples
+      {239, 100, 0, 239, 100},  // smaller than the picture: scale 1
+      {1280, 720, 2, 1280, 720},
+      {1281, 721, 4, 1280, 720},
+  };
+  for (const auto& c : cases) {
+    int32_t w = 0, h = 0;
+    WindowHost::ScreenForArea(240, 400, c.scale, c.areaW, c.areaH, w, h);
+    EXPECT_EQ(w, c.wantW) << c.areaW << "x" << c.areaH << " at " << c.scale;
+    EXPECT_EQ(h, c.wantH) << c.areaW << "x" << c.areaH << " at " << c.scale;
+  }
 }

@@ -29,7 +29,7 @@ class FingerTrackingTest : public TouchRunTest {
     Restart();
     auto layer = rt::New<RecordLayer>();
     touch->AddLayer(layer);
-    script = engine::Script::Parse(text);
+    script = engine::Script::Parse("pointer touch\n" + text);
     player = std::make_unique<engine::ScriptPlayer>(script);
     for (int32_t t = 1; t <= frames; ++t) {
       bool paused = false;

@@ -1,5 +1,5 @@
 // A scripted pointer run over touch layers: the script's commands go into the engine's input feed
-// frame by frame, the device screen tracks the touches, the touch manager dispatches and the layers
+// frame by frame (fingers, or the mouse when `mouse` is set), the device screen tracks the touches, the touch manager dispatches and the layers
 // paint their regions again; every delivered event is logged with its tick.
 #pragma once
 
@@ -144,7 +144,7 @@ class TouchRunTest : public ::testing::Test {
 
   // Plays the script to its last frame command plus `extra` frames; the log of the run.
   std::vector<std::string> Run(const std::string& text, int32_t extra = 1) {
-    script = engine::Script::Parse(text);
+    script = engine::Script::Parse(mouse ? text : "pointer touch\n" + text);
     player = std::make_unique<engine::ScriptPlayer>(script);
     Paint();
     const int32_t last = script.LastTick() + extra;
@@ -158,6 +158,8 @@ class TouchRunTest : public ::testing::Test {
   engine::Script script;
   std::unique_ptr<engine::ScriptPlayer> player;
   std::function<void(int32_t)> beforeTrack;
+  // Scripts play the mouse (finger 0 marked as the mouse); otherwise they play fingers.
+  bool mouse = false;
   rt::Ref<AppCore> core;
   rt::Ref<DeviceScreen> screen;
   rt::Ref<TouchManager> touch;
