@@ -52,5 +52,6 @@ while :; do
   script="$next"
 done
 [ "$played" -ge "$frames" ] || fail "played $played of $frames frames"
-echo "$label: $played frames played in $starts start(s)${quits:+ (the input quit at frames $quits)}, no failure;" \
+case "$quits" in *,*) at="frames $quits" ;; *) at="frame $quits" ;; esac
+echo "$label: $played frames played in $starts start(s)${quits:+ (the input quit at $at)}, no failure;" \
   "scenes reached: $(echo "$scenes" | sed 's/ /, /g')"
