@@ -3,7 +3,8 @@
 //
 // Exit codes: 0 a clean quit, 1 a failure the program reported (start-up, storage, screenshot,
 // script), 2 a wrong command line, 128 + the signal's number after SIGTERM or SIGHUP (the run
-// ended as a quit does: the frame finished, the game saved, the log closed). Every failure prints
+// ended as a quit does: the frame finished, the quit reached the game, the log closed; like every
+// quit it saves nothing, the game keeps its month-start and manual saves). Every failure prints
 // one line naming what failed.
 #include <signal.h>
 #include <unistd.h>
@@ -124,7 +125,7 @@ int Failed(const std::string& what) {
 
 volatile sig_atomic_t g_stopSignal = 0;
 
-// Only a flag and the quit request: the frame in progress and the saves at quit finish as usual.
+// Only a flag and the quit request: the frame in progress and the quit message run as usual.
 void OnStopSignal(int signal) {
   g_stopSignal = signal;
   engine::Application::Quit();

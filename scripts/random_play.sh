@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Plays the game under seeded random input: `scripts/random_play.sh [BUILD_DIR] [FRAMES] SEED...`
-# (defaults: build-asan, 50000 frames, seeds 1 2 3). Each seed runs headless from the title; a
-# failure names the seed and the frame and keeps the script under BUILD_DIR/random_play/.
+# (defaults: build-asan, 50000 frames, seeds 1 2 3). Each seed runs headless from the title and
+# starts again with the rest of its script whenever its input quits the game, until it has played
+# the frames asked; a failure names the seed and the frame and keeps the script under
+# BUILD_DIR/random_play/. The exit status is 1 when any seed failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}

@@ -139,6 +139,15 @@ void MainBehaviour::OnFrame() {
     ScreenManager::Instance()->Push(rt::New<DebugValueScene>());
   }
   RunPass();
+  NoteScenes();
+}
+
+void MainBehaviour::NoteScenes() {
+  for (const auto& scene : ScreenManager::Instance()->Snapshot()) {
+    if (!scene) continue;
+    const std::string name = scene->GetClassName().ToUtf8();
+    if (std::find(scenesSeen_.begin(), scenesSeen_.end(), name) == scenesSeen_.end()) scenesSeen_.push_back(name);
+  }
 }
 
 void MainBehaviour::RunPass() {
@@ -237,6 +246,9 @@ void MainBehaviour::OnApplicationQuit() {
     Say("game: week " + std::to_string(GameMain::Week) + ", the year's income " + std::to_string(income) +
         " and expense " + std::to_string(expense) + ", unfinished buildings " + std::to_string(unfinished));
   }
+  std::string scenes;
+  for (const std::string& name : scenesSeen_) scenes += (scenes.empty() ? "" : ", ") + name;
+  Say("scenes: " + (scenes.empty() ? std::string("none") : scenes));
   Say("shutdown: " + std::to_string(get_FrameCount()) + " updates, " + std::to_string(draws_) + " repaints");
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/app/app_core.h"
 #include "framework/platform/sound_clip.h"
@@ -77,7 +78,10 @@ class MainBehaviour : public vmf::AppCore {
 
  private:
   void Say(const std::string& line) const;
+  // Records the scenes on the stack by class, in the order first seen, for the closing lines.
+  void NoteScenes();
   int32_t draws_ = 0;
+  std::vector<std::string> scenesSeen_;
 };
 
 }  // namespace game

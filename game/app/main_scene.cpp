@@ -162,6 +162,7 @@ bool MainScene::Update() {
     const int32_t r = Popup->Result;
     Popup = nullptr;
     if (r == 0) {
+      vmf::Log::Print(rt::String("title: quit"));
       for (const auto& scene : Stack->Snapshot()) scene->set_State(vmf::Scene::kFinishing);
       return true;
     }

@@ -174,7 +174,7 @@ case "$case_name" in
     ;;
   stop_signals)
     # SIGTERM and SIGHUP end the run as a quit does (the frame finishes, the quit reaches the
-    # game, which saves what it keeps, the log closed), then exit 128 + the signal.
+    # game, the log closed), then exit 128 + the signal.
     for sig in TERM HUP; do
       rm -rf "$tmp/home"
       "$game" --headless --data-dir "$tmp/home" --frames 100000000 >"$tmp/out" 2>"$tmp/err" &

@@ -90,6 +90,16 @@ foreach(lang en ja)
   set_tests_properties(app_game_settings_damage_${lang} PROPERTIES
                        PASS_REGULAR_EXPRESSION "13 damages set aside, the settings rebuilt and the save continued")
 endforeach()
+
+# A quit in the middle of a month, then the automatic and the manual save continued: the month
+# start and the hand-made save are what the quit kept.
+add_test(NAME app_game_quit_keeps
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/game_quit_keeps.sh $<TARGET_FILE:vmf_game>
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/quit_mid_month_run.txt
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/quit_continue_auto_run.txt
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/quit_continue_manual_run.txt
+                 ${CMAKE_CURRENT_BINARY_DIR}/app_game_quit_keeps)
+set_tests_properties(app_game_quit_keeps PROPERTIES PASS_REGULAR_EXPRESSION "the automatic save kept week 16 and the manual save week 12")
 # The native start-up logo over the title (vmf_game --open start-up-logo).
 add_test(NAME app_game_start_up_logo
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/start_up_logo.sh $<TARGET_FILE:vmf_game>
