@@ -542,8 +542,9 @@ TEST_F(LayersWithCore, CreationFromAWorkerWaitsForTheMainThread) {
         0, 1);
     done = true;
   });
-  // The main thread serves the queue until the worker has its layer (bounded: no hang).
-  for (int i = 0; i < 2000 && !done; ++i) {
+  // The main thread serves the queue until the worker has its layer: a drain that stopped early
+  // would leave the worker waiting on it and the join below for ever.
+  while (!done) {
     core->DrainTasks();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -180,7 +180,7 @@ TEST_F(ResourceLoaderTest, WorkerCallsRunOnTheMainThreadAndTheirFailuresComeBack
     done = true;
   });
   int32_t tasks = 0;
-  for (int i = 0; i < 20000 && !done; ++i) {
+  while (!done) {  // until the worker is through, however slow the machine
     tasks += core->DrainTasks();
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }

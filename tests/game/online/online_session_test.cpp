@@ -92,7 +92,9 @@ class Session : public FreshRecord {
       hub->OnSessionStep();
       done = true;
     });
-    for (int32_t i = 0; i < 200000 && !done.load(); ++i) {
+    // Until the step ends, however long a loaded machine takes: a main thread that stopped
+    // draining early would leave the worker waiting on it, and the join below for ever.
+    while (!done.load()) {
       core->DrainTasks();
       const rt::Ref<vmf::Scene> top = stack->GetTop();
       if (top && top.Get() != base.Get() && top->IsLive()) {
