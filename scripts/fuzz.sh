@@ -33,8 +33,11 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 if [ $build_only -eq 1 ] || [ ! -f "$dir/build.ninja" ]; then
+  # Line tables are all that a finding's stack trace reads; full debug information would make
+  # every one of the many targets some hundred MB.
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVMF_FUZZ=ON \
-    -DVMF_TESTS=OFF -DVMF_BENCH=OFF >/dev/null
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" -DVMF_TESTS=OFF -DVMF_BENCH=OFF >/dev/null
 fi
 ninja -C "$dir" -j "${VMF_JOBS:-$(nproc)}" "${targets[@]/#/fuzz_}" >/dev/null
 [ $build_only -eq 1 ] && exit 0
