@@ -23,7 +23,7 @@ using G = game::GameMain;
 void BM_SimulatedYear(benchmark::State& state) {
   // The autosaves at the year's close read the save key of the source tree.
   engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
-  int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0;
+  int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0, failures = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench::BuildMapFiveTown();
@@ -35,7 +35,14 @@ void BM_SimulatedYear(benchmark::State& state) {
     for (int32_t tick = 0; tick < 13728; ++tick) {
       // The events' windows are confirmed at once, as the menu window does between ticks.
       if (G::MenuState != 0) game::ConfirmingPlayer::CloseCurrentWindow();
-      G::StepSimulation(*scene, 0);
+      // The events that swap the packs' pictures find no packs here (as in the map frame's
+      // benchmark); the walkers go on.
+      try {
+        G::StepSimulation(*scene, 0);
+      } catch (const std::exception&) {
+        G::MenuState = 0;
+        ++failures;
+      }
     }
     ticks += 13728;
     weeks += G::Week - firstWeek;
@@ -50,6 +57,7 @@ void BM_SimulatedYear(benchmark::State& state) {
   state.counters["trips"] = avg(trips);
   state.counters["parties"] = avg(parties);
   state.counters["walkers"] = avg(walkers);
+  state.counters["event_failures"] = avg(failures);
 }
 BENCHMARK(BM_SimulatedYear)->Unit(benchmark::kMillisecond);
 
