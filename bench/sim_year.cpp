@@ -12,6 +12,11 @@
 
 #include "bench/street_map.h"
 #include "engine/core/application.h"
+#include "framework/media/pixel_image.h"
+#include "framework/media/sprite_pack.h"
+#include "framework/storage/save_slot_store.h"
+#include "game/app/app_manager.h"
+#include "game/app/silent_sounds.h"
 #include "game/walkers/planning.h"
 #include "game/windows/popup_window.h"
 #include "tests/game/support/confirming_player.h"
@@ -21,8 +26,21 @@ namespace {
 using G = game::GameMain;
 
 void BM_SimulatedYear(benchmark::State& state) {
-  // The autosaves at the year's close read the save key of the source tree.
+  // The application as the simulation tool makes it: the in-memory store, fresh records, silent
+  // sounds and empty image slots in the packs the seasons swap from; its autosaves read the save
+  // key of the source tree.
   engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
+  vmf::Config::AllowMemoryStore = true;
+  vmf::SaveSlotStore::DefaultStorageKind = 2;
+  vmf::Config::DebugOverlay = false;
+  rt::Ref<game::AppManager> app = game::AppManager::Instance();
+  app->CreateSettingsRecord();
+  app->CreateGameRecord(rt::String::Empty());
+  for (auto* pack : {&app->ResourcePack8, &app->ResourcePack10, &app->ResourcePack12}) {
+    *pack = rt::New<vmf::SpritePack>();
+    (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(32));
+  }
+  app->SoundPack = game::SilentSoundPack();
   int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0, failures = 0;
   for (auto _ : state) {
     state.PauseTiming();
