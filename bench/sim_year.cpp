@@ -12,6 +12,11 @@
 
 #include "bench/street_map.h"
 #include "engine/core/application.h"
+#include "framework/media/pixel_image.h"
+#include "framework/media/sprite_pack.h"
+#include "framework/storage/save_slot_store.h"
+#include "game/app/app_manager.h"
+#include "game/app/silent_sounds.h"
 #include "game/walkers/planning.h"
 #include "game/windows/popup_window.h"
 #include "tests/game/support/confirming_player.h"
@@ -21,9 +26,22 @@ namespace {
 using G = game::GameMain;
 
 void BM_SimulatedYear(benchmark::State& state) {
-  // The autosaves at the year's close read the save key of the source tree.
+  // The application as the simulation tool makes it: the in-memory store, fresh records, silent
+  // sounds and empty image slots in the packs the seasons swap from; its autosaves read the save
+  // key of the source tree.
   engine::Application::Facts().dataPath = rt::String(VMF_SOURCE_DIR "/data");
-  int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0;
+  vmf::Config::AllowMemoryStore = true;
+  vmf::SaveSlotStore::DefaultStorageKind = 2;
+  vmf::Config::DebugOverlay = false;
+  rt::Ref<game::AppManager> app = game::AppManager::Instance();
+  app->CreateSettingsRecord();
+  app->CreateGameRecord(rt::String::Empty());
+  for (auto* pack : {&app->ResourcePack8, &app->ResourcePack10, &app->ResourcePack12}) {
+    *pack = rt::New<vmf::SpritePack>();
+    (*pack)->set_Images(rt::Array<rt::Ref<vmf::PixelImage>>(32));
+  }
+  app->SoundPack = game::SilentSoundPack();
+  int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0, failures = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench::BuildMapFiveTown();
@@ -35,7 +53,14 @@ void BM_SimulatedYear(benchmark::State& state) {
     for (int32_t tick = 0; tick < 13728; ++tick) {
       // The events' windows are confirmed at once, as the menu window does between ticks.
       if (G::MenuState != 0) game::ConfirmingPlayer::CloseCurrentWindow();
-      G::StepSimulation(*scene, 0);
+      // The events that swap the packs' pictures find no packs here (as in the map frame's
+      // benchmark); the walkers go on.
+      try {
+        G::StepSimulation(*scene, 0);
+      } catch (const std::exception&) {
+        G::MenuState = 0;
+        ++failures;
+      }
     }
     ticks += 13728;
     weeks += G::Week - firstWeek;
@@ -50,6 +75,7 @@ void BM_SimulatedYear(benchmark::State& state) {
   state.counters["trips"] = avg(trips);
   state.counters["parties"] = avg(parties);
   state.counters["walkers"] = avg(walkers);
+  state.counters["event_failures"] = avg(failures);
 }
 BENCHMARK(BM_SimulatedYear)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 
 #include "apps/sim/soak.h"
 #include "engine/core/files.h"
+#include "engine/gfx/raster.h"
 #include "engine/gfx/screenshot.h"
 #include "framework/draw/missing_art.h"
 #include "framework/base/random_source.h"
@@ -817,15 +818,16 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
       return 1;
     }
     // One loop pass: the update of the top scene, then the draw that readies its next update
-    // (its picture painted only for a frame to keep).
+    // (the drawing's logic runs whole; its pixels are made only for a frame to keep).
     const int32_t ticks = GameMain::TickCount;
     app->Game->Ints[0] = 0;
     stack->Tick();
     if (app->Game->Ints[0] == 1) ++autosaves;  // every save sets it
     const bool keep =
         std::any_of(shots.begin(), shots.end(), [](const Shot& s) { return !s.done && GameMain::Week >= s.week; });
-    if (!keep) stack->SkipNextDraw();
+    engine::Rasterizer::SetDiscarding(!keep);
     stack->Draw();
+    engine::Rasterizer::SetDiscarding(false);
     for (Shot& s : shots) {
       if (s.done || GameMain::Week < s.week) continue;
       s.done = true;

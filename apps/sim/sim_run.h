@@ -57,7 +57,7 @@
 // each at the first frame from that week and step on; '#' starts a comment.
 // --trace-walker A prints, after every scene update that ran a tick (one tick at speed 0), walker
 // A's position, waypoint index/count, approach phase, queue number, seat, state and frame.
-// The scene stack's draw follows every update, its picture painted only for the frames kept:
+// The scene stack's draw follows every update, its pixels made only for the frames kept:
 // --screenshot WEEK:FILE writes the frame of the first loop pass from week WEEK on as a PNG
 // (repeatable). missing_images: the draws of an empty image slot (the packs' pictures are not
 // loaded here), counted instead of logged.

@@ -1,5 +1,7 @@
 #include "engine/gfx/raster.h"
 
+#include <atomic>
+
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -353,6 +355,13 @@ void FindAlphaInterval(ResolvedPass& p) {
 }
 
 void Rasterizer::UseWideBlendsForTests(bool on) { Avx2Allowed() = on; }
+
+namespace {
+std::atomic<bool> g_discarding{false};
+}  // namespace
+
+void Rasterizer::SetDiscarding(bool on) { g_discarding.store(on, std::memory_order_relaxed); }
+bool Rasterizer::Discarding() { return g_discarding.load(std::memory_order_relaxed); }
 void Rasterizer::UseSpanPathsForTests(bool on) { SpanPathsAllowed() = on; }
 
 namespace {
@@ -375,7 +384,7 @@ struct SetUp {
 // `r` is the clip clamped to the target.
 void DrawTriangle(SetUp& u, RenderTexture& target, const PixelRect& r, const ResolvedPass& pass, const RasterVertex& a,
                   const RasterVertex& b, const RasterVertex& c, const TapList* taps) {
-  if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c)) return;
+  if (!pass.desc || !Usable(a) || !Usable(b) || !Usable(c) || Rasterizer::Discarding()) return;
   if (r.width <= 0 || r.height <= 0) return;
   Shading& s = u.For(target, pass, taps);
   SetupPlanes(s, a, b, c);
@@ -462,6 +471,7 @@ namespace {
 
 void DrawQuad(SetUp& u, RenderTexture& target, const PixelRect& r, const ResolvedPass& pass, const RasterVertex* v,
               const TapList* taps) {
+  if (Rasterizer::Discarding()) return;
   int64_t X[4], Y[4];
   if (pass.desc && IsPlainRect(v, X, Y)) {
     if (r.width <= 0 || r.height <= 0) return;
@@ -520,7 +530,7 @@ void Rasterizer::QuadRun::Draw(const RasterVertex* v) {
 
 void Rasterizer::Line(RenderTexture& target, const PixelRect& clip, const ResolvedPass& pass, const RasterVertex& a,
                       const RasterVertex& b) {
-  if (!pass.desc || !Usable(a) || !Usable(b)) return;
+  if (!pass.desc || !Usable(a) || !Usable(b) || Rasterizer::Discarding()) return;
   const PixelRect r = Clamp(clip, target);
   if (r.width <= 0 || r.height <= 0) return;
   Shading s;

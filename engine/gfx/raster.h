@@ -84,6 +84,10 @@ class Rasterizer {
   static void UseWideBlendsForTests(bool on);
   // Off, every fragment takes the per-fragment path the span paths are checked against.
   static void UseSpanPathsForTests(bool on);
+  // On, primitives are accepted and set nothing: a run that needs the drawing's logic but none of
+  // its pixels (until a frame is to be kept).
+  static void SetDiscarding(bool on);
+  static bool Discarding();
 };
 
 }  // namespace engine

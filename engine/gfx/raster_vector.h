@@ -207,6 +207,23 @@ VMF_VEC_INLINE bool Opaque(U8x16 s) {
     return false;
 }
 
+// Fewer than eight items in at most three moves of fixed size: a row's last pixels, without a
+// library call each.
+template <class T>
+VMF_VEC_INLINE void CopyShort(T* to, const T* from, int32_t n) {
+  if (n & 4) {
+    std::memcpy(to, from, 4 * sizeof(T));
+    to += 4;
+    from += 4;
+  }
+  if (n & 2) {
+    std::memcpy(to, from, 2 * sizeof(T));
+    to += 2;
+    from += 2;
+  }
+  if (n & 1) *to = *from;
+}
+
 // A plain loop: std::fill is not inlined into the AVX2 builds and costs a call a row.
 VMF_VEC_INLINE void FillRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, int32_t n, uint32_t c) {
   for (int32_t r = 0; r < rows; ++r)
@@ -250,9 +267,9 @@ VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, 
     for (int32_t i = 0; i < full; i += 8) fill(row + i);
     if (full < n) {
       uint32_t d8[8] = {};
-      std::copy(row + full, row + n, d8);
+      CopyShort(d8, row + full, n - full);
       fill(d8);
-      std::copy(d8, d8 + (n - full), row + full);
+      CopyShort(row + full, d8, n - full);
     }
   }
 }
@@ -260,23 +277,6 @@ VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, 
 // A line asked for ahead of its use; an asm statement, as the compiler left the built-in
 // prefetch out of the inlined column loop.
 inline void Prefetch(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p))); }
-
-// Fewer than eight items in at most three moves of fixed size: a row's last pixels, without a
-// library call each.
-template <class T>
-VMF_VEC_INLINE void CopyShort(T* to, const T* from, int32_t n) {
-  if (n & 4) {
-    std::memcpy(to, from, 4 * sizeof(T));
-    to += 4;
-    from += 4;
-  }
-  if (n & 2) {
-    std::memcpy(to, from, 2 * sizeof(T));
-    to += 2;
-    from += 2;
-  }
-  if (n & 1) *to = *from;
-}
 
 // A row of texels into the target (apart), eight at a time, the last eight overlapping the ones
 // before: a short row without a library call.
