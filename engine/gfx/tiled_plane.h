@@ -7,6 +7,15 @@
 // of parts of the plane wait in a list until something needs the tiles, so a run of draws whose
 // tests the plane's bounds as a whole decide, each at its own depth, costs nothing until the next
 // clear drops them.
+// A full palette drops its unused values; it fits one cache line. Waiting fills settle a tile at a
+// time, last to first, so a palette takes only the values its pixels end at; a lone fill (a draw's
+// depth write that the next draw reads) goes into its tiles without the list. Bounds over a
+// rectangle while fills wait are the tiles' widened by the waiting fills that meet it, without
+// settling. A clear to the last clear's value sets only the tiles changed since. A depth test left
+// alone to decide a rectangle is answered as a pass mask over stale tiles without materialising
+// them (each tile row's indices shuffled through the palette's outcomes), its depth write going
+// into the palettes. DepthBuffer()/StencilBuffer() of the target materialise everything and forget
+// the bounds, so outside readers and writers see exact buffers.
 #pragma once
 
 #include <algorithm>

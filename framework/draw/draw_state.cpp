@@ -2,6 +2,8 @@
 // translate and the matrix stack, style, render queue offset and effect; then the image-font flag,
 // the stencil switch, crop and region rectangles, the seam overlap and the sprite depth, and the
 // snapshots that pop every stack back at once. Slots only grow, so steady drawing allocates nothing.
+// A primitive drawn under a pushed matrix has its offset folded in between the stack and the base,
+// in drawing units, so a scaled context places it where the unscaled one does, times the scale.
 #include <cmath>
 #include <cstdio>
 
