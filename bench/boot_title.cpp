@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The frame on which the title stand-in is first drawn: the loader takes one step an update.
+// The frame on which the title is first drawn: the loader takes one step an update.
 constexpr int kTitleFrame = 16;
 
 void BM_StartToTitle(benchmark::State& state) {

@@ -1,5 +1,5 @@
-// The saved game of map 5 after two simulated years (the street town standing in for it until the
-// game's data is built in): writing it and reading it back. Goal: under 5 ms each.
+// The saved game of map 5 after two simulated years (the street town in a build without the
+// built-in data): writing it and reading it back. Goal: under 5 ms each.
 #include <benchmark/benchmark.h>
 
 #include "bench/street_map.h"

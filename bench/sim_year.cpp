@@ -1,6 +1,6 @@
 // One game year (13,728 simulated ticks) of full walker life: the walkers plan their own trips,
-// parties and home upgrades, ride, visit and come home. On map 5 once the game's data is built
-// in, until then on the fixture's street town standing in for it. Beside it the same year as the
+// parties and home upgrades, ride, visit and come home. On map 5 of the built-in data (the
+// fixture's street town in a build without it). Beside it the same year as the
 // simulation tool runs it (`vmf_sim --seed 1 --map 5 --years 1`: the scene stack's loop with its
 // checks and lines, the picture painted for no frame), in the child's processor time. Goal: both
 // under 0.2 s on one core.

@@ -1,6 +1,5 @@
-// The benchmarks' towns: the fixture's 31 x 31 street grid (standing in for map 5 until the
-// game's data arrives) with a one-tile building on every block corner, built to the end; and
-// map 5 itself once it is there.
+// The benchmarks' towns: map 5 of the built-in data, and the fixture's 31 x 31 street grid with a
+// one-tile building on every block corner, built to the end (for a build without that data).
 #pragma once
 
 #include "framework/app/config.h"
@@ -28,8 +27,8 @@ inline void BuildStreetTown() {
   for (int32_t pass = 0; pass < 2000; ++pass) G::RunConstructionPass();
 }
 
-// Map 5 of the game's data with its starting buildings once the data is built in; until then
-// the street town.
+// Map 5 of the game's data with its starting buildings; the street town in a build without the
+// built-in data.
 inline void BuildMapFiveTown() {
   using G = game::GameMain;
   const game::MasterDataSet* builtIn = game::BuiltInMasterData();
