@@ -693,7 +693,7 @@ int main(int argc, char** argv) {
       return vmf_cli::UsageError(kUsage);
   }
   if (!script) return vmf_cli::UsageError(kUsage);
-  if (!headless) std::fprintf(stderr, "no window mode yet: running headless\n");
+  if (!headless) std::fprintf(stderr, "no window mode: running headless\n");
   std::istringstream in;
   try {
     const rt::ByteArray bytes = engine::Files::ReadNamedFile(script);
