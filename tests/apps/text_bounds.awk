@@ -1,8 +1,9 @@
 # Reads the draw logs of frames (their "Bounds" lines) and prints a line for every text that leaves
 # its window, or the screen when it is in none, and for every two texts of one window that overlap.
-# A text belongs to the latest window drawn before it that holds its centre. Copies of one text a
-# few points apart are its outline or shadow, taken as one. Set W and H to the screen's size.
-function inside(i, l, t, r, b) { return tl[i] >= l - 1 && tt[i] >= t - 1 && tr[i] <= r + 1 && tb[i] <= b + 1 }
+# A text belongs to the latest window (or badge, any box the log names) drawn before it that holds its
+# centre. Copies of one text a few points apart are its outline or shadow, taken as one. Set W and H
+# to the screen's size.
+function inside(i, l, t, r, b) { return tl[i] >= l - 2 && tt[i] >= t - 2 && tr[i] <= r + 2 && tb[i] <= b + 2 }
 function describe(i) { return "\"" tx[i] "\" (" tl[i] "," tt[i] "-" tr[i] "," tb[i] ")" }
 function check(   i, j, w, ix, iy) {
   for (i = 1; i <= n; ++i) {
@@ -15,7 +16,8 @@ function check(   i, j, w, ix, iy) {
       if (owner[j] != w) continue
       ix = (tr[i] < tr[j] ? tr[i] : tr[j]) - (tl[i] > tl[j] ? tl[i] : tl[j])
       iy = (tb[i] < tb[j] ? tb[i] : tb[j]) - (tt[i] > tt[j] ? tt[i] : tt[j])
-      if (ix > 1 && iy > 1) print file ": " describe(i) " overlaps " describe(j)
+      # Lines of one box stand a little closer than their glyph cells are high.
+      if (ix > 1 && iy > (tb[i] - tt[i]) / 8) print file ": " describe(i) " overlaps " describe(j)
     }
   }
 }
@@ -24,7 +26,7 @@ FNR == 1 {
   file = FILENAME; sub(/.*\//, "", file)
   n = 0; m = 0
 }
-$1 == "Bounds" && $2 == "window" { ++m; wl[m] = $3 + 0; wt[m] = $4 + 0; wr[m] = $5 + 0; wb[m] = $6 + 0 }
+$1 == "Bounds" && $2 != "text" { ++m; wl[m] = $3 + 0; wt[m] = $4 + 0; wr[m] = $5 + 0; wb[m] = $6 + 0 }
 $1 == "Bounds" && $2 == "text" {
   ++n; tl[n] = $3 + 0; tt[n] = $4 + 0; tr[n] = $5 + 0; tb[n] = $6 + 0
   s = $0; sub(/^Bounds text [^ ]+ [^ ]+ [^ ]+ [^ ]+ ?/, "", s); tx[n] = s

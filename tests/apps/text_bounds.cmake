@@ -14,3 +14,7 @@ foreach(lang ja en)
   set_tests_properties(app_game_text_bounds_share_out_${lang} PROPERTIES
                        PASS_REGULAR_EXPRESSION "every text inside its window")
 endforeach()
+# The check itself on a made-up frame: each fault it reports, and the outline copies, close lines
+# and badge texts it lets be.
+add_test(NAME app_text_bounds_check
+         COMMAND sh -c "awk -v W=120 -v H=120 -f '${CMAKE_CURRENT_SOURCE_DIR}/text_bounds.awk' '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/text_bounds_faults.draw.txt' | diff '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/text_bounds_faults.expected' -")
