@@ -188,7 +188,7 @@ void DrawContext::DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, i
 }
 
 void DrawContext::LogBounds(const char* kind, float x, float y, float w, float h, const rt::String& text) {
-  if (!engine::FrameOutput::CaptureDrawLog) return;
+  if (!engine::FrameOutput::CaptureDrawLog || !IsScreen) return;
   rt::Array<float> a(2), b(2);
   MapPoint(a, x, y);
   MapPoint(b, x + w, y + h);
