@@ -57,8 +57,8 @@ inline void DrawFitted(const rt::Ref<vmf::DrawContext>& g, const rt::String& tex
 }
 
 // A text at `anchor` that keeps to `width`: as given when it fits, else at the largest smaller size
-// (down to 8) that does, centred on the line, so a long amount stays clear of the next column in
-// every language (the primary one takes no size adjustment).
+// (down to 8) that does, at the same point, so a long amount stays clear of the next column in every
+// language (the primary one takes no size adjustment).
 inline void DrawWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::DrawAdjust>& adjust, const rt::String& text,
                        int32_t anchor, int32_t x, int32_t y, int32_t width) {
   if (g->StringWidthAdjusted(adjust, text) <= width) return g->DrawStringCore(adjust, text, anchor, F(x), F(y));
@@ -72,7 +72,7 @@ inline void DrawWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::Dr
     if (fits) break;
   }
   g->SetFontSize(size);
-  g->DrawStringCore(nullptr, text, anchor, F(x), F(y + (shown - size) / 2));
+  g->DrawStringCore(nullptr, text, anchor, F(x), F(y));
   g->PopStyle();
 }
 
