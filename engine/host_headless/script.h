@@ -30,7 +30,8 @@
 //   N screenshot PATH         after the frame's repaint; a relative PATH is below the screenshot
 //                             folder the program was given (default: the working folder)
 //   N drawlog PATH            the call-log lines of every drawing context during the frame's
-//                             repaint, one a line, written to PATH after it (placed as screenshot)
+//                             repaint, one a line, written to PATH after it (placed as screenshot),
+//                             with the screen's "Bounds" lines of texts and the boxes they sit in
 //   N quit                    after the frame: the quit message, then the run ends
 // All but screenshot, drawlog and quit apply before the tick's frame.
 //

@@ -265,6 +265,7 @@ void DrawState::DrawDirect(const rt::Ref<DrawContext>& g, const engine::Matrix4x
     g->IntersectClip(true, LL * Scale, TL * Scale, (RL - LL) * Scale, (BL - TL) * Scale);
     const float fl = static_cast<float>(left0), ft = static_cast<float>(top0);
     const float fr = static_cast<float>(right0), fb = static_cast<float>(bottom0);
+    g->LogBounds("balloon", fl, ft, fr - fl, fb - ft);
     if (FrameSet) {
       const int32_t iw = W - L - R, ih = H - T - B;
       FrameSet->Draw(g, 0, -1, fl, ft, -1);

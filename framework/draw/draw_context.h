@@ -692,6 +692,10 @@ class DrawContext : public rt::Object {
   static constexpr std::array<int32_t, 6> kQuadIndices{0, 1, 2, 0, 2, 3};
 
   // ---- the call log
+  // While a run captures a frame's draw log, a screen context adds "Bounds KIND LEFT TOP RIGHT BOTTOM
+  // [TEXT]": the rectangle in screen points, cut by the clip. Texts report theirs; a caller names a container
+  // (a window) so a check can tell which texts belong to it.
+  void LogBounds(const char* kind, float x, float y, float w, float h, const rt::String& text = rt::String());
   std::vector<std::string> Calls;
   std::function<void(const std::string&)> Recorder;
   bool Recording = false;

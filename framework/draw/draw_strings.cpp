@@ -1,8 +1,10 @@
 // Single-line text: the language prologue, the fold, anchoring and the transform's font scale,
 // then the engine label (at once, or deferred while the screen buffers).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "engine/core/frame_output.h"
 #include "engine/gfx/gui.h"
 #include "framework/app/config.h"
 #include "framework/app/draw_adjust.h"
@@ -86,6 +88,7 @@ void DrawContext::DrawStringOnScreen(const rt::String& text, int32_t anchor, flo
     y -= pf;
   else if (TextFlag)
     y += static_cast<float>((static_cast<int64_t>(p) * 100 / style.Percent - p) / 2);
+  if (engine::FrameOutput::CaptureDrawLog) LogBounds("text", x, y, style.MeasureText(text), pf, text);
   float k, sy, cellH;
   GlyphScale(pf, k, sy, cellH);
   if (!StyleApplied) {
@@ -182,6 +185,25 @@ void DrawContext::DrawStringAnchored(const rt::String& text, int32_t anchor, int
 
 void DrawContext::DrawNumber(const rt::Ref<DrawAdjust>& adjust, int64_t value, int32_t anchor, float x, float y) {
   DrawStringCore(adjust, rt::String(std::to_string(value).c_str()), anchor, x, y);
+}
+
+void DrawContext::LogBounds(const char* kind, float x, float y, float w, float h, const rt::String& text) {
+  if (!engine::FrameOutput::CaptureDrawLog || !IsScreen) return;
+  rt::Array<float> a(2), b(2);
+  MapPoint(a, x, y);
+  MapPoint(b, x + w, y + h);
+  float l = std::min(a[0], b[0]), t = std::min(a[1], b[1]), r = std::max(a[0], b[0]), bt = std::max(a[1], b[1]);
+  const EdgeRect& clip = *ClipBounds;
+  if (clip.right > clip.left && clip.bottom > clip.top) {
+    l = std::max(l, static_cast<float>(clip.left));
+    t = std::max(t, static_cast<float>(clip.top));
+    r = std::min(r, static_cast<float>(clip.right));
+    bt = std::min(bt, static_cast<float>(clip.bottom));
+  }
+  if (r <= l || bt <= t) return;  // wholly clipped away
+  std::string line = std::string("Bounds ") + kind + " " + Num(l) + " " + Num(t) + " " + Num(r) + " " + Num(bt);
+  if (!text.IsNull()) line += " " + text.ToUtf8();
+  engine::FrameOutput::DrawLog.push_back(std::move(line));
 }
 
 // ---- text and images

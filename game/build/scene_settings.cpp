@@ -49,6 +49,8 @@ void GameMain::DrawBlinkBadge(const rt::Ref<vmf::DrawContext>& g, int32_t x, int
     return;
   }
   const int32_t colour = phase == 0 ? vmf::DrawContext::PackRgb(255, 173, 51) : vmf::DrawContext::PackRgb(255, 237, 94);
+  // The badge's place, the picture's in the other languages: its text may stand out of a window.
+  g->LogBounds("badge", static_cast<float>(x), static_cast<float>(y), 23, 12);
   DrawStyledText(g, Text(texts::BlinkBadgeText), x, y + 5, 22, colour, vmf::DrawContext::PackRgb(125, 60, 15), 11, 34,
                  1, 0.8f);
 }

@@ -205,7 +205,8 @@ void InGameMenuPainter::DrawKindBuildings(PopupWindow& w, const Ctx& g, const Pa
     Anchored(g, texts::PaintKindBuildingsSpecF, WithNumber(texts::PaintKindBuildingsNumber, G::BuildingsField10[b]), 4,
              138, y);
     Signed(g, G::BuildingsField01[b]);
-    Anchored(g, texts::PaintKindBuildingsSpecG, Money(G::BuildingsField01[b]), 4, 174, y);
+    // Kept clear of the visit count, whose right edge is at 138.
+    DrawWithin(g, Adjust(texts::PaintKindBuildingsSpecG), Money(G::BuildingsField01[b]), 4, 174, y, 34);
     MoneyBox(g, 200, y + 2, G::GetTileBuildingInfo(G::BuildingRow[b], G::BuildingCol[b]), a.moneyMode);
   }
 }

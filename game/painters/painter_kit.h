@@ -8,6 +8,7 @@
 #include "framework/app/draw_adjust.h"
 #include "framework/draw/draw_context.h"
 #include "framework/input/touch_layer.h"
+#include "framework/text/language.h"
 #include "framework/input/touch_region.h"
 #include "game/app/app_manager.h"
 #include "game/app/game_screen_base.h"
@@ -53,6 +54,26 @@ inline void DrawFitted(const rt::Ref<vmf::DrawContext>& g, const rt::String& tex
   g->PushClipRect(F(x), F(y - 2), F(width), 20);
   g->DrawStringCore(vmf::DrawAdjust::Parse(rt::String("8,,,")), text, 17, F(x), F(y));
   g->PopClip();
+}
+
+// A text at `anchor` that keeps to `width`: as given when it fits, else at the largest smaller size
+// (down to 8) that does, at the same point, so a long amount stays clear of the next column in every
+// language (the primary one takes no size adjustment).
+inline void DrawWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::DrawAdjust>& adjust, const rt::String& text,
+                       int32_t anchor, int32_t x, int32_t y, int32_t width) {
+  if (g->StringWidthAdjusted(adjust, text) <= width) return g->DrawStringCore(adjust, text, anchor, F(x), F(y));
+  const int32_t shown = adjust && adjust->GetValue() > 0 && !vmf::Language::IsPrimary() ? adjust->GetValue()
+                                                                                          : g->get_CurrentStyle()->GetSize();
+  int32_t size = shown - 1;
+  for (; size > 8; --size) {
+    g->SetFontSize(size);
+    const bool fits = g->StringWidth(text) <= width;
+    g->PopStyle();
+    if (fits) break;
+  }
+  g->SetFontSize(size);
+  g->DrawStringCore(nullptr, text, anchor, F(x), F(y));
+  g->PopStyle();
 }
 
 // A text template of this system with its {0} filled.

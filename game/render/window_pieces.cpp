@@ -38,6 +38,8 @@ void GameMain::DrawWindowFrame(const rt::Ref<vmf::DrawContext>& gRef, int32_t wi
                                const rt::String& title) {
   vmf::DrawContext& g = *gRef;
   const int32_t a = width / 2, b = dy - height / 2;
+  g.LogBounds("window", static_cast<float>(118 - a), static_cast<float>(b + 118), static_cast<float>(width + 4),
+              static_cast<float>(height + 3));
   g.SetColorRgb(103, 85, 69);
   Fill(g, 118 - a, b + 118, width + 4, height + 3);
   g.SetColorRgb(245, 242, 240);

@@ -119,15 +119,16 @@ std::vector<uint32_t> PanelSheet() {
   return p;
 }
 
-// The balloon sheet: an 18 x 18 block of nine 6 x 6 frame parts (white face, dark rim, rounded
-// corners) and below it, at (0, 18), the 10 x 7 tail pointing down.
+// The balloon sheet: a 21 x 21 block of nine 7 x 7 frame parts (white face, dark rim, rounded
+// corners) and below it, at (0, 21), the 10 x 7 tail pointing down. The parts' height sets the
+// balloon's, which must hold a line of label text below its top margin.
 std::vector<uint32_t> BalloonSheet() {
-  constexpr int kW = 18, kH = 25;
+  constexpr int kW = 21, kH = 28, kBlock = 21;
   std::vector<uint32_t> p(kW * kH, 0);
   const uint32_t face = 0xFFFFFFFFu, rim = 0xFF404858u;
-  for (int y = 0; y < 18; ++y)
-    for (int x = 0; x < 18; ++x) {
-      const int dx = x < 9 ? x : 17 - x, dy = y < 9 ? y : 17 - y;
+  for (int y = 0; y < kBlock; ++y)
+    for (int x = 0; x < kBlock; ++x) {
+      const int dx = x < kBlock / 2 ? x : kBlock - 1 - x, dy = y < kBlock / 2 ? y : kBlock - 1 - y;
       if (dx + dy < 2) continue;  // the rounded corner
       const bool edge = dx == 0 || dy == 0 || dx + dy == 2;
       p[static_cast<size_t>(y * kW + x)] = edge ? rim : face;
@@ -137,7 +138,7 @@ std::vector<uint32_t> BalloonSheet() {
       const int half = 5 - (y * 5) / 6;  // half width of the row, narrowing downwards
       const int d = x < 5 ? 4 - x : x - 5;
       if (d >= half) continue;
-      p[static_cast<size_t>((18 + y) * kW + x)] = (d == half - 1 || y == 6) && y > 0 ? rim : face;
+      p[static_cast<size_t>((kBlock + y) * kW + x)] = (d == half - 1 || y == 6) && y > 0 ? rim : face;
     }
   return p;
 }
@@ -188,12 +189,12 @@ std::vector<uint8_t> BalloonFrame() {
   s.frameCount = 10;
   auto& layer = s.AddLayer();
   for (int f = 0; f < 9; ++f) {
-    SpriteKey k = Rect(f, 0, 0, 6, 6, 0xFFFFFFFFu, 30);
-    k.sx = (f % 3) * 6, k.sy = (f / 3) * 6;
+    SpriteKey k = Rect(f, 0, 0, 7, 7, 0xFFFFFFFFu, 30);
+    k.sx = (f % 3) * 7, k.sy = (f / 3) * 7;
     layer.keys.push_back(k);
   }
   SpriteKey tail = Rect(9, 0, 0, 10, 7, 0xFFFFFFFFu, 30);
-  tail.sy = 18;
+  tail.sy = 21;
   layer.keys.push_back(tail);
   return s.Build();
 }
@@ -391,7 +392,7 @@ int main(int argc, char** argv) {
   add("panel.png", Png(256, 304, PanelSheet()));
   add("ring.png", Png(80, 80, Ring()));
   add("close.png", Png(44, 44, CloseCross()));
-  add("balloon.png", Png(18, 25, BalloonSheet()));
+  add("balloon.png", Png(21, 28, BalloonSheet()));
   addPicture("keys.png", art::KeySheet(marks, styles));
   addPicture("wheel.png", art::WheelSheet());
   addPicture("indicator.png", art::IndicatorFrame());

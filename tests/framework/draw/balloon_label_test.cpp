@@ -49,7 +49,7 @@ TEST_F(Balloons, LayoutFollowsTheMeasuredWidth) {
     Seen seen;
     auto b = Make(c.text, seen);
     if (!c.frame) b->SetTag(nullptr);
-    const int32_t edge = c.frame ? 6 : 0;  // the system frame's parts are 6 x 6
+    const int32_t edge = c.frame ? 7 : 0;  // the system frame's parts are 7 x 7
     b->Apply(g, 30, 40);
     ASSERT_TRUE(seen.called) << c.text;
     const int32_t w = Measured(b);
@@ -78,13 +78,13 @@ TEST_F(Balloons, FrameTailAndTextGoWhereTheLayoutSays) {
   g->Recording = true;
   b->Apply(g, 30, 40);
   const int32_t w = Measured(b), e = (w - 3) / 2 * 2;
-  const int32_t left0 = -((e + 12) / 2) - 1;
+  const int32_t left0 = -((e + 14) / 2) - 1;
   auto has = [&](const std::string& part) {
     for (auto& line : g->Calls)
       if (line.find(part) != std::string::npos) return true;
     return false;
   };
-  const std::string at0 = " at " + std::to_string(left0) + ",-14";
+  const std::string at0 = " at " + std::to_string(left0) + ",-16";
   EXPECT_TRUE(has("frame 0 part -1" + at0)) << at0;
   EXPECT_TRUE(has("frame 9 part -1 at -5,-6"));
   EXPECT_TRUE(has("SetColor FF808080"));
@@ -241,9 +241,9 @@ TEST_F(Balloons, DrawTiledCutsTheLastRowAndColumn) {
     std::vector<std::string> regions;
   };
   const Case cases[] = {
-      {14, 8,
-       {"6 6 6 6 1 2", "6 6 6 6 7 2", "6 6 2 6 13 2", "6 6 6 2 1 8", "6 6 6 2 7 8", "6 6 2 2 13 8"}},
-      {-1, -1, {"6 6 6 6 1 2"}},
+      {16, 9,
+       {"7 7 7 7 1 2", "7 7 7 7 8 2", "7 7 2 7 15 2", "7 7 7 2 1 9", "7 7 7 2 8 9", "7 7 2 2 15 9"}},
+      {-1, -1, {"7 7 7 7 1 2"}},
       {0, 5, {}},
   };
   for (const Case& c : cases) {
