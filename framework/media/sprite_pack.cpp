@@ -111,6 +111,7 @@ struct SpritePack::LoadJob {
   rt::Ref<ResourceArchive> archive;
   std::vector<rt::String> dataNames;
   bool fromWorker = false;  // steps are then logged: frames are drawn between them
+  int32_t imageSlots = 0;   // the image slots the pack fills: its lines or its highest slot index
 };
 
 SpritePack::SpritePack(const rt::String& p0, const rt::String& p1, const rt::String& p2, const rt::String& p3,
@@ -332,6 +333,8 @@ void SpritePack::ReadContents(const rt::Ref<ResourceArchive>& archive) {
     resources_ = rt::Array<rt::Ref<SoundClip>>(names_[2].Length());
   }
   job.dataNames.assign(static_cast<size_t>(names_[1].Length()), rt::String());
+  job.imageSlots = std::max(names_[0].Length(), images_.Length());
+  for (int32_t index : indices[0]) job.imageSlots = std::max(job.imageSlots, index + 1);
   for (bool done = false; !done;) OnMain([&] { CreationStep(job, done); });
   if (!loaded_) PlaceBySlot(indices);
   LoadPartTables(archive);
@@ -433,8 +436,8 @@ bool SpritePack::HandleImageLine(LoadJob& job, int32_t k, const rt::String& line
       value = ParseNumber(t.size() > 1 && t[1] == '+' ? t.substr(2) : t.substr(1));
     } else if (!t.empty() && t[0] == kAtlasPrefix) {
       atlas = t.size() == 1 ? 0 : ParseNumber(t.substr(1));
-      // The slot sizes the atlas groups: a pack cannot fill more groups than it has images.
-      if (atlas < 0 || atlas >= names_[0].Length())
+      // The slot sizes the atlas groups: a pack cannot fill more groups than it has image slots.
+      if (atlas < 0 || atlas >= job.imageSlots)
         rt::ThrowFormat(("Sprite pack: atlas slot out of range in " + line.ToUtf8()).c_str());
     } else if (t.find('x') != std::string::npos) {
       const bool secondary = t[0] == 'e';

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/net/usage_log.h"
 #include "game/state/game_config.h"
@@ -20,13 +21,19 @@ class GameConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const Config::Field& f : Config::Fields()) saved_.emplace_back(&f, f.get());
+    // The usage log stamps a record with the device's time, which it asks the core for.
+    core_ = rt::New<vmf::AppCore>();
+    core_->Awake();
+    vmf::AppCore::SetInstance(core_.Get());
     vmf::UsageLog::ResetForTests();
   }
   void TearDown() override {
-    for (auto& [field, value] : saved_) field->set(value);
     vmf::UsageLog::DisableForTests();
+    vmf::AppCore::SetInstance(nullptr);
+    for (auto& [field, value] : saved_) field->set(value);
   }
   std::vector<std::pair<const Config::Field*, rt::Ref<rt::Object>>> saved_;
+  rt::Ref<vmf::AppCore> core_;
 };
 
 TEST_F(GameConfigTest, ValuesReachConfigByNameThroughTheRegistry) {
