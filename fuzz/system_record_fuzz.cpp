@@ -6,6 +6,7 @@
 
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
+#include "fuzz/fixture_record.h"
 #include "game/state/game_main.h"
 #include "game/state/master_data.h"
 #include "game/state/state_data.h"
@@ -29,10 +30,7 @@ rt::ByteArray Written() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  game::InstallStateData(game::BuiltInStateData());
-  game::InstallMasterData(&game::FixtureMasterData());
-  GameMain::InitializeRecord();
-  GameMain::InitMasterData();
+  InstallFixtureRecord();
   Baseline() = Written();
   return 0;
 }

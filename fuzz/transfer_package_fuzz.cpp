@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "framework/base/byte_array_output.h"
+#include "fuzz/fixture_record.h"
 #include "game/save/save_package.h"
 #include "game/state/game_main.h"
 #include "game/state/master_data.h"
@@ -36,10 +37,7 @@ bool Same(const rt::ByteArray& a, const rt::ByteArray& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  game::InstallStateData(game::BuiltInStateData());
-  game::InstallMasterData(&game::FixtureMasterData());
-  GameMain::InitializeRecord();
-  GameMain::InitMasterData();
+  InstallFixtureRecord();
   Baseline() = Written();
   return 0;
 }
