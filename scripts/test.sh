@@ -101,7 +101,12 @@ bench_smoke() {
 
 # finish DIR: records the tree's size; under CI keeps its test log and removes the tree.
 finish() {
-  size_lines+=("$1: $(du -sh "$1" 2>/dev/null | cut -f1)")
+  if [ -d "$1/fuzz-tree" ]; then
+    # The fuzz targets' clang tree lives inside the normal tree; its size is given apart.
+    size_lines+=("$1: $(du -sh --exclude=fuzz-tree "$1" 2>/dev/null | cut -f1), its fuzz tree $(du -sh "$1/fuzz-tree" | cut -f1)")
+  else
+    size_lines+=("$1: $(du -sh "$1" 2>/dev/null | cut -f1)")
+  fi
   [ -n "${CI:-}" ] || return 0
   mkdir -p test-logs
   cp "$1/ctest-output.log" "test-logs/$1.log" 2>/dev/null || true
