@@ -33,6 +33,8 @@ add_test(NAME sim_construction_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:
          -DMAP=7 -DWEEKS=20 -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_construction_script.txt -P ${sim_check})
 add_test(NAME sim_upgrade_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=upgrade_run -DMAP=0
          -DWEEKS=16 -DROAD_WEEK=20 -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_upgrade_script.txt -P ${sim_check})
+add_test(NAME sim_build_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=build_run -DMAP=0
+         -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_build_script.txt -P ${sim_check})
 add_test(NAME sim_walker_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=walker_run -DMAP=7 -DWEEKS=30
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_walker_script.txt -P ${sim_check})
 add_test(NAME sim_event_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=event_run -DMAP=7 -DWEEKS=150

@@ -319,6 +319,25 @@ if(MODE STREQUAL "upgrade_run")
   return()
 endif()
 
+if(MODE STREQUAL "build_run")
+  # Buying through the map input: the road tile at its price, the home at its price and land price
+  # (20 + 100 + 50 in the first week's expense); the road laid twice and the workplace the money
+  # cannot pay for book nothing and count as refused.
+  execute_process(COMMAND ${SIM} --seed 1 --weeks 1 --map ${MAP} --script ${SCRIPT}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    fail("build run failed (${rc}): ${err}")
+  endif()
+  if(NOT out MATCHES "week=13 step=0 money=([0-9]+) year_in=([0-9]+) year_out=170 [^\n]* failed=2 ")
+    fail("not the map input's bookings and refusals:\n${out}")
+  endif()
+  math(EXPR expected "3000 - 170 + ${CMAKE_MATCH_2}")
+  if(NOT CMAKE_MATCH_1 EQUAL expected)
+    fail("the money is not the start money less the bookings: ${CMAKE_MATCH_1}, not ${expected}")
+  endif()
+  return()
+endif()
+
 if(MODE STREQUAL "walker_run")
   # Walkers that plan their own trips, two of them also sent to a door of capacity 1: walker 0
   # queues behind another visitor, waits, moves up, is admitted with a seat, ends its path and
