@@ -4,7 +4,9 @@
 # year's income, expense and net from the game's ledger and the money at the year's close, as
 # vmf_sim plays them. Each road tile and building of a plan is bought through the map input's
 # placement action, so the game itself checks the money and books the price (and a building's
-# land price) in the ledger.
+# land price) in the ledger. The plans carry homes (kind 39) straight from the start, where the
+# build menu offers only lots (kind 28) that the game turns into homes while the town has fewer
+# walkers than its limit: their towns grow faster than a player's can.
 #   scripts/balance.sh [BUILD_DIR] [YEARS] [SEED]   (defaults: build, 3, 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."
