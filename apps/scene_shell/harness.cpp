@@ -373,6 +373,10 @@ class Harness : public Shell {
     for (auto& [n, s] : scenes_)
       if (auto t = s.As<TestScene>()) t->Unblock();
     for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) (*it)();
+    // The framework's dialogs live for the process; the next run starts as a new process would.
+    vmf::MessageDialog::ResetForTests();
+    vmf::DialogScene::Result = vmf::DialogScene::kOpen;
+    vmf::BusyScene::Shown = false;
     stack_.reset();
     vmf::Config::SceneDrawOption = configAtStart_[0];
     vmf::Config::InGameDialogs = configAtStart_[1];
