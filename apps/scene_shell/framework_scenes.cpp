@@ -209,9 +209,10 @@ SceneKind sequenceKind("sequence", [](Shell& sh, const std::string&, const Optio
   if (o.count("target")) s->SetTarget(sh.SceneNamed(o.at("target")));
   if (o.count("background")) {
     const std::string& text = o.at("background");
+    const size_t digits = text.rfind("0x", 0) == 0 || text.rfind("0X", 0) == 0 ? 2 : 0;
     uint32_t argb = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), argb, 16);
-    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size())
+    const auto r = std::from_chars(text.data() + digits, text.data() + text.size(), argb, 16);
+    if (text.size() == digits || r.ec != std::errc() || r.ptr != text.data() + text.size())
       throw ScriptError("background is not an ARGB colour in hex: \"" + text + "\"");
     s->SetBackground(static_cast<int32_t>(argb));
   }

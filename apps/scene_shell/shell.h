@@ -2,7 +2,8 @@
 // lifecycle calls, the passes, updates per scene, states, soft keys, frame rate and a draw log.
 //
 // Script format: one command per line; '#' starts a comment; words are separated by spaces and
-// options are key=value words. Commands of the harness itself:
+// options are key=value words. A script runs within the limits of run_script.h; a bad line ends
+// it with "line N: ..." on standard error and exit status 1. Commands of the harness itself:
 //
 //   config NAME 0|1            set a Config switch (SceneDrawOption, InGameDialogs, SlowMotionKey, LogEnabled)
 //   default-rate N             the stack's default frame rate (20 at start)
