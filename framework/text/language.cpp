@@ -151,7 +151,9 @@ int32_t Language::IndexForLocale(const rt::Ref<LocaleId>& locale) {
 rt::String Language::GetCode() {
   const rt::String pack = PackCode.Load();
   if (!rt::String::IsNullOrEmpty(pack)) return pack;
-  return IsPrimary() ? rt::String(lt::kPrimaryDefaultCode) : rt::String(lt::kSecondaryDefaultCode);
+  // Asked many times a frame: the two codes are made once.
+  static const rt::String primary(lt::kPrimaryDefaultCode), secondary(lt::kSecondaryDefaultCode);
+  return IsPrimary() ? primary : secondary;
 }
 
 bool Language::IsPrimaryBuild() {
