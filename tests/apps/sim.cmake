@@ -41,6 +41,9 @@ add_test(NAME sim_event_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_event_script.txt -P ${sim_check})
 add_test(NAME sim_group_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=group_run -DMAP=7 -DWEEKS=150
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_group_script.txt -P ${sim_check})
+# Frames kept at every week change no line of map 5's town.
+add_test(NAME sim_kept_frames COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=kept_frames -DMAP=5
+         -DWEEKS=24 -P ${sim_check})
 # One test a seed, so that the seeds run side by side.
 set(sim_years_tests)
 foreach(seed 1 2 3)
