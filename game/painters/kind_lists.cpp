@@ -208,10 +208,16 @@ void InGameMenuPainter::DrawKindBuildings(PopupWindow& w, const Ctx& g, const Pa
              138, y);
     Signed(g, G::BuildingsField01[b]);
     // Kept clear of the visit count, whose right edge is at 138, and of the rating's figure, which a
-    // long rating starts left of 174.
+    // long rating starts left of 174: the amount moves left of 174 as far as the visits leave it room
+    // at the smallest size (7, the list's narrow column).
     const int32_t rating = G::GetTileBuildingInfo(G::BuildingRow[b], G::BuildingCol[b]);
-    const int32_t right = std::min(174, G::MoneyBoxSpan(200, rating, G::MoneyAlignRight, a.moneyMode == 1 ? 1 : 0).first - 2);
-    DrawWithin(g, Adjust(texts::PaintKindBuildingsSpecG), Money(G::BuildingsField01[b]), 4, right, y, right - 140);
+    const rt::String money = Money(G::BuildingsField01[b]);
+    g->SetFontSize(7);
+    const int32_t smallest = g->StringWidth(money);
+    g->PopStyle();
+    const int32_t ratingLeft = G::MoneyBoxSpan(200, rating, G::MoneyAlignRight, a.moneyMode == 1 ? 1 : 0).first;
+    const int32_t right = std::min(174, std::max(ratingLeft - 2, 140 + smallest));
+    DrawWithin(g, Adjust(texts::PaintKindBuildingsSpecG), money, 4, right, y, right - 140, 7);
     MoneyBox(g, 200, y + 2, rating, a.moneyMode);
   }
 }

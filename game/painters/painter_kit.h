@@ -59,8 +59,8 @@ inline void DrawFitted(const rt::Ref<vmf::DrawContext>& g, const rt::String& tex
 
 // A text at `anchor` that keeps to `width` (GameMain::DrawTextWithin).
 inline void DrawWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::DrawAdjust>& adjust, const rt::String& text,
-                       int32_t anchor, int32_t x, int32_t y, int32_t width) {
-  G::DrawTextWithin(g, adjust, text, anchor, x, y, width);
+                       int32_t anchor, int32_t x, int32_t y, int32_t width, int32_t smallest = 8) {
+  G::DrawTextWithin(g, adjust, text, anchor, x, y, width, smallest);
 }
 
 // The room of a window's title between page arrows placed at left and right: their buttons' images

@@ -63,13 +63,14 @@ void GameMain::DrawStyledText(const rt::Ref<vmf::DrawContext>& g, const rt::Stri
 }
 
 void GameMain::DrawTextWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::DrawAdjust>& adjust,
-                              const rt::String& text, int32_t anchor, int32_t x, int32_t y, int32_t width) {
+                              const rt::String& text, int32_t anchor, int32_t x, int32_t y, int32_t width,
+                              int32_t smallest) {
   const float fx = static_cast<float>(x), fy = static_cast<float>(y);
   if (g->StringWidthAdjusted(adjust, text) <= static_cast<float>(width)) return g->DrawStringCore(adjust, text, anchor, fx, fy);
   const int32_t shown = adjust && adjust->GetValue() > 0 && !vmf::Language::IsPrimary() ? adjust->GetValue()
                                                                                           : g->get_CurrentStyle()->GetSize();
   int32_t size = shown - 1;
-  for (; size > 8; --size) {
+  for (; size > smallest; --size) {
     g->SetFontSize(size);
     const bool fits = g->StringWidth(text) <= static_cast<float>(width);
     g->PopStyle();

@@ -522,10 +522,11 @@ class GameMain : public GameScreenBase {
                              int32_t width, int32_t colour, int32_t outlineColour, int32_t fontSize, int32_t anchor,
                              int32_t outlineRings, float outlineSpread);
   // A text at `anchor` that keeps to `width`: as given when it fits, else at the largest smaller size
-  // (down to 8) that does, at the same point, so a long text stays clear of its neighbours in every
-  // language (the primary one takes no size adjustment).
+  // (down to `smallest`) that does, at the same point, so a long text stays clear of its neighbours in
+  // every language (the primary one takes no size adjustment).
   static void DrawTextWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::DrawAdjust>& adjust,
-                             const rt::String& text, int32_t anchor, int32_t x, int32_t y, int32_t width);
+                             const rt::String& text, int32_t anchor, int32_t x, int32_t y, int32_t width,
+                             int32_t smallest = 8);
   static void DrawKindLabel(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t index);
   static rt::String GetTabCaption(int32_t index);
   static void DrawTextItem(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t colour, int32_t anchor,
