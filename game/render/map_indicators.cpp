@@ -197,7 +197,6 @@ void BuildingSlot3(const rt::Ref<vmf::DrawContext>& gr, const Sprite& p, int32_t
     // The plate reaches past its amount: a long amount in the other number formats widens it to the
     // right, over repeats of the plate's plain middle, so its digits stay on it.
     const int32_t width = std::max(pw + 14, G::MoneyBoxSpan(ax, m, G::MoneyAlignLeft, hundreds).second + 4 - left);
-    g.LogBounds("plate", static_cast<float>(left), static_cast<float>(py), static_cast<float>(width), 17);
     Tab(g, 0, 88, (pw + 16) / 2 + 1, 17, left, py);
     for (int32_t x = left + (pw + 16) / 2 + 1; x < left + width - q; x += 10)
       Tab(g, 20, 88, std::min(10, left + width - q - x), 17, x, py);

@@ -3,7 +3,8 @@
 # A text belongs to the latest window (or badge, plate, any box the log names) drawn before it that
 # holds its centre. Copies of one text a few points apart are its outline or shadow, taken as one.
 # Figures (digits drawn from the digit sheet) are held to their box as texts are; marks (arrows and
-# buttons) only keep the texts of their box clear of them. Set W and H to the screen's size.
+# buttons) only keep the texts of their box clear of them. Only the screen's draws are logged: the
+# map's plates, drawn on the world layer, have a test of their own. Set W and H to the screen's size.
 function inside(i, l, t, r, b) { return tl[i] >= l - 2 && tt[i] >= t - 2 && tr[i] <= r + 2 && tb[i] <= b + 2 }
 function describe(i) { return (kind[i] == "text" ? "" : kind[i] " ") "\"" tx[i] "\" (" tl[i] "," tt[i] "-" tr[i] "," tb[i] ")" }
 function check(   i, j, w, ix, iy) {
