@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/ratio_reporter.h"
 #include "bench/street_map.h"
 #include "engine/core/application.h"
 #include "framework/media/pixel_image.h"
@@ -100,4 +101,9 @@ BENCHMARK(BM_SimProgramYear)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The program's processor time over the simulation's time: what the loop, its draws and checks add.
+  return bench::RunWithRatios(argc, argv,
+                              {{"SimProgramYear / SimulatedYear", "BM_SimProgramYear/iterations:3/manual_time",
+                                "BM_SimulatedYear"}});
+}

@@ -49,6 +49,8 @@ run() {
   if [ "$t" = image_decode ]; then malloc=640; rss=2048; fi
   # Sprite sets as large as shipped ones, within a time limit a layers x frames cost would break.
   if [ "$t" = sprite_set ]; then timeout=3; extra=(-max_len=4194304); fi
+  # A script runs the whole scene stack and draws its frames: a few ticks take seconds here.
+  if [ "$t" = scene_shell ]; then timeout=10; fi
   mkdir -p "$dir/corpus/$t" "$dir/artifacts"
   # No single input may take long or allocate much: hostile lengths must fail early.
   "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=$timeout "${extra[@]}" -rss_limit_mb=$rss -malloc_limit_mb=$malloc \

@@ -2,7 +2,8 @@
 // lifecycle calls, the passes, updates per scene, states, soft keys, frame rate and a draw log.
 //
 // Script format: one command per line; '#' starts a comment; words are separated by spaces and
-// options are key=value words. Commands of the harness itself:
+// options are key=value words. A script runs within the limits of run_script.h; a bad line ends
+// it with "line N: ..." on standard error and exit status 1. Commands of the harness itself:
 //
 //   config NAME 0|1            set a Config switch (SceneDrawOption, InGameDialogs, SlowMotionKey, LogEnabled)
 //   default-rate N             the stack's default frame rate (20 at start)
@@ -44,8 +45,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "apps/scene_shell/run_script.h"
 
 #include "framework/app/scene.h"
 #include "framework/app/scene_stack.h"
@@ -54,6 +58,12 @@
 namespace shell {
 
 using Options = std::map<std::string, std::string>;
+
+// A bad line or a failed command: ends the script with the message after "line N: ".
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class Shell {
  public:
@@ -67,7 +77,15 @@ class Shell {
   // The script name of a scene ("?" for scenes the script did not create).
   virtual std::string NameOf(const vmf::Scene* scene) = 0;
   virtual void Frames(int32_t n) = 0;
+  virtual const RunLimits& Limits() = 0;
+  // Runs `undo` when the script ends: for global state a command changes.
+  virtual void AtEnd(std::function<void()> undo) = 0;
 };
+
+// Word `i` of a command line; a missing one raises the script error.
+const std::string& Word(const std::vector<std::string>& w, size_t i);
+// Number(text) within [lo, hi], else the script error naming `what`.
+int32_t NumberIn(const std::string& text, int32_t lo, int32_t hi, const std::string& what);
 
 // A whole int32 in decimal; anything else (a trailing letter, out of range) raises the script
 // error that names the line.

@@ -24,6 +24,7 @@
 #include "game/app/app_manager.h"
 #include "game/app/silent_sounds.h"
 #include "game/app/screen_manager.h"
+#include "game/build/map_cells.h"
 #include "game/build/map_tick_seam.h"
 #include "game/state/master_data.h"
 #include "game/sim/event_processor.h"
@@ -70,7 +71,7 @@ struct Booking {
 
 // A placement, removal, road or road removal, or a walker sent or reset, at a week and step of
 // the calendar.
-enum class EditVerb { Place, Remove, Road, Unroad, Send, Reset, Group };
+enum class EditVerb { Place, Build, Remove, Road, Unroad, Send, Reset, Group };
 struct MapEdit {
   int32_t week, step;
   EditVerb verb;
@@ -133,16 +134,18 @@ Script ParseScript(const std::string& path, const std::string& text) {
       // The ledger's seven categories.
       if (category < 0 || category > 6) throw UsageError{where + ": money categories are 0 to 6"};
       out.bookings.push_back(Booking{u, ParseInt(args[0], where + ": the amount"), category});
-    } else if (verb == "place" || verb == "remove" || verb == "road" || verb == "unroad") {
+    } else if (verb == "place" || verb == "build" || verb == "remove" || verb == "road" || verb == "unroad") {
       const EditVerb v = verb == "place"    ? EditVerb::Place
+                         : verb == "build"  ? EditVerb::Build
                          : verb == "remove" ? EditVerb::Remove
                          : verb == "road"   ? EditVerb::Road
                                             : EditVerb::Unroad;
-      const bool sizeOk = v == EditVerb::Place ? args.size() == 3u
+      const bool sizeOk = v == EditVerb::Place || v == EditVerb::Build ? args.size() == 3u
                           : v == EditVerb::Road ? (args.size() == 2u || args.size() == 3u)
                                                 : args.size() == 2u;
       if (!sizeOk)
         throw UsageError{where + (v == EditVerb::Place    ? ": expected 'WEEK[.STEP] place KIND ROW COL'"
+                                  : v == EditVerb::Build  ? ": expected 'WEEK[.STEP] build KIND ROW COL'"
                                   : v == EditVerb::Remove ? ": expected 'WEEK[.STEP] remove ROW COL'"
                                   : v == EditVerb::Road   ? ": expected 'WEEK[.STEP] road ROW COL [LEVEL]'"
                                                           : ": expected 'WEEK[.STEP] unroad ROW COL'")};
@@ -152,7 +155,7 @@ Script ParseScript(const std::string& path, const std::string& text) {
       e.step = dot == std::string::npos ? 0 : ParseInt(when.substr(dot + 1), where + ": the step");
       if (e.step < 0 || e.step > 21) throw UsageError{where + ": steps are 0 to 21"};
       e.verb = v;
-      const bool place = v == EditVerb::Place;
+      const bool place = v == EditVerb::Place || v == EditVerb::Build;
       // The kind of a placement; the level of a road (0 when not given).
       e.kind = place ? ParseInt(args[0], where + ": the kind")
                : (v == EditVerb::Road && args.size() == 3u) ? ParseInt(args[2], where + ": the level")
@@ -225,7 +228,7 @@ void CheckEdits(const Script& script) {
         throw UsageError{e.where + ": buildings are 0 to " + std::to_string(GameMain::BuildingPoolSize - 1)};
       continue;
     }
-    if (e.verb == EditVerb::Place) {
+    if (e.verb == EditVerb::Place || e.verb == EditVerb::Build) {
       const bool registered = e.kind >= 0 && e.kind < GameMain::BuildingKindCapacity &&
                               GameMain::BuildingKindId[GameMain::BuildingKindRowOfId[e.kind]] == e.kind &&
                               GameMain::BuildingKindCount > 0;
@@ -233,7 +236,7 @@ void CheckEdits(const Script& script) {
     }
     if ((e.verb == EditVerb::Send || e.verb == EditVerb::Reset) && (e.kind < 0 || e.kind >= GameMain::ActorPoolSize))
       throw UsageError{e.where + ": walkers are 0 to " + std::to_string(GameMain::ActorPoolSize - 1)};
-    const int32_t low = e.verb == EditVerb::Place ? 1 : 0;
+    const int32_t low = e.verb == EditVerb::Place || e.verb == EditVerb::Build ? 1 : 0;
     if (e.row < low || e.row >= GameMain::MapRows || e.col < low || e.col >= GameMain::MapCols)
       throw UsageError{e.where + ": the tile lies outside the map"};
   }
@@ -266,7 +269,8 @@ void CheckPlacements(const Script& script) {
   int32_t next = G::BuildingPoolSize;  // the script's buildings, numbered past the pool
   for (const MapEdit* e : order) {
     const size_t here = at(e->row, e->col);
-    if (e->verb == EditVerb::Road && tile[here] == 0) {
+    const bool buildsLine = e->verb == EditVerb::Build && G::BuildingKindClass[G::BuildingKindRowOfId[e->kind]] == 10;
+    if ((e->verb == EditVerb::Road || buildsLine) && tile[here] == 0) {
       tile[here] = 1;
     } else if (e->verb == EditVerb::Unroad && tile[here] == 1) {
       tile[here] = 0;
@@ -275,7 +279,7 @@ void CheckPlacements(const Script& script) {
         tile[t] = 0;
         owner[t] = -1;
       }
-    } else if (e->verb == EditVerb::Place) {
+    } else if (e->verb == EditVerb::Place || (e->verb == EditVerb::Build && !buildsLine)) {
       const int32_t footprint = G::BuildingKindFootprint[G::BuildingKindRowOfId[e->kind]];
       std::vector<size_t> covered;
       for (const auto& [dr, dc] : G::FootprintOffsets(footprint)) {
@@ -302,6 +306,29 @@ void CheckEvents(const Script& script) {
     const std::string why = game::event_rules::EventRefusal(e.type, e.param, e.value);
     if (!why.empty()) throw UsageError{e.where + ": " + why};
   }
+}
+
+// The select key of placement mode carrying the kind with the cursor on the tile, as the map input
+// runs it (a line kind's start and end on that one tile): the game's own checks and bookings. The
+// clock stands still in placement mode, so the run goes back to the map's normal mode after it.
+// False when nothing was bought.
+bool BuildAsTheMapInput(GameMain& scene, const MapEdit& e) {
+  using G = GameMain;
+  const int32_t money = G::Money;
+  G::SimMode = 1;
+  G::CursorMode = e.kind;
+  G::CursorRow = e.row;
+  G::CursorCol = e.col;
+  G::ViewField16 = 0;
+  const bool line = G::BuildingKindClass[G::BuildingKindRowOfId[e.kind]] == 10;
+  if (line) {
+    scene.RunPlacementAction(scene);
+    game::UpdateLineEnd();
+  }
+  scene.RunPlacementAction(scene);
+  G::ViewField16 = 0;
+  G::SimMode = 0;
+  return G::Money < money;
 }
 
 // Fills the first free slot of the group table with the two walkers, waiting together, and the
@@ -787,6 +814,8 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
         if (!FormGroup(e.kind, e.row, e.col)) ++failed;
       } else if (e.verb == EditVerb::Remove) {
         GameMain::PlaceBuilding(0, e.row, e.col, 1, 0, 0);
+      } else if (e.verb == EditVerb::Build) {
+        if (!BuildAsTheMapInput(scene, e)) ++failed;
       } else if (GameMain::PlaceBuilding(e.kind, e.row, e.col, 2, 0, GameMain::ViewField17) != 0 ||
                  GameMain::PlaceBuilding(e.kind, e.row, e.col, 0, 0, GameMain::ViewField17) < 0) {
         ++failed;

@@ -42,6 +42,10 @@
 // --script FILE replays map input, on the first tick of a frame, as the map input will:
 //   "<update> money <amount> <category>"  books money in that scene update (counted from 1);
 //   "WEEK[.STEP] place KIND ROW COL"       tests the placement, then places (no price booked);
+//   "WEEK[.STEP] build KIND ROW COL"       buys as the map input's select key in placement mode
+//                                          does with the cursor on the tile: a building at its
+//                                          price and land price, a road kind's one-tile line at
+//                                          its price (a refused placement when nothing is bought);
 //   "WEEK[.STEP] remove ROW COL"           removes the building on the tile;
 //   "WEEK[.STEP] road ROW COL [LEVEL]"     tests a road of that level (0 when not given), then lays it;
 //   "WEEK[.STEP] unroad ROW COL"           removes the level-0 road on the tile;

@@ -1,5 +1,6 @@
 #include "apps/sim/soak.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "framework/base/byte_array_input.h"
@@ -136,10 +137,13 @@ void Soak::AfterUpdate() {
     if (flown > maxFlight_) maxFlight_ = flown;
     if (flown > bound) flightOk_ = false;
   }
-  for (int32_t s = 0; s < G::MapSpritePoolSize; ++s)
-    if (G::MapSpriteInUse[s] != 0 && s >= G::MapSpriteHighWater) slotsOk_ = false;
-  for (int32_t b = 0; b < G::BuildingInUse.Length(); ++b)
-    if (G::BuildingInUse[b] != 0 && b >= G::BuildingSlots) slotsOk_ = false;
+  // Only the slots from the high-water mark on can break the rule: the scan starts there.
+  const auto anyInUseFrom = [](const rt::Array<int8_t>& inUse, int32_t from, int32_t end) {
+    end = std::min(end, inUse.Length());
+    return from < end && std::any_of(inUse.begin() + std::max(from, 0), inUse.begin() + end, [](int8_t v) { return v != 0; });
+  };
+  if (anyInUseFrom(G::MapSpriteInUse, G::MapSpriteHighWater, G::MapSpritePoolSize)) slotsOk_ = false;
+  if (anyInUseFrom(G::BuildingInUse, G::BuildingSlots, G::BuildingInUse.Length())) slotsOk_ = false;
 }
 
 // Inside the rollover's tick: the simulated ticks noted so far belong to the weeks before.

@@ -161,8 +161,11 @@ void InputFeed::Wheel(float steps, float x, float y, int64_t nowMillis) {
     pinch_ = true;
     pinch0_ = {x, y};
     pinch1_ = {x + pinchStart_, y};
-    queue_.push_back({Kind::Down, 0, pinch0_.x, pinch0_.y});
-    queue_.push_back({Kind::Down, 1, pinch1_.x, pinch1_.y});
+    // The pinch is the mouse's: its fingers are read where they are, without a finger's offset.
+    Pending down0{Kind::Down, 0, pinch0_.x, pinch0_.y}, down1{Kind::Down, 1, pinch1_.x, pinch1_.y};
+    down0.mouse = down1.mouse = true;
+    queue_.push_back(down0);
+    queue_.push_back(down1);
     pinchSettle_ = 3;
     pinchPending_ = 0.0f;
   }

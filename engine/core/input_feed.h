@@ -14,7 +14,8 @@
 // The wheel becomes a two-finger pinch while no finger is down: fingers 0 and 1 go down 500 pixels
 // apart and stand still together for a frame; each wheel step then moves finger 1 by 200 pixels
 // (never left of finger 0; a host may set a smaller spread) while finger 0 moves in place, and both
-// lift half a second after the last step. Each step is also a GUI scroll event at the pointer.
+// lift half a second after the last step. Each step is also a GUI scroll event at the pointer. Both
+// fingers are marked as the mouse, which they are.
 #pragma once
 
 #include <algorithm>

@@ -82,6 +82,10 @@ class Font : public Object {
   Font* FontFor(char32_t c);
   FontMetrics Metrics(int32_t size);
 
+  // The layouts of this font's texts, kept by the text layout (engine/gfx/text_layout.h).
+  struct LayoutCache;
+  LayoutCache& Layouts();
+
   // Public for rt::New; use LoadFile.
   struct Face;
   explicit Font(std::unique_ptr<Face> face, std::string path);
@@ -97,6 +101,7 @@ class Font : public Object {
   int32_t currentSize_ = -1;
   std::map<std::tuple<int32_t, int32_t, char32_t>, Glyph> glyphs_;
   std::map<int32_t, FontMetrics> metrics_;
+  std::shared_ptr<LayoutCache> layouts_;  // made by the first layout
 };
 
 inline int32_t EffectiveFontSize(int32_t size) { return size > 0 ? size : kDefaultFontSize; }

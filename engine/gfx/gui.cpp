@@ -12,6 +12,7 @@
 #include "engine/gfx/gui_canvas.h"
 #include "engine/gfx/gui_event.h"
 #include "engine/gfx/gui_layout.h"
+#include "engine/gfx/raster.h"
 #include "runtime/exceptions.h"
 
 namespace engine {
@@ -129,7 +130,7 @@ std::u16string_view Units(const rt::String& t) {
 // Where a text goes inside a control rectangle (target pixels) by the style's padding and alignment.
 struct TextPlace {
   rt::Ref<Font> font;
-  TextLayout layout;
+  std::shared_ptr<const TextLayout> layout;
   int32_t ox, oy;     // the layout's top-left corner
   int32_t lineStart;  // x of a one-line text's start, from ox
 };
@@ -141,23 +142,23 @@ TextPlace PlaceText(const Rect& r, const rt::String& text, const GuiStyle& style
   TextPlace p;
   p.font = style.ResolvedFont();
   p.layout =
-      LayoutText(*p.font, style.fontSize, style.fontStyle, Units(text), style.alignment, cw, style.wordWrap ? cw : 0);
+      CachedLayout(*p.font, style.fontSize, style.fontStyle, Units(text), style.alignment, cw, style.wordWrap ? cw : 0);
   int row = static_cast<int>(style.alignment) / 3;
   float top = cy;
-  if (row == 1) top = cy + (ch - p.layout.height) * 0.5f;
-  if (row == 2) top = cy + ch - p.layout.height;
+  if (row == 1) top = cy + (ch - p.layout->height) * 0.5f;
+  if (row == 2) top = cy + ch - p.layout->height;
   p.ox = static_cast<int32_t>(std::floor(cx));
   p.oy = static_cast<int32_t>(std::floor(top));
   int column = static_cast<int>(style.alignment) % 3;
-  float slack = cw - p.layout.width;
+  float slack = cw - p.layout->width;
   p.lineStart = column == 1 ? static_cast<int32_t>(slack * 0.5f) : column == 2 ? static_cast<int32_t>(slack) : 0;
   return p;
 }
 
 // x of the cursor after `units` code units of a one-line text.
 int32_t CursorX(const TextPlace& p, const GuiStyle& style, std::u16string_view text, size_t units) {
-  TextLayout before = MeasureText(*p.font, style.fontSize, style.fontStyle, text.substr(0, units));
-  return p.ox + p.lineStart + static_cast<int32_t>(before.width);
+  const auto before = CachedLayout(*p.font, style.fontSize, style.fontStyle, text.substr(0, units));
+  return p.ox + p.lineStart + static_cast<int32_t>(before->width);
 }
 
 bool Trailing(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -200,11 +201,13 @@ void DrawStyledText(const Rect& r, const rt::String& text, const GuiStyle& style
   PixelBox clip = Top().clip;
   if (style.clipToRect) clip = clip.Intersect(BoxOf(r));
   TextPlace p = PlaceText(r, text, style);
-  for (const PlacedGlyph& g : p.layout.glyphs) canvas.DrawGlyph(clip, *g.glyph, p.ox + g.x, p.oy + g.y, colour);
+  // Nothing of the glyphs but their pixels: a frame whose pixels are thrown away skips them.
+  if (Rasterizer::Discarding()) return;
+  for (const PlacedGlyph& g : p.layout->glyphs) canvas.DrawGlyph(clip, *g.glyph, p.ox + g.x, p.oy + g.y, colour);
   if (cursorAt < 0) return;
   int32_t x = CursorX(p, style, Units(text), static_cast<size_t>(cursorAt));
   canvas.FillRect(clip, static_cast<float>(x), static_cast<float>(p.oy), 1.0f,
-                  static_cast<float>(p.layout.metrics.lineHeight), colour);
+                  static_cast<float>(p.layout->metrics.lineHeight), colour);
 }
 
 void DrawBackground(const Rect& r, const GuiStyleState& state) {

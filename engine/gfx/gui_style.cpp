@@ -16,18 +16,18 @@ rt::Ref<Font> GuiStyle::ResolvedFont() const {
 Vector2 GuiStyle::CalcSize(const GuiContent& content) const {
   const rt::String& t = content.text;
   std::u16string_view units = t.IsNull() ? std::u16string_view() : std::u16string_view(t.Data(), t.Length());
-  TextLayout layout = MeasureText(*ResolvedFont(), fontSize, fontStyle, units);
-  return Vector2{layout.width + static_cast<float>(padding.horizontal()),
-                 layout.height + static_cast<float>(padding.vertical())};
+  const auto layout = CachedLayout(*ResolvedFont(), fontSize, fontStyle, units);
+  return Vector2{layout->width + static_cast<float>(padding.horizontal()),
+                 layout->height + static_cast<float>(padding.vertical())};
 }
 
 float GuiStyle::CalcHeight(const GuiContent& content, float width) const {
   const rt::String& t = content.text;
   std::u16string_view units = t.IsNull() ? std::u16string_view() : std::u16string_view(t.Data(), t.Length());
   float inner = width - static_cast<float>(padding.horizontal());
-  TextLayout layout =
-      LayoutText(*ResolvedFont(), fontSize, fontStyle, units, alignment, inner, wordWrap ? std::max(inner, 1.0f) : 0);
-  float lines = std::max(layout.height, static_cast<float>(layout.metrics.lineHeight));
+  const auto layout =
+      CachedLayout(*ResolvedFont(), fontSize, fontStyle, units, alignment, inner, wordWrap ? std::max(inner, 1.0f) : 0);
+  float lines = std::max(layout->height, static_cast<float>(layout->metrics.lineHeight));
   return lines + static_cast<float>(padding.vertical());
 }
 

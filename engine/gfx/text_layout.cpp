@@ -1,6 +1,9 @@
 #include "engine/gfx/text_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
+#include <unordered_map>
 
 namespace engine {
 
@@ -97,6 +100,74 @@ TextLayout LayoutText(Font& font, int32_t size, FontStyle style, std::u16string_
 
 TextLayout MeasureText(Font& font, int32_t size, FontStyle style, std::u16string_view text) {
   return LayoutText(font, size, style, text);
+}
+
+namespace {
+
+// The box's floats by their bits: the same bits lay out the same, NaN included.
+struct LayoutArgs {
+  int32_t size, style, anchor;
+  uint32_t alignWidth, wrapWidth;
+  bool operator==(const LayoutArgs&) const = default;
+};
+
+struct LayoutKey {
+  std::u16string text;
+  LayoutArgs args;
+};
+
+struct LayoutProbe {
+  std::u16string_view text;
+  LayoutArgs args;
+};
+
+struct KeyHash {
+  using is_transparent = void;
+  static size_t Of(std::u16string_view text, const LayoutArgs& a) {
+    size_t h = std::hash<std::u16string_view>()(text);
+    for (uint32_t v : {uint32_t(a.size), uint32_t(a.style), uint32_t(a.anchor), a.alignWidth, a.wrapWidth})
+      h = (h ^ v) * 0x100000001B3ull;
+    return h;
+  }
+  size_t operator()(const LayoutKey& k) const { return Of(k.text, k.args); }
+  size_t operator()(const LayoutProbe& k) const { return Of(k.text, k.args); }
+};
+
+struct KeyEqual {
+  using is_transparent = void;
+  static bool Same(std::u16string_view a, const LayoutArgs& x, std::u16string_view b, const LayoutArgs& y) {
+    return x == y && a == b;
+  }
+  bool operator()(const LayoutKey& a, const LayoutKey& b) const { return Same(a.text, a.args, b.text, b.args); }
+  bool operator()(const LayoutProbe& a, const LayoutKey& b) const { return Same(a.text, a.args, b.text, b.args); }
+  bool operator()(const LayoutKey& a, const LayoutProbe& b) const { return Same(a.text, a.args, b.text, b.args); }
+};
+
+// Texts that change every frame (counters, money) would grow the cache without end: it starts
+// again past this many.
+constexpr size_t kMaxLayouts = 2048;
+
+}  // namespace
+
+struct Font::LayoutCache {
+  std::unordered_map<LayoutKey, std::shared_ptr<const TextLayout>, KeyHash, KeyEqual> map;
+};
+
+Font::LayoutCache& Font::Layouts() {
+  if (!layouts_) layouts_ = std::make_shared<LayoutCache>();
+  return *layouts_;
+}
+
+std::shared_ptr<const TextLayout> CachedLayout(Font& font, int32_t size, FontStyle style, std::u16string_view text,
+                                               TextAnchor anchor, float alignWidth, float wrapWidth) {
+  const LayoutArgs args{size, static_cast<int32_t>(style), static_cast<int32_t>(anchor),
+                        std::bit_cast<uint32_t>(alignWidth), std::bit_cast<uint32_t>(wrapWidth)};
+  auto& map = font.Layouts().map;
+  if (auto it = map.find(LayoutProbe{text, args}); it != map.end()) return it->second;
+  auto layout = std::make_shared<const TextLayout>(LayoutText(font, size, style, text, anchor, alignWidth, wrapWidth));
+  if (map.size() >= kMaxLayouts) map.clear();
+  map.emplace(LayoutKey{std::u16string(text), args}, layout);
+  return layout;
 }
 
 }  // namespace engine

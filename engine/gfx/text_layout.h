@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,5 +48,12 @@ TextLayout LayoutText(Font& font, int32_t size, FontStyle style, std::u16string_
 
 // Width and height the text takes without wrapping.
 TextLayout MeasureText(Font& font, int32_t size, FontStyle style, std::u16string_view text);
+
+// LayoutText's answer kept with the font: the same text, size, style and box give the same
+// layout, so a text measured and drawn every frame is laid out once. A failing layout is not kept
+// (the next call fails again). Shared, since the font drops its oldest layouts as it takes more.
+std::shared_ptr<const TextLayout> CachedLayout(Font& font, int32_t size, FontStyle style, std::u16string_view text,
+                                               TextAnchor anchor = TextAnchor::kUpperLeft, float alignWidth = 0,
+                                               float wrapWidth = 0);
 
 }  // namespace engine

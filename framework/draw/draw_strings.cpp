@@ -6,6 +6,7 @@
 
 #include "engine/core/frame_output.h"
 #include "engine/gfx/gui.h"
+#include "engine/gfx/raster.h"
 #include "framework/app/config.h"
 #include "framework/app/draw_adjust.h"
 #include "framework/app/frame_profiler.h"
@@ -78,9 +79,12 @@ void DrawContext::DrawStringOnScreen(const rt::String& text, int32_t anchor, flo
   TextStyle& style = *CurrentStyle;
   const int32_t p = style.GetSize();
   const float pf = static_cast<float>(p);
-  if (anchor & 2)
+  // Where a text starts matters to its pixels alone: a frame whose pixels are thrown away (and
+  // whose bounds are not logged) skips the measure that right- or centre-aligns it.
+  const bool placed = !engine::Rasterizer::Discarding() || engine::FrameOutput::CaptureDrawLog;
+  if (placed && (anchor & 2))
     x -= 0.5f * style.MeasureText(text);
-  else if (anchor & 4)
+  else if (placed && (anchor & 4))
     x -= style.MeasureText(text);
   if (anchor & 0x20)
     y -= 0.5f * pf;

@@ -201,12 +201,16 @@ rt::Ref<engine::Font> TextStyle::LoadSharedFont() {
   return SharedFont;
 }
 
-rt::String TextStyle::FontName(const rt::Ref<engine::Font>& font) { return font ? font->Name() : rt::String(kNoFontName); }
+rt::String TextStyle::FontName(const rt::Ref<engine::Font>& font) {
+  static const rt::String none(kNoFontName);
+  return font ? font->Name() : none;
+}
 
 rt::Ref<engine::Font> TextStyle::GetFont() {
   return OnMain([&]() -> rt::Ref<engine::Font> {
     auto shared = GetSharedFont();
     if (!Style) return nullptr;
+    if (RetiredFontNames.empty()) return Style->font;
     const rt::String mine = FontName(Style->font);
     for (const auto& retired : RetiredFontNames)
       if (retired.Length() == mine.Length() && retired == mine) {

@@ -129,8 +129,8 @@ int32_t Language::GetIndex() {
   if (index == -1 && Config::MultiLanguage && Config::FollowDeviceLanguage) {
     // The device locale is asked through the running core; without one and without a stored
     // locale (tools, tests) the primary language answers, uncached until the locale can be asked.
-    if (!AppCore::get_Instance() &&
-        rt::String::IsNullOrEmpty(engine::PlayerPrefs::GetString(LocaleId::kDefaultLocaleKey, rt::String::Empty())))
+    static const rt::String localeKey(LocaleId::kDefaultLocaleKey);  // asked at every call until then
+    if (!AppCore::get_Instance() && rt::String::IsNullOrEmpty(engine::PlayerPrefs::GetString(localeKey, rt::String::Empty())))
       return 0;
     index = IndexForLocale(LocaleId::Default());
   }
@@ -151,7 +151,9 @@ int32_t Language::IndexForLocale(const rt::Ref<LocaleId>& locale) {
 rt::String Language::GetCode() {
   const rt::String pack = PackCode.Load();
   if (!rt::String::IsNullOrEmpty(pack)) return pack;
-  return IsPrimary() ? rt::String(lt::kPrimaryDefaultCode) : rt::String(lt::kSecondaryDefaultCode);
+  // Asked many times a frame: the two codes are made once.
+  static const rt::String primary(lt::kPrimaryDefaultCode), secondary(lt::kSecondaryDefaultCode);
+  return IsPrimary() ? primary : secondary;
 }
 
 bool Language::IsPrimaryBuild() {

@@ -61,7 +61,8 @@ void Language::PrepareScriptPairs() {
 }
 
 rt::String Language::ConvertScript(const rt::String& text) {
-  if (!ScriptEnabled || GetCode() != rt::String(kScriptCode)) return text;
+  static const rt::String scriptCode(kScriptCode);
+  if (!ScriptEnabled || GetCode() != scriptCode) return text;
   StaticInit();
   if (!ScriptPrepared) PrepareScriptPairs();
   if (text.IsNull() || text.IsEmpty()) return text;

@@ -83,14 +83,16 @@ void FramePanel::DrawLabel(const rt::Ref<vmf::DrawContext>& g, int32_t id, const
   });
   g->SetColorRgb(0, 0, 0);
   const rt::String text = vmf::Language::ApplyPackText(label);
-  // The box is 60 units wide: a longer label is drawn smaller.
+  // The box is 60 units wide: a longer label is drawn smaller. Beside the blink mark the label is
+  // centred 12 units right, so it keeps to the key's right edge only within 36.
+  const int32_t room = id == 5 ? 36 : 60;
   const int32_t width = g->StringWidth(text);
-  if (width > 60) {
+  if (width > room) {
     g->PushStyle();
-    g->SetFontSize(g->get_CurrentStyle()->Size * 60 / width);
+    g->SetFontSize(g->get_CurrentStyle()->Size * room / width);
   }
   g->DrawStringAnchored(text, 0x22, cx, cy);
-  if (width > 60) g->PopStyle();
+  if (width > room) g->PopStyle();
 }
 
 void FramePanel::Paint(const rt::Ref<vmf::DrawContext>& g, int32_t id, int32_t keyMask, bool draw, float x, float y) {

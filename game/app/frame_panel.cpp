@@ -264,6 +264,11 @@ void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
     const int32_t areaY = area ? area->get_OffsetY() : 0, areaH = area ? area->get_Height() : 0;
     const int32_t w = get_Width(), h = get_Height();
     const int32_t gap = areaY - get_OffsetY();
+    const int32_t bottom = get_OffsetY() + h - areaY - areaH;
+    // The first piece's image missing ends the frame there, as its draw would by throwing; a run
+    // without the frame's images (the simulation tool, every frame) skips the throw.
+    const int32_t first = gap >= 1 ? 2 : Mode == 0 ? 0 : Mode == 1 && bottom > 0 ? 3 : -1;
+    if (first >= 0 && (Images.IsNull() || !Images[Pieces[first][0]])) return;
     if (gap >= 1) {
       const int32_t ht2 = Pieces[2][6];
       if (gap < ht2)
@@ -275,7 +280,6 @@ void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
         g->FillRect(0, 0, static_cast<float>(w), static_cast<float>(screen->GetStatusBarHeight()));
       }
     }
-    const int32_t bottom = get_OffsetY() + h - areaY - areaH;
     if (Mode == 0) {
       DrawPieceSized(g, 0, 0, static_cast<float>(h - bottom) - 0.5f, static_cast<float>(w), static_cast<float>(bottom));
     } else if (Mode == 1 && bottom > 0) {

@@ -113,10 +113,12 @@ void InGameMenuPainter::DrawSideBar(PopupWindow& w, const Ctx& g) {
     const rt::String label = G::MenuItemsField01[id];
     if (selected) g->SetColorRgb(251, 179, 36);
     else g->SetColorRgb(254, 233, 191);
-    g->DrawStringStyled(Adjust(texts::PaintSideBarSpec), label, F(sx + 45), F(y + 9));
+    // The label keeps to its plate, and on the selected row clear of the arrow that sways from sx + 80.
+    const int32_t room = selected ? 34 : 40;
+    DrawWithin(g, Adjust(texts::PaintSideBarSpec), label, 17, sx + 45, y + 9, room);
     if (selected) g->SetColorRgb(242, 241, 239);
     else g->SetColorRgb(60, 40, 10);
-    g->DrawStringStyled(Adjust(texts::PaintSideBarSpec), label, F(sx + 45), F(y + 8));
+    DrawWithin(g, Adjust(texts::PaintSideBarSpec), label, 17, sx + 45, y + 8, room);
     if (G::MenuState == 0 && NewRowsOf(id) > 0) G::DrawBlinkBadge(g, sx, y);
   }
   if (G::MenuState != 0) return;

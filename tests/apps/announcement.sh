@@ -10,6 +10,8 @@ script="$3"
 dir="$4"
 golden="$5"
 lang="$6"
+label="announcement"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 . "$(dirname "$0")/game_server_run.sh"
@@ -23,6 +25,7 @@ kill -TERM $pid
 wait $pid
 fail() { echo "announcement: $1"; cat "$dir/run.txt"; exit 1; }
 [ $rc -eq 0 ] || fail "the game failed"
+no_swallowed_failure
 grep -q "^GET /announce/feed/ .* served=2$" "$dir/server.log" || fail "the server's table was not asked for"
 grep -q "^open url https://feed.vmf.invalid/[a-z]*/news/festival" "$dir/run.txt" || fail "the band's tap opened no link"
 for shot in announcement_reveal announcement_revealed announcement_selected announcement_closed; do

@@ -7,13 +7,16 @@ build="$2"
 case_name="$3"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/game_run.sh"
 fail() { echo "FAILED: $*"; exit 1; }
-# expect CODE COMMAND...: runs it with output in $tmp/out and $tmp/err and checks the exit code.
+# expect CODE COMMAND...: runs it with output in $tmp/out and $tmp/err and checks the exit code; a
+# run that succeeds on the usual data folder has caught no failure either.
 expect() {
   want=$1; shift
   "$@" >"$tmp/out" 2>"$tmp/err"
   got=$?
   [ "$got" = "$want" ] || { cat "$tmp/out" "$tmp/err"; fail "$* exited $got, not $want"; }
+  [ "$got" != 0 ] || no_swallowed_failure "$tmp/home"
 }
 has() { grep -q -e "$2" "$tmp/$1" || { cat "$tmp/$1"; fail "no \"$2\" in standard $1"; }; }
 lines() { [ "$(wc -l <"$tmp/$1")" = "$2" ] || { cat "$tmp/$1"; fail "standard $1 is not $2 line(s)"; }; }

@@ -7,6 +7,8 @@ game="$1"
 fixtures="$2"
 dir="$3"
 golden="$4"
+label="frame"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 SDL_AUDIODRIVER=none
@@ -15,6 +17,7 @@ export SDL_AUDIODRIVER TZ
 run() {
   "$game" --headless --data-dir "$dir/$1" --screenshot-dir "$dir/shots" --script "$fixtures/frame_$2_run.txt" \
     > "$dir/$2.txt" 2>&1 || { cat "$dir/$2.txt"; exit 1; }
+  no_swallowed_failure "$dir/$1"
 }
 run home full
 run home next

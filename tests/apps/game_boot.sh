@@ -10,6 +10,8 @@ script="$4"
 dir="$5"
 golden="$6"
 lang="$7"
+label="boot $7"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 SDL_AUDIODRIVER=none
@@ -17,6 +19,7 @@ export SDL_AUDIODRIVER
 for run in 1 2; do
   "$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/run$run" --script "$script" --lang "$lang" \
     > "$dir/run$run.txt" 2>&1 || { cat "$dir/run$run.txt"; exit 1; }
+  no_swallowed_failure
 done
 grep -q "settings: created and saved to store 0 file 0" "$dir/run1.txt" || { echo "boot: run 1 made no settings"; exit 1; }
 grep -q "settings: loaded from store 0 file 0" "$dir/run2.txt" || { echo "boot: run 2 did not load them"; exit 1; }

@@ -13,6 +13,7 @@ log="$dir/home/state/vmf.log"
 run_again() {
   "$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$1" --lang "$lang" \
     > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
+  no_swallowed_failure
 }
 
 run_game --lang "$lang"

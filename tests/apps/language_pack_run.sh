@@ -5,6 +5,7 @@
 # have served the sample pack, and applying it asks its usage question. The server holds the pack
 # back for a moment so that the busy scene's first frames are seen.
 game="$1" server="$2" script="$3" dir="$4" golden="$5" label="language pack run"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 . "$(dirname "$0")/game_server_run.sh"
@@ -19,6 +20,7 @@ rc=$?
 kill -TERM $pid
 wait $pid
 [ $rc -eq 0 ] || { echo "$label: the game failed"; cat "$dir/run.txt"; exit 1; }
+no_swallowed_failure
 grep -q "^GET /lang/packs/sample.csv" "$dir/server.log" || { echo "$label: the pack was not fetched"; cat "$dir/server.log"; exit 1; }
 grep -q 'message box "Your language pack"' "$dir/run.txt" || { echo "$label: the pack was not applied"; cat "$dir/run.txt"; exit 1; }
 for shot in language_pack_list language_pack_service language_pack_address language_pack_busy; do

@@ -7,6 +7,8 @@ script="$2"
 dir="$3"
 golden="$4"
 shift 4
+label="language shots"
+. "$(dirname "$0")/game_run.sh"
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER
 for lang in "$@"; do
@@ -14,6 +16,7 @@ for lang in "$@"; do
   rm -rf "$out"
   mkdir -p "$out" || exit 1
   "$game" --headless --lang "$lang" --kit-gallery 0 --data-dir "$out/home" --screenshot-dir "$out" --script "$script" || exit 1
+  no_swallowed_failure "$out/home"
   for shot in text_entry; do
     if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
       cp "$out/$shot.png" "$golden/${shot}_$lang.png" || exit 1

@@ -16,6 +16,7 @@ export SDL_AUDIODRIVER
 log="$dir/home/state/vmf.log"
 "$game" --headless --lang en --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$boot" \
   > "$dir/run.txt" 2>&1 || fail "the first start failed"
+no_swallowed_failure
 grep -q "legacy import: slot 1 written to file 1" "$log" || fail "the first position was not imported"
 grep -q "legacy import: slot 3 written to file 2" "$log" || fail "the second position was not imported"
 # Closing the notice ends the run: its frames stop well before the script's last line.
@@ -23,6 +24,7 @@ grep -q "^done: 9[0-9] frames$" "$dir/run.txt" || fail "the run did not end with
 mv "$dir/run.txt" "$dir/boot.txt"
 "$game" --headless --lang en --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$next" \
   > "$dir/run.txt" 2>&1 || fail "the next start failed"
+no_swallowed_failure
 grep -q "legacy import: done before" "$log" || fail "the import ran again"
 # Aoi's town from the imported file: its money, no buildings, the roads of map 0.
 grep -q "^game: money 4321, buildings 0, road tiles 46$" "$log" || fail "the imported game was not continued"

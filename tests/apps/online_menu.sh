@@ -13,6 +13,7 @@ golden="$5"
 part="$6"
 shift 6
 label="online menu"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 SDL_AUDIODRIVER=none
@@ -47,6 +48,7 @@ if [ "$part" = server ]; then
     --script "$fixtures/online_menu_register_run.txt" --server "http://127.0.0.1:$port" --online-login 100200300 \
     --open online-menu:0 > "$dir/run.txt" 2>&1 || { stop; fail "the game failed"; }
   stop
+  no_swallowed_failure "$dir/ok/home"
   name=$(sqlite3 "$dir/ok/server.db" "SELECT name FROM entry_users WHERE uid = '100200300'")
   [ "$name" = Kaede ] || fail "the server's store holds \"$name\" for the player"
   for n in 0 2 3; do same_as "$dir/ok/online_menu_$n.png" "online_menu_$n.png"; done
@@ -55,6 +57,7 @@ if [ "$part" = server ]; then
     --script "$fixtures/online_menu_error_run.txt" --server "http://127.0.0.1:$port" --online-login 100200300 \
     --open online-menu:0 > "$dir/run.txt" 2>&1 || { stop; fail "the game failed"; }
   stop
+  no_swallowed_failure "$dir/bad/home"
   grep -q "^GET /entries/name.do" "$dir/bad/server.log" || fail "no register request"
   same_as "$dir/bad/online_menu_error.png" online_menu_error.png
   [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
@@ -70,6 +73,7 @@ if [ "$part" = first-start ]; then
     --script "$fixtures/online_menu_first_start_run.txt" --server "http://127.0.0.1:$port" > "$dir/run.txt" 2>&1 ||
     { stop; fail "the game failed"; }
   stop
+  no_swallowed_failure "$dir/first/home"
   name=$(sqlite3 "$dir/first/server.db" "SELECT name FROM entry_users")
   [ "$name" = Kaede ] || fail "the server's store holds \"$name\" for the player"
   # After the menu the session sends the name's minutes, merges the list and asks for a town.
@@ -85,6 +89,7 @@ if [ "$part" = first-start ]; then
   "$game" --headless --lang en --data-dir "$dir/first/home" --script "$fixtures/online_menu_second_start_run.txt" \
     --server "http://127.0.0.1:$port" > "$dir/run.txt" 2>&1 || { stop; fail "the second start failed"; }
   stop
+  no_swallowed_failure "$dir/first/home"
   [ "$(sqlite3 "$dir/first/server.db" "SELECT count(*) FROM login_users")" = 1 ] || fail "the second start is another user"
   [ "$(grep -c "^GET /entries/name.do .* ename=Kaede" "$log")" -ge 3 ] || fail "the second start sent no minutes"
   [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
@@ -101,6 +106,7 @@ for item in "$@"; do
     --script "$fixtures/online_menu_page_run.txt" --open "online-menu:$mode" > "$dir/run.txt" 2>&1 ||
     fail "the game failed on page $mode"
   if grep -q "paint failed" "$out/home/state/vmf.log"; then fail "page $mode failed to paint"; fi
+  no_swallowed_failure "$out/home"
   for s in $(echo "$shots" | sed 's/./& /g'); do same_as "$out/$s.png" "online_menu_page${mode}_$s.png"; done
 done
 [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }

@@ -5,16 +5,20 @@
 # registration page; a second run with the same data folder opens the grant again, and its token
 # request must carry the issued value: the server logs the same digest for both. Neither run may
 # write the value itself to either log.
-game="$1" server="$2" script="$3" dir="$4"
+game="$1" server="$2" script="$3" dir="$4" label="register"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 . "$(dirname "$0")/game_server_run.sh"
 serve "$dir" || { echo "register: the server did not start"; exit 1; }
+# A failure while the server runs ends it as well.
+fail() { kill -TERM $pid; echo "$label: $1"; exit 1; }
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER
 for run in 1 2; do
   "$game" --headless --data-dir "$dir/home" --script "$script" --server "http://127.0.0.1:$port" --open grant \
     --lang en > "$dir/run$run.txt" 2>&1 || { kill -TERM $pid; echo "register: run $run failed"; cat "$dir/run$run.txt"; exit 1; }
+  no_swallowed_failure
 done
 unserve || { echo "register: the server did not end cleanly"; exit 1; }
 log="$dir/server.log"

@@ -7,6 +7,8 @@
 game="$1"
 server="$2"
 dir="$3"
+label="online"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 . "$(dirname "$0")/game_server_run.sh"
@@ -21,6 +23,7 @@ wait $pid
 src=$?
 [ $rc -eq 0 ] || { echo "online: the game failed"; cat "$dir/game.txt"; exit 1; }
 [ $src -eq 0 ] || { echo "online: the server did not end cleanly ($src)"; exit 1; }
+no_swallowed_failure
 log="$dir/server.log"
 grep -q "^GET /usage/record v=1 kind=1 .* src=vmf tag=usage log/1 app=[^ ]* text=/language_pack/builtin.secondary r=[0-9]*$" "$log" ||
   { echo "online: no usage record in the server's log"; cat "$log"; exit 1; }

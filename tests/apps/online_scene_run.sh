@@ -6,6 +6,7 @@
 # (VMF_UPDATE_GOLDEN=1 copies them over the references instead).
 game="$1" server="$2" script="$3" dir="$4" golden="$5" open="$6" value="$7" label="online scene $6"
 shift 7
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir/home/config" || exit 1
 if [ "$value" != "-" ]; then
@@ -22,6 +23,7 @@ rc=$?
 kill -TERM $pid
 wait $pid
 [ $rc -eq 0 ] || { echo "$label: the game failed"; cat "$dir/run.txt"; exit 1; }
+no_swallowed_failure
 for shot in "$@"; do
   if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
     mkdir -p "$golden" && cp "$dir/shots/$shot" "$golden/$shot" || exit 1

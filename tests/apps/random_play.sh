@@ -19,6 +19,7 @@ at_frame() { grep -o "frame [0-9]*" "$dir/run.txt" | tail -n 1; }
 run_again() {
   "$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$script" --check-art --lang en \
     > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
+  no_swallowed_failure
 }
 
 # The script's settings and the frame commands after frame $1, moved $1 frames earlier.

@@ -26,6 +26,7 @@ serve "$dir" --seed "$dir/seed.sql" || fail "the server did not start"
 rc=$?
 unserve || fail "the server did not end cleanly"
 [ $rc -eq 0 ] || fail "the ranking run failed"
+no_swallowed_failure "$dir/player"
 
 grep -q "sections=set,ask written=1 answered=2 " "$dir/server.log" || fail "no download in the server's log"
 grep -q "open: the downloaded town, week " "$dir/player/state/vmf.log" || fail "no town loaded"

@@ -52,6 +52,7 @@ for kind in emptied cut-to-header cut-in-half cut-last-byte flipped-header flipp
   damage "$case_dir/home/data/$settings" "$kind"
   "$game" --headless --data-dir "$case_dir/home" --screenshot-dir "$case_dir/shots" --script "$resume" \
     --lang "$lang" > "$case_dir/run.txt" 2>&1 || { cat "$case_dir/run.txt"; fail "$kind: the start failed"; }
+  no_swallowed_failure "$case_dir/home"
   log="$case_dir/home/state/vmf.log"
   grep -q "title: continued slot 0 row 1, week 12, money $money\$" "$log" ||
     { cat "$case_dir/run.txt"; fail "$kind: the save was not continued with money $money"; }

@@ -33,12 +33,17 @@ add_test(NAME sim_construction_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:
          -DMAP=7 -DWEEKS=20 -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_construction_script.txt -P ${sim_check})
 add_test(NAME sim_upgrade_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=upgrade_run -DMAP=0
          -DWEEKS=16 -DROAD_WEEK=20 -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_upgrade_script.txt -P ${sim_check})
+add_test(NAME sim_build_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=build_run -DMAP=0
+         -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_build_script.txt -P ${sim_check})
 add_test(NAME sim_walker_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=walker_run -DMAP=7 -DWEEKS=30
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_walker_script.txt -P ${sim_check})
 add_test(NAME sim_event_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=event_run -DMAP=7 -DWEEKS=150
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_event_script.txt -P ${sim_check})
 add_test(NAME sim_group_run COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=group_run -DMAP=7 -DWEEKS=150
          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/sim_group_script.txt -P ${sim_check})
+# Frames kept at every week change no line of map 5's town.
+add_test(NAME sim_kept_frames COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:vmf_sim> -DMODE=kept_frames -DMAP=5
+         -DWEEKS=24 -P ${sim_check})
 # One test a seed, so that the seeds run side by side.
 set(sim_years_tests)
 foreach(seed 1 2 3)

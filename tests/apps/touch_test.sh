@@ -8,6 +8,8 @@ game="$2"
 script="$3"
 dir="$4"
 golden="$5"
+label="touch test"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 log="$dir/events.log"
@@ -16,6 +18,7 @@ export SDL_AUDIODRIVER
 if [ "$mode" = headless ]; then
   "$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir" --frames 44 --script "$script" \
     --touch-test "$log" || exit 1
+  no_swallowed_failure
   if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then
     cp "$dir/touch_test_shot.png" "$golden/touch_test.png" && cp "$log" "$golden/touch_test.log"
     exit $?
@@ -36,6 +39,7 @@ else
   echo "no display and no xvfb-run: skipped"
   exit 77
 fi
+no_swallowed_failure
 for line in "press on 1/0" "release on 2/0" "type(12) on 3/0" "soft key Back" "soft key Next"; do
   grep -q "$line" "$log" || { echo "touch test window: no \"$line\" in $log"; exit 1; }
 done

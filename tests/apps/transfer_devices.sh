@@ -8,6 +8,8 @@ game="$1"
 server="$2"
 fixtures="$3"
 dir="$4"
+label="transfer devices"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir/a" "$dir/b" || exit 1
 SDL_AUDIODRIVER=none
@@ -22,6 +24,7 @@ run() {  # folder, shots, script, then options
   shift 3
   "$game" --headless --lang en --data-dir "$home" --screenshot-dir "$shots" --script "$script" "$@" \
     > "$dir/run.txt" 2>&1 || fail "a run of $script failed"
+  no_swallowed_failure "$home"
 }
 saves() { echo "$1/data/saves/vmf"; }
 

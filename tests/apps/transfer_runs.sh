@@ -25,14 +25,18 @@ start_server() {
 }
 stop_server() {
   kill -TERM $pid
-  wait $pid || fail "the server did not end cleanly"
+  wait $pid || { pid=""; fail "the server did not end cleanly"; }
+  pid=""
 }
+# A failure while the server runs ends it as well.
+fail() { [ -n "$pid" ] && kill -TERM $pid; echo "$label: $1"; cat "$dir/run.txt"; exit 1; }
 # "play SCRIPT OPTION...": the screen above the title, against the server.
 play() {
   s="$1"
   shift
   "$game" --headless --lang en --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$fixtures/$s" \
     --open data-transfer --server "http://127.0.0.1:$port" "$@" > "$dir/run.txt" 2>&1 || fail "the run $s failed"
+  no_swallowed_failure
 }
 # Every saved file; "same_games": the game files (1 to 4; the settings file 0 changes with any
 # start) are the copy's.

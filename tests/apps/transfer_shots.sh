@@ -5,17 +5,19 @@ game="$1"
 fixtures="$2"
 dir="$3"
 golden="$4"
+label="transfer shots"
+. "$(dirname "$0")/game_run.sh"
 rm -rf "$dir"
 mkdir -p "$dir" || exit 1
 SDL_AUDIODRIVER=none
 export SDL_AUDIODRIVER
-fail() { echo "transfer shots: $1"; cat "$dir/run.txt"; exit 1; }
 for run in page:2 status:1; do
   name=${run%%:*}
   mode=${run#*:}
   rm -rf "$dir/home"
   "$game" --headless --lang en --data-dir "$dir/home" --screenshot-dir "$dir" --open "transfer:$mode" \
     --script "$fixtures/transfer_${name}_run.txt" > "$dir/run.txt" 2>&1 || fail "the $name run failed"
+  no_swallowed_failure
 done
 for shot in transfer_page transfer_page_enter transfer_status; do
   if [ "$VMF_UPDATE_GOLDEN" = 1 ]; then

@@ -4,6 +4,8 @@
 game="$1"
 script="$2"
 shot="$3"
+label="window"
+. "$(dirname "$0")/game_run.sh"
 rm -f "$shot"
 # The display libraries SDL loads keep allocations to the end of the process; a sanitizer build
 # would count those as leaks of the window run.
@@ -21,6 +23,7 @@ else
   echo "no display and no xvfb-run: skipped"
   exit 77
 fi
+no_swallowed_failure "$shot.home"
 if [ "$(head -c 8 "$shot" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ]; then
   echo "screenshot written: $shot"
 else

@@ -25,6 +25,11 @@ if(NOT made_fifo EQUAL 0)
 endif()
 file(WRITE ${WORK}/tick_too_far.txt "tick 99999999999\n")
 file(WRITE ${WORK}/tick_not_number.txt "tick 12x\n")
+file(WRITE ${WORK}/shell_too_many_items.txt "echo one\nscene c choice items=10001\n")
+file(WRITE ${WORK}/shell_short_command.txt "screen 240\n")
+file(WRITE ${WORK}/shell_bad_colour.txt "scene s sequence background=zz\n")
+file(WRITE ${WORK}/shell_no_region.txt "touch 5 1\n")
+file(WRITE ${WORK}/shell_unknown_key.txt "press LEFT,FOO\n")
 set(cases
   # --help: the usage on standard output, exit 0.
   "game-help|GAME|0|out|^usage: vmf_game|--help"
@@ -88,6 +93,12 @@ set(cases
   # A script number the shell cannot take names its line, never the parser's bare text.
   "scene-shell-number-out-of-range|SCENE_SHELL|1|one-line|line 1: number out of range: 99999999999|--headless|--script|@WORK@/tick_too_far.txt"
   "scene-shell-not-a-number|SCENE_SHELL|1|one-line|line 1: not a whole number: \"12x\"|--headless|--script|@WORK@/tick_not_number.txt"
+  # Sizes are capped, and a bad line of any command names its line.
+  "scene-shell-too-many-items|SCENE_SHELL|1|one-line|line 2: items 10001 is outside 0..10000|--headless|--script|@WORK@/shell_too_many_items.txt"
+  "scene-shell-short-command|SCENE_SHELL|1|one-line|line 1: screen: missing argument|--headless|--script|@WORK@/shell_short_command.txt"
+  "scene-shell-bad-colour|SCENE_SHELL|1|one-line|line 1: background is not an ARGB colour in hex: \"zz\"|--headless|--script|@WORK@/shell_bad_colour.txt"
+  "scene-shell-no-region|SCENE_SHELL|1|one-line|line 1: touch: no region 5 among 0|--headless|--script|@WORK@/shell_no_region.txt"
+  "scene-shell-unknown-key|SCENE_SHELL|1|one-line|line 1: unknown key FOO|--headless|--script|@WORK@/shell_unknown_key.txt"
   # A picture that cannot be written (a folder, a FIFO, a full device) fails naming it, exit 1.
   "test-card-out-folder|TEST_CARD|1|one-line|cannot write the screenshot @FOLDER@|--headless|--out|@FOLDER@"
   "test-card-out-fifo|TEST_CARD|1|one-line|cannot write the screenshot @WORK@/fifo|--headless|--out|@WORK@/fifo"

@@ -105,6 +105,9 @@ TEST_F(InputFeedTest, WheelBecomesAPinchThatEndsHalfASecondAfterTheLastStep) {
   ASSERT_EQ(Input::TouchCount(), 2);
   EXPECT_EQ(Input::GetTouch(1).position, (Vector2{520, 60}));
   EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+  // The pinch is the mouse's, so the framework reads it without a finger's offset.
+  EXPECT_TRUE(Input::GetTouch(0).mouse);
+  EXPECT_TRUE(Input::GetTouch(1).mouse);
   // Both fingers stand still together for a frame (a reader takes the pinch's start there), then
   // the step moves finger 1 while finger 0 moves in place, so both are seen moving.
   Frame(1016);

@@ -44,25 +44,37 @@ TEST_F(Rules, SharedEdgesAreDrawnOnce) {
   EXPECT_GT(drawn, 1000);
 }
 
-// Each pixel is drawn by the triangles whose edge functions hold at its centre (in 1/256 pixel,
-// the owned edges inclusive): thin fan slices, slivers and large triangles, counted one by one.
-TEST_F(Rules, TrianglesCoverThePixelsTheirEdgesHold) {
-  constexpr int32_t kW = 48, kH = 44;
-  auto target = Target(kW, kH, 0);
-  GL::Clear(false, true, Color(0, 0, 0, 1));
-  Mat(kAdd)->SetPass(0);
+// Whether the triangle's edge functions hold at the centre of pixel (i, j), in 1/256 pixel with
+// the owned edges inclusive.
+bool Covers(const std::array<float, 6>& t, int32_t i, int32_t j) {
+  auto round = [](double v) { return v >= 0 ? int64_t(v + 0.5) : int64_t(v - 0.5); };
+  int64_t X[3], Y[3];
+  for (int k = 0; k < 3; ++k) X[k] = round(t[2 * k] * 256.0), Y[k] = round(t[2 * k + 1] * 256.0);
+  const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+  if (area == 0) return false;
+  if (area < 0) std::swap(X[1], X[2]), std::swap(Y[1], Y[2]);
+  bool in = true;
+  for (int k = 0; k < 3 && in; ++k) {
+    const int k1 = (k + 1) % 3;
+    const int64_t A = Y[k] - Y[k1], B = X[k1] - X[k];
+    const int64_t e = A * (int64_t(i) * 256 + 128 - X[k]) + B * (int64_t(j) * 256 + 128 - Y[k]);
+    in = A > 0 || (A == 0 && B > 0) ? e >= 0 : e > 0;
+  }
+  return in;
+}
+
+// An arc's fan (8 degrees a slice, centred at (cx, cy)) and random triangles, some of them slivers
+// and off the edges, with corners in [-6, 54) pixels times `spread`.
+std::vector<std::array<float, 6>> FanAndSlivers(float cx, float cy, float r, float spread, uint32_t seed) {
   std::vector<std::array<float, 6>> tris;
-  // An arc's fan, 8 degrees a slice, and random triangles (some of them slivers and off the edges).
   for (float a = 10; a < 350; a += 8) {
-    const float r = 19.6f, cx = 23.3f, cy = 21.8f, b = std::min(a + 8, 350.0f);
-    const float d = 3.14159265f / 180;
+    const float b = std::min(a + 8, 350.0f), d = 3.14159265f / 180;
     tris.push_back({cx, cy, cx + r * std::cos(a * d), cy - r * std::sin(a * d), cx + r * std::cos(b * d),
                     cy - r * std::sin(b * d)});
   }
-  uint32_t seed = 7;
-  auto next = [&seed] {
+  auto next = [&seed, spread] {
     seed = seed * 1103515245u + 12345u;
-    return float((seed >> 8) % 6000) / 100.0f - 6;
+    return float((seed >> 8) % 6000) / 100.0f * spread - 6;
   };
   for (int i = 0; i < 40; ++i) {
     std::array<float, 6> t;
@@ -70,31 +82,70 @@ TEST_F(Rules, TrianglesCoverThePixelsTheirEdgesHold) {
     if (i % 2) t[4] = t[0] + (t[2] - t[0]) * 0.37f + 0.01f * next(), t[5] = t[1] + (t[3] - t[1]) * 0.37f;  // a sliver
     tris.push_back(t);
   }
+  return tris;
+}
+
+// Each pixel is drawn by the triangles whose edge functions hold at its centre (in 1/256 pixel,
+// the owned edges inclusive): thin fan slices, slivers and large triangles, counted one by one.
+TEST_F(Rules, TrianglesCoverThePixelsTheirEdgesHold) {
+  constexpr int32_t kW = 48, kH = 44;
+  auto target = Target(kW, kH, 0);
+  GL::Clear(false, true, Color(0, 0, 0, 1));
+  Mat(kAdd)->SetPass(0);
+  const std::vector<std::array<float, 6>> tris = FanAndSlivers(23.3f, 21.8f, 19.6f, 1, 7);
   GL::Begin(GL::TRIANGLES);
   GL::Color(Color(0, 0, 1 / 255.0f, 1));
   for (const auto& t : tris)
     for (int k = 0; k < 3; ++k) GL::Vertex3(t[2 * k], t[2 * k + 1], 0);
   GL::End();
-  auto round = [](double v) { return v >= 0 ? int64_t(v + 0.5) : int64_t(v - 0.5); };
   for (int32_t j = 0; j < kH; ++j)
     for (int32_t i = 0; i < kW; ++i) {
       int expected = 0;
-      for (const auto& t : tris) {
-        int64_t X[3], Y[3];
-        for (int k = 0; k < 3; ++k) X[k] = round(t[2 * k] * 256.0), Y[k] = round(t[2 * k + 1] * 256.0);
-        const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-        if (area == 0) continue;
-        if (area < 0) std::swap(X[1], X[2]), std::swap(Y[1], Y[2]);
-        bool in = true;
-        for (int k = 0; k < 3 && in; ++k) {
-          const int k1 = (k + 1) % 3;
-          const int64_t A = Y[k] - Y[k1], B = X[k1] - X[k];
-          const int64_t e = A * (int64_t(i) * 256 + 128 - X[k]) + B * (int64_t(j) * 256 + 128 - Y[k]);
-          in = A > 0 || (A == 0 && B > 0) ? e >= 0 : e > 0;
-        }
-        expected += in;
-      }
+      for (const auto& t : tris) expected += Covers(t, i, j);
       ASSERT_EQ(int((Pixel(*target, i, j) >> 16) & 255), expected) << "pixel " << i << ", " << j;
+    }
+}
+
+// A filled shape's colour over a target of varied pixels: each pixel takes the over blend (each
+// channel c a + d (255 - a), rounded as a division by 255) once for every triangle that covers it,
+// on rows short and long, for colours half, barely and wholly opaque.
+TEST_F(Rules, FilledTrianglesBlendOverOncePerCover) {
+  constexpr int32_t kW = 72, kH = 64;
+  auto mat = Mat("shader \"Test/FillOver\"\nblend srcalpha oneminussrcalpha\nztest always; zwrite off");
+  // Small and large: rows of one to a few pixels and rows with blocks of eight and a tail.
+  const std::vector<std::array<float, 6>> shapes[] = {FanAndSlivers(23.3f, 21.8f, 19.6f, 1, 7),
+                                                      FanAndSlivers(35.6f, 31.2f, 30.1f, 1.3f, 11),
+                                                      FanAndSlivers(9.4f, 50.5f, 5.3f, 0.4f, 3)};
+  for (const Color& colour : {Color(0.9f, 0.5f, 0.2f, 0.75f), Color(0.1f, 0.7f, 1, 2 / 255.0f), Color(0.3f, 0.6f, 0.9f, 1)})
+    for (const auto& tris : shapes) {
+      auto target = Target(kW, kH, 0);
+      uint32_t seed = 5;
+      for (uint32_t& p : target->Color().pixels) {
+        seed = seed * 1103515245u + 12345u;
+        p = seed ^ (seed >> 13);
+      }
+      const std::vector<uint32_t> before = target->Color().pixels;
+      mat->SetPass(0);
+      GL::Begin(GL::TRIANGLES);
+      GL::Color(colour);
+      for (const auto& t : tris)
+        for (int k = 0; k < 3; ++k) GL::Vertex3(t[2 * k], t[2 * k + 1], 0);
+      GL::End();
+      const uint32_t c = colour.ToColor32().Packed(), a = c >> 24;
+      for (int32_t j = 0; j < kH; ++j)
+        for (int32_t i = 0; i < kW; ++i) {
+          uint32_t expected = before[size_t(j * kW + i)];
+          for (const auto& t : tris) {
+            if (!Covers(t, i, j)) continue;
+            uint32_t out = 0;
+            for (int ch = 0; ch < 4; ++ch) {
+              uint32_t x = ((c >> (8 * ch)) & 255) * a + ((expected >> (8 * ch)) & 255) * (255 - a) + 128;
+              out |= ((x + (x >> 8)) >> 8) << (8 * ch);
+            }
+            expected = out;
+          }
+          ASSERT_EQ(Pixel(*target, i, j), expected) << "pixel " << i << ", " << j << " alpha " << a;
+        }
     }
 }
 

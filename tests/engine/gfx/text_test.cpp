@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/gfx/font.h"
 #include "engine/gfx/text_image_renderer.h"
@@ -92,6 +96,62 @@ TEST(TextLayout, WrapsAtSpacesOrAnywhereInJapaneseAndAligns) {
   TextLayout right = LayoutText(f, 16, FontStyle::kNormal, u"ab", TextAnchor::kLowerRight, 100);
   EXPECT_EQ(centre.glyphs[0].x - left.glyphs[0].x, static_cast<int32_t>((100 - w) * 0.5f));
   EXPECT_EQ(right.glyphs[0].x - left.glyphs[0].x, static_cast<int32_t>(100 - w));
+}
+
+// A kept layout is the one LayoutText makes, kept apart by every argument, and stays right once
+// the font has dropped its layouts to take more.
+TEST(TextLayout, KeptLayoutsAnswerAsFreshOnesForEveryArgument) {
+  Font& f = *Font::Japanese();
+  const auto same = [](const TextLayout& a, const TextLayout& b) {
+    if (a.width != b.width || a.height != b.height || a.lines != b.lines || a.glyphs.size() != b.glyphs.size())
+      return false;
+    for (size_t i = 0; i < a.glyphs.size(); ++i)
+      if (a.glyphs[i].glyph != b.glyphs[i].glyph || a.glyphs[i].x != b.glyphs[i].x || a.glyphs[i].y != b.glyphs[i].y)
+        return false;
+    return true;
+  };
+  struct Case {
+    int32_t size;
+    FontStyle style;
+    std::u16string text;
+    TextAnchor anchor;
+    float align, wrap;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {16, FontStyle::kNormal, u"one two three", TextAnchor::kUpperLeft, 0, 0},
+      {16, FontStyle::kNormal, u"one two three", TextAnchor::kUpperLeft, 0, 60},
+      {16, FontStyle::kNormal, u"one two three", TextAnchor::kMiddleCenter, 200, 0},
+      {16, FontStyle::kNormal, u"one two three", TextAnchor::kLowerRight, 200, 0},
+      {16, FontStyle::kBold, u"one two three", TextAnchor::kUpperLeft, 0, 0},
+      {24, FontStyle::kNormal, u"one two three", TextAnchor::kUpperLeft, 0, 0},
+      {0, FontStyle::kNormal, u"one two", TextAnchor::kUpperLeft, 0, 0},
+      {16, FontStyle::kNormal, u"one two", TextAnchor::kUpperCenter, nan, 0},
+      {20, FontStyle::kNormal, U("あいうえお\nかきくけこ"), TextAnchor::kUpperLeft, 0, 50},
+      {16, FontStyle::kNormal, u"", TextAnchor::kUpperLeft, 0, 0},
+  };
+  std::vector<std::shared_ptr<const TextLayout>> kept;
+  for (const Case& c : cases) {
+    const auto layout = CachedLayout(f, c.size, c.style, c.text, c.anchor, c.align, c.wrap);
+    EXPECT_TRUE(same(*layout, LayoutText(f, c.size, c.style, c.text, c.anchor, c.align, c.wrap)));
+    // Asked again, the same layout answers (a view of other units with the same text finds it too).
+    const std::u16string copy = c.text;
+    EXPECT_EQ(CachedLayout(f, c.size, c.style, copy, c.anchor, c.align, c.wrap).get(), layout.get());
+    for (const auto& other : kept) EXPECT_NE(other.get(), layout.get());
+    kept.push_back(layout);
+  }
+  // Texts that change every frame: many more than the font keeps, each still laid out right, and
+  // the layouts handed out before stay whole.
+  for (int32_t i = 0; i < 5000; ++i) {
+    const std::u16string text = rt::Utf8ToUtf16(std::to_string(i * 7919));
+    const auto layout = CachedLayout(f, 12, FontStyle::kNormal, text);
+    if (i % 500 == 0) EXPECT_TRUE(same(*layout, LayoutText(f, 12, FontStyle::kNormal, text)));
+  }
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const Case& c = cases[k];
+    EXPECT_TRUE(same(*kept[k], LayoutText(f, c.size, c.style, c.text, c.anchor, c.align, c.wrap)));
+    EXPECT_TRUE(same(*CachedLayout(f, c.size, c.style, c.text, c.anchor, c.align, c.wrap), *kept[k]));
+  }
 }
 
 TEST(TextImage, PlainAndOutlinedPicturesMatchTheirReferences) {

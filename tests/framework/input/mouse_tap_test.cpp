@@ -1,5 +1,5 @@
-// Where a tap lands on a layer with the finger offset a phone screen has: the mouse at the point it
-// names, a finger above where it touches.
+// Where a tap lands on a layer with the finger offset a phone screen has: the mouse (its button or
+// its wheel's pinch) at the point it names, a finger above where it touches.
 #include <gtest/gtest.h>
 
 #include "tests/framework/input/touch_run_fixture.h"
@@ -24,12 +24,22 @@ class MouseTapTest : public TouchRunTest {
     auto layer = AddLayer("", Buttons);
     layer->FingerOffsetBase = -18;  // -60 pixels at 96 dpi
     const std::string at = " " + std::to_string(x) + " " + std::to_string(y) + "\n";
-    std::string hit;
-    for (const std::string& line : Run("1 down 0" + at + "2 up 0" + at, 2)) {
-      const auto press = line.find(" Press ");
-      if (press != std::string::npos && hit.empty()) hit = line.substr(press + 7, line.find(" @") - press - 7);
-    }
-    return hit;
+    return First(" Press ", Run("1 down 0" + at + "2 up 0" + at, 2));
+  }
+  // The region a wheel step at (x, y) enters: the pinch it makes is the mouse's, so it is the one
+  // under the pointer.
+  std::string Wheeled(int32_t x, int32_t y) {
+    Restart();
+    auto layer = AddLayer("", Buttons);
+    layer->FingerOffsetBase = -18;
+    return First(" Enter ", Run("1 wheel 1 " + std::to_string(x) + " " + std::to_string(y) + "\n", 3));
+  }
+  // The region of the first logged event of the kind (" Press "), or "" for none.
+  static std::string First(const std::string& kind, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+      if (const auto at = line.find(kind); at != std::string::npos)
+        return line.substr(at + kind.size(), line.find(" @") - at - kind.size());
+    return "";
   }
 };
 
@@ -51,6 +61,7 @@ TEST_F(MouseTapTest, TheMouseHitsWhatIsUnderItAFingerWhatIsAboveIt) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Pressed(true, c.x, c.y), c.mouse);
     EXPECT_EQ(Pressed(false, c.x, c.y), c.finger);
+    EXPECT_EQ(Wheeled(c.x, c.y), c.mouse);
   }
 }
 

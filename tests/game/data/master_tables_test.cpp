@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "framework/text/language.h"
 #include "game/state/state_text.h"
@@ -259,6 +261,76 @@ TEST_F(GameDataRecord, RegisteredRowsTheRulesSingleOut) {
                               -1};
     for (int32_t v = 0; v < 15; ++v) EXPECT_EQ(GameMain::SpriteFrameRows[i][v], rule[v]) << i << " " << v;
   }
+}
+
+// The kind-level rows the tables give value for value, and every other pair inside the tables'
+// bounds, its target at least its first value (kind 46's bonus 0 excepted): tuning the rows left
+// open must not move these.
+TEST_F(GameDataRecord, KindLevelRowsKeepTheGivenRowsAndBounds) {
+  const Tsv f = ReadTsv(DataPath("master/kind_levels.tsv"));
+  const char* columns[] = {"points", "bonus0", "bonus1", "bonus2", "bonus3", "second",
+                           "extra0", "extra1", "extra2", "extra3"};
+  const auto values = [&](const TsvRow& r) {
+    std::vector<int> v;
+    for (const char* c : columns) v.push_back(r.Int(c));
+    return v;
+  };
+  std::map<std::pair<int, std::string>, std::vector<int>> given = {
+      {{10, "single"}, {0, 4, 0, 0, 0, 5, 0, 0, 0, 0}},       {{61, "single"}, {0, 0, 12, 4, 0, 5, 0, 0, 0, 0}},
+      {{88, "single"}, {0, 0, 13, 5, 0, 5, 0, 2, 0, 4}},      {{89, "single"}, {0, 1, 14, 6, 0, 5, 2, 0, 4, 0}},
+      {{90, "single"}, {0, 1, 13, 8, 0, 5, 0, 2, 0, 4}},      {{91, "single"}, {0, 2, 14, 4, 0, 5, 4, 0, 0, 2}},
+      {{92, "single"}, {0, 0, 15, 10, 0, 5, 0, 4, 2, 0}},     {{93, "single"}, {0, 3, 15, 8, 0, 5, 2, 2, 2, 2}},
+      {{94, "single"}, {0, 4, 16, 15, 0, 7, 0, 4, 0, 2}},     {{95, "single"}, {0, 2, 16, 10, 0, 5, 2, 0, 4, 4}},
+      {{96, "single"}, {0, 2, 17, 12, 0, 5, 0, 0, 4, 2}},     {{97, "single"}, {0, 3, 17, 7, 0, 5, 0, 4, 2, 2}},
+      {{98, "single"}, {0, 2, 18, 9, 0, 5, 0, 0, 2, 4}},      {{99, "single"}, {0, 1, 18, 12, 0, 5, 5, 0, 0, 0}},
+      {{101, "single"}, {0, 0, 19, 10, 0, 5, 0, 2, 0, 0}},    {{69, "single"}, {0, 1, 19, 8, 0, 5, 5, 0, 0, 4}},
+      {{116, "first"}, {30, 60, 70, 50, 50, 40, 0, 2, 0, 4}}, {{116, "second"}, {4000, 75, 85, 55, 60, 60, 0, 4, 2, 5}},
+      {{84, "first"}, {500, 30, 30, 80, 80, 2, 0, 0, 3, 2}},  {{84, "second"}, {5000, 40, 40, 99, 90, 30, 0, 0, 5, 5}},
+      {{85, "first"}, {300, 50, 50, 50, 50, 5, 3, 3, 3, 3}},  {{85, "second"}, {3000, 50, 50, 50, 50, 10, 3, 3, 3, 3}},
+      {{71, "first"}, {40, 80, 85, 70, 60, 20, 4, 4, 4, 5}},  {{71, "second"}, {1200, 98, 99, 99, 99, 28, 5, 5, 5, 5}},
+      {{29, "first"}, {150, 75, 65, 50, 50, 3, 0, 0, 0, 1}},  {{29, "second"}, {2000, 80, 70, 60, 60, 10, 0, 0, 0, 1}},
+      {{8, "first"}, {150, 50, 50, 50, 50, 3, 2, 2, 2, 2}},   {{8, "second"}, {1500, 80, 80, 80, 80, 7, 4, 4, 4, 4}},
+      {{17, "first"}, {35, 45, 45, 45, 45, 3, 3, 1, 0, 0}},   {{17, "second"}, {1250, 50, 55, 75, 55, 11, 5, 4, 1, 2}},
+  };
+  for (int kind : {67, 68}) {
+    given[{kind, "first"}] = {150, 50, 50, 50, 50, 3, 3, 3, 3, 3};
+    given[{kind, "second"}] = {3000, 50, 50, 50, 50, 10, 3, 3, 3, 3};
+  }
+  for (int kind : {73, 74, 75, 78, 30}) {
+    given[{kind, "first"}] = {30, 30, 20, 60, 60, 3, 0, 1, 4, 2};
+    given[{kind, "second"}] = {950, 75, 30, 75, 70, 11, 1, 2, 5, 4};
+  }
+  const std::set<int> firstPoints = {30, 35, 40, 50, 60, 70, 80, 90, 100, 120, 150, 180, 200, 300, 500};
+  const std::set<int> targetPoints = {700, 800, 900, 950, 1000, 1200, 1250, 1300, 1500, 2000, 3000, 4000, 5000};
+  // Per column after the points: the low and high bound of a first registration, then of a target.
+  const int low[2][9] = {{30, 20, 30, 20, 2, 0, 0, 0, 0}, {40, 30, 45, 40, 6, 0, 0, 0, 0}};
+  const int high[2][9] = {{90, 85, 90, 85, 40, 4, 5, 5, 5}, {98, 99, 99, 99, 60, 5, 5, 5, 5}};
+  size_t seen = 0;
+  std::vector<int> first;
+  for (const TsvRow& r : f.rows) {
+    const int kind = r.Int("kind");
+    const std::string note = r.Get("note");
+    const std::vector<int> v = values(r);
+    SCOPED_TRACE("kind " + std::to_string(kind) + " " + note);
+    if (const auto it = given.find({kind, note}); it != given.end()) {
+      EXPECT_EQ(v, it->second);
+      ++seen;
+    }
+    if (note == "single") continue;
+    const int t = note == "second" ? 1 : 0;
+    EXPECT_TRUE((t == 0 ? firstPoints : targetPoints).count(v[0]));
+    for (int c = 0; c < 9; ++c) {
+      EXPECT_GE(v[c + 1], low[t][c]) << columns[c + 1];
+      EXPECT_LE(v[c + 1], high[t][c]) << columns[c + 1];
+    }
+    if (t == 0) {
+      first = v;
+      continue;
+    }
+    for (int c = 1; c < 10; ++c)
+      if (!(kind == 46 && c == 1)) EXPECT_GE(v[c], first[c]) << columns[c];
+  }
+  EXPECT_EQ(seen, given.size());
 }
 
 // 443 distinct keys: rows share a key only where the tables say so (kinds 10 and 79, 61 and 80;
