@@ -416,6 +416,8 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddSpriteLabeled(const rt::Ref<vmf::
     hy = static_cast<int32_t>(m[1] + static_cast<float>(py));
     hw = static_cast<int32_t>(m[2]);
     hh = static_cast<int32_t>(m[3]);
+    g->LogBounds("mark", static_cast<float>(hx), static_cast<float>(hy), static_cast<float>(hw),
+                 static_cast<float>(hh), rt::String("button"));
     if (type == 18) {
       hx -= styleA ? 30 : 10;
       hy -= 10;

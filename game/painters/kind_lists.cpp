@@ -1,5 +1,6 @@
 // The building kind list (menu state 17) over two pages, the buildings of one kind (18) and the
 // character list (19) over three pages with the list's averages in the footer.
+#include <algorithm>
 #include <array>
 
 #include "game/painters/in_game_menu_painter.h"
@@ -139,7 +140,8 @@ void DrawCharacterRow(const Ref& g, int32_t page, int32_t j, int32_t a, int32_t 
 
 void InGameMenuPainter::DrawKindList(PopupWindow& w, const Ctx& g, const PaintArgs&) {
   const int32_t n = G::UiListCount, page = G::ListTop;
-  G::DrawWindowFrame(g, 220, 170, 11, PagedTitle(T(texts::PaintKindListTitle), texts::PaintKindListPages));
+  G::DrawWindowFrame(g, 220, 170, 11, PagedTitle(T(texts::PaintKindListTitle), texts::PaintKindListPages),
+                     TitleRoomBetween(24, 216));
   AddPageArrows(g);
   SyncListCopies(w);
   AddListScroll(g, n, true);
@@ -205,9 +207,18 @@ void InGameMenuPainter::DrawKindBuildings(PopupWindow& w, const Ctx& g, const Pa
     Anchored(g, texts::PaintKindBuildingsSpecF, WithNumber(texts::PaintKindBuildingsNumber, G::BuildingsField10[b]), 4,
              138, y);
     Signed(g, G::BuildingsField01[b]);
-    // Kept clear of the visit count, whose right edge is at 138.
-    DrawWithin(g, Adjust(texts::PaintKindBuildingsSpecG), Money(G::BuildingsField01[b]), 4, 174, y, 34);
-    MoneyBox(g, 200, y + 2, G::GetTileBuildingInfo(G::BuildingRow[b], G::BuildingCol[b]), a.moneyMode);
+    // Kept clear of the visit count, whose right edge is at 138, and of the rating's figure, which a
+    // long rating starts left of 174: the amount moves left of 174 as far as the visits leave it room
+    // at the smallest size (7, the list's narrow column).
+    const int32_t rating = G::GetTileBuildingInfo(G::BuildingRow[b], G::BuildingCol[b]);
+    const rt::String money = Money(G::BuildingsField01[b]);
+    g->SetFontSize(7);
+    const int32_t smallest = g->StringWidth(money);
+    g->PopStyle();
+    const int32_t ratingLeft = G::MoneyBoxSpan(200, rating, G::MoneyAlignRight, a.moneyMode == 1 ? 1 : 0).first;
+    const int32_t right = std::min(174, std::max(ratingLeft - 2, 140 + smallest));
+    DrawWithin(g, Adjust(texts::PaintKindBuildingsSpecG), money, 4, right, y, right - 140, 7);
+    MoneyBox(g, 200, y + 2, rating, a.moneyMode);
   }
 }
 
@@ -216,7 +227,7 @@ void InGameMenuPainter::DrawCharacterList(PopupWindow& w, const Ctx& g, const Pa
   const rt::String title = G::MenuCursor == 0
                                ? PagedTitle(T(texts::PaintSubMenu0), texts::PaintCharListPages)
                                : T(texts::PaintCharListHolders) + Number(page + 1) + T(texts::PaintCharListPages);
-  G::DrawWindowFrame(g, 220, 170, 11, title);
+  G::DrawWindowFrame(g, 220, 170, 11, title, TitleRoomBetween(24, 216));
   AddPageArrows(g);
   SyncListCopies(w);
   AddListScroll(g, n, n >= 7);

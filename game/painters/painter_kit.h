@@ -2,6 +2,7 @@
 // integer helpers their layouts are written in.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -56,25 +57,15 @@ inline void DrawFitted(const rt::Ref<vmf::DrawContext>& g, const rt::String& tex
   g->PopClip();
 }
 
-// A text at `anchor` that keeps to `width`: as given when it fits, else at the largest smaller size
-// (down to 8) that does, at the same point, so a long amount stays clear of the next column in every
-// language (the primary one takes no size adjustment).
+// A text at `anchor` that keeps to `width` (GameMain::DrawTextWithin).
 inline void DrawWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::DrawAdjust>& adjust, const rt::String& text,
-                       int32_t anchor, int32_t x, int32_t y, int32_t width) {
-  if (g->StringWidthAdjusted(adjust, text) <= width) return g->DrawStringCore(adjust, text, anchor, F(x), F(y));
-  const int32_t shown = adjust && adjust->GetValue() > 0 && !vmf::Language::IsPrimary() ? adjust->GetValue()
-                                                                                          : g->get_CurrentStyle()->GetSize();
-  int32_t size = shown - 1;
-  for (; size > 8; --size) {
-    g->SetFontSize(size);
-    const bool fits = g->StringWidth(text) <= width;
-    g->PopStyle();
-    if (fits) break;
-  }
-  g->SetFontSize(size);
-  g->DrawStringCore(nullptr, text, anchor, F(x), F(y));
-  g->PopStyle();
+                       int32_t anchor, int32_t x, int32_t y, int32_t width, int32_t smallest = 8) {
+  G::DrawTextWithin(g, adjust, text, anchor, x, y, width, smallest);
 }
+
+// The room of a window's title between page arrows placed at left and right: their buttons' images
+// reach 13 points inwards at their innermost step, and the title keeps a point clear of each.
+inline int32_t TitleRoomBetween(int32_t left, int32_t right) { return 2 * (std::min(120 - left, right - 120) - 14); }
 
 // A text template of this system with its {0} filled.
 inline rt::String WithNumber(texts::Key key, int64_t n) {

@@ -217,7 +217,9 @@ void InGameMenuPainter::DrawNewGameSetup(PopupWindow&, const Ctx& g, const Paint
     arrows(85, 0x20001);
     g->SetColorRgb(60, 100, 200);
     g->DrawStringStyled(Adjust(texts::RecSetupSpecK), T(texts::RecSetupCandidate), 126, 84);
-    g->DrawString(T(texts::RecSetupPoints), F(base ? 30 : 48), 158);
+    // The label keeps clear of the count centred at 71 after it, or of "pts" at 84.
+    const int32_t countLeft = 71 - 4 * static_cast<int32_t>(std::to_string(G::SetupPoints).size()) - 2;
+    DrawWithin(g, nullptr, T(texts::RecSetupPoints), 17, base ? 30 : 48, 158, base ? countLeft - 32 : 34);
     g->DrawString(T(texts::RecSetupPoints2), 84, 158);
     G::DrawDigits(g, base ? 71 : 37, 159, G::SetupPoints, 0, -1, 0);
     G::DrawDigits(g, 186, 84, G::ListTop + 1, 0, -1, 3);

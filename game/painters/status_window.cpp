@@ -325,7 +325,7 @@ void DrawStatusLine(const rt::Ref<vmf::DrawContext>& g, int32_t sel) {
 void InGameMenuPainter::DrawStatusWindow(PopupWindow& w, const Ctx& g, const PaintArgs& a) {
   const rt::String title = Title(GameScreenBase::FormatText(T(texts::StatusTitle), G::ProgressField30), G::ListTop + 1,
                                  T(texts::StatusTitleSuffix));
-  G::DrawWindowFrame(g, 220, 170, 11, title);
+  G::DrawWindowFrame(g, 220, 170, 11, title, TitleRoomBetween(24, 216));
   TabArrows(g, 24, 216, 53);
   G::DrawPanel(g, 17, 85, 219, 195);
   BeginBody(g);
@@ -341,7 +341,8 @@ void InGameMenuPainter::DrawStatusWindow(PopupWindow& w, const Ctx& g, const Pai
 
 void InGameMenuPainter::DrawBuildList(PopupWindow& w, const Ctx& g, const PaintArgs&) {
   const int32_t tab = G::MenuField13;
-  G::DrawWindowFrame(g, 220, 170, 11, Title(T(texts::StatusListTitle), tab + 1, T(texts::StatusListTitleSuffix)));
+  G::DrawWindowFrame(g, 220, 170, 11, Title(T(texts::StatusListTitle), tab + 1, T(texts::StatusListTitleSuffix)),
+                     TitleRoomBetween(30, 210));
   G::DrawPanel(g, 17, 85, 219, 179);
   TabArrows(g, 30, 210, 53);
   BeginBody(g);
@@ -380,7 +381,8 @@ void InGameMenuPainter::DrawMessageWindow(PopupWindow&, const Ctx& g, const Pain
   const int32_t pages = (G::NoticeLineCount - 1) / 6 + 1;
   const rt::String heading = T(G::MessageLogKind[e] == 0 ? texts::StatusMessageNews : texts::StatusMessageAlert);
   G::DrawWindowFrame(g, 192, 186, 11,
-                     Title(heading, G::NoticeScroll + 1, T(texts::StatusMessagePageOf) + Number(pages)));
+                     Title(heading, G::NoticeScroll + 1, T(texts::StatusMessagePageOf) + Number(pages)),
+                     TitleRoomBetween(36, 204));
   Layer::AddFullScreen(2);
   TabArrows(g, 36, 204, 45);
   G::DrawPanel(g, 31, 90, 209, 216);

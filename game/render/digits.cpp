@@ -1,6 +1,8 @@
 // Figures from the digit sheet: digits with their leading, sign and trailing glyphs, money in the
 // four formats, and the money plate of the heads-up display.
+#include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "framework/draw/draw_context.h"
 #include "game/render/draw_cell.h"
@@ -18,6 +20,17 @@ using G = GameMain;
 
 
 enum class Variant { Digits, Number, NumberB };
+
+// The left and right edges of the figure DrawFigures draws.
+std::pair<int32_t, int32_t> FigureSpan(int32_t x, int32_t value, int32_t style, int32_t align, Variant variant) {
+  if (value == INT_MIN) return {x, x};
+  const int32_t n = rt::ToText(value < 0 ? -value : value).Length();
+  const bool lead = style == 1 || style == 3, sign = style == 2 || style == 3;
+  int32_t total = (lead ? 10 : 0) + (sign ? 9 : 0) + 8 * n;
+  if (variant == Variant::NumberB) total += 8;
+  const int32_t o = align == -1 ? -(total / 2) - 2 : align == 1 ? -total : 0;
+  return {x + o, x + o + total - (lead ? 1 : 0)};
+}
 
 int32_t DrawFigures(vmf::DrawContext& g, int32_t x, int32_t y, int32_t value, int32_t style, int32_t align,
                     int32_t colourRow, Variant variant) {
@@ -42,6 +55,9 @@ int32_t DrawFigures(vmf::DrawContext& g, int32_t x, int32_t y, int32_t value, in
     if (j > 0 && j % 3 == 0) DrawSheetCell(g, G::DigitSheet, 89, row + 6, 3, 4, left + 8 * n - 8 * j - 2, y + 5);
   }
   if (variant == Variant::NumberB) DrawSheetCell(g, G::DigitSheet, 152, row, 8, 10, left + 8 * n, y);
+  const auto span = FigureSpan(x, value, style, align, variant);
+  g.LogBounds("figure", static_cast<float>(span.first), static_cast<float>(y), static_cast<float>(span.second - span.first),
+              10, value < 0 ? rt::String("-") + text : text);
   return signWidth + 8 * n;
 }
 
@@ -81,6 +97,22 @@ int32_t GameMain::DrawMoney(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32
   const int32_t width = DrawDigits(g, x, y, value, style, align, colourRow);
   DrawSheetCell(*g, DigitSheet, 127, rt::MulWrap(10, colourRow), wideUnit != 0 ? 14 : 7, 10, x + unitAt(width), y);
   return width;
+}
+
+std::pair<int32_t, int32_t> GameMain::MoneyBoxSpan(int32_t x, int32_t value, int32_t placement, int32_t hundredsFlag) {
+  // DrawMoney's layout without its drawing: the figure's span, with the unit cell where one follows.
+  const bool left = placement == MoneyAlignLeft, centre = !left && placement == MoneyAlignCentre;
+  const int32_t style = left ? 2 : 0;
+  const int32_t align = left ? 0 : centre ? -1 : 1;
+  const auto withUnit = [&](std::pair<int32_t, int32_t> span, int32_t unitWidth) {
+    const int32_t width = span.second - span.first, at = x + (left ? width : centre ? width / 2 : 0);
+    return std::make_pair(std::min(span.first, at), std::max(span.second, at + unitWidth));
+  };
+  if (AppManager::UsesAltNumberFormat()) return withUnit(FigureSpan(x, value, style, align, Variant::Digits), 9);
+  if (hundredsFlag != 0) return FigureSpan(x + 10, rt::MulWrap(value, 100), style | 1, align, Variant::Number);
+  if (!GameScreenBase::IsBaseLanguage())
+    return FigureSpan(x + 10, rt::MulWrap(value, 10), style | 1, align, Variant::NumberB);
+  return withUnit(FigureSpan(x, value, style, align, Variant::Digits), 7);
 }
 
 void GameMain::DrawMoneyPlate(const rt::Ref<vmf::DrawContext>& gRef, int32_t kind, int32_t x, int32_t y,

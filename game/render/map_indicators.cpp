@@ -191,20 +191,22 @@ void BuildingSlot3(const rt::Ref<vmf::DrawContext>& gr, const Sprite& p, int32_t
       py = by + 11 - h;
     }
     const int32_t left = bx - (pw + 16) / 2, q = (pw + 14) / 2;
+    const bool wide = AppManager::IsWideTextLanguage();
+    const int32_t o = wide ? (income ? 12 : 9) : 0;
+    const int32_t ax = left + o + (income ? 25 : 29), ay = by - h + 15, hundreds = moneyMode == 1 ? 1 : 0;
+    // The plate reaches past its amount: a long amount in the other number formats widens it to the
+    // right, over repeats of the plate's plain middle, so its digits stay on it.
+    const int32_t width = std::max(pw + 14, G::MoneyBoxSpan(ax, m, G::MoneyAlignLeft, hundreds).second + 4 - left);
     Tab(g, 0, 88, (pw + 16) / 2 + 1, 17, left, py);
-    Tab(g, 47 - q, 88, q, 17, left + (pw + 14) - q, py);
-    int32_t o = 0;
-    if (AppManager::IsWideTextLanguage()) {
-      o = income ? 12 : 9;
+    for (int32_t x = left + (pw + 16) / 2 + 1; x < left + width - q; x += 10)
+      Tab(g, 20, 88, std::min(10, left + width - q - x), 17, x, py);
+    Tab(g, 47 - q, 88, q, 17, left + width - q, py);
+    if (wide)
       G::DrawTextItem(gr, Text(texts::IndicatorMoneyCaption), vmf::DrawContext::PackRgb(12, 69, 251), 34, left + 4,
-                      by - h + 15, 28, 9);
-    } else {
-      G::DrawTypeBadge(gr, 6, left + 4, by - h + 15);
-    }
-    if (income)
-      G::DrawMoneyBox(gr, left + o + 25, by - h + 15, m, G::MoneyAlignLeft, m > 5 ? 3 : 0, moneyMode == 1 ? 1 : 0);
+                      ay, 28, 9);
     else
-      G::DrawMoneyBox(gr, left + o + 29, by - h + 15, m, G::MoneyAlignLeft, 1, moneyMode == 1 ? 1 : 0);
+      G::DrawTypeBadge(gr, 6, left + 4, ay);
+    G::DrawMoneyBox(gr, ax, ay, m, G::MoneyAlignLeft, income ? (m > 5 ? 3 : 0) : 1, hundreds);
     return;
   }
   if (v != 1 || p.kind != 1) return;

@@ -4,6 +4,7 @@
 
 #include "framework/draw/balloon_label.h"
 #include "framework/draw/draw_context.h"
+#include "framework/text/language.h"
 #include "framework/text/text_box.h"
 #include "game/render/text_items.h"
 #include "game/state/game_main.h"
@@ -59,6 +60,25 @@ void GameMain::DrawStyledText(const rt::Ref<vmf::DrawContext>& g, const rt::Stri
   PopFontSize(g);
   g->SetColor(oldColour);
   SetColorAlpha(oldRings, oldSpread);
+}
+
+void GameMain::DrawTextWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::DrawAdjust>& adjust,
+                              const rt::String& text, int32_t anchor, int32_t x, int32_t y, int32_t width,
+                              int32_t smallest) {
+  const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  if (g->StringWidthAdjusted(adjust, text) <= static_cast<float>(width)) return g->DrawStringCore(adjust, text, anchor, fx, fy);
+  const int32_t shown = adjust && adjust->GetValue() > 0 && !vmf::Language::IsPrimary() ? adjust->GetValue()
+                                                                                          : g->get_CurrentStyle()->GetSize();
+  int32_t size = shown - 1;
+  for (; size > smallest; --size) {
+    g->SetFontSize(size);
+    const bool fits = g->StringWidth(text) <= static_cast<float>(width);
+    g->PopStyle();
+    if (fits) break;
+  }
+  g->SetFontSize(size);
+  g->DrawStringCore(nullptr, text, anchor, fx, fy);
+  g->PopStyle();
 }
 
 void GameMain::DrawKindLabel(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t index) {

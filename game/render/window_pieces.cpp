@@ -35,7 +35,7 @@ void OutlinedItem(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, in
 }  // namespace
 
 void GameMain::DrawWindowFrame(const rt::Ref<vmf::DrawContext>& gRef, int32_t width, int32_t height, int32_t dy,
-                               const rt::String& title) {
+                               const rt::String& title, int32_t titleRoom) {
   vmf::DrawContext& g = *gRef;
   const int32_t a = width / 2, b = dy - height / 2;
   g.LogBounds("window", static_cast<float>(118 - a), static_cast<float>(b + 118), static_cast<float>(width + 4),
@@ -57,7 +57,11 @@ void GameMain::DrawWindowFrame(const rt::Ref<vmf::DrawContext>& gRef, int32_t wi
   DrawSheetCell(g, FrameImages[0], 0, 47, 1, 18, 120 - a, b + 120);
   DrawSheetCell(g, FrameImages[0], 0, 47, 1, 18, 119 - a + width, b + 120);
   g.SetColorRgb(254, 253, 248);
-  g.DrawStringAnchored(title, 2, 120, static_cast<float>(b + 122));
+  const int32_t room = titleRoom > 0 ? titleRoom : width - 8;
+  if (g.StringWidthAdjusted(nullptr, title) <= room)
+    g.DrawStringAnchored(title, 2, 120, static_cast<float>(b + 122));
+  else
+    DrawTextWithin(gRef, nullptr, title, 2, 120, b + 122, room);
   g.SetColorRgb(0, 0, 0);
 }
 

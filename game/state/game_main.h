@@ -507,6 +507,8 @@ class GameMain : public GameScreenBase {
                               int32_t placement, int32_t colourRow, int32_t hundredsFlag) {
     return DrawMoney(g, x, y, value, placement, colourRow, hundredsFlag, 0, 0);
   }
+  // The left and right edges of what DrawMoneyBox draws at x.
+  static std::pair<int32_t, int32_t> MoneyBoxSpan(int32_t x, int32_t value, int32_t placement, int32_t hundredsFlag);
   static void DrawMoneyDefault(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t value,
                                int32_t placement, int32_t colourRow, int32_t hundredsFlag, int32_t wideUnit) {
     DrawMoney(g, x, y, value, placement, colourRow, hundredsFlag, wideUnit, 0);
@@ -519,6 +521,12 @@ class GameMain : public GameScreenBase {
   static void DrawStyledText(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t x, int32_t y,
                              int32_t width, int32_t colour, int32_t outlineColour, int32_t fontSize, int32_t anchor,
                              int32_t outlineRings, float outlineSpread);
+  // A text at `anchor` that keeps to `width`: as given when it fits, else at the largest smaller size
+  // (down to `smallest`) that does, at the same point, so a long text stays clear of its neighbours in
+  // every language (the primary one takes no size adjustment).
+  static void DrawTextWithin(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::DrawAdjust>& adjust,
+                             const rt::String& text, int32_t anchor, int32_t x, int32_t y, int32_t width,
+                             int32_t smallest = 8);
   static void DrawKindLabel(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t index);
   static rt::String GetTabCaption(int32_t index);
   static void DrawTextItem(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t colour, int32_t anchor,
@@ -528,8 +536,9 @@ class GameMain : public GameScreenBase {
                                  int32_t anchor, int32_t outlineRings, float outlineSpread);
   static void DrawLabelPlate(const rt::Ref<vmf::DrawContext>& g, int32_t cx, int32_t y, int32_t index);
   // Window pieces.
+  // The title keeps to titleRoom, centred on the window (0: the window's width less its borders).
   static void DrawWindowFrame(const rt::Ref<vmf::DrawContext>& g, int32_t width, int32_t height, int32_t dy,
-                              const rt::String& title);
+                              const rt::String& title, int32_t titleRoom = 0);
   static void DrawPanel(const rt::Ref<vmf::DrawContext>& g, int32_t left, int32_t top, int32_t right, int32_t bottom);
   static void DrawTab(const rt::Ref<vmf::DrawContext>& g, int32_t x, int32_t y, int32_t index, int32_t withPlate,
                       int32_t wide);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "tests/game/support/draw_kit_record.h"
 
@@ -217,6 +218,51 @@ TEST_F(MapIndicators, MoneyOverBuildingsByAmountAndTimer) {
   EXPECT_TRUE(Has(lines, R("tabs", 114, 45, 11, 11, 106, 94 - b + 10)));
   G::MapSpritesField04[0] = 2;
   EXPECT_TRUE(Run().empty());
+}
+
+// Every cell of the digit sheet a money plate draws lies on the plate's pieces, in both languages, in
+// both money modes, for short and long incomes and expenses.
+TEST_F(MapIndicators, MoneyPlatesHoldTheirAmounts) {
+  G::MapSpritesField04[0] = 1;
+  G::MapSpritesField06[0] = 4;
+  G::BuildingRow[4] = 5;
+  G::BuildingCol[4] = 3;
+  G::HeightGrid[5][3] = 0;
+  // "DrawRegion TAG SX SY W H X Y" as its tag and its x span on the screen.
+  struct Cell {
+    std::string tag;
+    int left = 0, right = 0;
+  };
+  const auto cell = [](const std::string& line) {
+    std::istringstream in(line);
+    std::string word;
+    Cell c;
+    int sx = 0, sy = 0, w = 0, h = 0, x = 0;
+    in >> word >> c.tag >> sx >> sy >> w >> h >> x;
+    c.left = x;
+    c.right = x + w;
+    return c;
+  };
+  for (int language : {0, 1})
+    for (int mode : {0, 1})
+      for (int amount : {5, 25, 99, 0, -3, -25}) {
+        Language(language);
+        Slot(3, 0, 12, amount);
+        int plateLeft = 1 << 20, plateRight = -(1 << 20), digits = 0;
+        std::vector<Cell> cells;
+        for (const std::string& line : Run(mode)) {
+          if (line.rfind("DrawRegion ", 0) != 0) continue;
+          const Cell c = cell(line);
+          if (c.tag == "tabs") plateLeft = std::min(plateLeft, c.left), plateRight = std::max(plateRight, c.right);
+          if (c.tag == "digits" || c.tag == "unit") cells.push_back(c);
+        }
+        for (const Cell& c : cells) {
+          ++digits;
+          EXPECT_GE(c.left, plateLeft) << "language " << language << ", mode " << mode << ", amount " << amount;
+          EXPECT_LE(c.right, plateRight - 2) << "language " << language << ", mode " << mode << ", amount " << amount;
+        }
+        EXPECT_GT(digits, 0) << "language " << language << ", mode " << mode << ", amount " << amount;
+      }
 }
 
 TEST_F(MapIndicators, RisingMoneyAndThePurse) {
