@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "runtime/busy_thread.h"
+
 extern char** environ;
 
 namespace rt {
@@ -56,6 +58,7 @@ bool ChildProcess::Start() {
   outFd_ = capture_ ? fds[0] : -1;
   // One thread reaps the child, so the exit notice does not depend on anyone waiting.
   waiter_ = std::thread([this] {
+    const BusyThread busy;  // the child is at work
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }

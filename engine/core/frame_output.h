@@ -11,7 +11,7 @@
 
 namespace engine {
 
-// RGBA8 pixels, rows from top to bottom, `stride` bytes apart.
+// RGBA8 pixels, rows from top to bottom, `stride` bytes apart (negative for a store kept bottom-up).
 struct FrameImage {
   int32_t width = 0;
   int32_t height = 0;

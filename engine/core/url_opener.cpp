@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "runtime/busy_thread.h"
 #include "runtime/error_log.h"
 
 extern char** environ;
@@ -85,6 +86,7 @@ bool UrlOpener::Spawn(const std::string& program, const std::string& url) {
     return false;
   }
   std::thread([pid] {
+    const rt::BusyThread busy;  // the program it started is at work
     int status;
     waitpid(pid, &status, 0);
   }).detach();

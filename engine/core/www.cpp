@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include "runtime/busy_thread.h"
 #include "runtime/throw.h"
 
 #include <algorithm>
@@ -148,7 +149,10 @@ void Www::Start(WwwRequest request) {
       rt::ThrowArgument(("request header refused: \"" + name + "\"").c_str());
   if (request.timeoutMillis <= 0) request.timeoutMillis = DefaultTimeoutMillis();
   if (request.maxBodyBytes <= 0) request.maxBodyBytes = DefaultMaxBodyBytes();
-  worker_ = std::thread([state = state_, r = std::move(request)] { Run(*state, r); });
+  worker_ = std::thread([state = state_, r = std::move(request)] {
+    const rt::BusyThread busy;
+    Run(*state, r);
+  });
 }
 
 namespace {

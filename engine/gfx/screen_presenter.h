@@ -1,8 +1,6 @@
 // Hands the hosts the screen target's pixels as the finished frame.
 #pragma once
 
-#include <vector>
-
 #include "engine/core/frame_output.h"
 
 namespace engine {
@@ -12,9 +10,6 @@ class ScreenPresenter : public FramePresenter {
   bool CurrentFrame(FrameImage& out) override;
   // Registers one process-wide presenter with the frame output.
   static void Install();
-
- private:
-  std::vector<uint8_t> frame_;
 };
 
 }  // namespace engine

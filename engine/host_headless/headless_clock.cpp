@@ -5,16 +5,17 @@
 #include <mutex>
 #include <thread>
 
+#include "runtime/busy_thread.h"
 #include "runtime/clock.h"
 
 namespace engine {
 
 namespace {
 
-// The host thread's sleeps give the other threads a moment of real time: at most a millisecond,
-// over as soon as another thread comes to a sleep of its own (it has done what it was running
-// for, and may be waiting for the host). Those sleep at least a millisecond each, so time still
-// moves no faster than each of them polls.
+// The host thread's sleeps give the program's running threads a moment of real time: at most a
+// millisecond, none when every one of them is at rest (waiting for the host), over as soon as
+// another thread comes to a sleep of its own or the last running one stops. Those sleep at least
+// a millisecond each, so time still moves no faster than each of them polls.
 struct Handoff {
   std::mutex mu;
   std::condition_variable cv;
@@ -30,7 +31,7 @@ struct Handoff {
   void Pause() {
     std::unique_lock<std::mutex> lock(mu);
     const uint64_t seen = generation;
-    cv.wait_for(lock, std::chrono::milliseconds(1), [&] { return generation != seen; });
+    cv.wait_for(lock, std::chrono::milliseconds(1), [&] { return generation != seen || !rt::AnyThreadBusy(); });
   }
 };
 
@@ -41,6 +42,7 @@ HeadlessClock::HeadlessClock(int64_t startMillis)
   rt::Clock::SetSource([t = micros_] { return t->load(std::memory_order_acquire) / 1000; });
   rt::Stopwatch::SetSource([t = micros_] { return t->load(std::memory_order_acquire); }, 1000000);
   auto handoff = std::make_shared<Handoff>();
+  rt::SetAllRestingHook([handoff] { handoff->Arrived(); });
   rt::SetSleepHook([t = micros_, handoff, host = std::this_thread::get_id()](int32_t ms) {
     if (std::this_thread::get_id() == host) {
       // The host thread is the only one that moves time, so its sleep is the time passing.
@@ -64,6 +66,7 @@ HeadlessClock::HeadlessClock(int64_t startMillis)
 
 HeadlessClock::~HeadlessClock() {
   rt::SetSleepHook(nullptr);
+  rt::SetAllRestingHook(nullptr);
   rt::Clock::SetSource(nullptr);
   rt::Stopwatch::SetSource(nullptr);
 }

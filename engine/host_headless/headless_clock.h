@@ -1,6 +1,7 @@
 // The headless run's fake clock. Time moves by the frame period each tick and, on the thread that
 // runs the host, by every sleep (which takes a millisecond of real time at most, less when another
-// thread comes to a sleep meanwhile): a main-thread
+// thread comes to a sleep meanwhile, none when the program's other threads all wait for the host:
+// rt::BusyThread): a main-thread
 // wait that polls the clock between sleeps ends after the simulated time it asked for, instead of
 // spinning on a clock that only ticks between frames.
 // Any thread may read it; the readings depend only on the ticks and the host thread's sleeps, so

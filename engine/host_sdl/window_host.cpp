@@ -25,6 +25,7 @@
 #include "engine/core/time.h"
 #include "engine/core/system_info.h"
 #include "engine/host_headless/script_player.h"
+#include "engine/host_sdl/frame_blit.h"
 #include "runtime/clock.h"
 
 namespace engine {
@@ -93,18 +94,22 @@ struct AudioOut {
   }
 };
 
+// The window shows the frame through its own surface (no renderer): the frame goes into it in one
+// pass, converted and scaled here, and SDL hands the surface to the display as it is.
 struct Window {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureW = 0, textureH = 0;
-  Uint32 textureFormat = SDL_PIXELFORMAT_ABGR8888;
+  SDL_Surface* staging = nullptr;  // the frame's layout, for a window surface of another
 
   ~Window() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(staging);
     SystemInfo::SetBatterySource(nullptr);
     if (window) SDL_DestroyWindow(window);
+  }
+
+  // The drawing area in output pixels.
+  void OutputSize(int& w, int& h) const {
+    w = h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
   }
 
   // Where the picture sits in the drawing area (output pixels), and the output's pixels per
@@ -114,7 +119,7 @@ struct Window {
 
   void Layout(int32_t picW, int32_t picH) {
     int outW = 0, outH = 0, winW = 0, winH = 0;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    OutputSize(outW, outH);
     SDL_GetWindowSize(window, &winW, &winH);
     outPerWindow = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
     int w = picW, h = picH;
@@ -138,55 +143,66 @@ struct Window {
     y = std::clamp(py * sh / static_cast<float>(dst.h), 0.0f, std::max(sh - 1, 0.0f));
   }
 
-  // The frame into a streaming texture in the window's own 32-bit layout when it has one (the
-  // channels swapped here, a row at a time, so the renderer's copy converts nothing), then one
-  // copy to the picture's place; only the bars beside the picture are cleared.
+  // The frame into the window's surface at the picture's place; only the bars beside the picture
+  // are cleared. A surface in a layout of its own (not 32-bit R G B A or 0xAARRGGBB) takes the
+  // frame through SDL's conversion.
   void Present() {
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    if (dst.x > 0 || dst.y > 0 || dst.w < outW || dst.h < outH) {
-      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-      SDL_RenderClear(renderer);
-    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect place;
+    if (!SDL_IntersectRect(&dst, &whole, &place)) place = SDL_Rect{0, 0, 0, 0};
+    ClearBars(surface, place);
     FrameImage img;
     FramePresenter* p = FrameOutput::Presenter();
-    if (p && p->CurrentFrame(img) && img.rgba && img.width > 0 && img.height > 0) {
-      if (!texture || textureW != img.width || textureH != img.height) {
-        if (texture) SDL_DestroyTexture(texture);
-        const Uint32 own = SDL_GetWindowPixelFormat(window);
-        textureFormat = own == SDL_PIXELFORMAT_RGB888 || own == SDL_PIXELFORMAT_ARGB8888 ? own : SDL_PIXELFORMAT_ABGR8888;
-        texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, img.width, img.height);
-        textureW = img.width;
-        textureH = img.height;
+    if (place.w > 0 && p && p->CurrentFrame(img) && img.rgba && img.width > 0 && img.height > 0) {
+      const Uint32 format = surface->format->format;
+      const bool own = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888 ||
+                       format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888;
+      const WindowPixels layout = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888
+                                      ? WindowPixels::Rgba
+                                      : WindowPixels::Argb;
+      // The picture keeps its place when the window's edge cuts it.
+      if (own && place.x == dst.x && place.y == dst.y && place.w == dst.w && place.h == dst.h &&
+          SDL_LockSurface(surface) == 0) {
+        BlitFrame(img, static_cast<uint8_t*>(surface->pixels), surface->pitch, layout,
+                  PixelPlace{dst.x, dst.y, dst.w, dst.h});
+        SDL_UnlockSurface(surface);
+      } else {
+        PresentConverted(surface, img);
       }
-      void* pixels = nullptr;
-      int pitch = 0;
-      if (texture && SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        const size_t rowBytes = static_cast<size_t>(img.width) * 4;
-        for (int32_t y = 0; y < img.height; ++y) {
-          const uint8_t* from = img.rgba + static_cast<ptrdiff_t>(y) * img.stride;
-          uint8_t* to = static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
-          if (textureFormat == SDL_PIXELFORMAT_ABGR8888) {
-            std::memcpy(to, from, rowBytes);
-            continue;
-          }
-          // R G B A bytes to the word 0xAARRGGBB.
-          for (int32_t x = 0; x < img.width; ++x) {
-            uint32_t v;
-            std::memcpy(&v, from + 4 * x, 4);
-            v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
-            std::memcpy(to + 4 * x, &v, 4);
-          }
-        }
-        SDL_UnlockTexture(texture);
-        SDL_RenderCopy(renderer, texture, nullptr, &dst);
-        SDL_RenderPresent(renderer);
-        return;
-      }
+    } else if (place.w > 0) {
+      SDL_FillRect(surface, &place, SDL_MapRGB(surface->format, 24, 28, 36));  // no frame yet: a plain colour
     }
-    SDL_SetRenderDrawColor(renderer, 24, 28, 36, 255);  // no renderer yet: a plain colour
-    SDL_RenderFillRect(renderer, &dst);
-    SDL_RenderPresent(renderer);
+    SDL_UpdateWindowSurface(window);
+  }
+
+ private:
+  // Everything of the surface outside the picture, black.
+  static void ClearBars(SDL_Surface* surface, const SDL_Rect& place) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, surface->w, place.y},
+                              {0, place.y + place.h, surface->w, surface->h - place.y - place.h},
+                              {0, place.y, place.x, place.h},
+                              {place.x + place.w, place.y, surface->w - place.x - place.w, place.h}};
+    for (const SDL_Rect& r : bars)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+  }
+
+  // The frame scaled into a surface of the frame's layout, then SDL's blit to the window's.
+  void PresentConverted(SDL_Surface* surface, const FrameImage& img) {
+    if (!staging || staging->w != dst.w || staging->h != dst.h) {
+      SDL_FreeSurface(staging);
+      staging = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_ABGR8888);
+      if (!staging) return;
+      SDL_SetSurfaceBlendMode(staging, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_LockSurface(staging) != 0) return;
+    BlitFrame(img, static_cast<uint8_t*>(staging->pixels), staging->pitch, WindowPixels::Rgba,
+              PixelPlace{0, 0, dst.w, dst.h});
+    SDL_UnlockSurface(staging);
+    SDL_Rect at = dst;
+    SDL_BlitSurface(staging, nullptr, surface, &at);
   }
 };
 
@@ -326,8 +342,9 @@ bool WindowHost::DisplayAvailable() {
 WindowResult WindowHost::Run(const WindowOptions& o) {
   const Script& script = o.script;
   WindowResult result;
-  // Pixel art: every scaling the renderer does picks the nearest pixel.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The window's surface as the display's own shared memory, not a texture of a 3D renderer: the
+  // frame is drawn on the processor, so one copy into it is the whole present.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     result.failure = std::string("cannot start the video system: ") + SDL_GetError();
     return result;
@@ -367,7 +384,6 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
     win.window = SDL_CreateWindow(
         title.c_str(), x, y, width, height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-    if (win.window) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
     // The frame's battery mark shows the machine's power state while the window is open.
     SystemInfo::SetBatterySource([] {
       int percent = -1;
@@ -377,7 +393,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       b.level = percent >= 0 && percent <= 100 ? percent : 100;
       return b;
     });
-    if (!win.window || !win.renderer) {
+    if (!win.window || !SDL_GetWindowSurface(win.window)) {
       result.failure = std::string("cannot open a window: ") + SDL_GetError();
     } else {
       if (picture) SDL_SetWindowMinimumSize(win.window, std::min(o.pictureWidth, 240), std::min(o.pictureHeight, 240));
@@ -385,7 +401,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       // scale.
       auto syncSize = [&win, &o, picture] {
         int w = 0, h = 0;
-        SDL_GetRendererOutputSize(win.renderer, &w, &h);
+        win.OutputSize(w, h);
         if (picture) ScreenForArea(o.pictureWidth, o.pictureHeight, o.scale, w, h, w, h);
         Screen::HostSetSize(std::max(w, 1), std::max(h, 1));
         win.Layout(Screen::Width(), Screen::Height());

@@ -20,6 +20,7 @@
 #include "framework/app/config.h"
 #include "framework/app/event_id.h"
 #include "framework/app/log.h"
+#include "framework/app/main_thread_wait.h"
 #include "framework/base/random_source.h"
 #include "framework/base/server_clock.h"
 #include "framework/base/system_calls.h"
@@ -64,6 +65,10 @@ AppCore::AppCore()
 }
 
 AppCore::~AppCore() {
+  {
+    std::lock_guard<std::mutex> lock(queueLock_);
+    ForgetMainThreadTasks(static_cast<int64_t>(taskQueue_.size()));
+  }
   std::lock_guard<std::mutex> lock(g_instanceMu);
   if (g_instance == this) g_instance = nullptr;
 }

@@ -1,4 +1,5 @@
 // The two main-thread queues: the locked cross-thread queue and the main thread's in-frame queue.
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -8,6 +9,7 @@
 #include "framework/app/log.h"
 #include "framework/app/main_thread_wait.h"
 #include "framework/base/worker_thread.h"
+#include "runtime/busy_thread.h"
 #include "runtime/exceptions.h"
 
 namespace vmf {
@@ -36,6 +38,8 @@ struct MainWait {
   std::mutex mu;
   std::condition_variable cv;
   uint64_t generation = 0;
+  // Tasks posted and not yet taken, of every core: one posted before the wait began ends it too.
+  std::atomic<int64_t> queued{0};
 };
 MainWait& TheMainWait() {
   static MainWait w;
@@ -44,6 +48,7 @@ MainWait& TheMainWait() {
 
 // Marks the task run and wakes its waiting poster.
 void Finish(MainThreadTask& task) {
+  if (rt::RestingThread* rest = task.posterRest.exchange(nullptr, std::memory_order_acq_rel)) rest->Woken();
   task.done.store(true, std::memory_order_release);
   task.done.notify_all();
 }
@@ -62,7 +67,9 @@ void WaitForMainThreadWork(const std::function<bool()>& ready, std::chrono::mill
   MainWait& w = TheMainWait();
   std::unique_lock<std::mutex> lock(w.mu);
   const uint64_t seen = w.generation;
-  w.cv.wait_for(lock, timeout, [&] { return w.generation != seen || ready(); });
+  w.cv.wait_for(lock, timeout, [&] {
+    return w.generation != seen || w.queued.load(std::memory_order_acquire) > 0 || ready();
+  });
 }
 
 void WakeMainThreadWait() {
@@ -74,16 +81,21 @@ void WakeMainThreadWait() {
   w.cv.notify_all();
 }
 
+void ForgetMainThreadTasks(int64_t count) { TheMainWait().queued.fetch_sub(count, std::memory_order_acq_rel); }
+
 void AppCore::Enqueue(const std::shared_ptr<MainThreadTask>& task) {
   {
     std::lock_guard<std::mutex> lock(queueLock_);
     taskQueue_.push_back(task);
+    TheMainWait().queued.fetch_add(1, std::memory_order_acq_rel);
   }
   WakeMainThreadWait();
 }
 
 // Blocks until the main thread has run the task: woken by its end rather than polling for it.
 void AppCore::AwaitDone(const MainThreadTask& task) {
+  rt::RestingThread resting;
+  task.posterRest.store(&resting, std::memory_order_release);
   while (!task.done.load(std::memory_order_acquire)) task.done.wait(false, std::memory_order_acquire);
 }
 
@@ -125,6 +137,7 @@ int32_t AppCore::DrainTasks() {
       if (taskQueue_.empty()) return count;
       task = taskQueue_.front();
       taskQueue_.erase(taskQueue_.begin());
+      TheMainWait().queued.fetch_sub(1, std::memory_order_acq_rel);
     }
     try {
       RunTask(*task);

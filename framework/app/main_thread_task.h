@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 
+#include "runtime/busy_thread.h"
 #include "runtime/delegate.h"
 #include "runtime/object.h"
 
@@ -22,6 +23,8 @@ struct MainThreadTask {
   rt::Ref<rt::Object> result;
   // Written after exception and result; a waiting poster reads those only once it sees done.
   std::atomic<bool> done{false};
+  // The waiting poster's rest, ended by the main thread before it sets done.
+  mutable std::atomic<rt::RestingThread*> posterRest{nullptr};
 };
 
 }  // namespace vmf

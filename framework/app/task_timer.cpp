@@ -5,6 +5,7 @@
 
 #include "framework/app/app_core.h"
 #include "framework/base/system_calls.h"
+#include "runtime/busy_thread.h"
 #include "runtime/clock.h"
 #include "runtime/error_log.h"
 #include "runtime/exceptions.h"
@@ -36,7 +37,10 @@ void TaskTimer::Add(TimerTask task) {
   running_ = true;
   // The thread holds the timer alive until it ends.
   auto self = Self().As<TaskTimer>();
-  std::thread([self] { self->Run(); }).detach();
+  std::thread([self] {
+    const rt::BusyThread busy;
+    self->Run();
+  }).detach();
 }
 
 void TaskTimer::PostToMainThread(std::function<void()> action) {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/busy_thread.h"
 #include "runtime/clock.h"
 #include "runtime/error_log.h"
 #include "runtime/exceptions.h"
@@ -83,6 +84,7 @@ void WorkerThread::Start() {
     throw rt::ThreadStateException("Thread is running or terminated; it cannot restart.");
   h->thread = std::thread([h] {
     t_current.handle = h;
+    const rt::BusyThread busy;
     try {
       h->body();
     } catch (const rt::Exception& e) {

@@ -26,6 +26,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
+#include "runtime/busy_thread.h"
 #include "runtime/exceptions.h"
 #include "runtime/number.h"
 
@@ -44,6 +45,7 @@ constexpr int32_t kDataTransferKey = 0x800;
 struct GateSignal {
   std::mutex mu;
   std::condition_variable cv;
+  rt::RestingThread* rest = nullptr;  // the waiting worker's, under mu
 };
 GateSignal& LoaderGate() {
   static GateSignal g;
@@ -293,14 +295,20 @@ void BootScene::Gate() {
   vmf::WakeMainThreadWait();
   const int32_t step = taken_.fetch_add(1, std::memory_order_relaxed) + 1;
   // Never stuck: without updates for a while the worker goes on by itself.
+  rt::RestingThread resting;
   std::unique_lock<std::mutex> lock(LoaderGate().mu);
+  LoaderGate().rest = &resting;  // the update that lets the worker go ends the rest
   LoaderGate().cv.wait_for(lock, std::chrono::milliseconds(kGateTimeoutMs), [&] {
     return freeRun_.load(std::memory_order_acquire) || allowed_.load(std::memory_order_acquire) >= step;
   });
+  LoaderGate().rest = nullptr;
 }
 
 void BootScene::WakeLoader() {
-  { std::lock_guard<std::mutex> lock(LoaderGate().mu); }
+  {
+    std::lock_guard<std::mutex> lock(LoaderGate().mu);
+    if (LoaderGate().rest) LoaderGate().rest->Woken();
+  }
   LoaderGate().cv.notify_all();
 }
 
@@ -316,9 +324,11 @@ void BootScene::PaceUpdate() {
       return ended_.load(std::memory_order_acquire) || done_.load(std::memory_order_acquire) >= step;
     };
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGateTimeoutMs);
-    while (!finished() && std::chrono::steady_clock::now() < until) {
+    for (auto now = std::chrono::steady_clock::now(); !finished() && now < until;
+         now = std::chrono::steady_clock::now()) {
       core->DrainTasks();
-      vmf::WaitForMainThreadWork(finished, std::chrono::milliseconds(1));
+      vmf::WaitForMainThreadWork(finished, std::chrono::duration_cast<std::chrono::milliseconds>(until - now) +
+                                               std::chrono::milliseconds(1));
     }
     core->DrainTasks();
   }

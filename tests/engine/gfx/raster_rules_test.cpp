@@ -234,9 +234,9 @@ TEST_F(Rules, PresenterHandsOverTheScreenTopRowFirst) {
   FrameImage f;
   ASSERT_TRUE(FrameOutput::Presenter()->CurrentFrame(f));
   EXPECT_EQ(f.width, 3);
-  EXPECT_EQ(f.stride, 12);
-  EXPECT_EQ(f.rgba[1], 255);       // top row green
-  EXPECT_EQ(f.rgba[12 + 2], 255);  // bottom row blue
+  EXPECT_EQ(f.stride, -12);              // the target's rows, read upward
+  EXPECT_EQ(f.rgba[1], 255);             // top row green
+  EXPECT_EQ(f.rgba[f.stride + 2], 255);  // bottom row blue
   FrameOutput::SetPresenter(nullptr);
   ScreenTarget::Resize(ScreenTarget::kDefaultWidth, ScreenTarget::kDefaultHeight);
 }

@@ -1,0 +1,76 @@
+#include "engine/host_sdl/frame_blit.h"
+
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// A row of R G B A bytes as the window's words.
+void ConvertRow(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout) {
+  if (layout == WindowPixels::Rgba) {
+    std::memcpy(to, from, static_cast<size_t>(n) * 4);
+    return;
+  }
+  int32_t x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time: the same masks and shifts as one.
+  const __m128i ag = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+  for (; x + 4 <= n; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
+    const __m128i r = _mm_and_si128(_mm_srli_epi32(v, 16), low), b = _mm_slli_epi32(_mm_and_si128(v, low), 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), _mm_or_si128(_mm_and_si128(v, ag), _mm_or_si128(r, b)));
+  }
+#endif
+  for (; x < n; ++x) {
+    uint32_t v;
+    std::memcpy(&v, from + 4 * x, 4);
+    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    std::memcpy(to + 4 * x, &v, 4);
+  }
+}
+
+}  // namespace
+
+void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixels layout, PixelPlace place) {
+  if (!frame.rgba || frame.width <= 0 || frame.height <= 0 || place.w <= 0 || place.h <= 0) return;
+  const size_t rowBytes = static_cast<size_t>(place.w) * 4;
+  const bool sameWidth = place.w == frame.width;
+  // A narrower or wider place: each of its columns reads the nearest frame column of the row
+  // converted once.
+  thread_local std::vector<int32_t> columns;
+  thread_local std::vector<uint8_t> converted;
+  if (!sameWidth) {
+    columns.resize(static_cast<size_t>(place.w));
+    for (int32_t x = 0; x < place.w; ++x)
+      columns[static_cast<size_t>(x)] = static_cast<int32_t>(int64_t{2 * x + 1} * frame.width / (int64_t{2} * place.w));
+    converted.resize(static_cast<size_t>(frame.width) * 4);
+  }
+  int32_t lastSource = -1;
+  const uint8_t* lastRow = nullptr;
+  for (int32_t y = 0; y < place.h; ++y) {
+    const auto sy = static_cast<int32_t>(int64_t{2 * y + 1} * frame.height / (int64_t{2} * place.h));
+    uint8_t* row = to + static_cast<ptrdiff_t>(place.y + y) * pitch + static_cast<ptrdiff_t>(place.x) * 4;
+    if (sy == lastSource) {  // a row repeated by the scale: a copy of the one above
+      std::memcpy(row, lastRow, rowBytes);
+      continue;
+    }
+    const uint8_t* source = frame.rgba + static_cast<ptrdiff_t>(sy) * frame.stride;
+    if (sameWidth) {
+      ConvertRow(source, row, frame.width, layout);
+    } else {
+      ConvertRow(source, converted.data(), frame.width, layout);
+      for (int32_t x = 0; x < place.w; ++x)
+        std::memcpy(row + 4 * x, converted.data() + 4 * columns[static_cast<size_t>(x)], 4);
+    }
+    lastSource = sy;
+    lastRow = row;
+  }
+}
+
+}  // namespace engine
