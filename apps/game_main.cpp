@@ -40,6 +40,7 @@
 #include "engine/gfx/install_graphics.h"
 #include "engine/host_headless/headless_host.h"
 #include "engine/host_sdl/window_host.h"
+#include "framework/base/worker_thread.h"
 #include "runtime/error_log.h"
 #include "runtime/exceptions.h"
 
@@ -117,6 +118,21 @@ void Print(const std::string& line) {
 }
 
 // A failure the program reports: one line on standard error, exit 1.
+// How long the end of a run waits for worker threads still running (the boot's loader when a run
+// quits during the boot, a save on its way); the usual end has none and waits not at all.
+constexpr int kWorkerGraceMs = 250;
+
+// Ends the run with `code`. With a worker still running past the grace, the program leaves without
+// destroying its statics, which that thread may still be reading.
+int Settle(int code) {
+  if (vmf::WorkerThread::WaitUntilNoneRunning(kWorkerGraceMs)) return code;
+  engine::LogFile::Write("quit with " + std::to_string(vmf::WorkerThread::RunningCount()) +
+                         " worker threads still running");
+  engine::LogFile::Close();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 int Failed(const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
   engine::LogFile::Record("failed: " + what);
@@ -418,16 +434,18 @@ static int Main(int argc, char** argv) {
     o.progress = Print;
     failure = engine::HeadlessHost::Run(o).failure;
   }
-  if (!failure.empty()) return Failed(failure);
+  if (!failure.empty()) return Settle(Failed(failure));
   if (opt.checkArt) Print("missing art: " + std::to_string(vmf::missing_art::Count()));
   if (const int signal = g_stopSignal) {
     engine::LogFile::Write(std::string("quit on ") + (signal == SIGTERM ? "SIGTERM" : "SIGHUP"));
+    const int code = Settle(128 + signal);
     engine::LogFile::Close();
-    return 128 + signal;
+    return code;
   }
   engine::LogFile::Write("quit");
+  const int code = Settle(0);
   engine::LogFile::Close();
-  return 0;
+  return code;
 }
 
 int main(int argc, char** argv) {

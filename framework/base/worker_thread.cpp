@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,6 +58,17 @@ std::vector<rt::Ref<WorkerThread>>& Registry() {
 
 constexpr size_t kPruneAbove = 6;
 
+// Never destroyed: a thread may still count itself out while the program's statics go.
+struct RunningThreads {
+  std::mutex mu;
+  std::condition_variable ended;
+  int32_t count = 0;
+};
+RunningThreads& Running() {
+  static auto* r = new RunningThreads;
+  return *r;
+}
+
 }  // namespace
 
 WorkerThread::WorkerThread() = default;
@@ -82,20 +94,33 @@ void WorkerThread::Start() {
   int expected = Handle::Unstarted;
   if (!h->state.compare_exchange_strong(expected, Handle::Running))
     throw rt::ThreadStateException("Thread is running or terminated; it cannot restart.");
-  h->thread = std::thread([h] {
-    t_current.handle = h;
-    const rt::BusyThread busy;
-    try {
-      h->body();
-    } catch (const rt::Exception& e) {
-      rt::ErrorLog("Unhandled failure in a worker thread: " + e.ToString());
-    } catch (...) {
-      rt::ErrorLog("Unhandled failure in a worker thread: " + rt::DescribeException(std::current_exception()));
-    }
-    h->body = nullptr;  // drops what the body captured before the thread counts as ended
-    h->state = Handle::Ended;
-    t_current.handle.reset();
-  });
+  {
+    std::lock_guard<std::mutex> count(Running().mu);
+    ++Running().count;
+  }
+  try {
+    h->thread = std::thread([h] {
+      t_current.handle = h;
+      const rt::BusyThread busy;
+      try {
+        h->body();
+      } catch (const rt::Exception& e) {
+        rt::ErrorLog("Unhandled failure in a worker thread: " + e.ToString());
+      } catch (...) {
+        rt::ErrorLog("Unhandled failure in a worker thread: " + rt::DescribeException(std::current_exception()));
+      }
+      h->body = nullptr;  // drops what the body captured before the thread counts as ended
+      h->state = Handle::Ended;
+      t_current.handle.reset();
+      RunningThreads& running = Running();
+      std::lock_guard<std::mutex> count(running.mu);
+      if (--running.count == 0) running.ended.notify_all();
+    });
+  } catch (...) {
+    std::lock_guard<std::mutex> count(Running().mu);
+    --Running().count;
+    throw;
+  }
 }
 
 void WorkerThread::Join() {
@@ -152,6 +177,18 @@ bool WorkerThread::Equals(const rt::Ref<rt::Object>& other) const {
 
 int32_t WorkerThread::GetHashCode() const {
   return static_cast<int32_t>(reinterpret_cast<uintptr_t>(handle_.get()) >> 4);
+}
+
+int32_t WorkerThread::RunningCount() {
+  std::lock_guard<std::mutex> lock(Running().mu);
+  return Running().count;
+}
+
+bool WorkerThread::WaitUntilNoneRunning(int32_t ms) {
+  RunningThreads& running = Running();
+  std::unique_lock<std::mutex> lock(running.mu);
+  return running.ended.wait_for(lock, std::chrono::milliseconds(ms < 0 ? 0 : ms),
+                                [&running] { return running.count == 0; });
 }
 
 int32_t WorkerThread::RegistrySizeForTests() {

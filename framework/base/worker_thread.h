@@ -38,6 +38,12 @@ class WorkerThread : public rt::Object {
   bool IsCurrent() const;
   bool HasEnded() const;
 
+  // Started threads whose body has not returned yet.
+  static int32_t RunningCount();
+  // Waits up to `ms` for every started thread to end; true when none is left running. A program
+  // that ends while a thread still runs must not run its static destructors under that thread.
+  static bool WaitUntilNoneRunning(int32_t ms);
+
   bool Equals(const rt::Ref<rt::Object>& other) const override;
   int32_t GetHashCode() const override;
 

@@ -53,6 +53,29 @@ TEST_F(WorkerThreadTest, RunsItsBodyOnceAndCannotRestart) {
   EXPECT_THROW(w.Start(), rt::ThreadStateException);
 }
 
+// A program's end waits on this count, so a thread held in its body (even one whose body threw)
+// counts until the body is left.
+TEST_F(WorkerThreadTest, RunningCountHoldsUntilEveryBodyIsLeft) {
+  const int32_t before = WorkerThread::RunningCount();
+  Gate gate;
+  WorkerThread held([&] { gate.Wait(); });
+  WorkerThread failing([&] {
+    gate.Wait();
+    throw rt::InvalidOperationException("ends anyway");
+  });
+  rt::SetErrorLogSink([](const rt::String&) {});
+  held.Start();
+  failing.Start();
+  EXPECT_EQ(WorkerThread::RunningCount(), before + 2);
+  EXPECT_FALSE(WorkerThread::WaitUntilNoneRunning(0));
+  gate.Open();
+  EXPECT_TRUE(WorkerThread::WaitUntilNoneRunning(60000));
+  EXPECT_EQ(WorkerThread::RunningCount(), 0);
+  held.Join();
+  failing.Join();
+  rt::SetErrorLogSink(nullptr);
+}
+
 TEST_F(WorkerThreadTest, RunsATask) {
   struct Task : RunnableTask {
     int runs = 0;
