@@ -85,7 +85,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
     if (k.zwrite) {
       if (kPartial)
         _mm256_maskstore_ps(zp, ok, k.fz);
-      else if (!_mm256_testz_si256(ok, ok))
+      else
         _mm256_storeu_ps(zp, _mm256_blendv_ps(z, k.fz, _mm256_castsi256_ps(ok)));
     }
   }
@@ -100,7 +100,8 @@ template <bool kMod, bool kPartial, bool kPre, BlockTest kTest = BlockTest::None
 __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i mask,
                                                                          bool opaqueKept, const uint8_t* stp = nullptr,
-                                                                         int32_t count = 8, float* zp = nullptr) {
+                                                                         int32_t count = 8, float* zp = nullptr,
+                                                                         const __m256i* given = nullptr) {
   if constexpr (kTest == BlockTest::Masked) {
     // A block the mask shuts everywhere is not read; one it opens everywhere needs no lanes.
     int64_t bytes = 0;
@@ -112,8 +113,9 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
     if (bytes != -1)
       mask = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.zero), mask);
   }
-  __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
-                       : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+  __m256i s = given      ? *given
+              : kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
+                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
   if constexpr (kTest == BlockTest::Masked) {
     s = _mm256_and_si256(s, mask);  // shut lanes go over with nothing, which leaves them as they are
@@ -135,17 +137,14 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
       return;
     }
     if (!kMod && !kPre && !kPartial) {
-      // Lanes that are kept or covered whole (a cut-out's edge): a blend of the two, no arithmetic.
+      // Lanes that are kept or covered whole (a cut-out): a blend of the two, no arithmetic, and
+      // no choice between whole and partial cover, which a cut-out's edges would mispredict.
       const __m256i sa = _mm256_and_si256(s, k.alphaBits);
       const __m256i covered = _mm256_and_si256(ok, _mm256_cmpeq_epi32(sa, k.alphaBits));
       const __m256i kept = _mm256_or_si256(_mm256_cmpeq_epi32(ok, k.zero), _mm256_cmpeq_epi32(sa, k.zero));
       if (_mm256_movemask_epi8(_mm256_or_si256(covered, kept)) == -1) {
-        if (_mm256_movemask_epi8(covered) == -1) {
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), s);
-        } else {
-          const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, covered));
-        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, covered));
         return;
       }
     }
@@ -247,11 +246,51 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     const ptrdiff_t stStride = r.stencilStride;
     float* zp = r.depth;
     const ptrdiff_t zStride = r.depthStride;
+    if (r.columns) {
+      // Gathered texels, eight at a time as GatherRow takes them, straight into the blend.
+      const int32_t* const xs = r.columns;
+      const int32_t* const near = r.near;
+      const int32_t lo = std::min(xs[0], xs[n - 1]), span = std::abs(xs[n - 1] - xs[0]) + 1;
+      for (int32_t row = 0; row < rows; ++row, dst += dstStride, st += st ? stStride : 0, zp += zp ? zStride : 0) {
+        if (ahead && row + kAhead < rows) {
+          PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+          PrefetchRow<false>(r.srcRows[row + kAhead] + lo, size_t(span) * 4);
+          if (zp) PrefetchRow(zp + kAhead * zStride, size_t(n) * 4);
+        }
+        const uint32_t* const texels = r.srcRows[row];
+        for (int32_t i = 0; i < full; i += 8) {
+          const int32_t base = near ? near[i / 8] : -1;
+          __m256i s;
+          if (base >= 0) {
+            const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i)),
+                                                _mm256_set1_epi32(base));
+            s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base)), at);
+          } else {
+            s = _mm256_setr_epi32(int32_t(texels[xs[i]]), int32_t(texels[xs[i + 1]]), int32_t(texels[xs[i + 2]]),
+                                  int32_t(texels[xs[i + 3]]), int32_t(texels[xs[i + 4]]), int32_t(texels[xs[i + 5]]),
+                                  int32_t(texels[xs[i + 6]]), int32_t(texels[xs[i + 7]]));
+          }
+          OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, nullptr, all, opaqueKept,
+                                                              st ? st + i : nullptr, 8, zp ? zp + i : nullptr, &s);
+        }
+        if (tail) {
+          alignas(32) uint32_t few[8] = {};
+          for (int32_t q = 0; q < tail; ++q) few[q] = texels[xs[full + q]];
+          const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(few));
+          OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, nullptr, tailMask, opaqueKept,
+                                                             st ? st + full : nullptr, tail, zp ? zp + full : nullptr,
+                                                             &s);
+        }
+      }
+      return;
+    }
     for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0,
                  zp += zp ? zStride : 0) {
+      if (r.srcRows) src = r.srcRows[row] + r.srcColumn;
       if (ahead && row + kAhead < rows) {
         PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
-        PrefetchRow<false>(src + kAhead * srcStride, size_t(n) * 4);
+        PrefetchRow<false>(r.srcRows ? r.srcRows[row + kAhead] + r.srcColumn : src + kAhead * srcStride,
+                           size_t(n) * 4);
         if (zp) PrefetchRow(zp + kAhead * zStride, size_t(n) * 4);
       }
       for (int32_t i = 0; i < full; i += 8)

@@ -469,7 +469,8 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
   }
   // Tested over rows (the alpha interval, a stencil test without writes, the depth test and its
   // write) by the over's kernel, the tests in its registers: the whole job in one call when its
-  // texel rows are evenly spaced, else a row at a time.
+  // texels are the fragments, point-sampled (through the job's tables unless the rows are evenly
+  // spaced and contiguous), else a row at a time.
   constexpr bool kOver = kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied;
   const bool testedOver = kWide && kOver && J.registerTests && w.keep == 0 && w.colour && !passRows &&
                           !w.stencilWrites && (depthRows || stencilRows || w.alphaTest);
@@ -503,9 +504,18 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     }
     if constexpr (kOver && kWide) {
       ptrdiff_t step = 0;
-      if (J.textured && !J.bilinear && J.contiguous && !J.shade && EvenRows(J.lo, J.rows, step)) {
-        tested.src = J.lo[0] + J.xa[0];
-        tested.srcStride = step;
+      if (J.textured && !J.bilinear && !J.shade) {
+        if (J.contiguous && EvenRows(J.lo, J.rows, step)) {
+          tested.src = J.lo[0] + J.xa[0];
+          tested.srcStride = step;
+        } else {
+          tested.srcRows = J.lo;
+          tested.srcColumn = J.xa[0];
+          if (!J.contiguous) {
+            tested.columns = J.xa;
+            tested.near = J.near;
+          }
+        }
         tested.rows = J.rows;
         OverRowsAvx2<false, kBlend == SpanBlend::Premultiplied>(tested);
         return;

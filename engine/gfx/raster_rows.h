@@ -89,6 +89,13 @@ struct OverRows {
   ptrdiff_t depthStride = 0;
   float fz = 0;
   bool zLess = false, zEqual = false, zGreater = false, zUnordered = false, zwrite = false;
+  // Tested rows may read their texels through tables instead (srcRows null: src, srcStride):
+  // row r from srcRows[r], at columns srcColumn on, or (columns set) at the columns GatherRow
+  // reads with `near`.
+  const uint32_t* const* srcRows = nullptr;
+  const int32_t* columns = nullptr;
+  const int32_t* near = nullptr;
+  int32_t srcColumn = 0;
 
   bool Tested() const { return stencil || cut || mask || alphaTest || depth; }
   bool StencilOk(uint8_t s) const {
