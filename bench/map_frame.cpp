@@ -38,12 +38,15 @@ uint32_t SheetPixel(uint32_t seed, int x, int y) {
          uint32_t(y & 255) << 8 | 0x30u;
 }
 
-// A sheet tagged with its seed, so that the recorded draws say which sheet each reads.
+// A sheet tagged with its seed, so that the recorded draws say which sheet each reads. Its clear
+// pixels keep their alpha, so it is a cut-out, drawn as the game draws its packs' pictures (the
+// alpha test, the depth test and write, an over).
 rt::Ref<vmf::PixelImage> MakeSheet(uint32_t seed) {
   rt::Array<int32_t> argb(kSheet * kSheet);
   for (int y = 0; y < kSheet; ++y)
     for (int x = 0; x < kSheet; ++x) argb[y * kSheet + x] = static_cast<int32_t>(SheetPixel(seed, x, y));
   auto image = rt::New<vmf::PixelImage>(argb, kSheet, kSheet, 5, 0);
+  image->SetPixelsArgb(0, 0, kSheet, kSheet, argb, 0);
   image->SetTag(rt::String::FromUtf8(std::to_string(seed)));
   return image;
 }
@@ -87,7 +90,7 @@ struct Frame {
     G::MenuState = 0;
     G::InputBlocked = 0;
     G::GameFlag772 = 1;
-    // Every picture the world render reads, as opaque-and-cut sheets.
+    // Every picture the world render reads, as cut-out sheets.
     uint32_t seed = 1;
     for (auto* one : {&G::PanelSheet, &G::ImagesField01, &G::ImageWorldA, &G::ImagesField03, &G::ImagesField04,
                       &G::ImagesField08, &G::ImagesField09, &G::ImagesField12, &G::ImagesField14, &G::ImagesField15,

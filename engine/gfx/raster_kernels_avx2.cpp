@@ -11,9 +11,12 @@ namespace {
 // last few pixels go through masked loads and stores (masked-off lanes have no alpha).
 struct Avx2Consts {
   __m256i zero, c128, c255, c257, alphaBits, keep, add, mod;
-  // Tested rows: the stencil comparison's operands and results, the alpha interval.
+  // Tested rows: the stencil comparison's operands and results, the alpha interval, the depth
+  // test's depth and results.
   __m256i readMask, readRef, greater, equal, less, alphaLo, alphaHi, outside;
-  bool stencil, cut;
+  __m256i zLess, zEqual, zGreater, zUnordered;
+  __m256 fz;
+  bool stencil, cut, alpha, depth, zwrite, zLEqual;
 };
 
 // Fewer than eight bytes as the low bytes of a word, in registers: bytes copied into a word in
@@ -40,11 +43,12 @@ __attribute__((always_inline)) inline int64_t LoadFewBytes(const uint8_t* p, int
 }
 
 // Lanes of the block that pass the tests, within `mask`: the stencil bytes at `stp` (`count` of
-// them), then for a cut-out the alpha interval.
+// them), the alpha interval, then the depths at `zp`, which take the fragments' depth where all
+// pass.
 template <bool kPartial>
 __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(const Avx2Consts& k, __m256i s,
-                                                                              const uint8_t* stp, int32_t count,
-                                                                              __m256i mask) {
+                                                                              const uint8_t* stp, float* zp,
+                                                                              int32_t count, __m256i mask) {
   __m256i ok = mask;
   if (k.stencil) {
     int64_t bytes = 0;
@@ -58,10 +62,32 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
                                          _mm256_and_si256(_mm256_cmpgt_epi32(k.readRef, v), k.less));
     ok = _mm256_and_si256(ok, pass);
   }
-  if (k.cut) {
+  if (k.alpha) {
     const __m256i a = _mm256_srli_epi32(s, 24);
     const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(k.alphaLo, a), _mm256_cmpgt_epi32(a, k.alphaHi));
     ok = _mm256_and_si256(ok, _mm256_xor_si256(_mm256_xor_si256(out, k.outside), _mm256_set1_epi32(-1)));
+  }
+  if (k.depth) {
+    if (_mm256_testz_si256(ok, ok)) return ok;
+    const __m256 z = kPartial ? _mm256_maskload_ps(zp, mask) : _mm256_loadu_ps(zp);
+    __m256i pass;
+    if (k.zLEqual) {
+      pass = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LE_OQ));
+    } else {
+      const __m256i lt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LT_OQ));
+      const __m256i eq = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_EQ_OQ));
+      const __m256i gt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_GT_OQ));
+      const __m256i un = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_UNORD_Q));
+      pass = _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lt, k.zLess), _mm256_and_si256(eq, k.zEqual)),
+                             _mm256_or_si256(_mm256_and_si256(gt, k.zGreater), _mm256_and_si256(un, k.zUnordered)));
+    }
+    ok = _mm256_and_si256(ok, pass);
+    if (k.zwrite) {
+      if (kPartial)
+        _mm256_maskstore_ps(zp, ok, k.fz);
+      else
+        _mm256_storeu_ps(zp, _mm256_blendv_ps(z, k.fz, _mm256_castsi256_ps(ok)));
+    }
   }
   return ok;
 }
@@ -74,7 +100,8 @@ template <bool kMod, bool kPartial, bool kPre, BlockTest kTest = BlockTest::None
 __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i mask,
                                                                          bool opaqueKept, const uint8_t* stp = nullptr,
-                                                                         int32_t count = 8) {
+                                                                         int32_t count = 8, float* zp = nullptr,
+                                                                         const __m256i* given = nullptr) {
   if constexpr (kTest == BlockTest::Masked) {
     // A block the mask shuts everywhere is not read; one it opens everywhere needs no lanes.
     int64_t bytes = 0;
@@ -86,13 +113,14 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
     if (bytes != -1)
       mask = _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes)), k.zero), mask);
   }
-  __m256i s = kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
-                       : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+  __m256i s = given      ? *given
+              : kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
+                         : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
   s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
   if constexpr (kTest == BlockTest::Masked) {
     s = _mm256_and_si256(s, mask);  // shut lanes go over with nothing, which leaves them as they are
   } else if constexpr (kTest == BlockTest::Tested) {
-    const __m256i ok = TestedLanesAvx2<kPartial>(k, s, stp, count, mask);
+    const __m256i ok = TestedLanesAvx2<kPartial>(k, s, stp, zp, count, mask);
     if (_mm256_testz_si256(ok, ok)) return;
     if (k.cut) {
       // No blend and no modulation (FlatRows sees to it): passing lanes are stored as they
@@ -107,6 +135,18 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, ok));
       }
       return;
+    }
+    if (!kMod && !kPre && !kPartial) {
+      // Lanes that are kept or covered whole (a cut-out): a blend of the two, no arithmetic, and
+      // no choice between whole and partial cover, which a cut-out's edges would mispredict.
+      const __m256i sa = _mm256_and_si256(s, k.alphaBits);
+      const __m256i covered = _mm256_and_si256(ok, _mm256_cmpeq_epi32(sa, k.alphaBits));
+      const __m256i kept = _mm256_or_si256(_mm256_cmpeq_epi32(ok, k.zero), _mm256_cmpeq_epi32(sa, k.zero));
+      if (_mm256_movemask_epi8(_mm256_or_si256(covered, kept)) == -1) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, covered));
+        return;
+      }
     }
     s = _mm256_and_si256(s, ok);  // failing lanes go over with nothing, which leaves them as they are
   }
@@ -169,7 +209,7 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   const __m256i all = _mm256_set1_epi32(-1);
   const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const bool ahead = n <= 64 && rows > kAhead;
-  if (r.mask && !r.stencil && !r.cut) {
+  if (r.mask && !r.stencil && !r.cut && !r.alphaTest && !r.depth) {
     const uint8_t* mk = r.mask;
     const ptrdiff_t mkStride = r.maskStride;
     for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, mk += mkStride) {
@@ -185,6 +225,15 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
   if (r.Tested()) {
     k.stencil = r.stencil != nullptr;
     k.cut = r.cut;
+    k.alpha = r.cut || r.alphaTest;
+    k.depth = r.depth != nullptr;
+    k.zwrite = r.zwrite;
+    k.fz = _mm256_set1_ps(r.fz);
+    k.zLess = _mm256_set1_epi32(r.zLess ? -1 : 0);
+    k.zEqual = _mm256_set1_epi32(r.zEqual ? -1 : 0);
+    k.zGreater = _mm256_set1_epi32(r.zGreater ? -1 : 0);
+    k.zUnordered = _mm256_set1_epi32(r.zUnordered ? -1 : 0);
+    k.zLEqual = r.zLess && r.zEqual && !r.zGreater && !r.zUnordered;
     k.readMask = _mm256_set1_epi32(r.readMask);
     k.readRef = _mm256_set1_epi32(r.readRef);
     k.greater = _mm256_set1_epi32(r.passGreater ? -1 : 0);
@@ -195,19 +244,69 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     k.outside = _mm256_set1_epi32(r.alphaOutside ? -1 : 0);
     const uint8_t* st = r.stencil;
     const ptrdiff_t stStride = r.stencilStride;
-    for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0) {
-      if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+    float* zp = r.depth;
+    const ptrdiff_t zStride = r.depthStride;
+    if (r.columns) {
+      // Gathered texels, eight at a time as GatherRow takes them, straight into the blend.
+      const int32_t* const xs = r.columns;
+      const int32_t* const near = r.near;
+      const int32_t lo = std::min(xs[0], xs[n - 1]), span = std::abs(xs[n - 1] - xs[0]) + 1;
+      for (int32_t row = 0; row < rows; ++row, dst += dstStride, st += st ? stStride : 0, zp += zp ? zStride : 0) {
+        if (ahead && row + kAhead < rows) {
+          PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+          PrefetchRow<false>(r.srcRows[row + kAhead] + lo, size_t(span) * 4);
+          if (zp) PrefetchRow(zp + kAhead * zStride, size_t(n) * 4);
+        }
+        const uint32_t* const texels = r.srcRows[row];
+        for (int32_t i = 0; i < full; i += 8) {
+          const int32_t base = near ? near[i / 8] : -1;
+          __m256i s;
+          if (base >= 0) {
+            const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i)),
+                                                _mm256_set1_epi32(base));
+            s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base)), at);
+          } else {
+            s = _mm256_setr_epi32(int32_t(texels[xs[i]]), int32_t(texels[xs[i + 1]]), int32_t(texels[xs[i + 2]]),
+                                  int32_t(texels[xs[i + 3]]), int32_t(texels[xs[i + 4]]), int32_t(texels[xs[i + 5]]),
+                                  int32_t(texels[xs[i + 6]]), int32_t(texels[xs[i + 7]]));
+          }
+          OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, nullptr, all, opaqueKept,
+                                                              st ? st + i : nullptr, 8, zp ? zp + i : nullptr, &s);
+        }
+        if (tail) {
+          alignas(32) uint32_t few[8] = {};
+          for (int32_t q = 0; q < tail; ++q) few[q] = texels[xs[full + q]];
+          const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(few));
+          OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, nullptr, tailMask, opaqueKept,
+                                                             st ? st + full : nullptr, tail, zp ? zp + full : nullptr,
+                                                             &s);
+        }
+      }
+      return;
+    }
+    for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0,
+                 zp += zp ? zStride : 0) {
+      if (r.srcRows) src = r.srcRows[row] + r.srcColumn;
+      if (ahead && row + kAhead < rows) {
+        PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+        PrefetchRow<false>(r.srcRows ? r.srcRows[row + kAhead] + r.srcColumn : src + kAhead * srcStride,
+                           size_t(n) * 4);
+        if (zp) PrefetchRow(zp + kAhead * zStride, size_t(n) * 4);
+      }
       for (int32_t i = 0; i < full; i += 8)
         OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, src + i, all, opaqueKept,
-                                                            st ? st + i : nullptr);
+                                                            st ? st + i : nullptr, 8, zp ? zp + i : nullptr);
       if (tail)
         OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, src + full, tailMask, opaqueKept,
-                                                           st ? st + full : nullptr, tail);
+                                                           st ? st + full : nullptr, tail, zp ? zp + full : nullptr);
     }
     return;
   }
   for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {
-    if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+    if (ahead && row + kAhead < rows) {
+      PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      if (srcStride != 0) PrefetchRow<false>(src + kAhead * srcStride, size_t(n) * 4);
+    }
     for (int32_t i = 0; i < full; i += 8) OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
     if (tail) OverBlockAvx2<kMod, true, kPre>(k, dst + full, src + full, tailMask, opaqueKept);
   }

@@ -15,12 +15,16 @@ void TestedRowsScalar(const OverRows& r) {
     uint32_t* dp = r.dst + row * r.dstStride;
     const uint8_t* st = r.stencil ? r.stencil + row * r.stencilStride : nullptr;
     const uint8_t* mk = r.mask ? r.mask + row * r.maskStride : nullptr;
+    float* zp = r.depth ? r.depth + row * r.depthStride : nullptr;
     for (int32_t i = 0; i < r.n; ++i) {
-      if ((st && !r.StencilOk(st[i])) || (mk && !mk[i])) continue;
+      if (mk && !mk[i]) continue;
       uint32_t f = (sp[i] & r.keep) | r.add;
       if (mod) f = Modulate(f, r.mod);
+      if ((r.cut || r.alphaTest) && !r.AlphaOk(f)) continue;
+      if ((st && !r.StencilOk(st[i])) || (zp && !r.DepthOk(zp[i]))) continue;
+      if (zp && r.zwrite) zp[i] = r.fz;
       if (r.cut) {
-        if (r.AlphaOk(f)) dp[i] = f;
+        dp[i] = f;
         continue;
       }
       dp[i] = r.premultiplied ? PremultipliedOver(f, dp[i]) : Over(f, dp[i]);
@@ -96,7 +100,7 @@ void BlendRowsT(const OverRows& r) {
   const bool avx2 = Avx2Allowed() && HasAvx2();
   const bool useMod = r.mod != 0xFFFFFFFFu;
   // A mask with other tests is rare enough for the plain loop.
-  if (r.Tested() && (!avx2 || (r.mask && (r.stencil || r.cut)))) {
+  if (r.Tested() && (!avx2 || (r.mask && (r.stencil || r.cut || r.alphaTest || r.depth)))) {
     TestedRowsScalar(r);
     return;
   }

@@ -467,12 +467,72 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       return;
     }
   }
+  // Tested over rows (the alpha interval, a stencil test without writes, the depth test and its
+  // write) by the over's kernel, the tests in its registers: the whole job in one call when its
+  // texels are the fragments, point-sampled (through the job's tables unless the rows are evenly
+  // spaced and contiguous), else a row at a time.
+  constexpr bool kOver = kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied;
+  const bool testedOver = kWide && kOver && J.registerTests && w.keep == 0 && w.colour && !passRows &&
+                          !w.stencilWrites && (depthRows || stencilRows || w.alphaTest);
+  OverRows tested{dst, J.dstStride, J.fragBuf, 0, n, 1, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, kBlend == SpanBlend::Premultiplied};
+  if (testedOver) {
+    tested.alphaTest = w.alphaTest;
+    tested.alphaOutside = w.alphaOutside;
+    tested.alphaLo = w.alphaLo;
+    tested.alphaHi = w.alphaHi;
+    if (stencilRows) {
+      // Compare(f, ref, v): v greater than ref is ref < v.
+      const Outcomes o = OutcomesOf(w.stencilComp);
+      tested.stencil = stencilRows;
+      tested.stencilStride = J.stencilStride;
+      tested.readMask = w.readMask;
+      tested.readRef = w.readRef;
+      tested.passGreater = o.less;
+      tested.passEqual = o.equal;
+      tested.passLess = o.greater;
+    }
+    if (depthRows) {
+      const Outcomes o = OutcomesOf(w.ztest);
+      tested.depth = depthRows;
+      tested.depthStride = J.dstStride;
+      tested.fz = w.fz;
+      tested.zLess = o.less;
+      tested.zEqual = o.equal;
+      tested.zGreater = o.greater;
+      tested.zUnordered = o.unordered;
+      tested.zwrite = w.zwrite;
+    }
+    if constexpr (kOver && kWide) {
+      ptrdiff_t step = 0;
+      if (J.textured && !J.bilinear && !J.shade) {
+        if (J.contiguous && EvenRows(J.lo, J.rows, step)) {
+          tested.src = J.lo[0] + J.xa[0];
+          tested.srcStride = step;
+        } else {
+          tested.srcRows = J.lo;
+          tested.srcColumn = J.xa[0];
+          if (!J.contiguous) {
+            tested.columns = J.xa;
+            tested.near = J.near;
+          }
+        }
+        tested.rows = J.rows;
+        OverRowsAvx2<false, kBlend == SpanBlend::Premultiplied>(tested);
+        return;
+      }
+    }
+  }
   for (int32_t r = 0; r < J.rows; ++r) {
     if (prefetch && r + kAhead < J.rows) {
       const ptrdiff_t at = (r + kAhead) * J.dstStride;
       PrefetchRow(dst + at, size_t(n) * 4);
       if (depthRows) PrefetchRow(depthRows + at, size_t(n) * 4);
       if (stencilRows) PrefetchRow(stencilRows + (r + kAhead) * J.stencilStride, size_t(n));
+      // The texels a point-sampled row reads lie between its first and last columns'.
+      if (J.textured && !J.bilinear) {
+        const int32_t a = J.xa[0], b = J.contiguous ? a + n - 1 : J.xa[n - 1];
+        PrefetchRow<false>(J.lo[r + kAhead] + std::min(a, b), size_t(std::abs(b - a) + 1) * 4);
+      }
     }
     const uint32_t* frags = J.fragBuf;
     if (direct) {
@@ -505,6 +565,16 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
     if (passRows) w.mask = passRows + r * J.passStride;
     if constexpr (kBlend == SpanBlend::Over || kBlend == SpanBlend::Premultiplied) {
       constexpr bool kPre = kBlend == SpanBlend::Premultiplied;
+      if constexpr (kWide) {
+        if (testedOver) {
+          tested.dst = w.dst;
+          tested.src = frags;
+          if (stencilRows) tested.stencil = stencilRows + r * J.stencilStride;
+          if (depthRows) tested.depth = depthRows + r * J.dstStride;
+          OverRowsAvx2<false, kPre>(tested);
+          continue;
+        }
+      }
       if (overRows || (kWide && maskedOver)) {
         rowOver.dst = w.dst;
         rowOver.src = frags;

@@ -49,12 +49,14 @@ inline uint32_t PremultipliedOver(uint32_t s, uint32_t d) {
 }
 
 // A narrow rectangle's rows lie far apart, where the processor's own prefetching does not look:
-// the target's rows a few ahead are asked for while one is drawn.
+// the target's rows a few ahead are asked for while one is drawn (and a texture's, which are
+// read only: kWrite false).
 constexpr int32_t kAhead = 3;
+template <bool kWrite = true>
 inline __attribute__((always_inline)) void PrefetchRow(const void* p, size_t bytes) {
   const char* c = static_cast<const char*>(p);
-  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(c + k, 1);
-  __builtin_prefetch(c + bytes - 1, 1);
+  for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(c + k, kWrite);
+  __builtin_prefetch(c + bytes - 1, kWrite);
 }
 
 // The source rows of a blend: texels t become f(t) = Modulate((t & keep) | add, mod) before they
@@ -79,8 +81,23 @@ struct OverRows {
   // Rows of bytes, zero where the fragment fails a test decided before (null: none).
   const uint8_t* mask = nullptr;
   ptrdiff_t maskStride = 0;
+  // Blended rows may take the alpha interval too (alphaTest), and a depth test of one depth `fz`
+  // against rows of depths `depthStride` apart (null: none), passing as the bits say for fz less,
+  // equal, greater and unordered, and writing fz where every test passes (zwrite).
+  bool alphaTest = false;
+  float* depth = nullptr;
+  ptrdiff_t depthStride = 0;
+  float fz = 0;
+  bool zLess = false, zEqual = false, zGreater = false, zUnordered = false, zwrite = false;
+  // Tested rows may read their texels through tables instead (srcRows null: src, srcStride):
+  // row r from srcRows[r], at columns srcColumn on, or (columns set) at the columns GatherRow
+  // reads with `near`.
+  const uint32_t* const* srcRows = nullptr;
+  const int32_t* columns = nullptr;
+  const int32_t* near = nullptr;
+  int32_t srcColumn = 0;
 
-  bool Tested() const { return stencil || cut || mask; }
+  bool Tested() const { return stencil || cut || mask || alphaTest || depth; }
   bool StencilOk(uint8_t s) const {
     const uint8_t v = uint8_t(s & readMask);
     return v > readRef ? passGreater : (v == readRef ? passEqual : passLess);
@@ -89,6 +106,7 @@ struct OverRows {
     const uint32_t a = f >> 24;
     return (a >= alphaLo && a <= alphaHi) != alphaOutside;
   }
+  bool DepthOk(float z) const { return fz < z ? zLess : (fz == z ? zEqual : (fz > z ? zGreater : zUnordered)); }
 };
 
 // Rows of an over (straight or premultiplied), tested or not, by the widest kernel allowed.

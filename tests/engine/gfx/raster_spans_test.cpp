@@ -198,6 +198,28 @@ const Case kCases[] = {
      "texture _MainTex\nalphatest greater 0.5\nztest greater\nzwrite on\n"
      "stencil ref 6 writemask 5 comp notequal pass decrsat fail incrwrap zfail replace",
      FilterMode::Bilinear, TextureWrapMode::Clamp, 0.75f, 1.5f, false, 0},
+    // Cut-outs put over with the depth test and its write, read one to one (a whole job), scaled
+    // (a row at a time), under a stencil clip, and with the other depth comparisons.
+    {"cutout_over_depth_one_to_one",
+     "texture _MainTex\nalphatest greater 0.5\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"cutout_over_depth_mirrored_y",
+     "texture _MainTex\nalphatest greater 0.5\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, -1, false, 0},
+    {"cutout_over_depth_scaled",
+     "texture _MainTex\nalphatest greater 0.5\nblend srcalpha oneminussrcalpha\nztest less\nzwrite on",
+     FilterMode::Point, TextureWrapMode::Repeat, 1.5f, -0.75f, false, 0},
+    {"cutout_over_depth_clipped",
+     "texture _MainTex\nalphatest greater 0.5\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on\n"
+     "stencil ref 1 readmask 1 writemask 0 comp equal pass keep fail keep zfail keep",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"cutout_outside_premultiplied_depth_not_equal",
+     "color _Color\ntexture _MainTex\nalphatest notequal _Cut\nblend one oneminussrcalpha\nztest notequal\n"
+     "zwrite on",
+     FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false, 0},
+    {"cutout_over_depth_test_only",
+     "texture _MainTex\nalphatest greater 0.5\nblend srcalpha oneminussrcalpha\nztest notequal\nzwrite off",
+     FilterMode::Bilinear, TextureWrapMode::Clamp, 0.75f, 1.25f, false, 0},
     {"premultiplied_depth_clipped",
      "texture _MainTex\nblend one oneminussrcalpha\nztest less\nzwrite on\n"
      "stencil ref 1 readmask 1 comp equal pass keep",
