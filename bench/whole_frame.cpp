@@ -4,8 +4,11 @@
 // frame's processor time is the difference between two runs of the same script, one that stops
 // once the map is up and one that goes on for kFrames frames more, divided by kFrames (the
 // simulation's updates included). The headless run draws; the window run (on a reachable display,
-// SDL_VIDEODRIVER as set) draws and presents, so their difference is presenting's cost. Beside it,
-// the present's own copy of a frame into a window's pixels, in process.
+// SDL_VIDEODRIVER as set) draws and presents, so their difference is presenting's cost. For that
+// difference both sides play no sound (a sound device's thread mixes by the wall clock) and the
+// headless run sleeps out each frame's period as the window does, since a frame after a sleep
+// finds the caches cold and draws slower than one straight after another. Beside it, the
+// present's own copy of a frame into a window's pixels, in process.
 // Goals: the whole frame under 2 ms; presenting under 1 ms of processor time at scale 3.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -29,6 +32,8 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 720, kHeight = 840;
 // The frame by which the map is up and its first messages closed, and the frames measured after.
 constexpr int kSettle = 460, kFrames = 300;
+// The map screen's frame period (20 frames a second), which the window keeps by sleeping.
+constexpr int kPeriodMs = 50;
 
 // Map 5 from the title (five steps down the map list), its notices closed by SELECT.
 constexpr const char* kScript =
@@ -39,16 +44,24 @@ constexpr const char* kScript =
     "162 key press 13\n168 key press 13\n250 key press 13\n290 key press 13\n330 key press 13\n"
     "400 key press 13\n410 key press 303\n";
 
+// How a run shows its frames: headless as fast as it can, headless sleeping out each frame's
+// period, or in a window.
+enum class Host { Headless, PacedHeadless, Window };
+
 // The processor seconds (user and system) of one run of the game to `frames` frames.
-double RunGame(const fs::path& dir, int frames, bool window, bool& ok) {
+double RunGame(const fs::path& dir, int frames, Host host, bool& ok) {
   fs::remove_all(dir / "home");
   const pid_t child = ::fork();
   if (child == 0) {
     const int devnull = ::open("/dev/null", O_WRONLY);
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
-    ::setenv("SDL_AUDIODRIVER", window ? "dummy" : "none", 1);
-    const std::string count = std::to_string(frames), script = (dir / "run.txt").string(),
+    // No SDL driver is called "none": the window host falls back to its null device, the one the
+    // headless host always plays on.
+    ::setenv("SDL_AUDIODRIVER", "none", 1);
+    const bool window = host == Host::Window;
+    const std::string count = std::to_string(frames),
+                      script = (dir / (host == Host::PacedHeadless ? "paced.txt" : "run.txt")).string(),
                       home = (dir / "home").string();
     std::vector<const char*> args = {VMF_GAME_PATH, "--frames", count.c_str(), "--script", script.c_str(),
                                      "--data-dir", home.c_str()};
@@ -72,13 +85,14 @@ fs::path Folder() {
   const fs::path dir = fs::temp_directory_path() / ("vmf_bench_frame_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "run.txt") << kScript;
+  std::ofstream(dir / "paced.txt") << kScript << "pace " << kPeriodMs << "\n";
   return dir;
 }
 
 // Processor milliseconds of one frame on the host.
-double FrameMs(const fs::path& dir, bool window, bool& ok) {
-  const double settled = RunGame(dir, kSettle, window, ok);
-  return (RunGame(dir, kSettle + kFrames, window, ok) - settled) * 1000.0 / kFrames;
+double FrameMs(const fs::path& dir, Host host, bool& ok) {
+  const double settled = RunGame(dir, kSettle, host, ok);
+  return (RunGame(dir, kSettle + kFrames, host, ok) - settled) * 1000.0 / kFrames;
 }
 
 void BM_WholeFrame(benchmark::State& state) {
@@ -86,7 +100,7 @@ void BM_WholeFrame(benchmark::State& state) {
   bool ok = true;
   double sum = 0;
   for (auto _ : state) {
-    const double ms = FrameMs(dir, false, ok);
+    const double ms = FrameMs(dir, Host::Headless, ok);
     sum += ms;
     state.SetIterationTime(ms / 1000.0);
   }
@@ -96,7 +110,8 @@ void BM_WholeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The window host's frame beside the headless one of the same run; present_ms is the difference.
+// The window host's frame beside the paced headless one of the same run; present_ms is the
+// difference.
 void BM_WindowFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -109,7 +124,7 @@ void BM_WindowFrame(benchmark::State& state) {
   bool ok = true;
   double window = 0, headless = 0;
   for (auto _ : state) {
-    const double w = FrameMs(dir, true, ok), h = FrameMs(dir, false, ok);
+    const double w = FrameMs(dir, Host::Window, ok), h = FrameMs(dir, Host::PacedHeadless, ok);
     window += w;
     headless += h;
     state.SetIterationTime(w / 1000.0);
