@@ -48,38 +48,57 @@ constexpr const char* kScript =
 // period, or in a window.
 enum class Host { Headless, PacedHeadless, Window };
 
-// The processor seconds (user and system) of one run of the game to `frames` frames.
-double RunGame(const fs::path& dir, int frames, Host host, bool& ok) {
-  fs::remove_all(dir / "home");
-  const pid_t child = ::fork();
-  if (child == 0) {
+const char* Name(Host host) { return host == Host::Headless ? "headless" : host == Host::Window ? "window" : "paced"; }
+
+// One run of the game to `frames` frames, started, in a home folder of its own.
+struct Run {
+  Host host;
+  pid_t pid = -1;
+  fs::path home, out;
+
+  Run(const fs::path& dir, int frames, Host h) : host(h), home(dir / Name(h)), out(dir / (std::string(Name(h)) + ".txt")) {
+    fs::remove_all(home);
+    pid = ::fork();
+    if (pid != 0) return;
     const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
+    ::dup2(host == Host::Window ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : devnull, 1);
     ::dup2(devnull, 2);
     // No SDL driver is called "none": the window host falls back to its null device, the one the
     // headless host always plays on.
     ::setenv("SDL_AUDIODRIVER", "none", 1);
-    const bool window = host == Host::Window;
     const std::string count = std::to_string(frames),
                       script = (dir / (host == Host::PacedHeadless ? "paced.txt" : "run.txt")).string(),
-                      home = (dir / "home").string();
+                      homeDir = home.string();
     std::vector<const char*> args = {VMF_GAME_PATH, "--frames", count.c_str(), "--script", script.c_str(),
-                                     "--data-dir", home.c_str()};
-    if (window)
-      args.insert(args.end(), {"--scale", "3"});
+                                     "--data-dir", homeDir.c_str()};
+    // Verbose, the window prints its progress and echoes its log as the headless run does.
+    if (host == Host::Window)
+      args.insert(args.end(), {"--scale", "3", "--verbose"});
     else
       args.push_back("--headless");
     args.push_back(nullptr);
     ::execv(VMF_GAME_PATH, const_cast<char* const*>(args.data()));
     ::_exit(127);
   }
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(child, &status, 0, &usage);
-  ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
+
+  // The processor seconds (user and system) of the run; a window run also gives the seconds its
+  // presents took of them, as it measured them (`presenting`).
+  double Finish(bool& ok, double* presenting = nullptr) const {
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (presenting) {
+      *presenting = -1;
+      std::ifstream lines(out);
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("present: ", 0) == 0) *presenting = std::stod(line.substr(9)) / 1e6;
+      ok = ok && *presenting >= 0;
+    }
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  }
+};
 
 fs::path Folder() {
   const fs::path dir = fs::temp_directory_path() / ("vmf_bench_frame_" + std::to_string(::getpid()));
@@ -91,8 +110,24 @@ fs::path Folder() {
 
 // Processor milliseconds of one frame on the host.
 double FrameMs(const fs::path& dir, Host host, bool& ok) {
-  const double settled = RunGame(dir, kSettle, host, ok);
-  return (RunGame(dir, kSettle + kFrames, host, ok) - settled) * 1000.0 / kFrames;
+  const double settled = Run(dir, kSettle, host).Finish(ok);
+  return (Run(dir, kSettle + kFrames, host).Finish(ok) - settled) * 1000.0 / kFrames;
+}
+
+// Processor milliseconds of one frame in the window and of one in the paced headless run, the two
+// run side by side so that both meet the same load of the machine, and of the window's present
+// as the host measures it.
+void WindowBesidePacedMs(const fs::path& dir, bool& ok, double& windowMs, double& headlessMs, double& presentMs) {
+  double seconds[2][2], present[2];
+  for (int i = 0; i < 2; ++i) {
+    const int frames = i == 0 ? kSettle : kSettle + kFrames;
+    const Run window(dir, frames, Host::Window), headless(dir, frames, Host::PacedHeadless);
+    seconds[i][0] = window.Finish(ok, &present[i]);
+    seconds[i][1] = headless.Finish(ok);
+  }
+  windowMs = (seconds[1][0] - seconds[0][0]) * 1000.0 / kFrames;
+  headlessMs = (seconds[1][1] - seconds[0][1]) * 1000.0 / kFrames;
+  presentMs = (present[1] - present[0]) * 1000.0 / kFrames;
 }
 
 void BM_WholeFrame(benchmark::State& state) {
@@ -111,7 +146,7 @@ void BM_WholeFrame(benchmark::State& state) {
 BENCHMARK(BM_WholeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The window host's frame beside the paced headless one of the same run; present_ms is the
-// difference.
+// difference, host_present_ms the host's own count of its presents' processor time.
 void BM_WindowFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -122,11 +157,13 @@ void BM_WindowFrame(benchmark::State& state) {
   }
   const fs::path dir = Folder();
   bool ok = true;
-  double window = 0, headless = 0;
+  double window = 0, headless = 0, inWindow = 0;
   for (auto _ : state) {
-    const double w = FrameMs(dir, Host::Window, ok), h = FrameMs(dir, Host::PacedHeadless, ok);
+    double w = 0, h = 0, p = 0;
+    WindowBesidePacedMs(dir, ok, w, h, p);
     window += w;
     headless += h;
+    inWindow += p;
     state.SetIterationTime(w / 1000.0);
   }
   fs::remove_all(dir);
@@ -135,6 +172,7 @@ void BM_WindowFrame(benchmark::State& state) {
   state.counters["window_frame_ms"] = window / n;
   state.counters["headless_frame_ms"] = headless / n;
   state.counters["present_ms"] = (window - headless) / n;
+  state.counters["host_present_ms"] = inWindow / n;
 }
 BENCHMARK(BM_WindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
