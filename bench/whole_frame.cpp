@@ -3,12 +3,15 @@
 // screen, with the shipped packs, every building and walker, the panels and the indicators. A
 // frame's processor time is the difference between two runs of the same script, one that stops
 // once the map is up and one that goes on for kFrames frames more, divided by kFrames (the
-// simulation's updates included). The headless run draws; the window run (on a reachable display,
-// SDL_VIDEODRIVER as set) draws and presents, so their difference is presenting's cost. For that
-// difference both sides play no sound (a sound device's thread mixes by the wall clock) and the
-// headless run sleeps out each frame's period as the window does, since a frame after a sleep
-// finds the caches cold and draws slower than one straight after another. Beside it, the
-// present's own copy of a frame into a window's pixels, in process.
+// simulation's updates included).
+// Presenting's cost: a window run (on a reachable display, SDL_VIDEODRIVER as set) beside a
+// headless one of the same script, both at once so that both meet the same load, each read from
+// outside at its progress lines from frame kSettle on; the window draws and presents, the headless
+// run only draws, so their difference is presenting's cost. Both play no sound (a sound device's
+// thread mixes by the wall clock), and the headless run sleeps out each frame's period as the
+// window does, since a frame after a sleep finds the caches cold and draws slower than one
+// straight after another. Beside it, the window host's own count of its presents' processor
+// time, and the present's copy of a frame into a window's pixels, in process.
 // Goals: the whole frame under 2 ms; presenting under 1 ms of processor time at scale 3.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -16,10 +19,13 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,55 +56,43 @@ enum class Host { Headless, PacedHeadless, Window };
 
 const char* Name(Host host) { return host == Host::Headless ? "headless" : host == Host::Window ? "window" : "paced"; }
 
-// One run of the game to `frames` frames, started, in a home folder of its own.
-struct Run {
-  Host host;
-  pid_t pid = -1;
-  fs::path home, out;
+// In the forked child: the game to `frames` frames as `host` shows them, in a home folder of its
+// own, standard output to `out`.
+[[noreturn]] void ExecGame(const fs::path& dir, int frames, Host host, int out) {
+  const fs::path home = dir / Name(host);
+  fs::remove_all(home);
+  const int devnull = ::open("/dev/null", O_WRONLY);
+  ::dup2(out < 0 ? devnull : out, 1);
+  ::dup2(devnull, 2);
+  // No SDL driver is called "none": the window host falls back to its null device, the one the
+  // headless host always plays on.
+  ::setenv("SDL_AUDIODRIVER", "none", 1);
+  const std::string count = std::to_string(frames),
+                    script = (dir / (host == Host::PacedHeadless ? "paced.txt" : "run.txt")).string(),
+                    homeDir = home.string();
+  std::vector<const char*> args = {VMF_GAME_PATH, "--frames", count.c_str(), "--script", script.c_str(),
+                                   "--data-dir", homeDir.c_str()};
+  // Verbose, the window prints its progress and echoes its log as the headless run does.
+  if (host == Host::Window)
+    args.insert(args.end(), {"--scale", "3", "--verbose"});
+  else
+    args.push_back("--headless");
+  args.push_back(nullptr);
+  ::execv(VMF_GAME_PATH, const_cast<char* const*>(args.data()));
+  ::_exit(127);
+}
 
-  Run(const fs::path& dir, int frames, Host h) : host(h), home(dir / Name(h)), out(dir / (std::string(Name(h)) + ".txt")) {
-    fs::remove_all(home);
-    pid = ::fork();
-    if (pid != 0) return;
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(host == Host::Window ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : devnull, 1);
-    ::dup2(devnull, 2);
-    // No SDL driver is called "none": the window host falls back to its null device, the one the
-    // headless host always plays on.
-    ::setenv("SDL_AUDIODRIVER", "none", 1);
-    const std::string count = std::to_string(frames),
-                      script = (dir / (host == Host::PacedHeadless ? "paced.txt" : "run.txt")).string(),
-                      homeDir = home.string();
-    std::vector<const char*> args = {VMF_GAME_PATH, "--frames", count.c_str(), "--script", script.c_str(),
-                                     "--data-dir", homeDir.c_str()};
-    // Verbose, the window prints its progress and echoes its log as the headless run does.
-    if (host == Host::Window)
-      args.insert(args.end(), {"--scale", "3", "--verbose"});
-    else
-      args.push_back("--headless");
-    args.push_back(nullptr);
-    ::execv(VMF_GAME_PATH, const_cast<char* const*>(args.data()));
-    ::_exit(127);
-  }
-
-  // The processor seconds (user and system) of the run; a window run also gives the seconds its
-  // presents took of them, as it measured them (`presenting`).
-  double Finish(bool& ok, double* presenting = nullptr) const {
-    int status = 0;
-    struct rusage usage {};
-    ::wait4(pid, &status, 0, &usage);
-    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (presenting) {
-      *presenting = -1;
-      std::ifstream lines(out);
-      for (std::string line; std::getline(lines, line);)
-        if (line.rfind("present: ", 0) == 0) *presenting = std::stod(line.substr(9)) / 1e6;
-      ok = ok && *presenting >= 0;
-    }
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  }
-};
+// The processor seconds (user and system) of one run of the game to `frames` frames.
+double RunGame(const fs::path& dir, int frames, Host host, bool& ok) {
+  const pid_t child = ::fork();
+  if (child == 0) ExecGame(dir, frames, host, -1);
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 fs::path Folder() {
   const fs::path dir = fs::temp_directory_path() / ("vmf_bench_frame_" + std::to_string(::getpid()));
@@ -110,24 +104,100 @@ fs::path Folder() {
 
 // Processor milliseconds of one frame on the host.
 double FrameMs(const fs::path& dir, Host host, bool& ok) {
-  const double settled = Run(dir, kSettle, host).Finish(ok);
-  return (Run(dir, kSettle + kFrames, host).Finish(ok) - settled) * 1000.0 / kFrames;
+  const double settled = RunGame(dir, kSettle, host, ok);
+  return (RunGame(dir, kSettle + kFrames, host, ok) - settled) * 1000.0 / kFrames;
 }
+
+// The processor seconds (user and system) a running process has used so far.
+double ProcessSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {  // the state is field 3, utime 14, stime 15
+    if (i == 14) user = std::stod(field);
+    if (i == 15) system = std::stod(field);
+  }
+  return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A paced run read from outside while it plays: its processor time at its first progress line
+// from frame kSettle on and at its last one, so the start-up, which varies with the machine's
+// load far more than a frame does, stays out of the figure.
+struct PacedRun {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string pending;
+  int firstFrame = -1, lastFrame = -1;
+  double firstSeconds = 0, lastSeconds = 0, presentSeconds = -1;
+
+  PacedRun(const fs::path& dir, Host host) {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(ends[0]);
+      ExecGame(dir, kSettle + kFrames, host, ends[1]);
+    }
+    ::close(ends[1]);
+    fd = ends[0];
+  }
+
+  // Reads what the run printed; false once it has closed its output.
+  bool Read() {
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    pending.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+      const std::string line = pending.substr(0, end);
+      if (line.rfind("present: ", 0) == 0) presentSeconds = std::stod(line.substr(9)) / 1e6;
+      if (line.rfind("frame ", 0) != 0) continue;
+      const int frame = std::stoi(line.substr(6));
+      if (frame < kSettle) continue;
+      const double seconds = ProcessSeconds(pid);
+      if (firstFrame < 0) {
+        firstFrame = frame;
+        firstSeconds = seconds;
+      } else {
+        lastFrame = frame;
+        lastSeconds = seconds;
+      }
+    }
+    return true;
+  }
+
+  // Processor milliseconds of a frame between the two lines.
+  double FrameMs(bool& ok) {
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 && lastFrame > firstFrame;
+    return lastFrame > firstFrame ? (lastSeconds - firstSeconds) * 1000.0 / (lastFrame - firstFrame) : 0;
+  }
+};
 
 // Processor milliseconds of one frame in the window and of one in the paced headless run, the two
 // run side by side so that both meet the same load of the machine, and of the window's present
-// as the host measures it.
+// as the host measures it over its whole run.
 void WindowBesidePacedMs(const fs::path& dir, bool& ok, double& windowMs, double& headlessMs, double& presentMs) {
-  double seconds[2][2], present[2];
-  for (int i = 0; i < 2; ++i) {
-    const int frames = i == 0 ? kSettle : kSettle + kFrames;
-    const Run window(dir, frames, Host::Window), headless(dir, frames, Host::PacedHeadless);
-    seconds[i][0] = window.Finish(ok, &present[i]);
-    seconds[i][1] = headless.Finish(ok);
+  PacedRun runs[2] = {PacedRun(dir, Host::Window), PacedRun(dir, Host::PacedHeadless)};
+  bool open[2] = {runs[0].fd >= 0, runs[1].fd >= 0};
+  while (open[0] || open[1]) {
+    pollfd fds[2] = {{runs[0].fd, POLLIN, 0}, {runs[1].fd, POLLIN, 0}};
+    for (int i = 0; i < 2; ++i)
+      if (!open[i]) fds[i].fd = -1;
+    if (::poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; ++i)
+      if (fds[i].revents != 0) open[i] = runs[i].Read();
   }
-  windowMs = (seconds[1][0] - seconds[0][0]) * 1000.0 / kFrames;
-  headlessMs = (seconds[1][1] - seconds[0][1]) * 1000.0 / kFrames;
-  presentMs = (present[1] - present[0]) * 1000.0 / kFrames;
+  windowMs = runs[0].FrameMs(ok);
+  headlessMs = runs[1].FrameMs(ok);
+  ok = ok && runs[0].presentSeconds >= 0;
+  presentMs = runs[0].presentSeconds * 1000.0 / (kSettle + kFrames);
 }
 
 void BM_WholeFrame(benchmark::State& state) {
