@@ -10,8 +10,10 @@
 // run only draws, so their difference is presenting's cost. Both play no sound (a sound device's
 // thread mixes by the wall clock), and the headless run sleeps out each frame's period as the
 // window does, since a frame after a sleep finds the caches cold and draws slower than one
-// straight after another. Beside it, the window host's own count of its presents' processor
-// time, and the present's copy of a frame into a window's pixels, in process.
+// straight after another. The window's game reads the wall clock, the headless one a fake clock,
+// so what the window draws, and present_ms with it, wanders from run to run; beside it stands the
+// window host's own count of its presents' processor time (host_present_ms), which does not. Last,
+// the present's copy of a frame into a window's pixels, in process.
 // Goals: the whole frame under 2 ms; presenting under 1 ms of processor time at scale 3.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
