@@ -140,6 +140,11 @@ struct PacedRun {
     int ends[2];
     if (::pipe(ends) != 0) return;
     pid = ::fork();
+    if (pid < 0) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+      return;
+    }
     if (pid == 0) {
       ::close(ends[0]);
       ExecGame(dir, kSettle + kFrames, host, ends[1]);
@@ -174,6 +179,10 @@ struct PacedRun {
 
   // Processor milliseconds of a frame between the two lines.
   double FrameMs(bool& ok) {
+    if (pid < 0) {  // no pipe or no child
+      ok = false;
+      return 0;
+    }
     ::close(fd);
     int status = 0;
     ::waitpid(pid, &status, 0);
