@@ -26,7 +26,7 @@
 #include "engine/core/time.h"
 #include "engine/core/system_info.h"
 #include "engine/host_headless/script_player.h"
-#include "engine/host_sdl/window_picture.h"
+#include "engine/host_sdl/frame_blit.h"
 #include "runtime/clock.h"
 
 namespace engine {
@@ -103,23 +103,115 @@ struct AudioOut {
   }
 };
 
-// The window and where its picture sits.
+// The window shows the frame through its own surface (no renderer): the frame goes into it in one
+// pass, converted and scaled here, and SDL hands the surface to the display as it is.
 struct Window {
   SDL_Window* window = nullptr;
-  WindowPicture picture;
+  SDL_Surface* staging = nullptr;  // the frame's layout, for a window surface of another
 
   ~Window() {
+    SDL_FreeSurface(staging);
     SystemInfo::SetBatterySource(nullptr);
     if (window) SDL_DestroyWindow(window);
   }
 
-  void ToScreen(float wx, float wy, float& x, float& y) const { picture.ToScreen(wx, wy, x, y); }
+  // The drawing area in output pixels.
+  void OutputSize(int& w, int& h) const {
+    w = h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+  }
 
-  // The frame just repainted, or a plain colour while there is none.
+  // Where the picture sits in the drawing area (output pixels), and the output's pixels per
+  // window unit (above 1 on high-density displays).
+  SDL_Rect dst{0, 0, 0, 0};
+  float outPerWindow = 1.0f;
+
+  void Layout(int32_t picW, int32_t picH) {
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    OutputSize(outW, outH);
+    SDL_GetWindowSize(window, &winW, &winH);
+    outPerWindow = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
+    int w = picW, h = picH;
+    if (w > outW || h > outH) {  // smaller than the picture: shrink it, keeping its shape
+      if (static_cast<int64_t>(outW) * picH <= static_cast<int64_t>(outH) * picW) {
+        w = outW;
+        h = static_cast<int>(static_cast<int64_t>(picH) * outW / std::max(picW, 1));
+      } else {
+        h = outH;
+        w = static_cast<int>(static_cast<int64_t>(picW) * outH / std::max(picH, 1));
+      }
+    }
+    dst = {(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
+  }
+
+  // Window units to the engine's screen pixels (origin top left), kept inside the picture.
+  void ToScreen(float wx, float wy, float& x, float& y) const {
+    const float px = wx * outPerWindow - static_cast<float>(dst.x), py = wy * outPerWindow - static_cast<float>(dst.y);
+    const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
+    x = std::clamp(px * sw / static_cast<float>(dst.w), 0.0f, std::max(sw - 1, 0.0f));
+    y = std::clamp(py * sh / static_cast<float>(dst.h), 0.0f, std::max(sh - 1, 0.0f));
+  }
+
+  // The frame into the window's surface at the picture's place; only the bars beside the picture
+  // are cleared. A surface in a layout of its own (not 32-bit R G B A or 0xAARRGGBB) takes the
+  // frame through SDL's conversion.
   void Present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (!surface) return;
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect place;
+    if (!SDL_IntersectRect(&dst, &whole, &place)) place = SDL_Rect{0, 0, 0, 0};
+    ClearBars(surface, place);
     FrameImage img;
     FramePresenter* p = FrameOutput::Presenter();
-    picture.Present(window, p && p->CurrentFrame(img) ? &img : nullptr);
+    if (place.w > 0 && p && p->CurrentFrame(img) && img.rgba && img.width > 0 && img.height > 0) {
+      const Uint32 format = surface->format->format;
+      const bool own = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888 ||
+                       format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_XRGB8888;
+      const WindowPixels layout = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888
+                                      ? WindowPixels::Rgba
+                                      : WindowPixels::Argb;
+      // The picture keeps its place when the window's edge cuts it.
+      if (own && place.x == dst.x && place.y == dst.y && place.w == dst.w && place.h == dst.h &&
+          SDL_LockSurface(surface) == 0) {
+        BlitFrame(img, static_cast<uint8_t*>(surface->pixels), surface->pitch, layout,
+                  PixelPlace{dst.x, dst.y, dst.w, dst.h});
+        SDL_UnlockSurface(surface);
+      } else {
+        PresentConverted(surface, img);
+      }
+    } else if (place.w > 0) {
+      SDL_FillRect(surface, &place, SDL_MapRGB(surface->format, 24, 28, 36));  // no frame yet: a plain colour
+    }
+    SDL_UpdateWindowSurface(window);
+  }
+
+ private:
+  // Everything of the surface outside the picture, black.
+  static void ClearBars(SDL_Surface* surface, const SDL_Rect& place) {
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, surface->w, place.y},
+                              {0, place.y + place.h, surface->w, surface->h - place.y - place.h},
+                              {0, place.y, place.x, place.h},
+                              {place.x + place.w, place.y, surface->w - place.x - place.w, place.h}};
+    for (const SDL_Rect& r : bars)
+      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+  }
+
+  // The frame scaled into a surface of the frame's layout, then SDL's blit to the window's.
+  void PresentConverted(SDL_Surface* surface, const FrameImage& img) {
+    if (!staging || staging->w != dst.w || staging->h != dst.h) {
+      SDL_FreeSurface(staging);
+      staging = SDL_CreateRGBSurfaceWithFormat(0, dst.w, dst.h, 32, SDL_PIXELFORMAT_ABGR8888);
+      if (!staging) return;
+      SDL_SetSurfaceBlendMode(staging, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_LockSurface(staging) != 0) return;
+    BlitFrame(img, static_cast<uint8_t*>(staging->pixels), staging->pitch, WindowPixels::Rgba,
+              PixelPlace{0, 0, dst.w, dst.h});
+    SDL_UnlockSurface(staging);
+    SDL_Rect at = dst;
+    SDL_BlitSurface(staging, nullptr, surface, &at);
   }
 };
 
@@ -259,7 +351,9 @@ bool WindowHost::DisplayAvailable() {
 WindowResult WindowHost::Run(const WindowOptions& o) {
   const Script& script = o.script;
   WindowResult result;
-  WindowPicture::UseWindowSurface();
+  // The window's surface as the display's own shared memory, not a texture of a 3D renderer: the
+  // frame is drawn on the processor, so one copy into it is the whole present.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     result.failure = std::string("cannot start the video system: ") + SDL_GetError();
     return result;
@@ -316,10 +410,10 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       // scale.
       auto syncSize = [&win, &o, picture] {
         int w = 0, h = 0;
-        WindowPicture::OutputSize(win.window, w, h);
+        win.OutputSize(w, h);
         if (picture) ScreenForArea(o.pictureWidth, o.pictureHeight, o.scale, w, h, w, h);
         Screen::HostSetSize(std::max(w, 1), std::max(h, 1));
-        win.picture.Layout(win.window, Screen::Width(), Screen::Height());
+        win.Layout(Screen::Width(), Screen::Height());
       };
       auto setFullScreen = [&win, &syncSize](bool on) {
         SDL_SetWindowFullscreen(win.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
