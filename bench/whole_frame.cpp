@@ -3,9 +3,17 @@
 // screen, with the shipped packs, every building and walker, the panels and the indicators. A
 // frame's processor time is the difference between two runs of the same script, one that stops
 // once the map is up and one that goes on for kFrames frames more, divided by kFrames (the
-// simulation's updates included). The headless run draws; the window run (on a reachable display,
-// SDL_VIDEODRIVER as set) draws and presents, so their difference is presenting's cost. Beside it,
-// the present's own copy of a frame into a window's pixels, in process.
+// simulation's updates included).
+// Presenting's cost: a window run (on a reachable display, SDL_VIDEODRIVER as set) beside a
+// headless one of the same script, both at once so that both meet the same load, each read from
+// outside at its progress lines from frame kSettle on; the window draws and presents, the headless
+// run only draws, so their difference is presenting's cost. Both play no sound (a sound device's
+// thread mixes by the wall clock), and the headless run sleeps out each frame's period as the
+// window does, since a frame after a sleep finds the caches cold and draws slower than one
+// straight after another. The window's game reads the wall clock, the headless one a fake clock,
+// so what the window draws, and present_ms with it, wanders from run to run; beside it stands the
+// window host's own count of its presents' processor time (host_present_ms), which does not. Last,
+// the present's copy of a frame into a window's pixels, in process.
 // Goals: the whole frame under 2 ms; presenting under 1 ms of processor time at scale 3.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -13,10 +21,13 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +40,8 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 720, kHeight = 840;
 // The frame by which the map is up and its first messages closed, and the frames measured after.
 constexpr int kSettle = 460, kFrames = 300;
+// The map screen's frame period (20 frames a second), which the window keeps by sleeping.
+constexpr int kPeriodMs = 50;
 
 // Map 5 from the title (five steps down the map list), its notices closed by SELECT.
 constexpr const char* kScript =
@@ -39,27 +52,42 @@ constexpr const char* kScript =
     "162 key press 13\n168 key press 13\n250 key press 13\n290 key press 13\n330 key press 13\n"
     "400 key press 13\n410 key press 303\n";
 
+// How a run shows its frames: headless as fast as it can, headless sleeping out each frame's
+// period, or in a window.
+enum class Host { Headless, PacedHeadless, Window };
+
+const char* Name(Host host) { return host == Host::Headless ? "headless" : host == Host::Window ? "window" : "paced"; }
+
+// In the forked child: the game to `frames` frames as `host` shows them, in a home folder of its
+// own, standard output to `out`.
+[[noreturn]] void ExecGame(const fs::path& dir, int frames, Host host, int out) {
+  const fs::path home = dir / Name(host);
+  fs::remove_all(home);
+  const int devnull = ::open("/dev/null", O_WRONLY);
+  ::dup2(out < 0 ? devnull : out, 1);
+  ::dup2(devnull, 2);
+  // No SDL driver is called "none": the window host falls back to its null device, the one the
+  // headless host always plays on.
+  ::setenv("SDL_AUDIODRIVER", "none", 1);
+  const std::string count = std::to_string(frames),
+                    script = (dir / (host == Host::PacedHeadless ? "paced.txt" : "run.txt")).string(),
+                    homeDir = home.string();
+  std::vector<const char*> args = {VMF_GAME_PATH, "--frames", count.c_str(), "--script", script.c_str(),
+                                   "--data-dir", homeDir.c_str()};
+  // Verbose, the window prints its progress and echoes its log as the headless run does.
+  if (host == Host::Window)
+    args.insert(args.end(), {"--scale", "3", "--verbose"});
+  else
+    args.push_back("--headless");
+  args.push_back(nullptr);
+  ::execv(VMF_GAME_PATH, const_cast<char* const*>(args.data()));
+  ::_exit(127);
+}
+
 // The processor seconds (user and system) of one run of the game to `frames` frames.
-double RunGame(const fs::path& dir, int frames, bool window, bool& ok) {
-  fs::remove_all(dir / "home");
+double RunGame(const fs::path& dir, int frames, Host host, bool& ok) {
   const pid_t child = ::fork();
-  if (child == 0) {
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
-    ::dup2(devnull, 2);
-    ::setenv("SDL_AUDIODRIVER", window ? "dummy" : "none", 1);
-    const std::string count = std::to_string(frames), script = (dir / "run.txt").string(),
-                      home = (dir / "home").string();
-    std::vector<const char*> args = {VMF_GAME_PATH, "--frames", count.c_str(), "--script", script.c_str(),
-                                     "--data-dir", home.c_str()};
-    if (window)
-      args.insert(args.end(), {"--scale", "3"});
-    else
-      args.push_back("--headless");
-    args.push_back(nullptr);
-    ::execv(VMF_GAME_PATH, const_cast<char* const*>(args.data()));
-    ::_exit(127);
-  }
+  if (child == 0) ExecGame(dir, frames, host, -1);
   int status = 0;
   struct rusage usage {};
   ::wait4(child, &status, 0, &usage);
@@ -72,13 +100,115 @@ fs::path Folder() {
   const fs::path dir = fs::temp_directory_path() / ("vmf_bench_frame_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "run.txt") << kScript;
+  std::ofstream(dir / "paced.txt") << kScript << "pace " << kPeriodMs << "\n";
   return dir;
 }
 
 // Processor milliseconds of one frame on the host.
-double FrameMs(const fs::path& dir, bool window, bool& ok) {
-  const double settled = RunGame(dir, kSettle, window, ok);
-  return (RunGame(dir, kSettle + kFrames, window, ok) - settled) * 1000.0 / kFrames;
+double FrameMs(const fs::path& dir, Host host, bool& ok) {
+  const double settled = RunGame(dir, kSettle, host, ok);
+  return (RunGame(dir, kSettle + kFrames, host, ok) - settled) * 1000.0 / kFrames;
+}
+
+// The processor seconds (user and system) a running process has used so far.
+double ProcessSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {  // the state is field 3, utime 14, stime 15
+    if (i == 14) user = std::stod(field);
+    if (i == 15) system = std::stod(field);
+  }
+  return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A paced run read from outside while it plays: its processor time at its first progress line
+// from frame kSettle on and at its last one, so the start-up, which varies with the machine's
+// load far more than a frame does, stays out of the figure.
+struct PacedRun {
+  pid_t pid = -1;
+  int fd = -1;
+  std::string pending;
+  int firstFrame = -1, lastFrame = -1;
+  double firstSeconds = 0, lastSeconds = 0, presentSeconds = -1;
+
+  PacedRun(const fs::path& dir, Host host) {
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    pid = ::fork();
+    if (pid < 0) {
+      ::close(ends[0]);
+      ::close(ends[1]);
+      return;
+    }
+    if (pid == 0) {
+      ::close(ends[0]);
+      ExecGame(dir, kSettle + kFrames, host, ends[1]);
+    }
+    ::close(ends[1]);
+    fd = ends[0];
+  }
+
+  // Reads what the run printed; false once it has closed its output.
+  bool Read() {
+    char buffer[4096];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    pending.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+      const std::string line = pending.substr(0, end);
+      if (line.rfind("present: ", 0) == 0) presentSeconds = std::stod(line.substr(9)) / 1e6;
+      if (line.rfind("frame ", 0) != 0) continue;
+      const int frame = std::stoi(line.substr(6));
+      if (frame < kSettle) continue;
+      const double seconds = ProcessSeconds(pid);
+      if (firstFrame < 0) {
+        firstFrame = frame;
+        firstSeconds = seconds;
+      } else {
+        lastFrame = frame;
+        lastSeconds = seconds;
+      }
+    }
+    return true;
+  }
+
+  // Processor milliseconds of a frame between the two lines.
+  double FrameMs(bool& ok) {
+    if (pid < 0) {  // no pipe or no child
+      ok = false;
+      return 0;
+    }
+    ::close(fd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0 && lastFrame > firstFrame;
+    return lastFrame > firstFrame ? (lastSeconds - firstSeconds) * 1000.0 / (lastFrame - firstFrame) : 0;
+  }
+};
+
+// Processor milliseconds of one frame in the window and of one in the paced headless run, the two
+// run side by side so that both meet the same load of the machine, and of the window's present
+// as the host measures it over its whole run.
+void WindowBesidePacedMs(const fs::path& dir, bool& ok, double& windowMs, double& headlessMs, double& presentMs) {
+  PacedRun runs[2] = {PacedRun(dir, Host::Window), PacedRun(dir, Host::PacedHeadless)};
+  bool open[2] = {runs[0].fd >= 0, runs[1].fd >= 0};
+  while (open[0] || open[1]) {
+    pollfd fds[2] = {{runs[0].fd, POLLIN, 0}, {runs[1].fd, POLLIN, 0}};
+    for (int i = 0; i < 2; ++i)
+      if (!open[i]) fds[i].fd = -1;
+    if (::poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; ++i)
+      if (fds[i].revents != 0) open[i] = runs[i].Read();
+  }
+  windowMs = runs[0].FrameMs(ok);
+  headlessMs = runs[1].FrameMs(ok);
+  ok = ok && runs[0].presentSeconds >= 0;
+  presentMs = runs[0].presentSeconds * 1000.0 / (kSettle + kFrames);
 }
 
 void BM_WholeFrame(benchmark::State& state) {
@@ -86,7 +216,7 @@ void BM_WholeFrame(benchmark::State& state) {
   bool ok = true;
   double sum = 0;
   for (auto _ : state) {
-    const double ms = FrameMs(dir, false, ok);
+    const double ms = FrameMs(dir, Host::Headless, ok);
     sum += ms;
     state.SetIterationTime(ms / 1000.0);
   }
@@ -96,7 +226,8 @@ void BM_WholeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The window host's frame beside the headless one of the same run; present_ms is the difference.
+// The window host's frame beside the paced headless one of the same run; present_ms is the
+// difference, host_present_ms the host's own count of its presents' processor time.
 void BM_WindowFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -107,11 +238,13 @@ void BM_WindowFrame(benchmark::State& state) {
   }
   const fs::path dir = Folder();
   bool ok = true;
-  double window = 0, headless = 0;
+  double window = 0, headless = 0, inWindow = 0;
   for (auto _ : state) {
-    const double w = FrameMs(dir, true, ok), h = FrameMs(dir, false, ok);
+    double w = 0, h = 0, p = 0;
+    WindowBesidePacedMs(dir, ok, w, h, p);
     window += w;
     headless += h;
+    inWindow += p;
     state.SetIterationTime(w / 1000.0);
   }
   fs::remove_all(dir);
@@ -120,6 +253,7 @@ void BM_WindowFrame(benchmark::State& state) {
   state.counters["window_frame_ms"] = window / n;
   state.counters["headless_frame_ms"] = headless / n;
   state.counters["present_ms"] = (window - headless) / n;
+  state.counters["host_present_ms"] = inWindow / n;
 }
 BENCHMARK(BM_WindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -35,6 +35,13 @@ void ConvertRow(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout
   }
 }
 
+// The frame spans more than a core's own cache and is read against its order in memory (bottom-up,
+// a row at a time), which the hardware's prefetch does not follow: the row after next is asked for
+// while this one converts.
+void PrefetchRow(const uint8_t* row, int32_t width) {
+  for (int32_t i = 0; i < width * 4; i += 64) __builtin_prefetch(row + i);
+}
+
 }  // namespace
 
 void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixels layout, PixelPlace place) {
@@ -61,6 +68,7 @@ void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixe
       continue;
     }
     const uint8_t* source = frame.rgba + static_cast<ptrdiff_t>(sy) * frame.stride;
+    if (sy + 2 < frame.height) PrefetchRow(source + 2 * static_cast<ptrdiff_t>(frame.stride), frame.width);
     if (sameWidth) {
       ConvertRow(source, row, frame.width, layout);
     } else {

@@ -1,6 +1,7 @@
 #include "engine/host_sdl/window_host.h"
 
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <climits>
@@ -35,6 +36,14 @@ namespace {
 int64_t NowMicros() {
   return static_cast<int64_t>(SDL_GetPerformanceCounter() * 1000000.0 /
                               static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+// The processor time this thread has used: what presenting costs, whatever the display does
+// meanwhile.
+int64_t ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
 int32_t ShowSdlMessageBox(SDL_Window* window, const rt::String& title, const rt::String& message,
@@ -439,6 +448,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       const int64_t start = NowMicros();
       int64_t lastSecond = 0;
       int64_t lastFrameStart = NowMicros();
+      int64_t presentMicros = 0;
       for (bool running = result.failure.empty(); running;) {
         const int64_t frameStart = NowMicros();
         audio.Advance(frameStart - lastFrameStart);
@@ -544,7 +554,9 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         if (req.fullScreenChange && req.fullScreen != Screen::FullScreen()) setFullScreen(req.fullScreen);
         if (!paused) {
           FrameDriver::RunFrame(frameStart, feed);
+          const int64_t before = ThreadCpuMicros();
           win.Present();
+          presentMicros += ThreadCpuMicros() - before;
         }
         if (player.AfterFrame(tick) || Application::QuitRequested()) running = false;
         if (o.frames > 0 && tick >= o.frames) running = false;
@@ -581,7 +593,10 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         if (!PlayerPrefs::Save() && result.failure.empty())
           result.failure = "cannot save the preferences to " + PlayerPrefs::FilePath();
       }
-      if (o.progress) o.progress("done: " + std::to_string(tick) + " frames");
+      if (o.progress) {
+        o.progress("present: " + std::to_string(presentMicros) + " us of processor time");
+        o.progress("done: " + std::to_string(tick) + " frames");
+      }
     }
   }
   SDL_Quit();
