@@ -650,8 +650,17 @@ rt::Array<uint8_t> AppCore::ReadFileBytes(const rt::String& path) {
 namespace {
 // Each layout is its own letter in the one preference, so any of them can be on with the others.
 bool KeyLayoutOn(const char* letter) {
-  const rt::String stored = engine::PlayerPrefs::GetString(AppCore::kKeyLayoutKey);
-  return !stored.IsNull() && stored.ToLowerInvariant().IndexOf(rt::String(letter)) >= 0;
+  // Asked every frame: the stored layout is read again only once the store has changed.
+  thread_local uint64_t seenAt = UINT64_MAX;
+  thread_local rt::String lower;
+  const uint64_t revision = engine::PlayerPrefs::Revision();
+  if (revision != seenAt) {
+    static const rt::String key(AppCore::kKeyLayoutKey);
+    const rt::String stored = engine::PlayerPrefs::GetString(key);
+    lower = stored.IsNull() ? rt::String() : stored.ToLowerInvariant();
+    seenAt = revision;
+  }
+  return !lower.IsNull() && lower.IndexOf(rt::String(letter)) >= 0;
 }
 }  // namespace
 
