@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string_view>
 
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
@@ -21,6 +22,8 @@ using game::GameMain;
 using game::TripRecord;
 
 constexpr int32_t kTicksPerWeek = 286;
+// The section run once a simulated tick (a view: the length is compared before the letters).
+constexpr std::string_view kWalkerSection = "UpdateWalkers";
 // The boarding timer runs from 1 to 120 before the watchdog resets the walker.
 constexpr int32_t kWatchdogTicks = 121;
 
@@ -109,7 +112,7 @@ Soak::~Soak() {
 
 void Soak::AfterUpdate() {
   int32_t ticks = 0;
-  for (const std::string& s : trace_) ticks += s == "UpdateWalkers";
+  for (const std::string& s : trace_) ticks += s == kWalkerSection;
   trace_.clear();
   ticks_ += ticks;
   using G = GameMain;
@@ -157,7 +160,7 @@ void Soak::AfterUpdate() {
 // Inside the rollover's tick: the simulated ticks noted so far belong to the weeks before.
 void Soak::Rolled() {
   int64_t now = ticks_;
-  for (const std::string& s : trace_) now += s == "UpdateWalkers";
+  for (const std::string& s : trace_) now += s == kWalkerSection;
   // The tick of the rollover itself has not reached the walkers yet.
   now += 1;
   const int64_t week = lastRollover_ < 0 ? kTicksPerWeek : now - lastRollover_;
