@@ -2,9 +2,11 @@
 // and keep it alive while they use it, writers build a complete new value and publish it at once.
 // A never-set value reads as T's default (null for the runtime's reference types). The version
 // pointer is guarded by a small lock held only to copy it (the thread checker follows it, and it
-// is constant-initialised, so statics can use it from any start-up code).
+// is constant-initialised, so statics can use it from any start-up code); an unset value is read
+// without the lock.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -20,12 +22,14 @@ class Published {
 
   // The current version; null when never set or cleared.
   std::shared_ptr<const T> Get() const {
+    if (!held_.load(std::memory_order_acquire)) return nullptr;
     std::lock_guard<std::mutex> lock(mu_);
     return p_;
   }
   void Set(std::shared_ptr<const T> v) {
     std::lock_guard<std::mutex> lock(mu_);
     p_.swap(v);  // the old version is released outside the lock, by v
+    held_.store(p_ != nullptr, std::memory_order_release);
   }
   void Set(T v) { Set(std::make_shared<const T>(std::move(v))); }
   void Clear() { Set(std::shared_ptr<const T>()); }
@@ -43,6 +47,8 @@ class Published {
  private:
   mutable std::mutex mu_;
   std::shared_ptr<const T> p_;
+  // Whether p_ is set, read without the lock: many values are never set and read often.
+  std::atomic<bool> held_{false};
 };
 
 }  // namespace rt

@@ -86,6 +86,12 @@ void MemoryStream::Write(const ByteArray& buffer, int32_t offset, int32_t count)
 
 void MemoryStream::WriteByte(uint8_t value) {
   CheckOpen();
+  // Saves write byte by byte, nearly always at the end of a growing stream.
+  if (growable_ && position_ == length_ && length_ < INT32_MAX) {
+    store_.push_back(value);
+    length_ = ++position_;
+    return;
+  }
   int64_t oldLength = length_;
   EnsureLength(position_ + 1);
   if (position_ > oldLength) std::memset(Bytes() + oldLength, 0, static_cast<size_t>(position_ - oldLength));

@@ -32,6 +32,7 @@
 #include "game/sim/pass_record.h"
 #include "game/state/field_index.h"
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "game/state/state_data.h"
 #include "game/state/state_text.h"
 #include "game/state/state_texts.h"
@@ -445,17 +446,22 @@ struct WalkerTally {
 
   // Run at every map input, after the walkers' ticks since the last one and before its sends:
   // a departure happens only here, so a walker that left state 1 at its path end is seen.
+  // Both run every tick: the pools are seen in place.
   void Observe() {
+    const auto active = game::ViewOf(GameMain::ActorActive);
+    const auto field19 = game::ViewOf(GameMain::ActorsField19);
     for (int32_t a = 0; a < GameMain::ActorPoolSize; ++a) {
-      const int32_t state = GameMain::ActorActive[a] > 0 ? GameMain::ActorsField19[a] : -1;
+      const int32_t state = active[a] > 0 ? field19[a] : -1;
       if (lastState[static_cast<size_t>(a)] == 1 && state != 1 && state >= 0 &&
           GameMain::ActorsField41[a] >= GameMain::ActorsField42[a])
         ++arrivals;
     }
   }
   void Remember() {
+    const auto active = game::ViewOf(GameMain::ActorActive);
+    const auto field19 = game::ViewOf(GameMain::ActorsField19);
     for (int32_t a = 0; a < GameMain::ActorPoolSize; ++a)
-      lastState[static_cast<size_t>(a)] = GameMain::ActorActive[a] > 0 ? GameMain::ActorsField19[a] : -1;
+      lastState[static_cast<size_t>(a)] = active[a] > 0 ? field19[a] : -1;
   }
   std::string Columns() const {
     std::map<int32_t, int32_t> byState;

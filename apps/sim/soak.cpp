@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string_view>
 
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
@@ -9,6 +10,7 @@
 #include "game/sim/pass_record.h"
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "game/walkers/planning.h"
 #include "game/walkers/screen_projection.h"
 #include "runtime/intmath.h"
@@ -20,6 +22,8 @@ using game::GameMain;
 using game::TripRecord;
 
 constexpr int32_t kTicksPerWeek = 286;
+// The section run once a simulated tick (a view: the length is compared before the letters).
+constexpr std::string_view kWalkerSection = "UpdateWalkers";
 // The boarding timer runs from 1 to 120 before the watchdog resets the walker.
 constexpr int32_t kWatchdogTicks = 121;
 
@@ -108,23 +112,30 @@ Soak::~Soak() {
 
 void Soak::AfterUpdate() {
   int32_t ticks = 0;
-  for (const std::string& s : trace_) ticks += s == "UpdateWalkers";
+  for (const std::string& s : trace_) ticks += s == kWalkerSection;
   trace_.clear();
   ticks_ += ticks;
   using G = GameMain;
+  // Every walker slot after every loop pass: the pools are seen in place (the checks replace none).
+  const auto activeOf = game::ViewOf(G::ActorActive);
+  const auto rideOf = game::ViewOf(G::ActorsField34);
+  const auto timerOf = game::ViewOf(G::ActorTimer);
+  const auto stateOf = game::ViewOf(G::ActorsField19);
+  const auto waypointsOf = game::ViewOf(G::ActorsField42);
   for (int32_t a = 0; a < G::ActorPoolSize; ++a) {
-    if (G::ActorActive[a] >= 1 && a >= G::ActorHighWater) slotsOk_ = false;
+    const bool active = activeOf[a] >= 1;
+    if (active && a >= G::ActorHighWater) slotsOk_ = false;
     const size_t w = static_cast<size_t>(a);
-    const bool active = G::ActorActive[a] >= 1;
     // Getting off may chain into getting on within one tick, so the timer never reads 0 between
     // them: a change of the transport ridden starts a new stage and its count.
-    const bool newStage = G::ActorsField34[a] != ride_[w];
-    ride_[w] = G::ActorsField34[a];
+    const auto ride = rideOf[a];
+    const bool newStage = ride != ride_[w];
+    ride_[w] = ride;
     int32_t& f = frozen_[w];
-    f = active && G::ActorTimer[a] != 0 ? (newStage ? ticks : f + ticks) : 0;
+    f = active && timerOf[a] != 0 ? (newStage ? ticks : f + ticks) : 0;
     if (f > maxFrozen_) maxFrozen_ = f;
     int32_t& bound = flightBound_[w];
-    if (!active || G::ActorsField19[a] != 11 || G::ActorsField42[a] < 2) {
+    if (!active || stateOf[a] != 11 || waypointsOf[a] < 2) {
       bound = -1;
       continue;
     }
@@ -149,7 +160,7 @@ void Soak::AfterUpdate() {
 // Inside the rollover's tick: the simulated ticks noted so far belong to the weeks before.
 void Soak::Rolled() {
   int64_t now = ticks_;
-  for (const std::string& s : trace_) now += s == "UpdateWalkers";
+  for (const std::string& s : trace_) now += s == kWalkerSection;
   // The tick of the rollover itself has not reached the walkers yet.
   now += 1;
   const int64_t week = lastRollover_ < 0 ? kTicksPerWeek : now - lastRollover_;

@@ -3,6 +3,7 @@
 #include "engine/core/corrupt_copy.h"
 #include "engine/core/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -31,6 +32,9 @@ struct Store {
   std::string path;
   bool loaded = false;
   std::map<rt::String, Value> values;
+  std::atomic<uint64_t> revision{0};
+  // After any change of the values (a load too), under the lock.
+  void Changed() { revision.fetch_add(1, std::memory_order_release); }
 };
 
 Store& S() {
@@ -312,6 +316,7 @@ Read ReadFile(const std::string& path, std::string& out, std::string& why) {
 void EnsureLoaded(Store& s) {
   if (s.loaded) return;
   s.loaded = true;
+  s.Changed();
   if (s.path.empty()) return;
   std::string text, why;
   const Read read = ReadFile(s.path, text, why);
@@ -348,6 +353,7 @@ void Set(const rt::String& key, Value v) {
   std::lock_guard<std::mutex> lock(s.mu);
   EnsureLoaded(s);
   s.values[key] = std::move(v);
+  s.Changed();
 }
 
 }  // namespace
@@ -373,6 +379,7 @@ void PlayerPrefs::DeleteKey(const rt::String& key) {
   std::lock_guard<std::mutex> lock(s.mu);
   EnsureLoaded(s);
   s.values.erase(key);
+  s.Changed();
 }
 
 void PlayerPrefs::DeleteAll() {
@@ -380,6 +387,7 @@ void PlayerPrefs::DeleteAll() {
   std::lock_guard<std::mutex> lock(s.mu);
   EnsureLoaded(s);
   s.values.clear();
+  s.Changed();
 }
 
 bool PlayerPrefs::Save() {
@@ -408,6 +416,7 @@ bool PlayerPrefs::ImportLegacyFile(const std::string& path) {
   std::lock_guard<std::mutex> lock(s.mu);
   EnsureLoaded(s);
   for (auto& [key, v] : values) s.values.emplace(key, std::move(v));
+  s.Changed();
   return true;
 }
 
@@ -417,6 +426,7 @@ void PlayerPrefs::SetFilePath(const std::string& path) {
   s.path = path;
   s.values.clear();
   s.loaded = false;
+  s.Changed();
 }
 
 std::string PlayerPrefs::FilePath() {
@@ -430,6 +440,9 @@ void PlayerPrefs::ResetForTests() {
   std::lock_guard<std::mutex> lock(s.mu);
   s.values.clear();
   s.loaded = true;
+  s.Changed();
 }
+
+uint64_t PlayerPrefs::Revision() { return S().revision.load(std::memory_order_acquire); }
 
 }  // namespace engine

@@ -32,6 +32,9 @@ class PlayerPrefs {
   // Adds the values of a file in the earlier binary form, for keys the store does not hold yet;
   // false when the file cannot be read or is not of that form (nothing is added then).
   static bool ImportLegacyFile(const std::string& path);
+  // Changes whenever a value may have changed (a set, a delete, a load, a new path): a reader that
+  // asks often keeps its answer while the revision stays.
+  static uint64_t Revision();
   // Forgets everything in memory without touching the file (tests).
   static void ResetForTests();
 };

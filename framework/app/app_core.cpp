@@ -2,6 +2,7 @@
 
 #include "runtime/runtime_failure.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,9 @@ namespace {
 
 std::mutex g_instanceMu;
 AppCore* g_instance = nullptr;
+// Whether g_instance is set, read without the lock: tools and tests run without a core and ask
+// for it many times a frame.
+std::atomic<bool> g_instanceSet{false};
 
 int64_t Now() { return SystemCalls::NowMillis(); }
 
@@ -70,10 +74,14 @@ AppCore::~AppCore() {
     ForgetMainThreadTasks(static_cast<int64_t>(taskQueue_.size()));
   }
   std::lock_guard<std::mutex> lock(g_instanceMu);
-  if (g_instance == this) g_instance = nullptr;
+  if (g_instance == this) {
+    g_instance = nullptr;
+    g_instanceSet.store(false, std::memory_order_release);
+  }
 }
 
 rt::Ref<AppCore> AppCore::get_Instance() {
+  if (!g_instanceSet.load(std::memory_order_acquire)) return nullptr;
   std::lock_guard<std::mutex> lock(g_instanceMu);
   if (!g_instance) return nullptr;
   auto owned = g_instance->weak_from_this().lock();
@@ -84,6 +92,7 @@ rt::Ref<AppCore> AppCore::get_Instance() {
 void AppCore::SetInstance(AppCore* core) {
   std::lock_guard<std::mutex> lock(g_instanceMu);
   g_instance = core;
+  g_instanceSet.store(core != nullptr, std::memory_order_release);
 }
 
 int32_t AppCore::GetFrameCount() {
@@ -641,8 +650,17 @@ rt::Array<uint8_t> AppCore::ReadFileBytes(const rt::String& path) {
 namespace {
 // Each layout is its own letter in the one preference, so any of them can be on with the others.
 bool KeyLayoutOn(const char* letter) {
-  const rt::String stored = engine::PlayerPrefs::GetString(AppCore::kKeyLayoutKey);
-  return !stored.IsNull() && stored.ToLowerInvariant().IndexOf(rt::String(letter)) >= 0;
+  // Asked every frame: the stored layout is read again only once the store has changed.
+  thread_local uint64_t seenAt = UINT64_MAX;
+  thread_local rt::String lower;
+  const uint64_t revision = engine::PlayerPrefs::Revision();
+  if (revision != seenAt) {
+    static const rt::String key(AppCore::kKeyLayoutKey);
+    const rt::String stored = engine::PlayerPrefs::GetString(key);
+    lower = stored.IsNull() ? rt::String() : stored.ToLowerInvariant();
+    seenAt = revision;
+  }
+  return !lower.IsNull() && lower.IndexOf(rt::String(letter)) >= 0;
 }
 }  // namespace
 

@@ -6,7 +6,7 @@ ByteArrayOutput::ByteArrayOutput() : StreamOutput(rt::New<rt::MemoryStream>()) {
 
 ByteArrayOutput::ByteArrayOutput(int32_t initialCapacity) : StreamOutput(rt::New<rt::MemoryStream>(initialCapacity)) {}
 
-rt::Ref<rt::MemoryStream> ByteArrayOutput::Memory() const { return target_.As<rt::MemoryStream>(); }
+rt::Ref<rt::MemoryStream> ByteArrayOutput::Memory() const { return Target().As<rt::MemoryStream>(); }
 
 int32_t ByteArrayOutput::Size() { return static_cast<int32_t>(Memory()->Length()); }
 
@@ -18,6 +18,6 @@ rt::String ByteArrayOutput::ToText() {
       std::string_view(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(bytes.Length()))));
 }
 
-void ByteArrayOutput::Reset() { target_ = rt::New<rt::MemoryStream>(); }
+void ByteArrayOutput::Reset() { SetTarget(rt::New<rt::MemoryStream>()); }
 
 }  // namespace vmf

@@ -15,7 +15,7 @@ void StreamOutput::Flush() {
 
 void StreamOutput::Write(int32_t value) {
   if (!target_) throw rt::NotImplementedException();
-  if (auto adapter = target_.As<InputStreamAdapter>()) return adapter->WriteValue(value);
+  if (adapter_) return adapter_->WriteValue(value);
   target_->WriteByte(static_cast<uint8_t>(value & 255));
 }
 
@@ -24,6 +24,11 @@ void StreamOutput::Write(const rt::ByteArray& buffer) { Write(buffer, 0, buffer.
 void StreamOutput::Write(const rt::ByteArray& buffer, int32_t offset, int32_t count) {
   if (target_) return target_->Write(buffer, offset, count);
   for (int32_t i = 0; i < count; i++) Write(static_cast<int32_t>(buffer[offset + i]));
+}
+
+void StreamOutput::SetTarget(rt::Ref<rt::Stream> target) {
+  target_ = std::move(target);
+  adapter_ = target_.As<InputStreamAdapter>().Get();
 }
 
 rt::Ref<StreamOutput> StreamOutput::FromStream(rt::Ref<rt::Stream> target) {

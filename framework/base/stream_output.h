@@ -10,11 +10,13 @@
 
 namespace vmf {
 
+class InputStreamAdapter;
+
 class StreamOutput : public rt::Object {
   RT_CLASS("vmf.StreamOutput")
  public:
   StreamOutput() = default;
-  explicit StreamOutput(rt::Ref<rt::Stream> target) : target_(std::move(target)) {}
+  explicit StreamOutput(rt::Ref<rt::Stream> target) { SetTarget(std::move(target)); }
 
   virtual void Dispose() { Close(); }
   // Closes the target; nothing without one.
@@ -31,7 +33,12 @@ class StreamOutput : public rt::Object {
   const rt::Ref<rt::Stream>& Target() const { return target_; }
 
  protected:
+  void SetTarget(rt::Ref<rt::Stream> target);
+
+ private:
   rt::Ref<rt::Stream> target_;
+  // The target as an adapter (or null), found once per target: a save writes byte by byte.
+  InputStreamAdapter* adapter_ = nullptr;
 };
 
 }  // namespace vmf

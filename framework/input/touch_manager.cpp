@@ -94,7 +94,8 @@ void TouchManager::Draw(const rt::Ref<DrawContext>& g) {
   // The layer published before painting comes back afterwards (null outside painting).
   const rt::Ref<TouchLayer> outer = get_CurrentLayer();
   for (const auto& layer : layers) {
-    const bool open = FrameProfiler::Begin(layer->GetClassName());
+    // The layer's name is made only while the profiler measures.
+    const bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(layer->GetClassName());
     rt::OnExit close([&] {
       set_CurrentLayer(outer);
       if (open) FrameProfiler::End();

@@ -1,5 +1,6 @@
 #include "framework/text/language.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/core/player_prefs.h"
@@ -130,8 +131,17 @@ int32_t Language::GetIndex() {
     // The device locale is asked through the running core; without one and without a stored
     // locale (tools, tests) the primary language answers, uncached until the locale can be asked.
     static const rt::String localeKey(LocaleId::kDefaultLocaleKey);  // asked at every call until then
-    if (!AppCore::get_Instance() && rt::String::IsNullOrEmpty(engine::PlayerPrefs::GetString(localeKey, rt::String::Empty())))
-      return 0;
+    // The store's revision when it last held no locale: the store is not asked again until it
+    // changes.
+    static std::atomic<uint64_t> noLocaleAt{UINT64_MAX};
+    if (!AppCore::get_Instance()) {
+      const uint64_t revision = engine::PlayerPrefs::Revision();
+      if (noLocaleAt.load(std::memory_order_relaxed) == revision) return 0;
+      if (rt::String::IsNullOrEmpty(engine::PlayerPrefs::GetString(localeKey, rt::String::Empty()))) {
+        noLocaleAt.store(revision, std::memory_order_relaxed);
+        return 0;
+      }
+    }
     index = IndexForLocale(LocaleId::Default());
   }
   if (index == -1) index = 0;

@@ -220,7 +220,9 @@ bool AppManager::IsWideTextLanguage() { return IsWideTextLanguage(vmf::Language:
 
 bool AppManager::UsesAltNumberFormat(const rt::String& code) {
   if (code.IsNull()) return false;
-  return code != rt::String(kBaseCode) && code != rt::String(kSecondCode) && !code.StartsWith(kAltExemptPrefix);
+  // Asked for every amount drawn: the codes are made once.
+  static const rt::String base(kBaseCode), second(kSecondCode), exempt(kAltExemptPrefix);
+  return code != base && code != second && !code.StartsWith(exempt);
 }
 
 bool AppManager::IsLanguageMatch(const rt::String& code) {
@@ -235,8 +237,10 @@ bool AppManager::IsLanguageCodeE(const rt::String& code) {
 
 bool AppManager::IsWideTextLanguage(const rt::String& code) {
   if (code.IsNull()) return false;
-  for (const char* c : kWideCodes)
-    if (code == rt::String(c)) return true;
+  static const rt::String wide[4] = {rt::String(kWideCodes[0]), rt::String(kWideCodes[1]), rt::String(kWideCodes[2]),
+                                     rt::String(kWideCodes[3])};
+  for (const rt::String& c : wide)
+    if (code == c) return true;
   return false;
 }
 

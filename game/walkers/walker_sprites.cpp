@@ -1,6 +1,7 @@
 // Where a walker's sprite is drawn: the flight across the screen of a rising transport, the
 // projection of its map position smoothed over the trail, and the anchor of its second figure.
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "game/walkers/screen_projection.h"
 #include "game/walkers/walker_frames.h"
 #include "runtime/intmath.h"
@@ -49,8 +50,8 @@ void GameMain::PlaceActorSprite(int32_t i) {
   MapSpritesField11[s] = 16;
   MapSpritesField12[s] = 29;
   const int32_t length = ActorsField38[0].Length();
-  auto& trailX = ActorsField38[i];
-  auto& trailY = ActorsField39[i];
+  // Every walker every tick: the trail is seen in place (nothing here replaces a pool).
+  const PoolView<int16_t> trailX(ActorsField38[i]), trailY(ActorsField39[i]);
   for (int32_t k = 0; k < length - 1; ++k) {
     trailX[k] = trailX[k + 1];
     trailY[k] = trailY[k + 1];

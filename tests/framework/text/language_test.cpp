@@ -146,6 +146,13 @@ TEST_F(LanguageTest, TheDeviceLocaleAndTheSwitches) {
   Config::MultiLanguage = Config::FollowDeviceLanguage = true;
   EXPECT_EQ(Language::GetIndex(), 0);  // no core and no stored locale: the primary language, not cached
   EXPECT_EQ(static_cast<int32_t>(Language::CachedIndex), -1);
+  EXPECT_EQ(Language::GetIndex(), 0);
+  // A locale stored after those answers is followed at the next call.
+  engine::PlayerPrefs::SetString(LocaleId::kDefaultLocaleKey, "en-US");
+  LocaleId::ForgetDefaultForTests();
+  EXPECT_EQ(Language::GetIndex(), 1);
+  engine::PlayerPrefs::DeleteKey(LocaleId::kDefaultLocaleKey);
+  LocaleId::ForgetDefaultForTests();
 }
 
 TEST_F(LanguageTest, LocalesChooseTheIndex) {
