@@ -1,6 +1,7 @@
 // The status slots of the map sprites: timers, their end, and the effects that complete on slot 3
 // of a walker's sprite (a payment, an income and a training gain).
 #include <algorithm>
+#include <cstring>
 
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
@@ -15,6 +16,20 @@ constexpr int32_t kCounterCap = 30000;
 void CountCapped(int16_t& counter) {
   const int32_t v = counter + 1;
   counter = static_cast<int16_t>(v > kCounterCap ? kCounterCap : v);
+}
+
+// Whether any of a sprite's six timers runs (is above zero), the six tested at once: per 16-bit
+// lane, the sum sets the lane's top bit when its low 15 bits are not all clear (it cannot carry
+// into the next lane), so with the lane's own top bit it marks the non-zero lanes; the clear top
+// bit of the value then keeps the positive ones.
+bool AnyOfSixRuns(const int16_t* t) {
+  uint64_t low;
+  uint32_t high;
+  std::memcpy(&low, t, sizeof low);
+  std::memcpy(&high, t + 4, sizeof high);
+  constexpr uint64_t kLow15 = 0x7FFF7FFF7FFF7FFFull, kTop = 0x8000800080008000ull;
+  const auto positive = [&](uint64_t x) { return (((x & kLow15) + kLow15) | x) & ~x & kTop; };
+  return (positive(low) | positive(high)) != 0;
 }
 
 void CompleteSlot3(int32_t s) {
@@ -62,15 +77,18 @@ void GameMain::UpdateSlotTimers() {
     const rt::Array<int16_t>& row = rows[s];
     const int16_t* t = row.Data();
     const int32_t n = row.Length();
-    const bool running = n == 6 ? ((t[0] > 0) | (t[1] > 0) | (t[2] > 0) | (t[3] > 0) | (t[4] > 0) | (t[5] > 0)) != 0
-                                : std::any_of(t, t + n, [](int16_t v) { return v > 0; });
+    const bool running = n == 6 ? AnyOfSixRuns(t) : std::any_of(t, t + n, [](int16_t v) { return v > 0; });
     if (!running) continue;
-    rt::Array<int16_t> timers = MapSpritesField17[s];
-    for (int32_t k = 0; k < timers.Length(); ++k) {
+    // No completion gives a sprite new timer or duration rows (only their values change), so the
+    // rows are looked up once; the durations when the first running timer needs them.
+    int16_t* timers = row.Data();
+    const rt::Array<int16_t>* durations = nullptr;
+    for (int32_t k = 0; k < n; ++k) {
       if (timers[k] < 1) continue;
       timers[k] = static_cast<int16_t>(timers[k] + 1);
       if (k == 3 && MapSpritesField04[s] == 0) CompleteSlot3(s);
-      if (timers[k] > MapSpritesField18[s][k]) timers[k] = 0;
+      if (!durations) durations = &MapSpritesField18[s];
+      if (timers[k] > (*durations)[k]) timers[k] = 0;
     }
   }
 }
