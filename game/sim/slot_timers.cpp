@@ -2,6 +2,9 @@
 // of a walker's sprite (a payment, an income and a training gain).
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
@@ -18,18 +21,24 @@ void CountCapped(int16_t& counter) {
   counter = static_cast<int16_t>(v > kCounterCap ? kCounterCap : v);
 }
 
-// Whether any of a sprite's six timers runs (is above zero), the six tested at once: per 16-bit
-// lane, the sum sets the lane's top bit when its low 15 bits are not all clear (it cannot carry
-// into the next lane), so with the lane's own top bit it marks the non-zero lanes; the clear top
-// bit of the value then keeps the positive ones.
+// Whether any of a sprite's six timers runs (is above zero), the six tested at once. Without SSE2,
+// per 16-bit lane the sum sets the lane's top bit when its low 15 bits are not all clear (it cannot
+// carry into the next lane), so with the lane's own top bit it marks the non-zero lanes; the clear
+// top bit of the value then keeps the positive ones.
 bool AnyOfSixRuns(const int16_t* t) {
   uint64_t low;
   uint32_t high;
   std::memcpy(&low, t, sizeof low);
   std::memcpy(&high, t + 4, sizeof high);
+#if defined(__SSE2__)
+  const __m128i v = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<int64_t>(low)),
+                                       _mm_cvtsi32_si128(static_cast<int32_t>(high)));
+  return _mm_movemask_epi8(_mm_cmpgt_epi16(v, _mm_setzero_si128())) != 0;
+#else
   constexpr uint64_t kLow15 = 0x7FFF7FFF7FFF7FFFull, kTop = 0x8000800080008000ull;
   const auto positive = [&](uint64_t x) { return (((x & kLow15) + kLow15) | x) & ~x & kTop; };
   return (positive(low) | positive(high)) != 0;
+#endif
 }
 
 void CompleteSlot3(int32_t s) {
