@@ -120,6 +120,23 @@ TEST_F(SlotTimers, IdleSlotsZeroDurationsAndFreeSpritesAndAResetWalker) {
   EXPECT_EQ(G::Money, 3000);
 }
 
+TEST_F(SlotTimers, OnlyTimersAboveZeroRunWhateverTheOtherSlotsHold) {
+  G::MapSpritesField04[0] = 1;  // no walker: slot 3 completes nothing
+  for (int32_t k = 0; k < 6; ++k) G::MapSpritesField18[0][k] = 200;
+  for (int32_t k = 0; k < 6; ++k) {
+    for (int32_t v : {-32768, -1, 0, 1, 100, 32767}) {
+      for (int32_t i = 0; i < 6; ++i) G::MapSpritesField17[0][i] = static_cast<int16_t>(i == k ? v : -1 - i);
+      Pass(1);
+      // A timer past its duration ends; one at the top of its range wraps below zero and rests.
+      const int16_t next = static_cast<int16_t>(v + 1);
+      const int32_t expected = v < 1 ? v : next > 200 ? 0 : next;
+      EXPECT_EQ(G::MapSpritesField17[0][k], expected) << k << ":" << v;
+      for (int32_t i = 0; i < 6; ++i)
+        if (i != k) EXPECT_EQ(G::MapSpritesField17[0][i], -1 - i);
+    }
+  }
+}
+
 TEST_F(SlotTimers, TheClockAdvancesThemOnlyWithNoMenuOpen) {
   rt::Ref<GameMain> scene = rt::New<GameMain>();
   G::GameRunning = 1;
