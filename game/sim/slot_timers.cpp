@@ -25,7 +25,7 @@ void CountCapped(int16_t& counter) {
 // per 16-bit lane the sum sets the lane's top bit when its low 15 bits are not all clear (it cannot
 // carry into the next lane), so with the lane's own top bit it marks the non-zero lanes; the clear
 // top bit of the value then keeps the positive ones.
-bool AnyOfSixRuns(const int16_t* t) {
+inline bool AnyOfSixRuns(const int16_t* t) {
   uint64_t low;
   uint32_t high;
   std::memcpy(&low, t, sizeof low);
@@ -39,6 +39,25 @@ bool AnyOfSixRuns(const int16_t* t) {
   const auto positive = [&](uint64_t x) { return (((x & kLow15) + kLow15) | x) & ~x & kTop; };
   return (positive(low) | positive(high)) != 0;
 #endif
+}
+
+[[gnu::noinline]] bool AnyOfRuns(const int16_t* t, int32_t n) {
+  return std::any_of(t, t + n, [](int16_t v) { return v > 0; });
+}
+
+bool AnyRuns(const rt::Array<int16_t>& row) {
+  const int16_t* t = row.Data();
+  const int32_t n = row.Length();
+  return n == 6 ? AnyOfSixRuns(t) : AnyOfRuns(t, n);
+}
+
+// The first sprite from `s` on, below `end`, in use and with a timer running; `end` if none. Both
+// pools hold every sprite below `end`.
+[[gnu::noinline]] int32_t NextRunning(const int8_t* inUse, const rt::Array<int16_t>* rows, int32_t s, int32_t end) {
+  for (; s < end; ++s) {
+    if (inUse[s] == 1 && AnyRuns(rows[s])) return s;
+  }
+  return end;
 }
 
 void CompleteSlot3(int32_t s) {
@@ -78,19 +97,27 @@ void CompleteSlot3(int32_t s) {
 void GameMain::UpdateSlotTimers() {
   PendingSections::Note("UpdateSlotTimers");
   // Most sprites have no timer running: they are passed over in place (no slot's completion
-  // replaces a pool).
+  // replaces a pool), in a tight scan over the sprites both pools hold; a sprite past either
+  // pool's end is looked at one by one, for the failure its access raises.
   const PoolView<int8_t> inUse(MapSpriteInUse);
   const PoolView<rt::Array<int16_t>> rows(MapSpritesField17);
-  for (int32_t s = 0; s < MapSpriteHighWater; ++s) {
-    if (inUse[s] != 1) continue;
-    const rt::Array<int16_t>& row = rows[s];
-    const int16_t* t = row.Data();
-    const int32_t n = row.Length();
-    const bool running = n == 6 ? AnyOfSixRuns(t) : std::any_of(t, t + n, [](int16_t v) { return v > 0; });
-    if (!running) continue;
+  const int32_t inBoth = std::min(inUse.Length(), rows.Length());
+  int32_t s = 0;
+  while (true) {
+    // The high-water mark is read again after every running sprite.
+    const int32_t highWater = MapSpriteHighWater;
+    const int32_t scanEnd = std::min(highWater, inBoth);
+    if (s < scanEnd) s = NextRunning(inUse.Data(), rows.Data(), s, scanEnd);
+    if (s >= highWater) break;
+    if (s >= scanEnd && (inUse[s] != 1 || !AnyRuns(rows[s]))) {
+      ++s;
+      continue;
+    }
     // No completion gives a sprite new timer or duration rows (only their values change), so the
     // rows are looked up once; the durations when the first running timer needs them.
+    const rt::Array<int16_t>& row = rows[s];
     int16_t* timers = row.Data();
+    const int32_t n = row.Length();
     const rt::Array<int16_t>* durations = nullptr;
     for (int32_t k = 0; k < n; ++k) {
       if (timers[k] < 1) continue;
@@ -99,6 +126,7 @@ void GameMain::UpdateSlotTimers() {
       if (!durations) durations = &MapSpritesField18[s];
       if (timers[k] > (*durations)[k]) timers[k] = 0;
     }
+    ++s;
   }
 }
 

@@ -24,6 +24,10 @@ class PoolView {
     if (static_cast<uint32_t>(index) >= length_) Fail();
     return data_[index];
   }
+  // For a pass that checks its own range once: the elements below Length() are in the store
+  // (none for a missing pool, whose accesses go through operator[] for their failure).
+  int32_t Length() const { return static_cast<int32_t>(length_); }
+  T* Data() const { return data_; }
 
  private:
   [[noreturn]] void Fail() const {

@@ -44,30 +44,29 @@ void GameMain::FlyActor(int32_t i) {
   ActorsField19[i] = 1;
 }
 
-void GameMain::PlaceActorSprite(int32_t i) {
-  SimTraceMarker = 1092;
-  const int32_t s = ActorsField27[i];
-  MapSpritesField11[s] = 16;
-  MapSpritesField12[s] = 29;
-  const int32_t length = ActorsField38[0].Length();
-  // Every walker every tick: the trail is seen in place (nothing here replaces a pool).
-  const PoolView<int16_t> trailX(ActorsField38[i]), trailY(ActorsField39[i]);
+namespace {
+
+// The placement past the trail's lookup, over the trail's two rows as `Trail` reads them: the
+// checked views, or their stores when both rows are known to hold `length` points.
+template <class Trail>
+void PlaceOnTrail(int32_t i, int32_t s, int32_t length, const Trail& trailX, const Trail& trailY) {
+  using G = GameMain;
   for (int32_t k = 0; k < length - 1; ++k) {
     trailX[k] = trailX[k + 1];
     trailY[k] = trailY[k + 1];
   }
-  if (ActorsField19[i] == 11) {
-    const int32_t g = TableGId[ActorsField34[i]];
-    const int32_t dir = WalkerScreenFacing(ActorsField02[i]);
-    const int32_t blink = (FrameCounter / 2) % 2;
-    if (g == 8) ActorsField09[i] = static_cast<int16_t>(blink + dir * 4 + 162);
-    if (g == 9) ActorsField09[i] = static_cast<int16_t>(blink + dir * 3 + 221);
+  if (G::ActorsField19[i] == 11) {
+    const int32_t g = G::TableGId[G::ActorsField34[i]];
+    const int32_t dir = WalkerScreenFacing(G::ActorsField02[i]);
+    const int32_t blink = (G::FrameCounter / 2) % 2;
+    if (g == 8) G::ActorsField09[i] = static_cast<int16_t>(blink + dir * 4 + 162);
+    if (g == 9) G::ActorsField09[i] = static_cast<int16_t>(blink + dir * 3 + 221);
     return;
   }
-  const int32_t x = ActorX[i], y = ActorY[i];
+  const int32_t x = G::ActorX[i], y = G::ActorY[i];
   const int32_t newest = length - 1;
   trailX[newest] = static_cast<int16_t>(WalkerScreenX(x, y, s));
-  trailY[newest] = static_cast<int16_t>(WalkerScreenY(x, y, s, GetEntityScreenY(i)));
+  trailY[newest] = static_cast<int16_t>(WalkerScreenY(x, y, s, G::GetEntityScreenY(i)));
   if (length > 1 && (rt::AbsWrap(trailX[newest] - trailX[newest - 1]) > 50 ||
                      rt::AbsWrap(trailY[newest] - trailY[newest - 1]) > 50)) {
     for (int32_t k = 0; k < newest; ++k) {
@@ -75,17 +74,35 @@ void GameMain::PlaceActorSprite(int32_t i) {
       trailY[k] = trailY[newest];
     }
   }
-  if (ActorsField51[i] == 0 && ActorsField52[i] == 0) {
+  if (G::ActorsField51[i] == 0 && G::ActorsField52[i] == 0) {
     int32_t sumX = 0, sumY = 0;
     for (int32_t k = 0; k < length; ++k) {
       sumX += trailX[k];
       sumY += trailY[k];
     }
-    MapSpriteX[s] = static_cast<int16_t>(sumX / length);
-    MapSpriteY[s] = static_cast<int16_t>(sumY / length);
+    G::MapSpriteX[s] = static_cast<int16_t>(sumX / length);
+    G::MapSpriteY[s] = static_cast<int16_t>(sumY / length);
   } else {
-    MapSpriteX[s] = ActorsField51[i];
-    MapSpriteY[s] = ActorsField52[i];
+    G::MapSpriteX[s] = G::ActorsField51[i];
+    G::MapSpriteY[s] = G::ActorsField52[i];
+  }
+}
+
+}  // namespace
+
+void GameMain::PlaceActorSprite(int32_t i) {
+  SimTraceMarker = 1092;
+  const int32_t s = ActorsField27[i];
+  MapSpritesField11[s] = 16;
+  MapSpritesField12[s] = 29;
+  const int32_t length = ActorsField38[0].Length();
+  // Every walker every tick: the trail is seen in place (nothing here replaces a pool), unchecked
+  // when both its rows hold the whole trail.
+  const PoolView<int16_t> trailX(ActorsField38[i]), trailY(ActorsField39[i]);
+  if (length >= 1 && trailX.Length() >= length && trailY.Length() >= length) {
+    PlaceOnTrail(i, s, length, trailX.Data(), trailY.Data());
+  } else {
+    PlaceOnTrail(i, s, length, trailX, trailY);
   }
 }
 
