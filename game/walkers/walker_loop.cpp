@@ -22,6 +22,12 @@ void GameMain::UpdateActors() {
   const auto character = ViewOf(ActorCharacter);
   const auto x = ViewOf(ActorX);
   const auto y = ViewOf(ActorY);
+  const auto field56 = ViewOf(ActorsField56);
+  // The anchor of the second figure is taken only in frames 24 to 27: the others pass it by here.
+  const auto anchor = [&](int32_t i) {
+    SimTraceMarker = 1093;
+    if (field56[i] >= 24 && field56[i] <= 27) CaptureActorAnchor(i);
+  };
   // The high-water mark is read again before every slot.
   for (int32_t i = 0; i < ActorHighWater; ++i) {
     if (active[i] < 1) continue;
@@ -50,7 +56,7 @@ void GameMain::UpdateActors() {
     if (state != 0 && state != 6 && d >= 0 && !(BuildingInUse[d] != 0 && BuildingState[d] == 0)) field19[i] = 0;
 
     if (field06[i] != 0 || timer[i] != 0) {
-      CaptureActorAnchor(i);
+      anchor(i);
       continue;
     }
     SimTraceMarker = 903;
@@ -71,7 +77,7 @@ void GameMain::UpdateActors() {
     }
     if (field19[i] == 11) FlyActor(i);
     PlaceActorSprite(i);
-    CaptureActorAnchor(i);
+    anchor(i);
   }
   SimTraceMarker = 15000;
 }

@@ -46,15 +46,11 @@ void GameMain::FlyActor(int32_t i) {
 
 namespace {
 
-// The placement past the trail's lookup, over the trail's two rows as `Trail` reads them: the
+// The placement past the trail's shift, over the trail's two rows as `Trail` reads them: the
 // checked views, or their stores when both rows are known to hold `length` points.
 template <class Trail>
 void PlaceOnTrail(int32_t i, int32_t s, int32_t length, const Trail& trailX, const Trail& trailY) {
   using G = GameMain;
-  for (int32_t k = 0; k < length - 1; ++k) {
-    trailX[k] = trailX[k + 1];
-    trailY[k] = trailY[k + 1];
-  }
   if (G::ActorsField19[i] == 11) {
     const int32_t g = G::TableGId[G::ActorsField34[i]];
     const int32_t dir = WalkerScreenFacing(G::ActorsField02[i]);
@@ -100,8 +96,24 @@ void GameMain::PlaceActorSprite(int32_t i) {
   // when both its rows hold the whole trail.
   const PoolView<int16_t> trailX(ActorsField38[i]), trailY(ActorsField39[i]);
   if (length >= 1 && trailX.Length() >= length && trailY.Length() >= length) {
-    PlaceOnTrail(i, s, length, trailX.Data(), trailY.Data());
+    int16_t* const x = trailX.Data();
+    int16_t* const y = trailY.Data();
+    // Each point moves one place toward the oldest, carried from the newest down: a short trail
+    // costs no copy call, and rows that are one store still shift once.
+    int16_t carryX = x[length - 1], carryY = y[length - 1];
+    for (int32_t k = length - 2; k >= 0; --k) {
+      const int16_t oldX = x[k], oldY = y[k];
+      x[k] = carryX;
+      y[k] = carryY;
+      carryX = oldX;
+      carryY = oldY;
+    }
+    PlaceOnTrail(i, s, length, x, y);
   } else {
+    for (int32_t k = 0; k < length - 1; ++k) {
+      trailX[k] = trailX[k + 1];
+      trailY[k] = trailY[k + 1];
+    }
     PlaceOnTrail(i, s, length, trailX, trailY);
   }
 }

@@ -74,7 +74,9 @@ void GameMain::StepActor(int32_t i, int32_t b) {
       speed = v < 10 ? 10 : v < 21 ? 15 : 18;
       if (SelectedTableJRow >= 0 && TableJId[SelectedTableJRow] == 0) speed = 20;
     }
-    if (ConvoyFollower(i)) speed = 20;
+    // Nothing below changes whether the walker follows in a convoy.
+    const bool follower = ConvoyFollower(i);
+    if (follower) speed = 20;
     const int32_t ramp = ActorsField35[i];
     if (ramp < 20 || (ramp >= 21 && ramp < 40)) ActorsField35[i] = static_cast<int8_t>(ramp + 1);
     const int32_t ride = ActorsField34[i];
@@ -106,7 +108,7 @@ void GameMain::StepActor(int32_t i, int32_t b) {
     const auto& C = ConstTablesField01;
     const int32_t F = FrameCounter;
     int32_t frame = ActorsField09[i];
-    if (g < 1 && !ConvoyFollower(i)) {
+    if (g < 1 && !follower) {
       frame = C[(n / 4) % 4] + dir * 3;
     } else if (g < 1) {
       frame = C[(n / 3) % 4] + dir * 3;
