@@ -1,5 +1,5 @@
 // Where a map position lands on the screen for a walker's sprite: the projection the sprite
-// placement and the kind-116 ride's trail share, and the target of a flight.
+// placement and the kind-116 ride's trail share, the ground's lift, and the target of a flight.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,23 @@ inline int32_t WalkerScreenX(int32_t x, int32_t y, int32_t sprite) {
 }
 inline int32_t WalkerScreenY(int32_t x, int32_t y, int32_t sprite, int32_t height) {
   return x * 30 / 1200 + y * 30 / 1200 - GameMain::MapSpritesField12[sprite] + height + 7;
+}
+
+// The lift on the screen of the ground under a map position: the tile's height, and along a
+// slope the part of it the position has climbed.
+inline int32_t GroundScreenY(int32_t x, int32_t y) {
+  const int32_t h = GameMain::HeightGrid[x / 600][y / 600];
+  if (h < 1) return 0;
+  const int32_t base = h / 20 * 15;
+  int32_t v;
+  switch (h % 20) {
+    case 1: v = (y / 600) * 600 - y + 600; break;
+    case 2: v = (x / 600) * 600 - x + 600; break;
+    case 3: v = y % 600; break;
+    case 4: v = x % 600; break;
+    default: return -base;
+  }
+  return -(v / 40) - base;
 }
 
 // The screen point a flying walker makes for: its spot before the destination door, lifted by the

@@ -62,7 +62,7 @@ void PlaceOnTrail(int32_t i, int32_t s, int32_t length, const Trail& trailX, con
   const int32_t x = G::ActorX[i], y = G::ActorY[i];
   const int32_t newest = length - 1;
   trailX[newest] = static_cast<int16_t>(WalkerScreenX(x, y, s));
-  trailY[newest] = static_cast<int16_t>(WalkerScreenY(x, y, s, G::GetEntityScreenY(i)));
+  trailY[newest] = static_cast<int16_t>(WalkerScreenY(x, y, s, GroundScreenY(x, y)));
   if (length > 1 && (rt::AbsWrap(trailX[newest] - trailX[newest - 1]) > 50 ||
                      rt::AbsWrap(trailY[newest] - trailY[newest - 1]) > 50)) {
     for (int32_t k = 0; k < newest; ++k) {

@@ -1,6 +1,7 @@
 // The walker's step towards its waypoint in 1/600 tile, its facing and walk frame; the direction
 // function; the ground height under a walker.
 #include "game/state/game_main.h"
+#include "game/walkers/screen_projection.h"
 #include "game/walkers/walker_frames.h"
 #include "runtime/intmath.h"
 
@@ -136,20 +137,6 @@ void GameMain::StepActor(int32_t i, int32_t b) {
   MapSpritesField13[ActorsField27[i]] = 26;
 }
 
-int32_t GameMain::GetEntityScreenY(int32_t i) {
-  const int32_t x = ActorX[i], y = ActorY[i];
-  const int32_t h = HeightGrid[x / 600][y / 600];
-  if (h < 1) return 0;
-  const int32_t base = h / 20 * 15;
-  int32_t v;
-  switch (h % 20) {
-    case 1: v = (y / 600) * 600 - y + 600; break;
-    case 2: v = (x / 600) * 600 - x + 600; break;
-    case 3: v = y % 600; break;
-    case 4: v = x % 600; break;
-    default: return -base;
-  }
-  return -(v / 40) - base;
-}
+int32_t GameMain::GetEntityScreenY(int32_t i) { return GroundScreenY(ActorX[i], ActorY[i]); }
 
 }  // namespace game
