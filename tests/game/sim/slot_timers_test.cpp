@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+
 #include "game/state/game_main.h"
 #include "runtime/exceptions.h"
 #include "tests/game/support/small_map.h"
@@ -148,6 +151,46 @@ TEST_F(SlotTimers, TheClockAdvancesThemOnlyWithNoMenuOpen) {
   G::SimMode = 1;  // the calendar stops, the timers do not
   for (int32_t i = 0; i < 5; ++i) G::StepSimulation(*scene, 0);
   EXPECT_EQ(G::MapSpritesField17[0][1], 6);
+}
+
+TEST_F(SlotTimers, ASpritePastTheEndOfAPoolEndsThePassWithItsFailureOnceTheOnesBeforeHaveRun) {
+  struct Case {
+    int32_t inUseLength, rowsLength;  // -1: the pool is missing
+    bool thirdInUse;
+    int failure;  // 0 none, 1 index, 2 missing pool
+  };
+  for (const Case c : {Case{2, 6, true, 1}, Case{2, 6, false, 1}, Case{6, 2, true, 1}, Case{6, 2, false, 0},
+                       Case{-1, 6, true, 2}, Case{6, -1, false, 2}}) {
+    Reset();
+    SetUp();
+    G::MapSpriteInUse[2] = c.thirdInUse ? 1 : 0;
+    G::MapSpriteHighWater = 3;
+    G::SetSlotStatus(1, 9, 0, 100, 0);
+    G::SetSlotStatus(1, 9, 0, 100, 2);
+    const rt::Array<int16_t> first = G::MapSpritesField17[0];
+    const auto shorten = [](auto& pool, int32_t length) {
+      using Pool = std::remove_reference_t<decltype(pool)>;
+      if (length < 0) {
+        pool = Pool();
+        return;
+      }
+      Pool shorter(length);
+      for (int32_t k = 0; k < length; ++k) shorter[k] = pool[k];
+      pool = shorter;
+    };
+    shorten(G::MapSpriteInUse, c.inUseLength);
+    shorten(G::MapSpritesField17, c.rowsLength);
+    const std::string label = std::to_string(c.inUseLength) + "/" + std::to_string(c.rowsLength);
+    if (c.failure == 1) {
+      EXPECT_THROW(G::UpdateSlotTimers(), rt::IndexOutOfRangeException) << label;
+    } else if (c.failure == 2) {
+      EXPECT_THROW(G::UpdateSlotTimers(), rt::NullReferenceException) << label;
+    } else {
+      EXPECT_NO_THROW(G::UpdateSlotTimers()) << label;
+    }
+    // Sprite 0 runs before the end is met, unless a pool is missing from the start.
+    EXPECT_EQ(first[1], c.failure == 2 ? 1 : 2) << label;
+  }
 }
 
 }  // namespace
