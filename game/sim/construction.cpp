@@ -7,6 +7,7 @@
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
 #include "game/state/pool_view.h"
+#include "game/state/state_snapshot.h"
 
 namespace game {
 namespace {
@@ -78,6 +79,33 @@ void FinishBuilding(int32_t b) {
   }
 }
 
+// The buildings a pass has something to do for, kept while what tells them apart is unchanged:
+// a building in use that is finished, not of kind id 7 and, when its class needs one, has a
+// road touching its footprint is left as it is by the pass, and so is a slot not in use. That
+// reads the slots, the buildings' use, state, kind and place, the kinds' ids, classes and
+// footprints and the tile grid, all in the snapshot; a pass changes them only for a building
+// it has something to do for, which makes the next look find them changed.
+struct BusyBuildings {
+  StateSnapshot snapshot;
+  std::vector<int32_t> slots;
+  // Whether the list is of a whole pass: a pass that failed on the way left it short.
+  bool whole = false;
+  // Whether the last list still holds; false too when some pool is missing.
+  bool Unchanged() {
+    snapshot.Begin();
+    snapshot.AddValue(G::BuildingSlots);
+    const bool usable = snapshot.Add(G::BuildingInUse) && snapshot.Add(G::BuildingState) &&
+                        snapshot.Add(G::BuildingKind) && snapshot.Add(G::BuildingRow) && snapshot.Add(G::BuildingCol) &&
+                        snapshot.Add(G::BuildingKindId) && snapshot.Add(G::BuildingKindClass) &&
+                        snapshot.Add(G::BuildingKindFootprint) && snapshot.AddGrid(G::TileGrid);
+    if (!usable) {
+      snapshot.Forget();
+      return false;
+    }
+    return snapshot.Unchanged() && whole;
+  }
+};
+
 }  // namespace
 
 void GameMain::RunConstructionPass() {
@@ -105,17 +133,23 @@ void GameMain::RunConstructionPass() {
     }
     return false;
   };
-  for (int32_t b = 0; b < BuildingSlots; ++b) {
-    if (inUse[b] != 1) continue;
+  // One building's turn; whether the pass has something to do for it (see BusyBuildings).
+  const auto pass = [&](int32_t b) {
+    if (inUse[b] != 1) return false;
+    bool busy = false;
     if (state[b] == 0) {
       const int32_t k = kind[b];
-      if (kindId[k] == 7 && BuildingsField09[b] <= 0 && GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
-        SetBuildingType(b, BuildingKindRowOfId[67]);
-        RaiseOnce(EventShorts200, 9, 40, 0);
+      if (kindId[k] == 7) {
+        busy = true;
+        if (BuildingsField09[b] <= 0 && GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
+          SetBuildingType(b, BuildingKindRowOfId[67]);
+          RaiseOnce(EventShorts200, 9, 40, 0);
+        }
       }
       const int32_t k2 = kind[b];
       const int32_t cls = kindClass[k2];
       if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
+        busy = true;
         BuildingTimer[b] += 1;
         if (BuildingTimer[b] >= 311) {
           BuildingTimer[b] = Rand(30);
@@ -124,6 +158,7 @@ void GameMain::RunConstructionPass() {
       }
     }
     if (state[b] >= 1) {
+      busy = true;
       BuildingTimer[b] += 1;
       const int32_t length = BuildingKindCol15[kind[b]];
       const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
@@ -134,7 +169,18 @@ void GameMain::RunConstructionPass() {
         else FinishBuilding(b);
       }
     }
+    return busy;
+  };
+  static BusyBuildings busy;
+  if (busy.Unchanged()) {
+    for (const int32_t b : busy.slots) pass(b);
+    return;
   }
+  busy.slots.clear();
+  busy.whole = false;
+  for (int32_t b = 0; b < BuildingSlots; ++b)
+    if (pass(b)) busy.slots.push_back(b);
+  busy.whole = true;
 }
 
 }  // namespace game

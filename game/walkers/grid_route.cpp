@@ -1,12 +1,12 @@
 // The walkers' routes: the flood search over the grid and the direct route between road tiles.
 #include <array>
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/state/game_main.h"
+#include "game/state/state_snapshot.h"
 
 namespace game {
 namespace {
@@ -261,65 +261,27 @@ class SearchedState {
   // Whether the state is as when last taken; takes it anew when not. False too, with usable
   // false, when some table is missing, so the flood runs and fails as it will.
   bool Unchanged(bool& usable) {
-    at_ = 0;
-    same_ = true;
+    snapshot_.Begin();
     usable = Take();
     if (!usable) {
-      saved_.clear();
+      snapshot_.Forget();
       return false;
     }
-    if (at_ != saved_.size()) {
-      saved_.resize(at_);
-      same_ = false;
-    }
-    return same_;
+    return snapshot_.Unchanged();
   }
 
  private:
-  // Compares in place up to the first difference; from there on the new state is written over.
-  void AddBytes(const void* p, size_t n) {
-    if (n == 0) return;
-    if (same_ && at_ + n <= saved_.size() && std::memcmp(saved_.data() + at_, p, n) == 0) {
-      at_ += n;
-      return;
-    }
-    if (same_) {
-      same_ = false;
-      saved_.resize(at_);
-    }
-    saved_.resize(at_ + n);
-    std::memcpy(saved_.data() + at_, p, n);
-    at_ += n;
-  }
-  template <class T>
-  bool Add(const rt::Array<T>& a) {
-    if (a.IsNull()) return false;
-    const int32_t n = a.Length();
-    AddBytes(&n, sizeof n);
-    AddBytes(a.Data(), static_cast<size_t>(n) * sizeof(T));
-    return true;
-  }
-  template <class T>
-  bool AddGrid(const rt::Array<rt::Array<T>>& g) {
-    if (g.IsNull()) return false;
-    const int32_t n = g.Length();
-    AddBytes(&n, sizeof n);
-    for (int32_t r = 0; r < n; ++r)
-      if (!Add(g[r])) return false;
-    return true;
-  }
   bool Take() {
-    AddBytes(&G::MapRows, sizeof G::MapRows);
-    AddBytes(&G::MapCols, sizeof G::MapCols);
-    return AddGrid(G::TileGrid) && AddGrid(G::ObjectGrid) && Add(G::BuildingRow) && Add(G::BuildingCol) &&
-           Add(G::BuildingKind) && Add(G::BuildingState) && Add(G::BuildingsField04) &&
-           Add(G::BuildingKindFootprint) && Add(G::BuildingKindTableField05) && Add(G::MapSpritesField01) &&
-           Add(G::NeighbourDeltaRow) && Add(G::NeighbourDeltaCol);
+    snapshot_.AddValue(G::MapRows);
+    snapshot_.AddValue(G::MapCols);
+    return snapshot_.AddGrid(G::TileGrid) && snapshot_.AddGrid(G::ObjectGrid) && snapshot_.Add(G::BuildingRow) &&
+           snapshot_.Add(G::BuildingCol) && snapshot_.Add(G::BuildingKind) && snapshot_.Add(G::BuildingState) &&
+           snapshot_.Add(G::BuildingsField04) && snapshot_.Add(G::BuildingKindFootprint) &&
+           snapshot_.Add(G::BuildingKindTableField05) && snapshot_.Add(G::MapSpritesField01) &&
+           snapshot_.Add(G::NeighbourDeltaRow) && snapshot_.Add(G::NeighbourDeltaCol);
   }
 
-  std::vector<uint8_t> saved_;
-  size_t at_ = 0;
-  bool same_ = true;
+  StateSnapshot snapshot_;
 };
 
 // Floods already run over the state as it stands: walkers retry the same few searches, and most

@@ -17,11 +17,14 @@ int32_t ChooseDestination(int32_t i, int32_t b) {
   const int32_t c = G::ActorCharacter[i];
   const int32_t h = G::ActorsField13[i];
   const int32_t money = G::ActorsField20[i];
-  const int32_t p1 = G::GetCharacterParam(c, 1), p2 = G::GetCharacterParam(c, 2), p3 = G::GetCharacterParam(c, 3);
+  // The first parameter is read only by a walker that goes out: it reads the rows the other two
+  // read, at a lower index, so wherever it would fail they fail first.
+  const int32_t p2 = G::GetCharacterParam(c, 2), p3 = G::GetCharacterParam(c, 3);
   int32_t wish = 55 - p2 / 7 - p3 / 7;
   if (wish < 35) wish = 35;
   int32_t kind = 0;
   if (!(G::Rand(wish) != 0 && G::ActorsField18[i] < 0)) {
+    const int32_t p1 = G::GetCharacterParam(c, 1);
     kind = 1;
     if (G::Rand(100) < (p1 / 16) * 2 + 2) kind = G::Rand(3) < 2 ? 2 : 1;
     if (money < p1 / 3 + 10 && G::Rand(3) < 2) kind = 2;
