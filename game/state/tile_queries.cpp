@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game/state/game_main.h"
-#include "game/state/pool_view.h"
 
 namespace game {
 namespace {
@@ -164,22 +163,16 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
     else if (f == 2) c0s = C - 2;
     else if (f == 3) r0 = R - 2, c0s = C - 2;
     else if (f != 0) scan = false;
-    // The pools are seen in place for the scan, which changes none of them.
-    const PoolView<int8_t> inUse(BuildingInUse);
-    const PoolView<int16_t> kinds(BuildingKind);
-    const PoolView<int32_t> kindIds(BuildingKindId), kindClasses(BuildingKindClass);
     for (int32_t r = r0; scan && r <= R + 1; ++r) {
       if (r < 2 || r >= MapRows - 2) continue;
       const int32_t first = std::max(c0s, 2), last = std::min(C + 1, MapCols - 3);
       if (first > last) continue;
       // The row's object numbers are looked up once a road or a building needs them.
-      const PoolView<int8_t> tiles(TileGrid[r]);
-      PoolView<int16_t> objects;
-      bool objectsSeen = false;
+      const rt::Array<int8_t>& tiles = TileGrid[r];
+      const rt::Array<int16_t>* objects = nullptr;
       const auto objectAt = [&](int32_t c) -> int32_t {
-        if (!objectsSeen) objects = PoolView<int16_t>(ObjectGrid[r]);
-        objectsSeen = true;
-        return objects[c];
+        if (!objects) objects = &ObjectGrid[r];
+        return (*objects)[c];
       };
       for (int32_t c = first; c <= last; ++c) {
         const int32_t t = tiles[c];
@@ -193,14 +186,14 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
           score += 3;
         } else if (t == 3) {
           const int32_t b = objectAt(c);
-          if (inUse[b] != 1) continue;
+          if (BuildingInUse[b] != 1) continue;
           if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(BuildingSlots)) rt::ThrowIndexOutOfRange();
           if (std::find(seen, seen + seenCount, b) != seen + seenCount) continue;
           seen[seenCount++] = b;
           m += TableCBonus(b);
-          const int32_t kind = kinds[b];
-          if (kindIds[kind] == 9) score += 9;
-          else if (kindClasses[kind] == 5) ++n;
+          const int32_t kind = BuildingKind[b];
+          if (BuildingKindId[kind] == 9) score += 9;
+          else if (BuildingKindClass[kind] == 5) ++n;
           else score += 3;
         }
       }
