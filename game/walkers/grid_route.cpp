@@ -52,11 +52,17 @@ class Marks {
     cols_ = cols;
     cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
   }
-  int8_t& operator()(int32_t r, int32_t c) {
-    if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
-      rt::ThrowIndexOutOfRange();
-    return cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)];
-  }
+  // The marks as the search reads them, in its registers: a mark written is a byte, which may be
+  // any state for the compiler, so the store and the sizes are taken once.
+  struct View {
+    int8_t* cells;
+    uint32_t rows, cols;
+    int8_t& operator()(int32_t r, int32_t c) const {
+      if (static_cast<uint32_t>(r) >= rows || static_cast<uint32_t>(c) >= cols) rt::ThrowIndexOutOfRange();
+      return cells[static_cast<size_t>(r) * cols + static_cast<size_t>(c)];
+    }
+  };
+  View Seen() { return View{cells_.data(), static_cast<uint32_t>(rows_), static_cast<uint32_t>(cols_)}; }
 
  private:
   int32_t rows_ = 0, cols_ = 0;
@@ -73,14 +79,22 @@ class StepAnswers {
     cols_ = cols;
     cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 4, 0);
   }
-  bool CanStep(int32_t r, int32_t c, int32_t d, int32_t type2) {
-    if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
-      rt::ThrowIndexOutOfRange();
-    int8_t& known = cells_[(static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)) * 4 +
-                           static_cast<size_t>(d)];
-    if (known == 0)
-      known = G::CanMove(r, c, r + G::NeighbourDeltaRow[d], c + G::NeighbourDeltaCol[d], type2, d + 1, 0) ? 2 : 1;
-    return known == 2;
+  // The answers as the search reads them, like the marks' view, with the neighbour steps.
+  struct View {
+    int8_t* cells;
+    uint32_t rows, cols;
+    const int32_t* dRow;
+    const int32_t* dCol;
+    int32_t type2;
+    bool CanStep(int32_t r, int32_t c, int32_t d) const {
+      if (static_cast<uint32_t>(r) >= rows || static_cast<uint32_t>(c) >= cols) rt::ThrowIndexOutOfRange();
+      int8_t& known = cells[(static_cast<size_t>(r) * cols + static_cast<size_t>(c)) * 4 + static_cast<size_t>(d)];
+      if (known == 0) known = G::CanMove(r, c, r + dRow[d], c + dCol[d], type2, d + 1, 0) ? 2 : 1;
+      return known == 2;
+    }
+  };
+  View Seen(const int32_t* dRow, const int32_t* dCol, int32_t type2) {
+    return View{cells_.data(), static_cast<uint32_t>(rows_), static_cast<uint32_t>(cols_), dRow, dCol, type2};
   }
 
  private:
@@ -116,15 +130,19 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
            RouteOutcome& out) {
   const bool same = startRow == targetRow && startCol == targetCol;
   G::SimTraceMarker = 751;
-  static Marks grid;
+  static Marks marks;
   static Heads heads;
   static StepAnswers steps;
-  grid.Reset(G::MapRows, G::MapCols);
+  marks.Reset(G::MapRows, G::MapCols);
   heads.Clear();
-  const auto& dRow = G::NeighbourDeltaRow;
-  const auto& dCol = G::NeighbourDeltaCol;
+  const Marks::View grid = marks.Seen();
 
   G::SimTraceMarker = 752;
+  // The four neighbour steps, read once: nothing the search does changes them.
+  const int32_t dRow[4] = {G::NeighbourDeltaRow[0], G::NeighbourDeltaRow[1], G::NeighbourDeltaRow[2],
+                           G::NeighbourDeltaRow[3]};
+  const int32_t dCol[4] = {G::NeighbourDeltaCol[0], G::NeighbourDeltaCol[1], G::NeighbourDeltaCol[2],
+                           G::NeighbourDeltaCol[3]};
   for (int32_t d = 0; d < 4; ++d) {
     const int32_t nr = startRow + dRow[d], nc = startCol + dCol[d];
     const int32_t isTarget = nr == targetRow && nc == targetCol ? 1 : 0;
@@ -176,6 +194,7 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
   static constexpr int8_t kCheckBack[4] = {4, 2, 1, 3};
   G::SimTraceMarker = 755;
   if (status == 0) steps.Reset(G::MapRows, G::MapCols);
+  const StepAnswers::View step = steps.Seen(dRow, dCol, type2);
   while (status == 0) {
     // A wave that finds every head done ends the search.
     if (heads.wave.empty()) {
@@ -208,7 +227,7 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
       bool moved = false;
       for (int32_t d = 0; d < 4 && !moved; ++d) {
         const int32_t nr = r + dRow[d], nc = c + dCol[d];
-        if (!steps.CanStep(r, c, d, type2) || grid(nr, nc) != 0) continue;
+        if (!step.CanStep(r, c, d) || grid(nr, nc) != 0) continue;
         moved = true;
         heads.row[k] = static_cast<int8_t>(nr);
         heads.col[k] = static_cast<int8_t>(nc);
@@ -216,7 +235,7 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
         G::SimTraceMarker = 7573;
         for (int32_t d2 = 0; d2 < 4; ++d2) {
           const int32_t mr = nr + dRow[d2], mc = nc + dCol[d2];
-          if (grid(mr, mc) == 0 && steps.CanStep(nr, nc, d2, type2)) heads.Append(nr, nc, 0);
+          if (grid(mr, mc) == 0 && step.CanStep(nr, nc, d2)) heads.Append(nr, nc, 0);
         }
       }
       G::SimTraceMarker = 7574;
@@ -239,6 +258,7 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
     }
     previous = m;
     firstRow = tr, firstCol = tc;
+    if (static_cast<uint32_t>(m - 1) >= 4) rt::ThrowIndexOutOfRange();
     tr += dRow[m - 1];
     tc += dCol[m - 1];
     ++length;

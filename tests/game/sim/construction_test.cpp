@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "tests/game/support/recording_rand.h"
 #include "tests/game/support/small_map.h"
@@ -241,6 +243,47 @@ TEST_F(Construction, KindSevenUpgradesAtItsScoreOnce) {
   EXPECT_EQ(G::BuildingKind[1], 2);
   EXPECT_EQ(G::BuildingTimer[1], 2);  // no road: counted by the road check and the first stage
   EXPECT_EQ(G::EventQueueType[1], 0);
+}
+
+TEST_F(Construction, ABuildingLeftAloneIsLookedAtAgainOnceWhatItsTestReadsChanges) {
+  // After quiet passes, each change makes a road-touching finished building count as roadless
+  // or under construction on the very next pass.
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases = {
+      {"road taken up", [] { G::TileGrid[4][3] = 0; }},
+      {"moved away from the road", [] { G::BuildingRow[0] = 6; }},
+      {"kind of another footprint", [] { G::BuildingKindFootprint[1] = 2; }},
+      {"kind without a road test before", [] {
+         G::BuildingKindClass[1] = 5;
+         G::TileGrid[4][3] = 0;
+         G::RunConstructionPass();
+         G::BuildingKindClass[1] = 1;
+       }},
+      {"another kind", [] { G::BuildingKind[0] = 2; }},
+      {"under construction", [] { G::BuildingState[0] = 2; }},
+      {"slot taken into use", [] {
+         G::BuildingInUse[0] = 0;
+         G::TileGrid[4][3] = 0;
+         G::RunConstructionPass();
+         G::BuildingInUse[0] = 1;
+       }},
+  };
+  for (const Case& k : cases) {
+    Reset();
+    SetUp();
+    Kind(1, 30, 1, 0, 50);
+    Kind(2, 31, 2, 2, 50);
+    Building(0, 1, 4, 4);
+    Road(4, 3, 4);
+    for (int32_t n = 0; n < 3; ++n) G::RunConstructionPass();
+    ASSERT_EQ(G::BuildingTimer[0], 0) << k.change;
+    k.apply();
+    G::RunConstructionPass();
+    EXPECT_EQ(G::BuildingTimer[0], 1) << k.change;
+  }
 }
 
 }  // namespace
