@@ -2,6 +2,7 @@
 // home, and the amount it means to spend or earn there; and the planning section that runs
 // party outings, the trip choice and the departure in turn.
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "game/walkers/planning.h"
 #include "game/walkers/walker_seams.h"
 
@@ -38,10 +39,13 @@ int32_t ChooseDestination(int32_t i, int32_t b) {
   if (mode > 0) {
     G::HistoryCount = 0;
     bool first = true;
-    for (int32_t s = 0; s < G::BuildingInUse.Length(); ++s) {
-      if (G::BuildingInUse[s] != 1 || s == b || G::BuildingState[s] != 0 ||
-          G::BuildingKindTableField05[G::BuildingKind[s]] != 0)
-        continue;
+    // The slots are looked through in place: the choice changes none of these pools.
+    const int32_t slots = G::BuildingInUse.Length();
+    const PoolView<int8_t> inUse(G::BuildingInUse), state(G::BuildingState);
+    const PoolView<int16_t> kinds(G::BuildingKind);
+    const PoolView<int32_t> passages(G::BuildingKindTableField05), classes(G::BuildingKindClass);
+    for (int32_t s = 0; s < slots; ++s) {
+      if (inUse[s] != 1 || s == b || state[s] != 0 || passages[kinds[s]] != 0) continue;
       if (first) {
         first = false;
         const int32_t d = G::ActorsField18[i];
@@ -52,7 +56,7 @@ int32_t ChooseDestination(int32_t i, int32_t b) {
           break;
         }
       }
-      const int32_t kindClass = G::BuildingKindClass[G::BuildingKind[s]];
+      const int32_t kindClass = classes[kinds[s]];
       if ((mode == 1 && kindClass == 2) || (mode == 2 && kindClass == 3)) {
         G::HistoryBuffer[G::HistoryCount] = s;
         G::HistoryCount = G::HistoryCount + 1;
