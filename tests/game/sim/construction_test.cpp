@@ -286,4 +286,42 @@ TEST_F(Construction, ABuildingLeftAloneIsLookedAtAgainOnceWhatItsTestReadsChange
   }
 }
 
+TEST_F(Construction, AKindSevenScoreIsWorkedOutAgainOnceWhatItReadsChanges) {
+  // A score of 299 after quiet passes; each change raises it past 300 for the very next pass.
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases = {
+      {"own TableC row", [] { G::BuildingsField16[0][0] = 1; }},
+      {"a counted neighbour's TableC row", [] { G::BuildingsField16[1][0] = 1; }},
+      {"level byte", [] { G::BuildingsField08[0] = 1; }},
+      {"road of another band", [] { G::ObjectGrid[4][5] = 65; }},
+      {"another road", [] { Road(3, 4, 4); }},
+      {"selected TableJ row", [] {
+         G::TableJId[0] = 5;
+         G::SelectedTableJRow = 0;
+       }},
+      {"the constant", [] { G::ConstantsField21 = 238; }},
+  };
+  for (const Case& k : cases) {
+    Reset();
+    SetUp();
+    Kind(1, 7, 1, 0, 6);
+    Kind(2, 67, 1, 0, 6);
+    Kind(3, 31, 1, 0, 6);
+    G::TableCCount = 1;
+    G::TableCCol3[0] = 10;
+    Building(0, 1, 4, 4);
+    Building(1, 3, 5, 5);
+    Road(4, 5, 4);  // score base + 50 + 3 (itself) + 3 (the neighbour) + 6 (the road)
+    G::ConstantsField21 = 237;
+    for (int32_t n = 0; n < 3; ++n) G::RunConstructionPass();
+    ASSERT_EQ(G::BuildingKind[0], 1) << k.change;
+    k.apply();
+    G::RunConstructionPass();
+    EXPECT_EQ(G::BuildingKind[0], 2) << k.change;
+  }
+}
+
 }  // namespace
