@@ -70,11 +70,15 @@ class Marks {
 };
 
 // Whether a step from a tile in a direction index may be taken, as CanMove answers it for the
-// search's walker type, kept for the rest of the search (the search changes no state CanMove
-// reads). Heads on one tile ask the same four questions again and again.
+// search's walker type, kept while the searched state is unchanged: an era of KnownRoutes (the
+// searches change no state CanMove reads). Heads on one tile ask the same four questions again
+// and again, and the searches of one era ask much the same ones.
 class StepAnswers {
  public:
-  void Reset(int32_t rows, int32_t cols) {
+  void Ready(int32_t rows, int32_t cols, int32_t type2, uint64_t era) {
+    if (era == era_ && rows == rows_ && cols == cols_ && type2 == type2_) return;
+    era_ = era;
+    type2_ = type2;
     rows_ = rows;
     cols_ = cols;
     cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 4, 0);
@@ -93,12 +97,13 @@ class StepAnswers {
       return known == 2;
     }
   };
-  View Seen(const int32_t* dRow, const int32_t* dCol, int32_t type2) {
-    return View{cells_.data(), static_cast<uint32_t>(rows_), static_cast<uint32_t>(cols_), dRow, dCol, type2};
+  View Seen(const int32_t* dRow, const int32_t* dCol) {
+    return View{cells_.data(), static_cast<uint32_t>(rows_), static_cast<uint32_t>(cols_), dRow, dCol, type2_};
   }
 
  private:
-  int32_t rows_ = 0, cols_ = 0;
+  uint64_t era_ = 0;
+  int32_t type2_ = 0, rows_ = 0, cols_ = 0;
   std::vector<int8_t> cells_;
 };
 
@@ -127,7 +132,7 @@ struct RouteOutcome {
 // The flood from the start tile towards the target: whether it reached it and, if so, the corners
 // of the way back. Reads the state only; an index failure on the way ends it.
 void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t targetCol, int32_t mode, int32_t type2,
-           RouteOutcome& out) {
+           uint64_t era, RouteOutcome& out) {
   const bool same = startRow == targetRow && startCol == targetCol;
   G::SimTraceMarker = 751;
   static Marks marks;
@@ -193,8 +198,8 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
   static constexpr int32_t kCheckCode[4] = {2, 4, 3, 1};
   static constexpr int8_t kCheckBack[4] = {4, 2, 1, 3};
   G::SimTraceMarker = 755;
-  if (status == 0) steps.Reset(G::MapRows, G::MapCols);
-  const StepAnswers::View step = steps.Seen(dRow, dCol, type2);
+  if (status == 0) steps.Ready(G::MapRows, G::MapCols, type2, era);
+  const StepAnswers::View step = steps.Seen(dRow, dCol);
   while (status == 0) {
     // A wave that finds every head done ends the search.
     if (heads.wave.empty()) {
@@ -313,18 +318,24 @@ class KnownRoutes {
     static SearchedState state;
     static std::map<std::array<int32_t, 6>, RouteOutcome> known;
     static RouteOutcome uncached;
+    // Each change of the searched state starts an era; a flood over a state not taken has one
+    // of its own.
+    static uint64_t era = 1;
     bool usable = false;
-    if (!state.Unchanged(usable)) known.clear();
+    if (!state.Unchanged(usable)) {
+      known.clear();
+      ++era;
+    }
     if (!usable) {
       uncached = RouteOutcome();
-      Flood(startRow, startCol, targetRow, targetCol, mode, type2, uncached);
+      Flood(startRow, startCol, targetRow, targetCol, mode, type2, era++, uncached);
       return uncached;
     }
     const std::array<int32_t, 6> key = {startRow, startCol, targetRow, targetCol, mode, type2};
     const auto it = known.find(key);
     if (it != known.end()) return it->second;
     RouteOutcome fresh;
-    Flood(startRow, startCol, targetRow, targetCol, mode, type2, fresh);
+    Flood(startRow, startCol, targetRow, targetCol, mode, type2, era, fresh);
     if (known.size() >= kKnownCapacity) known.clear();
     return known.emplace(key, std::move(fresh)).first->second;
   }
