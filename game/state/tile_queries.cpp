@@ -147,6 +147,8 @@ int32_t GameMain::TileCost(int32_t row, int32_t col) {
   }
 }
 
+// What the score reads is listed in building_score.h: the construction pass keeps kind-7 scores
+// while that is unchanged, so a new read goes into the list and into its snapshot.
 int32_t BuildingScore(int32_t row, int32_t col, CountedBuildings* counted) {
   using G = GameMain;
   int32_t c0 = 0, c2 = 0, c3 = 0, c4 = 0;
