@@ -47,8 +47,9 @@ class StateSnapshot {
     if (g.IsNull()) return false;
     const int32_t n = g.Length();
     AddBytes(&n, sizeof n);
+    const rt::Array<T>* const rows = g.Data();
     for (int32_t r = 0; r < n; ++r)
-      if (!Add(g[r])) return false;
+      if (!Add(rows[r])) return false;
     return true;
   }
 
