@@ -1,6 +1,7 @@
 // The construction and road-access pass of the simulated tick: finished buildings may upgrade and
 // warn when no road touches their footprint; buildings under construction count their stages down
-// and get their final sprites when the last stage ends.
+// and get their final sprites when the last stage ends. Which buildings a pass has something to
+// do for, and the kind-7 scores, are kept while what they are worked out from is unchanged.
 #include <algorithm>
 #include <vector>
 
