@@ -5,6 +5,7 @@
 #include "game/build/terrain_decor.h"
 
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 
 namespace game {
 namespace {
@@ -104,11 +105,15 @@ void GameMain::RefreshTerrainDecor(int32_t row, int32_t col) {
   if (!G::InInnerArea(row, col)) return;
   // The clearing bounds are wider than the building ones on the near side (row and column 1 are
   // cleared though never built), as the map has always had them.
-  for (int32_t i = 0; i < MapSpriteInUse.Length(); ++i) {
-    if (MapSpriteInUse[i] < 1 || (MapSpritesField04[i] != 4 && MapSpritesField04[i] != 5)) continue;
-    const int32_t ar = MapSpritesField09[i], ac = MapSpritesField10[i];
+  // The whole sprite pool is looked through in place: the look replaces none of its arrays.
+  const int32_t sprites = MapSpriteInUse.Length();
+  const PoolView<int8_t> inUse(MapSpriteInUse), kinds(MapSpritesField04);
+  const PoolView<int16_t> anchorRows(MapSpritesField09), anchorCols(MapSpritesField10);
+  for (int32_t i = 0; i < sprites; ++i) {
+    if (inUse[i] < 1 || (kinds[i] != 4 && kinds[i] != 5)) continue;
+    const int32_t ar = anchorRows[i], ac = anchorCols[i];
     if (ar < row - 1 || ar > row + 1 || ac < col - 1 || ac > col + 1) continue;
-    if (ar >= 0 && ac >= 0 && ar < MapRows - 2 && ac < MapCols - 2) MapSpriteInUse[i] = 0;
+    if (ar >= 0 && ac >= 0 && ar < MapRows - 2 && ac < MapCols - 2) inUse[i] = 0;
   }
   for (int32_t dr = -1; dr <= 1; ++dr)
     for (int32_t dc = -1; dc <= 1; ++dc) {

@@ -1,12 +1,15 @@
 // The construction and road-access pass of the simulated tick: finished buildings may upgrade and
 // warn when no road touches their footprint; buildings under construction count their stages down
-// and get their final sprites when the last stage ends.
+// and get their final sprites when the last stage ends. Which buildings a pass has something to
+// do for, and the kind-7 scores, are kept while what they are worked out from is unchanged.
 #include <algorithm>
 #include <vector>
 
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "game/state/building_score.h"
 #include "game/state/pool_view.h"
+#include "game/state/state_snapshot.h"
 
 namespace game {
 namespace {
@@ -78,6 +81,89 @@ void FinishBuilding(int32_t b) {
   }
 }
 
+// The buildings a pass has something to do for, kept while what tells them apart is unchanged:
+// a building in use that is finished, not of kind id 7 and, when its class needs one, has a
+// road touching its footprint is left as it is by the pass, and so is a slot not in use. That
+// reads the slots, the buildings' use, state, kind and place, the kinds' ids, classes and
+// footprints and the tile grid, all in the snapshot; a pass changes them only for a building
+// it has something to do for, which makes the next look find them changed.
+//
+// The kind-7 buildings' scores are kept the same way: the snapshot holds what a score reads
+// (see building_score.h) but the TableC rows, which each kept score holds itself for the
+// buildings it counted. A pass changes what a score reads only by an upgrade, after which it
+// neither keeps nor takes kept scores.
+struct BusyBuildings {
+  StateSnapshot snapshot;
+  std::vector<int32_t> slots;
+  // Whether the list is of a whole pass: a pass that failed on the way left it short.
+  bool whole = false;
+  // Whether the last look found every pool it takes: scores are kept only then.
+  bool complete = false;
+  struct Score {
+    bool known = false;
+    int32_t value = 0;
+    CountedBuildings counted;
+    StateSnapshot rows;
+  };
+  std::vector<Score> scores;
+
+  // Whether the last list and the scores still hold; false too when some pool is missing.
+  bool Unchanged() {
+    snapshot.Begin();
+    snapshot.AddValue(G::BuildingSlots);
+    snapshot.AddValue(G::MapRows);
+    snapshot.AddValue(G::MapCols);
+    snapshot.AddValue(G::TableCCount);
+    snapshot.AddValue(G::SelectedTableJRow);
+    snapshot.AddValue(G::ConstantsField21);
+    const bool usable = snapshot.Add(G::BuildingInUse) && snapshot.Add(G::BuildingState) &&
+                        snapshot.Add(G::BuildingKind) && snapshot.Add(G::BuildingRow) && snapshot.Add(G::BuildingCol) &&
+                        snapshot.Add(G::BuildingKindId) && snapshot.Add(G::BuildingKindClass) &&
+                        snapshot.Add(G::BuildingKindFootprint) && snapshot.AddGrid(G::TileGrid) &&
+                        snapshot.AddGrid(G::ObjectGrid) && snapshot.Add(G::BuildingsField08) &&
+                        snapshot.Add(G::TableCCol3) && snapshot.Add(G::TableJId);
+    complete = usable;
+    if (!usable) {
+      snapshot.Forget();
+      return false;
+    }
+    return snapshot.Unchanged() && whole;
+  }
+
+  // The TableC rows of the buildings a score counted, as they stand; false when one is missing
+  // (the score is then worked out again, failing as it fails).
+  static bool AddRows(Score& k) {
+    k.rows.Begin();
+    const rt::Array<rt::Array<int8_t>>& rows = G::BuildingsField16;
+    if (rows.IsNull()) return false;
+    for (int32_t i = 0; i < k.counted.count; ++i) {
+      const int32_t b = k.counted.slots[i];
+      if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(rows.Length()) || !k.rows.Add(rows[b])) return false;
+    }
+    return true;
+  }
+
+  // The score of kind-7 building b; a kept one while kept is true and its rows are unchanged.
+  int32_t ScoreOf(int32_t b, bool kept) {
+    if (static_cast<size_t>(b) >= scores.size()) scores.resize(static_cast<size_t>(b) + 1);
+    Score& k = scores[static_cast<size_t>(b)];
+    if (kept && k.known) {
+      if (AddRows(k) && k.rows.Unchanged()) return k.value;
+    }
+    k.known = false;
+    const int32_t v = BuildingScore(G::BuildingRow[b], G::BuildingCol[b], &k.counted);
+    if (kept && AddRows(k)) {
+      k.rows.Unchanged();
+      k.value = v;
+      k.known = true;
+    }
+    return v;
+  }
+  void ForgetScores() {
+    for (Score& k : scores) k.known = false;
+  }
+};
+
 }  // namespace
 
 void GameMain::RunConstructionPass() {
@@ -105,17 +191,31 @@ void GameMain::RunConstructionPass() {
     }
     return false;
   };
-  for (int32_t b = 0; b < BuildingSlots; ++b) {
-    if (inUse[b] != 1) continue;
+  static BusyBuildings busy_;
+  const bool unchanged = busy_.Unchanged();
+  // Scores are kept from a pass over the state as it stood when this one began; a pass over a
+  // changed state works them out again and keeps those.
+  if (!unchanged) busy_.ForgetScores();
+  bool keepScores = busy_.complete;
+  // One building's turn; whether the pass has something to do for it (see BusyBuildings).
+  const auto pass = [&](int32_t b) {
+    if (inUse[b] != 1) return false;
+    bool busy = false;
     if (state[b] == 0) {
       const int32_t k = kind[b];
-      if (kindId[k] == 7 && BuildingsField09[b] <= 0 && GetTileBuildingInfo(BuildingRow[b], BuildingCol[b]) >= 300) {
-        SetBuildingType(b, BuildingKindRowOfId[67]);
-        RaiseOnce(EventShorts200, 9, 40, 0);
+      if (kindId[k] == 7) {
+        busy = true;
+        if (BuildingsField09[b] <= 0 && busy_.ScoreOf(b, keepScores) >= 300) {
+          // The upgrade changes what the scores read: none is kept or taken for the rest of the pass.
+          keepScores = false;
+          SetBuildingType(b, BuildingKindRowOfId[67]);
+          RaiseOnce(EventShorts200, 9, 40, 0);
+        }
       }
       const int32_t k2 = kind[b];
       const int32_t cls = kindClass[k2];
       if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
+        busy = true;
         BuildingTimer[b] += 1;
         if (BuildingTimer[b] >= 311) {
           BuildingTimer[b] = Rand(30);
@@ -124,6 +224,7 @@ void GameMain::RunConstructionPass() {
       }
     }
     if (state[b] >= 1) {
+      busy = true;
       BuildingTimer[b] += 1;
       const int32_t length = BuildingKindCol15[kind[b]];
       const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
@@ -134,7 +235,17 @@ void GameMain::RunConstructionPass() {
         else FinishBuilding(b);
       }
     }
+    return busy;
+  };
+  if (unchanged) {
+    for (const int32_t b : busy_.slots) pass(b);
+    return;
   }
+  busy_.slots.clear();
+  busy_.whole = false;
+  for (int32_t b = 0; b < BuildingSlots; ++b)
+    if (pass(b)) busy_.slots.push_back(b);
+  busy_.whole = true;
 }
 
 }  // namespace game

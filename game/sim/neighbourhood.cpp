@@ -1,12 +1,21 @@
 // Neighbourhood counts around a building, the counter table and the change of a building's kind.
+#include <algorithm>
+
 #include "game/state/game_main.h"
 
 namespace game {
 
 void GameMain::RebuildBuildingArrays(int32_t row, int32_t col, int32_t mode) {
-  BuildingScratch16 = rt::Array<int32_t>(16);
-  BuildingScratch96 = rt::Array<int32_t>(BuildingCapacity);
-  rt::Array<int8_t> counted(BuildingSlots);
+  // The counts are zeroed in place when the arrays are already of their length: nothing keeps
+  // the arrays of an earlier count.
+  if (BuildingScratch16.IsNull() || BuildingScratch16.Length() != 16) BuildingScratch16 = rt::Array<int32_t>(16);
+  else BuildingScratch16.Fill(0);
+  if (BuildingScratch96.IsNull() || BuildingScratch96.Length() != BuildingCapacity)
+    BuildingScratch96 = rt::Array<int32_t>(BuildingCapacity);
+  else BuildingScratch96.Fill(0);
+  // The buildings already counted: at most one per tile of the area, 6 x 6 at the widest.
+  int32_t counted[36];
+  int32_t countedCount = 0;
   int32_t r0 = row, c0 = col, h = 3, w = 3;
   if (TileGrid[row][col] == 3 && ObjectGrid[row][col] >= 0) {
     const int32_t b = ObjectGrid[row][col];
@@ -31,8 +40,12 @@ void GameMain::RebuildBuildingArrays(int32_t row, int32_t col, int32_t mode) {
       const int32_t t = TileGrid[r][c];
       if (t == 3) {
         const int32_t b = ObjectGrid[r][c];
-        if (BuildingInUse[b] == 1 && BuildingState[b] == 0 && counted[b] == 0) {
-          counted[b] = 1;
+        const auto fresh = [&] {
+          if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(BuildingSlots)) rt::ThrowIndexOutOfRange();
+          return std::find(counted, counted + countedCount, b) == counted + countedCount;
+        };
+        if (BuildingInUse[b] == 1 && BuildingState[b] == 0 && fresh()) {
+          counted[countedCount++] = b;
           const int32_t k = BuildingKind[b];
           static const int32_t kByClass[6] = {-1, 1, 0, 6, 5, 2};
           const int32_t cls = BuildingKindClass[k];

@@ -25,6 +25,13 @@ void Advance(rt::Array<int8_t>& states, int32_t count, Cond cond) {
   }
 }
 
+// A table a condition reads, seen in place when every row the pass can ask about lies within
+// it; null otherwise (the condition then reads it as the table, failing where it fails).
+template <typename T>
+const T* Within(const rt::Array<T>& table, int32_t count) {
+  return !table.IsNull() && count <= table.Length() ? table.Data() : nullptr;
+}
+
 }  // namespace
 
 void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
@@ -62,13 +69,36 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
     case 4:
       Advance(BuildingKindFlagA, BuildingKindCount, [](int32_t) { return false; });
       Advance(RoleTableField09, RoleCount, [](int32_t) { return false; });
-      Advance(TableIField02, TableICount, [](int32_t i) { return G::TableICol2[i] == 2 || G::GameStage >= G::TableICol4[i]; });
-      Advance(MapFlagsB, TableCCount, [](int32_t i) { return G::MapFlagsA[i] == 1; });
-      Advance(BuildingKindFlagB, BuildingKindCount, [](int32_t i) {
-        const int32_t c = G::BuildingKindClass[i];
-        return G::BuildingKindCol4[i] >= 3 && (c == 1 || c == 2 || c == 3 || c == 5);
-      });
-      Advance(TableJState, TableJCount, [](int32_t i) { return G::TableJCol2[i] >= 2; });
+      {
+        // The conditions' tables are seen in place when the whole pass lies within them; the rows
+        // stepped change none of them, nor the stage.
+        const int8_t* const col2 = Within(TableICol2, TableICount);
+        const int8_t* const col4 = Within(TableICol4, TableICount);
+        const int32_t stage = GameStage;
+        if (col2 && col4)
+          Advance(TableIField02, TableICount, [=](int32_t i) { return col2[i] == 2 || stage >= col4[i]; });
+        else
+          Advance(TableIField02, TableICount,
+                  [](int32_t i) { return G::TableICol2[i] == 2 || G::GameStage >= G::TableICol4[i]; });
+        if (const int8_t* const flagsA = Within(MapFlagsA, TableCCount))
+          Advance(MapFlagsB, TableCCount, [=](int32_t i) { return flagsA[i] == 1; });
+        else
+          Advance(MapFlagsB, TableCCount, [](int32_t i) { return G::MapFlagsA[i] == 1; });
+        const int32_t* const kindClass = Within(BuildingKindClass, BuildingKindCount);
+        const int8_t* const kindCol4 = Within(BuildingKindCol4, BuildingKindCount);
+        const auto openKind = [](int32_t col4, int32_t c) { return col4 >= 3 && (c == 1 || c == 2 || c == 3 || c == 5); };
+        if (kindClass && kindCol4)
+          Advance(BuildingKindFlagB, BuildingKindCount, [=](int32_t i) { return openKind(kindCol4[i], kindClass[i]); });
+        else
+          Advance(BuildingKindFlagB, BuildingKindCount, [=](int32_t i) {
+            const int32_t c = G::BuildingKindClass[i];
+            return openKind(G::BuildingKindCol4[i], c);
+          });
+        if (const int32_t* const jCol2 = Within(TableJCol2, TableJCount))
+          Advance(TableJState, TableJCount, [=](int32_t i) { return jCol2[i] >= 2; });
+        else
+          Advance(TableJState, TableJCount, [](int32_t i) { return G::TableJCol2[i] >= 2; });
+      }
       break;
     default:
       break;

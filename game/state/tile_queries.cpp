@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/state/building_score.h"
 #include "game/state/game_main.h"
 
 namespace game {
@@ -146,17 +147,20 @@ int32_t GameMain::TileCost(int32_t row, int32_t col) {
   }
 }
 
-int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
+// What the score reads is listed in building_score.h: the construction pass keeps kind-7 scores
+// while that is unchanged, so a new read goes into the list and into its snapshot.
+int32_t BuildingScore(int32_t row, int32_t col, CountedBuildings* counted) {
+  using G = GameMain;
   int32_t c0 = 0, c2 = 0, c3 = 0, c4 = 0;
   // The buildings already counted: at most one per tile of the 4 x 4 scan.
   int32_t seen[16];
   int32_t seenCount = 0;
   int32_t n = 0, score = 50, m = 100, levelByte = 0;
-  if (InInnerArea(row, col) && TileGrid[row][col] == 3) {
-    const int32_t s = ObjectGrid[row][col];
-    levelByte = BuildingsField08[s];
-    const int32_t R = BuildingRow[s], C = BuildingCol[s];
-    const int32_t f = BuildingKindFootprint[BuildingKind[s]];
+  if (G::InInnerArea(row, col) && G::TileGrid[row][col] == 3) {
+    const int32_t s = G::ObjectGrid[row][col];
+    levelByte = G::BuildingsField08[s];
+    const int32_t R = G::BuildingRow[s], C = G::BuildingCol[s];
+    const int32_t f = G::BuildingKindFootprint[G::BuildingKind[s]];
     int32_t r0 = R - 1, c0s = C - 1;
     bool scan = true;
     if (f == 1) r0 = R - 2;
@@ -164,14 +168,14 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
     else if (f == 3) r0 = R - 2, c0s = C - 2;
     else if (f != 0) scan = false;
     for (int32_t r = r0; scan && r <= R + 1; ++r) {
-      if (r < 2 || r >= MapRows - 2) continue;
-      const int32_t first = std::max(c0s, 2), last = std::min(C + 1, MapCols - 3);
+      if (r < 2 || r >= G::MapRows - 2) continue;
+      const int32_t first = std::max(c0s, 2), last = std::min(C + 1, G::MapCols - 3);
       if (first > last) continue;
       // The row's object numbers are looked up once a road or a building needs them.
-      const rt::Array<int8_t>& tiles = TileGrid[r];
+      const rt::Array<int8_t>& tiles = G::TileGrid[r];
       const rt::Array<int16_t>* objects = nullptr;
       const auto objectAt = [&](int32_t c) -> int32_t {
-        if (!objects) objects = &ObjectGrid[r];
+        if (!objects) objects = &G::ObjectGrid[r];
         return (*objects)[c];
       };
       for (int32_t c = first; c <= last; ++c) {
@@ -186,14 +190,14 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
           score += 3;
         } else if (t == 3) {
           const int32_t b = objectAt(c);
-          if (BuildingInUse[b] != 1) continue;
-          if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(BuildingSlots)) rt::ThrowIndexOutOfRange();
+          if (G::BuildingInUse[b] != 1) continue;
+          if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(G::BuildingSlots)) rt::ThrowIndexOutOfRange();
           if (std::find(seen, seen + seenCount, b) != seen + seenCount) continue;
           seen[seenCount++] = b;
           m += TableCBonus(b);
-          const int32_t kind = BuildingKind[b];
-          if (BuildingKindId[kind] == 9) score += 9;
-          else if (BuildingKindClass[kind] == 5) ++n;
+          const int32_t kind = G::BuildingKind[b];
+          if (G::BuildingKindId[kind] == 9) score += 9;
+          else if (G::BuildingKindClass[kind] == 5) ++n;
           else score += 3;
         }
       }
@@ -213,9 +217,15 @@ int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) {
   else if (n == 4 || n == 5) total += 10 * n;
   else if (n >= 6) total += 70;
   int32_t result = total * m / 100;
-  if (SelectedTableJRow >= 0 && TableJId[SelectedTableJRow] == 5) result = result * 110 / 100;
-  return ConstantsField21 + result;
+  if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 5) result = result * 110 / 100;
+  if (counted) {
+    std::copy(seen, seen + seenCount, counted->slots);
+    counted->count = seenCount;
+  }
+  return G::ConstantsField21 + result;
 }
+
+int32_t GameMain::GetTileBuildingInfo(int32_t row, int32_t col) { return BuildingScore(row, col, nullptr); }
 
 int32_t GameMain::LevelOf(int32_t value) {
   if (value < 80) return 0;

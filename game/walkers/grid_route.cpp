@@ -1,12 +1,12 @@
 // The walkers' routes: the flood search over the grid and the direct route between road tiles.
 #include <array>
-#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/state/game_main.h"
+#include "game/state/state_snapshot.h"
 
 namespace game {
 namespace {
@@ -52,11 +52,17 @@ class Marks {
     cols_ = cols;
     cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0);
   }
-  int8_t& operator()(int32_t r, int32_t c) {
-    if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
-      rt::ThrowIndexOutOfRange();
-    return cells_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)];
-  }
+  // The marks as the search reads them, in its registers: a mark written is a byte, which may be
+  // any state for the compiler, so the store and the sizes are taken once.
+  struct View {
+    int8_t* cells;
+    uint32_t rows, cols;
+    int8_t& operator()(int32_t r, int32_t c) const {
+      if (static_cast<uint32_t>(r) >= rows || static_cast<uint32_t>(c) >= cols) rt::ThrowIndexOutOfRange();
+      return cells[static_cast<size_t>(r) * cols + static_cast<size_t>(c)];
+    }
+  };
+  View Seen() { return View{cells_.data(), static_cast<uint32_t>(rows_), static_cast<uint32_t>(cols_)}; }
 
  private:
   int32_t rows_ = 0, cols_ = 0;
@@ -64,27 +70,40 @@ class Marks {
 };
 
 // Whether a step from a tile in a direction index may be taken, as CanMove answers it for the
-// search's walker type, kept for the rest of the search (the search changes no state CanMove
-// reads). Heads on one tile ask the same four questions again and again.
+// search's walker type, kept while the searched state is unchanged: an era of KnownRoutes (the
+// searches change no state CanMove reads). Heads on one tile ask the same four questions again
+// and again, and the searches of one era ask much the same ones.
 class StepAnswers {
  public:
-  void Reset(int32_t rows, int32_t cols) {
+  void Ready(int32_t rows, int32_t cols, int32_t type2, uint64_t era) {
+    if (era == era_ && rows == rows_ && cols == cols_ && type2 == type2_) return;
+    era_ = era;
+    type2_ = type2;
     rows_ = rows;
     cols_ = cols;
     cells_.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols) * 4, 0);
   }
-  bool CanStep(int32_t r, int32_t c, int32_t d, int32_t type2) {
-    if (static_cast<uint32_t>(r) >= static_cast<uint32_t>(rows_) || static_cast<uint32_t>(c) >= static_cast<uint32_t>(cols_))
-      rt::ThrowIndexOutOfRange();
-    int8_t& known = cells_[(static_cast<size_t>(r) * static_cast<size_t>(cols_) + static_cast<size_t>(c)) * 4 +
-                           static_cast<size_t>(d)];
-    if (known == 0)
-      known = G::CanMove(r, c, r + G::NeighbourDeltaRow[d], c + G::NeighbourDeltaCol[d], type2, d + 1, 0) ? 2 : 1;
-    return known == 2;
+  // The answers as the search reads them, like the marks' view, with the neighbour steps.
+  struct View {
+    int8_t* cells;
+    uint32_t rows, cols;
+    const int32_t* dRow;
+    const int32_t* dCol;
+    int32_t type2;
+    bool CanStep(int32_t r, int32_t c, int32_t d) const {
+      if (static_cast<uint32_t>(r) >= rows || static_cast<uint32_t>(c) >= cols) rt::ThrowIndexOutOfRange();
+      int8_t& known = cells[(static_cast<size_t>(r) * cols + static_cast<size_t>(c)) * 4 + static_cast<size_t>(d)];
+      if (known == 0) known = G::CanMove(r, c, r + dRow[d], c + dCol[d], type2, d + 1, 0) ? 2 : 1;
+      return known == 2;
+    }
+  };
+  View Seen(const int32_t* dRow, const int32_t* dCol) {
+    return View{cells_.data(), static_cast<uint32_t>(rows_), static_cast<uint32_t>(cols_), dRow, dCol, type2_};
   }
 
  private:
-  int32_t rows_ = 0, cols_ = 0;
+  uint64_t era_ = 0;
+  int32_t type2_ = 0, rows_ = 0, cols_ = 0;
   std::vector<int8_t> cells_;
 };
 
@@ -113,18 +132,22 @@ struct RouteOutcome {
 // The flood from the start tile towards the target: whether it reached it and, if so, the corners
 // of the way back. Reads the state only; an index failure on the way ends it.
 void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t targetCol, int32_t mode, int32_t type2,
-           RouteOutcome& out) {
+           uint64_t era, RouteOutcome& out) {
   const bool same = startRow == targetRow && startCol == targetCol;
   G::SimTraceMarker = 751;
-  static Marks grid;
+  static Marks marks;
   static Heads heads;
   static StepAnswers steps;
-  grid.Reset(G::MapRows, G::MapCols);
+  marks.Reset(G::MapRows, G::MapCols);
   heads.Clear();
-  const auto& dRow = G::NeighbourDeltaRow;
-  const auto& dCol = G::NeighbourDeltaCol;
+  const Marks::View grid = marks.Seen();
 
   G::SimTraceMarker = 752;
+  // The four neighbour steps, read once: nothing the search does changes them.
+  const int32_t dRow[4] = {G::NeighbourDeltaRow[0], G::NeighbourDeltaRow[1], G::NeighbourDeltaRow[2],
+                           G::NeighbourDeltaRow[3]};
+  const int32_t dCol[4] = {G::NeighbourDeltaCol[0], G::NeighbourDeltaCol[1], G::NeighbourDeltaCol[2],
+                           G::NeighbourDeltaCol[3]};
   for (int32_t d = 0; d < 4; ++d) {
     const int32_t nr = startRow + dRow[d], nc = startCol + dCol[d];
     const int32_t isTarget = nr == targetRow && nc == targetCol ? 1 : 0;
@@ -175,7 +198,8 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
   static constexpr int32_t kCheckCode[4] = {2, 4, 3, 1};
   static constexpr int8_t kCheckBack[4] = {4, 2, 1, 3};
   G::SimTraceMarker = 755;
-  if (status == 0) steps.Reset(G::MapRows, G::MapCols);
+  if (status == 0) steps.Ready(G::MapRows, G::MapCols, type2, era);
+  const StepAnswers::View step = steps.Seen(dRow, dCol);
   while (status == 0) {
     // A wave that finds every head done ends the search.
     if (heads.wave.empty()) {
@@ -208,7 +232,7 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
       bool moved = false;
       for (int32_t d = 0; d < 4 && !moved; ++d) {
         const int32_t nr = r + dRow[d], nc = c + dCol[d];
-        if (!steps.CanStep(r, c, d, type2) || grid(nr, nc) != 0) continue;
+        if (!step.CanStep(r, c, d) || grid(nr, nc) != 0) continue;
         moved = true;
         heads.row[k] = static_cast<int8_t>(nr);
         heads.col[k] = static_cast<int8_t>(nc);
@@ -216,7 +240,7 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
         G::SimTraceMarker = 7573;
         for (int32_t d2 = 0; d2 < 4; ++d2) {
           const int32_t mr = nr + dRow[d2], mc = nc + dCol[d2];
-          if (grid(mr, mc) == 0 && steps.CanStep(nr, nc, d2, type2)) heads.Append(nr, nc, 0);
+          if (grid(mr, mc) == 0 && step.CanStep(nr, nc, d2)) heads.Append(nr, nc, 0);
         }
       }
       G::SimTraceMarker = 7574;
@@ -239,6 +263,7 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
     }
     previous = m;
     firstRow = tr, firstCol = tc;
+    if (static_cast<uint32_t>(m - 1) >= 4) rt::ThrowIndexOutOfRange();
     tr += dRow[m - 1];
     tc += dCol[m - 1];
     ++length;
@@ -261,65 +286,27 @@ class SearchedState {
   // Whether the state is as when last taken; takes it anew when not. False too, with usable
   // false, when some table is missing, so the flood runs and fails as it will.
   bool Unchanged(bool& usable) {
-    at_ = 0;
-    same_ = true;
+    snapshot_.Begin();
     usable = Take();
     if (!usable) {
-      saved_.clear();
+      snapshot_.Forget();
       return false;
     }
-    if (at_ != saved_.size()) {
-      saved_.resize(at_);
-      same_ = false;
-    }
-    return same_;
+    return snapshot_.Unchanged();
   }
 
  private:
-  // Compares in place up to the first difference; from there on the new state is written over.
-  void AddBytes(const void* p, size_t n) {
-    if (n == 0) return;
-    if (same_ && at_ + n <= saved_.size() && std::memcmp(saved_.data() + at_, p, n) == 0) {
-      at_ += n;
-      return;
-    }
-    if (same_) {
-      same_ = false;
-      saved_.resize(at_);
-    }
-    saved_.resize(at_ + n);
-    std::memcpy(saved_.data() + at_, p, n);
-    at_ += n;
-  }
-  template <class T>
-  bool Add(const rt::Array<T>& a) {
-    if (a.IsNull()) return false;
-    const int32_t n = a.Length();
-    AddBytes(&n, sizeof n);
-    AddBytes(a.Data(), static_cast<size_t>(n) * sizeof(T));
-    return true;
-  }
-  template <class T>
-  bool AddGrid(const rt::Array<rt::Array<T>>& g) {
-    if (g.IsNull()) return false;
-    const int32_t n = g.Length();
-    AddBytes(&n, sizeof n);
-    for (int32_t r = 0; r < n; ++r)
-      if (!Add(g[r])) return false;
-    return true;
-  }
   bool Take() {
-    AddBytes(&G::MapRows, sizeof G::MapRows);
-    AddBytes(&G::MapCols, sizeof G::MapCols);
-    return AddGrid(G::TileGrid) && AddGrid(G::ObjectGrid) && Add(G::BuildingRow) && Add(G::BuildingCol) &&
-           Add(G::BuildingKind) && Add(G::BuildingState) && Add(G::BuildingsField04) &&
-           Add(G::BuildingKindFootprint) && Add(G::BuildingKindTableField05) && Add(G::MapSpritesField01) &&
-           Add(G::NeighbourDeltaRow) && Add(G::NeighbourDeltaCol);
+    snapshot_.AddValue(G::MapRows);
+    snapshot_.AddValue(G::MapCols);
+    return snapshot_.AddGrid(G::TileGrid) && snapshot_.AddGrid(G::ObjectGrid) && snapshot_.Add(G::BuildingRow) &&
+           snapshot_.Add(G::BuildingCol) && snapshot_.Add(G::BuildingKind) && snapshot_.Add(G::BuildingState) &&
+           snapshot_.Add(G::BuildingsField04) && snapshot_.Add(G::BuildingKindFootprint) &&
+           snapshot_.Add(G::BuildingKindTableField05) && snapshot_.Add(G::MapSpritesField01) &&
+           snapshot_.Add(G::NeighbourDeltaRow) && snapshot_.Add(G::NeighbourDeltaCol);
   }
 
-  std::vector<uint8_t> saved_;
-  size_t at_ = 0;
-  bool same_ = true;
+  StateSnapshot snapshot_;
 };
 
 // Floods already run over the state as it stands: walkers retry the same few searches, and most
@@ -331,18 +318,24 @@ class KnownRoutes {
     static SearchedState state;
     static std::map<std::array<int32_t, 6>, RouteOutcome> known;
     static RouteOutcome uncached;
+    // Each change of the searched state starts an era; a flood over a state not taken has one
+    // of its own.
+    static uint64_t era = 1;
     bool usable = false;
-    if (!state.Unchanged(usable)) known.clear();
+    if (!state.Unchanged(usable)) {
+      known.clear();
+      ++era;
+    }
     if (!usable) {
       uncached = RouteOutcome();
-      Flood(startRow, startCol, targetRow, targetCol, mode, type2, uncached);
+      Flood(startRow, startCol, targetRow, targetCol, mode, type2, era++, uncached);
       return uncached;
     }
     const std::array<int32_t, 6> key = {startRow, startCol, targetRow, targetCol, mode, type2};
     const auto it = known.find(key);
     if (it != known.end()) return it->second;
     RouteOutcome fresh;
-    Flood(startRow, startCol, targetRow, targetCol, mode, type2, fresh);
+    Flood(startRow, startCol, targetRow, targetCol, mode, type2, era, fresh);
     if (known.size() >= kKnownCapacity) known.clear();
     return known.emplace(key, std::move(fresh)).first->second;
   }

@@ -35,7 +35,14 @@ void GameMain::UpgradeActorHome(int32_t i, int32_t b) {
   if (Rand(10) != 0) return;
   if (b < 0 || b != h || ActorsField31[i] != 0) return;
 
-  RebuildBuildingArrays(BuildingRow[h], BuildingCol[h], 1);
+  // The neighbourhood is counted only for an upgrade that looks at it. Each such look comes
+  // before any change of this call (an upgrade ends the looks), so a late count counts the same.
+  bool counted = false;
+  const auto count = [&] {
+    if (!counted) RebuildBuildingArrays(BuildingRow[h], BuildingCol[h], 1);
+    counted = true;
+    return true;
+  };
   const rt::Array<int32_t>& s16 = BuildingScratch16;
   const int32_t m = ActorsField20[i];
   bool u = false;
@@ -43,7 +50,7 @@ void GameMain::UpgradeActorHome(int32_t i, int32_t b) {
     TurnInto(h, 3);
     u = true;
   }
-  if (m > 74 && HomeKindId(h) == 3 && !u) {
+  if (m > 74 && HomeKindId(h) == 3 && !u && count()) {
     if (s16[9] > 0 || s16[10] > 0 || s16[11] >= 1) {
       TurnInto(h, 15);
       RaiseOnce(EventShorts200, 9, 0, i);
@@ -52,7 +59,7 @@ void GameMain::UpgradeActorHome(int32_t i, int32_t b) {
       RaiseOnce(EventInts200, 11, 27, i);
     }
   }
-  if (m > 119 && HomeKindId(h) == 15 && !u && CharacterFlag[ActorCharacter[i]] > 4) {
+  if (m > 119 && HomeKindId(h) == 15 && !u && CharacterFlag[ActorCharacter[i]] > 4 && count()) {
     if (s16[10] >= 1) {
       TurnInto(h, 38);
       RaiseOnce(EventShorts200, 9, 2, i);
@@ -62,14 +69,14 @@ void GameMain::UpgradeActorHome(int32_t i, int32_t b) {
       u = false;
     }
   }
-  if (m > 199 && HomeKindId(h) == 38 && (RoleIdOf(i) == 40 || RoleIdOf(i) == 53) && !u && GameStage > 3) {
+  if (m > 199 && HomeKindId(h) == 38 && (RoleIdOf(i) == 40 || RoleIdOf(i) == 53) && !u && GameStage > 3 && count()) {
     if (s16[11] >= 1) {
       TurnInto(h, 72);
       RaiseOnce(EventShorts200, 9, 34, i);
       u = true;
     }
   }
-  if (m > 249 && !u && HomeKindId(h) == 72) {
+  if (m > 249 && !u && HomeKindId(h) == 72 && count()) {
     if (s16[3] >= 1 && BuildingScratch96[101] >= 1) {
       TurnInto(h, 110);
       RaiseOnce(EventShorts200, 9, 46, i);

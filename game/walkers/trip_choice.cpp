@@ -2,6 +2,7 @@
 // home, and the amount it means to spend or earn there; and the planning section that runs
 // party outings, the trip choice and the departure in turn.
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "game/walkers/planning.h"
 #include "game/walkers/walker_seams.h"
 
@@ -17,11 +18,14 @@ int32_t ChooseDestination(int32_t i, int32_t b) {
   const int32_t c = G::ActorCharacter[i];
   const int32_t h = G::ActorsField13[i];
   const int32_t money = G::ActorsField20[i];
-  const int32_t p1 = G::GetCharacterParam(c, 1), p2 = G::GetCharacterParam(c, 2), p3 = G::GetCharacterParam(c, 3);
+  // The first parameter is read only by a walker that goes out: it reads the rows the other two
+  // read, at a lower index, so wherever it would fail they fail first.
+  const int32_t p2 = G::GetCharacterParam(c, 2), p3 = G::GetCharacterParam(c, 3);
   int32_t wish = 55 - p2 / 7 - p3 / 7;
   if (wish < 35) wish = 35;
   int32_t kind = 0;
   if (!(G::Rand(wish) != 0 && G::ActorsField18[i] < 0)) {
+    const int32_t p1 = G::GetCharacterParam(c, 1);
     kind = 1;
     if (G::Rand(100) < (p1 / 16) * 2 + 2) kind = G::Rand(3) < 2 ? 2 : 1;
     if (money < p1 / 3 + 10 && G::Rand(3) < 2) kind = 2;
@@ -35,10 +39,13 @@ int32_t ChooseDestination(int32_t i, int32_t b) {
   if (mode > 0) {
     G::HistoryCount = 0;
     bool first = true;
-    for (int32_t s = 0; s < G::BuildingInUse.Length(); ++s) {
-      if (G::BuildingInUse[s] != 1 || s == b || G::BuildingState[s] != 0 ||
-          G::BuildingKindTableField05[G::BuildingKind[s]] != 0)
-        continue;
+    // The slots are looked through in place: the choice changes none of these pools.
+    const int32_t slots = G::BuildingInUse.Length();
+    const PoolView<int8_t> inUse(G::BuildingInUse), state(G::BuildingState);
+    const PoolView<int16_t> kinds(G::BuildingKind);
+    const PoolView<int32_t> passages(G::BuildingKindTableField05), classes(G::BuildingKindClass);
+    for (int32_t s = 0; s < slots; ++s) {
+      if (inUse[s] != 1 || s == b || state[s] != 0 || passages[kinds[s]] != 0) continue;
       if (first) {
         first = false;
         const int32_t d = G::ActorsField18[i];
@@ -49,7 +56,7 @@ int32_t ChooseDestination(int32_t i, int32_t b) {
           break;
         }
       }
-      const int32_t kindClass = G::BuildingKindClass[G::BuildingKind[s]];
+      const int32_t kindClass = classes[kinds[s]];
       if ((mode == 1 && kindClass == 2) || (mode == 2 && kindClass == 3)) {
         G::HistoryBuffer[G::HistoryCount] = s;
         G::HistoryCount = G::HistoryCount + 1;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "tests/game/support/recording_rand.h"
 #include "tests/game/support/small_map.h"
@@ -241,6 +243,85 @@ TEST_F(Construction, KindSevenUpgradesAtItsScoreOnce) {
   EXPECT_EQ(G::BuildingKind[1], 2);
   EXPECT_EQ(G::BuildingTimer[1], 2);  // no road: counted by the road check and the first stage
   EXPECT_EQ(G::EventQueueType[1], 0);
+}
+
+TEST_F(Construction, ABuildingLeftAloneIsLookedAtAgainOnceWhatItsTestReadsChanges) {
+  // After quiet passes, each change makes a road-touching finished building count as roadless
+  // or under construction on the very next pass.
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases = {
+      {"road taken up", [] { G::TileGrid[4][3] = 0; }},
+      {"moved away from the road", [] { G::BuildingRow[0] = 6; }},
+      {"kind of another footprint", [] { G::BuildingKindFootprint[1] = 2; }},
+      {"kind without a road test before", [] {
+         G::BuildingKindClass[1] = 5;
+         G::TileGrid[4][3] = 0;
+         G::RunConstructionPass();
+         G::BuildingKindClass[1] = 1;
+       }},
+      {"another kind", [] { G::BuildingKind[0] = 2; }},
+      {"under construction", [] { G::BuildingState[0] = 2; }},
+      {"slot taken into use", [] {
+         G::BuildingInUse[0] = 0;
+         G::TileGrid[4][3] = 0;
+         G::RunConstructionPass();
+         G::BuildingInUse[0] = 1;
+       }},
+  };
+  for (const Case& k : cases) {
+    Reset();
+    SetUp();
+    Kind(1, 30, 1, 0, 50);
+    Kind(2, 31, 2, 2, 50);
+    Building(0, 1, 4, 4);
+    Road(4, 3, 4);
+    for (int32_t n = 0; n < 3; ++n) G::RunConstructionPass();
+    ASSERT_EQ(G::BuildingTimer[0], 0) << k.change;
+    k.apply();
+    G::RunConstructionPass();
+    EXPECT_EQ(G::BuildingTimer[0], 1) << k.change;
+  }
+}
+
+TEST_F(Construction, AKindSevenScoreIsWorkedOutAgainOnceWhatItReadsChanges) {
+  // A score of 299 after quiet passes; each change raises it past 300 for the very next pass.
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases = {
+      {"own TableC row", [] { G::BuildingsField16[0][0] = 1; }},
+      {"a counted neighbour's TableC row", [] { G::BuildingsField16[1][0] = 1; }},
+      {"level byte", [] { G::BuildingsField08[0] = 1; }},
+      {"road of another band", [] { G::ObjectGrid[4][5] = 65; }},
+      {"another road", [] { Road(3, 4, 4); }},
+      {"selected TableJ row", [] {
+         G::TableJId[0] = 5;
+         G::SelectedTableJRow = 0;
+       }},
+      {"the constant", [] { G::ConstantsField21 = 238; }},
+  };
+  for (const Case& k : cases) {
+    Reset();
+    SetUp();
+    Kind(1, 7, 1, 0, 6);
+    Kind(2, 67, 1, 0, 6);
+    Kind(3, 31, 1, 0, 6);
+    G::TableCCount = 1;
+    G::TableCCol3[0] = 10;
+    Building(0, 1, 4, 4);
+    Building(1, 3, 5, 5);
+    Road(4, 5, 4);  // score base + 50 + 3 (itself) + 3 (the neighbour) + 6 (the road)
+    G::ConstantsField21 = 237;
+    for (int32_t n = 0; n < 3; ++n) G::RunConstructionPass();
+    ASSERT_EQ(G::BuildingKind[0], 1) << k.change;
+    k.apply();
+    G::RunConstructionPass();
+    EXPECT_EQ(G::BuildingKind[0], 2) << k.change;
+  }
 }
 
 }  // namespace

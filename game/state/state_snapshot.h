@@ -1,0 +1,82 @@
+// A byte copy of some pools and values, compared in place with them as they stand: for an answer
+// kept while the state it was worked out from is unchanged. A look adds the same parts in the same
+// order each time (Begin, Add..., Unchanged); the copy is then the state as it stands.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "runtime/array.h"
+
+namespace game {
+
+class StateSnapshot {
+ public:
+  void Begin() {
+    at_ = 0;
+    same_ = true;
+  }
+  // Whether the parts added since Begin are the last look's, byte for byte.
+  bool Unchanged() {
+    if (at_ != saved_.size()) {
+      saved_.resize(at_);
+      same_ = false;
+    }
+    return same_;
+  }
+  // Forgets the copy: the next look finds the state changed.
+  void Forget() { saved_.clear(); }
+
+  template <class T>
+  void AddValue(const T& v) {
+    AddBytes(&v, sizeof v);
+  }
+  // A pool with its length; false, adding nothing, for a missing pool.
+  template <class T>
+  bool Add(const rt::Array<T>& a) {
+    if (a.IsNull()) return false;
+    const int32_t n = a.Length();
+    AddBytes(&n, sizeof n);
+    AddBytes(a.Data(), static_cast<size_t>(n) * sizeof(T));
+    return true;
+  }
+  // A grid row by row; false at the first missing row or for a missing grid.
+  template <class T>
+  bool AddGrid(const rt::Array<rt::Array<T>>& g) {
+    if (g.IsNull()) return false;
+    const int32_t n = g.Length();
+    AddBytes(&n, sizeof n);
+    const rt::Array<T>* const rows = g.Data();
+    for (int32_t r = 0; r < n; ++r)
+      if (!Add(rows[r])) return false;
+    return true;
+  }
+
+ private:
+  // Compares in place up to the first difference; from there on the new state is written over.
+  // The comparison is inline, as a look is mostly many small parts that are the same.
+  void AddBytes(const void* p, size_t n) {
+    if (same_ && n <= saved_.size() - at_ && std::memcmp(saved_.data() + at_, p, n) == 0) {
+      at_ += n;
+      return;
+    }
+    Write(p, n);
+  }
+  [[gnu::noinline]] void Write(const void* p, size_t n) {
+    if (n == 0) return;
+    if (same_) {
+      same_ = false;
+      saved_.resize(at_);
+    }
+    saved_.resize(at_ + n);
+    std::memcpy(saved_.data() + at_, p, n);
+    at_ += n;
+  }
+
+  std::vector<uint8_t> saved_;
+  size_t at_ = 0;
+  bool same_ = true;
+};
+
+}  // namespace game
