@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "runtime/throw.h"
@@ -24,18 +25,18 @@ class Array {
   Array(std::nullptr_t) {}
   explicit Array(int32_t length) : p_(Make(length)) {}
   Array(std::initializer_list<T> items) : p_(Make(CheckedLength(items.size()))) {
-    std::copy(items.begin(), items.end(), p_->data.get());
+    std::copy(items.begin(), items.end(), Elements(p_.get()));
   }
   static Array New(int32_t length) { return Array(length); }
   static Array FromVector(const std::vector<T>& v) {
     Array a(CheckedLength(v.size()));
-    std::copy(v.begin(), v.end(), a.p_->data.get());
+    std::copy(v.begin(), v.end(), Elements(a.p_.get()));
     return a;
   }
   template <class It>
   static Array FromRange(It first, It last) {
     Array a(CheckedLength(std::distance(first, last)));
-    std::copy(first, last, a.p_->data.get());
+    std::copy(first, last, Elements(a.p_.get()));
     return a;
   }
 
@@ -47,14 +48,14 @@ class Array {
   T& operator[](int32_t index) const {
     if (!p_) ThrowNullReference();
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(p_->length)) ThrowIndexOutOfRange();
-    return p_->data[index];
+    return Elements(p_.get())[index];
   }
   T& At(int32_t index) const { return (*this)[index]; }
 
   // Raw access for bulk operations; callers check their own ranges (see CheckRange).
   T* Data() const {
     if (!p_) ThrowNullReference();
-    return p_->data.get();
+    return Elements(p_.get());
   }
   // Raises the argument failures of a managed copy when [offset, offset+count) leaves the array.
   void CheckRange(int32_t offset, int32_t count) const {
@@ -64,14 +65,14 @@ class Array {
     if (static_cast<int64_t>(offset) + count > p_->length) ThrowArgument("offset and count exceed the array");
   }
 
-  T* begin() const { return p_ ? p_->data.get() : nullptr; }
-  T* end() const { return p_ ? p_->data.get() + p_->length : nullptr; }
+  T* begin() const { return p_ ? Elements(p_.get()) : nullptr; }
+  T* end() const { return p_ ? Elements(p_.get()) + p_->length : nullptr; }
   std::vector<T> ToVector() const { return std::vector<T>(begin(), end()); }
 
   Array Clone() const {
     if (!p_) ThrowNullReference();
     Array c(p_->length);
-    std::copy(begin(), end(), c.p_->data.get());
+    std::copy(begin(), end(), Elements(c.p_.get()));
     return c;
   }
   void Fill(const T& v) const { std::fill(begin(), end(), v); }
@@ -83,16 +84,36 @@ class Array {
   friend bool operator!=(const Array& a, std::nullptr_t) { return a.p_ != nullptr; }
 
  private:
+  // The elements sit in the store's own allocation, right after its length: an access reads the
+  // length and the element from one place, with no second pointer to follow.
   struct Store {
     int32_t length;
-    std::unique_ptr<T[]> data;
+  };
+  static constexpr size_t kAlign = alignof(T) > alignof(Store) ? alignof(T) : alignof(Store);
+  static constexpr size_t kOffset = (sizeof(Store) + alignof(T) - 1) / alignof(T) * alignof(T);
+  static T* Elements(Store* s) { return std::launder(reinterpret_cast<T*>(reinterpret_cast<char*>(s) + kOffset)); }
+  static size_t Slots(int32_t length) { return static_cast<size_t>(length > 0 ? length : 1); }
+  struct Release {
+    void operator()(Store* s) const {
+      std::destroy_n(Elements(s), Slots(s->length));
+      s->~Store();
+      ::operator delete(static_cast<void*>(s), std::align_val_t(kAlign));
+    }
   };
   static std::shared_ptr<Store> Make(int32_t length) {
     if (length < 0) ThrowOverflow("Arithmetic operation resulted in an overflow.");
-    auto s = std::make_shared<Store>();
-    s->length = length;
-    s->data.reset(new T[static_cast<size_t>(length > 0 ? length : 1)]());
-    return s;
+    const size_t n = Slots(length);
+    if (n > (SIZE_MAX - kOffset) / sizeof(T)) throw std::bad_alloc();
+    void* raw = ::operator new(kOffset + n * sizeof(T), std::align_val_t(kAlign));
+    Store* s = ::new (raw) Store{length};
+    try {
+      std::uninitialized_value_construct_n(Elements(s), n);
+    } catch (...) {
+      ::operator delete(raw, std::align_val_t(kAlign));
+      throw;
+    }
+    // A failed control block is released through Release by the constructor itself.
+    return std::shared_ptr<Store>(s, Release{});
   }
   std::shared_ptr<Store> p_;
 
