@@ -32,10 +32,10 @@ class StreamWriter {
  public:
   static constexpr bool kReading = false;
   explicit StreamWriter(vmf::Serializer::Out out) : out_(std::move(out)) {}
-  void I8(int8_t& v) { Put(static_cast<uint8_t>(v), 1); }
-  void I16(int16_t& v) { Put(static_cast<uint16_t>(v), 2); }
-  void I32(int32_t& v) { Put(static_cast<uint32_t>(v), 4); }
-  void I64(int64_t& v) { Put(static_cast<uint64_t>(v), 8); }
+  void I8(int8_t& v) { Put<1>(static_cast<uint8_t>(v)); }
+  void I16(int16_t& v) { Put<2>(static_cast<uint16_t>(v)); }
+  void I32(int32_t& v) { Put<4>(static_cast<uint32_t>(v)); }
+  void I64(int64_t& v) { Put<8>(static_cast<uint64_t>(v)); }
   // The serializer's own text write, after what is gathered.
   void Text(rt::String& v) {
     Flush();
@@ -51,16 +51,18 @@ class StreamWriter {
  private:
   static constexpr int32_t kBlock = 4096;
   // High byte first.
-  void Put(uint64_t v, int32_t n) {
+  template <int32_t N>
+  inline __attribute__((always_inline)) void Put(uint64_t v) {
     if (!out_) rt::ThrowNullReference();
-    if (used_ + n > kBlock) Flush();
-    uint8_t* at = block_.Data() + used_;
-    for (int32_t i = n - 1; i >= 0; --i) *at++ = static_cast<uint8_t>(v >> (8 * i));
-    used_ += n;
+    if (used_ > kBlock - N) Flush();
+    uint8_t* at = bytes_ + used_;
+    for (int32_t i = N - 1; i >= 0; --i) *at++ = static_cast<uint8_t>(v >> (8 * i));
+    used_ += N;
   }
 
   const vmf::Serializer::Out out_;
   const rt::ByteArray block_ = rt::ByteArray(kBlock);
+  uint8_t* const bytes_ = block_.Data();
   int32_t used_ = 0;
 };
 
@@ -82,10 +84,10 @@ class StreamReader {
  public:
   static constexpr bool kReading = true;
   explicit StreamReader(vmf::Serializer::In in) : in_(std::move(in)) {}
-  void I8(int8_t& v) { v = static_cast<int8_t>(Big(1)); }
-  void I16(int16_t& v) { v = static_cast<int16_t>(Big(2)); }
-  void I32(int32_t& v) { v = static_cast<int32_t>(Big(4)); }
-  void I64(int64_t& v) { v = static_cast<int64_t>(Big(8)); }
+  void I8(int8_t& v) { v = static_cast<int8_t>(Big<1>()); }
+  void I16(int16_t& v) { v = static_cast<int16_t>(Big<2>()); }
+  void I32(int32_t& v) { v = static_cast<int32_t>(Big<4>()); }
+  void I64(int64_t& v) { v = static_cast<int64_t>(Big<8>()); }
   void Text(rt::String& v) { v = vmf::Serializer::ReadString(in_); }
 
   // Reads what the stream's own version would leave unread (a snapshot put back whole).
@@ -94,17 +96,18 @@ class StreamReader {
  private:
   // The serializer's big-endian read of n bytes, into one buffer kept for the walk: nothing is
   // read ahead, so the input stands after the value as it would.
-  uint64_t Big(int32_t n) {
+  template <int32_t N>
+  uint64_t Big() {
     if (!in_) rt::ThrowNullReference();
-    vmf::Serializer::ReadExactlyInto(in_, scratch_, n);
-    const uint8_t* b = scratch_.Data();
+    vmf::Serializer::ReadExactlyInto(in_, scratch_, N);
     uint64_t v = 0;
-    for (int32_t i = 0; i < n; ++i) v = (v << 8) | b[i];
+    for (int32_t i = 0; i < N; ++i) v = (v << 8) | bytes_[i];
     return v;
   }
 
   const vmf::Serializer::In in_;
   const rt::ByteArray scratch_ = rt::ByteArray(8);
+  const uint8_t* const bytes_ = scratch_.Data();
 };
 
 }  // namespace game::save
