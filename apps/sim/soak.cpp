@@ -40,7 +40,7 @@ std::string Num(int64_t v) { return std::to_string(v); }
 // Whether any of the n bytes is set. The pools' tails are scanned after every update, so they are
 // compared against a block of zeros rather than a byte at a time.
 bool AnyNonZero(const int8_t* bytes, size_t n) {
-  static constexpr int8_t kZeros[1024] = {};
+  static constexpr int8_t kZeros[4096] = {};
   for (size_t done = 0; done < n; done += sizeof kZeros)
     if (std::memcmp(bytes + done, kZeros, std::min(n - done, sizeof kZeros)) != 0) return true;
   return false;
@@ -145,38 +145,50 @@ void Soak::AfterUpdate() {
   int8_t* const rides = ride_.data();
   int32_t* const bounds = flightBound_.data();
   int32_t maxFrozen = maxFrozen_;
-  for (int32_t a = 0; a < end; ++a) {
-    if (activeOf[a] < 1) {
-      frozen[a] = 0;
-      bounds[a] = -1;
-      continue;
+  const auto pass = [&](const auto& activeOf, const auto& rideOf, const auto& timerOf, const auto& stateOf,
+                        const auto& waypointsOf) {
+    for (int32_t a = 0; a < end; ++a) {
+      if (activeOf[a] < 1) {
+        frozen[a] = 0;
+        bounds[a] = -1;
+        continue;
+      }
+      // Getting off may chain into getting on within one tick, so the timer never reads 0 between
+      // them: a change of the transport ridden starts a new stage and its count. The ride is noted
+      // only while a count runs: a count that starts from 0 gives the ticks either way.
+      int32_t& f = frozen[a];
+      if (timerOf[a] != 0) {
+        const int8_t ride = rideOf[a];
+        f = ride != rides[a] ? ticks : f + ticks;
+        rides[a] = ride;
+        if (f > maxFrozen) maxFrozen = f;
+      } else {
+        f = 0;
+      }
+      int32_t& bound = bounds[a];
+      if (stateOf[a] != 11 || waypointsOf[a] < 2) {
+        bound = -1;
+        continue;
+      }
+      const int32_t flown = G::ActorsField05[a];
+      if (bound < 0) {
+        const game::ScreenPoint t = game::FlightTarget(a);
+        const int32_t s = G::ActorsField27[a];
+        bound = flown + game::FlightTicksBound(G::WeightedDistance(G::MapSpriteX[s], G::MapSpriteY[s], t.x, t.y));
+      }
+      if (flown > maxFlight_) maxFlight_ = flown;
+      if (flown > bound) flightOk_ = false;
     }
-    // Getting off may chain into getting on within one tick, so the timer never reads 0 between
-    // them: a change of the transport ridden starts a new stage and its count. The ride is noted
-    // only while a count runs: a count that starts from 0 gives the ticks either way.
-    int32_t& f = frozen[a];
-    if (timerOf[a] != 0) {
-      const int8_t ride = rideOf[a];
-      f = ride != rides[a] ? ticks : f + ticks;
-      rides[a] = ride;
-      if (f > maxFrozen) maxFrozen = f;
-    } else {
-      f = 0;
-    }
-    int32_t& bound = bounds[a];
-    if (stateOf[a] != 11 || waypointsOf[a] < 2) {
-      bound = -1;
-      continue;
-    }
-    const int32_t flown = G::ActorsField05[a];
-    if (bound < 0) {
-      const game::ScreenPoint t = game::FlightTarget(a);
-      const int32_t s = G::ActorsField27[a];
-      bound = flown + game::FlightTicksBound(G::WeightedDistance(G::MapSpriteX[s], G::MapSpriteY[s], t.x, t.y));
-    }
-    if (flown > maxFlight_) maxFlight_ = flown;
-    if (flown > bound) flightOk_ = false;
-  }
+  };
+  // Pools that hold the slots passed over are read without a check per slot; a missing or short
+  // one fails at its slot as before.
+  const auto holds = [end](const auto& p) { return !p.IsNull() && p.Length() >= end; };
+  if (holds(G::ActorActive) && holds(G::ActorsField34) && holds(G::ActorTimer) && holds(G::ActorsField19) &&
+      holds(G::ActorsField42))
+    pass(G::ActorActive.Data(), G::ActorsField34.Data(), G::ActorTimer.Data(), G::ActorsField19.Data(),
+         G::ActorsField42.Data());
+  else
+    pass(activeOf, rideOf, timerOf, stateOf, waypointsOf);
   maxFrozen_ = maxFrozen;
   restFrom_ = above ? pool : from;
   // Only the slots from the high-water mark on can break the rule: the scan starts there.
