@@ -1,6 +1,7 @@
 #include "apps/sim/soak.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -35,6 +36,15 @@ int32_t YearNet() {
 }
 
 std::string Num(int64_t v) { return std::to_string(v); }
+
+// Whether any of the n bytes is set. The pools' tails are scanned after every update, so they are
+// compared against a block of zeros rather than a byte at a time.
+bool AnyNonZero(const int8_t* bytes, size_t n) {
+  static constexpr int8_t kZeros[4096] = {};
+  for (size_t done = 0; done < n; done += sizeof kZeros)
+    if (std::memcmp(bytes + done, kZeros, std::min(n - done, sizeof kZeros)) != 0) return true;
+  return false;
+}
 
 rt::ByteArray SavedGame() {
   const auto out = rt::New<vmf::ByteArrayOutput>();
@@ -116,42 +126,76 @@ void Soak::AfterUpdate() {
   trace_.clear();
   ticks_ += ticks;
   using G = GameMain;
-  // Every walker slot after every loop pass: the pools are seen in place (the checks replace none).
+  // The walker slots after every loop pass: the pools are seen in place (the checks replace none),
+  // and nothing the pass calls writes the pool's size or its high-water mark.
   const auto activeOf = game::ViewOf(G::ActorActive);
   const auto rideOf = game::ViewOf(G::ActorsField34);
   const auto timerOf = game::ViewOf(G::ActorTimer);
   const auto stateOf = game::ViewOf(G::ActorsField19);
   const auto waypointsOf = game::ViewOf(G::ActorsField42);
-  for (int32_t a = 0; a < G::ActorPoolSize; ++a) {
-    const bool active = activeOf[a] >= 1;
-    if (active && a >= G::ActorHighWater) slotsOk_ = false;
-    const size_t w = static_cast<size_t>(a);
-    // Getting off may chain into getting on within one tick, so the timer never reads 0 between
-    // them: a change of the transport ridden starts a new stage and its count.
-    const auto ride = rideOf[a];
-    const bool newStage = ride != ride_[w];
-    ride_[w] = ride;
-    int32_t& f = frozen_[w];
-    f = active && timerOf[a] != 0 ? (newStage ? ticks : f + ticks) : 0;
-    if (f > maxFrozen_) maxFrozen_ = f;
-    int32_t& bound = flightBound_[w];
-    if (!active || stateOf[a] != 11 || waypointsOf[a] < 2) {
-      bound = -1;
-      continue;
+  const int32_t pool = G::ActorPoolSize;
+  const int32_t from = std::clamp(G::ActorHighWater, 0, pool);
+  bool above = false;
+  for (int32_t a = from; a < pool; ++a) above |= activeOf[a] >= 1;
+  if (above) slotsOk_ = false;
+  // The slots from restFrom_ on were at rest (no count, on the ground) when last seen and, with none
+  // in use at or above the mark, still are.
+  const int32_t end = above ? pool : std::max(from, restFrom_);
+  int32_t* const frozen = frozen_.data();
+  int8_t* const rides = ride_.data();
+  int32_t* const bounds = flightBound_.data();
+  int32_t maxFrozen = maxFrozen_;
+  const auto pass = [&](const auto& activeOf, const auto& rideOf, const auto& timerOf, const auto& stateOf,
+                        const auto& waypointsOf) {
+    for (int32_t a = 0; a < end; ++a) {
+      if (activeOf[a] < 1) {
+        frozen[a] = 0;
+        bounds[a] = -1;
+        continue;
+      }
+      // Getting off may chain into getting on within one tick, so the timer never reads 0 between
+      // them: a change of the transport ridden starts a new stage and its count. The ride is noted
+      // only while a count runs: a count that starts from 0 gives the ticks either way.
+      int32_t& f = frozen[a];
+      if (timerOf[a] != 0) {
+        const int8_t ride = rideOf[a];
+        f = ride != rides[a] ? ticks : f + ticks;
+        rides[a] = ride;
+        if (f > maxFrozen) maxFrozen = f;
+      } else {
+        f = 0;
+      }
+      int32_t& bound = bounds[a];
+      if (stateOf[a] != 11 || waypointsOf[a] < 2) {
+        bound = -1;
+        continue;
+      }
+      const int32_t flown = G::ActorsField05[a];
+      if (bound < 0) {
+        const game::ScreenPoint t = game::FlightTarget(a);
+        const int32_t s = G::ActorsField27[a];
+        bound = flown + game::FlightTicksBound(G::WeightedDistance(G::MapSpriteX[s], G::MapSpriteY[s], t.x, t.y));
+      }
+      if (flown > maxFlight_) maxFlight_ = flown;
+      if (flown > bound) flightOk_ = false;
     }
-    const int32_t flown = G::ActorsField05[a];
-    if (bound < 0) {
-      const game::ScreenPoint t = game::FlightTarget(a);
-      const int32_t s = G::ActorsField27[a];
-      bound = flown + game::FlightTicksBound(G::WeightedDistance(G::MapSpriteX[s], G::MapSpriteY[s], t.x, t.y));
-    }
-    if (flown > maxFlight_) maxFlight_ = flown;
-    if (flown > bound) flightOk_ = false;
-  }
+  };
+  // Pools that hold the slots passed over are read without a check per slot; a missing or short
+  // one fails at its slot as before.
+  const auto holds = [end](const auto& p) { return !p.IsNull() && p.Length() >= end; };
+  if (holds(G::ActorActive) && holds(G::ActorsField34) && holds(G::ActorTimer) && holds(G::ActorsField19) &&
+      holds(G::ActorsField42))
+    pass(G::ActorActive.Data(), G::ActorsField34.Data(), G::ActorTimer.Data(), G::ActorsField19.Data(),
+         G::ActorsField42.Data());
+  else
+    pass(activeOf, rideOf, timerOf, stateOf, waypointsOf);
+  maxFrozen_ = maxFrozen;
+  restFrom_ = above ? pool : from;
   // Only the slots from the high-water mark on can break the rule: the scan starts there.
   const auto anyInUseFrom = [](const rt::Array<int8_t>& inUse, int32_t from, int32_t end) {
     end = std::min(end, inUse.Length());
-    return from < end && std::any_of(inUse.begin() + std::max(from, 0), inUse.begin() + end, [](int8_t v) { return v != 0; });
+    from = std::max(from, 0);
+    return from < end && AnyNonZero(inUse.Data() + from, static_cast<size_t>(end - from));
   };
   if (anyInUseFrom(G::MapSpriteInUse, G::MapSpriteHighWater, G::MapSpritePoolSize)) slotsOk_ = false;
   if (anyInUseFrom(G::BuildingInUse, G::BuildingSlots, G::BuildingInUse.Length())) slotsOk_ = false;

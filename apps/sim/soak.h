@@ -55,8 +55,9 @@ class Soak {
   bool rollOk_ = true, slotsOk_ = true, moneyOk_ = true, savesOk_ = true;
   std::string firstBad_;
   std::vector<int32_t> frozen_;
-  std::vector<int8_t> ride_;            // the transport ridden at the last update, to see a stage end
+  std::vector<int8_t> ride_;            // the transport ridden at the last update of a running count
   std::vector<int32_t> flightBound_;    // the flight ticks a walker in flight may reach; -1 on the ground
+  int32_t restFrom_ = 0;                // the slots from here on have no count and no flight
   int32_t maxFrozen_ = 0, maxFlight_ = 0;
   bool flightOk_ = true;
   int32_t yearStart_ = 0;

@@ -5,8 +5,11 @@
 
 namespace vmf {
 
+InputStreamBase::InputStreamBase(rt::Ref<rt::Stream> source)
+    : source_(std::move(source)), adapter_(source_.As<InputStreamAdapter>().Get()) {}
+
 rt::Ref<InputStreamBase> InputStreamBase::Wrapped() const {
-  if (auto adapter = source_.As<InputStreamAdapter>()) return adapter->Input();
+  if (adapter_) return adapter_->Input();
   return nullptr;
 }
 

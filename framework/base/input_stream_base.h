@@ -18,7 +18,7 @@ class InputStreamBase : public rt::Object {
   RT_CLASS("vmf.InputStreamBase")
  public:
   InputStreamBase() = default;
-  explicit InputStreamBase(rt::Ref<rt::Stream> source) : source_(std::move(source)) {}
+  explicit InputStreamBase(rt::Ref<rt::Stream> source);
 
   virtual void Dispose() { Close(); }
   virtual int32_t Available();
@@ -50,9 +50,12 @@ class InputStreamBase : public rt::Object {
   rt::Ref<InputStreamBase> Wrapped() const;
 
   int64_t markPosition_ = 0;
-  rt::Ref<rt::Stream> source_;
+  // Set once: the adapter below is found from it when the stream is made.
+  const rt::Ref<rt::Stream> source_;
 
  private:
+  // The source as an adapter (or null): every read asks for it, a save reads value by value.
+  InputStreamAdapter* const adapter_ = nullptr;
   std::vector<int32_t> versions_;
   int32_t version_ = 0;
 };

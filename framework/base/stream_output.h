@@ -37,7 +37,7 @@ class StreamOutput : public rt::Object {
 
  private:
   rt::Ref<rt::Stream> target_;
-  // The target as an adapter (or null), found once per target: a save writes byte by byte.
+  // The target as an adapter (or null), found once per target: a stream may be written byte by byte.
   InputStreamAdapter* adapter_ = nullptr;
 };
 

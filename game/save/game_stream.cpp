@@ -415,10 +415,7 @@ void AllSections(S& s) {
 }  // namespace
 
 void GameMain::WriteGameData(const rt::Ref<vmf::StreamOutput>& out) {
-  save::OnMainThread([&out] {
-    save::StreamWriter w(out);
-    AllSections(w);
-  });
+  save::OnMainThread([&out] { save::WriteWalk(out, [](save::StreamWriter& w) { AllSections(w); }); });
 }
 
 void GameMain::ReadGameData(const rt::Ref<vmf::InputStreamBase>& in) {

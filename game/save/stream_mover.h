@@ -11,6 +11,7 @@
 #include "framework/app/app_core.h"
 #include "framework/storage/serializer.h"
 #include "runtime/string.h"
+#include "runtime/throw.h"
 
 namespace game::save {
 
@@ -24,35 +25,89 @@ inline void OnMainThread(const std::function<void()>& work) {
     work();
 }
 
+// Values are gathered in a block and handed to the output a block at a time (a save is tens of
+// thousands of small values), in the byte order and with the bytes the serializer's writes give.
+// The owner calls Flush when the walk ends, also when it fails part way (WriteWalk does both).
 class StreamWriter {
  public:
   static constexpr bool kReading = false;
   explicit StreamWriter(vmf::Serializer::Out out) : out_(std::move(out)) {}
-  void I8(int8_t& v) { vmf::Serializer::WriteInt8(out_, v); }
-  void I16(int16_t& v) { vmf::Serializer::WriteInt16(out_, v); }
-  void I32(int32_t& v) { vmf::Serializer::WriteInt32(out_, v); }
-  void I64(int64_t& v) { vmf::Serializer::WriteInt64(out_, v); }
-  void Text(rt::String& v) { vmf::Serializer::WriteString(out_, v); }
+  void I8(int8_t& v) { Put<1>(static_cast<uint8_t>(v)); }
+  void I16(int16_t& v) { Put<2>(static_cast<uint16_t>(v)); }
+  void I32(int32_t& v) { Put<4>(static_cast<uint32_t>(v)); }
+  void I64(int64_t& v) { Put<8>(static_cast<uint64_t>(v)); }
+  // The serializer's own text write, after what is gathered.
+  void Text(rt::String& v) {
+    Flush();
+    vmf::Serializer::WriteString(out_, v);
+  }
+  void Flush() {
+    if (used_ == 0) return;
+    const int32_t n = used_;
+    used_ = 0;
+    out_->Write(block_, 0, n);
+  }
 
  private:
+  static constexpr int32_t kBlock = 4096;
+  // High byte first.
+  template <int32_t N>
+  inline __attribute__((always_inline)) void Put(uint64_t v) {
+    if (!out_) rt::ThrowNullReference();
+    if (used_ > kBlock - N) Flush();
+    uint8_t* at = bytes_ + used_;
+    for (int32_t i = N - 1; i >= 0; --i) *at++ = static_cast<uint8_t>(v >> (8 * i));
+    used_ += N;
+  }
+
   const vmf::Serializer::Out out_;
+  const rt::ByteArray block_ = rt::ByteArray(kBlock);
+  uint8_t* const bytes_ = block_.Data();
+  int32_t used_ = 0;
 };
+
+// Runs walk(writer) over a writer into out and hands over what it gathered, also when the walk
+// fails part way (the bytes before the failure reach the output, as with a write per value).
+template <class Walk>
+void WriteWalk(const vmf::Serializer::Out& out, Walk&& walk) {
+  StreamWriter w(out);
+  try {
+    walk(w);
+  } catch (...) {
+    w.Flush();
+    throw;
+  }
+  w.Flush();
+}
 
 class StreamReader {
  public:
   static constexpr bool kReading = true;
   explicit StreamReader(vmf::Serializer::In in) : in_(std::move(in)) {}
-  void I8(int8_t& v) { v = vmf::Serializer::ReadInt8(in_); }
-  void I16(int16_t& v) { v = vmf::Serializer::ReadInt16(in_); }
-  void I32(int32_t& v) { v = vmf::Serializer::ReadInt32(in_); }
-  void I64(int64_t& v) { v = vmf::Serializer::ReadInt64(in_); }
+  void I8(int8_t& v) { v = static_cast<int8_t>(Big<1>()); }
+  void I16(int16_t& v) { v = static_cast<int16_t>(Big<2>()); }
+  void I32(int32_t& v) { v = static_cast<int32_t>(Big<4>()); }
+  void I64(int64_t& v) { v = static_cast<int64_t>(Big<8>()); }
   void Text(rt::String& v) { v = vmf::Serializer::ReadString(in_); }
 
   // Reads what the stream's own version would leave unread (a snapshot put back whole).
   bool everything = false;
 
  private:
+  // The serializer's big-endian read of n bytes, into one buffer kept for the walk: nothing is
+  // read ahead, so the input stands after the value as it would.
+  template <int32_t N>
+  uint64_t Big() {
+    if (!in_) rt::ThrowNullReference();
+    vmf::Serializer::ReadExactlyInto(in_, scratch_, N);
+    uint64_t v = 0;
+    for (int32_t i = 0; i < N; ++i) v = (v << 8) | bytes_[i];
+    return v;
+  }
+
   const vmf::Serializer::In in_;
+  const rt::ByteArray scratch_ = rt::ByteArray(8);
+  const uint8_t* const bytes_ = scratch_.Data();
 };
 
 }  // namespace game::save

@@ -96,10 +96,7 @@ void SystemItems(S& s) {
 }  // namespace
 
 void GameMain::WriteSystemData(const rt::Ref<vmf::StreamOutput>& out) {
-  save::OnMainThread([&out] {
-    save::StreamWriter w(out);
-    SystemItems(w);
-  });
+  save::OnMainThread([&out] { save::WriteWalk(out, [](save::StreamWriter& w) { SystemItems(w); }); });
 }
 
 void GameMain::ReadSystemData(const rt::Ref<vmf::InputStreamBase>& in) {

@@ -82,6 +82,69 @@ TEST_F(SoakChecks, AFlightPastItsBoundFails) {
   }
 }
 
+// A slot in use at or above its pool's high-water mark fails the run, whichever pool and wherever
+// above the mark it lies, also when it was in use for one update only.
+TEST_F(SoakChecks, ASlotInUseAtOrPastItsHighWaterMarkFails) {
+  struct Case {
+    const char* what;
+    void (*seed)();
+    bool ok;
+  };
+  for (const Case& c : {
+           Case{"slots in use below their marks", [] {
+                  G::MapSpriteHighWater = 120;
+                  G::MapSpriteInUse[119] = 1;
+                  G::BuildingSlots = 5;
+                  G::BuildingInUse[4] = 1;
+                }, true},
+           Case{"a walker at the mark", [] { G::ActorActive[G::ActorHighWater] = 1; }, false},
+           Case{"a walker in the pool's last slot", [] { G::ActorActive[G::ActorPoolSize - 1] = 2; }, false},
+           Case{"a map sprite at the mark", [] { G::MapSpriteInUse[G::MapSpriteHighWater] = 1; }, false},
+           Case{"a map sprite in the pool's last slot", [] { G::MapSpriteInUse[G::MapSpritePoolSize - 1] = -1; }, false},
+           Case{"a building at the mark", [] { G::BuildingInUse[G::BuildingSlots] = 1; }, false},
+           Case{"a building in the pool's last slot", [] { G::BuildingInUse[G::BuildingInUse.Length() - 1] = 1; }, false},
+       }) {
+    const auto held = G::ActorActive.Clone();
+    const auto sprites = G::MapSpriteInUse.Clone();
+    const auto buildings = G::BuildingInUse.Clone();
+    const int32_t spriteMark = G::MapSpriteHighWater, buildingMark = G::BuildingSlots;
+    sim::Soak soak(1);
+    Tick(soak);
+    c.seed();
+    Tick(soak);
+    G::ActorActive = held;
+    G::MapSpriteInUse = sprites;
+    G::BuildingInUse = buildings;
+    G::MapSpriteHighWater = spriteMark;
+    G::BuildingSlots = buildingMark;
+    Tick(soak);
+    bool ok = false;
+    const std::string out = Finish(soak, &ok);
+    EXPECT_EQ(ok, c.ok) << c.what << "\n" << out;
+    EXPECT_NE(out.find(c.ok ? "slots=OK" : "slots=BAD"), std::string::npos) << c.what << "\n" << out;
+    EXPECT_EQ(out.find("high-water mark") != std::string::npos, !c.ok) << c.what << "\n" << out;
+  }
+}
+
+// A walker whose count ran and who left the pool's used part starts a new count when seen again.
+TEST_F(SoakChecks, AWalkerCountStartsAgainAfterItsSlotWasLeft) {
+  sim::Soak soak(1);
+  Walker(3, 3300, 3300);
+  G::ActorTimer[3] = 1;
+  for (int32_t t = 0; t < 100; ++t) Tick(soak);
+  G::ActorActive[3] = 0;
+  G::ActorHighWater = 1;
+  for (int32_t t = 0; t < 5; ++t) Tick(soak);
+  G::ActorActive[3] = 1;
+  G::ActorHighWater = 4;
+  for (int32_t t = 0; t < 30; ++t) Tick(soak);
+  G::ActorTimer[3] = 0;
+  bool ok = false;
+  const std::string out = Finish(soak, &ok);
+  EXPECT_TRUE(ok) << out;
+  EXPECT_NE(out.find("frozen=100 "), std::string::npos) << out;
+}
+
 // The save check of each year's close: a fresh record reads the running game back to the same bytes,
 // and the running record is whole afterwards. A stream of an older version leaves the closing
 // texts to the fresh record, so its bytes differ and the check fails.

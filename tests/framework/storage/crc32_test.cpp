@@ -37,7 +37,7 @@ TEST(Crc32, KnownValues) {
 
 TEST(Crc32, EqualsStandardCrcOfComplementedInput) {
   std::mt19937 gen(7);
-  for (int len : {1, 2, 17, 256, 1000}) {
+  for (int len : {1, 2, 7, 8, 9, 17, 256, 1000}) {
     std::vector<uint8_t> data(len), flipped(len);
     for (int i = 0; i < len; ++i) {
       data[i] = static_cast<uint8_t>(gen());
@@ -47,6 +47,24 @@ TEST(Crc32, EqualsStandardCrcOfComplementedInput) {
     EXPECT_GE(v, 0);
     EXPECT_EQ(v, static_cast<int64_t>(StandardCrc32(flipped))) << len;
   }
+}
+
+// A running value fed in pieces gives the value of the whole, whatever the pieces' lengths.
+TEST(Crc32, PiecesGiveTheValueOfTheWhole) {
+  std::mt19937 gen(11);
+  std::vector<uint8_t> data(300);
+  for (uint8_t& b : data) b = static_cast<uint8_t>(gen());
+  const int64_t whole = Crc32::Compute(rt::ByteArray::FromVector(data));
+  for (int cut : {1, 5, 8, 13, 64, 299}) {
+    const rt::ByteArray head = rt::ByteArray::FromRange(data.begin(), data.begin() + cut);
+    const rt::ByteArray tail = rt::ByteArray::FromRange(data.begin() + cut, data.end());
+    const int64_t v = Crc32::Update(Crc32::Update(0xFFFFFFFFll, head, head.Length()), tail, tail.Length());
+    EXPECT_EQ(v ^ 0xFFFFFFFFll, whole) << cut;
+  }
+  // A value past 32 bits is stepped as given, its high bits shifted down.
+  int64_t slow = int64_t{1} << 40;
+  for (uint8_t b : data) slow = Crc32::Table()[(slow ^ b) & 0xFF] ^ (slow >> 8);
+  EXPECT_EQ(Crc32::Update(int64_t{1} << 40, rt::ByteArray::FromVector(data), 300), slow);
 }
 
 TEST(Crc32, Failures) {
