@@ -259,7 +259,6 @@ void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
   });
   try {
     rt::Ref<vmf::DeviceScreen> screen = vmf::DeviceScreen::get_Instance();
-    const bool special = IsSpecialLabel(screen->get_LeftSoftKey());
     rt::Ref<vmf::TouchLayer> area = ScreenLayout::ButtonLayer();
     const int32_t areaY = area ? area->get_OffsetY() : 0, areaH = area ? area->get_Height() : 0;
     const int32_t w = get_Width(), h = get_Height();
@@ -269,6 +268,7 @@ void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
     // without the frame's images (the simulation tool, every frame) skips the throw.
     const int32_t first = gap >= 1 ? 2 : Mode == 0 ? 0 : Mode == 1 && bottom > 0 ? 3 : -1;
     if (first >= 0 && (Images.IsNull() || !Images[Pieces[first][0]])) return;
+    const bool special = IsSpecialLabel(screen->get_LeftSoftKey());
     if (gap >= 1) {
       const int32_t ht2 = Pieces[2][6];
       if (gap < ht2)
