@@ -26,6 +26,11 @@ constexpr const char* kTraceString = "string";
 
 }  // namespace
 
+bool DrawContext::Unobserved() const {
+  return engine::Rasterizer::Discarding() && !engine::FrameOutput::CaptureDrawLog && !Recording && !Recorder &&
+         !Log::DrawTraceOn();
+}
+
 bool DrawContext::RoutesToRichText(const rt::String& text) const {
   return (GetTextMode() && text.IndexOf(u'<') >= 0) || (StaticInt != 0 && text.IndexOf(u'\n') >= 0);
 }
@@ -45,7 +50,10 @@ void DrawContext::DrawStringCore(const rt::Ref<DrawAdjust>& adjust, const rt::St
     folded = BeginOffset(x, y);
     // An empty text shows nothing; a style of pixel size 0 or percent 0 has no glyph cell to scale.
     const bool drawable = text.Length() > 0 && style.Style && style.GetSize() > 0 && style.Percent > 0;
-    if (IsScreen && drawable) {
+    if (IsScreen && drawable && !style.ImageFont && Unobserved()) {
+      // A single line of glyphs on the screen leaves nothing behind but its pixels, and its count.
+      if (Config::CountDraws) ++Config::StatTextDraws;
+    } else if (IsScreen && drawable) {
       DrawStringOnScreen(text, anchor, x, y);
     } else if (!IsScreen && TargetImage && drawable) {
       QueueStringTask(text, anchor, x, y);
