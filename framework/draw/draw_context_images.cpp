@@ -26,7 +26,8 @@ bool LogNull(const rt::Ref<PixelImage>& image) {
   if (image) return false;
   missing_art::NoteNullImage();
   if (Config::LogEnabled && missing_art::NullImageLines()) Log::Print(DrawContext::kNullImageLog);
-  missing_art::Note("no image to draw");
+  // The note's text only while notes are kept: draws of empty slots come thousands a frame.
+  if (missing_art::Enabled()) missing_art::Note("no image to draw");
   return true;
 }
 
