@@ -451,6 +451,11 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
       !MaskWriting) {
     // Whole opaque quads of the immediate screen go to the engine's GUI drawing, past the passes.
     SyncGuiClip();
+    if (Unobserved()) {
+      // Its pixels alone: the quad counts as drawn.
+      sc.dirty = false;
+      return true;
+    }
     static rt::Ref<EdgeRectF> dest = rt::New<EdgeRectF>();
     dest->Set(l, t, r, b);
     MapRectToGuiClip(dest, dest);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/frame_output.h"
+#include "engine/gfx/draw_log.h"
 #include "engine/gfx/gui.h"
 #include "engine/gfx/raster.h"
 #include "framework/app/config.h"
@@ -27,8 +28,8 @@ constexpr const char* kTraceString = "string";
 }  // namespace
 
 bool DrawContext::Unobserved() const {
-  return engine::Rasterizer::Discarding() && !engine::FrameOutput::CaptureDrawLog && !Recording && !Recorder &&
-         !Log::DrawTraceOn();
+  return engine::Rasterizer::Discarding() && !engine::FrameOutput::CaptureDrawLog && !engine::DrawLog::enabled &&
+         !Recording && !Recorder && !Log::DrawTraceOn();
 }
 
 bool DrawContext::RoutesToRichText(const rt::String& text) const {
