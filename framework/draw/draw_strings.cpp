@@ -28,8 +28,9 @@ constexpr const char* kTraceString = "string";
 }  // namespace
 
 bool DrawContext::Unobserved() const {
-  return engine::Rasterizer::Discarding() && !engine::FrameOutput::CaptureDrawLog && !engine::DrawLog::enabled &&
-         !Recording && !Recorder && !Log::DrawTraceOn();
+  // An image target keeps its pixels past the frame; the screen's are what is thrown away.
+  return IsScreen && engine::Rasterizer::Discarding() && !engine::FrameOutput::CaptureDrawLog &&
+         !engine::DrawLog::enabled && !Recording && !Recorder && !Log::DrawTraceOn();
 }
 
 bool DrawContext::RoutesToRichText(const rt::String& text) const {
