@@ -197,12 +197,12 @@ size_t CursorAtX(const TextPlace& p, const GuiStyle& style, std::u16string_view 
 // when asked.
 void DrawStyledText(const Rect& r, const rt::String& text, const GuiStyle& style, const Color& colour,
                     int32_t cursorAt = -1) {
+  // Nothing of the placement but its pixels: a frame whose pixels are thrown away skips it all.
+  if (Rasterizer::Discarding()) return;
   GuiCanvas canvas = GuiCanvas::Current();
   PixelBox clip = Top().clip;
   if (style.clipToRect) clip = clip.Intersect(BoxOf(r));
   TextPlace p = PlaceText(r, text, style);
-  // Nothing of the glyphs but their pixels: a frame whose pixels are thrown away skips them.
-  if (Rasterizer::Discarding()) return;
   for (const PlacedGlyph& g : p.layout->glyphs) canvas.DrawGlyph(clip, *g.glyph, p.ox + g.x, p.oy + g.y, colour);
   if (cursorAt < 0) return;
   int32_t x = CursorX(p, style, Units(text), static_cast<size_t>(cursorAt));

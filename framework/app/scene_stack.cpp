@@ -401,6 +401,15 @@ class ActiveSceneScope {
 }  // namespace
 
 void SceneStack::ProcessLifecycle() {
+  // Nearly every pass finds no scene finishing or new: one look under the lock, no visits.
+  {
+    std::lock_guard<std::mutex> l(listLock_);
+    if (std::none_of(scenes.begin(), scenes.end(), [](const rt::Ref<Scene>& s) {
+          const int32_t state = s->get_State();
+          return state == Scene::kFinishing || state == Scene::kNew;
+        }))
+      return;
+  }
   auto setActive = [this](const rt::Ref<Scene>& s) { SetActiveScene(s); };
   for (int32_t i = get_Count() - 1; i >= 0; --i) {
     rt::Ref<Scene> scene;

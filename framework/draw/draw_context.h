@@ -89,6 +89,10 @@ class DrawContext : public rt::Object {
   bool IsScreenContext() const { return IsScreen; }
   bool IsStencilOn() const { return StencilOn; }
   bool IsImmediate() const { return IsScreen && !Batched; }
+  // Whether a text or picture drawn now leaves nothing behind: this is the screen's context, the
+  // frame's pixels are thrown away and no log, recorder or trace sees the draw. Draws that only
+  // make pixels may then be skipped.
+  bool Unobserved() const;
   bool CheckStencil();
   bool CanUseStencil() const;
   bool GetTextMode() const;

@@ -26,7 +26,8 @@ bool LogNull(const rt::Ref<PixelImage>& image) {
   if (image) return false;
   missing_art::NoteNullImage();
   if (Config::LogEnabled && missing_art::NullImageLines()) Log::Print(DrawContext::kNullImageLog);
-  missing_art::Note("no image to draw");
+  // The note's text only while notes are kept: draws of empty slots come thousands a frame.
+  if (missing_art::Enabled()) missing_art::Note("no image to draw");
   return true;
 }
 
@@ -450,6 +451,11 @@ bool DrawContext::EmitImageQuad(const rt::Ref<PixelImage>& texImage, const rt::R
       !MaskWriting) {
     // Whole opaque quads of the immediate screen go to the engine's GUI drawing, past the passes.
     SyncGuiClip();
+    if (Unobserved()) {
+      // Its pixels alone: the quad counts as drawn.
+      sc.dirty = false;
+      return true;
+    }
     static rt::Ref<EdgeRectF> dest = rt::New<EdgeRectF>();
     dest->Set(l, t, r, b);
     MapRectToGuiClip(dest, dest);

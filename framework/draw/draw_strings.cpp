@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/frame_output.h"
+#include "engine/gfx/draw_log.h"
 #include "engine/gfx/gui.h"
 #include "engine/gfx/raster.h"
 #include "framework/app/config.h"
@@ -26,6 +27,12 @@ constexpr const char* kTraceString = "string";
 
 }  // namespace
 
+bool DrawContext::Unobserved() const {
+  // An image target keeps its pixels past the frame; the screen's are what is thrown away.
+  return IsScreen && engine::Rasterizer::Discarding() && !engine::FrameOutput::CaptureDrawLog &&
+         !engine::DrawLog::enabled && !Recording && !Recorder && !Log::DrawTraceOn();
+}
+
 bool DrawContext::RoutesToRichText(const rt::String& text) const {
   return (GetTextMode() && text.IndexOf(u'<') >= 0) || (StaticInt != 0 && text.IndexOf(u'\n') >= 0);
 }
@@ -45,7 +52,10 @@ void DrawContext::DrawStringCore(const rt::Ref<DrawAdjust>& adjust, const rt::St
     folded = BeginOffset(x, y);
     // An empty text shows nothing; a style of pixel size 0 or percent 0 has no glyph cell to scale.
     const bool drawable = text.Length() > 0 && style.Style && style.GetSize() > 0 && style.Percent > 0;
-    if (IsScreen && drawable) {
+    if (IsScreen && drawable && !style.ImageFont && Unobserved()) {
+      // A single line of glyphs on the screen leaves nothing behind but its pixels, and its count.
+      if (Config::CountDraws) ++Config::StatTextDraws;
+    } else if (IsScreen && drawable) {
       DrawStringOnScreen(text, anchor, x, y);
     } else if (!IsScreen && TargetImage && drawable) {
       QueueStringTask(text, anchor, x, y);

@@ -72,19 +72,21 @@ TextStyle::TextStyle(const rt::Ref<TextStyle>& other) : Scale(1.0f), Percent(Def
 
 void TextStyle::Init() {
   OnMain([&] {
+    // Already on the main thread: the setters' bodies directly.
     if (!Style) Style = rt::New<engine::GuiStyle>();
-    Style->font = GetSharedFont();
+    Style->font = LoadSharedFont();
     Variant = 2;
-    Set(0, true);
-    SetStyleIndex(0);
+    SetOnMain(0, true);
+    StyleIndex = 0;
+    Style->fontStyle = FontStyles[0];
   });
 }
 
 void TextStyle::Assign(const rt::Ref<TextStyle>& other) {
   OnMain([&] {
     NativeMeasure = other->NativeMeasure;
-    if (Style) Style->font = other->GetFont();
-    Set(other->Size, other->SizeIsClass);
+    if (Style) Style->font = other->FontOnMain();
+    SetOnMain(other->Size, other->SizeIsClass);
     SetStyleIndex(other->StyleIndex);
   });
 }
@@ -102,7 +104,7 @@ void TextStyle::CopyFrom(const rt::Ref<TextStyle>& o) {
     SizeIsClass = o->SizeIsClass;
     ImageFont = o->ImageFont;
     if (Style && o->Style) {
-      Style->font = o->GetFont();
+      Style->font = o->FontOnMain();
       Style->fontSize = o->Style->fontSize;
       Style->fontStyle = o->Style->fontStyle;
       Style->normal.textColor = o->Style->normal.textColor;
@@ -207,18 +209,20 @@ rt::String TextStyle::FontName(const rt::Ref<engine::Font>& font) {
 }
 
 rt::Ref<engine::Font> TextStyle::GetFont() {
-  return OnMain([&]() -> rt::Ref<engine::Font> {
-    auto shared = GetSharedFont();
-    if (!Style) return nullptr;
-    if (RetiredFontNames.empty()) return Style->font;
-    const rt::String mine = FontName(Style->font);
-    for (const auto& retired : RetiredFontNames)
-      if (retired.Length() == mine.Length() && retired == mine) {
-        Style->font = shared;
-        break;
-      }
-    return Style->font;
-  });
+  return OnMain([&] { return FontOnMain(); });
+}
+
+rt::Ref<engine::Font> TextStyle::FontOnMain() {
+  auto shared = LoadSharedFont();
+  if (!Style) return nullptr;
+  if (RetiredFontNames.empty()) return Style->font;
+  const rt::String mine = FontName(Style->font);
+  for (const auto& retired : RetiredFontNames)
+    if (retired.Length() == mine.Length() && retired == mine) {
+      Style->font = shared;
+      break;
+    }
+  return Style->font;
 }
 
 bool TextStyle::ShouldShrink() const {

@@ -118,7 +118,9 @@ class TextStyle : public rt::Object {
   static void ResetForTests();
 
  private:
+  // The bodies of Set and GetFont, for callers already on the main thread.
   void SetOnMain(int32_t size, bool isClass);
+  rt::Ref<engine::Font> FontOnMain();
   float MeasureOnMain(const rt::Ref<DrawAdjust>& adjust, const rt::String& text);
 };
 

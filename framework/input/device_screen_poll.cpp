@@ -1,4 +1,5 @@
 // The device screen's finger tracking, per-frame input poll and input reset.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/application.h"
@@ -260,9 +261,15 @@ void DeviceScreen::ResetInput() {
 }
 
 void DeviceScreen::PollKeyboard() {
-  const std::vector<rt::Ref<KeyState>> targets{GetKeyTarget()};
   const auto& table = get_KeyboardPollTable();
   if (pollHeld_.size() != table.size()) pollHeld_.assign(table.size(), false);
+  // No key held and none still counted as held: no entry can change, so the pass has nothing to
+  // report (named buttons are bound to keys, so they are up too).
+  if (!engine::Input::AnyKey() && std::find(pollHeld_.begin(), pollHeld_.end(), true) == pollHeld_.end()) {
+    EndKeyboardEvent();
+    return;
+  }
+  const std::vector<rt::Ref<KeyState>> targets{GetKeyTarget()};
   for (size_t i = 0; i < table.size(); ++i) {
     rt::String name;
     if (Config::OffDevice) {

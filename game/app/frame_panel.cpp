@@ -248,6 +248,22 @@ rt::String FramePanel::VersionText() {
 // ---- painting
 
 void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
+  rt::Ref<vmf::TouchLayer> area = ScreenLayout::ButtonLayer();
+  const int32_t areaY = area ? area->get_OffsetY() : 0, areaH = area ? area->get_Height() : 0;
+  const int32_t w = get_Width(), h = get_Height();
+  const int32_t gap = areaY - get_OffsetY();
+  const int32_t bottom = get_OffsetY() + h - areaY - areaH;
+  // The first piece's image missing ends the frame there, as its draw would by throwing; a run
+  // without the frame's images (the simulation tool, every frame) skips the throw, and the frame's
+  // font going in and out: the context ends as the full path leaves it.
+  const int32_t first = gap >= 1 ? 2 : Mode == 0 ? 0 : Mode == 1 && bottom > 0 ? 3 : -1;
+  if (first >= 0 && (Images.IsNull() || !Images[Pieces[first][0]])) {
+    g->SetScale(100);
+    g->SetViewport(get_OffsetX(), get_OffsetY(), w, h);
+    g->ResetClipToSize();
+    g->SetStyle(g->get_CurrentStyle());
+    return;
+  }
   const rt::Ref<vmf::TextStyle> saved = g->GetStyle(rt::New<vmf::TextStyle>());
   g->SetScale(100);
   g->SetViewport(get_OffsetX(), get_OffsetY(), get_Width(), get_Height());
@@ -260,15 +276,6 @@ void FramePanel::PaintFrame(const rt::Ref<vmf::DrawContext>& g) {
   try {
     rt::Ref<vmf::DeviceScreen> screen = vmf::DeviceScreen::get_Instance();
     const bool special = IsSpecialLabel(screen->get_LeftSoftKey());
-    rt::Ref<vmf::TouchLayer> area = ScreenLayout::ButtonLayer();
-    const int32_t areaY = area ? area->get_OffsetY() : 0, areaH = area ? area->get_Height() : 0;
-    const int32_t w = get_Width(), h = get_Height();
-    const int32_t gap = areaY - get_OffsetY();
-    const int32_t bottom = get_OffsetY() + h - areaY - areaH;
-    // The first piece's image missing ends the frame there, as its draw would by throwing; a run
-    // without the frame's images (the simulation tool, every frame) skips the throw.
-    const int32_t first = gap >= 1 ? 2 : Mode == 0 ? 0 : Mode == 1 && bottom > 0 ? 3 : -1;
-    if (first >= 0 && (Images.IsNull() || !Images[Pieces[first][0]])) return;
     if (gap >= 1) {
       const int32_t ht2 = Pieces[2][6];
       if (gap < ht2)

@@ -463,13 +463,17 @@ void TouchButtonLayer::EndFrame() {
 void TouchButtonLayer::PaintScenes(const rt::Ref<vmf::DrawContext>& g) {
   g->SetViewport(get_OffsetX(), get_OffsetY(), get_Width(), get_Height());
   g->SetScale(get_Scale());
-  rt::Ref<vmf::TextStyle> saved = g->GetStyle(rt::New<vmf::TextStyle>());
+  const bool reuse = !paintSavedInUse_;
+  if (reuse && !paintSaved_) paintSaved_ = rt::New<vmf::TextStyle>();
+  rt::Ref<vmf::TextStyle> saved = g->GetStyle(reuse ? paintSaved_ : rt::New<vmf::TextStyle>());
+  paintSavedInUse_ = true;
   g->SetStyle(Font);
   {
     rt::OnExit back([&] {
       g->SetStyle(saved);
       g->SetScale(100.0f);
       g->ResetClipToSize();
+      if (reuse) paintSavedInUse_ = false;
     });
     if (Stack) Stack->DrawScenes(g);
   }

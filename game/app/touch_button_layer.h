@@ -188,6 +188,10 @@ class TouchButtonLayer : public vmf::TouchLayer {
   rt::WeakRef<vmf::DeviceScreen> Device;
   rt::Ref<ItemPool> Pool;
   rt::Ref<vmf::TextStyle> Font;
+  // The context's style kept across the scenes' paint, made once: only its copied fields are read
+  // back, and a paint inside that paint (none yet) makes its own.
+  rt::Ref<vmf::TextStyle> paintSaved_;
+  bool paintSavedInUse_ = false;
   int64_t MarkedKey = -1;
   int32_t PulseCounter = 0;
   uint8_t WideRows = 0;

@@ -275,11 +275,13 @@ void GameMain::DrawPanels(const rt::Ref<vmf::DrawContext>& gr) {
   mark(110, 13, p + 47, texts::MonthMark, 12, 12);
   digit(Week % 4 + 1, p + 63);
   mark(123, 14, p + 74, texts::WeekMark, 12, 12);
-  const rt::String money = MoneyText(GameMain::Money);
+  // The money line is text alone: a frame whose pixels nobody sees skips formatting it.
+  const bool seen = !g.Unobserved();
+  const rt::String money = seen ? MoneyText(GameMain::Money) : rt::String();
   g.SetColorRgb(224, 220, 230);
-  g.DrawStringAnchored(money, 4, static_cast<float>(ScreenWidth - 10), 7);
+  if (seen) g.DrawStringAnchored(money, 4, static_cast<float>(ScreenWidth - 10), 7);
   g.SetColorRgb(30, 30, 30);
-  g.DrawStringAnchored(money, 4, static_cast<float>(ScreenWidth - 10), 6);
+  if (seen) g.DrawStringAnchored(money, 4, static_cast<float>(ScreenWidth - 10), 6);
   if (ProgressField23 == 1) {
     g.DrawRegion(TabSheet, 28, 124, 44, 17, 190, 29);
     g.DrawRegion(TabSheet, 79, 124, 2, 17, 234, 29);

@@ -28,7 +28,8 @@ void GameMain::Draw(const rt::Ref<vmf::DrawContext>& g) {
   const int32_t z = MathUtil::Clamp(ZoomPercent, GetMinZoom(), kFrameZoomLimit);
   if (z != ZoomPercent) SetZoom(z);
   DrawScreen(g);
-  if (vmf::Config::DebugMode) DrawZoomDebug(g);
+  // The zoom line is text alone: a frame whose pixels nobody sees skips making it.
+  if (vmf::Config::DebugMode && !g->Unobserved()) DrawZoomDebug(g);
   if (vmf::Config::DebugKeys && !DrawConstants10.IsNull()) {
     if (DrawConstants10[0] == 1) {
       g->SetColorRgb(30, 30, 255);

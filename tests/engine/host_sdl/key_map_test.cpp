@@ -73,6 +73,8 @@ class ReadmeKeys : public ::testing::Test {
     feed.Key(code, false);
     Frame();
     Frame();
+    // Released again: a poll with no key down still reports the key up.
+    EXPECT_EQ(screen->get_OwnKeyState()->Held, 0);
     return held;
   }
   void Frame() {

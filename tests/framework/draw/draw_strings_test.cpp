@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "engine/core/frame_output.h"
+#include "engine/gfx/draw_log.h"
+#include "engine/gfx/raster.h"
 #include "framework/app/config.h"
 #include "tests/framework/draw/draw_fixture.h"
 
@@ -90,6 +93,42 @@ TEST_F(Strings, EpilogueRunsOnErrorAndOtherContextsDrawNothing) {
   g->CurrentStyle->PixelSize = 0;
   g->DrawString("x", 0, 0);
   EXPECT_EQ(g->DeferredTextCount, 0);
+}
+
+// A frame whose pixels are thrown away places no single line, unless a log or recorder watches the
+// draws; the text count is kept either way.
+TEST_F(Strings, ThrownAwayFramesPlaceTextOnlyWhileWatched) {
+  struct Restore {
+    ~Restore() {
+      engine::Rasterizer::SetDiscarding(false);
+      engine::FrameOutput::CaptureDrawLog = false;
+      engine::FrameOutput::DrawLog.clear();
+      engine::DrawLog::enabled = false;
+      engine::DrawLog::Entries().clear();
+    }
+  } restore;
+  struct Case {
+    const char* name;
+    bool discarding, frameLog, engineLog, recording;
+    int32_t placed;
+  } cases[] = {{"kept frame", false, false, false, false, 1},
+               {"thrown away", true, false, false, false, 0},
+               {"thrown away, frame log", true, true, false, false, 1},
+               {"thrown away, engine log", true, false, true, false, 1},
+               {"thrown away, recorded", true, false, false, true, 1}};
+  for (const auto& c : cases) {
+    auto g = Buffering(Screen());
+    engine::Rasterizer::SetDiscarding(c.discarding);
+    engine::FrameOutput::CaptureDrawLog = c.frameLog;
+    engine::DrawLog::enabled = c.engineLog;
+    g->Recording = c.recording;
+    const int32_t counted = Config::StatTextDraws;
+    g->DeferredTextCount = 0;
+    g->DrawStringAnchored("Ab", 4, 10, 20);
+    EXPECT_EQ(g->DeferredTextCount, c.placed) << c.name;
+    EXPECT_EQ(g->Unobserved(), c.placed == 0) << c.name;
+    if (Config::CountDraws) EXPECT_EQ(Config::StatTextDraws, counted + 1) << c.name;
+  }
 }
 
 }  // namespace
