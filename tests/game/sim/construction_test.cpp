@@ -245,14 +245,16 @@ TEST_F(Construction, KindSevenUpgradesAtItsScoreOnce) {
   EXPECT_EQ(G::EventQueueType[1], 0);
 }
 
+// One change to the state a kept answer was worked out from, named for the failure message.
+struct StateChange {
+  const char* change;
+  std::function<void()> apply;
+};
+
 TEST_F(Construction, ABuildingLeftAloneIsLookedAtAgainOnceWhatItsTestReadsChanges) {
   // After quiet passes, each change makes a road-touching finished building count as roadless
   // or under construction on the very next pass.
-  struct Case {
-    const char* change;
-    std::function<void()> apply;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<StateChange> cases = {
       {"road taken up", [] { G::TileGrid[4][3] = 0; }},
       {"moved away from the road", [] { G::BuildingRow[0] = 6; }},
       {"kind of another footprint", [] { G::BuildingKindFootprint[1] = 2; }},
@@ -271,7 +273,7 @@ TEST_F(Construction, ABuildingLeftAloneIsLookedAtAgainOnceWhatItsTestReadsChange
          G::BuildingInUse[0] = 1;
        }},
   };
-  for (const Case& k : cases) {
+  for (const StateChange& k : cases) {
     Reset();
     SetUp();
     Kind(1, 30, 1, 0, 50);
@@ -288,11 +290,7 @@ TEST_F(Construction, ABuildingLeftAloneIsLookedAtAgainOnceWhatItsTestReadsChange
 
 TEST_F(Construction, AKindSevenScoreIsWorkedOutAgainOnceWhatItReadsChanges) {
   // A score of 299 after quiet passes; each change raises it past 300 for the very next pass.
-  struct Case {
-    const char* change;
-    std::function<void()> apply;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<StateChange> cases = {
       {"own TableC row", [] { G::BuildingsField16[0][0] = 1; }},
       {"a counted neighbour's TableC row", [] { G::BuildingsField16[1][0] = 1; }},
       {"level byte", [] { G::BuildingsField08[0] = 1; }},
@@ -304,7 +302,7 @@ TEST_F(Construction, AKindSevenScoreIsWorkedOutAgainOnceWhatItReadsChanges) {
        }},
       {"the constant", [] { G::ConstantsField21 = 238; }},
   };
-  for (const Case& k : cases) {
+  for (const StateChange& k : cases) {
     Reset();
     SetUp();
     Kind(1, 7, 1, 0, 6);
