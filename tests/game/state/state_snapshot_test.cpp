@@ -47,6 +47,8 @@ TEST(StateSnapshot, GridChangesAreAllSeenAndTakenAnew) {
       {"longer row", [](Grid& g) { g[0] = {1, 2, 3, 0}; }, true},
       {"empty row", [](Grid& g) { g[2] = rt::Array<int16_t>(0); }, true},
       {"row moved up", [](Grid& g) { g[0] = {1, 2}; g[1] = {3, 4, 5, 6}; }, true},
+      // The same bytes run on with the rows split elsewhere: only the lengths tell them apart.
+      {"cells moved across rows", [](Grid& g) { g[0] = {1, 2}; g[1] = {0, 4, 5, 6}; }, true},
       {"fewer rows", [](Grid& g) { g = Grid(2); g[0] = {1, 2, 3}; g[1] = {4, 5, 6}; }, true},
       {"missing row", [](Grid& g) { g[1] = rt::Array<int16_t>(); }, false},
       {"missing grid", [](Grid& g) { g = Grid(); }, false},
