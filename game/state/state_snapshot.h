@@ -48,7 +48,27 @@ class StateSnapshot {
     const int32_t n = g.Length();
     AddBytes(&n, sizeof n);
     const rt::Array<T>* const rows = g.Data();
-    for (int32_t r = 0; r < n; ++r)
+    int32_t r = 0;
+    // While all is the same the rows are matched against the copy in one tight loop; from the
+    // first row that differs (or is missing) on, they go the common way.
+    if (same_) {
+      const uint8_t* const saved = saved_.data();
+      const size_t size = saved_.size();
+      size_t at = at_;
+      for (; r < n; ++r) {
+        const rt::Array<T>& row = rows[r];
+        if (row.IsNull()) break;
+        const int32_t length = row.Length();
+        const size_t bytes = static_cast<size_t>(length) * sizeof(T);
+        if (size - at < sizeof length + bytes) break;
+        int32_t savedLength;
+        std::memcpy(&savedLength, saved + at, sizeof savedLength);
+        if (savedLength != length || std::memcmp(saved + at + sizeof length, row.Data(), bytes) != 0) break;
+        at += sizeof length + bytes;
+      }
+      at_ = at;
+    }
+    for (; r < n; ++r)
       if (!Add(rows[r])) return false;
     return true;
   }
