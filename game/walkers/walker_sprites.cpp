@@ -49,7 +49,7 @@ namespace {
 // The placement past the trail's shift, over the trail's two rows as `Trail` reads them: the
 // checked views, or their stores when both rows are known to hold `length` points.
 template <class Trail>
-void PlaceOnTrail(int32_t i, int32_t s, int32_t length, const Trail& trailX, const Trail& trailY) {
+[[gnu::always_inline]] inline void PlaceOnTrail(int32_t i, int32_t s, int32_t length, const Trail& trailX, const Trail& trailY) {
   using G = GameMain;
   if (G::ActorsField19[i] == 11) {
     const int32_t g = G::TableGId[G::ActorsField34[i]];
@@ -84,6 +84,20 @@ void PlaceOnTrail(int32_t i, int32_t s, int32_t length, const Trail& trailX, con
   }
 }
 
+// Each point moves one place toward the oldest, carried from the newest down: a short trail costs
+// no copy call, and rows that are one store still shift once.
+[[gnu::always_inline]] inline void ShiftAndPlace(int32_t i, int32_t s, int32_t length, int16_t* x, int16_t* y) {
+  int16_t carryX = x[length - 1], carryY = y[length - 1];
+  for (int32_t k = length - 2; k >= 0; --k) {
+    const int16_t oldX = x[k], oldY = y[k];
+    x[k] = carryX;
+    y[k] = carryY;
+    carryX = oldX;
+    carryY = oldY;
+  }
+  PlaceOnTrail(i, s, length, x, y);
+}
+
 }  // namespace
 
 void GameMain::PlaceActorSprite(int32_t i) {
@@ -98,17 +112,12 @@ void GameMain::PlaceActorSprite(int32_t i) {
   if (length >= 1 && trailX.Length() >= length && trailY.Length() >= length) {
     int16_t* const x = trailX.Data();
     int16_t* const y = trailY.Data();
-    // Each point moves one place toward the oldest, carried from the newest down: a short trail
-    // costs no copy call, and rows that are one store still shift once.
-    int16_t carryX = x[length - 1], carryY = y[length - 1];
-    for (int32_t k = length - 2; k >= 0; --k) {
-      const int16_t oldX = x[k], oldY = y[k];
-      x[k] = carryX;
-      y[k] = carryY;
-      carryX = oldX;
-      carryY = oldY;
+    // Every walker's trail has the pool's length of three: that length is unrolled.
+    if (length == 3) {
+      ShiftAndPlace(i, s, 3, x, y);
+    } else {
+      ShiftAndPlace(i, s, length, x, y);
     }
-    PlaceOnTrail(i, s, length, x, y);
   } else {
     for (int32_t k = 0; k < length - 1; ++k) {
       trailX[k] = trailX[k + 1];
