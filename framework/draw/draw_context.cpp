@@ -192,12 +192,11 @@ void DrawContext::Reset() {
   CropRect.fill(std::nanf(""));
   CullEmpty = true;
   Scope->MarkDirty();
-  if (CanUseStencil()) {
-    StencilOn = true;
-    ClipApplied = false;
-  }
+  const bool stencil = CanUseStencil();
+  if (stencil) StencilOn = true;
   ClipApplied = false;
-  ResetClipToSize();
+  // The whole target again; the transform is rebuilt once below, after the scale and matrices reset.
+  TargetRect = {0, 0, TargetWidth, TargetHeight};
   SetBlend(0, 255, 0);
   Flags = 0;
   SetColor(static_cast<int32_t>(0xFF000000u));
@@ -205,7 +204,7 @@ void DrawContext::Reset() {
   QueueOffset = 0;
   if (!IsScreen)
     StencilOn = false;
-  else if (CanUseStencil())
+  else if (stencil)
     StencilOn = true;
   ClipApplied = false;
   TextBox::SetImageParts(true);

@@ -479,7 +479,6 @@ void DrawContext::RecomputeTransform() {
 
 void DrawContext::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
   Viewport = {x, y, w, h};
-  ResetClipToSize();
   const float s = ScalePercent;
   auto px = [s](int32_t v) { return rt::SatCast<int32_t>(s * static_cast<float>(v) / 100.0f + 0.01f); };
   TargetRect = {px(x), px(y), px(w), px(h)};

@@ -448,16 +448,16 @@ bool TouchButtonLayer::WantsRegion(const rt::Ref<vmf::TouchRegion>& /*region*/) 
 bool TouchButtonLayer::AcceptsScene(const rt::Ref<vmf::Scene>& /*scene*/) { return true; }
 
 void TouchButtonLayer::EndFrame() {
-  auto keys = [this] {
-    std::vector<int64_t> k;
+  auto keys = [this](std::vector<int64_t>& k) {
+    k.clear();
     for (const auto& c : OverContacts) k.push_back(c->Key);
     k.push_back(-2);
     for (const auto& c : PressedContacts) k.push_back(c->Key);
-    return k;
   };
-  const auto before = keys();
+  keys(keysBefore_);
   TouchLayer::EndFrame();
-  TouchesDirty = keys() != before;
+  keys(keysAfter_);
+  TouchesDirty = keysAfter_ != keysBefore_;
 }
 
 void TouchButtonLayer::PaintScenes(const rt::Ref<vmf::DrawContext>& g) {

@@ -200,6 +200,8 @@ class TouchButtonLayer : public vmf::TouchLayer {
   int32_t ThumbRect[2] = {0, 0};
   // Whether the layer's touch lists changed this frame (a marker is drawn only while they did not).
   bool TouchesDirty = false;
+  // The touch lists' keys around a frame's end, kept so the comparison allocates nothing.
+  std::vector<int64_t> keysBefore_, keysAfter_;
 
  private:
   void DrawTypes(const rt::Ref<vmf::DrawContext>& g, int32_t type, int32_t x, int32_t y, int32_t w, int32_t h,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "framework/app/config.h"
@@ -57,6 +58,50 @@ TEST_F(Context, ResetDefaultsAndStencilByTarget) {
   auto scratch = screen->Scratch;
   screen->Prepare(nullptr, nullptr);
   EXPECT_EQ(screen->Scratch.Data(), scratch.Data());
+}
+
+// However scaled, moved, clipped or stacked a context is, a reset leaves it as a fresh one.
+TEST_F(Context, ResetFromAnyStateMatchesAFreshContext) {
+  struct Case {
+    const char* name;
+    std::function<void(DrawContext&)> dirty;
+  } cases[] = {
+      {"scaled and moved",
+       [](DrawContext& g) {
+         g.SetScale(150);
+         g.Translate(7, -3);
+       }},
+      {"viewport under a scale",
+       [](DrawContext& g) {
+         g.SetScale(200);
+         g.SetViewport(3, 5, 20, 10);
+       }},
+      {"stacked matrices and a clip",
+       [](DrawContext& g) {
+         g.PushMatrix(Matrix3::SharedRotation(90));
+         g.PushMatrix(Matrix3::SharedTranslation(10, 4));
+         g.PushClipRect(2, 2, 5, 5);
+       }},
+      {"viewport, matrix and scale",
+       [](DrawContext& g) {
+         g.SetViewport(1, 1, 30, 30);
+         g.PushMatrix(Matrix3::SharedScale(3, 2));
+         g.SetScale(50);
+       }},
+  };
+  const auto fresh = Screen();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = Screen();
+    c.dirty(*g);
+    g->Reset();
+    EXPECT_EQ(g->TargetRect, fresh->TargetRect);
+    EXPECT_EQ(g->Clip, fresh->Clip);
+    EXPECT_EQ(g->Transform.values, fresh->Transform.values);
+    EXPECT_EQ(g->BaseMatrix.values, fresh->BaseMatrix.values);
+    EXPECT_EQ(g->MatrixDepth, -1);
+    EXPECT_FLOAT_EQ(g->ScalePercent, 100);
+  }
 }
 
 TEST_F(Context, BindTargetGrowsAndCopiesEntryZero) {
