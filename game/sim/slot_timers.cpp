@@ -51,11 +51,43 @@ bool AnyRuns(const rt::Array<int16_t>& row) {
   return n == 6 ? AnyOfSixRuns(t) : AnyOfRuns(t, n);
 }
 
+#if defined(__SSE2__)
+// Whether four sprites in a row are all in use with six-timer rows none of which runs: the common
+// case, told apart with one test of the four rows' largest timers. Anything else (a sprite out of
+// use, a missing or other-length row, a running timer) is left to the test one by one.
+inline bool QuietFour(const int8_t* inUse, const rt::Array<int16_t>* rows) {
+  uint32_t used;
+  std::memcpy(&used, inUse, sizeof used);
+  if (used != 0x01010101u) return false;
+  if (rows[0].IsNull() || rows[1].IsNull() || rows[2].IsNull() || rows[3].IsNull()) return false;
+  if (((rows[0].Length() ^ 6) | (rows[1].Length() ^ 6) | (rows[2].Length() ^ 6) | (rows[3].Length() ^ 6)) != 0)
+    return false;
+  // Per lane the larger of timers k and k+4 (or 0 past the sixth): above zero when any runs.
+  const auto top = [](const rt::Array<int16_t>& row) {
+    const int16_t* t = row.Data();
+    int64_t low;
+    int32_t high;
+    std::memcpy(&low, t, sizeof low);
+    std::memcpy(&high, t + 4, sizeof high);
+    return _mm_max_epi16(_mm_cvtsi64_si128(low), _mm_cvtsi32_si128(high));
+  };
+  const __m128i m = _mm_max_epi16(_mm_max_epi16(top(rows[0]), top(rows[1])), _mm_max_epi16(top(rows[2]), top(rows[3])));
+  return _mm_movemask_epi8(_mm_cmpgt_epi16(m, _mm_setzero_si128())) == 0;
+}
+#endif
+
 // The first sprite from `s` on, below `end`, in use and with a timer running; `end` if none. Both
 // pools hold every sprite below `end`.
 [[gnu::noinline]] int32_t NextRunning(const int8_t* inUse, const rt::Array<int16_t>* rows, int32_t s, int32_t end) {
-  for (; s < end; ++s) {
+  while (s < end) {
+#if defined(__SSE2__)
+    if (end - s >= 4 && QuietFour(inUse + s, rows + s)) {
+      s += 4;
+      continue;
+    }
+#endif
     if (inUse[s] == 1 && AnyRuns(rows[s])) return s;
+    ++s;
   }
   return end;
 }

@@ -8,11 +8,18 @@
 
 namespace game {
 
+// Over the sprite's width and height as already read.
+inline int32_t WalkerScreenXOf(int32_t x, int32_t y, int32_t width) {
+  return x * 60 / 1200 - y * 60 / 1200 + width + 6;
+}
+inline int32_t WalkerScreenYOf(int32_t x, int32_t y, int32_t spriteHeight, int32_t height) {
+  return x * 30 / 1200 + y * 30 / 1200 - spriteHeight + height + 7;
+}
 inline int32_t WalkerScreenX(int32_t x, int32_t y, int32_t sprite) {
-  return x * 60 / 1200 - y * 60 / 1200 + GameMain::MapSpritesField11[sprite] + 6;
+  return WalkerScreenXOf(x, y, GameMain::MapSpritesField11[sprite]);
 }
 inline int32_t WalkerScreenY(int32_t x, int32_t y, int32_t sprite, int32_t height) {
-  return x * 30 / 1200 + y * 30 / 1200 - GameMain::MapSpritesField12[sprite] + height + 7;
+  return WalkerScreenYOf(x, y, GameMain::MapSpritesField12[sprite], height);
 }
 
 // The lift on the screen of the ground under a map position: the tile's height, and along a

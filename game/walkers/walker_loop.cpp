@@ -2,6 +2,7 @@
 // countdowns, the destination check, the planning gate and the sections in their order.
 #include "game/state/game_main.h"
 #include "game/state/pool_view.h"
+#include "game/walkers/walker_pools.h"
 #include "game/walkers/walker_seams.h"
 
 namespace game {
@@ -23,6 +24,8 @@ void GameMain::UpdateActors() {
   const auto x = ViewOf(ActorX);
   const auto y = ViewOf(ActorY);
   const auto field56 = ViewOf(ActorsField56);
+  // The step and the sprite placement read a slot's entries unchecked where it is in every pool.
+  const SeenWalkerPools seen;
   // The anchor of the second figure is taken only in frames 24 to 27: the others pass it by here.
   const auto anchor = [&](int32_t i) {
     SimTraceMarker = 1093;
@@ -73,10 +76,18 @@ void GameMain::UpdateActors() {
     if (field19[i] == 4) PartyWaitTick(i);
     if (field19[i] == 1) {
       FollowPath(i);
-      StepActor(i, b);
+      if (seen.Holds(i)) {
+        StepSeenActor(seen, i, b);
+      } else {
+        StepActor(i, b);
+      }
     }
     if (field19[i] == 11) FlyActor(i);
-    PlaceActorSprite(i);
+    if (seen.Holds(i)) {
+      PlaceSeenActorSprite(seen, i);
+    } else {
+      PlaceActorSprite(i);
+    }
     anchor(i);
   }
   SimTraceMarker = 15000;

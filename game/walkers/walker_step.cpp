@@ -3,6 +3,7 @@
 #include "game/state/game_main.h"
 #include "game/walkers/screen_projection.h"
 #include "game/walkers/walker_frames.h"
+#include "game/walkers/walker_pools.h"
 #include "runtime/intmath.h"
 
 namespace game {
@@ -34,9 +35,93 @@ int32_t SnapFifty(int32_t actor, int32_t step) {
   return step > 0 ? 50 : -50;
 }
 
-bool ConvoyFollower(int32_t actor) {
-  const int32_t convoy = G::ActorsField11[actor];
+template <class P>
+bool ConvoyFollower(const P& p, int32_t actor) {
+  const int32_t convoy = p.Convoy(actor);
   return convoy >= 0 && G::ActorPathsField16[convoy][0] != actor;
+}
+
+template <class P>
+void Step(const P& p, int32_t i, int32_t b) {
+  G::SimTraceMarker = 1107;
+  const int32_t target = p.Target(i);
+  const int32_t wx = p.PathX(i)[target], wy = p.PathY(i)[target];
+  int32_t dir = WalkerFacing(p.Heading(i));
+  if (p.X(i) == wx && p.Y(i) == wy) {
+    p.Frame(i) = static_cast<int16_t>(dir * 3);
+  } else {
+    const int32_t angle = G::DirectionAngle(p.X(i), p.Y(i), wx, wy);
+    p.Steps(i) = static_cast<int16_t>(p.Steps(i) + 1);
+    p.Heading(i) = static_cast<int16_t>(angle);
+    dir = WalkerFacing(angle);
+
+    int32_t speed;
+    if (p.Ride(i) != 0) {
+      speed = 15;
+    } else {
+      const int32_t v = G::GetCompositeValue(i, 0);
+      speed = v < 10 ? 10 : v < 21 ? 15 : 18;
+      if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 0) speed = 20;
+    }
+    // Nothing below changes whether the walker follows in a convoy.
+    const bool follower = ConvoyFollower(p, i);
+    if (follower) speed = 20;
+    const int32_t ramp = p.Ramp(i);
+    if (ramp < 20 || (ramp >= 21 && ramp < 40)) p.Ramp(i) = static_cast<int8_t>(ramp + 1);
+    const int32_t ride = p.Ride(i);
+    if (ride > 0) {
+      speed = p.RideSpeed(ride);
+      const int32_t n = p.Points(i);
+      const int32_t toBrake = G::WeightedDistance(p.X(i), p.Y(i), p.PathX(i)[n - 2], p.PathY(i)[n - 2]);
+      if (toBrake <= 850 && p.Ramp(i) == 20) p.Ramp(i) = 21;
+      const int32_t counter = p.Ramp(i);
+      const int32_t a = counter > 20 ? 40 - counter : counter;
+      const int32_t s = speed * a / 20;
+      if (s < speed) speed = s + 1;
+      if (speed < 11) speed = 10;
+    }
+
+    const int32_t k = ((angle * 2 + 900) / 3) % 240;
+    const int32_t vx = speed * p.WalkA(k), vy = speed * p.WalkB(k);
+    int32_t sx = ComponentStep(i, vx);
+    int32_t sy = ComponentStep(i, vy);
+    sx = SnapFifty(i, sx);
+    sy = SnapFifty(i, sy);
+    p.X(i) += sx;
+    p.Y(i) += sy;
+
+    p.Cycle(i) = static_cast<int8_t>(p.Cycle(i) + 1);
+    if (p.Cycle(i) > 47) p.Cycle(i) = 0;
+    const int32_t g = p.RideKind(p.Ride(i));
+    const int32_t n = p.Cycle(i);
+    const int32_t F = G::FrameCounter;
+    int32_t frame = p.Frame(i);
+    if (g < 1 && !follower) {
+      frame = p.CycleFrame((n / 4) % 4) + dir * 3;
+    } else if (g < 1) {
+      frame = p.CycleFrame((n / 3) % 4) + dir * 3;
+      if (p.Cycle(i) > 35) p.Cycle(i) = 0;
+    } else if (g == 14) {
+      frame = p.CycleFrame((n / 4) % 4) + dir * 3 + 100;
+    } else if (g == 13) {
+      frame = p.CycleFrame((n / 4) % 4) + dir * 3 + 260;
+    } else if (g == 1) {
+      frame = p.CycleFrame((n / 4) % 2) + dir * 3 + 121;
+    } else if (g == 2 || g == 3) {
+      frame = dir + 214;
+    } else if (g >= 4 && g <= 7) {
+      frame = p.CycleFrame(0) + g * 5 + dir + 120;
+    } else if (g == 12) {
+      frame = dir + 244;
+    } else if (g == 8) {
+      frame = (F / 2) % 2 + dir * 4 + 162;
+    } else if (g == 9) {
+      frame = (F / 2) % 2 + dir * 3 + 221;
+    }
+    p.Frame(i) = static_cast<int16_t>(frame);
+  }
+  if (b >= 0 && G::BuildingKindId[G::BuildingKind[b]] == 86) p.Frame(i) = static_cast<int16_t>(dir + 16);
+  p.SpriteDepth(p.Sprite(i)) = 26;
 }
 
 }  // namespace
@@ -54,88 +139,9 @@ int32_t GameMain::DirectionAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
   return (T[-r][c] * -360 / 4096 + 360) % 360;
 }
 
-void GameMain::StepActor(int32_t i, int32_t b) {
-  SimTraceMarker = 1107;
-  const int32_t target = ActorsField41[i];
-  const int32_t wx = ActorsField49[i][target], wy = ActorsField50[i][target];
-  int32_t dir = WalkerFacing(ActorsField02[i]);
-  if (ActorX[i] == wx && ActorY[i] == wy) {
-    ActorsField09[i] = static_cast<int16_t>(dir * 3);
-  } else {
-    const int32_t angle = DirectionAngle(ActorX[i], ActorY[i], wx, wy);
-    ActorsField03[i] = static_cast<int16_t>(ActorsField03[i] + 1);
-    ActorsField02[i] = static_cast<int16_t>(angle);
-    dir = WalkerFacing(angle);
+void GameMain::StepActor(int32_t i, int32_t b) { Step(CheckedWalkerPools{}, i, b); }
 
-    int32_t speed;
-    if (ActorsField34[i] != 0) {
-      speed = 15;
-    } else {
-      const int32_t v = GetCompositeValue(i, 0);
-      speed = v < 10 ? 10 : v < 21 ? 15 : 18;
-      if (SelectedTableJRow >= 0 && TableJId[SelectedTableJRow] == 0) speed = 20;
-    }
-    // Nothing below changes whether the walker follows in a convoy.
-    const bool follower = ConvoyFollower(i);
-    if (follower) speed = 20;
-    const int32_t ramp = ActorsField35[i];
-    if (ramp < 20 || (ramp >= 21 && ramp < 40)) ActorsField35[i] = static_cast<int8_t>(ramp + 1);
-    const int32_t ride = ActorsField34[i];
-    if (ride > 0) {
-      speed = TableGCol4[ride];
-      const int32_t n = ActorsField42[i];
-      const int32_t toBrake = WeightedDistance(ActorX[i], ActorY[i], ActorsField49[i][n - 2], ActorsField50[i][n - 2]);
-      if (toBrake <= 850 && ActorsField35[i] == 20) ActorsField35[i] = 21;
-      const int32_t counter = ActorsField35[i];
-      const int32_t a = counter > 20 ? 40 - counter : counter;
-      const int32_t s = speed * a / 20;
-      if (s < speed) speed = s + 1;
-      if (speed < 11) speed = 10;
-    }
-
-    const int32_t k = ((angle * 2 + 900) / 3) % 240;
-    const int32_t vx = speed * WalkTableA[k], vy = speed * WalkTableB[k];
-    int32_t sx = ComponentStep(i, vx);
-    int32_t sy = ComponentStep(i, vy);
-    sx = SnapFifty(i, sx);
-    sy = SnapFifty(i, sy);
-    ActorX[i] += sx;
-    ActorY[i] += sy;
-
-    ActorsField10[i] = static_cast<int8_t>(ActorsField10[i] + 1);
-    if (ActorsField10[i] > 47) ActorsField10[i] = 0;
-    const int32_t g = TableGId[ActorsField34[i]];
-    const int32_t n = ActorsField10[i];
-    const auto& C = ConstTablesField01;
-    const int32_t F = FrameCounter;
-    int32_t frame = ActorsField09[i];
-    if (g < 1 && !follower) {
-      frame = C[(n / 4) % 4] + dir * 3;
-    } else if (g < 1) {
-      frame = C[(n / 3) % 4] + dir * 3;
-      if (ActorsField10[i] > 35) ActorsField10[i] = 0;
-    } else if (g == 14) {
-      frame = C[(n / 4) % 4] + dir * 3 + 100;
-    } else if (g == 13) {
-      frame = C[(n / 4) % 4] + dir * 3 + 260;
-    } else if (g == 1) {
-      frame = C[(n / 4) % 2] + dir * 3 + 121;
-    } else if (g == 2 || g == 3) {
-      frame = dir + 214;
-    } else if (g >= 4 && g <= 7) {
-      frame = C[0] + g * 5 + dir + 120;
-    } else if (g == 12) {
-      frame = dir + 244;
-    } else if (g == 8) {
-      frame = (F / 2) % 2 + dir * 4 + 162;
-    } else if (g == 9) {
-      frame = (F / 2) % 2 + dir * 3 + 221;
-    }
-    ActorsField09[i] = static_cast<int16_t>(frame);
-  }
-  if (b >= 0 && BuildingKindId[BuildingKind[b]] == 86) ActorsField09[i] = static_cast<int16_t>(dir + 16);
-  MapSpritesField13[ActorsField27[i]] = 26;
-}
+void StepSeenActor(const SeenWalkerPools& pools, int32_t i, int32_t b) { Step(pools, i, b); }
 
 int32_t GameMain::GetEntityScreenY(int32_t i) { return GroundScreenY(ActorX[i], ActorY[i]); }
 

@@ -1,0 +1,162 @@
+// The pools a walker's step and sprite placement use, read in one of two ways: each access
+// checked (a single call), or seen once for a whole pass over the walkers, where a slot's own
+// entries are read unchecked once the slot is known to lie in every walker pool, and the sprite
+// pools and tables are checked against the lengths seen. No section of the walker pass replaces
+// one of these pools or a row of one, so the stores seen stay the live ones for the pass.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "game/state/game_main.h"
+#include "game/state/pool_view.h"
+
+namespace game {
+
+struct CheckedWalkerPools {
+  using G = GameMain;
+  int32_t& X(int32_t i) const { return G::ActorX[i]; }
+  int32_t& Y(int32_t i) const { return G::ActorY[i]; }
+  int16_t& Heading(int32_t i) const { return G::ActorsField02[i]; }
+  int16_t& Steps(int32_t i) const { return G::ActorsField03[i]; }
+  int16_t& Frame(int32_t i) const { return G::ActorsField09[i]; }
+  int8_t& Cycle(int32_t i) const { return G::ActorsField10[i]; }
+  int8_t& Convoy(int32_t i) const { return G::ActorsField11[i]; }
+  int16_t& State(int32_t i) const { return G::ActorsField19[i]; }
+  int16_t& Sprite(int32_t i) const { return G::ActorsField27[i]; }
+  int8_t& Ride(int32_t i) const { return G::ActorsField34[i]; }
+  int8_t& Ramp(int32_t i) const { return G::ActorsField35[i]; }
+  rt::Array<int16_t>& TrailX(int32_t i) const { return G::ActorsField38[i]; }
+  rt::Array<int16_t>& TrailY(int32_t i) const { return G::ActorsField39[i]; }
+  int8_t& Target(int32_t i) const { return G::ActorsField41[i]; }
+  int8_t& Points(int32_t i) const { return G::ActorsField42[i]; }
+  rt::Array<int32_t>& PathX(int32_t i) const { return G::ActorsField49[i]; }
+  rt::Array<int32_t>& PathY(int32_t i) const { return G::ActorsField50[i]; }
+  int16_t& PinX(int32_t i) const { return G::ActorsField51[i]; }
+  int16_t& PinY(int32_t i) const { return G::ActorsField52[i]; }
+
+  int32_t& SpriteX(int32_t s) const { return G::MapSpriteX[s]; }
+  int32_t& SpriteY(int32_t s) const { return G::MapSpriteY[s]; }
+  int16_t& SpriteWidth(int32_t s) const { return G::MapSpritesField11[s]; }
+  int16_t& SpriteHeight(int32_t s) const { return G::MapSpritesField12[s]; }
+  int16_t& SpriteDepth(int32_t s) const { return G::MapSpritesField13[s]; }
+
+  int16_t& WalkA(int32_t k) const { return G::WalkTableA[k]; }
+  int16_t& WalkB(int32_t k) const { return G::WalkTableB[k]; }
+  int32_t& RideKind(int32_t r) const { return G::TableGId[r]; }
+  int32_t& RideSpeed(int32_t r) const { return G::TableGCol4[r]; }
+  int32_t& CycleFrame(int32_t k) const { return G::ConstTablesField01[k]; }
+};
+
+class SeenWalkerPools {
+ public:
+  using G = GameMain;
+  SeenWalkerPools()
+      : x_(Take(G::ActorX)),
+        y_(Take(G::ActorY)),
+        heading_(Take(G::ActorsField02)),
+        steps_(Take(G::ActorsField03)),
+        frame_(Take(G::ActorsField09)),
+        cycle_(Take(G::ActorsField10)),
+        convoy_(Take(G::ActorsField11)),
+        state_(Take(G::ActorsField19)),
+        sprite_(Take(G::ActorsField27)),
+        ride_(Take(G::ActorsField34)),
+        ramp_(Take(G::ActorsField35)),
+        trailX_(Take(G::ActorsField38)),
+        trailY_(Take(G::ActorsField39)),
+        target_(Take(G::ActorsField41)),
+        points_(Take(G::ActorsField42)),
+        pathX_(Take(G::ActorsField49)),
+        pathY_(Take(G::ActorsField50)),
+        pinX_(Take(G::ActorsField51)),
+        pinY_(Take(G::ActorsField52)),
+        spriteX_(G::MapSpriteX),
+        spriteY_(G::MapSpriteY),
+        width_(G::MapSpritesField11),
+        height_(G::MapSpritesField12),
+        depth_(G::MapSpritesField13),
+        walkA_(G::WalkTableA),
+        walkB_(G::WalkTableB),
+        rideKind_(G::TableGId),
+        rideSpeed_(G::TableGCol4),
+        cycleFrame_(G::ConstTablesField01) {}
+
+  // Whether slot i lies in every walker pool: only then are its entries read here.
+  bool Holds(int32_t i) const { return static_cast<uint32_t>(i) < static_cast<uint32_t>(slots_); }
+
+  int32_t& X(int32_t i) const { return x_[i]; }
+  int32_t& Y(int32_t i) const { return y_[i]; }
+  int16_t& Heading(int32_t i) const { return heading_[i]; }
+  int16_t& Steps(int32_t i) const { return steps_[i]; }
+  int16_t& Frame(int32_t i) const { return frame_[i]; }
+  int8_t& Cycle(int32_t i) const { return cycle_[i]; }
+  int8_t& Convoy(int32_t i) const { return convoy_[i]; }
+  int16_t& State(int32_t i) const { return state_[i]; }
+  int16_t& Sprite(int32_t i) const { return sprite_[i]; }
+  int8_t& Ride(int32_t i) const { return ride_[i]; }
+  int8_t& Ramp(int32_t i) const { return ramp_[i]; }
+  rt::Array<int16_t>& TrailX(int32_t i) const { return trailX_[i]; }
+  rt::Array<int16_t>& TrailY(int32_t i) const { return trailY_[i]; }
+  int8_t& Target(int32_t i) const { return target_[i]; }
+  int8_t& Points(int32_t i) const { return points_[i]; }
+  rt::Array<int32_t>& PathX(int32_t i) const { return pathX_[i]; }
+  rt::Array<int32_t>& PathY(int32_t i) const { return pathY_[i]; }
+  int16_t& PinX(int32_t i) const { return pinX_[i]; }
+  int16_t& PinY(int32_t i) const { return pinY_[i]; }
+
+  int32_t& SpriteX(int32_t s) const { return spriteX_[s]; }
+  int32_t& SpriteY(int32_t s) const { return spriteY_[s]; }
+  int16_t& SpriteWidth(int32_t s) const { return width_[s]; }
+  int16_t& SpriteHeight(int32_t s) const { return height_[s]; }
+  int16_t& SpriteDepth(int32_t s) const { return depth_[s]; }
+
+  int16_t& WalkA(int32_t k) const { return walkA_[k]; }
+  int16_t& WalkB(int32_t k) const { return walkB_[k]; }
+  int32_t& RideKind(int32_t r) const { return rideKind_[r]; }
+  int32_t& RideSpeed(int32_t r) const { return rideSpeed_[r]; }
+  int32_t& CycleFrame(int32_t k) const { return cycleFrame_[k]; }
+
+ private:
+  // The store of a walker pool, the slots seen cut to its length (none for a missing pool).
+  template <class T>
+  T* Take(const rt::Array<T>& pool) {
+    if (pool.IsNull()) {
+      slots_ = 0;
+      return nullptr;
+    }
+    slots_ = std::min(slots_, pool.Length());
+    return pool.Data();
+  }
+
+  int32_t slots_ = INT32_MAX;
+  int32_t* x_;
+  int32_t* y_;
+  int16_t* heading_;
+  int16_t* steps_;
+  int16_t* frame_;
+  int8_t* cycle_;
+  int8_t* convoy_;
+  int16_t* state_;
+  int16_t* sprite_;
+  int8_t* ride_;
+  int8_t* ramp_;
+  rt::Array<int16_t>* trailX_;
+  rt::Array<int16_t>* trailY_;
+  int8_t* target_;
+  int8_t* points_;
+  rt::Array<int32_t>* pathX_;
+  rt::Array<int32_t>* pathY_;
+  int16_t* pinX_;
+  int16_t* pinY_;
+  PoolView<int32_t> spriteX_, spriteY_;
+  PoolView<int16_t> width_, height_, depth_;
+  PoolView<int16_t> walkA_, walkB_;
+  PoolView<int32_t> rideKind_, rideSpeed_, cycleFrame_;
+};
+
+// A walker's step and sprite placement over the pools seen for the pass; the slot must be held.
+void StepSeenActor(const SeenWalkerPools& pools, int32_t i, int32_t b);
+void PlaceSeenActorSprite(const SeenWalkerPools& pools, int32_t i);
+
+}  // namespace game
