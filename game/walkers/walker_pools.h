@@ -1,4 +1,4 @@
-// The pools a walker's step and sprite placement use, read in one of two ways: each access
+// The pools a walker's tick, step and sprite placement use, read in one of two ways: each access
 // checked (a single call), or seen once for a whole pass over the walkers, where a slot's own
 // entries are read unchecked once the slot is known to lie in every walker pool, and the sprite
 // pools and tables are checked against the lengths seen. No section of the walker pass replaces
@@ -15,6 +15,16 @@ namespace game {
 
 struct CheckedWalkerPools {
   using G = GameMain;
+  int32_t& Active(int32_t i) const { return G::ActorActive[i]; }
+  int8_t& Timer(int32_t i) const { return G::ActorTimer[i]; }
+  int32_t& Wait(int32_t i) const { return G::ActorsField06[i]; }
+  int32_t& Cooldown(int32_t i) const { return G::ActorsField32[i]; }
+  int16_t& TileRow(int32_t i) const { return G::ActorTileRow[i]; }
+  int16_t& TileCol(int32_t i) const { return G::ActorTileCol[i]; }
+  int16_t& Home(int32_t i) const { return G::ActorsField13[i]; }
+  int16_t& Destination(int32_t i) const { return G::ActorsField14[i]; }
+  int16_t& Character(int32_t i) const { return G::ActorCharacter[i]; }
+  int16_t& Figure(int32_t i) const { return G::ActorsField56[i]; }
   int32_t& X(int32_t i) const { return G::ActorX[i]; }
   int32_t& Y(int32_t i) const { return G::ActorY[i]; }
   int16_t& Heading(int32_t i) const { return G::ActorsField02[i]; }
@@ -52,7 +62,17 @@ class SeenWalkerPools {
  public:
   using G = GameMain;
   SeenWalkerPools()
-      : x_(Take(G::ActorX)),
+      : active_(Take(G::ActorActive)),
+        timer_(Take(G::ActorTimer)),
+        wait_(Take(G::ActorsField06)),
+        cooldown_(Take(G::ActorsField32)),
+        tileRow_(Take(G::ActorTileRow)),
+        tileCol_(Take(G::ActorTileCol)),
+        home_(Take(G::ActorsField13)),
+        destination_(Take(G::ActorsField14)),
+        character_(Take(G::ActorCharacter)),
+        figure_(Take(G::ActorsField56)),
+        x_(Take(G::ActorX)),
         y_(Take(G::ActorY)),
         heading_(Take(G::ActorsField02)),
         steps_(Take(G::ActorsField03)),
@@ -85,6 +105,16 @@ class SeenWalkerPools {
   // Whether slot i lies in every walker pool: only then are its entries read here.
   bool Holds(int32_t i) const { return static_cast<uint32_t>(i) < static_cast<uint32_t>(slots_); }
 
+  int32_t& Active(int32_t i) const { return active_[i]; }
+  int8_t& Timer(int32_t i) const { return timer_[i]; }
+  int32_t& Wait(int32_t i) const { return wait_[i]; }
+  int32_t& Cooldown(int32_t i) const { return cooldown_[i]; }
+  int16_t& TileRow(int32_t i) const { return tileRow_[i]; }
+  int16_t& TileCol(int32_t i) const { return tileCol_[i]; }
+  int16_t& Home(int32_t i) const { return home_[i]; }
+  int16_t& Destination(int32_t i) const { return destination_[i]; }
+  int16_t& Character(int32_t i) const { return character_[i]; }
+  int16_t& Figure(int32_t i) const { return figure_[i]; }
   int32_t& X(int32_t i) const { return x_[i]; }
   int32_t& Y(int32_t i) const { return y_[i]; }
   int16_t& Heading(int32_t i) const { return heading_[i]; }
@@ -130,6 +160,16 @@ class SeenWalkerPools {
   }
 
   int32_t slots_ = INT32_MAX;
+  int32_t* active_;
+  int8_t* timer_;
+  int32_t* wait_;
+  int32_t* cooldown_;
+  int16_t* tileRow_;
+  int16_t* tileCol_;
+  int16_t* home_;
+  int16_t* destination_;
+  int16_t* character_;
+  int16_t* figure_;
   int32_t* x_;
   int32_t* y_;
   int16_t* heading_;

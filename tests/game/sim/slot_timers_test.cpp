@@ -140,6 +140,33 @@ TEST_F(SlotTimers, OnlyTimersAboveZeroRunWhateverTheOtherSlotsHold) {
   }
 }
 
+TEST_F(SlotTimers, ARunningTimerAmongManyIdleSpritesRunsWhereverItStands) {
+  // Sprite 5 is out of use with a timer set; sprite 9's row holds a seventh timer, which runs.
+  for (int32_t running = 0; running < 13; ++running) {
+    Reset();
+    SetUp();
+    G::MapSpriteHighWater = 13;
+    G::MapSpritesField17[9] = rt::Array<int16_t>(7);
+    G::MapSpritesField18[9] = rt::Array<int16_t>(7);
+    for (int32_t s = 0; s < 13; ++s) {
+      G::MapSpriteInUse[s] = s == 5 ? 0 : 1;
+      G::MapSpritesField04[s] = 1;
+      for (int32_t k = 0; k < G::MapSpritesField18[s].Length(); ++k) G::MapSpritesField18[s][k] = 100;
+    }
+    G::MapSpritesField17[5][2] = 7;
+    G::MapSpritesField17[9][6] = 1;
+    const bool set = running != 5 && running != 9;
+    if (set) G::MapSpritesField17[running][running % 6] = 1;
+    Pass(1);
+    for (int32_t s = 0; s < 13; ++s)
+      for (int32_t k = 0; k < G::MapSpritesField17[s].Length(); ++k) {
+        const bool runs = (set && s == running && k == running % 6) || (s == 9 && k == 6);
+        const int32_t expected = s == 5 && k == 2 ? 7 : runs ? 2 : 0;
+        EXPECT_EQ(G::MapSpritesField17[s][k], expected) << running << ": " << s << "/" << k;
+      }
+  }
+}
+
 TEST_F(SlotTimers, TheClockAdvancesThemOnlyWithNoMenuOpen) {
   rt::Ref<GameMain> scene = rt::New<GameMain>();
   G::GameRunning = 1;
