@@ -9,6 +9,8 @@ namespace {
 
 using G = GameMain;
 
+void Follow(const SeenWalkerPools& p, int32_t i) { FollowSeenPath(p, i); }
+void Follow(const CheckedWalkerPools&, int32_t i) { G::FollowPath(i); }
 void Step(const SeenWalkerPools& p, int32_t i, int32_t b) { StepSeenActor(p, i, b); }
 void Step(const CheckedWalkerPools&, int32_t i, int32_t b) { G::StepActor(i, b); }
 void Place(const SeenWalkerPools& p, int32_t i) { PlaceSeenActorSprite(p, i); }
@@ -41,7 +43,9 @@ void TickWalker(const P& p, int32_t i) {
   if (p.Wait(i) > 0) p.Wait(i) -= 1;
   if (p.Cooldown(i) > 0) p.Cooldown(i) -= 1;
   G::SimTraceMarker = 1114;
-  G::UpdateActorPeriodic(i);
+  // The periodic step leaves a walker alone whose timer neither runs nor is out of range: it is
+  // called for those only while a seam watches the sections.
+  if (WalkerSeams::Seen || p.Timer(i) >= 1 || p.Timer(i) == -128) G::UpdateActorPeriodic(i);
   G::SimTraceMarker = 902;
   const int32_t state = p.State(i);
   const int32_t d = p.Destination(i);
@@ -64,7 +68,7 @@ void TickWalker(const P& p, int32_t i) {
   if (p.State(i) == 2) G::VisitTick(i);
   if (p.State(i) == 4) G::PartyWaitTick(i);
   if (p.State(i) == 1) {
-    G::FollowPath(i);
+    Follow(p, i);
     Step(p, i, b);
   }
   if (p.State(i) == 11) G::FlyActor(i);

@@ -1,4 +1,4 @@
-// The pools a walker's tick, step and sprite placement use, read in one of two ways: each access
+// The pools a walker's tick, path following, step and sprite placement use, read in one of two ways: each access
 // checked (a single call), or seen once for a whole pass over the walkers, where a slot's own
 // entries are read unchecked once the slot is known to lie in every walker pool, and the sprite
 // pools and tables are checked against the lengths seen. No section of the walker pass replaces
@@ -39,6 +39,7 @@ struct CheckedWalkerPools {
   rt::Array<int16_t>& TrailX(int32_t i) const { return G::ActorsField38[i]; }
   rt::Array<int16_t>& TrailY(int32_t i) const { return G::ActorsField39[i]; }
   int8_t& Target(int32_t i) const { return G::ActorsField41[i]; }
+  int8_t& Admission(int32_t i) const { return G::ActorsField43[i]; }
   int8_t& Points(int32_t i) const { return G::ActorsField42[i]; }
   rt::Array<int32_t>& PathX(int32_t i) const { return G::ActorsField49[i]; }
   rt::Array<int32_t>& PathY(int32_t i) const { return G::ActorsField50[i]; }
@@ -86,6 +87,7 @@ class SeenWalkerPools {
         trailX_(Take(G::ActorsField38)),
         trailY_(Take(G::ActorsField39)),
         target_(Take(G::ActorsField41)),
+        admission_(Take(G::ActorsField43)),
         points_(Take(G::ActorsField42)),
         pathX_(Take(G::ActorsField49)),
         pathY_(Take(G::ActorsField50)),
@@ -129,6 +131,7 @@ class SeenWalkerPools {
   rt::Array<int16_t>& TrailX(int32_t i) const { return trailX_[i]; }
   rt::Array<int16_t>& TrailY(int32_t i) const { return trailY_[i]; }
   int8_t& Target(int32_t i) const { return target_[i]; }
+  int8_t& Admission(int32_t i) const { return admission_[i]; }
   int8_t& Points(int32_t i) const { return points_[i]; }
   rt::Array<int32_t>& PathX(int32_t i) const { return pathX_[i]; }
   rt::Array<int32_t>& PathY(int32_t i) const { return pathY_[i]; }
@@ -160,42 +163,45 @@ class SeenWalkerPools {
   }
 
   int32_t slots_ = INT32_MAX;
-  int32_t* active_;
-  int8_t* timer_;
-  int32_t* wait_;
-  int32_t* cooldown_;
-  int16_t* tileRow_;
-  int16_t* tileCol_;
-  int16_t* home_;
-  int16_t* destination_;
-  int16_t* character_;
-  int16_t* figure_;
-  int32_t* x_;
-  int32_t* y_;
-  int16_t* heading_;
-  int16_t* steps_;
-  int16_t* frame_;
-  int8_t* cycle_;
-  int8_t* convoy_;
-  int16_t* state_;
-  int16_t* sprite_;
-  int8_t* ride_;
-  int8_t* ramp_;
-  rt::Array<int16_t>* trailX_;
-  rt::Array<int16_t>* trailY_;
-  int8_t* target_;
-  int8_t* points_;
-  rt::Array<int32_t>* pathX_;
-  rt::Array<int32_t>* pathY_;
-  int16_t* pinX_;
-  int16_t* pinY_;
+  int32_t* active_ = nullptr;
+  int8_t* timer_ = nullptr;
+  int32_t* wait_ = nullptr;
+  int32_t* cooldown_ = nullptr;
+  int16_t* tileRow_ = nullptr;
+  int16_t* tileCol_ = nullptr;
+  int16_t* home_ = nullptr;
+  int16_t* destination_ = nullptr;
+  int16_t* character_ = nullptr;
+  int16_t* figure_ = nullptr;
+  int32_t* x_ = nullptr;
+  int32_t* y_ = nullptr;
+  int16_t* heading_ = nullptr;
+  int16_t* steps_ = nullptr;
+  int16_t* frame_ = nullptr;
+  int8_t* cycle_ = nullptr;
+  int8_t* convoy_ = nullptr;
+  int16_t* state_ = nullptr;
+  int16_t* sprite_ = nullptr;
+  int8_t* ride_ = nullptr;
+  int8_t* ramp_ = nullptr;
+  rt::Array<int16_t>* trailX_ = nullptr;
+  rt::Array<int16_t>* trailY_ = nullptr;
+  int8_t* target_ = nullptr;
+  int8_t* admission_ = nullptr;
+  int8_t* points_ = nullptr;
+  rt::Array<int32_t>* pathX_ = nullptr;
+  rt::Array<int32_t>* pathY_ = nullptr;
+  int16_t* pinX_ = nullptr;
+  int16_t* pinY_ = nullptr;
   PoolView<int32_t> spriteX_, spriteY_;
   PoolView<int16_t> width_, height_, depth_;
   PoolView<int16_t> walkA_, walkB_;
   PoolView<int32_t> rideKind_, rideSpeed_, cycleFrame_;
 };
 
-// A walker's step and sprite placement over the pools seen for the pass; the slot must be held.
+// A walker's path following, step and sprite placement over the pools seen for the pass; the
+// slot must be held.
+void FollowSeenPath(const SeenWalkerPools& pools, int32_t i);
 void StepSeenActor(const SeenWalkerPools& pools, int32_t i, int32_t b);
 void PlaceSeenActorSprite(const SeenWalkerPools& pools, int32_t i);
 

@@ -4,6 +4,7 @@
 
 #include "game/state/game_main.h"
 #include "game/walkers/queue_offsets.h"
+#include "game/walkers/walker_pools.h"
 
 namespace game {
 namespace {
@@ -12,56 +13,58 @@ using G = GameMain;
 
 bool SelectedTableJ(int32_t id) { return G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == id; }
 
-void ArriveAtWaypoint(int32_t i) {
+template <class P>
+void ArriveAtWaypoint(const P& p, int32_t i) {
   G::SimTraceMarker = 1081;
-  int32_t t = G::ActorsField41[i];
-  const int32_t n = G::ActorsField42[i];
+  int32_t t = p.Target(i);
+  const int32_t n = p.Points(i);
   int32_t reach = G::WalkArrivalReach;
-  if (G::ActorsField34[i] >= 1) {
-    const int32_t v = G::TableGCol4[G::ActorsField34[i]] * 25;
+  if (p.Ride(i) >= 1) {
+    const int32_t v = p.RideSpeed(p.Ride(i)) * 25;
     reach = v < 510 ? 50 : v / 10;
   }
   if (SelectedTableJ(0) && reach <= 80) reach = 80;
-  const int32_t wx = G::ActorsField49[i][t], wy = G::ActorsField50[i][t];
-  if (G::WeightedDistance(G::ActorX[i], G::ActorY[i], wx, wy) > reach) return;
-  G::ActorX[i] = static_cast<int16_t>(wx);
-  G::ActorY[i] = static_cast<int16_t>(wy);
-  if (t == 0 && G::ActorTableGRow[i] > 0) G::ActorTimer[i] = 1;
+  const int32_t wx = p.PathX(i)[t], wy = p.PathY(i)[t];
+  if (G::WeightedDistance(p.X(i), p.Y(i), wx, wy) > reach) return;
+  p.X(i) = static_cast<int16_t>(wx);
+  p.Y(i) = static_cast<int16_t>(wy);
+  if (t == 0 && G::ActorTableGRow[i] > 0) p.Timer(i) = 1;
   if (t == n - 2) {
     // Before the door a ride ends and a queue number is taken.
-    if (G::ActorsField34[i] >= 1 && G::TileGrid[G::ActorX[i] / 600][G::ActorY[i] / 600] != 2) {
+    if (p.Ride(i) >= 1 && G::TileGrid[p.X(i) / 600][p.Y(i) / 600] != 2) {
       G::ActorTableGRow[i] = 0;
-      G::ActorTimer[i] = 1;
+      p.Timer(i) = 1;
     }
-    const int32_t b = G::ActorsField14[i];
+    const int32_t b = p.Destination(i);
     if (b < 0 || G::ActorsField46[i] != 0) {
       G::ActorsField44[i] = 0;
       t = n - 2;
-      G::ActorsField43[i] = 2;
+      p.Admission(i) = 2;
     } else {
-      if (G::ActorsField43[i] == 0) {
+      if (p.Admission(i) == 0) {
         G::ActorsField44[i] = G::BuildingsField09[b];
         G::BuildingsField09[b] = static_cast<int16_t>(G::BuildingsField09[b] + 1);
         G::ActorsField23[i] = 1;
       }
       t = n - 2;
-      G::ActorsField43[i] = 1;
+      p.Admission(i) = 1;
     }
   }
-  if ((G::ActorsField43[i] == 0 || G::ActorsField43[i] == 2) && t < n) ++t;
-  G::ActorsField41[i] = static_cast<int8_t>(t);
+  if ((p.Admission(i) == 0 || p.Admission(i) == 2) && t < n) ++t;
+  p.Target(i) = static_cast<int8_t>(t);
 }
 
-void WaitInQueue(int32_t i) {
-  const int32_t b = G::ActorsField14[i];
-  if (b < 0 || G::ActorsField43[i] != 1) return;
+template <class P>
+void WaitInQueue(const P& p, int32_t i) {
+  const int32_t b = p.Destination(i);
+  if (b < 0 || p.Admission(i) != 1) return;
   G::SimTraceMarker = 1082;
   const int32_t c = G::BuildingsField15[b];
   const int32_t q = G::ActorsField44[i];
-  const int32_t n = G::ActorsField42[i];
+  const int32_t n = p.Points(i);
   if (q < c || c == 0) {
-    G::ActorsField43[i] = 2;
-    G::ActorsField41[i] = static_cast<int8_t>(n - 1);
+    p.Admission(i) = 2;
+    p.Target(i) = static_cast<int8_t>(n - 1);
     return;
   }
   const int32_t k = q > static_cast<int32_t>(QueueOffsetsA.size()) ? 7 : q - c;
@@ -76,9 +79,9 @@ void WaitInQueue(int32_t i) {
   }
   ox = static_cast<int8_t>(ox);
   oy = static_cast<int8_t>(oy);
-  const int32_t t = G::ActorsField41[i];
-  G::ActorsField49[i][t] = static_cast<int16_t>(G::ActorsField49[i][n - 1] + ox * 20);
-  G::ActorsField50[i][t] = static_cast<int16_t>(G::ActorsField50[i][n - 1] + oy * 20);
+  const int32_t t = p.Target(i);
+  p.PathX(i)[t] = static_cast<int16_t>(p.PathX(i)[n - 1] + ox * 20);
+  p.PathY(i)[t] = static_cast<int16_t>(p.PathY(i)[n - 1] + oy * 20);
   // Moves up only when nobody holds the number below its own.
   for (int32_t j = 0; j < G::ActorHighWater; ++j)
     if (j != i && G::ActorsField14[j] == b && G::ActorsField44[j] == q - 1 && G::ActorActive[j] == 1) return;
@@ -101,44 +104,45 @@ int32_t FreeSeat(int32_t i, int32_t b) {
   return seat;
 }
 
-void FinalLeg(int32_t i) {
-  if (G::ActorsField43[i] != 2) return;
+template <class P>
+void FinalLeg(const P& p, int32_t i) {
+  if (p.Admission(i) != 2) return;
   G::SimTraceMarker = 1083;
-  const int32_t n = G::ActorsField42[i];
-  const int32_t b = G::ActorsField14[i];
+  const int32_t n = p.Points(i);
+  const int32_t b = p.Destination(i);
   if (n > 0 && G::ActorsField47[i] == 0 && G::ActorsField48[i] == 0) {
-    G::ActorsField47[i] = static_cast<int16_t>(G::ActorsField49[i][n - 1]);
-    G::ActorsField48[i] = static_cast<int16_t>(G::ActorsField50[i][n - 1]);
+    G::ActorsField47[i] = static_cast<int16_t>(p.PathX(i)[n - 1]);
+    G::ActorsField48[i] = static_cast<int16_t>(p.PathY(i)[n - 1]);
     if (b >= 0) {
       if (G::ActorsField46[i] == 0) G::BuildingsField14[b] = static_cast<int8_t>(G::BuildingsField14[b] + 1);
       G::ActorsField24[i] = static_cast<int16_t>(FreeSeat(i, b));
       G::UpdateActorEvents(i);
       // Party members stand apart inside.
       if (G::ActorsField31[i] == 1) {
-        G::ActorsField49[i][n - 1] -= 100;
-        G::ActorsField50[i][n - 1] += 50;
+        p.PathX(i)[n - 1] -= 100;
+        p.PathY(i)[n - 1] += 50;
       } else if (G::ActorsField31[i] >= 2) {
-        G::ActorsField49[i][n - 1] += 180;
-        G::ActorsField50[i][n - 1] -= 100;
+        p.PathX(i)[n - 1] += 180;
+        p.PathY(i)[n - 1] -= 100;
       }
     }
   }
-  int32_t t = G::ActorsField41[i];
+  int32_t t = p.Target(i);
   if (t < n) return;
   G::SimTraceMarker = 1084;
   // A full list has no entry past its last waypoint: park on the last one, which the position
   // takes below, rather than fail in every tick from now on.
-  if (t >= G::ActorsField49[i].Length()) {
+  if (t >= p.PathX(i).Length()) {
     t = n - 1;
-    G::ActorsField41[i] = static_cast<int8_t>(t);
+    p.Target(i) = static_cast<int8_t>(t);
   }
-  G::ActorsField10[i] = 0;
+  p.Cycle(i) = 0;
   if (n > 0) {
-    G::ActorX[i] = G::ActorsField49[i][n - 1];
-    G::ActorY[i] = G::ActorsField50[i][n - 1];
+    p.X(i) = p.PathX(i)[n - 1];
+    p.Y(i) = p.PathY(i)[n - 1];
   }
   const int32_t g = G::ActorsField33[i];
-  const int32_t sprite = G::ActorsField27[i];
+  const int32_t sprite = p.Sprite(i);
   if (g >= 0) {
     if (G::ActorPathsField06[g] == 0) G::ActorPathsField06[g] = 1;
     G::ActorPathsField09[g][G::ActorPathsField07[g]] = static_cast<int16_t>(i);
@@ -149,29 +153,29 @@ void FinalLeg(int32_t i) {
     }
   }
   // The step then finds the walker on its target and does not move it.
-  G::ActorsField49[i][t] = G::ActorX[i];
-  G::ActorsField50[i][t] = G::ActorY[i];
+  p.PathX(i)[t] = p.X(i);
+  p.PathY(i)[t] = p.Y(i);
   if (b < 0) {
-    G::ActorsField06[i] = 25;
-    G::ActorsField19[i] = 0;
+    p.Wait(i) = 25;
+    p.State(i) = 0;
   } else {
     if (G::ActorsField31[i] <= 0) {
-      if (b == G::ActorsField13[i]) {
-        G::ActorsField19[i] = 0;
-        G::ActorsField06[i] = 10;
+      if (b == p.Home(i)) {
+        p.State(i) = 0;
+        p.Wait(i) = 10;
         if (G::ActorsField26[i] == 1) G::ActorsField26[i] = 0;
         G::ActorsField53[i] = 0;
         G::MapSpritesField14[sprite] = 0;
       } else {
-        G::ActorsField19[i] = 2;
+        p.State(i) = 2;
       }
     } else {
-      G::ActorsField19[i] = 4;
+      p.State(i) = 4;
     }
-    G::ActorsField34[i] = 0;
+    p.Ride(i) = 0;
   }
   G::ActorsField05[i] = 0;
-  G::ActorsField43[i] = 0;
+  p.Admission(i) = 0;
 }
 
 }  // namespace
@@ -197,10 +201,19 @@ void GameMain::PartyWaitTick(int32_t i) {
   if (ActorPathsField05[g] == 0 && ActorsField05[i] > 200) ActorPathsField05[g] = 999;
 }
 
-void GameMain::FollowPath(int32_t i) {
-  ArriveAtWaypoint(i);
-  WaitInQueue(i);
-  FinalLeg(i);
+namespace {
+
+template <class P>
+void Follow(const P& p, int32_t i) {
+  ArriveAtWaypoint(p, i);
+  WaitInQueue(p, i);
+  FinalLeg(p, i);
 }
+
+}  // namespace
+
+void GameMain::FollowPath(int32_t i) { Follow(CheckedWalkerPools{}, i); }
+
+void FollowSeenPath(const SeenWalkerPools& pools, int32_t i) { Follow(pools, i); }
 
 }  // namespace game
