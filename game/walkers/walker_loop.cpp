@@ -27,19 +27,18 @@ void TickWalker(const P& p, int32_t i) {
   G::SimTraceMarker = 900;
   const int32_t row = p.X(i) / 600, col = p.Y(i) / 600;
   // The building the walker stood in when its update began, for the whole iteration.
-  const int32_t b = G::TileGrid[row][col] == 3 ? G::ObjectGrid[row][col] : -2;
+  const int32_t b = p.Tiles(row)[col] == 3 ? p.Objects(row)[col] : -2;
   if (row != p.TileRow(i) || col != p.TileCol(i)) {
     p.TileRow(i) = static_cast<int16_t>(row);
     p.TileCol(i) = static_cast<int16_t>(col);
-    if (p.X(i) >= 1200 && p.Y(i) >= 1200 && row < G::MapRows - 2 && col < G::MapCols - 2 &&
-        G::TileGrid[row][col] == 1) {
+    if (p.X(i) >= 1200 && p.Y(i) >= 1200 && row < G::MapRows - 2 && col < G::MapCols - 2 && p.Tiles(row)[col] == 1) {
       G::SimTraceMarker = 1102;
       G::CountPassersBy(i, row, col);
     }
   }
   G::SimTraceMarker = 901;
-  const int32_t role = G::CharacterFlag[p.Character(i)];
-  if (role >= 0) G::RoleActorCounts[G::RoleId[role]] += 1;
+  const int32_t role = p.CharacterRole(p.Character(i));
+  if (role >= 0) G::RoleActorCounts[p.RoleIdOf(role)] += 1;
   if (p.Wait(i) > 0) p.Wait(i) -= 1;
   if (p.Cooldown(i) > 0) p.Cooldown(i) -= 1;
   G::SimTraceMarker = 1114;
@@ -49,7 +48,7 @@ void TickWalker(const P& p, int32_t i) {
   G::SimTraceMarker = 902;
   const int32_t state = p.State(i);
   const int32_t d = p.Destination(i);
-  if (state != 0 && state != 6 && d >= 0 && !(G::BuildingInUse[d] != 0 && G::BuildingState[d] == 0)) p.State(i) = 0;
+  if (state != 0 && state != 6 && d >= 0 && !(p.BuildingUsed(d) != 0 && p.BuildingStateOf(d) == 0)) p.State(i) = 0;
 
   if (p.Wait(i) != 0 || p.Timer(i) != 0) {
     anchor();
@@ -59,7 +58,7 @@ void TickWalker(const P& p, int32_t i) {
   const int32_t home = p.Home(i);
   const int32_t convoy = p.Convoy(i);
   const bool convoyOk = convoy == -1 || (convoy >= 0 && G::ActorPathsField16[convoy][0] == i);
-  if (home >= 0 && convoyOk && p.State(i) == 0 && (b != home || G::BuildingState[home] == 0)) {
+  if (home >= 0 && convoyOk && p.State(i) == 0 && (b != home || p.BuildingStateOf(home) == 0)) {
     G::SimTraceMarker = 1103;
     G::PlanActorTrip(i, b);
   }

@@ -1,8 +1,9 @@
-// The pools a walker's tick, path following, step and sprite placement use, read in one of two ways: each access
-// checked (a single call), or seen once for a whole pass over the walkers, where a slot's own
-// entries are read unchecked once the slot is known to lie in every walker pool, and the sprite
-// pools and tables are checked against the lengths seen. No section of the walker pass replaces
-// one of these pools or a row of one, so the stores seen stay the live ones for the pass.
+// The pools a walker's tick, path following, step and sprite placement use, read in one of two
+// ways: each access checked (a single call), or seen once for a whole pass over the walkers, where
+// a slot's own entries are read unchecked once the slot is known to lie in every walker pool, and
+// the sprite pools, grids and tables are checked against the lengths seen. No section of the
+// walker pass replaces one of these pools or a row of one (the role counts, which the pass itself
+// replaces, are not among them), so the stores seen stay the live ones for the pass.
 #pragma once
 
 #include <algorithm>
@@ -57,6 +58,13 @@ struct CheckedWalkerPools {
   int32_t& RideKind(int32_t r) const { return G::TableGId[r]; }
   int32_t& RideSpeed(int32_t r) const { return G::TableGCol4[r]; }
   int32_t& CycleFrame(int32_t k) const { return G::ConstTablesField01[k]; }
+
+  rt::Array<int8_t>& Tiles(int32_t row) const { return G::TileGrid[row]; }
+  rt::Array<int16_t>& Objects(int32_t row) const { return G::ObjectGrid[row]; }
+  int8_t& CharacterRole(int32_t c) const { return G::CharacterFlag[c]; }
+  int32_t& RoleIdOf(int32_t r) const { return G::RoleId[r]; }
+  int8_t& BuildingUsed(int32_t b) const { return G::BuildingInUse[b]; }
+  int8_t& BuildingStateOf(int32_t b) const { return G::BuildingState[b]; }
 };
 
 class SeenWalkerPools {
@@ -102,7 +110,13 @@ class SeenWalkerPools {
         walkB_(G::WalkTableB),
         rideKind_(G::TableGId),
         rideSpeed_(G::TableGCol4),
-        cycleFrame_(G::ConstTablesField01) {}
+        cycleFrame_(G::ConstTablesField01),
+        tiles_(G::TileGrid),
+        objects_(G::ObjectGrid),
+        characterRole_(G::CharacterFlag),
+        roleId_(G::RoleId),
+        buildingUsed_(G::BuildingInUse),
+        buildingState_(G::BuildingState) {}
 
   // Whether slot i lies in every walker pool: only then are its entries read here.
   bool Holds(int32_t i) const { return static_cast<uint32_t>(i) < static_cast<uint32_t>(slots_); }
@@ -149,6 +163,13 @@ class SeenWalkerPools {
   int32_t& RideKind(int32_t r) const { return rideKind_[r]; }
   int32_t& RideSpeed(int32_t r) const { return rideSpeed_[r]; }
   int32_t& CycleFrame(int32_t k) const { return cycleFrame_[k]; }
+
+  rt::Array<int8_t>& Tiles(int32_t row) const { return tiles_[row]; }
+  rt::Array<int16_t>& Objects(int32_t row) const { return objects_[row]; }
+  int8_t& CharacterRole(int32_t c) const { return characterRole_[c]; }
+  int32_t& RoleIdOf(int32_t r) const { return roleId_[r]; }
+  int8_t& BuildingUsed(int32_t b) const { return buildingUsed_[b]; }
+  int8_t& BuildingStateOf(int32_t b) const { return buildingState_[b]; }
 
  private:
   // The store of a walker pool, the slots seen cut to its length (none for a missing pool).
@@ -197,6 +218,11 @@ class SeenWalkerPools {
   PoolView<int16_t> width_, height_, depth_;
   PoolView<int16_t> walkA_, walkB_;
   PoolView<int32_t> rideKind_, rideSpeed_, cycleFrame_;
+  PoolView<rt::Array<int8_t>> tiles_;
+  PoolView<rt::Array<int16_t>> objects_;
+  PoolView<int8_t> characterRole_;
+  PoolView<int32_t> roleId_;
+  PoolView<int8_t> buildingUsed_, buildingState_;
 };
 
 // A walker's path following, step and sprite placement over the pools seen for the pass; the

@@ -3,6 +3,7 @@
 // the high-water mark; role-row events and the group member counts.
 #include <gtest/gtest.h>
 
+#include "game/walkers/visit_record.h"
 #include "runtime/exceptions.h"
 #include "tests/game/walkers/walker_map.h"
 
@@ -205,6 +206,31 @@ TEST_F(WalkerLoop, TheHighWaterMarkIsReadBeforeEverySlotAndAnIndexFailureEndsThe
   G::RoleId[3] = 0;
   G::ActorHighWater = G::ActorPoolSize + 1;
   EXPECT_THROW(G::UpdateActors(), rt::IndexOutOfRangeException);
+}
+
+TEST_F(WalkerLoop, ASlotPastTheEndOfAWalkerPoolFailsAsItsAccessFailsOnceTheSlotsBeforeHaveRun) {
+  for (int32_t a : {0, 1}) Walker(a, 3300, 3300);
+  rt::Array<int16_t> sprites(1);
+  sprites[0] = G::ActorsField27[0];
+  G::ActorsField27 = sprites;
+  EXPECT_THROW(G::UpdateActors(), rt::IndexOutOfRangeException);
+  EXPECT_EQ(G::MapSpritesField11[100], 16);
+  EXPECT_EQ(G::MapSpritesField11[101], 0);
+}
+
+TEST_F(WalkerLoop, WithNoSeamWatchingEveryRunningOrOutOfRangeTimerStillReachesThePeriodicUpdate) {
+  game::WalkerSeams::Seen = nullptr;
+  Walker(0, 3300, 3300);
+  for (int32_t v : {-128, -127, -1, 0, 1, 119, 120}) {
+    G::ActorActive[0] = 1;
+    G::ActorTimer[0] = static_cast<int8_t>(v);
+    const int32_t resets = game::VisitRecord::WatchdogResets;
+    G::UpdateActors();
+    const bool watchdog = v == -128 || v >= 120;
+    EXPECT_EQ(game::VisitRecord::WatchdogResets - resets, watchdog ? 1 : 0) << v;
+    if (!watchdog && v < 1) EXPECT_EQ(G::ActorTimer[0], v);
+    if (!watchdog && v >= 1) EXPECT_NE(G::ActorTimer[0], v);
+  }
 }
 
 TEST_F(WalkerLoop, RoleRowEventsInRowOrderThenTheWalkersThenTheMemberCounts) {
