@@ -220,9 +220,12 @@ TEST_F(WalkerLoop, ASlotPastTheEndOfAWalkerPoolFailsAsItsAccessFailsOnceTheSlots
 
 TEST_F(WalkerLoop, WithNoSeamWatchingEveryRunningOrOutOfRangeTimerStillReachesThePeriodicUpdate) {
   game::WalkerSeams::Seen = nullptr;
+  Building(0, 1, 4, 4);
   Walker(0, 3300, 3300);
+  G::ActorsField13[0] = 0;  // the watchdog sends the walker home
   for (int32_t v : {-128, -127, -1, 0, 1, 119, 120}) {
     G::ActorActive[0] = 1;
+    G::ActorsField06[0] = 5;  // frozen: nothing after the periodic update runs
     G::ActorTimer[0] = static_cast<int8_t>(v);
     const int32_t resets = game::VisitRecord::WatchdogResets;
     G::UpdateActors();
