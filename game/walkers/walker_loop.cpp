@@ -1,6 +1,7 @@
 // One tick of every walker: the slot test, the tile lookup and cache, the role count, the
 // countdowns, the destination check, the planning gate and the sections in their order.
 #include "game/state/game_main.h"
+#include "game/walkers/walker_motion.h"
 #include "game/walkers/walker_pools.h"
 #include "game/walkers/walker_seams.h"
 
@@ -11,9 +12,9 @@ using G = GameMain;
 
 void Follow(const SeenWalkerPools& p, int32_t i) { FollowSeenPath(p, i); }
 void Follow(const CheckedWalkerPools&, int32_t i) { G::FollowPath(i); }
-void Step(const SeenWalkerPools& p, int32_t i, int32_t b) { StepSeenActor(p, i, b); }
+void Step(const SeenWalkerPools& p, int32_t i, int32_t b) { walker_motion::Step(p, i, b); }
 void Step(const CheckedWalkerPools&, int32_t i, int32_t b) { G::StepActor(i, b); }
-void Place(const SeenWalkerPools& p, int32_t i) { PlaceSeenActorSprite(p, i); }
+void Place(const SeenWalkerPools& p, int32_t i) { walker_motion::Place(p, i); }
 void Place(const CheckedWalkerPools&, int32_t i) { G::PlaceActorSprite(i); }
 
 template <class P>

@@ -225,10 +225,7 @@ class SeenWalkerPools {
   PoolView<int8_t> buildingUsed_, buildingState_;
 };
 
-// A walker's path following, step and sprite placement over the pools seen for the pass; the
-// slot must be held.
+// A walker's path following over the pools seen for the pass; the slot must be held.
 void FollowSeenPath(const SeenWalkerPools& pools, int32_t i);
-void StepSeenActor(const SeenWalkerPools& pools, int32_t i, int32_t b);
-void PlaceSeenActorSprite(const SeenWalkerPools& pools, int32_t i);
 
 }  // namespace game

@@ -1,10 +1,11 @@
 // Where a walker's sprite is drawn: the flight across the screen of a rising transport, the
-// projection of its map position smoothed over the trail, and the anchor of its second figure.
+// placement over the trail as a single call (walker_motion.h holds the placement itself), and
+// the anchor of its second figure.
 #include "game/state/game_main.h"
 #include "game/state/pool_view.h"
 #include "game/walkers/screen_projection.h"
 #include "game/walkers/walker_frames.h"
-#include "game/walkers/walker_pools.h"
+#include "game/walkers/walker_motion.h"
 #include "runtime/intmath.h"
 
 namespace game {
@@ -45,96 +46,7 @@ void GameMain::FlyActor(int32_t i) {
   ActorsField19[i] = 1;
 }
 
-namespace {
-
-// The placement past the trail's shift, over the trail's two rows as `Trail` reads them: the
-// checked views, or their stores when both rows are known to hold `length` points.
-template <class P, class Trail>
-[[gnu::always_inline]] inline void PlaceOnTrail(const P& p, int32_t i, int32_t s, int32_t length, const Trail& trailX,
-                                                const Trail& trailY) {
-  using G = GameMain;
-  if (p.State(i) == 11) {
-    const int32_t g = p.RideKind(p.Ride(i));
-    const int32_t dir = WalkerScreenFacing(p.Heading(i));
-    const int32_t blink = (G::FrameCounter / 2) % 2;
-    if (g == 8) p.Frame(i) = static_cast<int16_t>(blink + dir * 4 + 162);
-    if (g == 9) p.Frame(i) = static_cast<int16_t>(blink + dir * 3 + 221);
-    return;
-  }
-  const int32_t x = p.X(i), y = p.Y(i);
-  const int32_t newest = length - 1;
-  trailX[newest] = static_cast<int16_t>(WalkerScreenXOf(x, y, p.SpriteWidth(s)));
-  trailY[newest] = static_cast<int16_t>(WalkerScreenYOf(x, y, p.SpriteHeight(s), GroundScreenY(x, y)));
-  if (length > 1 && (rt::AbsWrap(trailX[newest] - trailX[newest - 1]) > 50 ||
-                     rt::AbsWrap(trailY[newest] - trailY[newest - 1]) > 50)) {
-    for (int32_t k = 0; k < newest; ++k) {
-      trailX[k] = trailX[newest];
-      trailY[k] = trailY[newest];
-    }
-  }
-  if (p.PinX(i) == 0 && p.PinY(i) == 0) {
-    int32_t sumX = 0, sumY = 0;
-    for (int32_t k = 0; k < length; ++k) {
-      sumX += trailX[k];
-      sumY += trailY[k];
-    }
-    p.SpriteX(s) = static_cast<int16_t>(sumX / length);
-    p.SpriteY(s) = static_cast<int16_t>(sumY / length);
-  } else {
-    p.SpriteX(s) = p.PinX(i);
-    p.SpriteY(s) = p.PinY(i);
-  }
-}
-
-// Each point moves one place toward the oldest, carried from the newest down: a short trail costs
-// no copy call, and rows that are one store still shift once.
-template <class P>
-[[gnu::always_inline]] inline void ShiftAndPlace(const P& p, int32_t i, int32_t s, int32_t length, int16_t* x,
-                                                 int16_t* y) {
-  int16_t carryX = x[length - 1], carryY = y[length - 1];
-  for (int32_t k = length - 2; k >= 0; --k) {
-    const int16_t oldX = x[k], oldY = y[k];
-    x[k] = carryX;
-    y[k] = carryY;
-    carryX = oldX;
-    carryY = oldY;
-  }
-  PlaceOnTrail(p, i, s, length, x, y);
-}
-
-template <class P>
-void Place(const P& p, int32_t i) {
-  GameMain::SimTraceMarker = 1092;
-  const int32_t s = p.Sprite(i);
-  p.SpriteWidth(s) = 16;
-  p.SpriteHeight(s) = 29;
-  const int32_t length = p.TrailX(0).Length();
-  // Every walker every tick: the trail is seen in place (nothing here replaces a pool), unchecked
-  // when both its rows hold the whole trail.
-  const PoolView<int16_t> trailX(p.TrailX(i)), trailY(p.TrailY(i));
-  if (length >= 1 && trailX.Length() >= length && trailY.Length() >= length) {
-    int16_t* const x = trailX.Data();
-    int16_t* const y = trailY.Data();
-    // Every walker's trail has the pool's length of three: that length is unrolled.
-    if (length == 3) {
-      ShiftAndPlace(p, i, s, 3, x, y);
-    } else {
-      ShiftAndPlace(p, i, s, length, x, y);
-    }
-  } else {
-    for (int32_t k = 0; k < length - 1; ++k) {
-      trailX[k] = trailX[k + 1];
-      trailY[k] = trailY[k + 1];
-    }
-    PlaceOnTrail(p, i, s, length, trailX, trailY);
-  }
-}
-
-}  // namespace
-
-void GameMain::PlaceActorSprite(int32_t i) { Place(CheckedWalkerPools{}, i); }
-
-void PlaceSeenActorSprite(const SeenWalkerPools& pools, int32_t i) { Place(pools, i); }
+void GameMain::PlaceActorSprite(int32_t i) { walker_motion::Place(CheckedWalkerPools{}, i); }
 
 void GameMain::CaptureActorAnchor(int32_t i) {
   SimTraceMarker = 1093;
