@@ -3,6 +3,7 @@
 // and get their final sprites when the last stage ends. Which buildings a pass has something to
 // do for, and the kind-7 scores, are kept while what they are worked out from is unchanged.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "game/sim/pending_sections.h"
@@ -103,7 +104,9 @@ struct BusyBuildings {
     bool known = false;
     int32_t value = 0;
     CountedBuildings counted;
-    StateSnapshot rows;
+    // The counted buildings' TableC rows as the score read them, one after another.
+    std::vector<int8_t> rows;
+    int32_t lengths[16] = {};
   };
   std::vector<Score> scores;
 
@@ -130,15 +133,35 @@ struct BusyBuildings {
     return snapshot.Unchanged() && whole;
   }
 
-  // The TableC rows of the buildings a score counted, as they stand; false when one is missing
-  // (the score is then worked out again, failing as it fails).
-  static bool AddRows(Score& k) {
-    k.rows.Begin();
+  // The TableC row of a counted building; null when it is missing (the score is then worked out
+  // again, failing as it fails).
+  static const rt::Array<int8_t>* RowOf(int32_t b) {
     const rt::Array<rt::Array<int8_t>>& rows = G::BuildingsField16;
-    if (rows.IsNull()) return false;
+    if (rows.IsNull() || static_cast<uint32_t>(b) >= static_cast<uint32_t>(rows.Length())) return nullptr;
+    const rt::Array<int8_t>& row = rows[b];
+    return row.IsNull() ? nullptr : &row;
+  }
+  // Whether the rows of the buildings a score counted are as it read them.
+  static bool RowsUnchanged(const Score& k) {
+    size_t at = 0;
     for (int32_t i = 0; i < k.counted.count; ++i) {
-      const int32_t b = k.counted.slots[i];
-      if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(rows.Length()) || !k.rows.Add(rows[b])) return false;
+      const rt::Array<int8_t>* const row = RowOf(k.counted.slots[i]);
+      if (!row) return false;
+      const int32_t n = row->Length();
+      if (n != k.lengths[i]) return false;
+      if (n > 0 && std::memcmp(k.rows.data() + at, row->Data(), static_cast<size_t>(n)) != 0) return false;
+      at += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  // Keeps the rows a score read; false when one is missing.
+  static bool KeepRows(Score& k) {
+    k.rows.clear();
+    for (int32_t i = 0; i < k.counted.count; ++i) {
+      const rt::Array<int8_t>* const row = RowOf(k.counted.slots[i]);
+      if (!row) return false;
+      k.lengths[i] = row->Length();
+      k.rows.insert(k.rows.end(), row->Data(), row->Data() + k.lengths[i]);
     }
     return true;
   }
@@ -147,13 +170,10 @@ struct BusyBuildings {
   int32_t ScoreOf(int32_t b, bool kept) {
     if (static_cast<size_t>(b) >= scores.size()) scores.resize(static_cast<size_t>(b) + 1);
     Score& k = scores[static_cast<size_t>(b)];
-    if (kept && k.known) {
-      if (AddRows(k) && k.rows.Unchanged()) return k.value;
-    }
+    if (kept && k.known && RowsUnchanged(k)) return k.value;
     k.known = false;
     const int32_t v = BuildingScore(G::BuildingRow[b], G::BuildingCol[b], &k.counted);
-    if (kept && AddRows(k)) {
-      k.rows.Unchanged();
+    if (kept && KeepRows(k)) {
       k.value = v;
       k.known = true;
     }
