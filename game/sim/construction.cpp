@@ -95,7 +95,17 @@ void FinishBuilding(int32_t b) {
 // neither keeps nor takes kept scores.
 struct BusyBuildings {
   StateSnapshot snapshot;
-  std::vector<int32_t> slots;
+  // What a building's turn came to over the state the snapshot holds, before anything happened
+  // in its pass (anything more than counting timers and looking up scores): finished (else under
+  // construction), up for the kind-7 upgrade, lacking a road its class needs. Over that state
+  // the turn does just that much until something happens; turns seen after something happened
+  // are not known.
+  struct Turn {
+    int32_t slot;
+    bool finished, upgrade, noRoad;
+  };
+  std::vector<Turn> turns;
+  bool turnsKnown = false;
   // Whether the list is of a whole pass: a pass that failed on the way left it short.
   bool whole = false;
   // Whether the last look found every pool it takes: scores are kept only then.
@@ -217,55 +227,110 @@ void GameMain::RunConstructionPass() {
   // changed state works them out again and keeps those.
   if (!unchanged) busy_.ForgetScores();
   bool keepScores = busy_.complete;
-  // One building's turn; whether the pass has something to do for it (see BusyBuildings).
+  // Whether this pass has done more than count timers and look up scores: from then on each
+  // turn is taken in full (see BusyBuildings::Turn).
+  bool happened = false;
+  const auto upgradePart = [&](int32_t b) {
+    if (BuildingsField09[b] <= 0 && busy_.ScoreOf(b, keepScores) >= 300) {
+      happened = true;
+      // The upgrade changes what the scores read: none is kept or taken for the rest of the pass.
+      keepScores = false;
+      SetBuildingType(b, BuildingKindRowOfId[67]);
+      RaiseOnce(EventShorts200, 9, 40, 0);
+    }
+  };
+  const auto roadWarning = [&](int32_t b) {
+    BuildingTimer[b] += 1;
+    if (BuildingTimer[b] >= 311) {
+      happened = true;
+      BuildingTimer[b] = Rand(30);
+      SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
+    }
+  };
+  // Whether the finished building lacks a road its class needs (and then counts its warning down).
+  const auto roadPart = [&](int32_t b) {
+    const int32_t k2 = kind[b];
+    const int32_t cls = kindClass[k2];
+    if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
+      roadWarning(b);
+      return true;
+    }
+    return false;
+  };
+  // Whether the building is under construction (and then counts its stage down).
+  const auto stagePart = [&](int32_t b) {
+    if (state[b] < 1) return false;
+    BuildingTimer[b] += 1;
+    const int32_t length = BuildingKindCol15[kind[b]];
+    const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
+    if (BuildingTimer[b] > limit) {
+      happened = true;
+      BuildingTimer[b] = 0;
+      state[b] = static_cast<int8_t>(state[b] - 1);
+      if (state[b] >= 1) UpdateBuildingGeometry(b);
+      else FinishBuilding(b);
+    }
+    return true;
+  };
+  // One building's turn in full; whether the pass has something to do for it (see
+  // BusyBuildings), with what the turn found in seen.
+  BusyBuildings::Turn seen;
   const auto pass = [&](int32_t b) {
+    seen = BusyBuildings::Turn{b, true, false, false};
     if (inUse[b] != 1) return false;
     bool busy = false;
     if (state[b] == 0) {
-      const int32_t k = kind[b];
-      if (kindId[k] == 7) {
-        busy = true;
-        if (BuildingsField09[b] <= 0 && busy_.ScoreOf(b, keepScores) >= 300) {
-          // The upgrade changes what the scores read: none is kept or taken for the rest of the pass.
-          keepScores = false;
-          SetBuildingType(b, BuildingKindRowOfId[67]);
-          RaiseOnce(EventShorts200, 9, 40, 0);
-        }
+      if (kindId[kind[b]] == 7) {
+        busy = seen.upgrade = true;
+        upgradePart(b);
       }
-      const int32_t k2 = kind[b];
-      const int32_t cls = kindClass[k2];
-      if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
-        busy = true;
-        BuildingTimer[b] += 1;
-        if (BuildingTimer[b] >= 311) {
-          BuildingTimer[b] = Rand(30);
-          SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
-        }
-      }
+      if (roadPart(b)) busy = seen.noRoad = true;
+    } else {
+      seen.finished = false;
     }
-    if (state[b] >= 1) {
-      busy = true;
-      BuildingTimer[b] += 1;
-      const int32_t length = BuildingKindCol15[kind[b]];
-      const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
-      if (BuildingTimer[b] > limit) {
-        BuildingTimer[b] = 0;
-        state[b] = static_cast<int8_t>(state[b] - 1);
-        if (state[b] >= 1) UpdateBuildingGeometry(b);
-        else FinishBuilding(b);
-      }
-    }
+    if (stagePart(b)) busy = true;
     return busy;
   };
-  if (unchanged) {
-    for (const int32_t b : busy_.slots) pass(b);
+  if (unchanged && busy_.turnsKnown) {
+    // The state is as when the turns were seen: until something happens a turn does only what
+    // its flags say, and from then on each is taken in full.
+    for (const BusyBuildings::Turn& t : busy_.turns) {
+      const int32_t b = t.slot;
+      if (happened) {
+        pass(b);
+        continue;
+      }
+      if (!t.finished) {
+        stagePart(b);
+        continue;
+      }
+      if (t.upgrade) upgradePart(b);
+      if (happened) {
+        roadPart(b);
+        stagePart(b);
+        continue;
+      }
+      if (t.noRoad) roadWarning(b);
+      if (happened) stagePart(b);
+    }
     return;
   }
-  busy_.slots.clear();
+  if (unchanged) {
+    // Turns are seen afresh while nothing has happened.
+    for (BusyBuildings::Turn& t : busy_.turns) {
+      pass(t.slot);
+      if (!happened) t = seen;
+    }
+    busy_.turnsKnown = !happened;
+    return;
+  }
+  busy_.turns.clear();
   busy_.whole = false;
+  busy_.turnsKnown = false;
   for (int32_t b = 0; b < BuildingSlots; ++b)
-    if (pass(b)) busy_.slots.push_back(b);
+    if (pass(b)) busy_.turns.push_back(seen);
   busy_.whole = true;
+  busy_.turnsKnown = !happened;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // Numbered state updates requested by the event processor, the in-game menu and the clock.
 #include "game/state/game_main.h"
+#include "game/state/state_snapshot.h"
 #include "game/state/state_text.h"
 
 namespace game {
@@ -40,6 +41,25 @@ const T* Within(const rt::Array<T>& table, int32_t count) {
   return !table.IsNull() && count <= table.Length() ? table.Data() : nullptr;
 }
 
+// What the row pass of step 4 reads and writes: the counts, the stage, the rows' states and the
+// conditions' tables, each pool whole; false, with the copy forgotten, when a pool is missing.
+bool TakeRowPassState(StateSnapshot& snapshot) {
+  snapshot.Begin();
+  snapshot.AddValue(G::BuildingKindCount);
+  snapshot.AddValue(G::RoleCount);
+  snapshot.AddValue(G::TableICount);
+  snapshot.AddValue(G::TableCCount);
+  snapshot.AddValue(G::TableJCount);
+  snapshot.AddValue(G::GameStage);
+  const bool whole = snapshot.Add(G::BuildingKindFlagA) && snapshot.Add(G::RoleTableField09) &&
+                     snapshot.Add(G::TableIField02) && snapshot.Add(G::TableICol2) && snapshot.Add(G::TableICol4) &&
+                     snapshot.Add(G::MapFlagsB) && snapshot.Add(G::MapFlagsA) && snapshot.Add(G::BuildingKindFlagB) &&
+                     snapshot.Add(G::BuildingKindClass) && snapshot.Add(G::BuildingKindCol4) &&
+                     snapshot.Add(G::TableJState) && snapshot.Add(G::TableJCol2);
+  if (!whole) snapshot.Forget();
+  return whole;
+}
+
 }  // namespace
 
 void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
@@ -74,7 +94,13 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
       for (int32_t a = 0; a < ActorHighWater; ++a)
         if (ActorActive[a] > 0 && ActorsField26[a] == 2) ActorsField26[a] = 0;
       break;
-    case 4:
+    case 4: {
+      // The state a whole pass left, taken after it: a pass over that state again changes nothing
+      // (no row is left in state 2, and every row left in state 0 asks the same tables again), so
+      // while every byte the pass reads is as it left it, the pass is skipped.
+      static StateSnapshot settled;
+      if (TakeRowPassState(settled) && settled.Unchanged()) break;
+      settled.Forget();
       AdvanceInPlace(BuildingKindFlagA, BuildingKindCount, [](int32_t) { return false; });
       AdvanceInPlace(RoleTableField09, RoleCount, [](int32_t) { return false; });
       {
@@ -110,7 +136,9 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
         else
           Advance(TableJState, TableJCount, [](int32_t i) { return G::TableJCol2[i] >= 2; });
       }
+      if (TakeRowPassState(settled)) settled.Unchanged();
       break;
+    }
     default:
       break;
   }
