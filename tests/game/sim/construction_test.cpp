@@ -264,7 +264,7 @@ TEST_F(Construction, AnUpgradeAfterQuietPassesTakesTheRestOfItsTurnInFull) {
   G::RunConstructionPass();
   EXPECT_EQ(G::BuildingKind[1], 2);
   EXPECT_EQ(G::BuildingState[1], 4);
-  EXPECT_EQ(G::BuildingTimer[1], 4);  // the first stage tick, and no road warning for the new kind
+  EXPECT_EQ(G::BuildingTimer[1], 1);  // the first stage tick only: the new kind needs no road
   EXPECT_EQ(G::BuildingKind[0], 1);
   EXPECT_EQ(G::BuildingTimer[0], 0);
 }

@@ -143,6 +143,7 @@ TEST_F(Planning, ALeisureTripSeesEveryChangeOfTheSlotsAndKindsItChoosesFrom) {
   for (const Case& c : cases) {
     TearDown();
     SetUp();
+    G::RandHook = &rand;  // the fresh record's set-up unhooked it
     rand.Replay({0, 99, 0, 0, 5});
     ASSERT_EQ(game::ChooseTrip(0, 0, -1), 1) << c.name;
     c.change();
