@@ -199,15 +199,20 @@ struct BusyBuildings {
 void GameMain::RunConstructionPass() {
   PendingSections::Note("RunConstructionPass");
   // Every finished building is looked at on every tick: the pools the common case reads and the
-  // map rows are seen in place.
+  // map rows are seen in place, the rows from the first road test of the pass on (no pass
+  // replaces the tile grid or a row of it).
   static std::vector<PoolView<int8_t>> tiles;
-  tiles.clear();
-  if (!TileGrid.IsNull())
-    for (int32_t r = 0; r < TileGrid.Length(); ++r) tiles.emplace_back(TileGrid[r]);
+  bool tilesSeen = false;
   const PoolView<int8_t> inUse(BuildingInUse), state(BuildingState);
   const PoolView<int16_t> kind(BuildingKind), row(BuildingRow), col(BuildingCol);
   const PoolView<int32_t> kindId(BuildingKindId), kindClass(BuildingKindClass), footprint(BuildingKindFootprint);
   const auto hasRoad = [&](int32_t b, int32_t shape) {
+    if (!tilesSeen) {
+      tilesSeen = true;
+      tiles.clear();
+      if (!TileGrid.IsNull())
+        for (int32_t r = 0; r < TileGrid.Length(); ++r) tiles.emplace_back(TileGrid[r]);
+    }
     const int32_t r = row[b], c = col[b];
     if (shape < 0 || shape > 3) return false;
     const RoadTest& t = kRoadTests[shape];
