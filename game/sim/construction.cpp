@@ -1,7 +1,8 @@
 // The construction and road-access pass of the simulated tick: finished buildings may upgrade and
 // warn when no road touches their footprint; buildings under construction count their stages down
 // and get their final sprites when the last stage ends. Which buildings a pass has something to
-// do for, and the kind-7 scores, are kept while what they are worked out from is unchanged.
+// do for, what each of their turns comes to, and the kind-7 scores, are kept while what they are
+// worked out from is unchanged.
 #include <algorithm>
 #include <cstring>
 #include <vector>

@@ -1,6 +1,7 @@
 // Trip choice: whether an idle walker goes out, to a leisure, work or party destination or
 // home, and the amount it means to spend or earn there; and the planning section that runs
-// party outings, the trip choice and the departure in turn.
+// party outings, the trip choice and the departure in turn. The slots a walker may go out to are
+// kept while the pools they are picked from are unchanged.
 #include <utility>
 #include <vector>
 
