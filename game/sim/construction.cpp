@@ -1,8 +1,10 @@
 // The construction and road-access pass of the simulated tick: finished buildings may upgrade and
 // warn when no road touches their footprint; buildings under construction count their stages down
 // and get their final sprites when the last stage ends. Which buildings a pass has something to
-// do for, and the kind-7 scores, are kept while what they are worked out from is unchanged.
+// do for, what each of their turns comes to, and the kind-7 scores, are kept while what they are
+// worked out from is unchanged.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "game/sim/pending_sections.h"
@@ -94,7 +96,17 @@ void FinishBuilding(int32_t b) {
 // neither keeps nor takes kept scores.
 struct BusyBuildings {
   StateSnapshot snapshot;
-  std::vector<int32_t> slots;
+  // What a building's turn came to over the state the snapshot holds, before anything happened
+  // in its pass (anything more than counting timers and looking up scores): finished (else under
+  // construction), up for the kind-7 upgrade, lacking a road its class needs. Over that state
+  // the turn does just that much until something happens; turns seen after something happened
+  // are not known.
+  struct Turn {
+    int32_t slot;
+    bool finished, upgrade, noRoad;
+  };
+  std::vector<Turn> turns;
+  bool turnsKnown = false;
   // Whether the list is of a whole pass: a pass that failed on the way left it short.
   bool whole = false;
   // Whether the last look found every pool it takes: scores are kept only then.
@@ -103,7 +115,9 @@ struct BusyBuildings {
     bool known = false;
     int32_t value = 0;
     CountedBuildings counted;
-    StateSnapshot rows;
+    // The counted buildings' TableC rows as the score read them, one after another.
+    std::vector<int8_t> rows;
+    int32_t lengths[16] = {};
   };
   std::vector<Score> scores;
 
@@ -130,15 +144,35 @@ struct BusyBuildings {
     return snapshot.Unchanged() && whole;
   }
 
-  // The TableC rows of the buildings a score counted, as they stand; false when one is missing
-  // (the score is then worked out again, failing as it fails).
-  static bool AddRows(Score& k) {
-    k.rows.Begin();
+  // The TableC row of a counted building; null when it is missing (the score is then worked out
+  // again, failing as it fails).
+  static const rt::Array<int8_t>* RowOf(int32_t b) {
     const rt::Array<rt::Array<int8_t>>& rows = G::BuildingsField16;
-    if (rows.IsNull()) return false;
+    if (rows.IsNull() || static_cast<uint32_t>(b) >= static_cast<uint32_t>(rows.Length())) return nullptr;
+    const rt::Array<int8_t>& row = rows[b];
+    return row.IsNull() ? nullptr : &row;
+  }
+  // Whether the rows of the buildings a score counted are as it read them.
+  static bool RowsUnchanged(const Score& k) {
+    size_t at = 0;
     for (int32_t i = 0; i < k.counted.count; ++i) {
-      const int32_t b = k.counted.slots[i];
-      if (static_cast<uint32_t>(b) >= static_cast<uint32_t>(rows.Length()) || !k.rows.Add(rows[b])) return false;
+      const rt::Array<int8_t>* const row = RowOf(k.counted.slots[i]);
+      if (!row) return false;
+      const int32_t n = row->Length();
+      if (n != k.lengths[i]) return false;
+      if (n > 0 && std::memcmp(k.rows.data() + at, row->Data(), static_cast<size_t>(n)) != 0) return false;
+      at += static_cast<size_t>(n);
+    }
+    return true;
+  }
+  // Keeps the rows a score read; false when one is missing.
+  static bool KeepRows(Score& k) {
+    k.rows.clear();
+    for (int32_t i = 0; i < k.counted.count; ++i) {
+      const rt::Array<int8_t>* const row = RowOf(k.counted.slots[i]);
+      if (!row) return false;
+      k.lengths[i] = row->Length();
+      k.rows.insert(k.rows.end(), row->Data(), row->Data() + k.lengths[i]);
     }
     return true;
   }
@@ -147,13 +181,10 @@ struct BusyBuildings {
   int32_t ScoreOf(int32_t b, bool kept) {
     if (static_cast<size_t>(b) >= scores.size()) scores.resize(static_cast<size_t>(b) + 1);
     Score& k = scores[static_cast<size_t>(b)];
-    if (kept && k.known) {
-      if (AddRows(k) && k.rows.Unchanged()) return k.value;
-    }
+    if (kept && k.known && RowsUnchanged(k)) return k.value;
     k.known = false;
     const int32_t v = BuildingScore(G::BuildingRow[b], G::BuildingCol[b], &k.counted);
-    if (kept && AddRows(k)) {
-      k.rows.Unchanged();
+    if (kept && KeepRows(k)) {
       k.value = v;
       k.known = true;
     }
@@ -169,15 +200,20 @@ struct BusyBuildings {
 void GameMain::RunConstructionPass() {
   PendingSections::Note("RunConstructionPass");
   // Every finished building is looked at on every tick: the pools the common case reads and the
-  // map rows are seen in place.
+  // map rows are seen in place, the rows from the first road test of the pass on (no pass
+  // replaces the tile grid or a row of it).
   static std::vector<PoolView<int8_t>> tiles;
-  tiles.clear();
-  if (!TileGrid.IsNull())
-    for (int32_t r = 0; r < TileGrid.Length(); ++r) tiles.emplace_back(TileGrid[r]);
+  bool tilesSeen = false;
   const PoolView<int8_t> inUse(BuildingInUse), state(BuildingState);
   const PoolView<int16_t> kind(BuildingKind), row(BuildingRow), col(BuildingCol);
   const PoolView<int32_t> kindId(BuildingKindId), kindClass(BuildingKindClass), footprint(BuildingKindFootprint);
   const auto hasRoad = [&](int32_t b, int32_t shape) {
+    if (!tilesSeen) {
+      tilesSeen = true;
+      tiles.clear();
+      if (!TileGrid.IsNull())
+        for (int32_t r = 0; r < TileGrid.Length(); ++r) tiles.emplace_back(TileGrid[r]);
+    }
     const int32_t r = row[b], c = col[b];
     if (shape < 0 || shape > 3) return false;
     const RoadTest& t = kRoadTests[shape];
@@ -197,55 +233,110 @@ void GameMain::RunConstructionPass() {
   // changed state works them out again and keeps those.
   if (!unchanged) busy_.ForgetScores();
   bool keepScores = busy_.complete;
-  // One building's turn; whether the pass has something to do for it (see BusyBuildings).
+  // Whether this pass has done more than count timers and look up scores: from then on each
+  // turn is taken in full (see BusyBuildings::Turn).
+  bool happened = false;
+  const auto upgradePart = [&](int32_t b) {
+    if (BuildingsField09[b] <= 0 && busy_.ScoreOf(b, keepScores) >= 300) {
+      happened = true;
+      // The upgrade changes what the scores read: none is kept or taken for the rest of the pass.
+      keepScores = false;
+      SetBuildingType(b, BuildingKindRowOfId[67]);
+      RaiseOnce(EventShorts200, 9, 40, 0);
+    }
+  };
+  const auto roadWarning = [&](int32_t b) {
+    BuildingTimer[b] += 1;
+    if (BuildingTimer[b] >= 311) {
+      happened = true;
+      BuildingTimer[b] = Rand(30);
+      SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
+    }
+  };
+  // Whether the finished building lacks a road its class needs (and then counts its warning down).
+  const auto roadPart = [&](int32_t b) {
+    const int32_t k2 = kind[b];
+    const int32_t cls = kindClass[k2];
+    if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
+      roadWarning(b);
+      return true;
+    }
+    return false;
+  };
+  // Whether the building is under construction (and then counts its stage down).
+  const auto stagePart = [&](int32_t b) {
+    if (state[b] < 1) return false;
+    BuildingTimer[b] += 1;
+    const int32_t length = BuildingKindCol15[kind[b]];
+    const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
+    if (BuildingTimer[b] > limit) {
+      happened = true;
+      BuildingTimer[b] = 0;
+      state[b] = static_cast<int8_t>(state[b] - 1);
+      if (state[b] >= 1) UpdateBuildingGeometry(b);
+      else FinishBuilding(b);
+    }
+    return true;
+  };
+  // One building's turn in full; whether the pass has something to do for it (see
+  // BusyBuildings), with what the turn found in seen.
+  BusyBuildings::Turn seen;
   const auto pass = [&](int32_t b) {
+    seen = BusyBuildings::Turn{b, true, false, false};
     if (inUse[b] != 1) return false;
     bool busy = false;
     if (state[b] == 0) {
-      const int32_t k = kind[b];
-      if (kindId[k] == 7) {
-        busy = true;
-        if (BuildingsField09[b] <= 0 && busy_.ScoreOf(b, keepScores) >= 300) {
-          // The upgrade changes what the scores read: none is kept or taken for the rest of the pass.
-          keepScores = false;
-          SetBuildingType(b, BuildingKindRowOfId[67]);
-          RaiseOnce(EventShorts200, 9, 40, 0);
-        }
+      if (kindId[kind[b]] == 7) {
+        busy = seen.upgrade = true;
+        upgradePart(b);
       }
-      const int32_t k2 = kind[b];
-      const int32_t cls = kindClass[k2];
-      if ((cls == 1 || cls == 2 || cls == 3 || cls == 7) && !hasRoad(b, footprint[k2])) {
-        busy = true;
-        BuildingTimer[b] += 1;
-        if (BuildingTimer[b] >= 311) {
-          BuildingTimer[b] = Rand(30);
-          SetSlotStatus(0, 24, 0, 80, BuildingsField04[b]);
-        }
-      }
+      if (roadPart(b)) busy = seen.noRoad = true;
+    } else {
+      seen.finished = false;
     }
-    if (state[b] >= 1) {
-      busy = true;
-      BuildingTimer[b] += 1;
-      const int32_t length = BuildingKindCol15[kind[b]];
-      const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
-      if (BuildingTimer[b] > limit) {
-        BuildingTimer[b] = 0;
-        state[b] = static_cast<int8_t>(state[b] - 1);
-        if (state[b] >= 1) UpdateBuildingGeometry(b);
-        else FinishBuilding(b);
-      }
-    }
+    if (stagePart(b)) busy = true;
     return busy;
   };
-  if (unchanged) {
-    for (const int32_t b : busy_.slots) pass(b);
+  if (unchanged && busy_.turnsKnown) {
+    // The state is as when the turns were seen: until something happens a turn does only what
+    // its flags say, and from then on each is taken in full.
+    for (const BusyBuildings::Turn& t : busy_.turns) {
+      const int32_t b = t.slot;
+      if (happened) {
+        pass(b);
+        continue;
+      }
+      if (!t.finished) {
+        stagePart(b);
+        continue;
+      }
+      if (t.upgrade) upgradePart(b);
+      if (happened) {
+        roadPart(b);
+        stagePart(b);
+        continue;
+      }
+      if (t.noRoad) roadWarning(b);
+      if (happened) stagePart(b);
+    }
     return;
   }
-  busy_.slots.clear();
+  if (unchanged) {
+    // Turns are seen afresh while nothing has happened.
+    for (BusyBuildings::Turn& t : busy_.turns) {
+      pass(t.slot);
+      if (!happened) t = seen;
+    }
+    busy_.turnsKnown = !happened;
+    return;
+  }
+  busy_.turns.clear();
   busy_.whole = false;
+  busy_.turnsKnown = false;
   for (int32_t b = 0; b < BuildingSlots; ++b)
-    if (pass(b)) busy_.slots.push_back(b);
+    if (pass(b)) busy_.turns.push_back(seen);
   busy_.whole = true;
+  busy_.turnsKnown = !happened;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // Numbered state updates requested by the event processor, the in-game menu and the clock.
 #include "game/state/game_main.h"
+#include "game/state/state_snapshot.h"
 #include "game/state/state_text.h"
 
 namespace game {
@@ -10,18 +11,26 @@ using G = GameMain;
 // A row in state 2 becomes 3; a row in state 0 becomes 1 when its condition holds.
 template <typename Cond>
 void Advance(rt::Array<int8_t>& states, int32_t count, Cond cond) {
-  // Runs every tick: within the array's length the rows are stepped through in place.
-  if (count > 0 && !states.IsNull() && count <= states.Length()) {
-    int8_t* const p = states.Data();
-    for (int32_t i = 0; i < count; ++i) {
-      if (p[i] == 2) p[i] = 3;
-      else if (p[i] == 0 && cond(i)) p[i] = 1;
-    }
-    return;
-  }
   for (int32_t i = 0; i < count; ++i) {
     if (states[i] == 2) states[i] = 3;
     else if (states[i] == 0 && cond(i)) states[i] = 1;
+  }
+}
+
+// The same for a condition that may be asked of any row below count without failing (it reads
+// its tables in place): runs every tick, so within the array's length every row is written
+// (most with the value it had) and asked, and the loop goes many rows at a time.
+template <typename Cond>
+void AdvanceInPlace(rt::Array<int8_t>& states, int32_t count, Cond cond) {
+  if (count <= 0 || states.IsNull() || count > states.Length()) {
+    Advance(states, count, cond);
+    return;
+  }
+  int8_t* const p = states.Data();
+  for (int32_t i = 0; i < count; ++i) {
+    const int8_t v = p[i];
+    const bool opens = (v == 0) & cond(i);
+    p[i] = v == 2 ? int8_t{3} : opens ? int8_t{1} : v;
   }
 }
 
@@ -30,6 +39,25 @@ void Advance(rt::Array<int8_t>& states, int32_t count, Cond cond) {
 template <typename T>
 const T* Within(const rt::Array<T>& table, int32_t count) {
   return !table.IsNull() && count <= table.Length() ? table.Data() : nullptr;
+}
+
+// What the row pass of step 4 reads and writes: the counts, the stage, the rows' states and the
+// conditions' tables, each pool whole; false, with the copy forgotten, when a pool is missing.
+bool TakeRowPassState(StateSnapshot& snapshot) {
+  snapshot.Begin();
+  snapshot.AddValue(G::BuildingKindCount);
+  snapshot.AddValue(G::RoleCount);
+  snapshot.AddValue(G::TableICount);
+  snapshot.AddValue(G::TableCCount);
+  snapshot.AddValue(G::TableJCount);
+  snapshot.AddValue(G::GameStage);
+  const bool whole = snapshot.Add(G::BuildingKindFlagA) && snapshot.Add(G::RoleTableField09) &&
+                     snapshot.Add(G::TableIField02) && snapshot.Add(G::TableICol2) && snapshot.Add(G::TableICol4) &&
+                     snapshot.Add(G::MapFlagsB) && snapshot.Add(G::MapFlagsA) && snapshot.Add(G::BuildingKindFlagB) &&
+                     snapshot.Add(G::BuildingKindClass) && snapshot.Add(G::BuildingKindCol4) &&
+                     snapshot.Add(G::TableJState) && snapshot.Add(G::TableJCol2);
+  if (!whole) snapshot.Forget();
+  return whole;
 }
 
 }  // namespace
@@ -66,9 +94,15 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
       for (int32_t a = 0; a < ActorHighWater; ++a)
         if (ActorActive[a] > 0 && ActorsField26[a] == 2) ActorsField26[a] = 0;
       break;
-    case 4:
-      Advance(BuildingKindFlagA, BuildingKindCount, [](int32_t) { return false; });
-      Advance(RoleTableField09, RoleCount, [](int32_t) { return false; });
+    case 4: {
+      // The state a whole pass left, taken after it: a pass over that state again changes nothing
+      // (no row is left in state 2, and every row left in state 0 asks the same tables again), so
+      // while every byte the pass reads is as it left it, the pass is skipped.
+      static StateSnapshot settled;
+      if (TakeRowPassState(settled) && settled.Unchanged()) break;
+      settled.Forget();
+      AdvanceInPlace(BuildingKindFlagA, BuildingKindCount, [](int32_t) { return false; });
+      AdvanceInPlace(RoleTableField09, RoleCount, [](int32_t) { return false; });
       {
         // The conditions' tables are seen in place when the whole pass lies within them; the rows
         // stepped change none of them, nor the stage.
@@ -76,30 +110,35 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
         const int8_t* const col4 = Within(TableICol4, TableICount);
         const int32_t stage = GameStage;
         if (col2 && col4)
-          Advance(TableIField02, TableICount, [=](int32_t i) { return col2[i] == 2 || stage >= col4[i]; });
+          AdvanceInPlace(TableIField02, TableICount, [=](int32_t i) { return (col2[i] == 2) | (stage >= col4[i]); });
         else
           Advance(TableIField02, TableICount,
                   [](int32_t i) { return G::TableICol2[i] == 2 || G::GameStage >= G::TableICol4[i]; });
         if (const int8_t* const flagsA = Within(MapFlagsA, TableCCount))
-          Advance(MapFlagsB, TableCCount, [=](int32_t i) { return flagsA[i] == 1; });
+          AdvanceInPlace(MapFlagsB, TableCCount, [=](int32_t i) { return flagsA[i] == 1; });
         else
           Advance(MapFlagsB, TableCCount, [](int32_t i) { return G::MapFlagsA[i] == 1; });
         const int32_t* const kindClass = Within(BuildingKindClass, BuildingKindCount);
         const int8_t* const kindCol4 = Within(BuildingKindCol4, BuildingKindCount);
-        const auto openKind = [](int32_t col4, int32_t c) { return col4 >= 3 && (c == 1 || c == 2 || c == 3 || c == 5); };
+        const auto openKind = [](int32_t col4, int32_t c) {
+          return (col4 >= 3) & ((c == 1) | (c == 2) | (c == 3) | (c == 5));
+        };
         if (kindClass && kindCol4)
-          Advance(BuildingKindFlagB, BuildingKindCount, [=](int32_t i) { return openKind(kindCol4[i], kindClass[i]); });
+          AdvanceInPlace(BuildingKindFlagB, BuildingKindCount,
+                         [=](int32_t i) { return openKind(kindCol4[i], kindClass[i]); });
         else
           Advance(BuildingKindFlagB, BuildingKindCount, [=](int32_t i) {
             const int32_t c = G::BuildingKindClass[i];
             return openKind(G::BuildingKindCol4[i], c);
           });
         if (const int32_t* const jCol2 = Within(TableJCol2, TableJCount))
-          Advance(TableJState, TableJCount, [=](int32_t i) { return jCol2[i] >= 2; });
+          AdvanceInPlace(TableJState, TableJCount, [=](int32_t i) { return jCol2[i] >= 2; });
         else
           Advance(TableJState, TableJCount, [](int32_t i) { return G::TableJCol2[i] >= 2; });
       }
+      if (TakeRowPassState(settled)) settled.Unchanged();
       break;
+    }
     default:
       break;
   }

@@ -61,6 +61,8 @@ class Marks {
       if (static_cast<uint32_t>(r) >= rows || static_cast<uint32_t>(c) >= cols) rt::ThrowIndexOutOfRange();
       return cells[static_cast<size_t>(r) * cols + static_cast<size_t>(c)];
     }
+    // A tile the caller knows to lie on the map.
+    int8_t& Inside(int32_t r, int32_t c) const { return cells[static_cast<size_t>(r) * cols + static_cast<size_t>(c)]; }
   };
   View Seen() { return View{cells_.data(), static_cast<uint32_t>(rows_), static_cast<uint32_t>(cols_)}; }
 
@@ -92,6 +94,10 @@ class StepAnswers {
     int32_t type2;
     bool CanStep(int32_t r, int32_t c, int32_t d) const {
       if (static_cast<uint32_t>(r) >= rows || static_cast<uint32_t>(c) >= cols) rt::ThrowIndexOutOfRange();
+      return CanStepInside(r, c, d);
+    }
+    // The same from a tile the caller knows to lie on the map.
+    bool CanStepInside(int32_t r, int32_t c, int32_t d) const {
       int8_t& known = cells[(static_cast<size_t>(r) * cols + static_cast<size_t>(c)) * 4 + static_cast<size_t>(d)];
       if (known == 0) known = G::CanMove(r, c, r + dRow[d], c + dCol[d], type2, d + 1, 0) ? 2 : 1;
       return known == 2;
@@ -200,6 +206,13 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
   G::SimTraceMarker = 755;
   if (status == 0) steps.Ready(G::MapRows, G::MapCols, type2, era);
   const StepAnswers::View step = steps.Seen(dRow, dCol);
+  // A head with every tile within two steps of it on the map (when the steps are of one tile) is
+  // visited without the bounds checks: tiles (r, c) with r - 2 below innerRows, c - 2 below
+  // innerCols.
+  bool unitSteps = true;
+  for (int32_t d = 0; d < 4; ++d) unitSteps = unitSteps && dRow[d] >= -1 && dRow[d] <= 1 && dCol[d] >= -1 && dCol[d] <= 1;
+  const uint32_t innerRows = unitSteps && grid.rows >= 4 ? grid.rows - 4 : 0;
+  const uint32_t innerCols = unitSteps && grid.cols >= 4 ? grid.cols - 4 : 0;
   while (status == 0) {
     // A wave that finds every head done ends the search.
     if (heads.wave.empty()) {
@@ -217,6 +230,42 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
       }
       const int32_t r = heads.row[k], c = heads.col[k];
       G::SimTraceMarker = 7571;
+      // A head well inside the map with steps of one tile reads no tile off it: the same visit
+      // without the bounds checks.
+      if (static_cast<uint32_t>(r - 2) < innerRows && static_cast<uint32_t>(c - 2) < innerCols) {
+        // The target marks lie on the target's footprint, the tiles up to one row and column
+        // before the target tile, and stay until one is reached: only a head next to those looks.
+        const bool nearTarget = r >= targetRow - 2 && r <= targetRow + 1 && c >= targetCol - 2 && c <= targetCol + 1;
+        for (int32_t j = 0; j < 4 && nearTarget; ++j) {
+          const int32_t nr = r + kCheckRow[j], nc = c + kCheckCol[j];
+          if (grid.Inside(nr, nc) != kTarget) continue;
+          if (buildingTarget && !G::CanMove(r, c, nr, nc, type2, kCheckCode[j], 1)) continue;
+          grid.Inside(nr, nc) = kCheckBack[j];
+          endRow = nr, endCol = nc, beforeRow = r, beforeCol = c;
+          finalDirection = kCheckBack[j];
+          status = 1;
+          break;
+        }
+        if (status == 1) break;
+        G::SimTraceMarker = 7572;
+        bool moved = false;
+        for (int32_t d = 0; d < 4 && !moved; ++d) {
+          const int32_t nr = r + dRow[d], nc = c + dCol[d];
+          if (!step.CanStepInside(r, c, d) || grid.Inside(nr, nc) != 0) continue;
+          moved = true;
+          heads.row[k] = static_cast<int8_t>(nr);
+          heads.col[k] = static_cast<int8_t>(nc);
+          grid.Inside(nr, nc) = BackMark(d);
+          G::SimTraceMarker = 7573;
+          for (int32_t d2 = 0; d2 < 4; ++d2) {
+            const int32_t mr = nr + dRow[d2], mc = nc + dCol[d2];
+            if (grid.Inside(mr, mc) == 0 && step.CanStepInside(nr, nc, d2)) heads.Append(nr, nc, 0);
+          }
+        }
+        G::SimTraceMarker = 7574;
+        if (moved) heads.next.push_back(k);
+        continue;
+      }
       for (int32_t j = 0; j < 4; ++j) {
         const int32_t nr = r + kCheckRow[j], nc = c + kCheckCol[j];
         if (grid(nr, nc) != kTarget) continue;

@@ -24,6 +24,10 @@ int32_t RoleIdOf(int32_t i) {
   return role >= 0 ? G::RoleId[role] : -1;
 }
 
+// The look at home h by walker i standing in it, kept out of UpgradeActorHome: its gates run for
+// every idle walker on every tick and stay a small call.
+[[gnu::noinline]] void LookAtHome(int32_t i, int32_t h);
+
 }  // namespace
 
 void GameMain::UpgradeActorHome(int32_t i, int32_t b) {
@@ -34,17 +38,22 @@ void GameMain::UpgradeActorHome(int32_t i, int32_t b) {
   if (ActorsField19[i] != 0 || h < 0 || BuildingState[h] != 0) return;
   if (Rand(10) != 0) return;
   if (b < 0 || b != h || ActorsField31[i] != 0) return;
+  LookAtHome(i, h);
+}
 
+namespace {
+
+void LookAtHome(int32_t i, int32_t h) {
   // The neighbourhood is counted only for an upgrade that looks at it. Each such look comes
   // before any change of this call (an upgrade ends the looks), so a late count counts the same.
   bool counted = false;
   const auto count = [&] {
-    if (!counted) RebuildBuildingArrays(BuildingRow[h], BuildingCol[h], 1);
+    if (!counted) G::RebuildBuildingArrays(G::BuildingRow[h], G::BuildingCol[h], 1);
     counted = true;
     return true;
   };
-  const rt::Array<int32_t>& s16 = BuildingScratch16;
-  const int32_t m = ActorsField20[i];
+  const rt::Array<int32_t>& s16 = G::BuildingScratch16;
+  const int32_t m = G::ActorsField20[i];
   bool u = false;
   if (m >= 40 && HomeKindId(h) == 39) {
     TurnInto(h, 3);
@@ -53,39 +62,40 @@ void GameMain::UpgradeActorHome(int32_t i, int32_t b) {
   if (m > 74 && HomeKindId(h) == 3 && !u && count()) {
     if (s16[9] > 0 || s16[10] > 0 || s16[11] >= 1) {
       TurnInto(h, 15);
-      RaiseOnce(EventShorts200, 9, 0, i);
+      G::RaiseOnce(G::EventShorts200, 9, 0, i);
       u = true;
-    } else if (BuildingKindCol4[BuildingKindRowOfId[120]] > 2) {
-      RaiseOnce(EventInts200, 11, 27, i);
+    } else if (G::BuildingKindCol4[G::BuildingKindRowOfId[120]] > 2) {
+      G::RaiseOnce(G::EventInts200, 11, 27, i);
     }
   }
-  if (m > 119 && HomeKindId(h) == 15 && !u && CharacterFlag[ActorCharacter[i]] > 4 && count()) {
+  if (m > 119 && HomeKindId(h) == 15 && !u && G::CharacterFlag[G::ActorCharacter[i]] > 4 && count()) {
     if (s16[10] >= 1) {
       TurnInto(h, 38);
-      RaiseOnce(EventShorts200, 9, 2, i);
+      G::RaiseOnce(G::EventShorts200, 9, 2, i);
       u = true;
-    } else if (BuildingKindCol4[BuildingKindRowOfId[122]] > 2 && Rand(5) == 0) {
-      RaiseOnce(EventInts200, 11, 29, i);
+    } else if (G::BuildingKindCol4[G::BuildingKindRowOfId[122]] > 2 && G::Rand(5) == 0) {
+      G::RaiseOnce(G::EventInts200, 11, 29, i);
       u = false;
     }
   }
-  if (m > 199 && HomeKindId(h) == 38 && (RoleIdOf(i) == 40 || RoleIdOf(i) == 53) && !u && GameStage > 3 && count()) {
+  if (m > 199 && HomeKindId(h) == 38 && (RoleIdOf(i) == 40 || RoleIdOf(i) == 53) && !u && G::GameStage > 3 && count()) {
     if (s16[11] >= 1) {
       TurnInto(h, 72);
-      RaiseOnce(EventShorts200, 9, 34, i);
+      G::RaiseOnce(G::EventShorts200, 9, 34, i);
       u = true;
     }
   }
   if (m > 249 && !u && HomeKindId(h) == 72 && count()) {
-    if (s16[3] >= 1 && BuildingScratch96[101] >= 1) {
+    if (s16[3] >= 1 && G::BuildingScratch96[101] >= 1) {
       TurnInto(h, 110);
-      RaiseOnce(EventShorts200, 9, 46, i);
+      G::RaiseOnce(G::EventShorts200, 9, 46, i);
       u = true;
     }
   }
   if (m > 199 && (HomeKindId(h) == 72 || HomeKindId(h) == 110) && RoleIdOf(i) == 68 &&
-      CharacterState[CharacterRowOfId[2]] == 3 && !u && GameStage > 3)
+      G::CharacterState[G::CharacterRowOfId[2]] == 3 && !u && G::GameStage > 3)
     TurnInto(h, 22);
 }
 
+}  // namespace
 }  // namespace game

@@ -245,6 +245,30 @@ TEST_F(Construction, KindSevenUpgradesAtItsScoreOnce) {
   EXPECT_EQ(G::EventQueueType[1], 0);
 }
 
+TEST_F(Construction, AnUpgradeAfterQuietPassesTakesTheRestOfItsTurnInFull) {
+  // Both kind-7 buildings score enough but are not eligible; building 1 has no road, which the
+  // kind it upgrades to does not need.
+  Kind(1, 7, 1, 0, 6);
+  Kind(2, 67, 5, 0, 6);
+  Building(0, 1, 4, 4);
+  Road(4, 5, 4);
+  Building(1, 1, 6, 6);
+  G::TileGrid[5][6] = 2;
+  G::TileGrid[5][7] = 2;
+  G::BuildingsField09[0] = G::BuildingsField09[1] = 1;
+  G::ConstantsField21 = 241;
+  for (int32_t n = 0; n < 3; ++n) G::RunConstructionPass();
+  ASSERT_EQ(G::BuildingKind[1], 1);
+  ASSERT_EQ(G::BuildingTimer[1], 3);
+  G::BuildingsField09[1] = 0;
+  G::RunConstructionPass();
+  EXPECT_EQ(G::BuildingKind[1], 2);
+  EXPECT_EQ(G::BuildingState[1], 4);
+  EXPECT_EQ(G::BuildingTimer[1], 1);  // the first stage tick only: the new kind needs no road
+  EXPECT_EQ(G::BuildingKind[0], 1);
+  EXPECT_EQ(G::BuildingTimer[0], 0);
+}
+
 // One change to the state a kept answer was worked out from, named for the failure message.
 struct StateChange {
   const char* change;

@@ -1,6 +1,8 @@
 // The four numbered setup steps.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/draw/draw_context.h"
 #include "game/state/state_text.h"
 #include "tests/game/support/fresh_record.h"
@@ -141,6 +143,57 @@ TEST_F(SetupSteps, StepFourAdvancesRowStates) {
   EXPECT_EQ(G::TableIField02[0], 1);  // stays 1
   EXPECT_EQ(G::TableIField02[2], 1);
   EXPECT_EQ(G::TableJState[1], 1);
+}
+
+TEST_F(SetupSteps, StepFourAfterAPassThatChangedNothingStillSeesEveryChange) {
+  // Row 1 of each table starts in state 1, row 0 in state 0 with its condition false; after two
+  // passes there is nothing left to do, and then one change must be seen by the next pass.
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::function<int32_t()> row;
+    int32_t expect;
+  };
+  const Case cases[] = {
+      {"a kind flag set to 2", [] { G::BuildingKindFlagA[1] = 2; }, [] { return G::BuildingKindFlagA[1]; }, 3},
+      {"a role flag set to 2", [] { G::RoleTableField09[1] = 2; }, [] { return G::RoleTableField09[1]; }, 3},
+      {"a TableI row set to 2", [] { G::TableIField02[1] = 2; }, [] { return G::TableIField02[1]; }, 3},
+      {"the stage reached", [] { G::GameStage = 4; }, [] { return G::TableIField02[0]; }, 1},
+      {"TableI column 2", [] { G::TableICol2[0] = 2; }, [] { return G::TableIField02[0]; }, 1},
+      {"TableI column 4", [] { G::TableICol4[0] = 1; }, [] { return G::TableIField02[0]; }, 1},
+      {"a map flag", [] { G::MapFlagsA[0] = 1; }, [] { return G::MapFlagsB[0]; }, 1},
+      {"a map flag row set to 2", [] { G::MapFlagsB[1] = 2; }, [] { return G::MapFlagsB[1]; }, 3},
+      {"a kind's class", [] { G::BuildingKindClass[0] = 2; }, [] { return G::BuildingKindFlagB[0]; }, 1},
+      {"a kind's column 4", [] { G::BuildingKindCol4[1] = 3; }, [] { return G::BuildingKindFlagB[1]; }, 1},
+      {"a kind row set to 2", [] { G::BuildingKindFlagB[1] = 2; }, [] { return G::BuildingKindFlagB[1]; }, 3},
+      {"one more kind row", [] { G::BuildingKindCount = 3; }, [] { return G::BuildingKindFlagA[2]; }, 3},
+      {"a TableJ column", [] { G::TableJCol2[0] = 2; }, [] { return G::TableJState[0]; }, 1},
+      {"a TableJ row set to 2", [] { G::TableJState[1] = 2; }, [] { return G::TableJState[1]; }, 3},
+      {"one more TableJ row", [] { G::TableJCount = 3; }, [] { return G::TableJState[2]; }, 1},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    G::BuildingKindCount = G::RoleCount = G::TableICount = G::TableCCount = G::TableJCount = 2;
+    G::GameStage = 2;
+    G::TableICol4[0] = 3;
+    for (auto* rows : {&G::BuildingKindFlagA, &G::RoleTableField09, &G::TableIField02, &G::MapFlagsB,
+                       &G::BuildingKindFlagB, &G::TableJState})
+      (*rows)[1] = 1;
+    // Kind row 0 has no open class, kind row 1 too low a column 4; rows 2 lie past the counts.
+    G::BuildingKindCol4[0] = 3;
+    G::BuildingKindFlagB[1] = 0;
+    G::BuildingKindClass[1] = 2;
+    G::BuildingKindFlagA[2] = 2;
+    G::TableJCol2[2] = 2;
+    G::RunSetupStep(4, 0);
+    G::RunSetupStep(4, 0);
+    ASSERT_EQ(G::TableIField02[0], 0) << c.name;
+    ASSERT_EQ(G::BuildingKindFlagB[0], 0) << c.name;
+    c.change();
+    G::RunSetupStep(4, 0);
+    EXPECT_EQ(c.row(), c.expect) << c.name;
+  }
 }
 
 TEST_F(SetupSteps, OtherStepNumbersDoNothing) {

@@ -125,6 +125,33 @@ TEST_F(Planning, TheDestinationChoiceDrawsOnlyWhereItsConditionsHold) {
   EXPECT_EQ(G::ActorsField18[0], -1);
 }
 
+TEST_F(Planning, ALeisureTripSeesEveryChangeOfTheSlotsAndKindsItChoosesFrom) {
+  // Each change comes after a choice over the unchanged state, which the next choice must not reuse.
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int32_t target;
+  };
+  const Case cases[] = {
+      {"the shop no longer in use", [] { G::BuildingInUse[1] = 0; }, -1},
+      {"the shop rebuilding", [] { G::BuildingState[1] = 1; }, -1},
+      {"the shop turned into a work place", [] { G::BuildingKind[1] = 3; }, -1},
+      {"shops made passages", [] { G::BuildingKindTableField05[2] = 1; }, -1},
+      {"shops made work places", [] { G::BuildingKindClass[2] = 3; }, -1},
+      {"towers made shops", [] { G::BuildingKindClass[5] = 2; }, 4},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    G::RandHook = &rand;  // the fresh record's set-up unhooked it
+    rand.Replay({0, 99, 0, 0, 5});
+    ASSERT_EQ(game::ChooseTrip(0, 0, -1), 1) << c.name;
+    c.change();
+    rand.Replay({0, 99, 1, 0, 5});
+    EXPECT_EQ(game::ChooseTrip(0, 0, -1), c.target) << c.name;
+  }
+}
+
 TEST_F(Planning, TheWayHomeAndAnAssignedDestinationNeedABuildingThatPassesTheScan) {
   for (int32_t s = 1; s <= 4; ++s) G::BuildingState[s] = 2;
   rand.Replay({0, 99});
