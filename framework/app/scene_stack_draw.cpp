@@ -195,6 +195,7 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
       if (layer && holdCount > 0) layer->SetActive(wasActive);
     });
     for (const auto& scene : list) {
+      if (scene->components->IsEmpty()) continue;  // no copy made for a scene without nodes
       auto nodes = scene->components->ToArray();
       for (int32_t k = 0; k < nodes.Length(); ++k)
         if (nodes[k] && nodes[k]->Group == 1) nodes[k]->Draw(g);

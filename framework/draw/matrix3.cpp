@@ -165,6 +165,27 @@ Matrix3& Matrix3::PreScale(float sx, float sy, float px, float py) {
   return Tag(Kind::Other, 0, 0);
 }
 
+Matrix3& Matrix3::SetOffsetScaleOffset(float ox, float oy, float s, float tx, float ty) {
+  SetIdentity();
+  auto& m = values;
+  CheckNumber(ox);
+  CheckNumber(oy);
+  // The identity's zeros and ones stay in the sums: 0 * x and 0 + x are not always x.
+  m[6] = 0.0f + (1.0f * ox + 0.0f * oy);
+  m[7] = 0.0f + (0.0f * ox + 1.0f * oy);
+  m[8] = 1.0f + (0.0f * ox + 0.0f * oy);
+  kind = Kind::Other;
+  CheckNumber(s);
+  m[0] = 1.0f * s, m[1] = 0.0f * s, m[2] = 0.0f * s;
+  m[3] = 0.0f * s, m[4] = 1.0f * s, m[5] = 0.0f * s;
+  CheckNumber(tx);
+  CheckNumber(ty);
+  m[6] = m[6] + (m[0] * tx + m[3] * ty);
+  m[7] = m[7] + (m[1] * tx + m[4] * ty);
+  m[8] = m[8] + (m[2] * tx + m[5] * ty);
+  return *this;
+}
+
 Matrix3& Matrix3::SetTranslate(float tx, float ty) {
   CheckNumber(tx);
   CheckNumber(ty);
