@@ -144,7 +144,8 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
     }
     const bool option = Config::SceneDrawOption;
     if (option) redrawAll = false;
-    auto list = Snapshot();
+    const ListWalk walk(*this, drawList_, drawListBusy_);
+    const auto& list = walk.get();
     const int32_t count = static_cast<int32_t>(list.size());
     int32_t end = count - 1;
     int32_t start = 0;
