@@ -510,10 +510,11 @@ void SceneStack::ProcessLifecycle() {
 }
 
 bool SceneStack::HasPendingLifecycle() const {
-  auto list = Snapshot();
-  for (size_t i = list.size(); i-- > 0;)
-    if (list[i]->get_State() == Scene::kFinishing) return true;
-  for (auto& s : list)
+  // States only, read under the lock: no copy of the list.
+  std::lock_guard<std::mutex> l(listLock_);
+  for (size_t i = scenes.size(); i-- > 0;)
+    if (scenes[i]->get_State() == Scene::kFinishing) return true;
+  for (auto& s : scenes)
     if (s->get_State() == Scene::kNew) return true;
   return false;
 }

@@ -166,6 +166,9 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
         }
     }
     rt::Ref<TextStyle> saved = g->GetStyle(textStyle);
+    // Until the first scene draws (or a flush runs) the current style is the one just saved:
+    // setting it again is its scale alone, without the copy back.
+    bool styleAsSaved = true;
     rt::Ref<TouchLayer> layer = TouchManager::get_CurrentLayer();
     for (int32_t i = start; i <= end; ++i) {
       const rt::Ref<Scene>& scene = list[static_cast<size_t>(i)];
@@ -185,7 +188,8 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
       if (scene->IsRunning()) {
         const bool separate = TouchManager::get_SeparateSceneBatches();
         if (separate) g->Flush(true);
-        g->SetStyle(saved);
+        g->SetStyle(styleAsSaved && !separate ? g->get_CurrentStyle() : saved);
+        styleAsSaved = false;
         InvokeLifecycle(scene, kPhaseDraw, g);
         if (separate) g->EndFrame(false);
       }
