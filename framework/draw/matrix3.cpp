@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "framework/containers/float_math.h"
 #include "runtime/throw.h"
@@ -165,7 +166,25 @@ Matrix3& Matrix3::PreScale(float sx, float sy, float px, float py) {
   return Tag(Kind::Other, 0, 0);
 }
 
+namespace {
+// The last inputs and result of SetOffsetScaleOffset on this thread: a drawing context rebuilds
+// its base transform from the same few values many times a frame. A pure function of the five
+// floats (compared bit for bit, so -0 and +0 differ); inputs that fail are never kept.
+struct OffsetScaleMemo {
+  std::array<float, 5> in{};
+  std::array<float, 9> out{};
+  bool made = false;
+};
+thread_local OffsetScaleMemo t_offsetScale;
+}  // namespace
+
 Matrix3& Matrix3::SetOffsetScaleOffset(float ox, float oy, float s, float tx, float ty) {
+  const std::array<float, 5> in{ox, oy, s, tx, ty};
+  OffsetScaleMemo& memo = t_offsetScale;
+  if (memo.made && std::memcmp(in.data(), memo.in.data(), sizeof(in)) == 0) {
+    values = memo.out;
+    return Tag(Kind::Other, 0, 0);
+  }
   SetIdentity();
   auto& m = values;
   CheckNumber(ox);
@@ -183,7 +202,10 @@ Matrix3& Matrix3::SetOffsetScaleOffset(float ox, float oy, float s, float tx, fl
   m[6] = m[6] + (m[0] * tx + m[3] * ty);
   m[7] = m[7] + (m[1] * tx + m[4] * ty);
   m[8] = m[8] + (m[2] * tx + m[5] * ty);
-  return *this;
+  memo.in = in;
+  memo.out = values;
+  memo.made = true;
+  return Tag(Kind::Other, 0, 0);
 }
 
 Matrix3& Matrix3::SetTranslate(float tx, float ty) {
