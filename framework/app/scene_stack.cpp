@@ -58,7 +58,40 @@ void ShowSoftKeysOf(const rt::Ref<Scene>& s) {
 
 }  // namespace
 
-SceneStack::SceneStack() : textStyle(rt::New<TextStyle>()) { g_current.store(this); }
+namespace {
+// Moves on (under a stack's listLock_) at every change of any stack's list, and when a stack is
+// made or ends: a thread's remembered top is good only while it stands.
+std::atomic<uint64_t> g_listVersion{1};
+struct SeenTop {
+  const SceneStack* stack = nullptr;
+  uint64_t version = 0;
+  bool none = true;
+  std::weak_ptr<Scene> top;  // weak: a remembered scene is not kept alive by it
+};
+thread_local SeenTop t_top;
+}  // namespace
+
+void SceneStack::ListChanged() {
+  countSeen_.store(static_cast<int32_t>(scenes.size()), std::memory_order_release);
+  g_listVersion.fetch_add(1, std::memory_order_release);
+}
+
+SceneStack::ListWalk::ListWalk(const SceneStack& stack, std::vector<rt::Ref<Scene>>& buffer, bool& busy)
+    : busy_(busy), nested_(busy), list_(busy ? own_ : buffer) {
+  busy_ = true;
+  std::lock_guard<std::mutex> l(stack.listLock_);
+  list_.assign(stack.scenes.begin(), stack.scenes.end());
+}
+
+SceneStack::ListWalk::~ListWalk() {
+  list_.clear();
+  if (!nested_) busy_ = false;
+}
+
+SceneStack::SceneStack() : textStyle(rt::New<TextStyle>()) {
+  g_listVersion.fetch_add(1, std::memory_order_release);
+  g_current.store(this);
+}
 
 SceneStack::~SceneStack() {
   rt::Ref<WorkerThread> worker;
@@ -78,16 +111,14 @@ SceneStack::~SceneStack() {
     if (s->get_Stack() == this) s->stack.store(nullptr);
   SceneStack* self = this;
   g_current.compare_exchange_strong(self, nullptr);
+  g_listVersion.fetch_add(1, std::memory_order_release);
 }
 
 SceneStack* SceneStack::get_Current() { return g_current.load(); }
 
 // ---- queries ----
 
-int32_t SceneStack::get_Count() const {
-  std::lock_guard<std::mutex> l(listLock_);
-  return static_cast<int32_t>(scenes.size());
-}
+int32_t SceneStack::get_Count() const { return countSeen_.load(std::memory_order_acquire); }
 
 rt::Ref<Scene> SceneStack::GetScene(int32_t index) const {
   std::lock_guard<std::mutex> l(listLock_);
@@ -96,7 +127,16 @@ rt::Ref<Scene> SceneStack::GetScene(int32_t index) const {
 }
 
 rt::Ref<Scene> SceneStack::GetTop() const {
+  // Asked many times a pass: this thread's last answer stands while no list has changed since.
+  if (t_top.stack == this && t_top.version == g_listVersion.load(std::memory_order_acquire)) {
+    if (t_top.none) return nullptr;
+    if (std::shared_ptr<Scene> seen = t_top.top.lock()) return rt::Ref<Scene>(std::move(seen));
+  }
   std::lock_guard<std::mutex> l(listLock_);
+  t_top.stack = this;
+  t_top.version = g_listVersion.load(std::memory_order_relaxed);
+  t_top.none = scenes.empty();
+  t_top.top = t_top.none ? std::shared_ptr<Scene>() : scenes.back().Shared();
   return scenes.empty() ? nullptr : scenes.back();
 }
 
@@ -138,6 +178,7 @@ void SceneStack::ClearList() {
   {
     std::lock_guard<std::mutex> l(listLock_);
     removed.swap(scenes);
+    ListChanged();
   }
   for (auto& s : removed)
     if (s->get_Stack() == this) s->stack.store(nullptr);
@@ -189,6 +230,7 @@ void SceneStack::PushSteps(const rt::Ref<Scene>& predecessor, const rt::Ref<Scen
       if (p != scenes.end() && ps != Scene::kNew && ps != Scene::kFinishing) at = p + 1;
     }
     scenes.insert(at, scene);
+    ListChanged();
     top = scenes.back();
     bottom = scenes.front();
     count = scenes.size();
@@ -240,6 +282,7 @@ bool SceneStack::SwitchTo(const rt::Ref<Scene>& scene, bool asynchronous) {
     if (it != scenes.end()) {
       wasListed = true;
       scenes.erase(it);
+      ListChanged();
     }
     current = activeScene ? activeScene : (scenes.empty() ? nullptr : scenes.back());
     rest = scenes;
@@ -256,6 +299,7 @@ bool SceneStack::SwitchTo(const rt::Ref<Scene>& scene, bool asynchronous) {
     {
       std::lock_guard<std::mutex> l(listLock_);
       scenes.push_back(scene);
+      ListChanged();
     }
     ShowSoftKeysOf(scene);
   }
@@ -289,6 +333,7 @@ bool SceneStack::BringToTop(const rt::Ref<Scene>& scene) {
     std::lock_guard<std::mutex> l(listLock_);
     std::erase_if(scenes, [&](const rt::Ref<Scene>& s) { return s.Get() == scene.Get(); });
     scenes.push_back(scene);
+    ListChanged();
   }
   ShowSoftKeysOf(scene);
   redrawAll = true;
@@ -302,6 +347,7 @@ bool SceneStack::SendToBack(const rt::Ref<Scene>& scene) {
     std::lock_guard<std::mutex> l(listLock_);
     std::erase_if(scenes, [&](const rt::Ref<Scene>& s) { return s.Get() == scene.Get(); });
     scenes.insert(scenes.begin(), scene);
+    ListChanged();
     top = scenes.back();
   }
   ShowSoftKeysOf(top);
@@ -433,6 +479,7 @@ void SceneStack::ProcessLifecycle() {
             std::find_if(scenes.begin(), scenes.end(), [&](const rt::Ref<Scene>& s) { return s.Get() == scene.Get(); });
         if (it != scenes.end()) {
           scenes.erase(it);
+          ListChanged();
           removed = true;
         }
       }
@@ -463,10 +510,11 @@ void SceneStack::ProcessLifecycle() {
 }
 
 bool SceneStack::HasPendingLifecycle() const {
-  auto list = Snapshot();
-  for (size_t i = list.size(); i-- > 0;)
-    if (list[i]->get_State() == Scene::kFinishing) return true;
-  for (auto& s : list)
+  // States only, read under the lock: no copy of the list.
+  std::lock_guard<std::mutex> l(listLock_);
+  for (size_t i = scenes.size(); i-- > 0;)
+    if (scenes[i]->get_State() == Scene::kFinishing) return true;
+  for (auto& s : scenes)
     if (s->get_State() == Scene::kNew) return true;
   return false;
 }

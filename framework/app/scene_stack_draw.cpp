@@ -144,7 +144,8 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
     }
     const bool option = Config::SceneDrawOption;
     if (option) redrawAll = false;
-    auto list = Snapshot();
+    const ListWalk walk(*this, drawList_, drawListBusy_);
+    const auto& list = walk.get();
     const int32_t count = static_cast<int32_t>(list.size());
     int32_t end = count - 1;
     int32_t start = 0;
@@ -165,6 +166,9 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
         }
     }
     rt::Ref<TextStyle> saved = g->GetStyle(textStyle);
+    // Until the first scene draws (or a flush runs) the current style is the one just saved:
+    // setting it again is its scale alone, without the copy back.
+    bool styleAsSaved = true;
     rt::Ref<TouchLayer> layer = TouchManager::get_CurrentLayer();
     for (int32_t i = start; i <= end; ++i) {
       const rt::Ref<Scene>& scene = list[static_cast<size_t>(i)];
@@ -184,7 +188,8 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
       if (scene->IsRunning()) {
         const bool separate = TouchManager::get_SeparateSceneBatches();
         if (separate) g->Flush(true);
-        g->SetStyle(saved);
+        g->SetStyle(styleAsSaved && !separate ? g->get_CurrentStyle() : saved);
+        styleAsSaved = false;
         InvokeLifecycle(scene, kPhaseDraw, g);
         if (separate) g->EndFrame(false);
       }
@@ -195,6 +200,7 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
       if (layer && holdCount > 0) layer->SetActive(wasActive);
     });
     for (const auto& scene : list) {
+      if (scene->components->IsEmpty()) continue;  // no copy made for a scene without nodes
       auto nodes = scene->components->ToArray();
       for (int32_t k = 0; k < nodes.Length(); ++k)
         if (nodes[k] && nodes[k]->Group == 1) nodes[k]->Draw(g);

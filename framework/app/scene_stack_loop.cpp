@@ -179,8 +179,8 @@ bool SceneStack::RunPass() {
       if (GetTop().Get() != before.Get()) return false;
     }
     {
-      auto list = Snapshot();
-      for (size_t i = 0; i + 1 < list.size(); ++i) list[i]->topTicks = 0;
+      std::lock_guard<std::mutex> l(listLock_);
+      for (size_t i = 0; i + 1 < scenes.size(); ++i) scenes[i]->topTicks = 0;
     }
     bool blocked = false;
     if (rt::Ref<EntryForm> form = EntryForm::get_Current()) {

@@ -449,10 +449,8 @@ void DrawContext::PopTranslate() {
 
 void DrawContext::RebuildBaseTransform() {
   const float s = ScalePercent / 100.0f;
-  BaseMatrix.SetIdentity();
-  BaseMatrix.PreTranslate(static_cast<float>(TargetRect[0]), static_cast<float>(TargetRect[1]));
-  BaseMatrix.PreScale(s, s, 0, 0);
-  BaseMatrix.PreTranslate(TranslateX, TranslateY);
+  BaseMatrix.SetOffsetScaleOffset(static_cast<float>(TargetRect[0]), static_cast<float>(TargetRect[1]), s, TranslateX,
+                                  TranslateY);
   RecomputeTransform();
 }
 

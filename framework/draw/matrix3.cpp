@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "framework/containers/float_math.h"
 #include "runtime/throw.h"
@@ -162,6 +163,48 @@ Matrix3& Matrix3::PreScale(float sx, float sy, float px, float py) {
   m[0] *= sx, m[1] *= sx, m[2] *= sx;
   m[3] *= sy, m[4] *= sy, m[5] *= sy;
   if (pivot) PreTranslate(-px, -py);
+  return Tag(Kind::Other, 0, 0);
+}
+
+namespace {
+// The last inputs and result of SetOffsetScaleOffset on this thread: a drawing context rebuilds
+// its base transform from the same few values many times a frame. A pure function of the five
+// floats (compared bit for bit, so -0 and +0 differ); inputs that fail are never kept.
+struct OffsetScaleMemo {
+  std::array<float, 5> in{};
+  std::array<float, 9> out{};
+  bool made = false;
+};
+thread_local OffsetScaleMemo t_offsetScale;
+}  // namespace
+
+Matrix3& Matrix3::SetOffsetScaleOffset(float ox, float oy, float s, float tx, float ty) {
+  const std::array<float, 5> in{ox, oy, s, tx, ty};
+  OffsetScaleMemo& memo = t_offsetScale;
+  if (memo.made && std::memcmp(in.data(), memo.in.data(), sizeof(in)) == 0) {
+    values = memo.out;
+    return Tag(Kind::Other, 0, 0);
+  }
+  SetIdentity();
+  auto& m = values;
+  CheckNumber(ox);
+  CheckNumber(oy);
+  // The identity's zeros and ones stay in the sums: 0 * x and 0 + x are not always x.
+  m[6] = 0.0f + (1.0f * ox + 0.0f * oy);
+  m[7] = 0.0f + (0.0f * ox + 1.0f * oy);
+  m[8] = 1.0f + (0.0f * ox + 0.0f * oy);
+  kind = Kind::Other;
+  CheckNumber(s);
+  m[0] = 1.0f * s, m[1] = 0.0f * s, m[2] = 0.0f * s;
+  m[3] = 0.0f * s, m[4] = 1.0f * s, m[5] = 0.0f * s;
+  CheckNumber(tx);
+  CheckNumber(ty);
+  m[6] = m[6] + (m[0] * tx + m[3] * ty);
+  m[7] = m[7] + (m[1] * tx + m[4] * ty);
+  m[8] = m[8] + (m[2] * tx + m[5] * ty);
+  memo.in = in;
+  memo.out = values;
+  memo.made = true;
   return Tag(Kind::Other, 0, 0);
 }
 

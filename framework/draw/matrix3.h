@@ -53,6 +53,9 @@ class Matrix3 : public rt::Object {
   Matrix3& SetTranslate(float tx, float ty);
   Matrix3& SetRotate(float degrees, float px = 0, float py = 0);
   Matrix3& SetScale(float sx, float sy, float px = 0, float py = 0);
+  // SetIdentity, PreTranslate(ox, oy), PreScale(s, s) and PreTranslate(tx, ty) in one pass, with
+  // the same float operations (and the same state on a NaN failure).
+  Matrix3& SetOffsetScaleOffset(float ox, float oy, float s, float tx, float ty);
 
   static rt::Ref<Matrix3> NewTranslation(float tx, float ty);
   static rt::Ref<Matrix3> NewRotation(float degrees, float px = 0, float py = 0);

@@ -1,9 +1,11 @@
 #include "framework/input/device_screen.h"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -27,6 +29,21 @@ namespace vmf {
 namespace {
 std::mutex g_screenMu;
 rt::Ref<DeviceScreen> g_screen;
+// Moves on (under g_screenMu) at every change of g_screen.
+std::atomic<uint64_t> g_screenGen{1};
+// A thread's last answer: weak, so a reset screen is not kept alive by a thread that saw it.
+struct SeenScreen {
+  uint64_t gen = 0;
+  std::weak_ptr<DeviceScreen> screen;
+};
+thread_local SeenScreen t_screen;
+
+// Under g_screenMu: the instance, remembered for this thread.
+rt::Ref<DeviceScreen> RememberScreen() {
+  t_screen.gen = g_screenGen.load(std::memory_order_relaxed);
+  t_screen.screen = g_screen.Shared();
+  return g_screen;
+}
 
 void OnMainThread(const std::function<void()>& f) {
   if (!f) return;
@@ -38,15 +55,22 @@ void OnMainThread(const std::function<void()>& f) {
 }  // namespace
 
 rt::Ref<DeviceScreen> DeviceScreen::GetInstance(bool create) {
+  // Asked many times a pass: a thread answers from the screen it saw last while the generation
+  // shows no change since (and the screen is still alive).
+  if (t_screen.gen == g_screenGen.load(std::memory_order_acquire))
+    if (std::shared_ptr<DeviceScreen> seen = t_screen.screen.lock()) return rt::Ref<DeviceScreen>(std::move(seen));
   {
     std::lock_guard<std::mutex> l(g_screenMu);
-    if (g_screen || !create) return g_screen;
+    if (g_screen || !create) return RememberScreen();
   }
   // Built outside the lock: the set-up reaches code that asks for the instance again.
   auto made = rt::New<DeviceScreen>();
   std::lock_guard<std::mutex> l(g_screenMu);
-  if (!g_screen) g_screen = made;
-  return g_screen;
+  if (!g_screen) {
+    g_screen = made;
+    g_screenGen.fetch_add(1, std::memory_order_release);
+  }
+  return RememberScreen();
 }
 
 void DeviceScreen::ResetInstance() {
@@ -55,6 +79,7 @@ void DeviceScreen::ResetInstance() {
     std::lock_guard<std::mutex> l(g_screenMu);
     old = g_screen;
     g_screen = nullptr;
+    g_screenGen.fetch_add(1, std::memory_order_release);
   }
   // The screen and the drawing context it handed out hold each other; the pair is let go here.
   if (old) old->context_ = nullptr;

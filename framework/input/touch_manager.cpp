@@ -16,6 +16,30 @@ namespace vmf {
 namespace {
 std::mutex g_layerMu;
 rt::Ref<TouchLayer> g_currentLayer;
+
+// A copy of the layer list for one walk over it (a handler may change the list), made in a kept
+// buffer; a nested walk copies into its own. The copies are let go when the walk ends.
+class LayerWalk {
+ public:
+  LayerWalk(const std::vector<rt::Ref<TouchLayer>>& from, std::vector<rt::Ref<TouchLayer>>& buffer, bool& busy)
+      : busy_(busy), nested_(busy), list_(busy ? own_ : buffer) {
+    busy_ = true;
+    list_.assign(from.begin(), from.end());
+  }
+  ~LayerWalk() {
+    list_.clear();
+    if (!nested_) busy_ = false;
+  }
+  LayerWalk(const LayerWalk&) = delete;
+  LayerWalk& operator=(const LayerWalk&) = delete;
+  const std::vector<rt::Ref<TouchLayer>>& get() const { return list_; }
+
+ private:
+  bool& busy_;
+  const bool nested_;
+  std::vector<rt::Ref<TouchLayer>> own_;
+  std::vector<rt::Ref<TouchLayer>>& list_;
+};
 }  // namespace
 
 rt::Ref<TouchLayer> TouchManager::get_CurrentLayer() {
@@ -66,7 +90,8 @@ void TouchManager::DispatchFrame() {
     EditGuides();
     SimulateNotch();
   });
-  const auto layers = layers_;  // a handler may change the list
+  const LayerWalk walk(layers_, walkBuffer_[0], walkBusy_[0]);
+  const auto& layers = walk.get();
   for (const auto& l : layers) l->BeginFrame();
   size_t n = 0;
   for (const auto& l : layers) n += l->get_Regions().size();
@@ -90,14 +115,15 @@ void TouchManager::DispatchFrame() {
 }
 
 void TouchManager::Draw(const rt::Ref<DrawContext>& g) {
-  const auto layers = layers_;
+  const LayerWalk walk(layers_, walkBuffer_[1], walkBusy_[1]);
   // The layer published before painting comes back afterwards (null outside painting).
   const rt::Ref<TouchLayer> outer = get_CurrentLayer();
-  for (const auto& layer : layers) {
+  for (const auto& layer : walk.get()) {
     // The layer's name is made only while the profiler measures.
     const bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(layer->GetClassName());
+    bool restored = false;  // the outer layer is back already: no second publication
     rt::OnExit close([&] {
-      set_CurrentLayer(outer);
+      if (!restored) set_CurrentLayer(outer);
       if (open) FrameProfiler::End();
     });
     g->ApplyStyle();
@@ -105,7 +131,10 @@ void TouchManager::Draw(const rt::Ref<DrawContext>& g) {
     set_CurrentLayer(layer);
     layer->Paint(g);
     set_CurrentLayer(outer);
-    if (LayerFlush != 0) g->EndFrame(false);
+    if (LayerFlush != 0)
+      g->EndFrame(false);
+    else
+      restored = true;
   }
   DrawSafeAreaStrip(g);
   DrawNotchMockup(g);

@@ -95,6 +95,9 @@ class TouchManager : public rt::Object {
  private:
   std::vector<rt::Ref<TouchLayer>> layers_;
   std::vector<rt::Ref<TouchRegion>> gathered_;  // grows, never shrinks
+  // Kept buffers for the per-pass copies of the layer list (emptied after each walk).
+  std::vector<rt::Ref<TouchLayer>> walkBuffer_[2];
+  bool walkBusy_[2] = {false, false};
   rt::Array<int32_t> layersBounds_ = rt::Array<int32_t>(4);
 
   void EditGuides();

@@ -1,6 +1,7 @@
 #include "game/app/screen_layout.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/screen.h"
 #include "framework/app/app_core.h"
@@ -32,6 +33,20 @@ LayoutDevice g_platform;
 
 int32_t PixelSize(float scale, int32_t units) {
   return rt::SatCast<int32_t>(scale * static_cast<float>(units) / 100.0f + 0.01f);
+}
+
+// OnlineHub::Peek once a frame without its failing cast each time: a service object found not to
+// be the hub stays not the hub while it lives (its type is fixed). The remembered object is held
+// weakly and compared by ownership, so a service replaced or ended is cast again.
+rt::Ref<OnlineHub> PeekHub() {
+  if (!vmf::OnlineServiceBase::Exists()) return nullptr;
+  const rt::Ref<vmf::OnlineServiceBase> service = vmf::OnlineServiceBase::Instance();
+  thread_local std::weak_ptr<vmf::OnlineServiceBase> notHub;
+  const std::shared_ptr<vmf::OnlineServiceBase>& p = service.Shared();
+  if (p && !notHub.expired() && !notHub.owner_before(p) && !p.owner_before(notHub)) return nullptr;
+  rt::Ref<OnlineHub> hub = service.As<OnlineHub>();
+  if (!hub) notHub = p;
+  return hub;
 }
 
 }  // namespace
@@ -165,7 +180,7 @@ void ScreenLayout::ResetForTests() {
 
 void ScreenLayout::RefreshBanner() {
   // Runs without the game's main behaviour (the simulation, tests) have no hub: never ready.
-  const rt::Ref<OnlineHub> hub = OnlineHub::Peek();
+  const rt::Ref<OnlineHub> hub = PeekHub();
   if (hub && hub->GetPending()) {
     rt::Ref<OnlineRecord> record = OnlineModuleA::Instance()->GetRecord(0);
     vmf::Config::BannerShown = vmf::Config::OffDevice ? false : !(record && record->IsEnabled(0));

@@ -513,9 +513,12 @@ void TouchButtonLayer::PostPaint(const rt::Ref<vmf::DrawContext>& g) {
 }
 
 void TouchButtonLayer::RegionPass() {
-  const auto regions = get_Regions();  // the pass adds regions
+  // The pass adds regions (appended, so the first n stay in place; the list may move).
+  const size_t n = get_Regions().size();
+  auto region = [this](size_t i) -> const rt::Ref<vmf::TouchRegion>& { return get_Regions()[i]; };
   rt::Ref<vmf::TouchRegion> scroll, topRow, bottomRow, markable;
-  for (const auto& r : regions) {
+  for (size_t i = 0; i < n; ++i) {
+    const auto& r = region(i);
     // A scroll area without its parameters (registered without drawing) counts as no list.
     if ((r->Type == 15 || r->Type == 12) && r->Spec && !r->Spec->Data.IsNull() && r->Spec->Data.Length() >= 2)
       scroll = r;
@@ -529,7 +532,8 @@ void TouchButtonLayer::RegionPass() {
   std::vector<rt::Ref<vmf::TouchRegion>> topRows, bottomRows;
   if (topRow) {
     const int32_t topY = topRow->Y, bottomEdge = bottomRow->Y + bottomRow->Height;
-    for (const auto& r : regions) {
+    for (size_t i = 0; i < n; ++i) {
+      const auto& r = region(i);
       if (r->Type != 11) continue;
       if (r->Y == topY) topRows.push_back(r);
       if (r->Y + r->Height == bottomEdge) bottomRows.push_back(r);
@@ -565,8 +569,8 @@ void TouchButtonLayer::RegionPass() {
   if (scroll && scroll->Spec->Data[0] <= scroll->Spec->Data[1]) {
     scroll->Spec->Flags |= kFlagPriorityLow;
     scroll->X += 20;
-    for (const auto& r : regions)
-      if (r->Type == 11) r->Width += 20;
+    for (size_t i = 0; i < n; ++i)
+      if (region(i)->Type == 11) region(i)->Width += 20;
   }
   if (markable) AddRegion(16, 0, 0, GetLayoutWidth(), GetLayoutHeight(), 0, vmf::TouchRegionSpec::Create(kFlagPassThrough));
 }
@@ -980,6 +984,12 @@ void TouchButtonLayer::DrawHighlights(const rt::Ref<vmf::DrawContext>& g, int32_
 }
 
 void TouchButtonLayer::DrawMarkers(const rt::Ref<vmf::DrawContext>& g) {
+  if (Markers.empty() && g->Unobserved()) {
+    // Nothing to show and no call log: only what the closing restore leaves, the transform
+    // rebuilt from the unchanged scale and translation.
+    g->SetScale(g->GetScale());
+    return;
+  }
   const float savedScale = g->GetScale();
   const float savedX = g->GetTranslateXF(), savedY = g->GetTranslateYF();
   rt::OnExit back([&] {

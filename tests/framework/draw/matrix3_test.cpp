@@ -92,6 +92,34 @@ TEST(Matrix3, ProductsSumTheirTermsFromZeroInOrder) {
   EXPECT_FALSE(std::signbit(zero.values[0]));
 }
 
+// The one-pass base transform is the four steps it stands for, bit for bit, whether freshly made
+// or answered again for the same inputs (signed zeros are different inputs); NaN still fails.
+TEST(Matrix3, OffsetScaleOffsetIsItsFourSteps) {
+  struct Case {
+    float ox, oy, s, tx, ty;
+  };
+  const Case cases[] = {{0, 0, 1, 0, 0},          {0, 0, 1, -0.0f, 0},     {-0.0f, 0, 1, 0, -0.0f},
+                        {12, 34, 2.4f, -5.5f, 7}, {12, 34, 2.4f, -5.5f, 7}, {0, 0, -0.0f, 3, -3},
+                        {1e8f, 1, 0.01f, 1e-7f, 2}, {0, 0, 1, 0, 0}};
+  auto bits = [](const Matrix3& m) {
+    std::array<uint32_t, 9> u{};
+    std::memcpy(u.data(), m.values.data(), sizeof u);
+    return u;
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      Matrix3 steps, one;
+      steps.SetIdentity().PreTranslate(c.ox, c.oy).PreScale(c.s, c.s, 0, 0).PreTranslate(c.tx, c.ty);
+      one.SetTranslate(9, 9);
+      one.SetOffsetScaleOffset(c.ox, c.oy, c.s, c.tx, c.ty);
+      EXPECT_EQ(bits(one), bits(steps));
+      EXPECT_EQ(one.kind, Matrix3::Kind::Other);
+    }
+  Matrix3 m;
+  EXPECT_THROW(m.SetOffsetScaleOffset(0, 0, 1, std::nanf(""), 0), rt::ArgumentException);
+  EXPECT_THROW(m.SetOffsetScaleOffset(0, 0, 1, std::nanf(""), 0), rt::ArgumentException);
+}
+
 TEST(Matrix3, MapPointsAndSharedMatrices) {
   Matrix3 m;
   m.SetTranslate(1, 2);
