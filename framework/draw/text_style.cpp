@@ -172,8 +172,9 @@ rt::Ref<engine::Font> TextStyle::GetSharedFont() {
 }
 
 rt::Ref<engine::Font> TextStyle::LoadSharedFont() {
+  // Every style asks at every copy: the loaded font's language is compared without a copy of the code.
+  if (Language::CodeIs(FontLanguage)) return SharedFont;
   const rt::String code = Language::GetCode();
-  if (code.IsNull() == FontLanguage.IsNull() && (code.IsNull() || code == FontLanguage)) return SharedFont;
   if (!FontLanguage.IsNull()) RetiredFontNames.push_back(FontName(SharedFont));
   SharedFont = nullptr;
   const std::string base = kFontBaseName;
