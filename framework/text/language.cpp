@@ -158,26 +158,12 @@ int32_t Language::IndexForLocale(const rt::Ref<LocaleId>& locale) {
   return locale->Language() == rt::String(lt::kPrimaryCode) ? 0 : 1;
 }
 
-namespace {
-
-// The code of the language chosen when no pack gives one. Asked many times a frame: the two codes
-// are made once.
-const rt::String& DefaultCode() {
-  static const rt::String primary(lt::kPrimaryDefaultCode), secondary(lt::kSecondaryDefaultCode);
-  return Language::IsPrimary() ? primary : secondary;
-}
-
-}  // namespace
-
 rt::String Language::GetCode() {
   const rt::String pack = PackCode.Load();
   if (!rt::String::IsNullOrEmpty(pack)) return pack;
-  return DefaultCode();
-}
-
-bool Language::CodeIs(const rt::String& code) {
-  if (const auto pack = PackCode.Get(); pack && !rt::String::IsNullOrEmpty(*pack)) return *pack == code;
-  return DefaultCode() == code;
+  // Asked many times a frame: the two codes are made once.
+  static const rt::String primary(lt::kPrimaryDefaultCode), secondary(lt::kSecondaryDefaultCode);
+  return IsPrimary() ? primary : secondary;
 }
 
 bool Language::IsPrimaryBuild() {

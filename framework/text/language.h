@@ -78,8 +78,6 @@ class Language {
   static bool IsSecondary() { return GetIndex() == 1; }
   static int32_t IndexForLocale(const rt::Ref<LocaleId>& locale);
   static rt::String GetCode();
-  // GetCode() == code, without copying the code.
-  static bool CodeIs(const rt::String& code);
   static bool IsPrimaryBuild();
   static bool GetTextMode() { return textMode_.Load(); }
   // A change purges the text-box cache first; the value is stored either way.

@@ -25,6 +25,23 @@ void Advance(rt::Array<int8_t>& states, int32_t count, Cond cond) {
   }
 }
 
+// The same for a condition that reads only tables seen in place (it cannot fail): every row's
+// condition is taken and every row written back, unchanged where neither rule holds, so the rows
+// are stepped through without a branch each.
+template <typename Cond>
+void AdvanceAll(rt::Array<int8_t>& states, int32_t count, Cond cond) {
+  if (count > 0 && !states.IsNull() && count <= states.Length()) {
+    int8_t* const p = states.Data();
+    for (int32_t i = 0; i < count; ++i) {
+      const int8_t v = p[i];
+      const bool c = cond(i);
+      p[i] = v == 2 ? int8_t{3} : v == 0 && c ? int8_t{1} : v;
+    }
+    return;
+  }
+  Advance(states, count, cond);
+}
+
 // A table a condition reads, seen in place when every row the pass can ask about lies within
 // it; null otherwise (the condition then reads it as the table, failing where it fails).
 template <typename T>
@@ -67,8 +84,8 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
         if (ActorActive[a] > 0 && ActorsField26[a] == 2) ActorsField26[a] = 0;
       break;
     case 4:
-      Advance(BuildingKindFlagA, BuildingKindCount, [](int32_t) { return false; });
-      Advance(RoleTableField09, RoleCount, [](int32_t) { return false; });
+      AdvanceAll(BuildingKindFlagA, BuildingKindCount, [](int32_t) { return false; });
+      AdvanceAll(RoleTableField09, RoleCount, [](int32_t) { return false; });
       {
         // The conditions' tables are seen in place when the whole pass lies within them; the rows
         // stepped change none of them, nor the stage.
@@ -76,26 +93,26 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
         const int8_t* const col4 = Within(TableICol4, TableICount);
         const int32_t stage = GameStage;
         if (col2 && col4)
-          Advance(TableIField02, TableICount, [=](int32_t i) { return col2[i] == 2 || stage >= col4[i]; });
+          AdvanceAll(TableIField02, TableICount, [=](int32_t i) { return col2[i] == 2 || stage >= col4[i]; });
         else
           Advance(TableIField02, TableICount,
                   [](int32_t i) { return G::TableICol2[i] == 2 || G::GameStage >= G::TableICol4[i]; });
         if (const int8_t* const flagsA = Within(MapFlagsA, TableCCount))
-          Advance(MapFlagsB, TableCCount, [=](int32_t i) { return flagsA[i] == 1; });
+          AdvanceAll(MapFlagsB, TableCCount, [=](int32_t i) { return flagsA[i] == 1; });
         else
           Advance(MapFlagsB, TableCCount, [](int32_t i) { return G::MapFlagsA[i] == 1; });
         const int32_t* const kindClass = Within(BuildingKindClass, BuildingKindCount);
         const int8_t* const kindCol4 = Within(BuildingKindCol4, BuildingKindCount);
         const auto openKind = [](int32_t col4, int32_t c) { return col4 >= 3 && (c == 1 || c == 2 || c == 3 || c == 5); };
         if (kindClass && kindCol4)
-          Advance(BuildingKindFlagB, BuildingKindCount, [=](int32_t i) { return openKind(kindCol4[i], kindClass[i]); });
+          AdvanceAll(BuildingKindFlagB, BuildingKindCount, [=](int32_t i) { return openKind(kindCol4[i], kindClass[i]); });
         else
           Advance(BuildingKindFlagB, BuildingKindCount, [=](int32_t i) {
             const int32_t c = G::BuildingKindClass[i];
             return openKind(G::BuildingKindCol4[i], c);
           });
         if (const int32_t* const jCol2 = Within(TableJCol2, TableJCount))
-          Advance(TableJState, TableJCount, [=](int32_t i) { return jCol2[i] >= 2; });
+          AdvanceAll(TableJState, TableJCount, [=](int32_t i) { return jCol2[i] >= 2; });
         else
           Advance(TableJState, TableJCount, [](int32_t i) { return G::TableJCol2[i] >= 2; });
       }
