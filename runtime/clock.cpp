@@ -1,5 +1,6 @@
 #include "runtime/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -10,12 +11,15 @@ namespace {
 std::mutex g_mu;
 std::function<int64_t()> g_clock;
 std::function<int64_t()> g_stopwatch;
+// Whether a source is set, read without the lock: the system clocks are asked many times a
+// frame. A set source is still called under the lock, so a reset waits for a call in progress.
+std::atomic<bool> g_hasClock{false}, g_hasStopwatch{false};
 int64_t g_frequency = 1000000000;
 std::function<void(int32_t)> g_sleep;
 }  // namespace
 
 int64_t Clock::NowMillis() {
-  {
+  if (g_hasClock.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(g_mu);
     if (g_clock) return g_clock();
   }
@@ -26,6 +30,7 @@ int64_t Clock::NowMillis() {
 void Clock::SetSource(std::function<int64_t()> source) {
   std::lock_guard<std::mutex> lock(g_mu);
   g_clock = std::move(source);
+  g_hasClock.store(static_cast<bool>(g_clock), std::memory_order_release);
 }
 
 std::function<int64_t()> Clock::Source() {
@@ -34,7 +39,7 @@ std::function<int64_t()> Clock::Source() {
 }
 
 int64_t Stopwatch::GetTimestamp() {
-  {
+  if (g_hasStopwatch.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(g_mu);
     if (g_stopwatch) return g_stopwatch();
   }
@@ -50,6 +55,7 @@ int64_t Stopwatch::Frequency() {
 void Stopwatch::SetSource(std::function<int64_t()> source, int64_t frequency) {
   std::lock_guard<std::mutex> lock(g_mu);
   g_stopwatch = std::move(source);
+  g_hasStopwatch.store(static_cast<bool>(g_stopwatch), std::memory_order_release);
   g_frequency = frequency;
 }
 

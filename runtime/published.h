@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -30,7 +31,11 @@ class Published {
     std::lock_guard<std::mutex> lock(mu_);
     p_.swap(v);  // the old version is released outside the lock, by v
     held_.store(p_ != nullptr, std::memory_order_release);
+    version_.fetch_add(1, std::memory_order_release);
   }
+  // Counts the Sets, without the lock: a reader that keeps what it made of the value, with the
+  // count read before it read the value, knows it is still current while the count is the same.
+  uint64_t Version() const { return version_.load(std::memory_order_acquire); }
   void Set(T v) { Set(std::make_shared<const T>(std::move(v))); }
   void Clear() { Set(std::shared_ptr<const T>()); }
   // A copy of the current value (T's default when unset).
@@ -49,6 +54,7 @@ class Published {
   std::shared_ptr<const T> p_;
   // Whether p_ is set, read without the lock: many values are never set and read often.
   std::atomic<bool> held_{false};
+  std::atomic<uint64_t> version_{0};
 };
 
 }  // namespace rt

@@ -443,6 +443,8 @@ std::string ConstructionColumns() {
 struct WalkerTally {
   std::vector<int32_t> lastState = std::vector<int32_t>(80, 0);
   int32_t arrivals = 0, failedSearches = 0;
+  // While restPool is the pool's size, lastState holds -1 (no walker) from restFrom to its end.
+  int32_t restFrom = 0, restPool = -1;
 
   // Run at every map input, after the walkers' ticks since the last one and before its sends:
   // a departure happens only here, so a walker that left state 1 at its path end is seen.
@@ -460,8 +462,42 @@ struct WalkerTally {
   void Remember() {
     const auto active = game::ViewOf(GameMain::ActorActive);
     const auto field19 = game::ViewOf(GameMain::ActorsField19);
+    restPool = -1;
     for (int32_t a = 0; a < GameMain::ActorPoolSize; ++a)
       lastState[static_cast<size_t>(a)] = active[a] > 0 ? field19[a] : -1;
+  }
+  // Observe and then Remember, for a map input that moves no walker between them: one pass when
+  // every pool it reads holds the whole pool, else the two (failing where they fail).
+  void ObserveAndRemember() {
+    using G = GameMain;
+    const int32_t n = G::ActorPoolSize;
+    const auto holds = [n](const auto& p) { return !p.IsNull() && p.Length() >= n; };
+    if (n < 0 || static_cast<size_t>(n) > lastState.size() || !holds(G::ActorActive) || !holds(G::ActorsField19) ||
+        !holds(G::ActorsField41) || !holds(G::ActorsField42)) {
+      Observe();
+      Remember();
+      return;
+    }
+    const int32_t* const active = G::ActorActive.Data();
+    const int16_t* const field19 = G::ActorsField19.Data();
+    const int8_t* const at = G::ActorsField41.Data();
+    const int8_t* const end = G::ActorsField42.Data();
+    int32_t* const last = lastState.data();
+    // No walker at or above the high-water mark: there a slot reads -1, arrives nowhere, and needs
+    // no pass once its -1 is noted.
+    const int32_t mark = std::clamp(G::ActorHighWater, 0, n);
+    int32_t above = 0;
+    for (int32_t a = mark; a < n; ++a) above |= active[a] > 0;
+    const int32_t stop = above == 0 && restPool == n && restFrom <= mark ? mark : n;
+    restPool = above == 0 ? n : -1;
+    restFrom = mark;
+    int32_t arrived = 0;
+    for (int32_t a = 0; a < stop; ++a) {
+      const int32_t state = active[a] > 0 ? field19[a] : -1;
+      arrived += last[a] == 1 && state != 1 && state >= 0 && at[a] >= end[a];
+      last[a] = state;
+    }
+    arrivals += arrived;
   }
   std::string Columns() const {
     std::map<int32_t, int32_t> byState;
@@ -794,7 +830,10 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
   int32_t failed = 0;
   WalkerTally tally;
   std::mt19937 random(static_cast<uint32_t>(seed));
-  game::MapTickSeam::Step = [&script, &failed, &tally, &random, wander](GameMain& scene) {
+  // Without a script or wandering nothing moves a walker between the tally's two looks.
+  const bool still = !wander && script.bookings.empty() && script.events.empty() && script.edits.empty();
+  game::MapTickSeam::Step = [&script, &failed, &tally, &random, wander, still](GameMain& scene) {
+    if (still) return tally.ObserveAndRemember();
     tally.Observe();
     for (const Booking& b : script.bookings)
       if (b.update == scene.UpdateCount) GameMain::AddMoney(b.amount, b.category);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
-#include <string_view>
 
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
@@ -23,8 +22,8 @@ using game::GameMain;
 using game::TripRecord;
 
 constexpr int32_t kTicksPerWeek = 286;
-// The section run once a simulated tick (a view: the length is compared before the letters).
-constexpr std::string_view kWalkerSection = "UpdateWalkers";
+// The section run once a simulated tick.
+constexpr char kWalkerSection[] = "UpdateWalkers";
 // The boarding timer runs from 1 to 120 before the watchdog resets the walker.
 constexpr int32_t kWatchdogTicks = 121;
 
@@ -107,7 +106,10 @@ Soak::Soak(int32_t years)
       ride_(static_cast<size_t>(GameMain::ActorPoolSize), 0),
       flightBound_(static_cast<size_t>(GameMain::ActorPoolSize), -1) {
   active_ = this;
-  game::PendingSections::Trace = &trace_;
+  game::PendingSections::Count = [](const char* name) {
+    // The first letter sorts out nearly every other section before the whole name is compared.
+    if (name[0] == kWalkerSection[0] && std::strcmp(name, kWalkerSection) == 0) ++active_->pendingTicks_;
+  };
   game::PassRecord::WeekRolled = [] { active_->Rolled(); };
   TripRecord::Clear();
   // Whatever the start booked is part of the first year.
@@ -115,15 +117,14 @@ Soak::Soak(int32_t years)
 }
 
 Soak::~Soak() {
-  game::PendingSections::Trace = nullptr;
+  game::PendingSections::Count = nullptr;
   game::PassRecord::WeekRolled = nullptr;
   active_ = nullptr;
 }
 
 void Soak::AfterUpdate() {
-  int32_t ticks = 0;
-  for (const std::string& s : trace_) ticks += s == kWalkerSection;
-  trace_.clear();
+  const int32_t ticks = pendingTicks_;
+  pendingTicks_ = 0;
   ticks_ += ticks;
   using G = GameMain;
   // The walker slots after every loop pass: the pools are seen in place (the checks replace none),
@@ -203,8 +204,7 @@ void Soak::AfterUpdate() {
 
 // Inside the rollover's tick: the simulated ticks noted so far belong to the weeks before.
 void Soak::Rolled() {
-  int64_t now = ticks_;
-  for (const std::string& s : trace_) now += s == kWalkerSection;
+  int64_t now = ticks_ + pendingTicks_;
   // The tick of the rollover itself has not reached the walkers yet.
   now += 1;
   const int64_t week = lastRollover_ < 0 ? kTicksPerWeek : now - lastRollover_;

@@ -49,7 +49,7 @@ class Soak {
   static Soak* active_;
 
   int32_t years_;
-  std::vector<std::string> trace_;
+  int32_t pendingTicks_ = 0;  // simulated ticks of the update running now
   int64_t ticks_ = 0, lastRollover_ = -1;
   int32_t yearNo_ = 0;
   bool rollOk_ = true, slotsOk_ = true, moneyOk_ = true, savesOk_ = true;

@@ -172,8 +172,22 @@ rt::Ref<engine::Font> TextStyle::GetSharedFont() {
 }
 
 rt::Ref<engine::Font> TextStyle::LoadSharedFont() {
+  // Asked at every copy of every style: the code is asked again only after it may have changed.
+  const uint64_t version = Language::PackCode.Version();
+  const int32_t index = Language::GetIndex();
+  if (FontCodeChecked && version == FontCodeVersion && index == FontCodeIndex && FontLanguage == FontCodeSeen)
+    return SharedFont;
   const rt::String code = Language::GetCode();
-  if (code.IsNull() == FontLanguage.IsNull() && (code.IsNull() || code == FontLanguage)) return SharedFont;
+  const auto checked = [&] {
+    FontCodeChecked = true;
+    FontCodeVersion = version;
+    FontCodeIndex = index;
+    FontCodeSeen = code;
+  };
+  if (code.IsNull() == FontLanguage.IsNull() && (code.IsNull() || code == FontLanguage)) {
+    checked();
+    return SharedFont;
+  }
   if (!FontLanguage.IsNull()) RetiredFontNames.push_back(FontName(SharedFont));
   SharedFont = nullptr;
   const std::string base = kFontBaseName;
@@ -200,6 +214,7 @@ rt::Ref<engine::Font> TextStyle::LoadSharedFont() {
   auto it = std::find(RetiredFontNames.begin(), RetiredFontNames.end(), name);
   if (it != RetiredFontNames.end()) RetiredFontNames.erase(it);
   TextBox::PurgeCache();
+  checked();
   return SharedFont;
 }
 
@@ -325,6 +340,8 @@ void TextStyle::DrawText(const rt::Ref<DrawContext>& g, const rt::String& text, 
 void TextStyle::ResetForTests() {
   SharedFont = nullptr;
   FontLanguage = nullptr;
+  FontCodeChecked = false;
+  FontCodeSeen = nullptr;
   RetiredFontNames.clear();
   ShrinkSuspended = false;
   ShrinkDepth = 0;

@@ -44,6 +44,14 @@ class TextStyle : public rt::Object {
   static inline float DefaultScale = 0.0f;
   static inline rt::Ref<engine::Font> SharedFont;
   static inline rt::String FontLanguage;
+  // The language code FontLanguage was last found equal to, with the pack code's version and the
+  // language index read before it: while both read the same and FontLanguage is still that code,
+  // the code is too (every write of the pack code counts a version, the rest of the code is the
+  // index's). Cleared by ResetForTests.
+  static inline bool FontCodeChecked = false;
+  static inline uint64_t FontCodeVersion = 0;
+  static inline int32_t FontCodeIndex = 0;
+  static inline rt::String FontCodeSeen;
   static inline std::vector<rt::String> RetiredFontNames;
   static inline bool ShrinkSuspended = false;
   // Per thread: layouts on workers push and pop their own, apart from the main thread's drawing.

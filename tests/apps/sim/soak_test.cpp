@@ -19,9 +19,9 @@ class SoakChecks : public WalkerMap {
     WalkerMap::SetUp();
     Walker(0, 3300, 3300);
   }
-  // One scene update that ran one tick: what the step's trace shows the soak.
+  // One scene update that ran one tick: the walkers' section noted once, as the step notes it.
   static void Tick(sim::Soak& soak) {
-    game::PendingSections::Trace->push_back("UpdateWalkers");
+    game::PendingSections::Note("UpdateWalkers");
     soak.AfterUpdate();
   }
   static std::string Finish(sim::Soak& soak, bool* ok) {

@@ -173,6 +173,26 @@ TEST_F(Styles, FontSwappedAfterALanguageChange) {
   EXPECT_EQ(engine::Resources::LoadFont("fonts/none"), nullptr);
 }
 
+TEST_F(Styles, WithoutAPackTheLanguageAloneSwapsTheSharedFont) {
+  auto primary = engine::Font::CreateFixedAdvance("P"), secondary = engine::Font::CreateFixedAdvance("S");
+  TextStyle::FontLoader = [&](const rt::String& name) -> rt::Ref<engine::Font> {
+    if (name == rt::String("fonts/ui-ja")) return primary;
+    if (name == rt::String("fonts/ui-en")) return secondary;
+    return nullptr;
+  };
+  Language::ForcedCode = nullptr;
+  struct Case {
+    int32_t index;
+    engine::Font* font;
+  };
+  for (const Case& c : {Case{0, primary.Get()}, Case{1, secondary.Get()}, Case{1, secondary.Get()},
+                        Case{0, primary.Get()}}) {
+    Language::ForcedIndex = c.index;
+    EXPECT_EQ(TextStyle::LoadSharedFont().Get(), c.font) << "language " << c.index;
+  }
+  TextStyle::FontLoader = nullptr;
+}
+
 TEST_F(Styles, AWorkersCallRunsOnTheMainThread) {
   auto core = rt::New<AppCore>();
   AppCore::SetInstance(core);
