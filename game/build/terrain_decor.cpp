@@ -124,12 +124,15 @@ void GameMain::RefreshTerrainDecor(int32_t row, int32_t col) {
   const int32_t inAll = std::min({sprites, kinds.Length(), anchorRows.Length(), anchorCols.Length()});
   const int16_t* rows = anchorRows.Data();
   const int16_t* cols = anchorCols.Data();
+  // In 16 bits, as the anchors are: a far anchor may wrap to look near, which only sends its
+  // block the slow way; a near one always looks near.
+  const uint16_t row0 = uint16_t(row - 1), col0 = uint16_t(col - 1);
   constexpr int32_t kBlock = 64;
   int32_t i = 0;
   for (; i + kBlock <= inAll; i += kBlock) {
-    int32_t near = 0;
+    uint16_t near = 0;
     for (int32_t j = i; j < i + kBlock; ++j)
-      near |= int32_t(uint32_t(rows[j] - row + 1) <= 2u) & int32_t(uint32_t(cols[j] - col + 1) <= 2u);
+      near |= uint16_t(uint16_t(uint16_t(rows[j]) - row0) <= 2) & uint16_t(uint16_t(uint16_t(cols[j]) - col0) <= 2);
     if (near)
       for (int32_t j = i; j < i + kBlock; ++j) clearOne(j);
   }
