@@ -236,6 +236,7 @@ Www::Www(const rt::String& url, const rt::Array<uint8_t>& postData) : url_(url),
 Www::Www(WwwRequest request) : url_(request.url), state_(std::make_shared<State>()) { Start(std::move(request)); }
 
 void Www::Start(WwwRequest request) {
+  LoadCurl();  // its global set-up on the caller's thread, before the worker exists
   // A name or value with a line break would add headers of its own.
   for (const auto& [name, value] : request.headers)
     if (name.empty() || name.find_first_of(std::string("\r\n:\0", 4)) != std::string::npos ||
