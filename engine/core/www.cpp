@@ -1,6 +1,7 @@
 #include "engine/core/www.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include "runtime/busy_thread.h"
 #include "runtime/throw.h"
@@ -11,14 +12,108 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 namespace engine {
 
 namespace {
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened at the first request, not at start-up: it brings some thirty libraries (TLS,
+// Kerberos, LDAP, ...) whose loading and relocation every run would pay, most of them never
+// making a request.
+struct CurlApi {
+  decltype(&curl_global_init) global_init;
+  decltype(&curl_easy_init) easy_init;
+  decltype(&curl_easy_setopt) easy_setopt;
+  decltype(&curl_easy_getinfo) easy_getinfo;
+  decltype(&curl_easy_strerror) easy_strerror;
+  decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_multi_init) multi_init;
+  decltype(&curl_multi_add_handle) multi_add_handle;
+  decltype(&curl_multi_remove_handle) multi_remove_handle;
+  decltype(&curl_multi_perform) multi_perform;
+  decltype(&curl_multi_poll) multi_poll;
+  decltype(&curl_multi_info_read) multi_info_read;
+  decltype(&curl_multi_wakeup) multi_wakeup;
+  decltype(&curl_multi_cleanup) multi_cleanup;
+  decltype(&curl_slist_append) slist_append;
+  decltype(&curl_slist_free_all) slist_free_all;
+  decltype(&curl_url) url;
+  decltype(&curl_url_set) url_set;
+  decltype(&curl_url_get) url_get;
+  decltype(&curl_url_cleanup) url_cleanup;
+  decltype(&curl_free) free;
+};
+
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct CurlLoad {
+  CurlApi api{};
+  bool ok = false;
+  std::string error;  // why not, when !ok
+};
+
+// Opens libcurl and initialises it, once; later calls return the same result.
+const CurlLoad& LoadCurl() {
+  static const CurlLoad load = [] {
+    CurlLoad l;
+    void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      l.error = std::string("cannot start a request: the HTTP library ") + kCurlLibrary + " is not available (" +
+                (why ? why : "not found") + ")";
+      return l;
+    }
+    const char* missing = nullptr;
+    auto bind = [&](auto& fn, const char* name) {
+      void* sym = dlsym(lib, name);
+      if (!sym && !missing) missing = name;
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
+    };
+    CurlApi& a = l.api;
+    bind(a.global_init, "curl_global_init");
+    bind(a.easy_init, "curl_easy_init");
+    bind(a.easy_setopt, "curl_easy_setopt");
+    bind(a.easy_getinfo, "curl_easy_getinfo");
+    bind(a.easy_strerror, "curl_easy_strerror");
+    bind(a.easy_cleanup, "curl_easy_cleanup");
+    bind(a.multi_init, "curl_multi_init");
+    bind(a.multi_add_handle, "curl_multi_add_handle");
+    bind(a.multi_remove_handle, "curl_multi_remove_handle");
+    bind(a.multi_perform, "curl_multi_perform");
+    bind(a.multi_poll, "curl_multi_poll");
+    bind(a.multi_info_read, "curl_multi_info_read");
+    bind(a.multi_wakeup, "curl_multi_wakeup");
+    bind(a.multi_cleanup, "curl_multi_cleanup");
+    bind(a.slist_append, "curl_slist_append");
+    bind(a.slist_free_all, "curl_slist_free_all");
+    bind(a.url, "curl_url");
+    bind(a.url_set, "curl_url_set");
+    bind(a.url_get, "curl_url_get");
+    bind(a.url_cleanup, "curl_url_cleanup");
+    bind(a.free, "curl_free");
+    if (missing) {
+      l.error = std::string("cannot start a request: ") + kCurlLibrary + " has no " + missing + " (too old)";
+      return l;  // the library stays open: unloading what may have started threads is not safe
+    }
+    a.global_init(CURL_GLOBAL_DEFAULT);
+    l.ok = true;
+    return l;
+  }();
+  return load;
+}
+
+// ASCII case-insensitive equality, as HTTP header names compare.
+bool SameNameIgnoringCase(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
 }
 
 // Form encoding: unreserved characters kept, a space as '+', every other byte as %XX.
@@ -65,8 +160,8 @@ std::atomic<int32_t> g_defaultTimeout{Www::kDefaultTimeoutMillis};
 constexpr int kMaxRedirects = 10;
 
 // The kind of a transport failure, and the words the caller shows.
-std::pair<WwwFailure, std::string> Describe(CURLcode rc, const char* detail) {
-  std::string what = detail && *detail ? detail : curl_easy_strerror(rc);
+std::pair<WwwFailure, std::string> Describe(const CurlApi& c, CURLcode rc, const char* detail) {
+  std::string what = detail && *detail ? detail : c.easy_strerror(rc);
   switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -141,7 +236,7 @@ Www::Www(const rt::String& url, const rt::Array<uint8_t>& postData) : url_(url),
 Www::Www(WwwRequest request) : url_(request.url), state_(std::make_shared<State>()) { Start(std::move(request)); }
 
 void Www::Start(WwwRequest request) {
-  GlobalInit();
+  LoadCurl();  // its global set-up on the caller's thread, before the worker exists
   // A name or value with a line break would add headers of its own.
   for (const auto& [name, value] : request.headers)
     if (name.empty() || name.find_first_of(std::string("\r\n:\0", 4)) != std::string::npos ||
@@ -158,18 +253,18 @@ void Www::Start(WwwRequest request) {
 namespace {
 
 // Scheme, host and port of a URL, the host in lower case; empty when it does not parse.
-std::string Origin(const std::string& url) {
-  CURLU* u = curl_url();
+std::string Origin(const CurlApi& c, const std::string& url) {
+  CURLU* u = c.url();
   std::string out;
-  if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  if (u && c.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
       char* text = nullptr;
-      if (curl_url_get(u, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) out += text;
-      curl_free(text);
+      if (c.url_get(u, part, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) out += text;
+      c.free(text);
       out.push_back('|');
     }
   }
-  curl_url_cleanup(u);
+  c.url_cleanup(u);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
   return out;
 }
@@ -183,10 +278,18 @@ bool IsRedirect(long status) {
 void Www::Run(State& st, const WwwRequest& r) {
   const std::string target = r.url.IsNull() ? std::string() : r.url.ToUtf8();
   st.maxBody = r.maxBodyBytes;
-  CURL* curl = curl_easy_init();
-  CURLM* multi = curl ? curl_multi_init() : nullptr;
+  const CurlLoad& load = LoadCurl();
+  if (!load.ok) {
+    st.error = load.error;
+    st.failure = WwwFailure::Other;
+    st.done.store(true, std::memory_order_release);
+    return;
+  }
+  const CurlApi& c = load.api;
+  CURL* curl = c.easy_init();
+  CURLM* multi = curl ? c.multi_init() : nullptr;
   if (!multi) {
-    if (curl) curl_easy_cleanup(curl);
+    if (curl) c.easy_cleanup(curl);
     st.error = "cannot start a request";
     st.failure = WwwFailure::Other;
     st.done.store(true, std::memory_order_release);
@@ -219,32 +322,32 @@ void Www::Run(State& st, const WwwRequest& r) {
     return size * count;
   };
   char detail[CURL_ERROR_SIZE] = {0};
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  c.easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   // Redirects are followed here, not by libcurl, which would send the request's own headers
   // (tokens, keys) on to whatever host a reply names.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &st);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &st);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
+  c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+  c.easy_setopt(curl, CURLOPT_WRITEDATA, &st);
+  c.easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  c.easy_setopt(curl, CURLOPT_HEADERDATA, &st);
+  c.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxBodyBytes));
   curl_slist* own = nullptr;   // the request's headers, for its first origin
   curl_slist* bare = nullptr;  // what goes elsewhere
   bool expect = false;
   for (const auto& [name, value] : r.headers) {
-    own = curl_slist_append(own, (name + ": " + value).c_str());
-    expect = expect || curl_strequal(name.c_str(), "Expect");
+    own = c.slist_append(own, (name + ": " + value).c_str());
+    expect = expect || SameNameIgnoringCase(name, "Expect");
   }
-  if (r.post) bare = curl_slist_append(bare, "Expect:");  // no 100-continue round trip
-  if (r.post && !expect) own = curl_slist_append(own, "Expect:");
+  if (r.post) bare = c.slist_append(bare, "Expect:");  // no 100-continue round trip
+  if (r.post && !expect) own = c.slist_append(own, "Expect:");
   {
     std::lock_guard<std::mutex> lock(st.mu);
     st.multi = multi;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.timeoutMillis);
-  const std::string origin = Origin(target);
+  const std::string origin = Origin(c, target);
   std::string url = target;
   bool post = r.post, firstOrigin = true;
   CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
@@ -254,34 +357,34 @@ void Www::Run(State& st, const WwwRequest& r) {
       rc = CURLE_OPERATION_TIMEDOUT;
       break;
     }
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, firstOrigin ? own : bare);
+    c.easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+    c.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    c.easy_setopt(curl, CURLOPT_HTTPHEADER, firstOrigin ? own : bare);
     if (post) {
-      curl_easy_setopt(curl, CURLOPT_POST, 1L);
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.empty() ? "" : reinterpret_cast<const char*>(r.body.data()));
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+      c.easy_setopt(curl, CURLOPT_POST, 1L);
+      c.easy_setopt(curl, CURLOPT_POSTFIELDS, r.body.empty() ? "" : reinterpret_cast<const char*>(r.body.data()));
+      c.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
     } else {
-      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      c.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
     st.body.clear();
     st.headers.clear();
     detail[0] = 0;
     rc = CURLE_ABORTED_BY_CALLBACK;
-    curl_multi_add_handle(multi, curl);
+    c.multi_add_handle(multi, curl);
     for (int running = 1; running && !st.abort.load();) {
-      curl_multi_perform(multi, &running);
-      if (running) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      c.multi_perform(multi, &running);
+      if (running) c.multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     int pending = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &pending))
+    while (CURLMsg* msg = c.multi_info_read(multi, &pending))
       if (msg->msg == CURLMSG_DONE) rc = msg->data.result;
-    curl_multi_remove_handle(multi, curl);
+    c.multi_remove_handle(multi, curl);
     if (rc != CURLE_OK) break;
     long status = 0;
     char* next = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
+    c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    c.easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next);
     if (!IsRedirect(status) || !next) break;
     if (hop == kMaxRedirects) {
       rc = CURLE_TOO_MANY_REDIRECTS;
@@ -289,7 +392,7 @@ void Www::Run(State& st, const WwwRequest& r) {
     }
     url = next;
     // Once away from the first origin, the request's headers stay behind, also on the way back.
-    firstOrigin = firstOrigin && !origin.empty() && Origin(url) == origin;
+    firstOrigin = firstOrigin && !origin.empty() && Origin(c, url) == origin;
     // As browsers do: 303 always, and 301/302 after a post, continue as a GET.
     if (status == 303 || status == 301 || status == 302) post = false;
   }
@@ -297,8 +400,8 @@ void Www::Run(State& st, const WwwRequest& r) {
     std::lock_guard<std::mutex> lock(st.mu);
     st.multi = nullptr;
   }
-  curl_multi_cleanup(multi);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &st.status);
+  c.multi_cleanup(multi);
+  c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &st.status);
   if (st.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     st.failure = WwwFailure::TooLarge;
     st.error = "too large: the body passed its cap of " + std::to_string(r.maxBodyBytes) + " bytes";
@@ -306,7 +409,7 @@ void Www::Run(State& st, const WwwRequest& r) {
     st.failure = WwwFailure::Other;
     st.error = "out of memory for the body";
   } else if (rc != CURLE_OK) {
-    auto [failure, text] = Describe(rc, detail);
+    auto [failure, text] = Describe(c, rc, detail);
     st.failure = failure;
     st.error = text;
   } else if (st.status >= 400) {
@@ -314,9 +417,9 @@ void Www::Run(State& st, const WwwRequest& r) {
     st.error = std::to_string(st.status) + " error";
   }
   if (st.failure == WwwFailure::TooLarge || st.outOfMemory) std::string().swap(st.body);
-  curl_slist_free_all(own);
-  curl_slist_free_all(bare);
-  curl_easy_cleanup(curl);
+  c.slist_free_all(own);
+  c.slist_free_all(bare);
+  c.easy_cleanup(curl);
   st.done.store(true, std::memory_order_release);
 }
 
@@ -329,7 +432,7 @@ Www::~Www() {
   state_->abort.store(true);
   {
     std::lock_guard<std::mutex> lock(state_->mu);
-    if (state_->multi) curl_multi_wakeup(state_->multi);
+    if (state_->multi) LoadCurl().api.multi_wakeup(state_->multi);  // set only once loaded
   }
   if (worker_.joinable()) worker_.join();
 }
@@ -366,7 +469,7 @@ std::vector<std::pair<rt::String, rt::String>> Www::responseHeaders() const {
 rt::String Www::ResponseHeader(const std::string& name) const {
   if (!isDone()) return nullptr;
   for (const auto& [n, value] : state_->headers)
-    if (curl_strequal(n.c_str(), name.c_str())) return rt::String::FromUtf8(value);
+    if (SameNameIgnoringCase(n, name.c_str())) return rt::String::FromUtf8(value);
   return nullptr;
 }
 

@@ -79,8 +79,12 @@ RenderTexture::RenderTexture(int32_t width, int32_t height, int32_t depth, Rende
 
 void RenderTexture::ResizeBuffers(int32_t width, int32_t height) {
   CheckSize(width, height);
-  surface_ = Surface(width, height, QuantizeToFormat(0, PixelFormat()));
+  surface_ = Surface();
+  surface_.width = width;
+  surface_.height = height;
   const size_t n = size_t(width) * size_t(height);
+  colorPending_ = n > 0;
+  pendingColor_ = QuantizeToFormat(0, PixelFormat());
   if (HasDepth() && n)
     depth_.Reset(width, height, 1.0f);
   else
@@ -94,12 +98,21 @@ void RenderTexture::ResizeBuffers(int32_t width, int32_t height) {
 void RenderTexture::Clear(bool clearDepth, bool clearColor, const engine::Color& color, float depth,
                           bool clearStencil) {
   CheckAlive();
-  if (clearColor)
-    FillWords(surface_.pixels.data(), surface_.pixels.size(),
-              QuantizeToFormat(color.ToColor32().Packed(), PixelFormat()));
+  if (clearColor) {
+    const uint32_t c = QuantizeToFormat(color.ToColor32().Packed(), PixelFormat());
+    if (colorPending_)
+      pendingColor_ = c;
+    else
+      FillWords(surface_.pixels.data(), surface_.pixels.size(), c);
+  }
   // Depth and stencil clears are summaries: each tile is filled when a draw first reaches it.
   if (clearDepth && !depth_.Empty()) depth_.FillAll(depth);
   if (clearStencil && !stencil_.Empty()) stencil_.FillAll(0);
+}
+
+void RenderTexture::MakeColor() {
+  colorPending_ = false;
+  surface_.pixels.assign(size_t(surface_.width) * size_t(surface_.height), pendingColor_);
 }
 
 void RenderTexture::Release() {
@@ -109,6 +122,7 @@ void RenderTexture::Release() {
 
 void RenderTexture::DestroyNow() {
   if (ActiveSlot().Get() == this) ActiveSlot().Reset();
+  colorPending_ = false;
   Texture::DestroyNow();
   depth_.Release();
   stencil_.Release();

@@ -49,9 +49,17 @@ class RenderTexture : public Texture {
   static void ReleaseTemporary(const rt::Ref<RenderTexture>& rt);
   static int32_t TemporaryPoolSizeForTests();
 
-  // Buffers the renderer works on.
-  Surface& Color() { return surface_; }
-  const Surface& Color() const { return surface_; }
+  // Buffers the renderer works on. The colour pixels are made at the first call after a resize:
+  // until then the target is blank at one value (which a clear changes), and a target nobody
+  // draws on or reads (the headless tool's) never writes its memory.
+  Surface& Color() {
+    if (colorPending_) MakeColor();
+    return surface_;
+  }
+  const Surface& Color() const {
+    if (colorPending_) const_cast<RenderTexture*>(this)->MakeColor();
+    return surface_;
+  }
   bool HasDepth() const { return depthBits_ > 0; }
   bool HasStencil() const { return depthBits_ >= 24; }
   // The exact buffers, for reading or writing between draws (null when the target has none).
@@ -70,12 +78,20 @@ class RenderTexture : public Texture {
 
  protected:
   void DestroyNow() override;
+  void MakeSampled() const override {
+    if (colorPending_) const_cast<RenderTexture*>(this)->MakeColor();
+  }
 
  private:
+  void MakeColor();
+
   RenderTextureFormat format_;
   int32_t depthBits_;
   TiledPlane<float> depth_;
   TiledPlane<uint8_t> stencil_;
+  // surface_ has its size but no pixels yet; every pixel is pendingColor_.
+  bool colorPending_ = false;
+  uint32_t pendingColor_ = 0;
 };
 
 }  // namespace engine

@@ -134,6 +134,7 @@ bool Texture::AlphaBounds(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_
 
 const Surface& Texture::Sampled() const {
   CheckAlive();
+  MakeSampled();
   return surface_;
 }
 

@@ -60,6 +60,8 @@ class Texture : public Object {
   void CheckAlive() const;
   static void CheckSize(int32_t w, int32_t h);
 
+  // Sampled() calls this first: a subclass may make surface_'s pixels only when they are read.
+  virtual void MakeSampled() const {}
   // Every change of surface_ calls this.
   void SampledChanged() { alphaBlocks_.clear(); }
 

@@ -332,21 +332,20 @@ void TiledPlane<T>::Reset(int32_t width, int32_t height, T v) {
   h_ = height;
   tw_ = (width + kTile - 1) >> kShift;
   th_ = (height + kTile - 1) >> kShift;
-  data_.assign(size_t(width) * size_t(height), T{});
+  data_.Reset(size_t(width) * size_t(height));
   tiles_.assign(size_t(tw_) * size_t(th_), Tile{});
   values_.assign(tiles_.size(), Values{});
-  index_.assign(tiles_.size(), Indices{});
+  index_.Reset(tiles_.size());
   allKnown_ = false;
   FillAll(v);
 }
 
 template <class T>
 void TiledPlane<T>::Release() {
-  data_.clear();
-  data_.shrink_to_fit();
+  data_.Clear();
   tiles_.clear();
   values_.clear();
-  index_.clear();
+  index_.Clear();
   pending_.clear();
   pending_.shrink_to_fit();
   pendingTiles_ = 0;

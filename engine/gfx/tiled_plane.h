@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/gfx/zeroed_array.h"
+
 namespace engine {
 
 template <class T>
@@ -163,10 +165,11 @@ class TiledPlane {
   void ForTiles(int32_t x, int32_t y, int32_t w, int32_t h, F&& f) const;
 
   int32_t w_ = 0, h_ = 0, tw_ = 0, th_ = 0;
-  std::vector<T> data_;
+  // Zero pages until tiles are materialised into them: a target nobody draws on costs no writes.
+  ZeroedArray<T> data_;
   std::vector<Tile> tiles_;
   std::vector<Values> values_;
-  std::vector<Indices> index_;
+  ZeroedArray<Indices> index_;
   int32_t stale_ = 0;  // tiles whose memory is not written
   std::vector<Pending> pending_;
   size_t pendingTiles_ = 0;              // tiles under the waiting fills, counted once a fill

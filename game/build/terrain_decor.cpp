@@ -4,6 +4,8 @@
 // anchored at one tile; a refresh throws away those of the 3 x 3 block and builds them again.
 #include "game/build/terrain_decor.h"
 
+#include <algorithm>
+
 #include "game/state/game_main.h"
 #include "game/state/pool_view.h"
 
@@ -109,12 +111,32 @@ void GameMain::RefreshTerrainDecor(int32_t row, int32_t col) {
   const int32_t sprites = MapSpriteInUse.Length();
   const PoolView<int8_t> inUse(MapSpriteInUse), kinds(MapSpritesField04);
   const PoolView<int16_t> anchorRows(MapSpritesField09), anchorCols(MapSpritesField10);
-  for (int32_t i = 0; i < sprites; ++i) {
-    if (inUse[i] < 1 || (kinds[i] != 4 && kinds[i] != 5)) continue;
+  const auto clearOne = [&](int32_t i) {
+    if (inUse[i] < 1 || (kinds[i] != 4 && kinds[i] != 5)) return;
     const int32_t ar = anchorRows[i], ac = anchorCols[i];
-    if (ar < row - 1 || ar > row + 1 || ac < col - 1 || ac > col + 1) continue;
+    if (ar < row - 1 || ar > row + 1 || ac < col - 1 || ac > col + 1) return;
     if (ar >= 0 && ac >= 0 && ar < MapRows - 2 && ac < MapCols - 2) inUse[i] = 0;
+  };
+  // A load refreshes every tile, each a pass over the whole pool, so the pass first looks at the
+  // anchors alone a block at a time (a loop the compiler vectorises) and takes the few blocks
+  // with a sprite anchored in the 3 x 3 block one by one. Past the shortest pool, one by one,
+  // so an access fails where it always has.
+  const int32_t inAll = std::min({sprites, kinds.Length(), anchorRows.Length(), anchorCols.Length()});
+  const int16_t* rows = anchorRows.Data();
+  const int16_t* cols = anchorCols.Data();
+  // In 16 bits, as the anchors are: a far anchor may wrap to look near, which only sends its
+  // block the slow way; a near one always looks near.
+  const uint16_t row0 = uint16_t(row - 1), col0 = uint16_t(col - 1);
+  constexpr int32_t kBlock = 64;
+  int32_t i = 0;
+  for (; i + kBlock <= inAll; i += kBlock) {
+    uint16_t near = 0;
+    for (int32_t j = i; j < i + kBlock; ++j)
+      near |= uint16_t(uint16_t(uint16_t(rows[j]) - row0) <= 2) & uint16_t(uint16_t(uint16_t(cols[j]) - col0) <= 2);
+    if (near)
+      for (int32_t j = i; j < i + kBlock; ++j) clearOne(j);
   }
+  for (; i < sprites; ++i) clearOne(i);
   for (int32_t dr = -1; dr <= 1; ++dr)
     for (int32_t dc = -1; dc <= 1; ++dc) {
       const int32_t r = row + dr, c = col + dc;

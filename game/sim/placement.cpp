@@ -1,3 +1,4 @@
+#include <cstring>
 #include <vector>
 
 #include "game/state/game_main.h"
@@ -230,17 +231,18 @@ int32_t GameMain::PlaceBuilding(int32_t kind, int32_t row, int32_t col, int32_t 
         FreeActorSlot = a;
         break;
       }
-  // Sprite slots are found on a copy: the pool changes only when the placement goes ahead.
-  rt::Array<int8_t> scratch(MapSpriteInUse.Length());
-  for (int32_t s = 0; s < scratch.Length(); ++s) scratch[s] = MapSpriteInUse[s];
+  // The first free sprite slots, in order, without changing the pool: it changes only when the
+  // placement goes ahead.
+  const int32_t spriteSlots = MapSpriteInUse.Length();
+  const int8_t* const spriteInUse = MapSpriteInUse.Data();
   std::vector<int32_t> sprites;
-  for (int32_t n = 0; n < needed; ++n)
-    for (int32_t s = 0; s < scratch.Length(); ++s)
-      if (scratch[s] == 0) {
-        scratch[s] = 1;
-        sprites.push_back(s);
-        break;
-      }
+  for (int32_t from = 0; static_cast<int32_t>(sprites.size()) < needed && from < spriteSlots;) {
+    const void* hit = std::memchr(spriteInUse + from, 0, static_cast<size_t>(spriteSlots - from));
+    if (!hit) break;
+    const int32_t s = static_cast<int32_t>(static_cast<const int8_t*>(hit) - spriteInUse);
+    sprites.push_back(s);
+    from = s + 1;
+  }
 
   const bool spritesMissing = static_cast<int32_t>(sprites.size()) < needed;
   const bool failed = spritesMissing || FreeBuildingSlot < 0 || (kindClass == 1 && FreeActorSlot < 0);

@@ -185,5 +185,37 @@ TEST(RenderTexture, ASideBeyondTheDeviceLimitIsMadeAtTheLimit) {
   SystemInfo::SetMaxTextureSizeForTests(0);
 }
 
+// A target's buffers are made when first used; whichever reader comes first, and whether a clear
+// came before or after, it sees what a target made at once would hold.
+TEST(RenderTexture, BuffersReadTheSameWhicheverUseComesFirst) {
+  struct Case {
+    int32_t width, height;
+    RenderTextureFormat format;
+  };
+  const Color blue(0.2f, 0.4f, 0.8f, 0.5f);
+  // 300 x 300: depth and stencil large enough to be mappings of their own.
+  for (const Case& c : {Case{4, 4, RenderTextureFormat::ARGB32}, Case{300, 300, RenderTextureFormat::ARGB32},
+                        Case{5, 3, RenderTextureFormat::RGB565}}) {
+    const size_t n = size_t(c.width) * size_t(c.height);
+    RenderTexture eager(c.width, c.height, 24, c.format), lazy(c.width, c.height, 24, c.format);
+    const std::vector<uint32_t> blank = eager.Color().pixels;
+    ASSERT_EQ(blank.size(), n);
+    EXPECT_EQ(lazy.Sampled().pixels, blank) << c.width;
+    std::vector<float> depth(lazy.DepthBuffer(), lazy.DepthBuffer() + n);
+    EXPECT_EQ(depth, std::vector<float>(n, 1.0f)) << c.width;
+    std::vector<uint8_t> stencil(lazy.StencilBuffer(), lazy.StencilBuffer() + n);
+    EXPECT_EQ(stencil, std::vector<uint8_t>(n, 0)) << c.width;
+
+    RenderTexture early(c.width, c.height, 24, c.format), late(c.width, c.height, 24, c.format);
+    (void)early.Color();
+    early.Clear(true, true, blue);
+    late.Clear(true, true, blue);
+    EXPECT_NE(early.Color().pixels, blank) << c.width;
+    EXPECT_EQ(late.Sampled().pixels, early.Color().pixels) << c.width;
+    late.ResizeBuffers(c.width, c.height);
+    EXPECT_EQ(late.Color().pixels, blank) << c.width;
+  }
+}
+
 }  // namespace
 }  // namespace engine
