@@ -183,10 +183,11 @@ case "$case_name" in
       "$game" --headless --data-dir "$tmp/home" --frames 100000000 >"$tmp/out" 2>"$tmp/err" &
       pid=$!
       i=0
-      until grep -q "^folders: data" "$tmp/home/state/vmf.log" 2>/dev/null; do
-        sleep 0.1; i=$((i + 1)); [ $i -lt 600 ] || { kill -9 $pid; fail "the game did not start"; }
+      # The signal comes once the boot's loader is done, however long a loaded machine takes to
+      # get there: a loader still running at the quit is logged after it.
+      until grep -q "^boot: to the title" "$tmp/home/state/vmf.log" 2>/dev/null; do
+        sleep 0.1; i=$((i + 1)); [ $i -lt 600 ] || { kill -9 $pid; fail "the game did not reach the title"; }
       done
-      sleep 0.5
       kill -s $sig $pid
       i=0
       while kill -0 $pid 2>/dev/null; do
