@@ -158,6 +158,11 @@ rt::Ref<Scene> SceneStack::GetActiveScene() const {
   return scenes.empty() ? nullptr : scenes.back();
 }
 
+bool SceneStack::ActiveIsTop() const {
+  std::lock_guard<std::mutex> l(listLock_);
+  return !activeScene || (!scenes.empty() && activeScene.Get() == scenes.back().Get());
+}
+
 std::vector<rt::Ref<Scene>> SceneStack::Snapshot() const {
   std::lock_guard<std::mutex> l(listLock_);
   return scenes;
@@ -363,10 +368,11 @@ bool SceneStack::WorkerRunning() const { return workerRunning_.load(std::memory_
 void SceneStack::ProcessPending() {
   if (WorkerRunning()) return;
   std::exception_ptr error;
-  {
+  if (workerFailed_.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> l(workerLock_);
     error = workerError;
     workerError = nullptr;
+    workerFailed_.store(false, std::memory_order_relaxed);
   }
   if (error) std::rethrow_exception(error);
   if (!asyncLifecycle.load()) {
@@ -393,6 +399,7 @@ void SceneStack::RunLifecycleWorker() {
   } catch (...) {
     std::lock_guard<std::mutex> l(workerLock_);
     workerError = std::current_exception();
+    workerFailed_.store(true, std::memory_order_release);
   }
   workerRunning_.store(false, std::memory_order_release);
 }
@@ -411,6 +418,7 @@ void SceneStack::JoinWorker() {
   } catch (...) {
     std::lock_guard<std::mutex> l(workerLock_);
     workerError = std::current_exception();
+    workerFailed_.store(true, std::memory_order_release);
   }
   std::lock_guard<std::mutex> l(workerLock_);
   if (lifecycleWorker.Get() == worker.Get()) lifecycleWorker = nullptr;

@@ -79,6 +79,8 @@ class SceneStack : public rt::Object {
   rt::Ref<Scene> GetBottom() const;
   int32_t IndexOf(const rt::Ref<Scene>& scene) const;
   rt::Ref<Scene> GetActiveScene() const;
+  // GetActiveScene() is GetTop(), asked without copying either.
+  bool ActiveIsTop() const;
   rt::Ref<Scene> GetCurrentScene() const { return GetActiveScene(); }
   static bool IsNotFinishing(const rt::Ref<Scene>& scene) { return scene->get_State() != Scene::kFinishing; }
   // A copy of the list, bottom first.
@@ -233,6 +235,7 @@ class SceneStack : public rt::Object {
   std::atomic<bool> asyncLifecycle{false};
   rt::Ref<WorkerThread> lifecycleWorker;  // guarded by workerLock_
   std::exception_ptr workerError;         // guarded by workerLock_
+  std::atomic<bool> workerFailed_{false};  // set with workerError: a pass looks without the lock
   std::atomic<int64_t> busyStart{0};
   BusyDrawer busyDrawer;
   int32_t holdCount = 0;

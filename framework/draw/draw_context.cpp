@@ -119,7 +119,7 @@ DrawContext::DrawContext(const rt::Ref<OffscreenLayer>& layer, bool attach) {
 
 DrawContext::~DrawContext() = default;
 
-void DrawContext::Prepare(const rt::Ref<PixelImage>& image, const rt::Ref<engine::Camera>& camera) {
+void DrawContext::Prepare(const rt::Ref<PixelImage>& image, const rt::Ref<engine::Camera>& camera, bool styled) {
   ++QuietDepth;
   struct Quiet {
     DrawContext* c;
@@ -154,10 +154,15 @@ void DrawContext::Prepare(const rt::Ref<PixelImage>& image, const rt::Ref<engine
   TargetWidth = w;
   TargetHeight = h;
   TargetRect = {0, 0, w, h};
-  if (!CurrentStyle) CurrentStyle = rt::New<TextStyle>();
+  if (!CurrentStyle) {
+    CurrentStyle = rt::New<TextStyle>();
+    styled = true;
+  }
   if (!SpareStyle) SpareStyle = rt::New<TextStyle>();
-  CurrentStyle->Init();
-  SetStyle(CurrentStyle);
+  if (styled) {
+    CurrentStyle->Init();
+    SetStyle(CurrentStyle);
+  }
   FlagByte = true;
   ScalePercent = 100;
   RebuildBaseTransform();

@@ -71,7 +71,8 @@ class DrawContext : public rt::Object {
   DrawContext(const rt::Ref<OffscreenLayer>& layer, bool attach);
   ~DrawContext() override;
 
-  void Prepare(const rt::Ref<PixelImage>& image, const rt::Ref<engine::Camera>& camera);
+  // styled = false leaves the text style as it is, for a caller that resets and sets one next.
+  void Prepare(const rt::Ref<PixelImage>& image, const rt::Ref<engine::Camera>& camera, bool styled = true);
   void Reset();
   void ApplyStyle() { Reset(); }
   void BindTarget(int32_t index);

@@ -556,7 +556,8 @@ rt::Ref<DrawContext> DeviceScreen::HandOut(const rt::Ref<DrawContext>& context, 
       set_SharedContext(g);
     }
     context_ = g;
-    g->Prepare(nullptr, nullptr);
+    // The style is reset and the screen's set just below.
+    g->Prepare(nullptr, nullptr, false);
   }
   if (flush && TargetsOpen(*g)) ForTargets(g, target, [](SpriteBatchSet& s) { s.FlushAll(); });
   g->ApplyStyle();

@@ -490,9 +490,12 @@ void TouchLayer::BeginFrame() {
       }
     }
   }
-  std::stable_sort(Registered.begin(), Registered.end(), [](const rt::Ref<TouchRegion>& a, const rt::Ref<TouchRegion>& b) {
+  const auto byPriority = [](const rt::Ref<TouchRegion>& a, const rt::Ref<TouchRegion>& b) {
     return a->GetPriority() < b->GetPriority();
-  });
+  };
+  // Mostly in order already: a stable sort would then change nothing.
+  if (!std::is_sorted(Registered.begin(), Registered.end(), byPriority))
+    std::stable_sort(Registered.begin(), Registered.end(), byPriority);
   if (!CurrentState.IsNone()) LayoutPoint(CurrentState, PointerX, PointerY);
   NewEvents.clear();
 }

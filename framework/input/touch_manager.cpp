@@ -103,10 +103,12 @@ void TouchManager::DispatchFrame() {
   }
   n = at;
   // Ascending by priority, stably: the order the exchange sort gives, without its square cost.
-  std::stable_sort(gathered_.begin(), gathered_.begin() + static_cast<long>(n),
-                   [](const rt::Ref<TouchRegion>& a, const rt::Ref<TouchRegion>& b) {
-                     return a->GetPriority() < b->GetPriority();
-                   });
+  // Mostly in order already, and then the sort (and its buffer) would change nothing.
+  const auto byPriority = [](const rt::Ref<TouchRegion>& a, const rt::Ref<TouchRegion>& b) {
+    return a->GetPriority() < b->GetPriority();
+  };
+  const auto end = gathered_.begin() + static_cast<long>(n);
+  if (!std::is_sorted(gathered_.begin(), end, byPriority)) std::stable_sort(gathered_.begin(), end, byPriority);
   for (size_t k = n; k-- > 0;) {
     TouchLayer* owner = gathered_[k]->Owner;
     if (owner && owner->OfferRegion(gathered_[k])) break;

@@ -952,17 +952,28 @@ void PixelImage::EnforceBudget() {
 }
 
 void PixelImage::ExpireIdle() {
+  const int32_t frame = Config::DrawFrame;
+  const auto due = [frame](const PixelImage& p, int32_t fallback) {
+    const int32_t frames = p.expiryFrames_ == -1 ? fallback : p.expiryFrames_;
+    return frames > 0 && !p.heldByHand_ && frame - p.lastUsed_ > frames;
+  };
+  {
+    // Called every frame and nearly always with nothing due: look first, without copying the list.
+    std::lock_guard<std::recursive_mutex> lock(LoadedLock());
+    const auto& loaded = Loaded();
+    if (std::none_of(loaded.list.begin(), loaded.list.end(),
+                     [&](const rt::Ref<PixelImage>& p) { return due(*p, loaded.defaultExpiry); }))
+      return;
+  }
   const rt::Array<rt::Ref<PixelImage>> list = GetLoadedImages();
   int32_t fallback;
   {
     std::lock_guard<std::recursive_mutex> lock(LoadedLock());
     fallback = Loaded().defaultExpiry;
   }
-  const int32_t frame = Config::DrawFrame;
   for (int32_t i = list.Length() - 1; i >= 0; --i) {
     const rt::Ref<PixelImage>& p = list[i];
-    const int32_t frames = p->expiryFrames_ == -1 ? fallback : p->expiryFrames_;
-    if (frames > 0 && !p->heldByHand_ && frame - p->lastUsed_ > frames) Evict(p);
+    if (due(*p, fallback)) Evict(p);
   }
 }
 

@@ -194,12 +194,10 @@ rt::Ref<vmf::TouchRegion> TouchButtonLayer::AddButton(const rt::Ref<TouchButtonL
   // Top-scene filter: only the top scene's painter registers, or a modal window painting under
   // another modal window.
   vmf::SceneStack* stack = layer->Stack;
-  rt::Ref<vmf::Scene> active = stack ? stack->GetActiveScene() : nullptr;
-  rt::Ref<vmf::Scene> top = stack ? stack->GetTop() : nullptr;
-  const bool covered = active.Get() != top.Get();
+  const bool covered = stack && !stack->ActiveIsTop();
   if (covered) {
-    auto a = active.As<PopupWindow>();
-    auto t = top.As<PopupWindow>();
+    auto a = stack->GetActiveScene().As<PopupWindow>();
+    auto t = stack->GetTop().As<PopupWindow>();
     const bool bothModal = a && t && a->get_Id() == 4 && t->get_Id() == 4 && a->IsModal() && t->IsModal();
     if (!bothModal) return nullptr;
   }
