@@ -1,8 +1,10 @@
 // Party outings: an idle walker at home invites another walker to a class-4 building; the pair
-// takes one of the 32 party slots.
+// takes one of the 32 party slots. The places an outing may go to are kept while the pools they
+// are picked from are unchanged.
 #include <vector>
 
 #include "game/state/game_main.h"
+#include "game/state/state_snapshot.h"
 #include "game/walkers/planning.h"
 
 namespace game {
@@ -26,6 +28,48 @@ bool OutingPossible(int32_t w, int32_t t, int32_t home) {
   return back && there;
 }
 
+// The slots in use, finished, not reserved and of a class-4 kind, in slot order.
+void ListPartyPlaces(std::vector<int32_t>& places) {
+  places.clear();
+  for (int32_t s = 0; s < G::BuildingSlots; ++s)
+    if (G::BuildingInUse[s] >= 1 && G::BuildingState[s] == 0 && G::BuildingsField06[s] == 0 &&
+        G::BuildingKindClass[G::BuildingKind[s]] == 4)
+      places.push_back(s);
+}
+
+// The party places, kept while the slot count and the pools the list reads (the slots' use,
+// state, reservation and kind, the kinds' classes) are as they were, byte for byte: the snapshot
+// holds each of them whole and is all that clears the list. A list whose making failed is not
+// kept, so the next look fails the same way.
+class PartyPlaces {
+ public:
+  const std::vector<int32_t>& Get() {
+    snapshot_.Begin();
+    snapshot_.AddValue(G::BuildingSlots);
+    const bool whole = snapshot_.Add(G::BuildingInUse) && snapshot_.Add(G::BuildingState) &&
+                       snapshot_.Add(G::BuildingsField06) && snapshot_.Add(G::BuildingKind) &&
+                       snapshot_.Add(G::BuildingKindClass);
+    if (!whole) {
+      // A missing pool: the list is made in place, failing where it fails.
+      snapshot_.Forget();
+      built_ = false;
+      ListPartyPlaces(places_);
+      return places_;
+    }
+    if (!snapshot_.Unchanged() || !built_) {
+      built_ = false;
+      ListPartyPlaces(places_);
+      built_ = true;
+    }
+    return places_;
+  }
+
+ private:
+  StateSnapshot snapshot_;
+  std::vector<int32_t> places_;
+  bool built_ = false;
+};
+
 }  // namespace
 
 int32_t StartPartyOuting(int32_t i, int32_t b) {
@@ -40,11 +84,8 @@ int32_t StartPartyOuting(int32_t i, int32_t b) {
   const int32_t h = G::ActorsField13[i];
   if (h < 0 || G::ActorsField18[i] != -1 || b != h) return -1;
 
-  std::vector<int32_t> candidates;
-  for (int32_t s = 0; s < G::BuildingSlots; ++s)
-    if (G::BuildingInUse[s] >= 1 && G::BuildingState[s] == 0 && G::BuildingsField06[s] == 0 &&
-        G::BuildingKindClass[G::BuildingKind[s]] == 4)
-      candidates.push_back(s);
+  static PartyPlaces partyPlaces;
+  const std::vector<int32_t>& candidates = partyPlaces.Get();
   const int32_t t = candidates.empty() ? -1 : candidates[static_cast<size_t>(G::Rand(static_cast<int32_t>(candidates.size())))];
   int32_t g = -1;
   for (int32_t k = 0; k < G::ActorPathsField03.Length() && g < 0; ++k)

@@ -282,6 +282,38 @@ TEST_F(Party, TheWishDrawsAndTheirSkips) {
   }
 }
 
+TEST_F(Party, TheOutingSeesEveryChangeOfTheSlotsAndKindsItPicksFrom) {
+  // Each change comes after an outing over the unchanged state, which the next one must not reuse.
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    int32_t target;
+  };
+  const Case cases[] = {
+      {"the party place no longer in use", [] { G::BuildingInUse[3] = 0; }, -1},
+      {"the party place rebuilding", [] { G::BuildingState[3] = 1; }, -1},
+      {"the party place reserved", [] { G::BuildingsField06[3] = 1; }, -1},
+      {"the party place turned into a shop", [] { G::BuildingKind[3] = 2; }, -1},
+      {"party places made shops", [] { G::BuildingKindClass[4] = 2; }, -1},
+      {"fewer slots", [] { G::BuildingSlots = 3; }, -1},
+      {"towers made party places", [] { G::BuildingKindClass[5] = 4; }, 4},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    G::RandHook = &rand;  // the fresh record's set-up unhooked it
+    rand.Replay({0, 0, 0});
+    ASSERT_EQ(game::StartPartyOuting(0, 0), 3) << c.name;
+    for (int32_t a = 0; a < 2; ++a) Resident(a, a == 0 ? 0 : 5, 4, a == 0 ? 3 : 5);
+    for (int32_t g = 0; g < 32; ++g) G::ActorPathsField03[g] = 0;
+    G::BuildingsField06[3] = 0;
+    c.change();
+    rand.draws.clear();
+    rand.Replay({0, 1, 0, 0});
+    EXPECT_EQ(game::StartPartyOuting(0, 0), c.target) << c.name;
+  }
+}
+
 TEST_F(Party, AFormedPartyTakesTheLowestFreeSlotAndReservesItsDestination) {
   G::ActorPathsField03[0] = 1;
   G::ActorPathsField05[1] = 999;
