@@ -76,18 +76,6 @@ void SceneStack::ListChanged() {
   g_listVersion.fetch_add(1, std::memory_order_release);
 }
 
-SceneStack::ListWalk::ListWalk(const SceneStack& stack, std::vector<rt::Ref<Scene>>& buffer, bool& busy)
-    : busy_(busy), nested_(busy), list_(busy ? own_ : buffer) {
-  busy_ = true;
-  std::lock_guard<std::mutex> l(stack.listLock_);
-  list_.assign(stack.scenes.begin(), stack.scenes.end());
-}
-
-SceneStack::ListWalk::~ListWalk() {
-  list_.clear();
-  if (!nested_) busy_ = false;
-}
-
 SceneStack::SceneStack() : textStyle(rt::New<TextStyle>()) {
   g_listVersion.fetch_add(1, std::memory_order_release);
   g_current.store(this);

@@ -273,26 +273,9 @@ class SceneStack : public rt::Object {
   // Under listLock_ after every change of `scenes`: publishes the size that get_Count reads
   // without the lock and moves the list version on, which ends every thread's remembered top.
   void ListChanged();
-  // A copy of the list for one walk over it, made in a kept buffer (a nested walk copies into its
-  // own); the copies are let go when the walk ends.
-  class ListWalk {
-   public:
-    ListWalk(const SceneStack& stack, std::vector<rt::Ref<Scene>>& buffer, bool& busy);
-    ~ListWalk();
-    ListWalk(const ListWalk&) = delete;
-    ListWalk& operator=(const ListWalk&) = delete;
-    const std::vector<rt::Ref<Scene>>& get() const { return list_; }
-
-   private:
-    bool& busy_;
-    const bool nested_;
-    std::vector<rt::Ref<Scene>> own_;
-    std::vector<rt::Ref<Scene>>& list_;
-  };
-
   mutable std::mutex listLock_;
   std::atomic<int32_t> countSeen_{0};
-  std::vector<rt::Ref<Scene>> drawList_;  // ListWalk's buffer for DrawScenes
+  std::vector<rt::Ref<Scene>> drawList_;  // DrawScenes' walk buffer (framework/base/list_walk.h)
   bool drawListBusy_ = false;
   mutable std::mutex workerLock_;
   rt::Ref<WorkerThread> taskWorker_;  // the screenshot task's thread, joined at destruction

@@ -8,6 +8,7 @@
 #include "framework/app/log.h"
 #include "framework/app/scene_stack.h"
 #include "framework/app/ui_node.h"
+#include "framework/base/list_walk.h"
 #include "framework/base/system_calls.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/matrix3.h"
@@ -144,7 +145,9 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
     }
     const bool option = Config::SceneDrawOption;
     if (option) redrawAll = false;
-    const ListWalk walk(*this, drawList_, drawListBusy_);
+    std::unique_lock<std::mutex> listed(listLock_);
+    const ListWalk<rt::Ref<Scene>> walk(scenes, drawList_, drawListBusy_);
+    listed.unlock();
     const auto& list = walk.get();
     const int32_t count = static_cast<int32_t>(list.size());
     int32_t end = count - 1;

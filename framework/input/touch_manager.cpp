@@ -7,6 +7,7 @@
 #include "engine/core/screen.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
+#include "framework/base/list_walk.h"
 #include "framework/draw/draw_context.h"
 #include "framework/platform/platform_bridge.h"
 #include "runtime/scope_exit.h"
@@ -16,30 +17,6 @@ namespace vmf {
 namespace {
 std::mutex g_layerMu;
 rt::Ref<TouchLayer> g_currentLayer;
-
-// A copy of the layer list for one walk over it (a handler may change the list), made in a kept
-// buffer; a nested walk copies into its own. The copies are let go when the walk ends.
-class LayerWalk {
- public:
-  LayerWalk(const std::vector<rt::Ref<TouchLayer>>& from, std::vector<rt::Ref<TouchLayer>>& buffer, bool& busy)
-      : busy_(busy), nested_(busy), list_(busy ? own_ : buffer) {
-    busy_ = true;
-    list_.assign(from.begin(), from.end());
-  }
-  ~LayerWalk() {
-    list_.clear();
-    if (!nested_) busy_ = false;
-  }
-  LayerWalk(const LayerWalk&) = delete;
-  LayerWalk& operator=(const LayerWalk&) = delete;
-  const std::vector<rt::Ref<TouchLayer>>& get() const { return list_; }
-
- private:
-  bool& busy_;
-  const bool nested_;
-  std::vector<rt::Ref<TouchLayer>> own_;
-  std::vector<rt::Ref<TouchLayer>>& list_;
-};
 }  // namespace
 
 rt::Ref<TouchLayer> TouchManager::get_CurrentLayer() {
@@ -90,7 +67,7 @@ void TouchManager::DispatchFrame() {
     EditGuides();
     SimulateNotch();
   });
-  const LayerWalk walk(layers_, walkBuffer_[0], walkBusy_[0]);
+  const ListWalk<rt::Ref<TouchLayer>> walk(layers_, walkBuffer_[0], walkBusy_[0]);
   const auto& layers = walk.get();
   for (const auto& l : layers) l->BeginFrame();
   size_t n = 0;
@@ -117,7 +94,7 @@ void TouchManager::DispatchFrame() {
 }
 
 void TouchManager::Draw(const rt::Ref<DrawContext>& g) {
-  const LayerWalk walk(layers_, walkBuffer_[1], walkBusy_[1]);
+  const ListWalk<rt::Ref<TouchLayer>> walk(layers_, walkBuffer_[1], walkBusy_[1]);
   // The layer published before painting comes back afterwards (null outside painting).
   const rt::Ref<TouchLayer> outer = get_CurrentLayer();
   for (const auto& layer : walk.get()) {
