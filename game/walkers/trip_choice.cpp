@@ -76,17 +76,21 @@ class OpenSlots {
 // home (mode 3) alone, or else to any open slot of the mode's class.
 void ListCandidates(int32_t i, int32_t b, int32_t h, int32_t mode) {
   G::HistoryCount = 0;
+  // Once an open slot other than b is known: the assigned destination, or home for mode 3, is the
+  // one candidate; whether it was.
+  const auto single = [&] {
+    const int32_t d = G::ActorsField18[i];
+    if (d < 0 && mode != 3) return false;
+    G::HistoryBuffer[0] = d >= 0 ? d : h;
+    G::HistoryCount = 1;
+    if (d >= 0) G::ActorsField18[i] = -1;
+    return true;
+  };
   static OpenSlots openSlots;
   if (const OpenSlots::Lists* const open = openSlots.Get()) {
     const std::vector<int32_t>& all = open->all;
     if (all.empty() || (all.size() == 1 && all[0] == b)) return;
-    const int32_t d = G::ActorsField18[i];
-    if (d >= 0 || mode == 3) {
-      G::HistoryBuffer[0] = d >= 0 ? d : h;
-      G::HistoryCount = 1;
-      if (d >= 0) G::ActorsField18[i] = -1;
-      return;
-    }
+    if (single()) return;
     if (mode != 1 && mode != 2) return;
     for (const int32_t s : mode == 1 ? open->leisure : open->work) {
       if (s == b) continue;
@@ -105,13 +109,7 @@ void ListCandidates(int32_t i, int32_t b, int32_t h, int32_t mode) {
     if (inUse[s] != 1 || s == b || state[s] != 0 || passages[kinds[s]] != 0) continue;
     if (first) {
       first = false;
-      const int32_t d = G::ActorsField18[i];
-      if (d >= 0 || mode == 3) {
-        G::HistoryBuffer[0] = d >= 0 ? d : h;
-        G::HistoryCount = 1;
-        if (d >= 0) G::ActorsField18[i] = -1;
-        return;
-      }
+      if (single()) return;
     }
     const int32_t kindClass = classes[kinds[s]];
     if ((mode == 1 && kindClass == 2) || (mode == 2 && kindClass == 3)) {
