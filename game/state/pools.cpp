@@ -1,10 +1,21 @@
+#include <algorithm>
+#include <cstring>
+
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 
 namespace game {
 
 int32_t GameMain::FindFreeMapSprite() {
-  for (int32_t s = 0; s < MapSpritePoolSize; ++s)
-    if (MapSpriteInUse[s] == 0) return s;
+  // The part of the pool in the store is searched in one call: a map load places hundreds of
+  // sprites, each taking the first free one. Past the store the access fails as the pool's does.
+  const PoolView<int8_t> inUse(MapSpriteInUse);
+  const int32_t inStore = std::max(0, std::min(MapSpritePoolSize, inUse.Length()));
+  if (inStore > 0)
+    if (const void* free = std::memchr(inUse.Data(), 0, static_cast<size_t>(inStore)))
+      return static_cast<int32_t>(static_cast<const int8_t*>(free) - inUse.Data());
+  for (int32_t s = inStore; s < MapSpritePoolSize; ++s)
+    if (inUse[s] == 0) return s;
   return -1;
 }
 
@@ -32,12 +43,8 @@ int32_t GameMain::AddMapSprite(int32_t x, int32_t y, int32_t srcX, int32_t srcY,
 
 int32_t GameMain::SpawnCharacterActor(int32_t c, int32_t b) {
   const int32_t state = CharacterState[c];
-  FreeMapSprite = -1;
-  for (int32_t s = 0; s < MapSpritePoolSize; ++s)
-    if (MapSpriteInUse[s] == 0) {
-      FreeMapSprite = s;
-      break;
-    }
+  FreeMapSprite = -1;  // what a failing search leaves
+  FreeMapSprite = FindFreeMapSprite();
   FreeActorSlot = -1;
   for (int32_t a = 0; a < ActorPoolSize; ++a)
     if (ActorActive[a] == 0) {
