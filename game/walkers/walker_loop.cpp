@@ -12,9 +12,9 @@ using G = GameMain;
 
 void Follow(const SeenWalkerPools& p, int32_t i) { FollowSeenPath(p, i); }
 void Follow(const CheckedWalkerPools&, int32_t i) { G::FollowPath(i); }
-void Step(const SeenWalkerPools& p, int32_t i, int32_t b) { walker_motion::Step(p, i, b); }
+[[gnu::always_inline]] inline void Step(const SeenWalkerPools& p, int32_t i, int32_t b) { walker_motion::Step(p, i, b); }
 void Step(const CheckedWalkerPools&, int32_t i, int32_t b) { G::StepActor(i, b); }
-void Place(const SeenWalkerPools& p, int32_t i) { walker_motion::Place(p, i); }
+[[gnu::always_inline]] inline void Place(const SeenWalkerPools& p, int32_t i) { walker_motion::Place(p, i); }
 void Place(const CheckedWalkerPools&, int32_t i) { G::PlaceActorSprite(i); }
 
 template <class P>
@@ -64,7 +64,10 @@ void TickWalker(const P& p, int32_t i) {
     G::PlanActorTrip(i, b);
   }
   G::SimTraceMarker = 1106;
-  G::UpgradeActorHome(i, b);
+  // The home upgrade returns before its draw unless the walker is idle with a standing home: the
+  // others pass it by here, unless a seam watches the sections.
+  const int32_t h = p.Home(i);
+  if (WalkerSeams::Seen || (p.State(i) == 0 && h >= 0 && p.BuildingStateOf(h) == 0)) G::UpgradeActorHome(i, b);
   if (p.State(i) == 2) G::VisitTick(i);
   if (p.State(i) == 4) G::PartyWaitTick(i);
   if (p.State(i) == 1) {
