@@ -1,6 +1,7 @@
 // One tick of every walker: the slot test, the tile lookup and cache, the role count, the
 // countdowns, the destination check, the planning gate and the sections in their order.
 #include "game/state/game_main.h"
+#include "game/walkers/home_upgrade.h"
 #include "game/walkers/walker_motion.h"
 #include "game/walkers/walker_pools.h"
 #include "game/walkers/walker_seams.h"
@@ -64,10 +65,7 @@ void TickWalker(const P& p, int32_t i) {
     G::PlanActorTrip(i, b);
   }
   G::SimTraceMarker = 1106;
-  // The home upgrade returns before its draw unless the walker is idle with a standing home: the
-  // others pass it by here, unless a seam watches the sections.
-  const int32_t h = p.Home(i);
-  if (WalkerSeams::Seen || (p.State(i) == 0 && h >= 0 && p.BuildingStateOf(h) == 0)) G::UpgradeActorHome(i, b);
+  UpgradeHome(p, i, b);
   if (p.State(i) == 2) G::VisitTick(i);
   if (p.State(i) == 4) G::PartyWaitTick(i);
   if (p.State(i) == 1) {

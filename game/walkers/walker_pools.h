@@ -47,6 +47,7 @@ struct CheckedWalkerPools {
   int16_t& PinX(int32_t i) const { return G::ActorsField51[i]; }
   int16_t& PinY(int32_t i) const { return G::ActorsField52[i]; }
   int8_t& ValueCount(int32_t i) const { return G::ActorsField40[i]; }
+  int8_t& PartyRole(int32_t i) const { return G::ActorsField31[i]; }
 
   int32_t& SpriteX(int32_t s) const { return G::MapSpriteX[s]; }
   int32_t& SpriteY(int32_t s) const { return G::MapSpriteY[s]; }
@@ -105,6 +106,7 @@ class SeenWalkerPools {
         pinX_(Take(G::ActorsField51)),
         pinY_(Take(G::ActorsField52)),
         valueCount_(Take(G::ActorsField40)),
+        partyRole_(Take(G::ActorsField31)),
         spriteX_(G::MapSpriteX),
         spriteY_(G::MapSpriteY),
         width_(G::MapSpritesField11),
@@ -158,6 +160,7 @@ class SeenWalkerPools {
   int16_t& PinX(int32_t i) const { return pinX_[i]; }
   int16_t& PinY(int32_t i) const { return pinY_[i]; }
   int8_t& ValueCount(int32_t i) const { return valueCount_[i]; }
+  int8_t& PartyRole(int32_t i) const { return partyRole_[i]; }
 
   int32_t& SpriteX(int32_t s) const { return spriteX_[s]; }
   int32_t& SpriteY(int32_t s) const { return spriteY_[s]; }
@@ -224,6 +227,7 @@ class SeenWalkerPools {
   int16_t* pinX_ = nullptr;
   int16_t* pinY_ = nullptr;
   int8_t* valueCount_ = nullptr;
+  int8_t* partyRole_ = nullptr;
   PoolView<int32_t> spriteX_, spriteY_;
   PoolView<int16_t> width_, height_, depth_;
   PoolView<int16_t> walkA_, walkB_;
