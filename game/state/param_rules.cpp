@@ -1,5 +1,6 @@
 // Parameter rules: the small value functions over kinds, buildings, characters and walkers.
 // All divisions truncate toward zero (plain C++ integer division).
+#include "game/state/composite_value.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 
@@ -86,11 +87,7 @@ int32_t GameMain::GetCompositeValue(int32_t actor, int32_t g) {
     if (ActorsField36[actor][g] < 1) return 0;
     v += TableGCol5[g];
   }
-  const int32_t x = ActorsField40[actor];
-  const int32_t bonus = x < 1 ? 0 : x == 1 ? 2 : x <= 4 ? x + 1 : x <= 10 ? 6 : 8;
-  if (v >= 1) v += bonus;
-  if (SelectedTableJRow >= 0 && TableJId[SelectedTableJRow] == 0) v += 10;
-  return v > 999 ? 999 : v;
+  return CompositeValueOf(v, ActorsField40[actor]);
 }
 
 int32_t GameMain::StepBonus(int32_t v) {

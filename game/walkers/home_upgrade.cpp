@@ -2,9 +2,11 @@
 // the right neighbours the home becomes the next kind of the chain 39, 3, 15, 38, 72, 110 (and
 // 72 or 110 becomes 22). The first upgrade to each kind is reported once; some blocked upgrades
 // raise a hint once.
+#include "game/walkers/home_upgrade.h"
+
 #include "game/state/game_main.h"
 #include "game/walkers/planning.h"
-#include "game/walkers/walker_seams.h"
+#include "game/walkers/walker_pools.h"
 
 namespace game {
 namespace {
@@ -24,26 +26,11 @@ int32_t RoleIdOf(int32_t i) {
   return role >= 0 ? G::RoleId[role] : -1;
 }
 
-// The look at home h by walker i standing in it, kept out of UpgradeActorHome: its gates run for
-// every idle walker on every tick and stay a small call.
-[[gnu::noinline]] void LookAtHome(int32_t i, int32_t h);
-
 }  // namespace
 
-void GameMain::UpgradeActorHome(int32_t i, int32_t b) {
-  WalkerSeams::Note("UpgradeActorHome", i);
-  SimTraceMarker = 1106;
-  const int32_t h = ActorsField13[i];
-  // A walker without a home has nothing to upgrade.
-  if (ActorsField19[i] != 0 || h < 0 || BuildingState[h] != 0) return;
-  if (Rand(10) != 0) return;
-  if (b < 0 || b != h || ActorsField31[i] != 0) return;
-  LookAtHome(i, h);
-}
+void GameMain::UpgradeActorHome(int32_t i, int32_t b) { UpgradeHome(CheckedWalkerPools{}, i, b); }
 
-namespace {
-
-void LookAtHome(int32_t i, int32_t h) {
+void LookAtActorHome(int32_t i, int32_t h) {
   // The neighbourhood is counted only for an upgrade that looks at it. Each such look comes
   // before any change of this call (an upgrade ends the looks), so a late count counts the same.
   bool counted = false;
@@ -97,5 +84,4 @@ void LookAtHome(int32_t i, int32_t h) {
     TurnInto(h, 22);
 }
 
-}  // namespace
 }  // namespace game

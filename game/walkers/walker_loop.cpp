@@ -1,6 +1,7 @@
 // One tick of every walker: the slot test, the tile lookup and cache, the role count, the
 // countdowns, the destination check, the planning gate and the sections in their order.
 #include "game/state/game_main.h"
+#include "game/walkers/home_upgrade.h"
 #include "game/walkers/walker_motion.h"
 #include "game/walkers/walker_pools.h"
 #include "game/walkers/walker_seams.h"
@@ -12,9 +13,9 @@ using G = GameMain;
 
 void Follow(const SeenWalkerPools& p, int32_t i) { FollowSeenPath(p, i); }
 void Follow(const CheckedWalkerPools&, int32_t i) { G::FollowPath(i); }
-void Step(const SeenWalkerPools& p, int32_t i, int32_t b) { walker_motion::Step(p, i, b); }
+[[gnu::always_inline]] inline void Step(const SeenWalkerPools& p, int32_t i, int32_t b) { walker_motion::Step(p, i, b); }
 void Step(const CheckedWalkerPools&, int32_t i, int32_t b) { G::StepActor(i, b); }
-void Place(const SeenWalkerPools& p, int32_t i) { walker_motion::Place(p, i); }
+[[gnu::always_inline]] inline void Place(const SeenWalkerPools& p, int32_t i) { walker_motion::Place(p, i); }
 void Place(const CheckedWalkerPools&, int32_t i) { G::PlaceActorSprite(i); }
 
 template <class P>
@@ -64,7 +65,7 @@ void TickWalker(const P& p, int32_t i) {
     G::PlanActorTrip(i, b);
   }
   G::SimTraceMarker = 1106;
-  G::UpgradeActorHome(i, b);
+  UpgradeHome(p, i, b);
   if (p.State(i) == 2) G::VisitTick(i);
   if (p.State(i) == 4) G::PartyWaitTick(i);
   if (p.State(i) == 1) {

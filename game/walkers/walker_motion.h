@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/state/composite_value.h"
 #include "game/state/game_main.h"
 #include "game/state/pool_view.h"
 #include "game/walkers/screen_projection.h"
@@ -43,6 +44,20 @@ inline int32_t SnapFifty(int32_t actor, int32_t step) {
   return step > 0 ? 50 : -50;
 }
 
+// The direction in degrees from one map point to another, over the arctangent table as `T` reads it.
+template <class T>
+[[gnu::always_inline]] inline int32_t AngleOver(const T& table, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const int32_t dx = rt::SubWrap(x2, x1), dy = rt::SubWrap(y2, y1);
+  if (dx == 0 && dy == 0) return 0;
+  const int32_t m = std::max(rt::AbsWrap(dx), rt::AbsWrap(dy));
+  const int32_t r = rt::MulWrap(-15, dy) / m;
+  const int32_t c = rt::MulWrap(15, dx) / m;
+  if (r >= 0 && c >= 0) return (table[r][c] * 360 / 4096) % 360;
+  if (r >= 0) return (table[r][-c] * -360 / 4096 + 180) % 360;
+  if (c < 0) return (table[-r][-c] * 360 / 4096 + 180) % 360;
+  return (table[-r][c] * -360 / 4096 + 360) % 360;
+}
+
 template <class P>
 bool ConvoyFollower(const P& p, int32_t actor) {
   const int32_t convoy = p.Convoy(actor);
@@ -58,7 +73,7 @@ template <class P>
   if (p.X(i) == wx && p.Y(i) == wy) {
     p.Frame(i) = static_cast<int16_t>(dir * 3);
   } else {
-    const int32_t angle = G::DirectionAngle(p.X(i), p.Y(i), wx, wy);
+    const int32_t angle = AngleOver(p.ArcTan(), p.X(i), p.Y(i), wx, wy);
     p.Steps(i) = static_cast<int16_t>(p.Steps(i) + 1);
     p.Heading(i) = static_cast<int16_t>(angle);
     dir = WalkerFacing(angle);
@@ -67,7 +82,8 @@ template <class P>
     if (p.Ride(i) != 0) {
       speed = 15;
     } else {
-      const int32_t v = G::GetCompositeValue(i, 0);
+      const int32_t base = p.CharacterValue(p.Character(i));
+      const int32_t v = CompositeValueOf(base, p.ValueCount(i));
       speed = v < 10 ? 10 : v < 21 ? 15 : 18;
       if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 0) speed = 20;
     }

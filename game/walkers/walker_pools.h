@@ -46,6 +46,8 @@ struct CheckedWalkerPools {
   rt::Array<int32_t>& PathY(int32_t i) const { return G::ActorsField50[i]; }
   int16_t& PinX(int32_t i) const { return G::ActorsField51[i]; }
   int16_t& PinY(int32_t i) const { return G::ActorsField52[i]; }
+  int8_t& ValueCount(int32_t i) const { return G::ActorsField40[i]; }
+  int8_t& PartyRole(int32_t i) const { return G::ActorsField31[i]; }
 
   int32_t& SpriteX(int32_t s) const { return G::MapSpriteX[s]; }
   int32_t& SpriteY(int32_t s) const { return G::MapSpriteY[s]; }
@@ -58,10 +60,12 @@ struct CheckedWalkerPools {
   int32_t& RideKind(int32_t r) const { return G::TableGId[r]; }
   int32_t& RideSpeed(int32_t r) const { return G::TableGCol4[r]; }
   int32_t& CycleFrame(int32_t k) const { return G::ConstTablesField01[k]; }
+  const rt::Array<rt::Array<int16_t>>& ArcTan() const { return G::ArcTanTable; }
 
   rt::Array<int8_t>& Tiles(int32_t row) const { return G::TileGrid[row]; }
   rt::Array<int16_t>& Objects(int32_t row) const { return G::ObjectGrid[row]; }
   int8_t& CharacterRole(int32_t c) const { return G::CharacterFlag[c]; }
+  int8_t& CharacterValue(int32_t c) const { return G::CharacterCol7[c]; }
   int32_t& RoleIdOf(int32_t r) const { return G::RoleId[r]; }
   int8_t& BuildingUsed(int32_t b) const { return G::BuildingInUse[b]; }
   int8_t& BuildingStateOf(int32_t b) const { return G::BuildingState[b]; }
@@ -101,6 +105,8 @@ class SeenWalkerPools {
         pathY_(Take(G::ActorsField50)),
         pinX_(Take(G::ActorsField51)),
         pinY_(Take(G::ActorsField52)),
+        valueCount_(Take(G::ActorsField40)),
+        partyRole_(Take(G::ActorsField31)),
         spriteX_(G::MapSpriteX),
         spriteY_(G::MapSpriteY),
         width_(G::MapSpritesField11),
@@ -111,9 +117,11 @@ class SeenWalkerPools {
         rideKind_(G::TableGId),
         rideSpeed_(G::TableGCol4),
         cycleFrame_(G::ConstTablesField01),
+        arcTan_(G::ArcTanTable),
         tiles_(G::TileGrid),
         objects_(G::ObjectGrid),
         characterRole_(G::CharacterFlag),
+        characterValue_(G::CharacterCol7),
         roleId_(G::RoleId),
         buildingUsed_(G::BuildingInUse),
         buildingState_(G::BuildingState) {}
@@ -151,6 +159,8 @@ class SeenWalkerPools {
   rt::Array<int32_t>& PathY(int32_t i) const { return pathY_[i]; }
   int16_t& PinX(int32_t i) const { return pinX_[i]; }
   int16_t& PinY(int32_t i) const { return pinY_[i]; }
+  int8_t& ValueCount(int32_t i) const { return valueCount_[i]; }
+  int8_t& PartyRole(int32_t i) const { return partyRole_[i]; }
 
   int32_t& SpriteX(int32_t s) const { return spriteX_[s]; }
   int32_t& SpriteY(int32_t s) const { return spriteY_[s]; }
@@ -163,10 +173,12 @@ class SeenWalkerPools {
   int32_t& RideKind(int32_t r) const { return rideKind_[r]; }
   int32_t& RideSpeed(int32_t r) const { return rideSpeed_[r]; }
   int32_t& CycleFrame(int32_t k) const { return cycleFrame_[k]; }
+  const PoolView<rt::Array<int16_t>>& ArcTan() const { return arcTan_; }
 
   rt::Array<int8_t>& Tiles(int32_t row) const { return tiles_[row]; }
   rt::Array<int16_t>& Objects(int32_t row) const { return objects_[row]; }
   int8_t& CharacterRole(int32_t c) const { return characterRole_[c]; }
+  int8_t& CharacterValue(int32_t c) const { return characterValue_[c]; }
   int32_t& RoleIdOf(int32_t r) const { return roleId_[r]; }
   int8_t& BuildingUsed(int32_t b) const { return buildingUsed_[b]; }
   int8_t& BuildingStateOf(int32_t b) const { return buildingState_[b]; }
@@ -214,13 +226,16 @@ class SeenWalkerPools {
   rt::Array<int32_t>* pathY_ = nullptr;
   int16_t* pinX_ = nullptr;
   int16_t* pinY_ = nullptr;
+  int8_t* valueCount_ = nullptr;
+  int8_t* partyRole_ = nullptr;
   PoolView<int32_t> spriteX_, spriteY_;
   PoolView<int16_t> width_, height_, depth_;
   PoolView<int16_t> walkA_, walkB_;
   PoolView<int32_t> rideKind_, rideSpeed_, cycleFrame_;
+  PoolView<rt::Array<int16_t>> arcTan_;
   PoolView<rt::Array<int8_t>> tiles_;
   PoolView<rt::Array<int16_t>> objects_;
-  PoolView<int8_t> characterRole_;
+  PoolView<int8_t> characterRole_, characterValue_;
   PoolView<int32_t> roleId_;
   PoolView<int8_t> buildingUsed_, buildingState_;
 };

@@ -8,16 +8,7 @@
 namespace game {
 
 int32_t GameMain::DirectionAngle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  const int32_t dx = rt::SubWrap(x2, x1), dy = rt::SubWrap(y2, y1);
-  if (dx == 0 && dy == 0) return 0;
-  const int32_t m = std::max(rt::AbsWrap(dx), rt::AbsWrap(dy));
-  const int32_t r = rt::MulWrap(-15, dy) / m;
-  const int32_t c = rt::MulWrap(15, dx) / m;
-  const auto& T = ArcTanTable;
-  if (r >= 0 && c >= 0) return (T[r][c] * 360 / 4096) % 360;
-  if (r >= 0) return (T[r][-c] * -360 / 4096 + 180) % 360;
-  if (c < 0) return (T[-r][-c] * 360 / 4096 + 180) % 360;
-  return (T[-r][c] * -360 / 4096 + 360) % 360;
+  return walker_motion::AngleOver(ArcTanTable, x1, y1, x2, y2);
 }
 
 void GameMain::StepActor(int32_t i, int32_t b) { walker_motion::Step(CheckedWalkerPools{}, i, b); }
