@@ -89,6 +89,8 @@ class GameMain : public GameScreenBase {
     // True with result set to answer the draw of bound n instead of the source.
     virtual bool Answer(int32_t n, int32_t& result) = 0;
     virtual void Seen(int32_t n, int32_t result) = 0;
+    // Set by a tap that never answers (its Answer is always false): Rand then only calls Seen.
+    bool watchOnly = false;
   };
   static inline RandTap* RandHook = nullptr;
 
