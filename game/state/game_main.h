@@ -235,6 +235,8 @@ class GameMain : public GameScreenBase {
   static int32_t RoadBandIndex(int32_t row, int32_t col);
   // A character's parameter with every bonus, capped at 100 (no lower bound).
   static int32_t GetCharacterParam(int32_t row, int32_t param);
+  // Two parameters of one character, a = GetCharacterParam(row, first), b the same for second.
+  static void GetCharacterParams(int32_t row, int32_t first, int32_t second, int32_t& a, int32_t& b);
   // The face and the body a walker is drawn with (the look override wins over both).
   static int32_t GetActorValue(int32_t walker);
   static int32_t GetActorIcon(int32_t walker);
