@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+#include "game/state/game_main.h"
+
 namespace game {
 
-// A TableJ row is selected and has this id.
-bool SelectedTableJIs(int32_t id);
+// A TableJ row is selected and has this id. Inline: every planning walker asks it.
+inline bool SelectedTableJIs(int32_t id) {
+  return GameMain::SelectedTableJRow >= 0 && GameMain::TableJId[GameMain::SelectedTableJRow] == id;
+}
 
 // Whether the walker can cover the way between two tiles: a grid route exists (a length query
 // that changes no walker) and some transport row, walking included, reaches that far.
