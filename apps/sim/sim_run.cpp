@@ -518,6 +518,7 @@ struct WalkerTally {
 // The first draw made after the week advanced is the rollover's milestone draw (0: milestones
 // tested); the tap only watches, the draws are the game's own.
 struct RolloverDrawTap : GameMain::RandTap {
+  RolloverDrawTap() { watchOnly = true; }
   int32_t week = GameMain::Week;
   int32_t draw = -1;
   bool Answer(int32_t, int32_t&) override { return false; }

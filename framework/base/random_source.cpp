@@ -1,7 +1,5 @@
 #include "framework/base/random_source.h"
 
-#include <bit>
-
 #include "framework/base/system_calls.h"
 #include "runtime/intmath.h"
 
@@ -30,18 +28,6 @@ void RandomSource::SetSeed(int32_t seed) {
   }
   inext_ = 0;
   inextp_ = 31;
-}
-
-int32_t RandomSource::Next() {
-  if (++inext_ >= 56) inext_ = 1;
-  if (++inextp_ >= 56) inextp_ = 1;
-  int32_t r = rt::SubWrap(seed_[inext_], seed_[inextp_]);
-  if (r < 0) r = rt::AddWrap(r, kMBig);
-  seed_[inext_] = r;
-  // Both multiplications, in double, as the reference generator does them.
-  const double d = std::bit_cast<double>(0x3E00000000200000ull);
-  double sample = r * d;
-  return static_cast<int32_t>(sample * 2147483647.0);
 }
 
 int32_t RandomSource::NextBelow(int32_t n) {

@@ -42,15 +42,35 @@ int32_t GameMain::GetActorIcon(int32_t walker) {
   return body;
 }
 
-int32_t GameMain::GetCharacterParam(int32_t row, int32_t param) {
-  int32_t v = rt::AddWrap(static_cast<int32_t>(CharacterBaseParams[row][param]), ParamGlobalBonus[param]);
+void GameMain::GetCharacterParams(int32_t row, int32_t first, int32_t second, int32_t& a, int32_t& b) {
+  // The reads of the first parameter come first, so wherever asking for it alone would fail this
+  // fails the same way; the second then reads only its own column anew.
+  const rt::Array<int16_t>& base = CharacterBaseParams[row];
+  int32_t va = rt::AddWrap(static_cast<int32_t>(base[first]), ParamGlobalBonus[first]);
+  const rt::Array<int32_t>* bonus = nullptr;
   const int32_t actor = CharacterActor[row];
   if (actor >= 0) {
     const int32_t bonusRow = ActorBonusRow[actor];
-    if (bonusRow >= 0) v = rt::AddWrap(v, ParamBonusValues[bonusRow][param]);
+    if (bonusRow >= 0) {
+      bonus = &ParamBonusValues[bonusRow];
+      va = rt::AddWrap(va, (*bonus)[first]);
+    }
   }
-  if (SelectedTableJRow >= 0 && TableJId[SelectedTableJRow] == kRaisingTableJId) v = rt::MulWrap(v, 115) / 100;
-  return v < kParamCap ? v : kParamCap;
+  const bool raising = SelectedTableJRow >= 0 && TableJId[SelectedTableJRow] == kRaisingTableJId;
+  int32_t vb = rt::AddWrap(static_cast<int32_t>(base[second]), ParamGlobalBonus[second]);
+  if (bonus) vb = rt::AddWrap(vb, (*bonus)[second]);
+  if (raising) {
+    va = rt::MulWrap(va, 115) / 100;
+    vb = rt::MulWrap(vb, 115) / 100;
+  }
+  a = va < kParamCap ? va : kParamCap;
+  b = vb < kParamCap ? vb : kParamCap;
+}
+
+int32_t GameMain::GetCharacterParam(int32_t row, int32_t param) {
+  int32_t v = 0, same = 0;
+  GetCharacterParams(row, param, param, v, same);
+  return v;
 }
 
 }  // namespace game

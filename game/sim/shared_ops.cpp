@@ -14,7 +14,7 @@ namespace game {
 int32_t GameMain::Rand(int32_t n) {
   if (!Rng) rt::ThrowNullReference();
   int32_t result = 0;
-  if (!RandHook || !RandHook->Answer(n, result)) {
+  if (!RandHook || RandHook->watchOnly || !RandHook->Answer(n, result)) {
     const int32_t v = Rng->Next();
     // No remainder by 0; the draw is never negative, the absolute value keeps that explicit.
     result = n == 0 ? v : rt::AbsWrap(v % n);

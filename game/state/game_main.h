@@ -89,6 +89,8 @@ class GameMain : public GameScreenBase {
     // True with result set to answer the draw of bound n instead of the source.
     virtual bool Answer(int32_t n, int32_t& result) = 0;
     virtual void Seen(int32_t n, int32_t result) = 0;
+    // Set by a tap that never answers (its Answer is always false): Rand then only calls Seen.
+    bool watchOnly = false;
   };
   static inline RandTap* RandHook = nullptr;
 
@@ -233,6 +235,8 @@ class GameMain : public GameScreenBase {
   static int32_t RoadBandIndex(int32_t row, int32_t col);
   // A character's parameter with every bonus, capped at 100 (no lower bound).
   static int32_t GetCharacterParam(int32_t row, int32_t param);
+  // Two parameters of one character, a = GetCharacterParam(row, first), b the same for second.
+  static void GetCharacterParams(int32_t row, int32_t first, int32_t second, int32_t& a, int32_t& b);
   // The face and the body a walker is drawn with (the look override wins over both).
   static int32_t GetActorValue(int32_t walker);
   static int32_t GetActorIcon(int32_t walker);

@@ -71,8 +71,6 @@ void CountFailure(int32_t i) {
 
 }  // namespace
 
-bool SelectedTableJIs(int32_t id) { return G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == id; }
-
 bool RoutePossible(int32_t actor, int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol) {
   const int32_t length = G::FindGridRoute(actor, fromRow, fromCol, toRow, toCol, 0, 0, 0);
   return length >= 0 && SomeRowCovers(actor, length);

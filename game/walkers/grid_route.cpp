@@ -7,6 +7,7 @@
 
 #include "game/state/game_main.h"
 #include "game/state/state_snapshot.h"
+#include "game/walkers/planning.h"
 
 namespace game {
 namespace {
@@ -371,9 +372,16 @@ class KnownRoutes {
     // of its own.
     static uint64_t era = 1;
     bool usable = false;
-    if (!state.Unchanged(usable)) {
-      known.clear();
-      ++era;
+    // Within a hold the state is as the hold's first search found it: a usable state is not
+    // looked at again.
+    if (RouteStateHold::Taken()) {
+      usable = true;
+    } else {
+      if (!state.Unchanged(usable)) {
+        known.clear();
+        ++era;
+      }
+      if (usable) RouteStateHold::NoteTaken();
     }
     if (!usable) {
       uncached = RouteOutcome();
@@ -393,6 +401,14 @@ class KnownRoutes {
   static constexpr size_t kKnownCapacity = 4096;
 };
 }  // namespace
+
+RouteStateHold::RouteStateHold() {
+  if (depth_++ == 0) taken_ = false;
+}
+
+RouteStateHold::~RouteStateHold() {
+  if (--depth_ == 0) taken_ = false;
+}
 
 int32_t GameMain::FindGridRoute(int32_t actor, int32_t startRow, int32_t startCol, int32_t targetRow,
                                 int32_t targetCol, int32_t mode, int32_t setPosition, int32_t type2) {

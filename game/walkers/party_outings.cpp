@@ -91,6 +91,9 @@ int32_t StartPartyOuting(int32_t i, int32_t b) {
   for (int32_t k = 0; k < G::ActorPathsField03.Length() && g < 0; ++k)
     if (G::ActorPathsField03[k] == 0) g = k;
   G::ActorPathsField02 = g;
+  // From here to the companion's searches only the party slot, the pick list and the cooldown
+  // are written: the searches see one state.
+  const RouteStateHold hold;
   if (t < 0 || g < 0 || !OutingPossible(i, t, h)) {
     G::ActorsField32[i] = 150;
     return -1;

@@ -5,14 +5,39 @@
 
 #include <cstdint>
 
+#include "game/state/game_main.h"
+
 namespace game {
 
-// A TableJ row is selected and has this id.
-bool SelectedTableJIs(int32_t id);
+// A TableJ row is selected and has this id. Inline: every planning walker asks it.
+inline bool SelectedTableJIs(int32_t id) {
+  return GameMain::SelectedTableJRow >= 0 && GameMain::TableJId[GameMain::SelectedTableJRow] == id;
+}
 
 // Whether the walker can cover the way between two tiles: a grid route exists (a length query
 // that changes no walker) and some transport row, walking included, reaches that far.
 bool RoutePossible(int32_t actor, int32_t fromRow, int32_t fromCol, int32_t toRow, int32_t toCol);
+
+// While one lives, its owner changes none of the state the route searches read (the map grids
+// and sizes, the buildings' places, kinds, states and sprites, the kinds' footprints and
+// passages, the sprites' flags, the neighbour steps): the searches made meanwhile compare that
+// state with their kept copy once, at the first, instead of at every search. Nests.
+class RouteStateHold {
+ public:
+  RouteStateHold();
+  ~RouteStateHold();
+  RouteStateHold(const RouteStateHold&) = delete;
+  RouteStateHold& operator=(const RouteStateHold&) = delete;
+
+  // Whether a hold is open and a search in it already found the state usable (and took it).
+  static bool Taken() { return depth_ > 0 && taken_; }
+  // Set by a search in an open hold that found the state usable.
+  static void NoteTaken() { taken_ = depth_ > 0; }
+
+ private:
+  static inline int32_t depth_ = 0;
+  static inline bool taken_ = false;
+};
 
 // Starts a party outing to a class-4 building with a companion; the party's destination when a
 // pair was formed, else -1 (the walker's cooldown tells why it failed).

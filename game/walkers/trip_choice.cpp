@@ -126,7 +126,8 @@ int32_t ChooseDestination(int32_t i, int32_t b) {
   const int32_t money = G::ActorsField20[i];
   // The first parameter is read only by a walker that goes out: it reads the rows the other two
   // read, at a lower index, so wherever it would fail they fail first.
-  const int32_t p2 = G::GetCharacterParam(c, 2), p3 = G::GetCharacterParam(c, 3);
+  int32_t p2 = 0, p3 = 0;
+  G::GetCharacterParams(c, 2, 3, p2, p3);
   int32_t wish = 55 - p2 / 7 - p3 / 7;
   if (wish < 35) wish = 35;
   int32_t kind = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/walkers/departure.h"
+#include "game/walkers/planning.h"
 #include "runtime/exceptions.h"
 #include "tests/game/walkers/walker_map.h"
 
@@ -246,6 +247,28 @@ TEST_F(GridRoute, EveryChangeToWhatAStepReadsGivesAFreshAnswer) {
     TearDown();
   }
   SetUp();
+}
+
+TEST_F(GridRoute, AHoldLooksAtTheStateAtItsFirstSearchAndAgainOnceTheLastHoldEnds) {
+  RoadRow(5, 2, 4);
+  RoadRow(5, 6, 8);
+  EXPECT_EQ(Route(5, 2, 5, 8), -1);
+  Road(5, 5, 0);  // changed before the hold: its first search sees the road
+  {
+    const game::RouteStateHold outer;
+    EXPECT_EQ(Route(5, 2, 5, 8), 6);
+    {
+      const game::RouteStateHold inner;
+      EXPECT_EQ(Route(5, 2, 5, 8, 0), 6);
+    }
+    EXPECT_EQ(Route(5, 8, 5, 2, 0), 6);
+  }
+  G::TileGrid[5][5] = 0;  // after the last hold the next search looks again
+  EXPECT_EQ(Route(5, 2, 5, 8), -1);
+  {
+    const game::RouteStateHold again;
+    EXPECT_EQ(Route(5, 8, 5, 2), -1);
+  }
 }
 
 TEST_F(GridRoute, SendingAWalkerDepartsItAsPlanningWillAndCountsFailures) {
