@@ -4,6 +4,7 @@
 
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "runtime/intmath.h"
 
 namespace game {
@@ -61,9 +62,12 @@ void TurnAndMove(int32_t i, int32_t s) {
 }
 
 void UpdateTrail(int32_t i, int32_t s) {
-  rt::Array<int32_t> tx = G::ProgressField09[i];
-  rt::Array<int32_t> ty = G::ProgressField10[i];
-  const int32_t n = tx.Length();
+  // The trail's stores are seen in place (nothing here replaces them), each access failing as
+  // the store's own.
+  const rt::Array<int32_t>& trailX = G::ProgressField09[i];
+  const rt::Array<int32_t>& trailY = G::ProgressField10[i];
+  const int32_t n = trailX.Length();
+  const PoolView<int32_t> tx(trailX), ty(trailY);
   for (int32_t k = 0; k + 1 < n; ++k) {
     tx[k] = tx[k + 1];
     ty[k] = ty[k + 1];

@@ -52,27 +52,25 @@ bool AnyRuns(const rt::Array<int16_t>& row) {
 }
 
 #if defined(__SSE2__)
-// Whether four sprites in a row are all in use with six-timer rows none of which runs: the common
-// case, told apart with one test of the four rows' largest timers. Anything else (a sprite out of
-// use, a missing or other-length row, a running timer) is left to the test one by one.
-inline bool QuietFour(const int8_t* inUse, const rt::Array<int16_t>* rows) {
-  uint32_t used;
-  std::memcpy(&used, inUse, sizeof used);
-  if (used != 0x01010101u) return false;
-  if (rows[0].IsNull() || rows[1].IsNull() || rows[2].IsNull() || rows[3].IsNull()) return false;
-  if (((rows[0].Length() ^ 6) | (rows[1].Length() ^ 6) | (rows[2].Length() ^ 6) | (rows[3].Length() ^ 6)) != 0)
-    return false;
-  // Per lane the larger of timers k and k+4 (or 0 past the sixth): above zero when any runs.
-  const auto top = [](const rt::Array<int16_t>& row) {
+constexpr int32_t kGroup = 8;
+// Whether none of eight sprites in a row has a timer running, each with a six-timer row: the
+// common case, told apart with one test of the rows' largest timers. Whether a sprite is in use
+// does not matter, as one without a running timer is passed over either way. Anything else (a
+// missing or other-length row, a running timer) is left to the test one by one.
+inline bool QuietGroup(const rt::Array<int16_t>* rows) {
+  __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+  for (int32_t i = 0; i < kGroup; ++i) {
+    const rt::Array<int16_t>& row = rows[i];
+    if (row.IsNull() || row.Length() != 6) return false;
     const int16_t* t = row.Data();
-    int64_t low;
-    int32_t high;
-    std::memcpy(&low, t, sizeof low);
-    std::memcpy(&high, t + 4, sizeof high);
-    return _mm_max_epi16(_mm_cvtsi64_si128(low), _mm_cvtsi32_si128(high));
-  };
-  const __m128i m = _mm_max_epi16(_mm_max_epi16(top(rows[0]), top(rows[1])), _mm_max_epi16(top(rows[2]), top(rows[3])));
-  return _mm_movemask_epi8(_mm_cmpgt_epi16(m, _mm_setzero_si128())) == 0;
+    int64_t first;
+    int32_t last;
+    std::memcpy(&first, t, sizeof first);
+    std::memcpy(&last, t + 4, sizeof last);
+    low = _mm_max_epi16(low, _mm_cvtsi64_si128(first));
+    high = _mm_max_epi16(high, _mm_cvtsi32_si128(last));
+  }
+  return _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_max_epi16(low, high), _mm_setzero_si128())) == 0;
 }
 #endif
 
@@ -81,8 +79,13 @@ inline bool QuietFour(const int8_t* inUse, const rt::Array<int16_t>* rows) {
 [[gnu::noinline]] int32_t NextRunning(const int8_t* inUse, const rt::Array<int16_t>* rows, int32_t s, int32_t end) {
   while (s < end) {
 #if defined(__SSE2__)
-    if (end - s >= 4 && QuietFour(inUse + s, rows + s)) {
-      s += 4;
+    if (end - s >= kGroup) {
+      // A group that is not quiet is looked at one by one, so a running sprite costs one group.
+      const int32_t groupEnd = s + kGroup;
+      if (!QuietGroup(rows + s))
+        for (; s < groupEnd; ++s)
+          if (inUse[s] == 1 && AnyRuns(rows[s])) return s;
+      s = groupEnd;
       continue;
     }
 #endif
