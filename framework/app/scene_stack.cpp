@@ -5,6 +5,7 @@
 
 #include "framework/app/app_core.h"
 #include "framework/app/frame_profiler.h"
+#include "framework/base/seen_answer.h"
 #include "framework/base/worker_thread.h"
 #include "framework/draw/text_style.h"
 #include "framework/input/device_screen.h"
@@ -62,13 +63,7 @@ namespace {
 // Moves on (under a stack's listLock_) at every change of any stack's list, and when a stack is
 // made or ends: a thread's remembered top is good only while it stands.
 std::atomic<uint64_t> g_listVersion{1};
-struct SeenTop {
-  const SceneStack* stack = nullptr;
-  uint64_t version = 0;
-  bool none = true;
-  std::weak_ptr<Scene> top;  // weak: a remembered scene is not kept alive by it
-};
-thread_local SeenTop t_top;
+thread_local SeenAnswer<Scene> t_top;  // keyed by the stack
 }  // namespace
 
 void SceneStack::ListChanged() {
@@ -116,16 +111,11 @@ rt::Ref<Scene> SceneStack::GetScene(int32_t index) const {
 
 rt::Ref<Scene> SceneStack::GetTop() const {
   // Asked many times a pass: this thread's last answer stands while no list has changed since.
-  if (t_top.stack == this && t_top.version == g_listVersion.load(std::memory_order_acquire)) {
-    if (t_top.none) return nullptr;
-    if (std::shared_ptr<Scene> seen = t_top.top.lock()) return rt::Ref<Scene>(std::move(seen));
-  }
+  if (rt::Ref<Scene> seen; t_top.Recall(this, g_listVersion.load(std::memory_order_acquire), seen)) return seen;
   std::lock_guard<std::mutex> l(listLock_);
-  t_top.stack = this;
-  t_top.version = g_listVersion.load(std::memory_order_relaxed);
-  t_top.none = scenes.empty();
-  t_top.top = t_top.none ? std::shared_ptr<Scene>() : scenes.back().Shared();
-  return scenes.empty() ? nullptr : scenes.back();
+  rt::Ref<Scene> top = scenes.empty() ? nullptr : scenes.back();
+  t_top.Remember(this, g_listVersion.load(std::memory_order_relaxed), top, true);
+  return top;
 }
 
 rt::Ref<Scene> SceneStack::GetBottom() const {

@@ -167,6 +167,7 @@ void DrawContext::Prepare(const rt::Ref<PixelImage>& image, const rt::Ref<engine
   ScalePercent = 100;
   RebuildBaseTransform();
   SetBlend(0, 255, 0);
+  if (MatrixDepth != -1) BaseBuilt = false;  // the transform was made at the old level
   MatrixDepth = -1;
   CurrentStyle->NativeMeasure = GetNativeTextMeasure();
   FlagDepth = OffsetLayerDepth = OffsetDepth = SavedBaseDepth = 0;
@@ -226,8 +227,9 @@ void DrawContext::Reset() {
   ScalePercent = 100;
   BatchDepth = 0;
   MaskWriting = MaskTesting = false;
+  if (MatrixDepth != -1) BaseBuilt = false;  // the transform was made at the old level
   MatrixDepth = -1;
-  BaseMatrix.SetIdentity();
+  // The base is built again below (from scratch unless it holds the build of the same values).
   OffsetLayerDepth = OffsetDepth = SavedBaseDepth = 0;
   Scope->MarkDirty();
   ScalePercent = 100;

@@ -630,6 +630,11 @@ class DrawContext : public rt::Object {
   std::vector<rt::Ref<TextStyle>> StyleStack;
   bool StyleApplied = false;
   Matrix3 BaseMatrix;
+  // The inputs the base was last built from (offset x, y, scale, translate x, y): while BaseBuilt,
+  // the base and the transform are what a build from them makes. Cleared by every other write of
+  // the base and by a change of the matrix level not followed by a remake of the transform.
+  std::array<float, 5> BaseInputs{};
+  bool BaseBuilt = false;
   std::vector<std::array<Matrix3, 2>> MatrixStack;
   int32_t MatrixDepth = -1;
   Matrix3 Transform;

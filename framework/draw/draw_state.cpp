@@ -6,6 +6,7 @@
 // in drawing units, so a scaled context places it where the unscaled one does, times the scale.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/screen.h"
 #include "engine/gfx/camera.h"
@@ -448,10 +449,15 @@ void DrawContext::PopTranslate() {
 }
 
 void DrawContext::RebuildBaseTransform() {
-  const float s = ScalePercent / 100.0f;
-  BaseMatrix.SetOffsetScaleOffset(static_cast<float>(TargetRect[0]), static_cast<float>(TargetRect[1]), s, TranslateX,
-                                  TranslateY);
+  const std::array<float, 5> in{static_cast<float>(TargetRect[0]), static_cast<float>(TargetRect[1]),
+                                ScalePercent / 100.0f, TranslateX, TranslateY};
+  // Compared bit for bit: the same five values build the same base and transform again.
+  if (BaseBuilt && std::memcmp(in.data(), BaseInputs.data(), sizeof(in)) == 0) return;
+  BaseBuilt = false;  // a failing build leaves it so
+  BaseMatrix.SetOffsetScaleOffset(in[0], in[1], in[2], in[3], in[4]);
   RecomputeTransform();
+  BaseInputs = in;
+  BaseBuilt = true;
 }
 
 void DrawContext::RecomputeTransform() {
@@ -511,6 +517,7 @@ void DrawContext::PopMatrix() {
 
 void DrawContext::SetMatrix(const Matrix3* m) {
   Matrix3& target = MatrixDepth < 0 ? BaseMatrix : MatrixStack[static_cast<size_t>(MatrixDepth)][0];
+  if (MatrixDepth < 0) BaseBuilt = false;
   if (m)
     target.CopyFrom(*m);
   else
@@ -601,6 +608,7 @@ bool DrawContext::BeginOffset(float& x, float& y) {
   } else {
     // In drawing units, ahead of the base's scale, as the base's own translate and an offset
     // layer are: after it, a scaled context would draw the primitive at its unscaled place.
+    BaseBuilt = false;
     BaseMatrix.PreTranslate(x, y);
     RecomputeTransform();
   }
@@ -613,6 +621,7 @@ void DrawContext::EndOffset() {
   if (OffsetDepth < 1) return;
   if (!OffsetFlags[static_cast<size_t>(--OffsetDepth)]) return;
   if (SavedBaseDepth < 1) return;
+  BaseBuilt = false;
   BaseMatrix.CopyFrom(SavedBases[static_cast<size_t>(--SavedBaseDepth)]);
   if (OffsetLayerDepth > 0)
     PopLayer();

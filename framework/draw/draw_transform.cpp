@@ -32,6 +32,7 @@ void DrawContext::SetCenteredViewport(int32_t w, int32_t h) {
   const int32_t tw = TargetImage ? TargetImage->GetWidth() : 1024;
   const int32_t th = TargetImage ? TargetImage->GetHeight() : 1024;
   WorkMatrixA.CopyFrom(BaseMatrix);
+  BaseBuilt = false;
   BaseMatrix.SetIdentity();
   RecomputeTransform();
   SetBlend(1, 128, 127);

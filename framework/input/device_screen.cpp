@@ -20,6 +20,7 @@
 #include "framework/base/system_calls.h"
 #include "engine/core/input.h"
 #include "framework/app/scene_stack.h"
+#include "framework/base/seen_answer.h"
 #include "framework/app/ui_node.h"
 #include "framework/draw/sprite_batch.h"
 #include "framework/draw/text_style.h"
@@ -31,17 +32,12 @@ std::mutex g_screenMu;
 rt::Ref<DeviceScreen> g_screen;
 // Moves on (under g_screenMu) at every change of g_screen.
 std::atomic<uint64_t> g_screenGen{1};
-// A thread's last answer: weak, so a reset screen is not kept alive by a thread that saw it.
-struct SeenScreen {
-  uint64_t gen = 0;
-  std::weak_ptr<DeviceScreen> screen;
-};
-thread_local SeenScreen t_screen;
+// A thread's last answer; a null screen is asked again (a caller may be the one to make it).
+thread_local SeenAnswer<DeviceScreen> t_screen;
 
 // Under g_screenMu: the instance, remembered for this thread.
 rt::Ref<DeviceScreen> RememberScreen() {
-  t_screen.gen = g_screenGen.load(std::memory_order_relaxed);
-  t_screen.screen = g_screen.Shared();
+  t_screen.Remember(nullptr, g_screenGen.load(std::memory_order_relaxed), g_screen, false);
   return g_screen;
 }
 
@@ -57,8 +53,8 @@ void OnMainThread(const std::function<void()>& f) {
 rt::Ref<DeviceScreen> DeviceScreen::GetInstance(bool create) {
   // Asked many times a pass: a thread answers from the screen it saw last while the generation
   // shows no change since (and the screen is still alive).
-  if (t_screen.gen == g_screenGen.load(std::memory_order_acquire))
-    if (std::shared_ptr<DeviceScreen> seen = t_screen.screen.lock()) return rt::Ref<DeviceScreen>(std::move(seen));
+  if (rt::Ref<DeviceScreen> seen; t_screen.Recall(nullptr, g_screenGen.load(std::memory_order_acquire), seen))
+    return seen;
   {
     std::lock_guard<std::mutex> l(g_screenMu);
     if (g_screen || !create) return RememberScreen();

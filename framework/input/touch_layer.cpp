@@ -378,6 +378,7 @@ bool TouchLayer::AcceptsActiveScene() {
 
 void TouchLayer::Paint(const rt::Ref<DrawContext>& dc) {
   PaintingContext = dc;
+  paintedNothing_ = false;
   ScaleStack.clear();
   ContextStack.clear();
   rt::OnExit done([this] {

@@ -155,7 +155,10 @@ class TouchLayer : public rt::Object {
   virtual void OnRegionEvent(const rt::Ref<TouchRegionEvent>& /*e*/) {}
   virtual void PreDraw(const rt::Ref<DrawContext>& dc) { ResetRegions(dc); }
   virtual void PostDraw(const rt::Ref<DrawContext>& /*dc*/) {}
-  virtual void OnPaint(const rt::Ref<DrawContext>& /*dc*/) {}
+  // The base paints nothing and says so (PaintedNothing); an override that draws does not end in it.
+  virtual void OnPaint(const rt::Ref<DrawContext>& /*dc*/) { paintedNothing_ = true; }
+  // After Paint: the hook was the base one, so the context is as Paint found it.
+  bool PaintedNothing() const { return paintedNothing_; }
   virtual void OnKeyPressed(int32_t /*keyValue*/) {}
   void OnKeyReleased(int32_t /*keyValue*/) {}
   virtual void OnRawKey(int32_t /*code*/, const KeyEventRecord& /*keyEvent*/) {}
@@ -226,6 +229,7 @@ class TouchLayer : public rt::Object {
   int32_t LayoutSize(int32_t pixels) const;
 
  private:
+  bool paintedNothing_ = false;  // see PaintedNothing
   struct ListenerEntry {
     rt::WeakRef<rt::Object> listener;
     TouchListenerCallback callback;

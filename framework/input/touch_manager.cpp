@@ -95,25 +95,37 @@ void TouchManager::DispatchFrame() {
 
 void TouchManager::Draw(const rt::Ref<DrawContext>& g) {
   const ListWalk<rt::Ref<TouchLayer>> walk(layers_, walkBuffer_[1], walkBusy_[1]);
-  // The layer published before painting comes back afterwards (null outside painting).
+  // The layer published before painting comes back after the layers (null outside painting);
+  // between two layers painting without flushes nothing asks for it.
   const rt::Ref<TouchLayer> outer = get_CurrentLayer();
+  bool published = false;  // a layer is published: outer is to come back
+  rt::OnExit back([&] {
+    if (published) set_CurrentLayer(outer);
+  });
+  // The context as the last reset left it: a reset again would give each field the value it
+  // holds (with the stencil on, not even the refusal count moves), so it is not made.
+  bool asReset = false;
   for (const auto& layer : walk.get()) {
     // The layer's name is made only while the profiler measures.
     const bool open = FrameProfiler::get_Active() && FrameProfiler::Begin(layer->GetClassName());
-    bool restored = false;  // the outer layer is back already: no second publication
     rt::OnExit close([&] {
-      if (!restored) set_CurrentLayer(outer);
       if (open) FrameProfiler::End();
     });
-    g->ApplyStyle();
+    if (!asReset) g->ApplyStyle();
     if (LayerFlush != 0) g->Flush(LayerFlushArg != 0);
     set_CurrentLayer(layer);
+    published = true;
     layer->Paint(g);
-    set_CurrentLayer(outer);
-    if (LayerFlush != 0)
+    if (LayerFlush != 0) {
+      set_CurrentLayer(outer);
+      published = false;
       g->EndFrame(false);
-    else
-      restored = true;
+    }
+    asReset = layer->PaintedNothing() && LayerFlush == 0 && g->IsStencilOn();
+  }
+  if (published) {
+    set_CurrentLayer(outer);
+    published = false;
   }
   DrawSafeAreaStrip(g);
   DrawNotchMockup(g);

@@ -260,6 +260,43 @@ TEST_F(Context, TransformStackAndOffsets) {
   EXPECT_EQ(g->Transform.values, g->BaseMatrix.values);
 }
 
+TEST_F(Context, BaseIsBuiltAgainAfterAnyOtherWrite) {
+  // A build from the values of the last one is skipped; every other write of the base, and a
+  // change of matrix level the transform was not made again for, must force the next build.
+  struct Case {
+    const char* name;
+    std::function<void(DrawContext&)> write;
+  } cases[] = {
+      {"base set directly", [](DrawContext& g) { g.SetMatrix(&Matrix3::SharedScale(2, 3)); }},
+      {"offset folded into the base",
+       [](DrawContext& g) {
+         g.PushMatrix(nullptr);
+         float x = 4, y = 6;
+         g.BeginOffset(x, y);
+       }},
+      {"centred viewport", [](DrawContext& g) { g.SetCenteredViewport(20, 10); }},
+      {"prepared again under a matrix",
+       [](DrawContext& g) {
+         g.PushMatrix(Matrix3::SharedScale(2, 2));
+         g.Prepare(nullptr, nullptr);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto g = Screen();
+    g->SetScale(150);
+    g->Translate(7, -3);
+    c.write(*g);
+    g->SetScale(g->ScalePercent);
+    g->Translate(7, -3);
+    Matrix3 expected;
+    expected.SetOffsetScaleOffset(static_cast<float>(g->TargetRect[0]), static_cast<float>(g->TargetRect[1]),
+                                  g->ScalePercent / 100.0f, 7, -3);
+    EXPECT_EQ(g->BaseMatrix.values, expected.values);
+    if (g->MatrixDepth < 0) EXPECT_EQ(g->Transform.values, expected.values);
+  }
+}
+
 TEST_F(Context, MatrixUnderflowLogsOncePerPop) {
   NativeLogCapture log;
   auto g = Screen();
