@@ -77,6 +77,28 @@ class Array {
   }
   void Fill(const T& v) const { std::fill(begin(), end(), v); }
 
+  // Sets rows[0..count) to new zeroed arrays of the given length, as count separate Array(length)
+  // would, but from one allocation: a grid of thousands of rows costs two allocations, not two a
+  // row. Each row is its own array (own identity and length); the block goes when its last row does.
+  static void MakeRows(Array* rows, int32_t count, int32_t length) {
+    static_assert(std::is_trivially_destructible_v<T>, "rows of one block are never destroyed one by one");
+    if (count <= 0) return;
+    if (length < 0) ThrowOverflow("Arithmetic operation resulted in an overflow.");
+    const size_t n = Slots(length);
+    if (n > (SIZE_MAX - kOffset - kAlign) / sizeof(T)) throw std::bad_alloc();
+    const size_t stride = (kOffset + n * sizeof(T) + kAlign - 1) / kAlign * kAlign;
+    if (static_cast<size_t>(count) > SIZE_MAX / stride) throw std::bad_alloc();
+    void* raw = ::operator new(stride * static_cast<size_t>(count), std::align_val_t(kAlign));
+    // A failed control block releases raw through the deleter itself.
+    const std::shared_ptr<void> block(raw, [](void* b) { ::operator delete(b, std::align_val_t(kAlign)); });
+    char* at = static_cast<char*>(raw);
+    for (int32_t i = 0; i < count; ++i, at += stride) {
+      Store* s = ::new (at) Store{length};
+      std::uninitialized_value_construct_n(Elements(s), n);
+      rows[i].p_ = std::shared_ptr<Store>(block, s);
+    }
+  }
+
   // Reference identity, as managed arrays compare.
   friend bool operator==(const Array& a, const Array& b) { return a.p_ == b.p_; }
   friend bool operator!=(const Array& a, const Array& b) { return a.p_ != b.p_; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/array.h"
 #include "runtime/throw.h"
@@ -32,6 +33,15 @@ class JaggedArrays {
     if (depth + 1 == lengths.Length()) return a;
     using Inner = typename A::value_type;
     if constexpr (IsRtArray<Inner>::value) {
+      using Leaf = typename Inner::value_type;
+      // The last level of numbers: all its rows from one block.
+      if constexpr (std::is_arithmetic_v<Leaf>) {
+        if (depth + 2 == lengths.Length()) {
+          if (a.Length() > 0 && lengths[depth + 1] < 0) rt::ThrowArgumentOutOfRange("length");
+          Inner::MakeRows(a.Data(), a.Length(), lengths[depth + 1]);
+          return a;
+        }
+      }
       for (int32_t i = 0; i < a.Length(); ++i) a[i] = CreateLevel<Inner>(lengths, depth + 1);
     }
     return a;

@@ -348,11 +348,7 @@ void Grids(S& s) {
     const rt::Array<int8_t>& tiles = G::TileGrid[r];
     const rt::Array<int8_t>& heights = G::HeightGrid[r];
     const rt::Array<int16_t>& objects = G::ObjectGrid[r];
-    for (int32_t c = 0; c <= G::MapCols; ++c) {
-      s.I8(tiles[c]);
-      s.I8(heights[c]);
-      s.I16(objects[c]);
-    }
+    s.Cells(tiles, heights, objects, G::MapCols);
   }
 }
 

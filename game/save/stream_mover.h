@@ -32,10 +32,43 @@ class StreamWriter {
  public:
   static constexpr bool kReading = false;
   explicit StreamWriter(vmf::Serializer::Out out) : out_(std::move(out)) {}
-  void I8(int8_t& v) { Put<1>(static_cast<uint8_t>(v)); }
-  void I16(int16_t& v) { Put<2>(static_cast<uint16_t>(v)); }
-  void I32(int32_t& v) { Put<4>(static_cast<uint32_t>(v)); }
-  void I64(int64_t& v) { Put<8>(static_cast<uint64_t>(v)); }
+  inline __attribute__((always_inline)) void I8(int8_t& v) { Put<1>(static_cast<uint8_t>(v)); }
+  inline __attribute__((always_inline)) void I16(int16_t& v) { Put<2>(static_cast<uint16_t>(v)); }
+  inline __attribute__((always_inline)) void I32(int32_t& v) { Put<4>(static_cast<uint32_t>(v)); }
+  inline __attribute__((always_inline)) void I64(int64_t& v) { Put<8>(static_cast<uint64_t>(v)); }
+  // Cells 0..last of three rows, each cell a[c], b[c], d[c]; when all three hold them (the walk
+  // fails at no cell) they go straight into the block, with the bytes the calls one by one give.
+  void Cells(const rt::Array<int8_t>& a, const rt::Array<int8_t>& b, const rt::Array<int16_t>& d, int32_t last) {
+    if (last < 0) return;
+    if (!out_ || a.IsNull() || b.IsNull() || d.IsNull() || last >= a.Length() || last >= b.Length() ||
+        last >= d.Length()) {
+      for (int32_t c = 0; c <= last; ++c) {
+        I8(a[c]);
+        I8(b[c]);
+        I16(d[c]);
+      }
+      return;
+    }
+    const int32_t n = last + 1;
+    const int8_t* pa = a.Data();
+    const int8_t* pb = b.Data();
+    const int16_t* pd = d.Data();
+    for (int32_t c = 0; c < n;) {
+      if (used_ > kBlock - 4) Flush();
+      const int32_t room = (kBlock - used_) / 4;
+      const int32_t end = c + (room < n - c ? room : n - c);
+      uint8_t* at = bytes_ + used_;
+      for (; c < end; ++c) {
+        const uint16_t v = static_cast<uint16_t>(pd[c]);
+        at[0] = static_cast<uint8_t>(pa[c]);
+        at[1] = static_cast<uint8_t>(pb[c]);
+        at[2] = static_cast<uint8_t>(v >> 8);
+        at[3] = static_cast<uint8_t>(v);
+        at += 4;
+      }
+      used_ = static_cast<int32_t>(at - bytes_);
+    }
+  }
   // The serializer's own text write, after what is gathered.
   void Text(rt::String& v) {
     Flush();
@@ -89,6 +122,13 @@ class StreamReader {
   void I32(int32_t& v) { v = static_cast<int32_t>(Big<4>()); }
   void I64(int64_t& v) { v = static_cast<int64_t>(Big<8>()); }
   void Text(rt::String& v) { v = vmf::Serializer::ReadString(in_); }
+  void Cells(const rt::Array<int8_t>& a, const rt::Array<int8_t>& b, const rt::Array<int16_t>& d, int32_t last) {
+    for (int32_t c = 0; c <= last; ++c) {
+      I8(a[c]);
+      I8(b[c]);
+      I16(d[c]);
+    }
+  }
 
   // Reads what the stream's own version would leave unread (a snapshot put back whole).
   bool everything = false;

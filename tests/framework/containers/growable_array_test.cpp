@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/containers/jagged_arrays.h"
+#include "runtime/exceptions.h"
 
 namespace vmf {
 namespace {
@@ -133,6 +134,33 @@ TEST(JaggedArrays, AllocatesEveryLevel) {
   EXPECT_TRUE(shallow[0].IsNull());
   EXPECT_TRUE((JaggedArrays::Create<rt::Array<int32_t>>(rt::Array<int32_t>(0)).IsNull()));
   EXPECT_THROW((JaggedArrays::Create<rt::Array<int32_t>>(nullptr)), rt::NullReferenceException);
+}
+
+// The last level's rows share one allocation yet behave as separate arrays: own identity and
+// zeros, writes that stay in their row, bounds at their own length, life past the grid and rows.
+TEST(JaggedArrays, RowsOfOneBlockAreSeparateArrays) {
+  rt::Array<int16_t> kept;
+  {
+    auto grid = JaggedArrays::Create<rt::Array<rt::Array<int16_t>>>({3, 5});
+    for (int32_t r = 0; r < 3; ++r) {
+      ASSERT_EQ(grid[r].Length(), 5);
+      for (int32_t c = 0; c < 5; ++c) EXPECT_EQ(grid[r][c], 0);
+    }
+    EXPECT_NE(grid[0], grid[1]);
+    for (int32_t c = 0; c < 5; ++c) grid[1][c] = static_cast<int16_t>(-1);
+    EXPECT_EQ(grid[0][4], 0);
+    EXPECT_EQ(grid[2][0], 0);
+    EXPECT_THROW((void)grid[1][5], rt::IndexOutOfRangeException);
+    kept = grid[1];
+    grid[0] = rt::Array<int16_t>(2);
+  }
+  EXPECT_EQ(kept.Length(), 5);
+  EXPECT_EQ(kept[4], -1);
+  auto cube = JaggedArrays::Create<rt::Array<rt::Array<rt::Array<int8_t>>>>({2, 2, 0});
+  EXPECT_EQ(cube[1][1].Length(), 0);
+  EXPECT_NE(cube[0][1], cube[1][1]);
+  EXPECT_EQ((JaggedArrays::Create<rt::Array<rt::Array<int32_t>>>({0, -1})).Length(), 0);
+  EXPECT_THROW((JaggedArrays::Create<rt::Array<rt::Array<int32_t>>>({2, -1})), rt::ArgumentOutOfRangeException);
 }
 
 }  // namespace
