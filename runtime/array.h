@@ -41,6 +41,9 @@ class Array {
   }
 
   bool IsNull() const { return !p_; }
+  // Whether this is the one reference to its store (false for null): a store no one else can
+  // reach may be reused in place where a new array would otherwise be made.
+  bool IsSoleReference() const { return p_ && p_.use_count() == 1; }
   int32_t Length() const {
     if (!p_) ThrowNullReference();
     return p_->length;

@@ -80,7 +80,12 @@ void TickWalker(const P& p, int32_t i) {
 }  // namespace
 
 void GameMain::UpdateActors() {
-  RoleActorCounts = rt::Array<int32_t>(RoleCountLength);
+  // The counts start from zero every pass: a store nothing else holds is cleared in place, which
+  // no reader can tell from a new one.
+  if (RoleActorCounts.IsSoleReference() && RoleActorCounts.Length() == RoleCountLength)
+    RoleActorCounts.Fill(0);
+  else
+    RoleActorCounts = rt::Array<int32_t>(RoleCountLength);
   // The walker pools are seen in place for the pass (no section replaces one): a slot in every
   // pool is read unchecked, any other through the pools' own checks, failing where they fail.
   const SeenWalkerPools seen;
