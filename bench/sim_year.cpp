@@ -6,6 +6,7 @@
 // under 0.2 s on one core.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,13 +82,17 @@ void BM_SimulatedYear(benchmark::State& state) {
 BENCHMARK(BM_SimulatedYear)->Unit(benchmark::kMillisecond);
 
 void BM_SimProgramYear(benchmark::State& state) {
+  // Spawned rather than forked: a forked child would first copy, then tear down, this process's
+  // page tables, and that time would count as the program's.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const char* const argv[] = {VMF_SIM_PATH, "--seed", "1", "--map", "5", "--years", "1", nullptr};
   for (auto _ : state) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int devnull = ::open("/dev/null", O_WRONLY);
-      ::dup2(devnull, 1);
-      ::execl(VMF_SIM_PATH, VMF_SIM_PATH, "--seed", "1", "--map", "5", "--years", "1", static_cast<char*>(nullptr));
-      ::_exit(127);
+    pid_t child = 0;
+    if (::posix_spawn(&child, VMF_SIM_PATH, &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+      state.SkipWithError("vmf_sim cannot start");
+      break;
     }
     int status = 0;
     struct rusage usage {};
@@ -96,6 +101,7 @@ void BM_SimProgramYear(benchmark::State& state) {
     state.SetIterationTime(seconds(usage.ru_utime) + seconds(usage.ru_stime));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("vmf_sim failed");
   }
+  posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(BM_SimProgramYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
