@@ -64,11 +64,22 @@ bool ConvoyFollower(const P& p, int32_t actor) {
   return convoy >= 0 && G::ActorPathsField16[convoy][0] != actor;
 }
 
+// How near its waypoint a walker counts as there: a ride's reach follows its speed, and the first
+// table-J row chosen widens any reach to 80.
 template <class P>
-[[gnu::always_inline]] inline void Step(const P& p, int32_t i, int32_t b) {
-  G::SimTraceMarker = 1107;
-  const int32_t target = p.Target(i);
-  const int32_t wx = p.PathX(i)[target], wy = p.PathY(i)[target];
+[[gnu::always_inline]] inline int32_t ArrivalReach(const P& p, int32_t i) {
+  int32_t reach = G::WalkArrivalReach;
+  if (p.Ride(i) >= 1) {
+    const int32_t v = p.RideSpeed(p.Ride(i)) * 25;
+    reach = v < 510 ? 50 : v / 10;
+  }
+  if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 0 && reach <= 80) reach = 80;
+  return reach;
+}
+
+// The step toward the waypoint (wx, wy) already read for the walker's target.
+template <class P>
+[[gnu::always_inline]] inline void StepTo(const P& p, int32_t i, int32_t b, int32_t wx, int32_t wy) {
   int32_t dir = WalkerFacing(p.Heading(i));
   if (p.X(i) == wx && p.Y(i) == wy) {
     p.Frame(i) = static_cast<int16_t>(dir * 3);
@@ -146,6 +157,13 @@ template <class P>
   }
   if (b >= 0 && G::BuildingKindId[G::BuildingKind[b]] == 86) p.Frame(i) = static_cast<int16_t>(dir + 16);
   p.SpriteDepth(p.Sprite(i)) = 26;
+}
+
+template <class P>
+[[gnu::always_inline]] inline void Step(const P& p, int32_t i, int32_t b) {
+  G::SimTraceMarker = 1107;
+  const int32_t target = p.Target(i);
+  StepTo(p, i, b, p.PathX(i)[target], p.PathY(i)[target]);
 }
 
 // The placement past the trail's shift, over the trail's two rows as `Trail` reads them: the

@@ -187,6 +187,40 @@ TEST_F(WalkerLoop, ThePlanningGate) {
   }
 }
 
+// The pass measures a traveller's distance to its waypoint itself: the path following still runs
+// on arrival, in a queue and on the final leg, wherever the waypoint lies.
+TEST_F(WalkerLoop, ATravellerShortOfItsWaypointStillQueuesAndEndsItsLeg) {
+  Building(0, 1, 8, 8);
+  G::BuildingsField15[0] = 0;  // no queue limit: a queueing walker goes in at once
+  struct Case {
+    const char* what;
+    int32_t distance, admission, destination;
+    int32_t target, admissionAfter, pathEndX;
+  };
+  const Case cases[] = {
+      {"on its way", 300, 0, -1, 0, 0, 0},
+      {"within reach", 40, 0, -1, 1, 0, 0},
+      {"just out of reach", 41, 0, -1, 0, 0, 0},
+      {"queueing far off", 300, 1, 0, 2, 2, 3300},
+      {"on its final leg far off", 300, 2, -1, 0, 2, 3300},
+  };
+  for (const Case& c : cases) {
+    Walker(0, 3300 - c.distance, 2700);
+    Waypoints(0, {{3300, 2700}, {3300, 3300}, {3300, 3900}});
+    G::ActorsField19[0] = 1;
+    G::ActorsField43[0] = static_cast<int8_t>(c.admission);
+    G::ActorsField14[0] = static_cast<int16_t>(c.destination);
+    G::ActorsField44[0] = 0;
+    G::ActorsField47[0] = 0;
+    G::ActorsField48[0] = 0;
+    G::UpdateActors();
+    EXPECT_EQ(G::ActorsField41[0], c.target) << c.what;
+    EXPECT_EQ(G::ActorsField43[0], c.admissionAfter) << c.what;
+    EXPECT_EQ(G::ActorsField47[0], c.pathEndX) << c.what;
+    if (c.target == 0 && c.admissionAfter == 0) EXPECT_GT(G::ActorX[0], 3300 - c.distance) << c.what;  // stepped on
+  }
+}
+
 TEST_F(WalkerLoop, TheHighWaterMarkIsReadBeforeEverySlotAndAnIndexFailureEndsThePass) {
   for (int32_t a : {0, 1, 2}) Walker(a, 3300, 3300);
   G::ActorHighWater = 1;
