@@ -302,6 +302,29 @@ TEST_F(WalkerLoop, RoleRowEventsInRowOrderThenTheWalkersThenTheMemberCounts) {
   EXPECT_EQ(counts[5], 1);
 }
 
+// Rows are looked at eight together: calls from 1 to 127 anywhere in a group, and in the rows
+// past the last whole group, become events; zero and negative calls do not.
+TEST_F(WalkerLoop, EveryRowWithACallIsFoundWhereverItLies) {
+  G::RoleCount = 29;
+  ASSERT_GE(G::RoleTableField06.Length(), G::RoleCount);
+  ASSERT_GE(G::EventQueueType.Length(), 6);
+  const std::vector<std::pair<int32_t, int8_t>> calls = {{3, 1},   {7, 127}, {8, -1}, {9, -128}, {11, -7},
+                                                         {21, 2},  {23, 1},  {28, 3}};
+  for (int32_t r = 0; r < G::RoleCount; ++r) {
+    G::RoleTableField06[r] = 0;
+    G::RoleTableField10[r] = static_cast<int16_t>(100 + r);
+  }
+  for (const auto& [r, v] : calls) G::RoleTableField06[r] = v;
+  G::UpdateWalkers();
+  const int32_t expected[] = {103, 107, 121, 123, 128};
+  for (int32_t e = 0; e < 5; ++e) {
+    EXPECT_EQ(G::EventQueueType[e], 19) << e;
+    EXPECT_EQ(G::EventQueueParam[e], expected[e]) << e;
+  }
+  EXPECT_EQ(G::EventQueueType[5], 0);
+  EXPECT_EQ(G::RoleTableField10[8], 108);  // a negative call is none
+}
+
 TEST_F(WalkerLoop, AFullQueueKeepsTheRowsPendingCall) {
   G::RoleCount = 1;
   G::RoleTableField06[0] = 1;
