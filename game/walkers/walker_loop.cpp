@@ -60,7 +60,7 @@ void TickWalker(const P& p, int32_t i) {
   }
   G::SimTraceMarker = 901;
   const int32_t role = p.CharacterRole(p.Character(i));
-  if (role >= 0) G::RoleActorCounts[p.RoleIdOf(role)] += 1;
+  if (role >= 0) p.RoleCount(p.RoleIdOf(role)) += 1;
   if (p.Wait(i) > 0) p.Wait(i) -= 1;
   if (p.Cooldown(i) > 0) p.Cooldown(i) -= 1;
   G::SimTraceMarker = 1114;

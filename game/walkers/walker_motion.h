@@ -226,7 +226,7 @@ template <class P>
   const int32_t s = p.Sprite(i);
   p.SpriteWidth(s) = 16;
   p.SpriteHeight(s) = 29;
-  const int32_t length = p.TrailX(0).Length();
+  const int32_t length = p.TrailLength();
   // Every walker every tick: the trail is seen in place (nothing here replaces a pool), unchecked
   // when both its rows hold the whole trail.
   const PoolView<int16_t> trailX(p.TrailX(i)), trailY(p.TrailY(i));

@@ -252,6 +252,16 @@ TEST_F(WalkerLoop, ASlotPastTheEndOfAWalkerPoolFailsAsItsAccessFailsOnceTheSlots
   EXPECT_EQ(G::MapSpritesField11[101], 0);
 }
 
+// The trail's length is taken from slot 0's row once a pass: without that row the first placement
+// fails, as reading its length would.
+TEST_F(WalkerLoop, AMissingFirstTrailRowFailsThePlacement) {
+  for (int32_t a : {0, 1}) Walker(a, 3300, 3300);
+  G::ActorsField38[0] = nullptr;
+  EXPECT_THROW(G::UpdateActors(), rt::NullReferenceException);
+  EXPECT_EQ(G::SimTraceMarker, 1092);
+  EXPECT_EQ(G::MapSpritesField11[100], 16);
+}
+
 TEST_F(WalkerLoop, WithNoSeamWatchingEveryRunningOrOutOfRangeTimerStillReachesThePeriodicUpdate) {
   game::WalkerSeams::Seen = nullptr;
   Building(0, 1, 4, 4);
