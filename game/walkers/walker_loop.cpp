@@ -5,6 +5,7 @@
 #include "game/walkers/walker_motion.h"
 #include "game/walkers/walker_pools.h"
 #include "game/walkers/walker_seams.h"
+#include "game/walkers/weighted_distance.h"
 
 namespace game {
 namespace {
@@ -20,7 +21,8 @@ using G = GameMain;
   const int32_t reach = walker_motion::ArrivalReach(p, i);
   int32_t wx = p.PathX(i)[t], wy = p.PathY(i)[t];
   const int32_t admission = p.Admission(i);
-  if (G::WeightedDistance(p.X(i), p.Y(i), wx, wy) <= reach || admission == 1 || admission == 2) {
+  const int32_t x = p.X(i), y = p.Y(i);
+  if (WeightedDistanceOf(x, y, wx, wy) <= reach || admission == 1 || admission == 2) {
     FollowSeenPath(p, i);
     G::SimTraceMarker = 1107;
     const int32_t target = p.Target(i);
