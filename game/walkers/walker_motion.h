@@ -229,10 +229,11 @@ template <class P>
   const int32_t length = p.TrailLength();
   // Every walker every tick: the trail is seen in place (nothing here replaces a pool), unchecked
   // when both its rows hold the whole trail.
-  const PoolView<int16_t> trailX(p.TrailX(i)), trailY(p.TrailY(i));
-  if (length >= 1 && trailX.Length() >= length && trailY.Length() >= length) {
-    int16_t* const x = trailX.Data();
-    int16_t* const y = trailY.Data();
+  const rt::Array<int16_t>& rowX = p.TrailX(i);
+  const rt::Array<int16_t>& rowY = p.TrailY(i);
+  if (length >= 1 && !rowX.IsNull() && !rowY.IsNull() && rowX.Length() >= length && rowY.Length() >= length) {
+    int16_t* const x = rowX.begin();
+    int16_t* const y = rowY.begin();
     // Every walker's trail has the pool's length of three: that length is unrolled.
     if (length == 3) {
       ShiftAndPlace(p, i, s, 3, x, y);
@@ -240,6 +241,7 @@ template <class P>
       ShiftAndPlace(p, i, s, length, x, y);
     }
   } else {
+    const PoolView<int16_t> trailX(rowX), trailY(rowY);
     for (int32_t k = 0; k < length - 1; ++k) {
       trailX[k] = trailX[k + 1];
       trailY[k] = trailY[k + 1];
