@@ -1,7 +1,7 @@
-// A walker's step toward its waypoint, its facing and walk frame, and the placement of its sprite
-// (the projection of its map position smoothed over the trail), over either way of reading the
-// walker pools (walker_pools.h): the single calls check every access, the walker pass reads the
-// pools as seen for the pass and has these inlined into its loop.
+// A walker's reach around its waypoint, its step toward the waypoint, its facing and walk frame,
+// and the placement of its sprite (the projection of its map position smoothed over the trail),
+// over either way of reading the walker pools (walker_pools.h): the single calls check every
+// access, the walker pass reads the pools as seen for the pass and has these inlined into its loop.
 #pragma once
 
 #include <algorithm>
