@@ -52,7 +52,8 @@ inline ScreenPoint FlightTargetOf(int32_t s, int32_t px, int32_t py) {
 inline ScreenPoint FlightTarget(int32_t i) {
   const int32_t s = GameMain::ActorsField27[i];
   const int32_t n = GameMain::ActorsField42[i];
-  return FlightTargetOf(s, GameMain::ActorsField49[i][n - 2], GameMain::ActorsField50[i][n - 2]);
+  const int32_t px = GameMain::ActorsField49[i][n - 2], py = GameMain::ActorsField50[i][n - 2];
+  return FlightTargetOf(s, px, py);
 }
 
 // Ticks within which a flight lands, at any speed, once its sprite is `distance` weighted pixels

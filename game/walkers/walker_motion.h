@@ -163,7 +163,8 @@ template <class P>
 [[gnu::always_inline]] inline void Step(const P& p, int32_t i, int32_t b) {
   G::SimTraceMarker = 1107;
   const int32_t target = p.Target(i);
-  StepTo(p, i, b, p.PathX(i)[target], p.PathY(i)[target]);
+  const int32_t wx = p.PathX(i)[target], wy = p.PathY(i)[target];
+  StepTo(p, i, b, wx, wy);
 }
 
 // The placement past the trail's shift, over the trail's two rows as `Trail` reads them: the
