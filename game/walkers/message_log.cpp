@@ -1,4 +1,5 @@
 #include "game/state/game_main.h"
+#include "game/walkers/weighted_distance.h"
 #include "runtime/intmath.h"
 
 namespace game {
@@ -55,7 +56,7 @@ void GameMain::OpenObjectMenu(int32_t walker, int32_t d0, int32_t d1, int32_t d2
 }
 
 int32_t GameMain::WeightedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  return rt::AddWrap(rt::AbsWrap(rt::SubWrap(x2, x1)), rt::MulWrap(rt::AbsWrap(rt::SubWrap(y2, y1)), 150) / 100);
+  return WeightedDistanceOf(x1, y1, x2, y2);
 }
 
 }  // namespace game

@@ -44,12 +44,16 @@ inline int32_t GroundScreenY(int32_t x, int32_t y) {
 struct ScreenPoint {
   int32_t x, y;
 };
+// Over the walker's sprite and that spot as already read.
+inline ScreenPoint FlightTargetOf(int32_t s, int32_t px, int32_t py) {
+  const int32_t height = -(GameMain::HeightGrid[px / 600][py / 600] / 20) * 15;
+  return {WalkerScreenX(px, py, s), WalkerScreenY(px, py, s, height)};
+}
 inline ScreenPoint FlightTarget(int32_t i) {
   const int32_t s = GameMain::ActorsField27[i];
   const int32_t n = GameMain::ActorsField42[i];
   const int32_t px = GameMain::ActorsField49[i][n - 2], py = GameMain::ActorsField50[i][n - 2];
-  const int32_t height = -(GameMain::HeightGrid[px / 600][py / 600] / 20) * 15;
-  return {WalkerScreenX(px, py, s), WalkerScreenY(px, py, s, height)};
+  return FlightTargetOf(s, px, py);
 }
 
 // Ticks within which a flight lands, at any speed, once its sprite is `distance` weighted pixels

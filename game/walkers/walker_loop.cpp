@@ -5,16 +5,38 @@
 #include "game/walkers/walker_motion.h"
 #include "game/walkers/walker_pools.h"
 #include "game/walkers/walker_seams.h"
+#include "game/walkers/weighted_distance.h"
 
 namespace game {
 namespace {
 
 using G = GameMain;
 
-void Follow(const SeenWalkerPools& p, int32_t i) { FollowSeenPath(p, i); }
-void Follow(const CheckedWalkerPools&, int32_t i) { G::FollowPath(i); }
-[[gnu::always_inline]] inline void Step(const SeenWalkerPools& p, int32_t i, int32_t b) { walker_motion::Step(p, i, b); }
-void Step(const CheckedWalkerPools&, int32_t i, int32_t b) { G::StepActor(i, b); }
+// The path following, then the step. A walker short of its waypoint and neither queueing nor on
+// its final leg is left as it was by the path following (which would only measure the distance and
+// set its marker), so the pass measures that itself and steps toward the waypoint it read.
+[[gnu::always_inline]] inline void FollowAndStep(const SeenWalkerPools& p, int32_t i, int32_t b) {
+  G::SimTraceMarker = 1081;
+  const int32_t t = p.Target(i);
+  const int32_t reach = walker_motion::ArrivalReach(p, i);
+  int32_t wx = p.PathX(i)[t], wy = p.PathY(i)[t];
+  const int32_t admission = p.Admission(i);
+  const int32_t x = p.X(i), y = p.Y(i);
+  if (WeightedDistanceOf(x, y, wx, wy) <= reach || admission == 1 || admission == 2) {
+    FollowSeenPath(p, i);
+    G::SimTraceMarker = 1107;
+    const int32_t target = p.Target(i);
+    wx = p.PathX(i)[target];
+    wy = p.PathY(i)[target];
+  } else {
+    G::SimTraceMarker = 1107;
+  }
+  walker_motion::StepTo(p, i, b, wx, wy);
+}
+void FollowAndStep(const CheckedWalkerPools&, int32_t i, int32_t b) {
+  G::FollowPath(i);
+  G::StepActor(i, b);
+}
 [[gnu::always_inline]] inline void Place(const SeenWalkerPools& p, int32_t i) { walker_motion::Place(p, i); }
 void Place(const CheckedWalkerPools&, int32_t i) { G::PlaceActorSprite(i); }
 
@@ -40,7 +62,7 @@ void TickWalker(const P& p, int32_t i) {
   }
   G::SimTraceMarker = 901;
   const int32_t role = p.CharacterRole(p.Character(i));
-  if (role >= 0) G::RoleActorCounts[p.RoleIdOf(role)] += 1;
+  if (role >= 0) p.RoleCount(p.RoleIdOf(role)) += 1;
   if (p.Wait(i) > 0) p.Wait(i) -= 1;
   if (p.Cooldown(i) > 0) p.Cooldown(i) -= 1;
   G::SimTraceMarker = 1114;
@@ -68,10 +90,7 @@ void TickWalker(const P& p, int32_t i) {
   UpgradeHome(p, i, b);
   if (p.State(i) == 2) G::VisitTick(i);
   if (p.State(i) == 4) G::PartyWaitTick(i);
-  if (p.State(i) == 1) {
-    Follow(p, i);
-    Step(p, i, b);
-  }
+  if (p.State(i) == 1) FollowAndStep(p, i, b);
   if (p.State(i) == 11) G::FlyActor(i);
   Place(p, i);
   anchor();

@@ -1,7 +1,7 @@
-// A walker's step toward its waypoint, its facing and walk frame, and the placement of its sprite
-// (the projection of its map position smoothed over the trail), over either way of reading the
-// walker pools (walker_pools.h): the single calls check every access, the walker pass reads the
-// pools as seen for the pass and has these inlined into its loop.
+// A walker's reach around its waypoint, its step toward the waypoint, its facing and walk frame,
+// and the placement of its sprite (the projection of its map position smoothed over the trail),
+// over either way of reading the walker pools (walker_pools.h): the single calls check every
+// access, the walker pass reads the pools as seen for the pass and has these inlined into its loop.
 #pragma once
 
 #include <algorithm>
@@ -64,11 +64,22 @@ bool ConvoyFollower(const P& p, int32_t actor) {
   return convoy >= 0 && G::ActorPathsField16[convoy][0] != actor;
 }
 
+// How near its waypoint a walker counts as there: a ride's reach follows its speed, and the first
+// table-J row chosen widens any reach to 80.
 template <class P>
-[[gnu::always_inline]] inline void Step(const P& p, int32_t i, int32_t b) {
-  G::SimTraceMarker = 1107;
-  const int32_t target = p.Target(i);
-  const int32_t wx = p.PathX(i)[target], wy = p.PathY(i)[target];
+[[gnu::always_inline]] inline int32_t ArrivalReach(const P& p, int32_t i) {
+  int32_t reach = G::WalkArrivalReach;
+  if (p.Ride(i) >= 1) {
+    const int32_t v = p.RideSpeed(p.Ride(i)) * 25;
+    reach = v < 510 ? 50 : v / 10;
+  }
+  if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 0 && reach <= 80) reach = 80;
+  return reach;
+}
+
+// The step toward the waypoint (wx, wy) already read for the walker's target.
+template <class P>
+[[gnu::always_inline]] inline void StepTo(const P& p, int32_t i, int32_t b, int32_t wx, int32_t wy) {
   int32_t dir = WalkerFacing(p.Heading(i));
   if (p.X(i) == wx && p.Y(i) == wy) {
     p.Frame(i) = static_cast<int16_t>(dir * 3);
@@ -148,6 +159,14 @@ template <class P>
   p.SpriteDepth(p.Sprite(i)) = 26;
 }
 
+template <class P>
+[[gnu::always_inline]] inline void Step(const P& p, int32_t i, int32_t b) {
+  G::SimTraceMarker = 1107;
+  const int32_t target = p.Target(i);
+  const int32_t wx = p.PathX(i)[target], wy = p.PathY(i)[target];
+  StepTo(p, i, b, wx, wy);
+}
+
 // The placement past the trail's shift, over the trail's two rows as `Trail` reads them: the
 // checked views, or their stores when both rows are known to hold `length` points.
 template <class P, class Trail>
@@ -208,13 +227,14 @@ template <class P>
   const int32_t s = p.Sprite(i);
   p.SpriteWidth(s) = 16;
   p.SpriteHeight(s) = 29;
-  const int32_t length = p.TrailX(0).Length();
+  const int32_t length = p.TrailLength();
   // Every walker every tick: the trail is seen in place (nothing here replaces a pool), unchecked
   // when both its rows hold the whole trail.
-  const PoolView<int16_t> trailX(p.TrailX(i)), trailY(p.TrailY(i));
-  if (length >= 1 && trailX.Length() >= length && trailY.Length() >= length) {
-    int16_t* const x = trailX.Data();
-    int16_t* const y = trailY.Data();
+  const rt::Array<int16_t>& rowX = p.TrailX(i);
+  const rt::Array<int16_t>& rowY = p.TrailY(i);
+  if (length >= 1 && !rowX.IsNull() && !rowY.IsNull() && rowX.Length() >= length && rowY.Length() >= length) {
+    int16_t* const x = rowX.begin();
+    int16_t* const y = rowY.begin();
     // Every walker's trail has the pool's length of three: that length is unrolled.
     if (length == 3) {
       ShiftAndPlace(p, i, s, 3, x, y);
@@ -222,6 +242,7 @@ template <class P>
       ShiftAndPlace(p, i, s, length, x, y);
     }
   } else {
+    const PoolView<int16_t> trailX(rowX), trailY(rowY);
     for (int32_t k = 0; k < length - 1; ++k) {
       trailX[k] = trailX[k + 1];
       trailY[k] = trailY[k + 1];

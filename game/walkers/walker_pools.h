@@ -2,8 +2,8 @@
 // ways: each access checked (a single call), or seen once for a whole pass over the walkers, where
 // a slot's own entries are read unchecked once the slot is known to lie in every walker pool, and
 // the sprite pools, grids and tables are checked against the lengths seen. No section of the
-// walker pass replaces one of these pools or a row of one (the role counts, which the pass itself
-// replaces, are not among them), so the stores seen stay the live ones for the pass.
+// walker pass replaces one of these pools or a row of one (the role counts are seen once the pass
+// has made them new), so the stores seen stay the live ones for the pass.
 #pragma once
 
 #include <algorithm>
@@ -69,6 +69,8 @@ struct CheckedWalkerPools {
   int32_t& RoleIdOf(int32_t r) const { return G::RoleId[r]; }
   int8_t& BuildingUsed(int32_t b) const { return G::BuildingInUse[b]; }
   int8_t& BuildingStateOf(int32_t b) const { return G::BuildingState[b]; }
+  int32_t& RoleCount(int32_t r) const { return G::RoleActorCounts[r]; }
+  int32_t TrailLength() const { return G::ActorsField38[0].Length(); }
 };
 
 class SeenWalkerPools {
@@ -124,7 +126,9 @@ class SeenWalkerPools {
         characterValue_(G::CharacterCol7),
         roleId_(G::RoleId),
         buildingUsed_(G::BuildingInUse),
-        buildingState_(G::BuildingState) {}
+        buildingState_(G::BuildingState),
+        roleCounts_(G::RoleActorCounts),
+        trailLength_(slots_ > 0 && !trailX_[0].IsNull() ? trailX_[0].Length() : -1) {}
 
   // Whether slot i lies in every walker pool: only then are its entries read here.
   bool Holds(int32_t i) const { return static_cast<uint32_t>(i) < static_cast<uint32_t>(slots_); }
@@ -182,6 +186,12 @@ class SeenWalkerPools {
   int32_t& RoleIdOf(int32_t r) const { return roleId_[r]; }
   int8_t& BuildingUsed(int32_t b) const { return buildingUsed_[b]; }
   int8_t& BuildingStateOf(int32_t b) const { return buildingState_[b]; }
+  int32_t& RoleCount(int32_t r) const { return roleCounts_[r]; }
+  // The length of slot 0's trail row, which every trail has; a missing row fails as its read would.
+  int32_t TrailLength() const {
+    if (trailLength_ < 0) rt::ThrowNullReference();
+    return trailLength_;
+  }
 
  private:
   // The store of a walker pool, the slots seen cut to its length (none for a missing pool).
@@ -238,6 +248,8 @@ class SeenWalkerPools {
   PoolView<int8_t> characterRole_, characterValue_;
   PoolView<int32_t> roleId_;
   PoolView<int8_t> buildingUsed_, buildingState_;
+  PoolView<int32_t> roleCounts_;
+  int32_t trailLength_;
 };
 
 // A walker's path following over the pools seen for the pass; the slot must be held.

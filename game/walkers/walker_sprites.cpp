@@ -15,27 +15,31 @@ void GameMain::FlyActor(int32_t i) {
   const int32_t n = ActorsField42[i];
   const int32_t px = ActorsField49[i][n - 2], py = ActorsField50[i][n - 2];
   ActorsField05[i] += 1;
-  const auto [tx, ty] = FlightTarget(i);
-  const int32_t angle = DirectionAngle(MapSpriteX[s], MapSpriteY[s], tx, ty);
+  const auto [tx, ty] = FlightTargetOf(s, px, py);
+  // The sprite's position is read and moved in place (nothing here replaces its pools), its row
+  // of y checked before that of x as the direction's arguments were.
+  int32_t& y = MapSpriteY[s];
+  int32_t& x = MapSpriteX[s];
+  const int32_t angle = DirectionAngle(x, y, tx, ty);
   ActorsField02[i] = static_cast<int16_t>(angle);
   const int32_t f = std::min(ActorsField05[i], 10);
   const int32_t v = TableGCol4[ActorsField34[i]];
   const int32_t k = ((angle * 2 + 900) / 3) % 240;
   // The flight speeds up over its first ten ticks.
-  if (WeightedDistance(MapSpriteX[s], MapSpriteY[s], tx, ty) > v / 4) {
+  if (WeightedDistance(x, y, tx, ty) > v / 4) {
     const int32_t step = v * f / 10;
     int32_t dx = step * WalkTableA[k] / 1000, dy = step * WalkTableB[k] / 1000;
     // A slow transport's full-speed step can round to nothing on both axes, which would leave it
     // in the air for ever; it then creeps a pixel toward the target on each axis not yet reached.
     // Only such a stalled flight moves differently, so every flight that lands keeps its path.
     if (dx == 0 && dy == 0 && f == 10) {
-      dx = (tx > MapSpriteX[s]) - (tx < MapSpriteX[s]);
-      dy = (ty > MapSpriteY[s]) - (ty < MapSpriteY[s]);
+      dx = (tx > x) - (tx < x);
+      dy = (ty > y) - (ty < y);
     }
-    MapSpriteX[s] += dx;
-    MapSpriteY[s] += dy;
+    x += dx;
+    y += dy;
   }
-  if (WeightedDistance(MapSpriteX[s], MapSpriteY[s], tx, ty) > v / 4) return;
+  if (WeightedDistance(x, y, tx, ty) > v / 4) return;
   ActorsField41[i] = static_cast<int8_t>(n - 2);
   ActorX[i] = px;
   ActorY[i] = py;

@@ -4,6 +4,7 @@
 
 #include "game/state/game_main.h"
 #include "game/walkers/queue_offsets.h"
+#include "game/walkers/walker_motion.h"
 #include "game/walkers/walker_pools.h"
 
 namespace game {
@@ -18,12 +19,7 @@ void ArriveAtWaypoint(const P& p, int32_t i) {
   G::SimTraceMarker = 1081;
   int32_t t = p.Target(i);
   const int32_t n = p.Points(i);
-  int32_t reach = G::WalkArrivalReach;
-  if (p.Ride(i) >= 1) {
-    const int32_t v = p.RideSpeed(p.Ride(i)) * 25;
-    reach = v < 510 ? 50 : v / 10;
-  }
-  if (SelectedTableJ(0) && reach <= 80) reach = 80;
+  const int32_t reach = walker_motion::ArrivalReach(p, i);
   const int32_t wx = p.PathX(i)[t], wy = p.PathY(i)[t];
   if (G::WeightedDistance(p.X(i), p.Y(i), wx, wy) > reach) return;
   p.X(i) = static_cast<int16_t>(wx);

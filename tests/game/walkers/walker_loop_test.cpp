@@ -187,6 +187,40 @@ TEST_F(WalkerLoop, ThePlanningGate) {
   }
 }
 
+// The pass measures a traveller's distance to its waypoint itself: the path following still runs
+// on arrival, in a queue and on the final leg, wherever the waypoint lies.
+TEST_F(WalkerLoop, ATravellerShortOfItsWaypointStillQueuesAndEndsItsLeg) {
+  Building(0, 1, 8, 8);
+  G::BuildingsField15[0] = 0;  // no queue limit: a queueing walker goes in at once
+  struct Case {
+    const char* what;
+    int32_t distance, admission, destination;
+    int32_t target, admissionAfter, pathEndX;
+  };
+  const Case cases[] = {
+      {"on its way", 300, 0, -1, 0, 0, 0},
+      {"within reach", 40, 0, -1, 1, 0, 0},
+      {"just out of reach", 41, 0, -1, 0, 0, 0},
+      {"queueing far off", 300, 1, 0, 2, 2, 3300},
+      {"on its final leg far off", 300, 2, -1, 0, 2, 3300},
+  };
+  for (const Case& c : cases) {
+    Walker(0, 3300 - c.distance, 2700);
+    Waypoints(0, {{3300, 2700}, {3300, 3300}, {3300, 3900}});
+    G::ActorsField19[0] = 1;
+    G::ActorsField43[0] = static_cast<int8_t>(c.admission);
+    G::ActorsField14[0] = static_cast<int16_t>(c.destination);
+    G::ActorsField44[0] = 0;
+    G::ActorsField47[0] = 0;
+    G::ActorsField48[0] = 0;
+    G::UpdateActors();
+    EXPECT_EQ(G::ActorsField41[0], c.target) << c.what;
+    EXPECT_EQ(G::ActorsField43[0], c.admissionAfter) << c.what;
+    EXPECT_EQ(G::ActorsField47[0], c.pathEndX) << c.what;
+    if (c.target == 0 && c.admissionAfter == 0) EXPECT_GT(G::ActorX[0], 3300 - c.distance) << c.what;  // stepped on
+  }
+}
+
 TEST_F(WalkerLoop, TheHighWaterMarkIsReadBeforeEverySlotAndAnIndexFailureEndsThePass) {
   for (int32_t a : {0, 1, 2}) Walker(a, 3300, 3300);
   G::ActorHighWater = 1;
@@ -216,6 +250,16 @@ TEST_F(WalkerLoop, ASlotPastTheEndOfAWalkerPoolFailsAsItsAccessFailsOnceTheSlots
   EXPECT_THROW(G::UpdateActors(), rt::IndexOutOfRangeException);
   EXPECT_EQ(G::MapSpritesField11[100], 16);
   EXPECT_EQ(G::MapSpritesField11[101], 0);
+}
+
+// The trail's length is taken from slot 0's row once a pass: without that row the first placement
+// fails, as reading its length would.
+TEST_F(WalkerLoop, AMissingFirstTrailRowFailsThePlacement) {
+  for (int32_t a : {0, 1}) Walker(a, 3300, 3300);
+  G::ActorsField38[0] = nullptr;
+  EXPECT_THROW(G::UpdateActors(), rt::NullReferenceException);
+  EXPECT_EQ(G::SimTraceMarker, 1092);
+  EXPECT_EQ(G::MapSpritesField11[100], 16);
 }
 
 TEST_F(WalkerLoop, WithNoSeamWatchingEveryRunningOrOutOfRangeTimerStillReachesThePeriodicUpdate) {
@@ -266,6 +310,29 @@ TEST_F(WalkerLoop, RoleRowEventsInRowOrderThenTheWalkersThenTheMemberCounts) {
   ASSERT_EQ(counts.Length(), G::ActorPathsField03.Length());
   EXPECT_EQ(counts[2], 2);
   EXPECT_EQ(counts[5], 1);
+}
+
+// Rows are looked at eight together: calls from 1 to 127 anywhere in a group, and in the rows
+// past the last whole group, become events; zero and negative calls do not.
+TEST_F(WalkerLoop, EveryRowWithACallIsFoundWhereverItLies) {
+  G::RoleCount = 29;
+  ASSERT_GE(G::RoleTableField06.Length(), G::RoleCount);
+  ASSERT_GE(G::EventQueueType.Length(), 6);
+  const std::vector<std::pair<int32_t, int8_t>> calls = {{3, 1},   {7, 127}, {8, -1}, {9, -128}, {11, -7},
+                                                         {21, 2},  {23, 1},  {28, 3}};
+  for (int32_t r = 0; r < G::RoleCount; ++r) {
+    G::RoleTableField06[r] = 0;
+    G::RoleTableField10[r] = static_cast<int16_t>(100 + r);
+  }
+  for (const auto& [r, v] : calls) G::RoleTableField06[r] = v;
+  G::UpdateWalkers();
+  const int32_t expected[] = {103, 107, 121, 123, 128};
+  for (int32_t e = 0; e < 5; ++e) {
+    EXPECT_EQ(G::EventQueueType[e], 19) << e;
+    EXPECT_EQ(G::EventQueueParam[e], expected[e]) << e;
+  }
+  EXPECT_EQ(G::EventQueueType[5], 0);
+  EXPECT_EQ(G::RoleTableField10[8], 108);  // a negative call is none
 }
 
 TEST_F(WalkerLoop, AFullQueueKeepsTheRowsPendingCall) {
