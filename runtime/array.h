@@ -111,12 +111,14 @@ class Array {
     if constexpr (kOffset != sizeof(Store) || sizeof(Store) != sizeof(int32_t)) {
       return nullptr;
     } else {
-      if (count <= 0) return nullptr;
+      if (count <= 0 || !rows[0].p_) return nullptr;
       const char* const first = reinterpret_cast<const char*>(rows[0].p_.get());
+      // next is never null, so a null row fails the match; an empty row still holds one element
+      // slot, so no row begins where its bytes end.
       const char* next = first;
       for (int32_t i = 0; i < count; ++i) {
         const Store* const s = rows[i].p_.get();
-        if (s == nullptr || reinterpret_cast<const char*>(s) != next || s->length <= 0) return nullptr;
+        if (reinterpret_cast<const char*>(s) != next) return nullptr;
         next += kOffset + static_cast<size_t>(s->length) * sizeof(T);
       }
       bytes = static_cast<size_t>(next - first);
