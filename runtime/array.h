@@ -102,6 +102,30 @@ class Array {
     }
   }
 
+  // The bytes of rows[0..count) when they lie back to back, each its length (int32_t) followed at
+  // once by its elements, as rows of one MakeRows block do when no padding falls between them;
+  // null, bytes 0, when some row is null or lies elsewhere. A reader of many small rows can take
+  // them in one piece.
+  static const uint8_t* RowBytes(const Array* rows, int32_t count, size_t& bytes) {
+    bytes = 0;
+    if constexpr (kOffset != sizeof(Store) || sizeof(Store) != sizeof(int32_t)) {
+      return nullptr;
+    } else {
+      if (count <= 0 || !rows[0].p_) return nullptr;
+      const char* const first = reinterpret_cast<const char*>(rows[0].p_.get());
+      // next is never null, so a null row fails the match; an empty row still holds one element
+      // slot, so no row begins where its bytes end.
+      const char* next = first;
+      for (int32_t i = 0; i < count; ++i) {
+        const Store* const s = rows[i].p_.get();
+        if (reinterpret_cast<const char*>(s) != next) return nullptr;
+        next += kOffset + static_cast<size_t>(s->length) * sizeof(T);
+      }
+      bytes = static_cast<size_t>(next - first);
+      return reinterpret_cast<const uint8_t*>(first);
+    }
+  }
+
   // Reference identity, as managed arrays compare.
   friend bool operator==(const Array& a, const Array& b) { return a.p_ == b.p_; }
   friend bool operator!=(const Array& a, const Array& b) { return a.p_ != b.p_; }

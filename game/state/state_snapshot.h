@@ -48,6 +48,13 @@ class StateSnapshot {
     const int32_t n = g.Length();
     AddBytes(&n, sizeof n);
     const rt::Array<T>* const rows = g.Data();
+    // Rows of one block lie in memory as the copy holds them, each length before its cells: the
+    // grid is then one part, matched or written in one piece.
+    size_t span = 0;
+    if (const uint8_t* const block = rt::Array<T>::RowBytes(rows, n, span)) {
+      AddBytes(block, span);
+      return true;
+    }
     int32_t r = 0;
     // While all is the same the rows are matched against the copy in one tight loop; from the
     // first row that differs (or is missing) on, they go the common way.

@@ -99,7 +99,11 @@ class StepAnswers {
     }
     // The same from a tile the caller knows to lie on the map.
     bool CanStepInside(int32_t r, int32_t c, int32_t d) const {
-      int8_t& known = cells[(static_cast<size_t>(r) * cols + static_cast<size_t>(c)) * 4 + static_cast<size_t>(d)];
+      return CanStepAt(static_cast<size_t>(r) * cols + static_cast<size_t>(c), r, c, d);
+    }
+    // The same from tile (r, c) at index at of the map's cells, row by row.
+    bool CanStepAt(size_t at, int32_t r, int32_t c, int32_t d) const {
+      int8_t& known = cells[at * 4 + static_cast<size_t>(d)];
       if (known == 0) known = G::CanMove(r, c, r + dRow[d], c + dCol[d], type2, d + 1, 0) ? 2 : 1;
       return known == 2;
     }
@@ -214,6 +218,13 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
   for (int32_t d = 0; d < 4; ++d) unitSteps = unitSteps && dRow[d] >= -1 && dRow[d] <= 1 && dCol[d] >= -1 && dCol[d] <= 1;
   const uint32_t innerRows = unitSteps && grid.rows >= 4 ? grid.rows - 4 : 0;
   const uint32_t innerCols = unitSteps && grid.cols >= 4 ? grid.cols - 4 : 0;
+  // Within the inner tiles a neighbour's cell is a fixed distance from the tile's own: the four
+  // steps' and the four checks' distances.
+  ptrdiff_t stepAt[4], checkAt[4];
+  for (int32_t d = 0; d < 4; ++d) {
+    stepAt[d] = static_cast<ptrdiff_t>(dRow[d]) * grid.cols + dCol[d];
+    checkAt[d] = static_cast<ptrdiff_t>(kCheckRow[d]) * grid.cols + kCheckCol[d];
+  }
   while (status == 0) {
     // A wave that finds every head done ends the search.
     if (heads.wave.empty()) {
@@ -236,12 +247,14 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
       if (static_cast<uint32_t>(r - 2) < innerRows && static_cast<uint32_t>(c - 2) < innerCols) {
         // The target marks lie on the target's footprint, the tiles up to one row and column
         // before the target tile, and stay until one is reached: only a head next to those looks.
+        const size_t at = static_cast<size_t>(r) * grid.cols + static_cast<size_t>(c);
         const bool nearTarget = r >= targetRow - 2 && r <= targetRow + 1 && c >= targetCol - 2 && c <= targetCol + 1;
         for (int32_t j = 0; j < 4 && nearTarget; ++j) {
+          int8_t& mark = grid.cells[at + checkAt[j]];
+          if (mark != kTarget) continue;
           const int32_t nr = r + kCheckRow[j], nc = c + kCheckCol[j];
-          if (grid.Inside(nr, nc) != kTarget) continue;
           if (buildingTarget && !G::CanMove(r, c, nr, nc, type2, kCheckCode[j], 1)) continue;
-          grid.Inside(nr, nc) = kCheckBack[j];
+          mark = kCheckBack[j];
           endRow = nr, endCol = nc, beforeRow = r, beforeCol = c;
           finalDirection = kCheckBack[j];
           status = 1;
@@ -251,17 +264,16 @@ void Flood(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t target
         G::SimTraceMarker = 7572;
         bool moved = false;
         for (int32_t d = 0; d < 4 && !moved; ++d) {
+          const size_t nat = at + stepAt[d];
+          if (!step.CanStepAt(at, r, c, d) || grid.cells[nat] != 0) continue;
           const int32_t nr = r + dRow[d], nc = c + dCol[d];
-          if (!step.CanStepInside(r, c, d) || grid.Inside(nr, nc) != 0) continue;
           moved = true;
           heads.row[k] = static_cast<int8_t>(nr);
           heads.col[k] = static_cast<int8_t>(nc);
-          grid.Inside(nr, nc) = BackMark(d);
+          grid.cells[nat] = BackMark(d);
           G::SimTraceMarker = 7573;
-          for (int32_t d2 = 0; d2 < 4; ++d2) {
-            const int32_t mr = nr + dRow[d2], mc = nc + dCol[d2];
-            if (grid.Inside(mr, mc) == 0 && step.CanStepInside(nr, nc, d2)) heads.Append(nr, nc, 0);
-          }
+          for (int32_t d2 = 0; d2 < 4; ++d2)
+            if (grid.cells[nat + stepAt[d2]] == 0 && step.CanStepAt(nat, nr, nc, d2)) heads.Append(nr, nc, 0);
         }
         G::SimTraceMarker = 7574;
         if (moved) heads.next.push_back(k);

@@ -12,11 +12,16 @@ namespace {
 using game::StateSnapshot;
 using Grid = rt::Array<rt::Array<int16_t>>;
 
-Grid MakeGrid() {
+// Rows of four cells, in separate stores or back to back in one block (which a look takes in one
+// piece).
+Grid MakeGrid(bool oneBlock = false) {
   Grid g(3);
-  g[0] = {1, 2, 3};
-  g[1] = {4, 5, 6};
-  g[2] = {7, 8, 9};
+  if (oneBlock) rt::Array<int16_t>::MakeRows(g.Data(), 3, 4);
+  int16_t v = 1;
+  for (int32_t r = 0; r < 3; ++r) {
+    if (!oneBlock) g[r] = rt::Array<int16_t>(4);
+    for (int32_t c = 0; c < 4; ++c) g[r][c] = v++;
+  }
   return g;
 }
 
@@ -42,21 +47,23 @@ TEST(StateSnapshot, GridChangesAreAllSeenAndTakenAnew) {
   const Case cases[] = {
       {"first cell", [](Grid& g) { g[0][0] = 10; }, true},
       {"middle cell", [](Grid& g) { g[1][1] = -5; }, true},
-      {"last cell", [](Grid& g) { g[2][2] = 0; }, true},
-      {"shorter row", [](Grid& g) { g[1] = {4, 5}; }, true},
-      {"longer row", [](Grid& g) { g[0] = {1, 2, 3, 0}; }, true},
+      {"last cell", [](Grid& g) { g[2][3] = 0; }, true},
+      {"shorter row", [](Grid& g) { g[1] = {5, 6, 7}; }, true},
+      {"longer row", [](Grid& g) { g[0] = {1, 2, 3, 4, 0}; }, true},
       {"empty row", [](Grid& g) { g[2] = rt::Array<int16_t>(0); }, true},
-      {"row moved up", [](Grid& g) { g[0] = {1, 2}; g[1] = {3, 4, 5, 6}; }, true},
+      {"row moved up", [](Grid& g) { g[0] = {1, 2}; g[1] = {3, 4, 5, 6, 7, 8}; }, true},
       // The same bytes run on with the rows split elsewhere: only the lengths tell them apart.
-      {"cells moved across rows", [](Grid& g) { g[0] = {1, 2}; g[1] = {0, 4, 5, 6}; }, true},
-      {"fewer rows", [](Grid& g) { g = Grid(2); g[0] = {1, 2, 3}; g[1] = {4, 5, 6}; }, true},
+      {"cells moved across rows", [](Grid& g) { g[0] = {1, 2, 3}; g[1] = {4, 5, 6, 7, 8}; }, true},
+      {"fewer rows", [](Grid& g) { g = Grid(2); g[0] = {1, 2, 3, 4}; g[1] = {5, 6, 7, 8}; }, true},
       {"missing row", [](Grid& g) { g[1] = rt::Array<int16_t>(); }, false},
       {"missing grid", [](Grid& g) { g = Grid(); }, false},
   };
+  for (const bool oneBlock : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SCOPED_TRACE(oneBlock ? "one block" : "separate rows");
     StateSnapshot s;
-    Grid g = MakeGrid();
+    Grid g = MakeGrid(oneBlock);
     bool usable = false;
     EXPECT_FALSE(Look(s, g, 1, usable));
     EXPECT_TRUE(Look(s, g, 1, usable));
@@ -68,9 +75,28 @@ TEST(StateSnapshot, GridChangesAreAllSeenAndTakenAnew) {
     if (!c.usable) continue;
     EXPECT_FALSE(Look(s, g, 2, usable));
     EXPECT_TRUE(Look(s, g, 2, usable));
-    const Grid original = MakeGrid();
+    const Grid original = MakeGrid(oneBlock);
     EXPECT_FALSE(Look(s, original, 2, usable));
     EXPECT_TRUE(Look(s, original, 2, usable));
+  }
+}
+
+// A grid taken in one piece and the same cells in separate rows are one state, either way round.
+TEST(StateSnapshot, OneBlockAndSeparateRowsAreTheSameState) {
+  const Grid block = MakeGrid(true);
+  size_t bytes = 0;
+  ASSERT_NE(rt::Array<int16_t>::RowBytes(block.Data(), block.Length(), bytes), nullptr);
+  EXPECT_EQ(bytes, 3 * (sizeof(int32_t) + 4 * sizeof(int16_t)));
+  const Grid separate = MakeGrid(false);
+  Grid mixed = MakeGrid(true);
+  mixed[1] = {5, 6, 7, 8};
+  const Grid* const orders[][2] = {{&block, &separate}, {&separate, &block}, {&block, &mixed}, {&mixed, &block}};
+  for (const auto& order : orders) {
+    StateSnapshot s;
+    bool usable = false;
+    EXPECT_FALSE(Look(s, *order[0], 1, usable));
+    EXPECT_TRUE(Look(s, *order[1], 1, usable));
+    EXPECT_TRUE(Look(s, *order[0], 1, usable));
   }
 }
 
