@@ -71,9 +71,11 @@ bool SceneStack::Run() {
 
 bool SceneStack::RunPass() {
   rt::Ref<OnlineServiceBase> online = OnlineServiceBase::Instance();
-  {
+  // Only a pass writes loopThread, and the loop runs on one thread at a time: that thread reads
+  // it without the lock, and a pass on the thread already recorded leaves it as it is.
+  if (!loopThread || !loopThread->IsCurrent()) {
     rt::Ref<WorkerThread> current = WorkerThread::Current();
-    std::lock_guard<std::mutex> l(listLock_);
+    std::lock_guard<QuickMutex> l(listLock_);
     loopThread = current;
   }
   rt::Ref<DeviceScreen> screen = DeviceScreen::get_Instance();
@@ -179,7 +181,7 @@ bool SceneStack::RunPass() {
       if (GetTop().Get() != before.Get()) return false;
     }
     {
-      std::lock_guard<std::mutex> l(listLock_);
+      std::lock_guard<QuickMutex> l(listLock_);
       for (size_t i = 0; i + 1 < scenes.size(); ++i) scenes[i]->topTicks = 0;
     }
     bool blocked = false;
