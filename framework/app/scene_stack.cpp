@@ -118,6 +118,12 @@ rt::Ref<Scene> SceneStack::GetTop() const {
   return top;
 }
 
+uint64_t SceneStack::ListVersion() { return g_listVersion.load(std::memory_order_acquire); }
+
+bool SceneStack::TopStands(const rt::Ref<Scene>& top, uint64_t seenAt) const {
+  return ListVersion() == seenAt || GetTop().Get() == top.Get();
+}
+
 rt::Ref<Scene> SceneStack::GetBottom() const {
   std::lock_guard<QuickMutex> l(listLock_);
   return scenes.empty() ? nullptr : scenes.front();

@@ -271,6 +271,10 @@ class SceneStack : public rt::Object {
   // One pass without the refresh step that every exit runs.
   bool RunPass();
   void UpdateTop(bool& endsPass, bool& passResult);
+  // The version of every stack's list (moved at each change), and whether `top`, asked when the
+  // version read `seenAt`, is still this stack's top: no change since answers without asking.
+  static uint64_t ListVersion();
+  bool TopStands(const rt::Ref<Scene>& top, uint64_t seenAt) const;
 
   // Under listLock_ after every change of `scenes`: publishes the size that get_Count reads
   // without the lock and moves the list version on, which ends every thread's remembered top.

@@ -176,9 +176,10 @@ bool SceneStack::RunPass() {
   if (!toTail) {
     if (!onlineHookDone) {
       onlineHookDone = true;
+      const uint64_t listAt = ListVersion();
       rt::Ref<Scene> before = GetTop();
       if (online) online->OnFrame();
-      if (GetTop().Get() != before.Get()) return false;
+      if (!TopStands(before, listAt)) return false;
     }
     {
       std::lock_guard<QuickMutex> l(listLock_);
@@ -232,12 +233,13 @@ bool SceneStack::RunPass() {
 void SceneStack::UpdateTop(bool& endsPass, bool& passResult) {
   rt::Ref<TouchManager> touch = DeviceScreen::get_Instance()->get_TouchManager();
   for (;;) {
+    const uint64_t listAt = ListVersion();  // read before the top: a later change moves it on
     rt::Ref<Scene> top = GetTop();
     if (!top) return;
     if (top->get_State() == Scene::kDrawn) {
       if (touch) touch->DispatchFrame();
       if (HasPendingLifecycle()) ProcessPending();
-      if (GetTop().Get() != top.Get()) continue;
+      if (!TopStands(top, listAt)) continue;
       RequestFrameSync();
       top->set_State(Scene::kUpdating);
     }
@@ -283,7 +285,7 @@ void SceneStack::UpdateTop(bool& endsPass, bool& passResult) {
           int32_t expected = Scene::kUpdating;
           top->state.compare_exchange_strong(expected, Scene::kUpdated);
         }
-        if (GetTop().Get() != top.Get()) break;
+        if (!TopStands(top, listAt)) break;
         sawFinishing = top->get_State() == Scene::kFinishing;
         if (i + 1 < n) {
           int32_t expected = Scene::kUpdated;
