@@ -104,7 +104,7 @@ SceneStack* SceneStack::get_Current() { return g_current.load(); }
 int32_t SceneStack::get_Count() const { return countSeen_.load(std::memory_order_acquire); }
 
 rt::Ref<Scene> SceneStack::GetScene(int32_t index) const {
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   if (static_cast<uint32_t>(index) >= scenes.size()) rt::ThrowArgumentOutOfRange("index");
   return scenes[static_cast<size_t>(index)];
 }
@@ -112,54 +112,60 @@ rt::Ref<Scene> SceneStack::GetScene(int32_t index) const {
 rt::Ref<Scene> SceneStack::GetTop() const {
   // Asked many times a pass: this thread's last answer stands while no list has changed since.
   if (rt::Ref<Scene> seen; t_top.Recall(this, g_listVersion.load(std::memory_order_acquire), seen)) return seen;
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   rt::Ref<Scene> top = scenes.empty() ? nullptr : scenes.back();
   t_top.Remember(this, g_listVersion.load(std::memory_order_relaxed), top, true);
   return top;
 }
 
+uint64_t SceneStack::ListVersion() { return g_listVersion.load(std::memory_order_acquire); }
+
+bool SceneStack::TopStands(const rt::Ref<Scene>& top, uint64_t seenAt) const {
+  return ListVersion() == seenAt || GetTop().Get() == top.Get();
+}
+
 rt::Ref<Scene> SceneStack::GetBottom() const {
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   return scenes.empty() ? nullptr : scenes.front();
 }
 
 int32_t SceneStack::IndexOf(const rt::Ref<Scene>& scene) const {
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   for (size_t i = 0; i < scenes.size(); ++i)
     if (scenes[i].Get() == scene.Get()) return static_cast<int32_t>(i);
   return -1;
 }
 
 rt::Ref<Scene> SceneStack::GetActiveScene() const {
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   if (activeScene) return activeScene;
   return scenes.empty() ? nullptr : scenes.back();
 }
 
 bool SceneStack::ActiveIsTop() const {
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   return !activeScene || (!scenes.empty() && activeScene.Get() == scenes.back().Get());
 }
 
 std::vector<rt::Ref<Scene>> SceneStack::Snapshot() const {
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   return scenes;
 }
 
 void SceneStack::SetActiveScene(const rt::Ref<Scene>& scene) {
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   activeScene = scene;
 }
 
 bool SceneStack::LoopThreadIsOther() const {
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   return loopThread && !loopThread->IsCurrent();
 }
 
 void SceneStack::ClearList() {
   std::vector<rt::Ref<Scene>> removed;
   {
-    std::lock_guard<std::mutex> l(listLock_);
+    std::lock_guard<QuickMutex> l(listLock_);
     removed.swap(scenes);
     ListChanged();
   }
@@ -198,7 +204,7 @@ void SceneStack::PushSteps(const rt::Ref<Scene>& predecessor, const rt::Ref<Scen
   rt::Ref<Scene> top, bottom;
   size_t count;
   {
-    std::lock_guard<std::mutex> l(listLock_);
+    std::lock_guard<QuickMutex> l(listLock_);
     auto it =
         std::find_if(scenes.begin(), scenes.end(), [&](const rt::Ref<Scene>& s) { return s.Get() == scene.Get(); });
     if (it != scenes.end())
@@ -259,7 +265,7 @@ bool SceneStack::SwitchTo(const rt::Ref<Scene>& scene, bool asynchronous) {
   rt::Ref<Scene> current;
   std::vector<rt::Ref<Scene>> rest;
   {
-    std::lock_guard<std::mutex> l(listLock_);
+    std::lock_guard<QuickMutex> l(listLock_);
     auto it =
         std::find_if(scenes.begin(), scenes.end(), [&](const rt::Ref<Scene>& s) { return s.Get() == scene.Get(); });
     if (it != scenes.end()) {
@@ -280,7 +286,7 @@ bool SceneStack::SwitchTo(const rt::Ref<Scene>& scene, bool asynchronous) {
       PushOnMainThread(nullptr, scene);
   } else {
     {
-      std::lock_guard<std::mutex> l(listLock_);
+      std::lock_guard<QuickMutex> l(listLock_);
       scenes.push_back(scene);
       ListChanged();
     }
@@ -313,7 +319,7 @@ bool SceneStack::UnwindToStop() {
 
 bool SceneStack::BringToTop(const rt::Ref<Scene>& scene) {
   {
-    std::lock_guard<std::mutex> l(listLock_);
+    std::lock_guard<QuickMutex> l(listLock_);
     std::erase_if(scenes, [&](const rt::Ref<Scene>& s) { return s.Get() == scene.Get(); });
     scenes.push_back(scene);
     ListChanged();
@@ -327,7 +333,7 @@ bool SceneStack::BringToTop(const rt::Ref<Scene>& scene) {
 bool SceneStack::SendToBack(const rt::Ref<Scene>& scene) {
   rt::Ref<Scene> top;
   {
-    std::lock_guard<std::mutex> l(listLock_);
+    std::lock_guard<QuickMutex> l(listLock_);
     std::erase_if(scenes, [&](const rt::Ref<Scene>& s) { return s.Get() == scene.Get(); });
     scenes.insert(scenes.begin(), scene);
     ListChanged();
@@ -435,7 +441,7 @@ class ActiveSceneScope {
 void SceneStack::ProcessLifecycle() {
   // Nearly every pass finds no scene finishing or new: one look under the lock, no visits.
   {
-    std::lock_guard<std::mutex> l(listLock_);
+    std::lock_guard<QuickMutex> l(listLock_);
     if (std::none_of(scenes.begin(), scenes.end(), [](const rt::Ref<Scene>& s) {
           const int32_t state = s->get_State();
           return state == Scene::kFinishing || state == Scene::kNew;
@@ -446,7 +452,7 @@ void SceneStack::ProcessLifecycle() {
   for (int32_t i = get_Count() - 1; i >= 0; --i) {
     rt::Ref<Scene> scene;
     {
-      std::lock_guard<std::mutex> l(listLock_);
+      std::lock_guard<QuickMutex> l(listLock_);
       if (static_cast<size_t>(i) >= scenes.size()) continue;
       scene = scenes[static_cast<size_t>(i)];
     }
@@ -460,7 +466,7 @@ void SceneStack::ProcessLifecycle() {
     if (ok && scene->get_State() == Scene::kFinishing) {
       bool removed = false;
       {
-        std::lock_guard<std::mutex> l(listLock_);
+        std::lock_guard<QuickMutex> l(listLock_);
         auto it =
             std::find_if(scenes.begin(), scenes.end(), [&](const rt::Ref<Scene>& s) { return s.Get() == scene.Get(); });
         if (it != scenes.end()) {
@@ -476,7 +482,7 @@ void SceneStack::ProcessLifecycle() {
   for (int32_t i = 0; i < get_Count(); ++i) {
     rt::Ref<Scene> scene;
     {
-      std::lock_guard<std::mutex> l(listLock_);
+      std::lock_guard<QuickMutex> l(listLock_);
       if (static_cast<size_t>(i) >= scenes.size()) break;
       scene = scenes[static_cast<size_t>(i)];
     }
@@ -497,7 +503,7 @@ void SceneStack::ProcessLifecycle() {
 
 bool SceneStack::HasPendingLifecycle() const {
   // States only, read under the lock: no copy of the list.
-  std::lock_guard<std::mutex> l(listLock_);
+  std::lock_guard<QuickMutex> l(listLock_);
   for (size_t i = scenes.size(); i-- > 0;)
     if (scenes[i]->get_State() == Scene::kFinishing) return true;
   for (auto& s : scenes)

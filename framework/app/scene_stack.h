@@ -5,7 +5,8 @@
 // Threads: list changes (push, finish) run on the main thread; other threads post them and wait.
 // SwitchTo edits the list on its caller's thread after holding the loop (switchRequest/loopAck).
 // The transition worker runs a lifecycle pass off the main thread. The scene list and activeScene
-// are guarded by listLock_ in short sections that never span a scene's own operation.
+// are guarded by listLock_ (a QuickMutex: taken ~16 times a pass) in short sections that never
+// span a scene's own operation.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,7 @@
 
 #include "framework/app/app_event.h"
 #include "framework/app/scene.h"
+#include "framework/base/quick_mutex.h"
 #include "runtime/array.h"
 #include "runtime/delegate.h"
 #include "runtime/object.h"
@@ -269,11 +271,15 @@ class SceneStack : public rt::Object {
   // One pass without the refresh step that every exit runs.
   bool RunPass();
   void UpdateTop(bool& endsPass, bool& passResult);
+  // The version of every stack's list (moved at each change), and whether `top`, asked when the
+  // version read `seenAt`, is still this stack's top: no change since answers without asking.
+  static uint64_t ListVersion();
+  bool TopStands(const rt::Ref<Scene>& top, uint64_t seenAt) const;
 
   // Under listLock_ after every change of `scenes`: publishes the size that get_Count reads
   // without the lock and moves the list version on, which ends every thread's remembered top.
   void ListChanged();
-  mutable std::mutex listLock_;
+  mutable QuickMutex listLock_;
   std::atomic<int32_t> countSeen_{0};
   std::vector<rt::Ref<Scene>> drawList_;  // DrawScenes' walk buffer (framework/base/list_walk.h)
   bool drawListBusy_ = false;

@@ -145,7 +145,7 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
     }
     const bool option = Config::SceneDrawOption;
     if (option) redrawAll = false;
-    std::unique_lock<std::mutex> listed(listLock_);
+    std::unique_lock<QuickMutex> listed(listLock_);
     const ListWalk<rt::Ref<Scene>> walk(scenes, drawList_, drawListBusy_);
     listed.unlock();
     const auto& list = walk.get();

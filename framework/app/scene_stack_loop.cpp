@@ -71,9 +71,11 @@ bool SceneStack::Run() {
 
 bool SceneStack::RunPass() {
   rt::Ref<OnlineServiceBase> online = OnlineServiceBase::Instance();
-  {
+  // Only a pass writes loopThread, and the loop runs on one thread at a time: that thread reads
+  // it without the lock, and a pass on the thread already recorded leaves it as it is.
+  if (!loopThread || !loopThread->IsCurrent()) {
     rt::Ref<WorkerThread> current = WorkerThread::Current();
-    std::lock_guard<std::mutex> l(listLock_);
+    std::lock_guard<QuickMutex> l(listLock_);
     loopThread = current;
   }
   rt::Ref<DeviceScreen> screen = DeviceScreen::get_Instance();
@@ -174,12 +176,13 @@ bool SceneStack::RunPass() {
   if (!toTail) {
     if (!onlineHookDone) {
       onlineHookDone = true;
+      const uint64_t listAt = ListVersion();
       rt::Ref<Scene> before = GetTop();
       if (online) online->OnFrame();
-      if (GetTop().Get() != before.Get()) return false;
+      if (!TopStands(before, listAt)) return false;
     }
     {
-      std::lock_guard<std::mutex> l(listLock_);
+      std::lock_guard<QuickMutex> l(listLock_);
       for (size_t i = 0; i + 1 < scenes.size(); ++i) scenes[i]->topTicks = 0;
     }
     bool blocked = false;
@@ -230,12 +233,13 @@ bool SceneStack::RunPass() {
 void SceneStack::UpdateTop(bool& endsPass, bool& passResult) {
   rt::Ref<TouchManager> touch = DeviceScreen::get_Instance()->get_TouchManager();
   for (;;) {
+    const uint64_t listAt = ListVersion();  // read before the top: a later change moves it on
     rt::Ref<Scene> top = GetTop();
     if (!top) return;
     if (top->get_State() == Scene::kDrawn) {
       if (touch) touch->DispatchFrame();
       if (HasPendingLifecycle()) ProcessPending();
-      if (GetTop().Get() != top.Get()) continue;
+      if (!TopStands(top, listAt)) continue;
       RequestFrameSync();
       top->set_State(Scene::kUpdating);
     }
@@ -281,7 +285,7 @@ void SceneStack::UpdateTop(bool& endsPass, bool& passResult) {
           int32_t expected = Scene::kUpdating;
           top->state.compare_exchange_strong(expected, Scene::kUpdated);
         }
-        if (GetTop().Get() != top.Get()) break;
+        if (!TopStands(top, listAt)) break;
         sawFinishing = top->get_State() == Scene::kFinishing;
         if (i + 1 < n) {
           int32_t expected = Scene::kUpdated;

@@ -20,6 +20,7 @@
 #include "framework/base/system_calls.h"
 #include "engine/core/input.h"
 #include "framework/app/scene_stack.h"
+#include "framework/base/quick_mutex.h"
 #include "framework/base/seen_answer.h"
 #include "framework/app/ui_node.h"
 #include "framework/draw/sprite_batch.h"
@@ -28,7 +29,7 @@
 namespace vmf {
 
 namespace {
-std::mutex g_screenMu;
+QuickMutex g_screenMu;
 rt::Ref<DeviceScreen> g_screen;
 // Moves on (under g_screenMu) at every change of g_screen.
 std::atomic<uint64_t> g_screenGen{1};
@@ -56,12 +57,12 @@ rt::Ref<DeviceScreen> DeviceScreen::GetInstance(bool create) {
   if (rt::Ref<DeviceScreen> seen; t_screen.Recall(nullptr, g_screenGen.load(std::memory_order_acquire), seen))
     return seen;
   {
-    std::lock_guard<std::mutex> l(g_screenMu);
+    std::lock_guard<QuickMutex> l(g_screenMu);
     if (g_screen || !create) return RememberScreen();
   }
   // Built outside the lock: the set-up reaches code that asks for the instance again.
   auto made = rt::New<DeviceScreen>();
-  std::lock_guard<std::mutex> l(g_screenMu);
+  std::lock_guard<QuickMutex> l(g_screenMu);
   if (!g_screen) {
     g_screen = made;
     g_screenGen.fetch_add(1, std::memory_order_release);
@@ -72,7 +73,7 @@ rt::Ref<DeviceScreen> DeviceScreen::GetInstance(bool create) {
 void DeviceScreen::ResetInstance() {
   rt::Ref<DeviceScreen> old;
   {
-    std::lock_guard<std::mutex> l(g_screenMu);
+    std::lock_guard<QuickMutex> l(g_screenMu);
     old = g_screen;
     g_screen = nullptr;
     g_screenGen.fetch_add(1, std::memory_order_release);
@@ -510,7 +511,7 @@ const rt::Ref<TextStyle>& DeviceScreen::get_TextStyle() {
 }
 
 namespace {
-std::mutex g_sharedMu;
+QuickMutex g_sharedMu;  // taken at every hand-out of the screen context
 rt::Ref<DrawContext> g_shared;
 
 // The targets of a buffered screen context are left alone between its buffered frames.
@@ -533,12 +534,12 @@ void ClearPageUse(const rt::Ref<DrawContext>& g) {
 }  // namespace
 
 rt::Ref<DrawContext> DeviceScreen::get_SharedContext() {
-  std::lock_guard<std::mutex> l(g_sharedMu);
+  std::lock_guard<QuickMutex> l(g_sharedMu);
   return g_shared;
 }
 
 void DeviceScreen::set_SharedContext(const rt::Ref<DrawContext>& g) {
-  std::lock_guard<std::mutex> l(g_sharedMu);
+  std::lock_guard<QuickMutex> l(g_sharedMu);
   g_shared = g;
 }
 

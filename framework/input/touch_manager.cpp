@@ -8,6 +8,7 @@
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
 #include "framework/base/list_walk.h"
+#include "framework/base/quick_mutex.h"
 #include "framework/draw/draw_context.h"
 #include "framework/platform/platform_bridge.h"
 #include "runtime/scope_exit.h"
@@ -15,17 +16,17 @@
 namespace vmf {
 
 namespace {
-std::mutex g_layerMu;
+QuickMutex g_layerMu;  // taken around each layer's paint
 rt::Ref<TouchLayer> g_currentLayer;
 }  // namespace
 
 rt::Ref<TouchLayer> TouchManager::get_CurrentLayer() {
-  std::lock_guard<std::mutex> l(g_layerMu);
+  std::lock_guard<QuickMutex> l(g_layerMu);
   return g_currentLayer;
 }
 
 void TouchManager::set_CurrentLayer(const rt::Ref<TouchLayer>& layer) {
-  std::lock_guard<std::mutex> l(g_layerMu);
+  std::lock_guard<QuickMutex> l(g_layerMu);
   g_currentLayer = layer;
 }
 

@@ -1,7 +1,10 @@
 #include "framework/net/online_service_base.h"
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
+#include "framework/base/seen_answer.h"
 #include "framework/net/http_request_pool.h"
 #include "framework/net/net_protocol.h"
 #include "framework/net/on_main.h"
@@ -19,6 +22,16 @@ namespace {
 std::recursive_mutex g_mu;
 rt::Ref<OnlineServiceBase> g_registered;
 rt::Ref<OnlineServiceBase> g_default;
+// Moves on (under g_mu) at every change of g_registered or g_default.
+std::atomic<uint64_t> g_serviceGen{1};
+// A thread's last answer (never null: a null instance is made, not recalled).
+thread_local SeenAnswer<OnlineServiceBase> t_service;
+
+// Under g_mu: the answer a call would give now, remembered for this thread.
+void RememberService() {
+  t_service.Remember(nullptr, g_serviceGen.load(std::memory_order_relaxed), g_registered ? g_registered : g_default,
+                     false);
+}
 }  // namespace
 
 OnlineServiceBase::OnlineServiceBase() = default;
@@ -29,19 +42,30 @@ bool OnlineServiceBase::Exists() {
 }
 
 rt::Ref<OnlineServiceBase> OnlineServiceBase::Instance() {
+  // Asked several times a pass: a thread answers from the service it saw last while the
+  // generation shows no change since (and the service is still alive).
+  if (rt::Ref<OnlineServiceBase> seen; t_service.Recall(nullptr, g_serviceGen.load(std::memory_order_acquire), seen))
+    return seen;
   std::lock_guard<std::recursive_mutex> lock(g_mu);
-  if (g_registered) return g_registered;
+  if (g_registered) {
+    RememberService();
+    return g_registered;
+  }
   if (!g_default) {
     g_default = rt::New<DefaultOnlineService>();
+    g_serviceGen.fetch_add(1, std::memory_order_release);
     g_default->Init();
   }
-  return g_default;
+  rt::Ref<OnlineServiceBase> made = g_default;
+  RememberService();  // Init may have registered another service: that one is the next answer
+  return made;
 }
 
 void OnlineServiceBase::Register(const rt::Ref<OnlineServiceBase>& service) {
   std::lock_guard<std::recursive_mutex> lock(g_mu);
   g_registered = service;
   if (!service) g_default = nullptr;
+  g_serviceGen.fetch_add(1, std::memory_order_release);
 }
 
 void OnlineServiceBase::SetOfflineMode(int32_t a) {

@@ -12,6 +12,7 @@
 #include "framework/app/message_dialog.h"
 #include "framework/base/device_locale.h"
 #include "framework/base/locale_id.h"
+#include "framework/base/quick_mutex.h"
 #include "framework/base/string_util.h"
 #include "framework/platform/ad_bridge.h"
 #include "framework/platform/native_plugin.h"
@@ -25,7 +26,7 @@
 namespace vmf {
 
 namespace {
-std::mutex g_coreMu;
+QuickMutex g_coreMu;  // asked every pass
 rt::WeakRef<AppCore> g_core;
 // Set by Initialize. A core started before it was registered as the instance leaves g_core
 // empty; posted calls then go through the instance registered since.
@@ -33,7 +34,7 @@ bool g_initialized = false;
 }  // namespace
 
 rt::Ref<AppCore> PlatformBridge::MainExecutor() {
-  std::lock_guard<std::mutex> lock(g_coreMu);
+  std::lock_guard<QuickMutex> lock(g_coreMu);
   if (auto core = g_core.Lock()) return core;
   return g_initialized ? AppCore::get_Instance() : nullptr;
 }
@@ -53,7 +54,7 @@ rt::Ref<rt::Object> PlatformBridge::InvokeBoxed(const MainThreadFunc& work) {
 void PlatformBridge::Initialize(int32_t languageIndex, bool logEnabled, const rt::String& configText) {
   auto core = AppCore::get_Instance();
   {
-    std::lock_guard<std::mutex> lock(g_coreMu);
+    std::lock_guard<QuickMutex> lock(g_coreMu);
     g_core = core;
     g_initialized = true;
   }
@@ -80,7 +81,7 @@ void PlatformBridge::Initialize(int32_t languageIndex, bool logEnabled, const rt
 
 void PlatformBridge::ResetForTests() {
   {
-    std::lock_guard<std::mutex> lock(g_coreMu);
+    std::lock_guard<QuickMutex> lock(g_coreMu);
     g_core = rt::WeakRef<AppCore>();
     g_initialized = false;
   }

@@ -7,6 +7,7 @@
 #include "framework/app/log.h"
 #include "framework/app/scene.h"
 #include "framework/app/scene_stack.h"
+#include "framework/base/quick_mutex.h"
 #include "framework/base/system_calls.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
@@ -18,7 +19,7 @@ namespace vmf {
 
 namespace {
 
-std::mutex g_instanceMu;
+QuickMutex g_instanceMu;  // asked every pass
 BackgroundRunnerBase* g_instance = nullptr;  // not owned: the runner's owner keeps it alive
 
 void LogFailure(std::exception_ptr e) { Log::PrintObject(rt::BoxValue(rt::DescribeException(e))); }
@@ -32,18 +33,18 @@ bool SameBlock(const rt::ByteArray& a, const rt::ByteArray& b) {
 }  // namespace
 
 rt::Ref<BackgroundRunnerBase> BackgroundRunnerBase::get_Instance() {
-  std::lock_guard<std::mutex> guard(g_instanceMu);
+  std::lock_guard<QuickMutex> guard(g_instanceMu);
   if (!g_instance) return nullptr;
   return g_instance->Self().As<BackgroundRunnerBase>();
 }
 
 BackgroundRunnerBase::BackgroundRunnerBase() {
-  std::lock_guard<std::mutex> guard(g_instanceMu);
+  std::lock_guard<QuickMutex> guard(g_instanceMu);
   g_instance = this;
 }
 
 BackgroundRunnerBase::~BackgroundRunnerBase() {
-  std::lock_guard<std::mutex> guard(g_instanceMu);
+  std::lock_guard<QuickMutex> guard(g_instanceMu);
   if (g_instance == this) g_instance = nullptr;
 }
 
