@@ -175,8 +175,8 @@ void Soak::AfterUpdate() {
     if (flown > bound) flightOk_ = false;
   };
   const auto pass = [&](const auto& activeOf, const auto& rideOf, const auto& timerOf, const auto& stateOf,
-                        const auto& waypointsOf, int32_t from, int32_t to) {
-    for (int32_t a = from; a < to; ++a) {
+                        const auto& waypointsOf, int32_t first, int32_t last) {
+    for (int32_t a = first; a < last; ++a) {
       if (activeOf[a] < 1) {
         frozen[a] = 0;
         bounds[a] = -1;
