@@ -60,6 +60,10 @@ class Array {
     if (!p_) ThrowNullReference();
     return Elements(p_.get());
   }
+  // The store as bytes: its length (an int32_t) first, the elements from ElementOffset() on; null
+  // for a null array. For a scan that reads a short row's length and elements in one load.
+  const void* StoreBytes() const { return p_.get(); }
+  static constexpr size_t ElementOffset() { return kOffset; }
   // Raises the argument failures of a managed copy when [offset, offset+count) leaves the array.
   void CheckRange(int32_t offset, int32_t count) const {
     if (!p_) ThrowNullReference();

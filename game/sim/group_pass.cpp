@@ -85,8 +85,16 @@ void Dissolve(int32_t g) {
 void GameMain::RunGroupPass(const rt::Array<uint8_t>& memberCounts) {
   PendingSections::Note("RunGroupPass");
   SimTraceMarker = 71;
-  for (int32_t g = 0; g < ActorPathsField03.Length(); ++g) {
-    if (ActorPathsField03[g] < 1) continue;
+  for (int32_t g = 0;; ++g) {
+    {
+      // Most groups are not in use: they are passed over in the pool's store, seen again after
+      // every group in use (whose turn could replace it).
+      const rt::Array<int8_t>& inUse = ActorPathsField03;
+      const int32_t n = inUse.Length();
+      const int8_t* const used = inUse.Data();
+      while (g < n && used[g] < 1) ++g;
+      if (g >= n) break;
+    }
     SimTraceMarker = 72;
     bool dissolve = false;
     if (BuildingInUse[ActorPathsField11[g]] == 0 || ActorPathsField08[g] > memberCounts[g]) {

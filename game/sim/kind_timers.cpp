@@ -5,6 +5,7 @@
 #include "framework/base/string_util.h"
 #include "game/sim/pending_sections.h"
 #include "game/state/game_main.h"
+#include "game/state/pool_view.h"
 #include "game/state/state_text.h"
 #include "runtime/intmath.h"
 
@@ -13,23 +14,26 @@ namespace game {
 void GameMain::RunKindTimers() {
   PendingSections::Note("RunKindTimers");
   SimTraceMarker = 17010;
+  // The kinds' pools are seen in place, each access failing as the pool's own: nothing here
+  // replaces one (queueing an event writes the queue's values only).
+  const PoolView<int8_t> col4(BuildingKindCol4), level(BuildingKindLevel), col7Alt(BuildingKindCol7Alt);
+  const PoolView<int16_t> field03(BuildingKindTableField03), counts(BuildingKindCounts);
+  const PoolView<int32_t> kindId(BuildingKindId), kindClass(BuildingKindClass);
   for (int32_t k = 0; k < BuildingKindCount; ++k) {
-    if (BuildingKindCol4[k] < 1) continue;
-    if (BuildingKindLevel[k] >= 4) BuildingKindLevel[k] = 4;
+    if (col4[k] < 1) continue;
+    if (level[k] >= 4) level[k] = 4;
     SimTraceMarker = 17020;
-    if (BuildingKindTableField03[k] >= 1) {
-      BuildingKindTableField03[k] = static_cast<int16_t>(BuildingKindTableField03[k] + 1);
-      if (BuildingKindTableField03[k] > ViewField13) {
-        BuildingKindTableField03[k] = 0;
+    if (field03[k] >= 1) {
+      field03[k] = static_cast<int16_t>(field03[k] + 1);
+      if (field03[k] > ViewField13) {
+        field03[k] = 0;
         SimTraceMarker = 17030;
         QueueEvent(1, 0, k);
       }
     }
     SimTraceMarker = 17040;
     // Counts are those of the last rebuild; a kind without a threshold (negative) never qualifies.
-    if (BuildingKindCounts[BuildingKindId[k]] < BuildingKindCol7Alt[k] && BuildingKindCol4[k] <= 2 &&
-        BuildingKindClass[k] != 1)
-      BuildingKindCol4[k] = 3;
+    if (counts[kindId[k]] < col7Alt[k] && col4[k] <= 2 && kindClass[k] != 1) col4[k] = 3;
   }
 }
 

@@ -53,24 +53,24 @@ bool AnyRuns(const rt::Array<int16_t>& row) {
 
 #if defined(__SSE2__)
 constexpr int32_t kGroup = 8;
+// A six-timer row's store is its length and then its six timers: sixteen bytes, read in one load.
+static_assert(rt::Array<int16_t>::ElementOffset() == sizeof(int32_t));
 // Whether none of eight sprites in a row has a timer running, each with a six-timer row: the
 // common case, told apart with one test of the rows' largest timers. Whether a sprite is in use
 // does not matter, as one without a running timer is passed over either way. Anything else (a
 // missing or other-length row, a running timer) is left to the test one by one.
 inline bool QuietGroup(const rt::Array<int16_t>* rows) {
-  __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+  __m128i top = _mm_setzero_si128();
   for (int32_t i = 0; i < kGroup; ++i) {
-    const rt::Array<int16_t>& row = rows[i];
-    if (row.IsNull() || row.Length() != 6) return false;
-    const int16_t* t = row.Data();
-    int64_t first;
-    int32_t last;
-    std::memcpy(&first, t, sizeof first);
-    std::memcpy(&last, t + 4, sizeof last);
-    low = _mm_max_epi16(low, _mm_cvtsi64_si128(first));
-    high = _mm_max_epi16(high, _mm_cvtsi32_si128(last));
+    const void* const store = rows[i].StoreBytes();
+    if (!store) return false;
+    int32_t length;
+    std::memcpy(&length, store, sizeof length);
+    if (length != 6) return false;
+    top = _mm_max_epi16(top, _mm_loadu_si128(static_cast<const __m128i*>(store)));
   }
-  return _mm_movemask_epi8(_mm_cmpgt_epi16(_mm_max_epi16(low, high), _mm_setzero_si128())) == 0;
+  // The low four bytes are the length's.
+  return (_mm_movemask_epi8(_mm_cmpgt_epi16(top, _mm_setzero_si128())) & 0xFFF0) == 0;
 }
 #endif
 
