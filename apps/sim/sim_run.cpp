@@ -11,9 +11,6 @@
 #include <random>
 #include <sstream>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "apps/sim/soak.h"
 #include "engine/core/files.h"
@@ -495,38 +492,7 @@ struct WalkerTally {
     restPool = above == 0 ? n : -1;
     restFrom = mark;
     int32_t arrived = 0;
-    int32_t a = 0;
-#if defined(__SSE2__)
-    // Eight slots a step in 16-bit lanes: every state fits one (a walker's is a short, a free
-    // slot's -1), and a noted state that did not would saturate to a value other than 1.
-    {
-      const auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
-      const auto widen = [](const int8_t* p) {
-        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        return _mm_srai_epi16(_mm_unpacklo_epi8(v, v), 8);
-      };
-      const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), all = _mm_set1_epi16(-1);
-      __m128i counted = zero;
-      for (; a + 8 <= stop; a += 8) {
-        const __m128i inUse =
-            _mm_packs_epi32(_mm_cmpgt_epi32(load(active + a), zero), _mm_cmpgt_epi32(load(active + a + 4), zero));
-        const __m128i state = _mm_or_si128(_mm_and_si128(inUse, load(field19 + a)), _mm_xor_si128(inUse, all));
-        const __m128i before = _mm_packs_epi32(load(last + a), load(last + a + 4));
-        // Was 1, is not 1, is a state (not a free slot) and the path is at its end.
-        const __m128i reached = _mm_andnot_si128(_mm_cmpgt_epi16(widen(end + a), widen(at + a)), _mm_cmpeq_epi16(before, one));
-        const __m128i left = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi16(state, one), _mm_cmpgt_epi16(zero, state)), reached);
-        counted = _mm_sub_epi16(counted, left);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(last + a), _mm_srai_epi32(_mm_unpacklo_epi16(state, state), 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(last + a + 4), _mm_srai_epi32(_mm_unpackhi_epi16(state, state), 16));
-      }
-      // At most one a lane a step, over a pool of at most lastState's size.
-      __m128i sum = _mm_madd_epi16(counted, one);
-      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-      sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-      arrived = _mm_cvtsi128_si32(sum);
-    }
-#endif
-    for (; a < stop; ++a) {
+    for (int32_t a = 0; a < stop; ++a) {
       const int32_t state = active[a] > 0 ? field19[a] : -1;
       arrived += last[a] == 1 && state != 1 && state >= 0 && at[a] >= end[a];
       last[a] = state;

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "framework/base/byte_array_input.h"
 #include "framework/base/byte_array_output.h"
@@ -140,20 +137,7 @@ void Soak::AfterUpdate() {
   const int32_t pool = G::ActorPoolSize;
   const int32_t from = std::clamp(G::ActorHighWater, 0, pool);
   bool above = false;
-  if (activeOf.Length() >= pool) {
-    const int32_t* const active = activeOf.Data();
-    int32_t a = from;
-#if defined(__SSE2__)
-    __m128i any = _mm_setzero_si128();
-    for (; a + 4 <= pool; a += 4)
-      any = _mm_or_si128(any, _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(active + a)),
-                                              _mm_setzero_si128()));
-    above = _mm_movemask_epi8(any) != 0;
-#endif
-    for (; a < pool; ++a) above |= active[a] >= 1;
-  } else {
-    for (int32_t a = from; a < pool; ++a) above |= activeOf[a] >= 1;
-  }
+  for (int32_t a = from; a < pool; ++a) above |= activeOf[a] >= 1;
   if (above) slotsOk_ = false;
   // The slots from restFrom_ on were at rest (no count, on the ground) when last seen and, with none
   // in use at or above the mark, still are.
@@ -162,21 +146,9 @@ void Soak::AfterUpdate() {
   int8_t* const rides = ride_.data();
   int32_t* const bounds = flightBound_.data();
   int32_t maxFrozen = maxFrozen_;
-  // A walker in use in flight: its bound, once a flight starts, and the checks against it.
-  const auto fly = [&](int32_t a) {
-    int32_t& bound = bounds[a];
-    const int32_t flown = G::ActorsField05[a];
-    if (bound < 0) {
-      const game::ScreenPoint t = game::FlightTarget(a);
-      const int32_t s = G::ActorsField27[a];
-      bound = flown + game::FlightTicksBound(G::WeightedDistance(G::MapSpriteX[s], G::MapSpriteY[s], t.x, t.y));
-    }
-    if (flown > maxFlight_) maxFlight_ = flown;
-    if (flown > bound) flightOk_ = false;
-  };
   const auto pass = [&](const auto& activeOf, const auto& rideOf, const auto& timerOf, const auto& stateOf,
-                        const auto& waypointsOf, int32_t first, int32_t last) {
-    for (int32_t a = first; a < last; ++a) {
+                        const auto& waypointsOf) {
+    for (int32_t a = 0; a < end; ++a) {
       if (activeOf[a] < 1) {
         frozen[a] = 0;
         bounds[a] = -1;
@@ -194,71 +166,30 @@ void Soak::AfterUpdate() {
       } else {
         f = 0;
       }
+      int32_t& bound = bounds[a];
       if (stateOf[a] != 11 || waypointsOf[a] < 2) {
-        bounds[a] = -1;
+        bound = -1;
         continue;
       }
-      fly(a);
+      const int32_t flown = G::ActorsField05[a];
+      if (bound < 0) {
+        const game::ScreenPoint t = game::FlightTarget(a);
+        const int32_t s = G::ActorsField27[a];
+        bound = flown + game::FlightTicksBound(G::WeightedDistance(G::MapSpriteX[s], G::MapSpriteY[s], t.x, t.y));
+      }
+      if (flown > maxFlight_) maxFlight_ = flown;
+      if (flown > bound) flightOk_ = false;
     }
   };
   // Pools that hold the slots passed over are read without a check per slot; a missing or short
   // one fails at its slot as before.
   const auto holds = [end](const auto& p) { return !p.IsNull() && p.Length() >= end; };
   if (holds(G::ActorActive) && holds(G::ActorsField34) && holds(G::ActorTimer) && holds(G::ActorsField19) &&
-      holds(G::ActorsField42)) {
-    const int32_t* const active = G::ActorActive.Data();
-    const int8_t* const ride = G::ActorsField34.Data();
-    const int8_t* const timer = G::ActorTimer.Data();
-    const int16_t* const state = G::ActorsField19.Data();
-    const int8_t* const waypoints = G::ActorsField42.Data();
-    int32_t a = 0;
-#if defined(__SSE2__)
-    // Eight slots a step: a slot not in use, or in use with no count running, has its count
-    // cleared, and a slot not in flight its bound; then the flights of the eight go one by one.
-    const auto load = [](const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); };
-    const auto load8 = [](const void* p) { return _mm_loadl_epi64(static_cast<const __m128i*>(p)); };
-    const __m128i zero = _mm_setzero_si128(), all = _mm_set1_epi32(-1), ticksOf = _mm_set1_epi32(ticks);
-    __m128i most = _mm_set1_epi32(maxFrozen);
-    for (; a + 8 <= end; a += 8) {
-      const __m128i inUse = _mm_packs_epi32(_mm_cmpgt_epi32(load(active + a), zero), _mm_cmpgt_epi32(load(active + a + 4), zero));
-      const __m128i flying = _mm_and_si128(
-          inUse, _mm_and_si128(_mm_cmpeq_epi16(load(state + a), _mm_set1_epi16(11)),
-                               _mm_cmpgt_epi16(_mm_srai_epi16(_mm_unpacklo_epi8(load8(waypoints + a), load8(waypoints + a)), 8),
-                                               _mm_set1_epi16(1))));
-      // Byte lanes: a count runs (in use, timer not 0), on the transport it ran on before.
-      const __m128i running = _mm_andnot_si128(_mm_cmpeq_epi8(load8(timer + a), zero), _mm_packs_epi16(inUse, zero));
-      const __m128i rideNow = load8(ride + a), rideBefore = load8(rides + a);
-      const __m128i same = _mm_cmpeq_epi8(rideNow, rideBefore);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(rides + a),
-                       _mm_or_si128(_mm_and_si128(running, rideNow), _mm_andnot_si128(running, rideBefore)));
-      // Widened to the counts' lanes: a mask byte of 0 or -1 stays 0 or -1.
-      const __m128i running16 = _mm_unpacklo_epi8(running, running), same16 = _mm_unpacklo_epi8(same, same);
-      for (int32_t half = 0; half < 2; ++half) {
-        const auto widen = [half](__m128i m) { return half ? _mm_unpackhi_epi16(m, m) : _mm_unpacklo_epi16(m, m); };
-        int32_t* const f = frozen + a + 4 * half;
-        const __m128i count = _mm_and_si128(widen(running16), _mm_add_epi32(ticksOf, _mm_and_si128(widen(same16), load(f))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(f), count);
-        const __m128i more = _mm_cmpgt_epi32(count, most);
-        most = _mm_or_si128(_mm_and_si128(more, count), _mm_andnot_si128(more, most));
-        int32_t* const b = bounds + a + 4 * half;
-        const __m128i keep = widen(flying);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm_or_si128(_mm_and_si128(keep, load(b)), _mm_andnot_si128(keep, all)));
-      }
-      // Two mask bits a slot.
-      for (uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(flying)); bits != 0; bits &= bits - 1) {
-        fly(a + __builtin_ctz(bits) / 2);
-        bits &= bits - 1;
-      }
-    }
-    // A cleared count is 0, never above the largest (which starts at 0).
-    alignas(16) int32_t lanes[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), most);
-    maxFrozen = std::max({maxFrozen, lanes[0], lanes[1], lanes[2], lanes[3]});
-#endif
-    pass(active, ride, timer, state, waypoints, a, end);
-  } else {
-    pass(activeOf, rideOf, timerOf, stateOf, waypointsOf, 0, end);
-  }
+      holds(G::ActorsField42))
+    pass(G::ActorActive.Data(), G::ActorsField34.Data(), G::ActorTimer.Data(), G::ActorsField19.Data(),
+         G::ActorsField42.Data());
+  else
+    pass(activeOf, rideOf, timerOf, stateOf, waypointsOf);
   maxFrozen_ = maxFrozen;
   restFrom_ = above ? pool : from;
   // Only the slots from the high-water mark on can break the rule: the scan starts there.

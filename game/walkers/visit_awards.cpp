@@ -4,6 +4,7 @@
 // kind's level count. The order of the random draws, and which are skipped, is the game's.
 #include "framework/app/config.h"
 #include "game/state/game_main.h"
+#include "game/walkers/planning.h"
 #include "game/walkers/visit.h"
 #include "game/walkers/visit_record.h"
 #include "runtime/intmath.h"
@@ -29,8 +30,6 @@ Visit Of(int32_t i) {
   v.role = RoleIdOfCharacter(v.c);
   return v;
 }
-
-bool SelectedTableJ(int32_t id) { return G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == id; }
 
 bool Has(const Visit& v, int32_t n) { return G::ActorsField36[v.i][G::TableGRowOfId[n]] != 0; }
 
@@ -171,7 +170,7 @@ int32_t GrowthChance(int32_t value) {
 }
 
 void GrowTownValues(const Visit& v) {
-  const bool j1 = SelectedTableJ(1);
+  const bool j1 = SelectedTableJIs(1);
   const int32_t r = G::Rand(100);
   const int32_t p = G::GetCharacterParam(v.c, 3);
   if (!j1 && r >= p * 100 / 80) return;
@@ -238,7 +237,7 @@ bool RideEnd(const Visit& v) {
 void CountShift(const Visit& v, bool grew, bool rideBalloon) {
   if (grew && !rideBalloon && G::Rand(3) == 0) G::ActorsField17[v.i] = 41;
   const int32_t n = G::ActorsField21[v.i] = rt::AddWrap(G::ActorsField21[v.i], 1);
-  const bool j7 = SelectedTableJ(7);
+  const bool j7 = SelectedTableJIs(7);
   if (n < (j7 ? 5 : 8)) return;
   const int32_t tries = j7 ? 3 : v.role < 5 ? 1 : 4;
   if (G::Rand(tries) >= 2) return;

@@ -10,6 +10,7 @@
 #include "game/state/composite_value.h"
 #include "game/state/game_main.h"
 #include "game/state/pool_view.h"
+#include "game/walkers/planning.h"
 #include "game/walkers/screen_projection.h"
 #include "game/walkers/walker_frames.h"
 #include "game/walkers/walker_pools.h"
@@ -73,7 +74,7 @@ template <class P>
     const int32_t v = p.RideSpeed(p.Ride(i)) * 25;
     reach = v < 510 ? 50 : v / 10;
   }
-  if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 0 && reach <= 80) reach = 80;
+  if (SelectedTableJIs(0) && reach <= 80) reach = 80;
   return reach;
 }
 
@@ -96,7 +97,7 @@ template <class P>
       const int32_t base = p.CharacterValue(p.Character(i));
       const int32_t v = CompositeValueOf(base, p.ValueCount(i));
       speed = v < 10 ? 10 : v < 21 ? 15 : 18;
-      if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 0) speed = 20;
+      if (SelectedTableJIs(0)) speed = 20;
     }
     // Nothing below changes whether the walker follows in a convoy.
     const bool follower = ConvoyFollower(p, i);

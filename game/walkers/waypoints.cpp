@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/state/game_main.h"
+#include "game/walkers/planning.h"
 #include "game/walkers/queue_offsets.h"
 #include "game/walkers/walker_motion.h"
 #include "game/walkers/walker_pools.h"
@@ -11,8 +12,6 @@ namespace game {
 namespace {
 
 using G = GameMain;
-
-bool SelectedTableJ(int32_t id) { return G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == id; }
 
 template <class P>
 void ArriveAtWaypoint(const P& p, int32_t i) {
@@ -145,7 +144,7 @@ void FinalLeg(const P& p, int32_t i) {
     G::ActorPathsField07[g] += 1;
     if (G::ActorPathsField07[g] == G::ActorPathsField08[g]) {
       G::ActorPathsField05[g] = 1;
-      G::SetSlotStatus(0, SelectedTableJ(2) ? 65 : 32, 0, 30, sprite);
+      G::SetSlotStatus(0, SelectedTableJIs(2) ? 65 : 32, 0, 30, sprite);
     }
   }
   // The step then finds the walker on its target and does not move it.
