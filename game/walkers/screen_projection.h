@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/state/game_main.h"
+#include "game/walkers/walker_pools.h"
 
 namespace game {
 
@@ -23,9 +24,10 @@ inline int32_t WalkerScreenY(int32_t x, int32_t y, int32_t sprite, int32_t heigh
 }
 
 // The lift on the screen of the ground under a map position: the tile's height, and along a
-// slope the part of it the position has climbed.
-inline int32_t GroundScreenY(int32_t x, int32_t y) {
-  const int32_t h = GameMain::HeightGrid[x / 600][y / 600];
+// slope the part of it the position has climbed; over the height grid as `Grid` reads it.
+template <class Grid>
+inline int32_t GroundScreenYOver(const Grid& heights, int32_t x, int32_t y) {
+  const int32_t h = heights[x / 600][y / 600];
   if (h < 1) return 0;
   const int32_t base = h / 20 * 15;
   int32_t v;
@@ -38,16 +40,23 @@ inline int32_t GroundScreenY(int32_t x, int32_t y) {
   }
   return -(v / 40) - base;
 }
+inline int32_t GroundScreenY(int32_t x, int32_t y) { return GroundScreenYOver(GameMain::HeightGrid, x, y); }
 
 // The screen point a flying walker makes for: its spot before the destination door, lifted by the
 // height of that tile.
 struct ScreenPoint {
   int32_t x, y;
 };
-// Over the walker's sprite and that spot as already read.
+// Over the walker's sprite and that spot as already read, and the pools as `P` reads them
+// (walker_pools.h).
+template <class P>
+inline ScreenPoint FlightTargetIn(const P& p, int32_t s, int32_t px, int32_t py) {
+  const int32_t height = -(p.Heights()[px / 600][py / 600] / 20) * 15;
+  const int32_t x = WalkerScreenXOf(px, py, p.SpriteWidth(s));
+  return {x, WalkerScreenYOf(px, py, p.SpriteHeight(s), height)};
+}
 inline ScreenPoint FlightTargetOf(int32_t s, int32_t px, int32_t py) {
-  const int32_t height = -(GameMain::HeightGrid[px / 600][py / 600] / 20) * 15;
-  return {WalkerScreenX(px, py, s), WalkerScreenY(px, py, s, height)};
+  return FlightTargetIn(CheckedWalkerPools{}, s, px, py);
 }
 inline ScreenPoint FlightTarget(int32_t i) {
   const int32_t s = GameMain::ActorsField27[i];

@@ -37,6 +37,8 @@ void FollowAndStep(const CheckedWalkerPools&, int32_t i, int32_t b) {
   G::FollowPath(i);
   G::StepActor(i, b);
 }
+void Fly(const SeenWalkerPools& p, int32_t i) { FlySeen(p, i); }
+void Fly(const CheckedWalkerPools&, int32_t i) { G::FlyActor(i); }
 [[gnu::always_inline]] inline void Place(const SeenWalkerPools& p, int32_t i) { walker_motion::Place(p, i); }
 void Place(const CheckedWalkerPools&, int32_t i) { G::PlaceActorSprite(i); }
 
@@ -91,7 +93,7 @@ void TickWalker(const P& p, int32_t i) {
   if (p.State(i) == 2) G::VisitTick(i);
   if (p.State(i) == 4) G::PartyWaitTick(i);
   if (p.State(i) == 1) FollowAndStep(p, i, b);
-  if (p.State(i) == 11) G::FlyActor(i);
+  if (p.State(i) == 11) Fly(p, i);
   Place(p, i);
   anchor();
 }

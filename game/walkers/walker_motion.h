@@ -184,7 +184,7 @@ template <class P, class Trail>
   const int32_t x = p.X(i), y = p.Y(i);
   const int32_t newest = length - 1;
   trailX[newest] = static_cast<int16_t>(WalkerScreenXOf(x, y, p.SpriteWidth(s)));
-  trailY[newest] = static_cast<int16_t>(WalkerScreenYOf(x, y, p.SpriteHeight(s), GroundScreenY(x, y)));
+  trailY[newest] = static_cast<int16_t>(WalkerScreenYOf(x, y, p.SpriteHeight(s), GroundScreenYOver(p.Heights(), x, y)));
   if (length > 1 && (rt::AbsWrap(trailX[newest] - trailX[newest - 1]) > 50 ||
                      rt::AbsWrap(trailY[newest] - trailY[newest - 1]) > 50)) {
     for (int32_t k = 0; k < newest; ++k) {

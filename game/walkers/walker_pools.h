@@ -64,6 +64,7 @@ struct CheckedWalkerPools {
 
   rt::Array<int8_t>& Tiles(int32_t row) const { return G::TileGrid[row]; }
   rt::Array<int16_t>& Objects(int32_t row) const { return G::ObjectGrid[row]; }
+  const rt::Array<rt::Array<int8_t>>& Heights() const { return G::HeightGrid; }
   int8_t& CharacterRole(int32_t c) const { return G::CharacterFlag[c]; }
   int8_t& CharacterValue(int32_t c) const { return G::CharacterCol7[c]; }
   int32_t& RoleIdOf(int32_t r) const { return G::RoleId[r]; }
@@ -122,6 +123,7 @@ class SeenWalkerPools {
         arcTan_(G::ArcTanTable),
         tiles_(G::TileGrid),
         objects_(G::ObjectGrid),
+        heights_(G::HeightGrid),
         characterRole_(G::CharacterFlag),
         characterValue_(G::CharacterCol7),
         roleId_(G::RoleId),
@@ -181,6 +183,7 @@ class SeenWalkerPools {
 
   rt::Array<int8_t>& Tiles(int32_t row) const { return tiles_[row]; }
   rt::Array<int16_t>& Objects(int32_t row) const { return objects_[row]; }
+  const PoolView<rt::Array<int8_t>>& Heights() const { return heights_; }
   int8_t& CharacterRole(int32_t c) const { return characterRole_[c]; }
   int8_t& CharacterValue(int32_t c) const { return characterValue_[c]; }
   int32_t& RoleIdOf(int32_t r) const { return roleId_[r]; }
@@ -245,6 +248,7 @@ class SeenWalkerPools {
   PoolView<rt::Array<int16_t>> arcTan_;
   PoolView<rt::Array<int8_t>> tiles_;
   PoolView<rt::Array<int16_t>> objects_;
+  PoolView<rt::Array<int8_t>> heights_;
   PoolView<int8_t> characterRole_, characterValue_;
   PoolView<int32_t> roleId_;
   PoolView<int8_t> buildingUsed_, buildingState_;
@@ -254,5 +258,7 @@ class SeenWalkerPools {
 
 // A walker's path following over the pools seen for the pass; the slot must be held.
 void FollowSeenPath(const SeenWalkerPools& pools, int32_t i);
+// A walker's flight across the screen over the pools seen for the pass; the slot must be held.
+void FlySeen(const SeenWalkerPools& pools, int32_t i);
 
 }  // namespace game
