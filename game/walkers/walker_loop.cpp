@@ -39,7 +39,13 @@ void FollowAndStep(const CheckedWalkerPools&, int32_t i, int32_t b) {
 }
 void Fly(const SeenWalkerPools& p, int32_t i) { FlySeen(p, i); }
 void Fly(const CheckedWalkerPools&, int32_t i) { G::FlyActor(i); }
-[[gnu::always_inline]] inline void Place(const SeenWalkerPools& p, int32_t i) { walker_motion::Place(p, i); }
+// Nearly every walker's sprite lies in the sprite pools: its entries are then read unchecked.
+[[gnu::always_inline]] inline void Place(const SeenWalkerPools& p, int32_t i) {
+  if (p.HoldsSprite(p.Sprite(i))) [[likely]]
+    walker_motion::Place(HeldSpritePools(p), i);
+  else
+    walker_motion::Place(p, i);
+}
 void Place(const CheckedWalkerPools&, int32_t i) { G::PlaceActorSprite(i); }
 
 template <class P>

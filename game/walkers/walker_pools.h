@@ -130,10 +130,14 @@ class SeenWalkerPools {
         buildingUsed_(G::BuildingInUse),
         buildingState_(G::BuildingState),
         roleCounts_(G::RoleActorCounts),
-        trailLength_(slots_ > 0 && !trailX_[0].IsNull() ? trailX_[0].Length() : -1) {}
+        trailLength_(slots_ > 0 && !trailX_[0].IsNull() ? trailX_[0].Length() : -1),
+        spriteSlots_(std::min({spriteX_.Length(), spriteY_.Length(), width_.Length(), height_.Length()})) {}
 
   // Whether slot i lies in every walker pool: only then are its entries read here.
   bool Holds(int32_t i) const { return static_cast<uint32_t>(i) < static_cast<uint32_t>(slots_); }
+  // Whether sprite s lies in the four sprite pools the placement reads: only then are its entries
+  // read unchecked, through HeldSpritePools.
+  bool HoldsSprite(int32_t s) const { return static_cast<uint32_t>(s) < static_cast<uint32_t>(spriteSlots_); }
 
   int32_t& Active(int32_t i) const { return active_[i]; }
   int8_t& Timer(int32_t i) const { return timer_[i]; }
@@ -173,6 +177,11 @@ class SeenWalkerPools {
   int16_t& SpriteWidth(int32_t s) const { return width_[s]; }
   int16_t& SpriteHeight(int32_t s) const { return height_[s]; }
   int16_t& SpriteDepth(int32_t s) const { return depth_[s]; }
+  // A held sprite's entries (HoldsSprite(s)).
+  int32_t& HeldSpriteX(int32_t s) const { return spriteX_.Data()[s]; }
+  int32_t& HeldSpriteY(int32_t s) const { return spriteY_.Data()[s]; }
+  int16_t& HeldSpriteWidth(int32_t s) const { return width_.Data()[s]; }
+  int16_t& HeldSpriteHeight(int32_t s) const { return height_.Data()[s]; }
 
   int16_t& WalkA(int32_t k) const { return walkA_[k]; }
   int16_t& WalkB(int32_t k) const { return walkB_[k]; }
@@ -254,6 +263,36 @@ class SeenWalkerPools {
   PoolView<int8_t> buildingUsed_, buildingState_;
   PoolView<int32_t> roleCounts_;
   int32_t trailLength_;
+  int32_t spriteSlots_;
+};
+
+// The pools seen for the pass as the sprite placement reads them, the entries of a held sprite
+// (SeenWalkerPools::HoldsSprite) unchecked.
+class HeldSpritePools {
+ public:
+  explicit HeldSpritePools(const SeenWalkerPools& pools) : p_(pools) {}
+  int32_t& SpriteX(int32_t s) const { return p_.HeldSpriteX(s); }
+  int32_t& SpriteY(int32_t s) const { return p_.HeldSpriteY(s); }
+  int16_t& SpriteWidth(int32_t s) const { return p_.HeldSpriteWidth(s); }
+  int16_t& SpriteHeight(int32_t s) const { return p_.HeldSpriteHeight(s); }
+
+  int16_t& Sprite(int32_t i) const { return p_.Sprite(i); }
+  int32_t TrailLength() const { return p_.TrailLength(); }
+  rt::Array<int16_t>& TrailX(int32_t i) const { return p_.TrailX(i); }
+  rt::Array<int16_t>& TrailY(int32_t i) const { return p_.TrailY(i); }
+  int16_t& State(int32_t i) const { return p_.State(i); }
+  int8_t& Ride(int32_t i) const { return p_.Ride(i); }
+  int32_t& RideKind(int32_t r) const { return p_.RideKind(r); }
+  int16_t& Heading(int32_t i) const { return p_.Heading(i); }
+  int16_t& Frame(int32_t i) const { return p_.Frame(i); }
+  int32_t& X(int32_t i) const { return p_.X(i); }
+  int32_t& Y(int32_t i) const { return p_.Y(i); }
+  int16_t& PinX(int32_t i) const { return p_.PinX(i); }
+  int16_t& PinY(int32_t i) const { return p_.PinY(i); }
+  const PoolView<rt::Array<int8_t>>& Heights() const { return p_.Heights(); }
+
+ private:
+  const SeenWalkerPools& p_;
 };
 
 // A walker's path following over the pools seen for the pass; the slot must be held.
