@@ -262,6 +262,33 @@ TEST_F(WalkerLoop, AMissingFirstTrailRowFailsThePlacement) {
   EXPECT_EQ(G::MapSpritesField11[100], 16);
 }
 
+// A sprite outside one of the sprite pools is placed through the checked reads: the placement
+// fails at that pool's access, after the writes before it.
+TEST_F(WalkerLoop, ASpriteOutsideASpritePoolFailsAtThatPoolsAccess) {
+  struct Case {
+    const char* what;
+    bool missing;  // the height pool missing, else the y pool cut below sprite 101
+    int32_t width0, width1, x0, x1;
+  };
+  for (const Case& c : {Case{"y pool cut", false, 16, 16, 22, 22}, Case{"height pool missing", true, 16, 0, 0, 0}}) {
+    SetUp();
+    for (int32_t a : {0, 1}) Walker(a, 3300, 3300);
+    if (c.missing)
+      G::MapSpritesField12 = nullptr;
+    else
+      G::MapSpriteY = rt::Array<int32_t>(101);
+    if (c.missing)
+      EXPECT_THROW(G::UpdateActors(), rt::NullReferenceException) << c.what;
+    else
+      EXPECT_THROW(G::UpdateActors(), rt::IndexOutOfRangeException) << c.what;
+    EXPECT_EQ(G::SimTraceMarker, 1092) << c.what;
+    EXPECT_EQ(G::MapSpritesField11[100], c.width0) << c.what;
+    EXPECT_EQ(G::MapSpritesField11[101], c.width1) << c.what;
+    EXPECT_EQ(G::MapSpriteX[100], c.x0) << c.what;
+    EXPECT_EQ(G::MapSpriteX[101], c.x1) << c.what;
+  }
+}
+
 TEST_F(WalkerLoop, WithNoSeamWatchingEveryRunningOrOutOfRangeTimerStillReachesThePeriodicUpdate) {
   game::WalkerSeams::Seen = nullptr;
   Building(0, 1, 4, 4);
