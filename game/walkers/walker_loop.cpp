@@ -12,6 +12,8 @@ namespace {
 
 using G = GameMain;
 
+LastSeenWalkerPools lastSeen;
+
 // The path following, then the step. A walker short of its waypoint and neither queueing nor on
 // its final leg is left as it was by the path following (which would only measure the distance and
 // set its marker), so the pass measures that itself and steps toward the waypoint it read.
@@ -104,6 +106,9 @@ void TickWalker(const P& p, int32_t i) {
   anchor();
 }
 
+// A slot outside some walker pool: rare, and kept out of the pass's own code.
+[[gnu::noinline]] void TickChecked(int32_t i) { TickWalker(CheckedWalkerPools{}, i); }
+
 }  // namespace
 
 void GameMain::UpdateActors() {
@@ -115,13 +120,14 @@ void GameMain::UpdateActors() {
     RoleActorCounts = rt::Array<int32_t>(RoleCountLength);
   // The walker pools are seen in place for the pass (no section replaces one): a slot in every
   // pool is read unchecked, any other through the pools' own checks, failing where they fail.
-  const SeenWalkerPools seen;
+  // The pools seen are those of the last pass while none has been replaced since.
+  const SeenWalkerPools seen = lastSeen.ForPass();
   // The high-water mark is read again before every slot.
   for (int32_t i = 0; i < ActorHighWater; ++i) {
     if (seen.Holds(i)) {
       TickWalker(seen, i);
     } else {
-      TickWalker(CheckedWalkerPools{}, i);
+      TickChecked(i);
     }
   }
   SimTraceMarker = 15000;

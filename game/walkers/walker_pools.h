@@ -3,11 +3,15 @@
 // a slot's own entries are read unchecked once the slot is known to lie in every walker pool, and
 // the sprite pools, grids and tables are checked against the lengths seen. No section of the
 // walker pass replaces one of these pools or a row of one (the role counts are seen once the pass
-// has made them new), so the stores seen stay the live ones for the pass.
+// has made them new), so the stores seen stay the live ones for the pass. What is seen is kept
+// from pass to pass while every pool is still the store seen (LastSeenWalkerPools), and the
+// placement reads a sprite held in the sprite pools unchecked (HeldSpritePools).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <type_traits>
 
 #include "game/state/game_main.h"
 #include "game/state/pool_view.h"
@@ -74,64 +78,84 @@ struct CheckedWalkerPools {
   int32_t TrailLength() const { return G::ActorsField38[0].Length(); }
 };
 
+// The pools seen for a pass: the walker pools, each cut to the slots they all hold, and the
+// others, read through their own checks. The role counts (made new or cleared by the pass itself)
+// are seen apart.
+#define GAME_SEEN_SLOT_POOLS(X) \
+  X(active_, ActorActive) \
+  X(timer_, ActorTimer) \
+  X(wait_, ActorsField06) \
+  X(cooldown_, ActorsField32) \
+  X(tileRow_, ActorTileRow) \
+  X(tileCol_, ActorTileCol) \
+  X(home_, ActorsField13) \
+  X(destination_, ActorsField14) \
+  X(character_, ActorCharacter) \
+  X(figure_, ActorsField56) \
+  X(x_, ActorX) \
+  X(y_, ActorY) \
+  X(heading_, ActorsField02) \
+  X(steps_, ActorsField03) \
+  X(frame_, ActorsField09) \
+  X(cycle_, ActorsField10) \
+  X(convoy_, ActorsField11) \
+  X(state_, ActorsField19) \
+  X(sprite_, ActorsField27) \
+  X(ride_, ActorsField34) \
+  X(ramp_, ActorsField35) \
+  X(trailX_, ActorsField38) \
+  X(trailY_, ActorsField39) \
+  X(target_, ActorsField41) \
+  X(admission_, ActorsField43) \
+  X(points_, ActorsField42) \
+  X(pathX_, ActorsField49) \
+  X(pathY_, ActorsField50) \
+  X(pinX_, ActorsField51) \
+  X(pinY_, ActorsField52) \
+  X(valueCount_, ActorsField40) \
+  X(partyRole_, ActorsField31)
+#define GAME_SEEN_OTHER_POOLS(X) \
+  X(spriteX_, MapSpriteX) \
+  X(spriteY_, MapSpriteY) \
+  X(width_, MapSpritesField11) \
+  X(height_, MapSpritesField12) \
+  X(depth_, MapSpritesField13) \
+  X(walkA_, WalkTableA) \
+  X(walkB_, WalkTableB) \
+  X(rideKind_, TableGId) \
+  X(rideSpeed_, TableGCol4) \
+  X(cycleFrame_, ConstTablesField01) \
+  X(arcTan_, ArcTanTable) \
+  X(tiles_, TileGrid) \
+  X(objects_, ObjectGrid) \
+  X(heights_, HeightGrid) \
+  X(characterRole_, CharacterFlag) \
+  X(characterValue_, CharacterCol7) \
+  X(roleId_, RoleId) \
+  X(buildingUsed_, BuildingInUse) \
+  X(buildingState_, BuildingState)
+
 class SeenWalkerPools {
  public:
   using G = GameMain;
   SeenWalkerPools()
-      : active_(Take(G::ActorActive)),
-        timer_(Take(G::ActorTimer)),
-        wait_(Take(G::ActorsField06)),
-        cooldown_(Take(G::ActorsField32)),
-        tileRow_(Take(G::ActorTileRow)),
-        tileCol_(Take(G::ActorTileCol)),
-        home_(Take(G::ActorsField13)),
-        destination_(Take(G::ActorsField14)),
-        character_(Take(G::ActorCharacter)),
-        figure_(Take(G::ActorsField56)),
-        x_(Take(G::ActorX)),
-        y_(Take(G::ActorY)),
-        heading_(Take(G::ActorsField02)),
-        steps_(Take(G::ActorsField03)),
-        frame_(Take(G::ActorsField09)),
-        cycle_(Take(G::ActorsField10)),
-        convoy_(Take(G::ActorsField11)),
-        state_(Take(G::ActorsField19)),
-        sprite_(Take(G::ActorsField27)),
-        ride_(Take(G::ActorsField34)),
-        ramp_(Take(G::ActorsField35)),
-        trailX_(Take(G::ActorsField38)),
-        trailY_(Take(G::ActorsField39)),
-        target_(Take(G::ActorsField41)),
-        admission_(Take(G::ActorsField43)),
-        points_(Take(G::ActorsField42)),
-        pathX_(Take(G::ActorsField49)),
-        pathY_(Take(G::ActorsField50)),
-        pinX_(Take(G::ActorsField51)),
-        pinY_(Take(G::ActorsField52)),
-        valueCount_(Take(G::ActorsField40)),
-        partyRole_(Take(G::ActorsField31)),
-        spriteX_(G::MapSpriteX),
-        spriteY_(G::MapSpriteY),
-        width_(G::MapSpritesField11),
-        height_(G::MapSpritesField12),
-        depth_(G::MapSpritesField13),
-        walkA_(G::WalkTableA),
-        walkB_(G::WalkTableB),
-        rideKind_(G::TableGId),
-        rideSpeed_(G::TableGCol4),
-        cycleFrame_(G::ConstTablesField01),
-        arcTan_(G::ArcTanTable),
-        tiles_(G::TileGrid),
-        objects_(G::ObjectGrid),
-        heights_(G::HeightGrid),
-        characterRole_(G::CharacterFlag),
-        characterValue_(G::CharacterCol7),
-        roleId_(G::RoleId),
-        buildingUsed_(G::BuildingInUse),
-        buildingState_(G::BuildingState),
+      :
+#define GAME_TAKE_POOL(member, field) member(Take(G::field)),
+        GAME_SEEN_SLOT_POOLS(GAME_TAKE_POOL)
+#undef GAME_TAKE_POOL
+#define GAME_VIEW_POOL(member, field) member(G::field),
+        GAME_SEEN_OTHER_POOLS(GAME_VIEW_POOL)
+#undef GAME_VIEW_POOL
         roleCounts_(G::RoleActorCounts),
-        trailLength_(slots_ > 0 && !trailX_[0].IsNull() ? trailX_[0].Length() : -1),
+        trailLength_(TrailLengthSeen()),
         spriteSlots_(std::min({spriteX_.Length(), spriteY_.Length(), width_.Length(), height_.Length()})) {}
+
+  // What a later pass over the same stores sees anew: the role counts, and the trail length, read
+  // from slot 0's row (a row may be replaced without its pool).
+  void Renew() {
+    roleCounts_ = PoolView<int32_t>(G::RoleActorCounts);
+    trailLength_ = TrailLengthSeen();
+  }
 
   // Whether slot i lies in every walker pool: only then are its entries read here.
   bool Holds(int32_t i) const { return static_cast<uint32_t>(i) < static_cast<uint32_t>(slots_); }
@@ -217,6 +241,8 @@ class SeenWalkerPools {
     return pool.Data();
   }
 
+  int32_t TrailLengthSeen() const { return slots_ > 0 && !trailX_[0].IsNull() ? trailX_[0].Length() : -1; }
+
   int32_t slots_ = INT32_MAX;
   int32_t* active_ = nullptr;
   int8_t* timer_ = nullptr;
@@ -264,6 +290,29 @@ class SeenWalkerPools {
   PoolView<int32_t> roleCounts_;
   int32_t trailLength_;
   int32_t spriteSlots_;
+};
+
+// The pools seen by the last pass, kept for the next while each is still the live pool. The stores
+// are held here, so none of them is freed while seen: a pool with the same store as before has its
+// length and its elements where they were, and only a replaced pool (any writer of the field)
+// makes the pools seen anew. What a pass renews either way is SeenWalkerPools::Renew's.
+class LastSeenWalkerPools {
+ public:
+  using G = GameMain;
+  // The pools seen for this pass: those of the last while it is live, renewed, else seen anew.
+  const SeenWalkerPools& ForPass();
+
+ private:
+  bool Live() const;
+
+  struct Held {
+#define GAME_HELD_POOL(member, field) std::remove_cvref_t<decltype(G::field)> field;
+    GAME_SEEN_SLOT_POOLS(GAME_HELD_POOL)
+    GAME_SEEN_OTHER_POOLS(GAME_HELD_POOL)
+#undef GAME_HELD_POOL
+  };
+  Held held_;
+  std::optional<SeenWalkerPools> seen_;
 };
 
 // The pools seen for the pass as the sprite placement reads them, the entries of a held sprite

@@ -262,6 +262,26 @@ TEST_F(WalkerLoop, AMissingFirstTrailRowFailsThePlacement) {
   EXPECT_EQ(G::MapSpritesField11[100], 16);
 }
 
+// The pools a pass sees are kept for the next only while each is still the live pool: one
+// replaced between two passes, or a trail row replaced without its pool, is what the next reads.
+TEST_F(WalkerLoop, APoolReplacedBetweenPassesIsTheOneTheNextPassReads) {
+  Walker(0, 3300, 3300);
+  G::UpdateActors();
+  const rt::Array<int16_t> widths = G::MapSpritesField11;
+  G::MapSpritesField11 = rt::Array<int16_t>(widths.Length());
+  widths[100] = 0;
+  G::UpdateActors();
+  EXPECT_EQ(G::MapSpritesField11[100], 16);
+  EXPECT_EQ(widths[100], 0);
+
+  G::ActorsField38[0] = nullptr;
+  EXPECT_THROW(G::UpdateActors(), rt::NullReferenceException);
+  G::ActorsField38[0] = rt::Array<int16_t>(3);
+
+  G::ActorsField27 = rt::Array<int16_t>(0);
+  EXPECT_THROW(G::UpdateActors(), rt::IndexOutOfRangeException);
+}
+
 // A sprite outside one of the sprite pools is placed through the checked reads: the placement
 // fails at that pool's access, after the writes before it.
 TEST_F(WalkerLoop, ASpriteOutsideASpritePoolFailsAtThatPoolsAccess) {
