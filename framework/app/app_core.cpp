@@ -100,6 +100,8 @@ rt::Ref<AppCore> AppCore::get_Instance() {
   return LockedInstance();
 }
 
+bool AppCore::HasInstance() { return g_instanceSet.load(std::memory_order_acquire) && LockedInstance() != nullptr; }
+
 void AppCore::SetInstance(AppCore* core) {
   std::lock_guard<QuickMutex> lock(g_instanceMu);
   g_instance = core;
