@@ -22,12 +22,11 @@ const std::array<engine::FontStyle, 3> TextStyle::FontStyles = {engine::FontStyl
 
 namespace {
 
-// Runs body on the main thread: at once there, else posted and awaited (failures pass on).
+// Posts body to the main thread and awaits it (failures pass on); out of line, as styles are
+// almost always set on the main thread.
 template <class F>
-auto OnMain(F body) -> decltype(body()) {
+__attribute__((noinline, cold)) auto Posted(const rt::Ref<AppCore>& core, F& body) -> decltype(body()) {
   using R = decltype(body());
-  auto core = AppCore::get_Instance();
-  if (!core || core->IsMainThread()) return body();
   if constexpr (std::is_void_v<R>) {
     core->RunOnMainThread([&body] { body(); }, true);
   } else if constexpr (std::is_same_v<R, float>) {
@@ -38,6 +37,14 @@ auto OnMain(F body) -> decltype(body()) {
     rt::Ref<rt::Object> r = core->InvokeOnMainThread([&body] { return rt::Ref<rt::Object>(body()); }, true);
     return r.template As<typename R::element_type>();
   }
+}
+
+// Runs body on the main thread: at once there, else posted and awaited.
+template <class F>
+auto OnMain(F body) -> decltype(body()) {
+  auto core = AppCore::get_Instance();
+  if (!core || core->IsMainThread()) return body();
+  return Posted(core, body);
 }
 
 bool StartsWithIgnoreCase(const std::string& s, const char* prefix) {
