@@ -126,8 +126,9 @@ namespace {
 // The store's revision when it last held no locale: the store is not asked again until it changes.
 std::atomic<uint64_t> g_noLocaleAt{UINT64_MAX};
 
-// The steps below hold references, so they stay out of line: the answer without a core, asked at
-// every call until a locale can be asked, then needs no frame of its own.
+// The two steps below hold references, so they stay out of line: GetIndex's answer without a core,
+// asked at every call until a locale can be asked, then needs no frame of its own.
+
 // Whether the store holds a locale; when not, its revision is kept.
 __attribute__((noinline)) bool StoreHoldsLocale(uint64_t revision) {
   static const rt::String localeKey(LocaleId::kDefaultLocaleKey);
