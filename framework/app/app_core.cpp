@@ -22,6 +22,7 @@
 #include "framework/app/event_id.h"
 #include "framework/app/log.h"
 #include "framework/app/main_thread_wait.h"
+#include "framework/base/quick_mutex.h"
 #include "framework/base/random_source.h"
 #include "framework/base/server_clock.h"
 #include "framework/base/system_calls.h"
@@ -37,7 +38,8 @@ namespace vmf {
 
 namespace {
 
-std::mutex g_instanceMu;
+// Taken only for the instance pointer, never waited on with a condition.
+QuickMutex g_instanceMu;
 AppCore* g_instance = nullptr;
 // Whether g_instance is set, read without the lock: tools and tests run without a core and ask
 // for it many times a frame.
@@ -73,24 +75,35 @@ AppCore::~AppCore() {
     std::lock_guard<std::mutex> lock(queueLock_);
     ForgetMainThreadTasks(static_cast<int64_t>(taskQueue_.size()));
   }
-  std::lock_guard<std::mutex> lock(g_instanceMu);
+  std::lock_guard<QuickMutex> lock(g_instanceMu);
   if (g_instance == this) {
     g_instance = nullptr;
     g_instanceSet.store(false, std::memory_order_release);
   }
 }
 
-rt::Ref<AppCore> AppCore::get_Instance() {
-  if (!g_instanceSet.load(std::memory_order_acquire)) return nullptr;
-  std::lock_guard<std::mutex> lock(g_instanceMu);
+namespace {
+
+// Out of line, so the answer without a core stays a test and a return (no saved registers).
+__attribute__((noinline)) rt::Ref<AppCore> LockedInstance() {
+  std::lock_guard<QuickMutex> lock(g_instanceMu);
   if (!g_instance) return nullptr;
   auto owned = g_instance->weak_from_this().lock();
   if (!owned) return nullptr;
   return rt::Ref<rt::Object>(owned).As<AppCore>();
 }
 
+}  // namespace
+
+rt::Ref<AppCore> AppCore::get_Instance() {
+  if (!g_instanceSet.load(std::memory_order_acquire)) return nullptr;
+  return LockedInstance();
+}
+
+bool AppCore::HasInstance() { return g_instanceSet.load(std::memory_order_acquire) && LockedInstance() != nullptr; }
+
 void AppCore::SetInstance(AppCore* core) {
-  std::lock_guard<std::mutex> lock(g_instanceMu);
+  std::lock_guard<QuickMutex> lock(g_instanceMu);
   g_instance = core;
   g_instanceSet.store(core != nullptr, std::memory_order_release);
 }

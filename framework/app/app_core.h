@@ -47,6 +47,8 @@ class AppCore : public engine::Behaviour {
   // The singleton; a subclass's constructor registers itself. A later call replaces it. The
   // core is not owned here: get_Instance answers null once it is gone.
   static rt::Ref<AppCore> get_Instance();
+  // Whether get_Instance would answer a core, without taking a reference (asked per frame).
+  static bool HasInstance();
   static void SetInstance(AppCore* core);
   static void SetInstance(const rt::Ref<AppCore>& core) { SetInstance(core.Get()); }
   static int32_t GetFrameCount();

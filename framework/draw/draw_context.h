@@ -728,6 +728,12 @@ class DrawContext : public rt::Object {
     if (Recorder) Recorder(call);
     if (Recording) Calls.push_back(std::move(call));
   }
+  // For calls made thousands of times a frame: the line is made out of line, so the call itself
+  // keeps no room for the strings. Callers test Logging() first.
+  template <class MakeLine>
+  __attribute__((noinline, cold)) void RecordMade(const MakeLine& make) {
+    Record(make());
+  }
   bool Batches() const { return !IsScreen || Batched; }
   float FlipHeight() const;
   void InitFields();

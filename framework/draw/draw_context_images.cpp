@@ -167,8 +167,10 @@ void DrawContext::DrawImage(const rt::Ref<PixelImage>& image, float x, float y) 
 void DrawContext::DrawRegion(const rt::Ref<PixelImage>& image, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float x,
                              float y) {
   if (Logging())
-    Record("DrawRegion " + LoggedImageName(image) + " " + std::to_string(sx) + " " + std::to_string(sy) +
-           " " + std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y));
+    RecordMade([&] {
+      return "DrawRegion " + LoggedImageName(image) + " " + std::to_string(sx) + " " + std::to_string(sy) + " " +
+             std::to_string(sw) + " " + std::to_string(sh) + " " + Num(x) + " " + Num(y);
+    });
   if (LogNull(image)) return;
   float dw = static_cast<float>(sw), dh = static_cast<float>(sh);
   if (Flags < 4 && !ClipSourceToImage(*image, Flags, sx, sy, sw, sh, x, y, dw, dh)) return;

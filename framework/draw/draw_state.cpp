@@ -4,6 +4,7 @@
 // snapshots that pop every stack back at once. Slots only grow, so steady drawing allocates nothing.
 // A primitive drawn under a pushed matrix has its offset folded in between the stack and the base,
 // in drawing units, so a scaled context places it where the unscaled one does, times the scale.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,14 @@ T& Slot(std::vector<T>& slots, int32_t& depth) {
   if (static_cast<size_t>(depth) == slots.size()) slots.emplace_back();
   return slots[static_cast<size_t>(depth++)];
 }
+
+// k / 255 for every channel value, worked out when compiled: each colour set costs four loads,
+// not four divisions, and the quotients are the same floats.
+constexpr std::array<float, 256> kChannelUnits = [] {
+  std::array<float, 256> units{};
+  for (int32_t k = 0; k < 256; ++k) units[static_cast<size_t>(k)] = static_cast<float>(k) / 255.0f;
+  return units;
+}();
 }  // namespace
 
 void DrawContext::SaveBlend() { Slot(BlendStack, BlendDepth) = {BlendMode, BlendA, BlendB}; }
@@ -196,27 +205,27 @@ std::string DrawContext::Num(float v) {
 void DrawContext::SetColor(int32_t argb) {
   Color = argb;
   EngineStyle->normal.textColor = ArgbToColor(argb);
-  if (Logging()) Record("SetColor " + Hex(argb));
+  if (Logging()) RecordMade([&] { return "SetColor " + Hex(argb); });
 }
 
 void DrawContext::SetColorRgb(int32_t r, int32_t g, int32_t b) {
   ++QuietDepth;
   SetColor(PackRgb(r, g, b));
   --QuietDepth;
-  if (Logging()) Record("SetColorRgb " + Hex(Color));
+  if (Logging()) RecordMade([&] { return "SetColorRgb " + Hex(Color); });
 }
 
 void DrawContext::SetColorArgb(int32_t r, int32_t g, int32_t b, int32_t a) {
   ++QuietDepth;
   SetColor(PackArgb(r, g, b, a));
   --QuietDepth;
-  if (Logging()) Record("SetColorArgb " + Hex(Color));
+  if (Logging()) RecordMade([&] { return "SetColorArgb " + Hex(Color); });
 }
 
 engine::Color DrawContext::ArgbToColor(int32_t argb) {
   const uint32_t v = static_cast<uint32_t>(argb);
-  return engine::Color(static_cast<float>((v >> 16) & 255) / 255.0f, static_cast<float>((v >> 8) & 255) / 255.0f,
-                       static_cast<float>(v & 255) / 255.0f, static_cast<float>(v >> 24) / 255.0f);
+  return engine::Color(kChannelUnits[(v >> 16) & 255], kChannelUnits[(v >> 8) & 255], kChannelUnits[v & 255],
+                       kChannelUnits[v >> 24]);
 }
 
 int32_t DrawContext::ColorToArgb(const engine::Color& c) {
@@ -422,7 +431,7 @@ void DrawContext::Translate(float x, float y) {
   TranslateX = x;
   TranslateY = y;
   RebuildBaseTransform();
-  if (Logging()) Record("Translate " + Num(x) + " " + Num(y));
+  if (Logging()) RecordMade([&] { return "Translate " + Num(x) + " " + Num(y); });
 }
 
 void DrawContext::SaveTranslate() {

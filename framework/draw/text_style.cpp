@@ -22,12 +22,11 @@ const std::array<engine::FontStyle, 3> TextStyle::FontStyles = {engine::FontStyl
 
 namespace {
 
-// Runs body on the main thread: at once there, else posted and awaited (failures pass on).
+// Posts body to the main thread and awaits it (failures pass on); out of line, as styles are
+// almost always set on the main thread.
 template <class F>
-auto OnMain(F body) -> decltype(body()) {
+__attribute__((noinline, cold)) auto Posted(const rt::Ref<AppCore>& core, F& body) -> decltype(body()) {
   using R = decltype(body());
-  auto core = AppCore::get_Instance();
-  if (!core || core->IsMainThread()) return body();
   if constexpr (std::is_void_v<R>) {
     core->RunOnMainThread([&body] { body(); }, true);
   } else if constexpr (std::is_same_v<R, float>) {
@@ -38,6 +37,14 @@ auto OnMain(F body) -> decltype(body()) {
     rt::Ref<rt::Object> r = core->InvokeOnMainThread([&body] { return rt::Ref<rt::Object>(body()); }, true);
     return r.template As<typename R::element_type>();
   }
+}
+
+// Runs body on the main thread: at once there, else posted and awaited.
+template <class F>
+auto OnMain(F body) -> decltype(body()) {
+  auto core = AppCore::get_Instance();
+  if (!core || core->IsMainThread()) return body();
+  return Posted(core, body);
 }
 
 bool StartsWithIgnoreCase(const std::string& s, const char* prefix) {
@@ -177,45 +184,48 @@ rt::Ref<engine::Font> TextStyle::LoadSharedFont() {
   const int32_t index = Language::GetIndex();
   if (FontCodeChecked && version == FontCodeVersion && index == FontCodeIndex && FontLanguage == FontCodeSeen)
     return SharedFont;
-  const rt::String code = Language::GetCode();
-  const auto checked = [&] {
-    FontCodeChecked = true;
-    FontCodeVersion = version;
-    FontCodeIndex = index;
-    FontCodeSeen = code;
-  };
-  if (code.IsNull() == FontLanguage.IsNull() && (code.IsNull() || code == FontLanguage)) {
+  // Out of line, so the answer above saves no registers for the strings below.
+  return [version, index]() __attribute__((noinline)) -> rt::Ref<engine::Font> {
+    const rt::String code = Language::GetCode();
+    const auto checked = [&] {
+      FontCodeChecked = true;
+      FontCodeVersion = version;
+      FontCodeIndex = index;
+      FontCodeSeen = code;
+    };
+    if (code.IsNull() == FontLanguage.IsNull() && (code.IsNull() || code == FontLanguage)) {
+      checked();
+      return SharedFont;
+    }
+    if (!FontLanguage.IsNull()) RetiredFontNames.push_back(FontName(SharedFont));
+    SharedFont = nullptr;
+    const std::string base = kFontBaseName;
+    if (!code.IsNull() && code.Length() > 0) {
+      std::string c = code.ToUtf8();
+      std::transform(c.begin(), c.end(), c.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      while (!c.empty() && std::isspace(static_cast<unsigned char>(c.front()))) c.erase(c.begin());
+      while (!c.empty() && std::isspace(static_cast<unsigned char>(c.back()))) c.pop_back();
+      std::vector<std::string> parts;
+      size_t start = 0;
+      for (;;) {
+        const size_t dash = c.find('-', start);
+        parts.push_back(c.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
+        if (dash == std::string::npos) break;
+        start = dash + 1;
+      }
+      if (parts.size() >= 2) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + "-" + parts[0] + "-" + parts[1]));
+      if (!SharedFont) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + "-" + parts[0]));
+    }
+    if (!SharedFont && Language::IsPrimary()) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + kPrimarySuffix));
+    if (!SharedFont) SharedFont = LoadFontNamed(rt::String::FromUtf8(base));
+    FontLanguage = code;
+    const rt::String name = FontName(SharedFont);
+    auto it = std::find(RetiredFontNames.begin(), RetiredFontNames.end(), name);
+    if (it != RetiredFontNames.end()) RetiredFontNames.erase(it);
+    TextBox::PurgeCache();
     checked();
     return SharedFont;
-  }
-  if (!FontLanguage.IsNull()) RetiredFontNames.push_back(FontName(SharedFont));
-  SharedFont = nullptr;
-  const std::string base = kFontBaseName;
-  if (!code.IsNull() && code.Length() > 0) {
-    std::string c = code.ToUtf8();
-    std::transform(c.begin(), c.end(), c.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    while (!c.empty() && std::isspace(static_cast<unsigned char>(c.front()))) c.erase(c.begin());
-    while (!c.empty() && std::isspace(static_cast<unsigned char>(c.back()))) c.pop_back();
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-      const size_t dash = c.find('-', start);
-      parts.push_back(c.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
-      if (dash == std::string::npos) break;
-      start = dash + 1;
-    }
-    if (parts.size() >= 2) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + "-" + parts[0] + "-" + parts[1]));
-    if (!SharedFont) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + "-" + parts[0]));
-  }
-  if (!SharedFont && Language::IsPrimary()) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + kPrimarySuffix));
-  if (!SharedFont) SharedFont = LoadFontNamed(rt::String::FromUtf8(base));
-  FontLanguage = code;
-  const rt::String name = FontName(SharedFont);
-  auto it = std::find(RetiredFontNames.begin(), RetiredFontNames.end(), name);
-  if (it != RetiredFontNames.end()) RetiredFontNames.erase(it);
-  TextBox::PurgeCache();
-  checked();
-  return SharedFont;
+  }();
 }
 
 rt::String TextStyle::FontName(const rt::Ref<engine::Font>& font) {
@@ -231,12 +241,14 @@ rt::Ref<engine::Font> TextStyle::FontOnMain() {
   auto shared = LoadSharedFont();
   if (!Style) return nullptr;
   if (RetiredFontNames.empty()) return Style->font;
-  const rt::String mine = FontName(Style->font);
-  for (const auto& retired : RetiredFontNames)
-    if (retired.Length() == mine.Length() && retired == mine) {
-      Style->font = shared;
-      break;
-    }
+  [this, &shared]() __attribute__((noinline)) {
+    const rt::String mine = FontName(Style->font);
+    for (const auto& retired : RetiredFontNames)
+      if (retired.Length() == mine.Length() && retired == mine) {
+        Style->font = shared;
+        break;
+      }
+  }();
   return Style->font;
 }
 

@@ -285,7 +285,7 @@ int32_t TouchLayer::PointerPair(int32_t x0, int32_t y0, int32_t x1, int32_t y1) 
 }
 
 void TouchLayer::TrackPointer(const TouchPointerState& state) {
-  std::lock_guard<std::mutex> l(StateLock);
+  std::lock_guard<QuickMutex> l(StateLock);
   if (QueueStates != 0) {
     if (static_cast<size_t>(PendingCount) >= PendingStates.size()) PendingStates.emplace_back();
     PendingStates[static_cast<size_t>(PendingCount)].CopyFrom(state);
@@ -477,7 +477,7 @@ rt::Ref<TouchContact> TouchLayer::AddContact(int64_t key, const rt::Ref<TouchReg
 
 void TouchLayer::BeginFrame() {
   {
-    std::lock_guard<std::mutex> l(StateLock);
+    std::lock_guard<QuickMutex> l(StateLock);
     QueueStates = 1;
   }
   Events.clear();
@@ -751,7 +751,7 @@ void TouchLayer::EndFrame() {
     OnRegionEvent(e);
   }
   {
-    std::unique_lock<std::mutex> l(StateLock);
+    std::unique_lock<QuickMutex> l(StateLock);
     if (!CurrentState.IsNone()) LastState.CopyFrom(CurrentState);
     FirstState.Reset();
     CurrentState.Reset();

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "framework/base/quick_mutex.h"
 #include "framework/input/touch_region.h"
 #include "framework/media/key_event_record.h"
 #include "runtime/object.h"
@@ -246,7 +247,9 @@ class TouchLayer : public rt::Object {
   std::vector<ListenerEntry> Listeners;
   TouchPointerState scratch_;
   rt::Array<int32_t> coords_ = rt::Array<int32_t>(2);
-  mutable std::mutex InputLock, StateLock, SyncLock;
+  mutable std::mutex InputLock, SyncLock;
+  // Taken twice a frame by every layer, and by pointer intake.
+  mutable QuickMutex StateLock;
 };
 
 }  // namespace vmf

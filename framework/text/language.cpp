@@ -121,6 +121,26 @@ std::list<TranslationCacheEntry>& Language::CacheList() {
 
 // ---- selection
 
+namespace {
+
+// The store's revision when it last held no locale: the store is not asked again until it changes.
+std::atomic<uint64_t> g_noLocaleAt{UINT64_MAX};
+
+// The two steps below hold references, so they stay out of line: GetIndex's answer without a core,
+// asked at every call until a locale can be asked, then needs no frame of its own.
+
+// Whether the store holds a locale; when not, its revision is kept.
+__attribute__((noinline)) bool StoreHoldsLocale(uint64_t revision) {
+  static const rt::String localeKey(LocaleId::kDefaultLocaleKey);
+  if (!rt::String::IsNullOrEmpty(engine::PlayerPrefs::GetString(localeKey, rt::String::Empty()))) return true;
+  g_noLocaleAt.store(revision, std::memory_order_relaxed);
+  return false;
+}
+
+__attribute__((noinline)) int32_t DeviceIndex() { return Language::IndexForLocale(LocaleId::Default()); }
+
+}  // namespace
+
 int32_t Language::GetIndex() {
   const int32_t forced = ForcedIndex;
   if (forced != -1) return forced;
@@ -130,19 +150,12 @@ int32_t Language::GetIndex() {
   if (index == -1 && Config::MultiLanguage && Config::FollowDeviceLanguage) {
     // The device locale is asked through the running core; without one and without a stored
     // locale (tools, tests) the primary language answers, uncached until the locale can be asked.
-    static const rt::String localeKey(LocaleId::kDefaultLocaleKey);  // asked at every call until then
-    // The store's revision when it last held no locale: the store is not asked again until it
-    // changes.
-    static std::atomic<uint64_t> noLocaleAt{UINT64_MAX};
-    if (!AppCore::get_Instance()) {
+    if (!AppCore::HasInstance()) {
       const uint64_t revision = engine::PlayerPrefs::Revision();
-      if (noLocaleAt.load(std::memory_order_relaxed) == revision) return 0;
-      if (rt::String::IsNullOrEmpty(engine::PlayerPrefs::GetString(localeKey, rt::String::Empty()))) {
-        noLocaleAt.store(revision, std::memory_order_relaxed);
-        return 0;
-      }
+      if (g_noLocaleAt.load(std::memory_order_relaxed) == revision) return 0;
+      if (!StoreHoldsLocale(revision)) return 0;
     }
-    index = IndexForLocale(LocaleId::Default());
+    index = DeviceIndex();
   }
   if (index == -1) index = 0;
   CachedIndex = index;
