@@ -370,7 +370,7 @@ class SearchedState {
   StateSnapshot snapshot_;
 };
 
-// The floods of one era by what they were asked (start, target, mode, walker type): keys in an
+// The floods of one era by what they were asked (start, target, flood mode, walker type): keys in an
 // open-addressed table over a store of outcomes. Emptied by a new generation of the table's
 // stamps; the stores keep their room, the outcomes' corner lists too.
 class KnownTable {
@@ -466,7 +466,10 @@ class KnownRoutes {
       Flood(startRow, startCol, targetRow, targetCol, mode, type2, era++, uncached);
       return uncached;
     }
-    const KnownTable::Key key = {startRow, startCol, targetRow, targetCol, mode, type2};
+    // The flood reads the mode only as whether it is 0 or 1: a route asked in one of those is
+    // the other's as well.
+    const int32_t floodMode = mode == 1 ? 0 : mode;
+    const KnownTable::Key key = {startRow, startCol, targetRow, targetCol, floodMode, type2};
     size_t hole = 0;
     if (const RouteOutcome* const kept = known.Find(key, hole)) return *kept;
     // A full table starts over; the flood does not depend on it.
