@@ -40,8 +40,13 @@ class StateSnapshot {
   bool Add(const rt::Array<T>& a) {
     if (a.IsNull()) return false;
     const int32_t n = a.Length();
-    AddBytes(&n, sizeof n);
-    AddBytes(a.Data(), static_cast<size_t>(n) * sizeof(T));
+    if constexpr (rt::Array<T>::ElementOffset() == sizeof n) {
+      // The store holds the length right before the elements, as the copy does: one piece.
+      AddBytes(a.StoreBytes(), sizeof n + static_cast<size_t>(n) * sizeof(T));
+    } else {
+      AddBytes(&n, sizeof n);
+      AddBytes(a.Data(), static_cast<size_t>(n) * sizeof(T));
+    }
     return true;
   }
   // A grid row by row; false at the first missing row or for a missing grid.
