@@ -1,10 +1,12 @@
 // A byte copy of some pools and values, compared in place with them as they stand: for an answer
 // kept while the state it was worked out from is unchanged. A look adds the same parts in the same
-// order each time (Begin, Add..., Unchanged); the copy is then the state as it stands.
+// order each time (Begin, Add..., Unchanged); the copy is then the state as it stands. A grid
+// whose rows lie in one block keeps its rows alive until a look finds other rows in its place.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runtime/array.h"
@@ -16,6 +18,7 @@ class StateSnapshot {
   void Begin() {
     at_ = 0;
     same_ = true;
+    grid_ = 0;
   }
   // Whether the parts added since Begin are the last look's, byte for byte.
   bool Unchanged() {
@@ -37,8 +40,13 @@ class StateSnapshot {
   bool Add(const rt::Array<T>& a) {
     if (a.IsNull()) return false;
     const int32_t n = a.Length();
-    AddBytes(&n, sizeof n);
-    AddBytes(a.Data(), static_cast<size_t>(n) * sizeof(T));
+    if constexpr (rt::Array<T>::ElementOffset() == sizeof n) {
+      // The store holds the length right before the elements, as the copy does: one piece.
+      AddBytes(a.StoreBytes(), sizeof n + static_cast<size_t>(n) * sizeof(T));
+    } else {
+      AddBytes(&n, sizeof n);
+      AddBytes(a.Data(), static_cast<size_t>(n) * sizeof(T));
+    }
     return true;
   }
   // A grid row by row; false at the first missing row or for a missing grid.
@@ -49,12 +57,28 @@ class StateSnapshot {
     AddBytes(&n, sizeof n);
     const rt::Array<T>* const rows = g.Data();
     // Rows of one block lie in memory as the copy holds them, each length before its cells: the
-    // grid is then one part, matched or written in one piece.
+    // grid is then one part, matched or written in one piece. Rows found so are held, so while
+    // the grid's row handles are those held, byte for byte, they are the same stores (a store's
+    // length never changes) and lie as they did: the block is taken without walking the rows.
+    if (grid_ >= blocks_.size()) blocks_.resize(grid_ + 1);
+    KnownBlock& known = blocks_[grid_++];
+    const size_t handleBytes = static_cast<size_t>(n) * sizeof(rt::Array<T>);
+    if (known.held && known.handleBytes == handleBytes && n > 0 &&
+        std::memcmp(known.handles, static_cast<const void*>(rows), handleBytes) == 0) {
+      AddBytes(static_cast<const uint8_t*>(rows[0].StoreBytes()), known.span);
+      return true;
+    }
     size_t span = 0;
     if (const uint8_t* const block = rt::Array<T>::RowBytes(rows, n, span)) {
+      const auto held = std::make_shared<const std::vector<rt::Array<T>>>(rows, rows + n);
+      known.handles = held->data();
+      known.held = held;
+      known.handleBytes = handleBytes;
+      known.span = span;
       AddBytes(block, span);
       return true;
     }
+    known = KnownBlock();
     int32_t r = 0;
     // While all is the same the rows are matched against the copy in one tight loop; from the
     // first row that differs (or is missing) on, they go the common way.
@@ -101,9 +125,19 @@ class StateSnapshot {
     at_ += n;
   }
 
+  // The rows of the grid added at the same place in a look, last found back to back in one
+  // block: copies of their handles (holding their stores) and the block's span.
+  struct KnownBlock {
+    std::shared_ptr<const void> held;
+    const void* handles = nullptr;
+    size_t handleBytes = 0, span = 0;
+  };
+
   std::vector<uint8_t> saved_;
   size_t at_ = 0;
   bool same_ = true;
+  std::vector<KnownBlock> blocks_;
+  size_t grid_ = 0;  // grids added since Begin
 };
 
 }  // namespace game

@@ -1,6 +1,5 @@
 // The walkers' routes: the flood search over the grid and the direct route between road tiles.
 #include <array>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -371,6 +370,73 @@ class SearchedState {
   StateSnapshot snapshot_;
 };
 
+// The floods of one era by what they were asked (start, target, flood mode, walker type): keys in an
+// open-addressed table over a store of outcomes. Emptied by a new generation of the table's
+// stamps; the stores keep their room, the outcomes' corner lists too.
+class KnownTable {
+ public:
+  using Key = std::array<int32_t, 6>;
+  static constexpr size_t kCapacity = 4096;
+
+  size_t Size() const { return count_; }
+  void Clear() {
+    count_ = 0;
+    if (++generation_ == 0) {
+      for (Slot& slot : slots_) slot.stamp = 0;
+      generation_ = 1;
+    }
+  }
+  // The outcome kept under key; else null, with hole the slot a new one would take.
+  const RouteOutcome* Find(const Key& key, size_t& hole) {
+    if (slots_.empty()) slots_.resize(kSlots);
+    for (size_t s = Hash(key);; s = (s + 1) & (kSlots - 1)) {
+      const Slot& slot = slots_[s];
+      if (slot.stamp != generation_) {
+        hole = s;
+        return nullptr;
+      }
+      if (keys_[slot.index] == key) return &outcomes_[slot.index];
+    }
+  }
+  // A cleared outcome for the next flood to fill; it is kept only by Keep.
+  RouteOutcome& Start() {
+    if (count_ == outcomes_.size()) {
+      outcomes_.emplace_back();
+      keys_.emplace_back();
+    }
+    RouteOutcome& o = outcomes_[count_];
+    std::vector<std::pair<int8_t, int8_t>> corners = std::move(o.corners);
+    corners.clear();
+    o = RouteOutcome();
+    o.corners = std::move(corners);
+    return o;
+  }
+  // Keeps the outcome Start gave under key, at the hole Find gave for it.
+  const RouteOutcome& Keep(const Key& key, size_t hole) {
+    keys_[count_] = key;
+    slots_[hole] = Slot{generation_, static_cast<uint32_t>(count_)};
+    return outcomes_[count_++];
+  }
+
+ private:
+  static constexpr int kSlotBits = 13;  // twice the capacity: probes stay short
+  static constexpr size_t kSlots = size_t{1} << kSlotBits;
+  struct Slot {
+    uint32_t stamp = 0, index = 0;
+  };
+  static size_t Hash(const Key& key) {
+    uint64_t h = 0;
+    for (const int32_t v : key) h = (h ^ static_cast<uint32_t>(v)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> (64 - kSlotBits));
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<Key> keys_;
+  std::vector<RouteOutcome> outcomes_;
+  size_t count_ = 0;
+  uint32_t generation_ = 1;
+};
+
 // Floods already run over the state as it stands: walkers retry the same few searches, and most
 // that fail fail again. Forgotten whenever the searched state changes.
 class KnownRoutes {
@@ -378,7 +444,7 @@ class KnownRoutes {
   static const RouteOutcome& Find(int32_t startRow, int32_t startCol, int32_t targetRow, int32_t targetCol,
                                   int32_t mode, int32_t type2) {
     static SearchedState state;
-    static std::map<std::array<int32_t, 6>, RouteOutcome> known;
+    static KnownTable known;
     static RouteOutcome uncached;
     // Each change of the searched state starts an era; a flood over a state not taken has one
     // of its own.
@@ -390,7 +456,7 @@ class KnownRoutes {
       usable = true;
     } else {
       if (!state.Unchanged(usable)) {
-        known.clear();
+        known.Clear();
         ++era;
       }
       if (usable) RouteStateHold::NoteTaken();
@@ -400,17 +466,20 @@ class KnownRoutes {
       Flood(startRow, startCol, targetRow, targetCol, mode, type2, era++, uncached);
       return uncached;
     }
-    const std::array<int32_t, 6> key = {startRow, startCol, targetRow, targetCol, mode, type2};
-    const auto it = known.find(key);
-    if (it != known.end()) return it->second;
-    RouteOutcome fresh;
-    Flood(startRow, startCol, targetRow, targetCol, mode, type2, era, fresh);
-    if (known.size() >= kKnownCapacity) known.clear();
-    return known.emplace(key, std::move(fresh)).first->second;
+    // The flood reads the mode only as whether it is 0 or 1: a route asked in one of those is
+    // the other's as well.
+    const int32_t floodMode = mode == 1 ? 0 : mode;
+    const KnownTable::Key key = {startRow, startCol, targetRow, targetCol, floodMode, type2};
+    size_t hole = 0;
+    if (const RouteOutcome* const kept = known.Find(key, hole)) return *kept;
+    // A full table starts over; the flood does not depend on it.
+    if (known.Size() >= KnownTable::kCapacity) {
+      known.Clear();
+      known.Find(key, hole);
+    }
+    Flood(startRow, startCol, targetRow, targetCol, mode, type2, era, known.Start());
+    return known.Keep(key, hole);
   }
-
- private:
-  static constexpr size_t kKnownCapacity = 4096;
 };
 }  // namespace
 

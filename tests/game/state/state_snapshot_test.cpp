@@ -55,6 +55,10 @@ TEST(StateSnapshot, GridChangesAreAllSeenAndTakenAnew) {
       // The same bytes run on with the rows split elsewhere: only the lengths tell them apart.
       {"cells moved across rows", [](Grid& g) { g[0] = {1, 2, 3}; g[1] = {4, 5, 6, 7, 8}; }, true},
       {"fewer rows", [](Grid& g) { g = Grid(2); g[0] = {1, 2, 3, 4}; g[1] = {5, 6, 7, 8}; }, true},
+      {"grid made anew", [](Grid& g) {
+         g = MakeGrid(true);
+         g[1][2] = 99;
+       }, true},
       {"missing row", [](Grid& g) { g[1] = rt::Array<int16_t>(); }, false},
       {"missing grid", [](Grid& g) { g = Grid(); }, false},
   };

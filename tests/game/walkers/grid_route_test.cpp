@@ -249,6 +249,47 @@ TEST_F(GridRoute, EveryChangeToWhatAStepReadsGivesAFreshAnswer) {
   SetUp();
 }
 
+// More searches over one state than are kept, each asked twice: the kept answers are the fresh
+// ones (lengths and waypoints), before and after the kept ones are let go to make room.
+TEST_F(GridRoute, KeptAnswersAreTheFreshOnesPastTheNumberKept) {
+  for (int32_t r = 2; r <= 9; ++r)
+    for (int32_t c = 2; c <= 9; ++c)
+      if ((r * 7 + c) % 5 != 0) Road(r, c, 0);
+  struct Answer {
+    int32_t length;
+    Points waypoints;
+  };
+  const auto ask = [&](int32_t sr, int32_t sc, int32_t tr, int32_t tc, int32_t mode) {
+    G::ActorsField42[0] = 0;
+    const int32_t length = Route(sr, sc, tr, tc, mode);
+    return Answer{length, WaypointsOf(0)};
+  };
+  // Every search of the first round sees a changed state (a tile off the roads' reach), so none
+  // is answered from what was kept.
+  std::vector<Answer> fresh;
+  int32_t flip = 0;
+  for (int32_t mode = 0; mode <= 1; ++mode)
+    for (int32_t from = 0; from < 64; ++from)
+      for (int32_t to = 0; to < 64; ++to) {
+        flip = 2 - flip;
+        G::TileGrid[0][0] = static_cast<int8_t>(flip);
+        fresh.push_back(ask(2 + from / 8, 2 + from % 8, 2 + to / 8, 2 + to % 8, mode));
+      }
+  int32_t found = 0;
+  for (const Answer& a : fresh) found += a.length > 1;
+  ASSERT_GT(found, 1000);  // the roads give long routes with corners
+  for (int32_t round = 0; round < 2; ++round) {
+    size_t k = 0;
+    for (int32_t mode = 0; mode <= 1; ++mode)
+      for (int32_t from = 0; from < 64; ++from)
+        for (int32_t to = 0; to < 64; ++to, ++k) {
+          const Answer a = ask(2 + from / 8, 2 + from % 8, 2 + to / 8, 2 + to % 8, mode);
+          ASSERT_EQ(a.length, fresh[k].length) << "round " << round << ", search " << k;
+          ASSERT_EQ(a.waypoints, fresh[k].waypoints) << "round " << round << ", search " << k;
+        }
+  }
+}
+
 TEST_F(GridRoute, AHoldLooksAtTheStateAtItsFirstSearchAndAgainOnceTheLastHoldEnds) {
   RoadRow(5, 2, 4);
   RoadRow(5, 6, 8);
