@@ -71,14 +71,18 @@ bool GameMain::Tick(int32_t index) {
   AppRef->PlayMusic(CurrentBgm);
   SceneTickCount = SceneTickCount >= 2147483646 ? 0 : SceneTickCount + 1;
   // The one place game logic swallows failures: the step stops where it failed, the tick goes on.
+  bool stepped = false;
   try {
     StepSimulation(*this, index);
+    stepped = true;
   } catch (...) {
     DroppedStepFailures = rt::AddWrap(DroppedStepFailures, 1);
     DebugLog(rt::String("simulation step failed and was dropped; section ") +
              rt::String(std::to_string(SimTraceMarker).c_str()));
   }
-  UpdateSoftKeyLabels();
+  // A whole step ends with the view's section, whose last act set the labels from the state as
+  // it stands here; only a step that stopped on the way leaves them to be set now.
+  if (!stepped) UpdateSoftKeyLabels();
   SetSoftKeys(SoftKeyLeftText, SoftKeyRightText, nullptr, nullptr);
   Device->CommitSoftKeys();
   if (MenuState == 0 && InputBlocked == 0) return true;
