@@ -1,4 +1,6 @@
 // The map scene: the instance side of GameMain. Each update runs one or more simulation ticks.
+#include <utility>
+
 #include "framework/app/config.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -109,10 +111,12 @@ void GameMain::SetSoftKeyLabels(int32_t index) {
 }
 
 void GameMain::UpdateSoftKeyLabels() {
-  const rt::String none = rt::String::Empty();
-  auto set = [](const rt::String& left, const rt::String& right) {
-    SoftKeyLeftText = left;
-    SoftKeyRightText = right;
+  // The labels are taken by value and moved in: a text looked up for a label is shared with the
+  // label without another count of its references.
+  const rt::String& none = rt::String::Empty();
+  auto set = [](rt::String left, rt::String right) {
+    SoftKeyLeftText = std::move(left);
+    SoftKeyRightText = std::move(right);
   };
   // Looked up only for the labels shown; this runs every tick.
   const auto a = [] { return Text(texts::SoftKeyTextA); };
