@@ -1,4 +1,6 @@
 // The map scene: the instance side of GameMain. Each update runs one or more simulation ticks.
+#include <utility>
+
 #include "framework/app/config.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -71,14 +73,18 @@ bool GameMain::Tick(int32_t index) {
   AppRef->PlayMusic(CurrentBgm);
   SceneTickCount = SceneTickCount >= 2147483646 ? 0 : SceneTickCount + 1;
   // The one place game logic swallows failures: the step stops where it failed, the tick goes on.
+  bool stepped = false;
   try {
     StepSimulation(*this, index);
+    stepped = true;
   } catch (...) {
     DroppedStepFailures = rt::AddWrap(DroppedStepFailures, 1);
     DebugLog(rt::String("simulation step failed and was dropped; section ") +
              rt::String(std::to_string(SimTraceMarker).c_str()));
   }
-  UpdateSoftKeyLabels();
+  // A whole step ends with the view's section, whose last act set the labels from the state as
+  // it stands here; only a step that stopped on the way leaves them to be set now.
+  if (!stepped) UpdateSoftKeyLabels();
   SetSoftKeys(SoftKeyLeftText, SoftKeyRightText, nullptr, nullptr);
   Device->CommitSoftKeys();
   if (MenuState == 0 && InputBlocked == 0) return true;
@@ -105,10 +111,12 @@ void GameMain::SetSoftKeyLabels(int32_t index) {
 }
 
 void GameMain::UpdateSoftKeyLabels() {
-  const rt::String none = rt::String::Empty();
-  auto set = [](const rt::String& left, const rt::String& right) {
-    SoftKeyLeftText = left;
-    SoftKeyRightText = right;
+  // The labels are taken by value and moved in: a text looked up for a label is shared with the
+  // label without another count of its references.
+  const rt::String& none = rt::String::Empty();
+  auto set = [](rt::String left, rt::String right) {
+    SoftKeyLeftText = std::move(left);
+    SoftKeyRightText = std::move(right);
   };
   // Looked up only for the labels shown; this runs every tick.
   const auto a = [] { return Text(texts::SoftKeyTextA); };

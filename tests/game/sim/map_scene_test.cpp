@@ -124,6 +124,7 @@ TEST_F(MapScene, AFailingStepIsDroppedAndCountedAndTheTickGoesOn) {
   GameMain::GameRunning = 1;
   GameMain::SimTraceMarker = 0;
   GameMain::EventShorts30 = nullptr;  // the first simulated row fails
+  GameMain::SoftKeyLeftText = "x";     // a step that stopped on the way never reached the view's labels
   const int32_t sceneTicks = scene->SceneTickCount;
   Pass();
   EXPECT_EQ(scene->DroppedStepFailures, 1);
