@@ -184,48 +184,45 @@ rt::Ref<engine::Font> TextStyle::LoadSharedFont() {
   const int32_t index = Language::GetIndex();
   if (FontCodeChecked && version == FontCodeVersion && index == FontCodeIndex && FontLanguage == FontCodeSeen)
     return SharedFont;
-  // Out of line, so the answer above saves no registers for the strings below.
-  return [version, index]() __attribute__((noinline)) -> rt::Ref<engine::Font> {
-    const rt::String code = Language::GetCode();
-    const auto checked = [&] {
-      FontCodeChecked = true;
-      FontCodeVersion = version;
-      FontCodeIndex = index;
-      FontCodeSeen = code;
-    };
-    if (code.IsNull() == FontLanguage.IsNull() && (code.IsNull() || code == FontLanguage)) {
-      checked();
-      return SharedFont;
-    }
-    if (!FontLanguage.IsNull()) RetiredFontNames.push_back(FontName(SharedFont));
-    SharedFont = nullptr;
-    const std::string base = kFontBaseName;
-    if (!code.IsNull() && code.Length() > 0) {
-      std::string c = code.ToUtf8();
-      std::transform(c.begin(), c.end(), c.begin(), [](unsigned char ch) { return std::tolower(ch); });
-      while (!c.empty() && std::isspace(static_cast<unsigned char>(c.front()))) c.erase(c.begin());
-      while (!c.empty() && std::isspace(static_cast<unsigned char>(c.back()))) c.pop_back();
-      std::vector<std::string> parts;
-      size_t start = 0;
-      for (;;) {
-        const size_t dash = c.find('-', start);
-        parts.push_back(c.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
-        if (dash == std::string::npos) break;
-        start = dash + 1;
-      }
-      if (parts.size() >= 2) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + "-" + parts[0] + "-" + parts[1]));
-      if (!SharedFont) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + "-" + parts[0]));
-    }
-    if (!SharedFont && Language::IsPrimary()) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + kPrimarySuffix));
-    if (!SharedFont) SharedFont = LoadFontNamed(rt::String::FromUtf8(base));
-    FontLanguage = code;
-    const rt::String name = FontName(SharedFont);
-    auto it = std::find(RetiredFontNames.begin(), RetiredFontNames.end(), name);
-    if (it != RetiredFontNames.end()) RetiredFontNames.erase(it);
-    TextBox::PurgeCache();
+  const rt::String code = Language::GetCode();
+  const auto checked = [&] {
+    FontCodeChecked = true;
+    FontCodeVersion = version;
+    FontCodeIndex = index;
+    FontCodeSeen = code;
+  };
+  if (code.IsNull() == FontLanguage.IsNull() && (code.IsNull() || code == FontLanguage)) {
     checked();
     return SharedFont;
-  }();
+  }
+  if (!FontLanguage.IsNull()) RetiredFontNames.push_back(FontName(SharedFont));
+  SharedFont = nullptr;
+  const std::string base = kFontBaseName;
+  if (!code.IsNull() && code.Length() > 0) {
+    std::string c = code.ToUtf8();
+    std::transform(c.begin(), c.end(), c.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    while (!c.empty() && std::isspace(static_cast<unsigned char>(c.front()))) c.erase(c.begin());
+    while (!c.empty() && std::isspace(static_cast<unsigned char>(c.back()))) c.pop_back();
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+      const size_t dash = c.find('-', start);
+      parts.push_back(c.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
+      if (dash == std::string::npos) break;
+      start = dash + 1;
+    }
+    if (parts.size() >= 2) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + "-" + parts[0] + "-" + parts[1]));
+    if (!SharedFont) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + "-" + parts[0]));
+  }
+  if (!SharedFont && Language::IsPrimary()) SharedFont = LoadFontNamed(rt::String::FromUtf8(base + kPrimarySuffix));
+  if (!SharedFont) SharedFont = LoadFontNamed(rt::String::FromUtf8(base));
+  FontLanguage = code;
+  const rt::String name = FontName(SharedFont);
+  auto it = std::find(RetiredFontNames.begin(), RetiredFontNames.end(), name);
+  if (it != RetiredFontNames.end()) RetiredFontNames.erase(it);
+  TextBox::PurgeCache();
+  checked();
+  return SharedFont;
 }
 
 rt::String TextStyle::FontName(const rt::Ref<engine::Font>& font) {
@@ -241,14 +238,12 @@ rt::Ref<engine::Font> TextStyle::FontOnMain() {
   auto shared = LoadSharedFont();
   if (!Style) return nullptr;
   if (RetiredFontNames.empty()) return Style->font;
-  [this, &shared]() __attribute__((noinline)) {
-    const rt::String mine = FontName(Style->font);
-    for (const auto& retired : RetiredFontNames)
-      if (retired.Length() == mine.Length() && retired == mine) {
-        Style->font = shared;
-        break;
-      }
-  }();
+  const rt::String mine = FontName(Style->font);
+  for (const auto& retired : RetiredFontNames)
+    if (retired.Length() == mine.Length() && retired == mine) {
+      Style->font = shared;
+      break;
+    }
   return Style->font;
 }
 
