@@ -26,7 +26,7 @@
 #include "framework/input/touch_layer.h"
 #include "framework/media/pixel_image.h"
 #include "game/windows/popup_window.h"
-#include "tests/game/support/confirming_player.h"
+#include "game/windows/confirming_player.h"
 
 namespace {
 

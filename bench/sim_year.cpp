@@ -21,7 +21,7 @@
 #include "game/app/silent_sounds.h"
 #include "game/walkers/planning.h"
 #include "game/windows/popup_window.h"
-#include "tests/game/support/confirming_player.h"
+#include "game/windows/confirming_player.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "apps/probe/card_host.h"
+#include "tools/card_host/card_host.h"
 #include "apps/probe/probe.h"
 #include "framework/app/interstitial_ad.h"
 #include "framework/draw/draw_context.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "apps/probe/card_host.h"
+#include "tools/card_host/card_host.h"
 #include "apps/probe/probe.h"
 #include "engine/core/resources.h"
 #include "framework/draw/draw_context.h"

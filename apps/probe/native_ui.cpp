@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/probe/card_host.h"
+#include "tools/card_host/card_host.h"
 #include "apps/probe/probe.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/probe/card_host.h"
+#include "tools/card_host/card_host.h"
 #include "apps/probe/probe.h"
 #include "engine/host_headless/script.h"
 #include "framework/app/config.h"

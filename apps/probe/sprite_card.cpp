@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "apps/probe/card_host.h"
+#include "tools/card_host/card_host.h"
 #include "apps/probe/probe.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/matrix3.h"

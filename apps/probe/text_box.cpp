@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "apps/probe/card_host.h"
+#include "tools/card_host/card_host.h"
 #include "apps/probe/probe.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"

@@ -39,7 +39,7 @@
 #include "game/walkers/departure.h"
 #include "game/walkers/visit_record.h"
 #include "game/windows/popup_window.h"
-#include "tests/game/support/confirming_player.h"
+#include "game/windows/confirming_player.h"
 #include "runtime/exceptions.h"
 
 namespace sim {

@@ -3,7 +3,7 @@
 #include <bit>
 #include <string_view>
 
-#include "framework/app/config.h"
+#include "framework/base/app_link.h"
 #include "framework/base/input_stream_adapter.h"
 #include "framework/storage/serializer.h"
 #include "runtime/exceptions.h"
@@ -74,7 +74,7 @@ rt::String BigEndianReader::ReadText() {
   // Stream texts are always UTF-8; a leading byte-order mark stays in the text.
   rt::String text(
       rt::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.Data()), static_cast<size_t>(count))));
-  return Config::CheckStreamTexts ? Serializer::SubstituteText(text) : text;
+  return app_link::CheckStreamTexts() ? Serializer::SubstituteText(text) : text;
 }
 
 int32_t BigEndianReader::SkipBytes(int32_t n) { return static_cast<int32_t>(Skip(n)); }

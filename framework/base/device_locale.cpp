@@ -3,8 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "framework/app/app_core.h"
-#include "framework/app/config.h"
+#include "framework/base/app_link.h"
 #include "framework/base/locale_id.h"
 #include "native/native_entries.h"
 
@@ -18,18 +17,18 @@ void MarkReadyIfNeeded() {
   if (!g_ready.load()) DeviceLocale::MarkReady();
 }
 
-rt::Ref<rt::Object> AskOnMainThread(const MainThreadFunc& body) {
-  return AppCore::get_Instance()->InvokeOnMainThread(body, true);
+rt::Ref<rt::Object> AskOnMainThread(const app_link::MainThreadBody& body) {
+  return app_link::InvokeOnMainThread(body);
 }
 
 // The two fixed queries keep one function object each; the offset query carries its id.
-const MainThreadFunc& LanguageQuery() {
-  static const MainThreadFunc query([]() -> rt::Ref<rt::Object> {
+const app_link::MainThreadBody& LanguageQuery() {
+  static const app_link::MainThreadBody query([]() -> rt::Ref<rt::Object> {
     MarkReadyIfNeeded();
     auto japan = LocaleId::Predefined(LocaleId::kJapan);
     rt::String language = japan->Language();
     rt::String country = japan->Country();
-    if (!Config::OffDevice) {
+    if (!app_link::OffDevice()) {
       language = native::TakeText(native::Entries().GetPreferredLanguage());
       country = native::TakeText(native::Entries().GetCountryCode());
     }
@@ -51,10 +50,10 @@ const MainThreadFunc& LanguageQuery() {
   return query;
 }
 
-const MainThreadFunc& ZoneIdQuery() {
-  static const MainThreadFunc query([]() -> rt::Ref<rt::Object> {
+const app_link::MainThreadBody& ZoneIdQuery() {
+  static const app_link::MainThreadBody query([]() -> rt::Ref<rt::Object> {
     MarkReadyIfNeeded();
-    if (Config::OffDevice) return rt::BoxValue(rt::String(DeviceLocale::kOffDeviceZoneId));
+    if (app_link::OffDevice()) return rt::BoxValue(rt::String(DeviceLocale::kOffDeviceZoneId));
     return rt::BoxValue(native::TakeText(native::Entries().GetTimeZoneName()));
   });
   return query;
@@ -69,9 +68,9 @@ rt::Array<rt::String> DeviceLocale::LanguageAndCountry() {
 rt::String DeviceLocale::ZoneId() { return rt::Unbox<rt::String>(AskOnMainThread(ZoneIdQuery())); }
 
 int32_t DeviceLocale::ZoneOffsetMs(const rt::String& id) {
-  MainThreadFunc query([id]() -> rt::Ref<rt::Object> {
+  app_link::MainThreadBody query([id]() -> rt::Ref<rt::Object> {
     MarkReadyIfNeeded();
-    if (Config::OffDevice) return rt::BoxValue(id == kOffDeviceZoneId ? kOffDeviceZoneOffsetMs : int32_t{0});
+    if (app_link::OffDevice()) return rt::BoxValue(id == kOffDeviceZoneId ? kOffDeviceZoneOffsetMs : int32_t{0});
     return rt::BoxValue(native::Entries().GetTimeZoneOffsetMs(id.IsNull() ? nullptr : id.ToUtf8().c_str()));
   });
   return rt::Unbox<int32_t>(AskOnMainThread(query));

@@ -1,7 +1,6 @@
 #include "framework/base/entry_form.h"
 
-#include "framework/app/config.h"
-#include "framework/app/log.h"
+#include "framework/base/app_link.h"
 #include "framework/base/string_util.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/text/language.h"
@@ -52,7 +51,7 @@ void EntryForm::ShowDefault() { ShowWith(field->maxLength); }
 void EntryForm::Show(int32_t maxLength) { ShowWith(maxLength); }
 
 bool EntryForm::Poll() {
-  if (Config::OffDevice) {
+  if (app_link::OffDevice()) {
     --state;
     if (state > 0) return false;
   }
@@ -63,10 +62,10 @@ bool EntryForm::Poll() {
 }
 
 void EntryForm::ShowBlocking() {
-  Log::Print(kBlockingLogText, nullptr);
-  Log::Print(kBlockingWaitText, nullptr);
+  app_link::Print(kBlockingLogText);
+  app_link::Print(kBlockingWaitText);
   auto result = PlatformBridge::QueryTextPanel(label->text, field->text);
-  Log::Print(rt::String(kBlockingResultText) + rt::ToText(result.Length()), nullptr);
+  app_link::Print(rt::String(kBlockingResultText) + rt::ToText(result.Length()));
   Deliver(result);
 }
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "framework/app/app_core.h"
+#include "framework/base/app_link.h"
 #include "framework/base/result_conversion.h"
 #include "framework/containers/storage_root_call.h"
 
@@ -16,7 +16,7 @@ class MainThread {
   static T Call(StorageRootCall::Func func) {
     auto call = std::make_shared<StorageRootCall>(std::move(func));
     rt::Ref<rt::Object> result =
-        AppCore::get_Instance()->InvokeOnMainThread(MainThreadFunc([call] { return call->Run(); }), true);
+        app_link::InvokeOnMainThread(app_link::MainThreadBody([call] { return call->Run(); }));
     return ResultAs<T>::From(result);
   }
 };

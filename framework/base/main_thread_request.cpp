@@ -3,8 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/app_core.h"
-#include "framework/app/config.h"
+#include "framework/base/app_link.h"
 #include "framework/base/percent_encoding.h"
 #include "framework/base/string_util.h"
 #include "runtime/encoding.h"
@@ -37,13 +36,12 @@ rt::Array<rt::String> MainThreadRequest::Run(const ExitCallback& onExit,
   request->arguments = arguments;
   request->onExit = onExit;
   auto body = [request] { return rt::BoxValue(request->Body()); };
-  auto core = AppCore::get_Instance();
-  rt::Ref<rt::Object> result = core ? core->InvokeOnMainThread(body, true) : body();
+  rt::Ref<rt::Object> result = app_link::InvokeOnMainThreadOrHere(body);
   return rt::Unbox<rt::Array<rt::String>>(result);
 }
 
 rt::Array<rt::String> MainThreadRequest::Body() {
-  if (!Config::OffDevice) return nullptr;
+  if (!app_link::OffDevice()) return nullptr;
   if (!rt::reflect::Registry::Instance().FindType(kWindowType)) return nullptr;
   const float x = ReadPosition(kPositionX);
   const float y = ReadPosition(kPositionY);

@@ -5,8 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "framework/app/config.h"
-#include "framework/app/log.h"
+#include "framework/base/app_link.h"
 #include "framework/base/system_calls.h"
 #include "framework/base/worker_thread.h"
 #include "framework/net/online_service_base.h"
@@ -135,7 +134,7 @@ void ServerClock::ResyncLoop() {
     } catch (...) {
       const rt::String message = MessageOf(std::current_exception());
       if (message.Contains(kFatalMarker)) {
-        if (Config::LogEnabled) Log::Print(rt::String(kFatalMarker) + message, nullptr);
+        if (app_link::LogEnabled()) app_link::Print(rt::String(kFatalMarker) + message);
         g_retry.store(false);
       }
     }

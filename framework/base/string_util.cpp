@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/config.h"
+#include "framework/base/app_link.h"
 #include "framework/base/boxed_int.h"
 #include "framework/base/string_factory.h"
 #include "framework/media/resource_archive.h"
@@ -252,7 +252,8 @@ rt::String StringUtil::DetectCharset(const rt::ByteArray& bytes) {
       i++;
     }
   }
-  bool utf8Favoured = Config::PlatformCode == 2 || Config::PlatformCode == 3;
+  const int32_t platform = app_link::PlatformCode();
+  bool utf8Favoured = platform == 2 || platform == 3;
   int32_t utf8Weight = utf8Score * 10 + (utf8Favoured ? 1 : 0);
   int32_t sjisWeight = sjisScore * 10 + (utf8Favoured ? 0 : 1);
   const rt::String ordered[2] = {utf8Weight > sjisWeight ? utf8 : sjis, utf8Weight > sjisWeight ? sjis : utf8};

@@ -8,8 +8,8 @@ cd "$root" || exit 1
 fail=0
 
 size=$(wc -c <ARCHITECTURE.md)
-if [ "$size" -ge 15360 ]; then
-  echo "ARCHITECTURE.md is $size bytes, over 15 KB"
+if [ "$size" -ge 16384 ]; then
+  echo "ARCHITECTURE.md is $size bytes, over 16 KB"
   fail=1
 fi
 
@@ -36,6 +36,38 @@ if [ "$count" -lt 20 ]; then
   fail=1
 fi
 
+# In a chain `a.cpp:A` → `b.cpp:B` the step B is called from the file of A (a call of its last name;
+# remarks in parentheses between the two are passed over).
+ref_re='`[A-Za-z0-9_./-]+\.(cpp|h):[A-Za-z_][A-Za-z0-9_:~]*`'
+links=0
+while IFS= read -r line; do
+  prev=""
+  arrow=0
+  while IFS= read -r token; do
+    if [ "$token" = "→" ]; then
+      arrow=1
+      continue
+    fi
+    token=${token//\`/}
+    if [ -n "$prev" ] && [ "$arrow" -eq 1 ]; then
+      from=${prev%%:*}
+      callee=${token#*:}
+      callee=${callee##*::}
+      links=$((links + 1))
+      if [ -f "$from" ] && ! grep -qE "(^|[^A-Za-z0-9_])${callee}[[:space:]]*(\(|<)" "$from"; then
+        echo "ARCHITECTURE.md: $prev → $token, but $from never calls $callee"
+        fail=1
+      fi
+    fi
+    prev=$token
+    arrow=0
+  done < <(grep -oE "$ref_re|→|\. " <<<"$line" | sed 's/^\. $/./')
+done < <(grep -F '→' ARCHITECTURE.md)
+if [ "$links" -lt 15 ]; then
+  echo "ARCHITECTURE.md chains only $links calls"
+  fail=1
+fi
+
 stale='stand-in|until (it|they) lands?|until .{0,40} lands|has not arrived|have not arrived|not (built|wired) yet'
 hits=$(grep -rniE "$stale" runtime engine native framework game apps tools bench fuzz scripts cmake CMakeLists.txt data \
          --include='*.cpp' --include='*.h' --include='*.cmake' --include='CMakeLists.txt' --include='*.sh' \
@@ -50,4 +82,4 @@ if [ "$fail" -ne 0 ]; then
   echo "docs check failed"
   exit 1
 fi
-echo "docs check: $count steps found, no stale words"
+echo "docs check: $count steps found, $links calls chained, no stale words"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "apps/probe/card_host.h"
+#include "tools/card_host/card_host.h"
 #include "framework/draw/draw_context.h"
 #include "framework/draw/missing_art.h"
 #include "framework/media/sprite_pack.h"

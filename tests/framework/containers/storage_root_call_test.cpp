@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/app/app_core.h"
 #include "framework/app/class_registry.h"
 #include "framework/app/config.h"
 #include "framework/base/main_thread.h"

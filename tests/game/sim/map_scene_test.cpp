@@ -10,7 +10,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
-#include "tests/game/support/confirming_player.h"
+#include "game/windows/confirming_player.h"
 #include "runtime/exceptions.h"
 #include "tests/framework/app/native_log_capture.h"
 #include "tests/game/support/fresh_record.h"

@@ -31,7 +31,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_data.h"
 #include "game/windows/popup_window.h"
-#include "tests/game/support/confirming_player.h"
+#include "game/windows/confirming_player.h"
 
 namespace game_test {
 

@@ -3,7 +3,7 @@
 
 #include "framework/draw/draw_context.h"
 #include "game/windows/popup_window.h"
-#include "tests/game/support/confirming_player.h"
+#include "game/windows/confirming_player.h"
 #include "tests/game/support/fresh_record.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "apps/probe/card_host.h"
+#include "tools/card_host/card_host.h"
 
 #include <cstdio>
 #include <cstdlib>
