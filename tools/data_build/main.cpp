@@ -13,7 +13,8 @@
 //   vmf_data_build online DATA OUT     the shipped data table, resources/data_table.bin, from
 //                                      DATA/online/data_table.tsv (read back by the client's parser)
 //   vmf_data_build movies DATA OUT     the start-up movies of DATA/movies/start_up.tsv into
-//                                      resources/ (tools/start_up_movie)
+//                                      movies/ (tools/start_up_movie), which the native layer
+//                                      reads beside the start-up logo
 //   vmf_data_build index OUT           resources/resource_index.txt lists every file below
 //                                      resources/, one path a line
 //   vmf_data_build uses DATA OUT       fails when a built pack (the sound archive among them)
@@ -137,13 +138,14 @@ int Movies(const fs::path& data, const fs::path& out) {
       row.Fail("a movie is 2 to 4096 pixels a side, 1 to 900 pictures at 1 to 60 a second");
     std::vector<engine::RgbaImage> pictures;
     for (int i = 0; i < frames; ++i) pictures.push_back(vmf_tools::movie::DrawClipFrame(art, w, h, i, frames));
-    const fs::path target = Resources(out) / row.Get("file");
-    const fs::path temporary = out / "movies" / row.Get("file");
+    const fs::path target = out / "movies" / row.Get("file");
+    const fs::path temporary = out / "movies.new" / row.Get("file");
     fs::create_directories(temporary.parent_path());
     vmf_tools::movie::WriteMovie(temporary.string(), pictures, fps);
     Write(target, ReadAll(temporary));
     fs::remove(temporary);
   }
+  fs::remove(out / "movies.new");
   return 0;
 }
 
