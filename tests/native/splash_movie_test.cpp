@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/resources.h"
 #include "engine/core/screen.h"
+#include "engine/core/time.h"
+#include "engine/gfx/gui.h"
 #include "engine/gfx/color.h"
 #include "engine/gfx/image_codec.h"
+#include "native/desktop/desktop_plugin.h"
 #include "native/desktop/splash.h"
 #include "native/desktop/splash_movie.h"
 #include "tests/game/online/log_capture.h"
@@ -212,6 +216,34 @@ TEST_F(SplashMovieRun, TouchDuringTheMovieStartsTheLogo) {
   EXPECT_FALSE(CurrentSplash().movieShown);
   TickTo(t, 12);
   EXPECT_EQ(CurrentSplash().phase, SplashPhase::kHold);
+}
+
+// Through the overlay's passes: the repaint draws the movie on the frame time, and a key, like a
+// pointer, is taken from the game below; its release during the movie starts the logo.
+TEST_F(SplashMovieRun, KeyDuringTheMovieStartsTheLogo) {
+  WriteColourMovie(dir.path() / "4x3_Landscape.mp4");
+  engine::Time::ResetForTests();
+  auto pass = [](engine::EventType type, int64_t now) {
+    engine::Event e;
+    e.type = type;
+    engine::Time::BeginFrame(now);
+    engine::Event::SetCurrent(&e);
+    engine::Gui::BeginPass();
+    DrawSplashOverlay();
+    engine::Gui::EndPass();
+    engine::Event::SetCurrent(nullptr);
+    return e.type;
+  };
+  pass(engine::EventType::Repaint, 1'000'000);
+  NativeSplashShow();
+  pass(engine::EventType::Repaint, 1'000'000 + 2 * kSplashTickMicros);
+  EXPECT_TRUE(CurrentSplash().movieShown);
+  EXPECT_EQ(pass(engine::EventType::KeyDown, 1'000'000 + 2 * kSplashTickMicros), engine::EventType::Used);
+  EXPECT_EQ(CurrentSplash().phase, SplashPhase::kMovie);
+  EXPECT_EQ(pass(engine::EventType::KeyUp, 1'000'000 + 2 * kSplashTickMicros), engine::EventType::Used);
+  EXPECT_EQ(CurrentSplash().phase, SplashPhase::kFadeIn);
+  EXPECT_FALSE(CurrentSplash().movieShown);
+  engine::Time::ResetForTests();
 }
 
 // A damaged movie is a missing one: the logo on the first tick, and one log line naming it.
