@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -32,11 +31,10 @@ AspectFill AspectFillFor(int32_t pictureW, int32_t pictureH, int32_t viewW, int3
   AspectFill f;
   if (pictureW <= 0 || pictureH <= 0 || viewW <= 0 || viewH <= 0) return f;
   const double scale = std::max(static_cast<double>(viewW) / pictureW, static_cast<double>(viewH) / pictureH);
-  // Rounding may leave the scaled side a pixel short of the view's: the view is always covered.
-  f.scaledWidth = std::max(viewW, static_cast<int32_t>(std::lround(pictureW * scale)));
-  f.scaledHeight = std::max(viewH, static_cast<int32_t>(std::lround(pictureH * scale)));
-  f.offsetX = (f.scaledWidth - viewW) / 2;
-  f.offsetY = (f.scaledHeight - viewH) / 2;
+  f.width = std::clamp(static_cast<int32_t>(std::lround(viewW / scale)), 1, pictureW);
+  f.height = std::clamp(static_cast<int32_t>(std::lround(viewH / scale)), 1, pictureH);
+  f.x = (pictureW - f.width) / 2;
+  f.y = (pictureH - f.height) / 2;
   return f;
 }
 
@@ -236,19 +234,23 @@ std::vector<uint32_t> SplashMoviePlayer::Picture(int32_t viewW, int32_t viewH) {
   Impl& m = *impl_;
   std::vector<uint32_t> out(static_cast<size_t>(std::max(viewW, 0)) * static_cast<size_t>(std::max(viewH, 0)));
   if (out.empty() || !m.hasShown) return out;
-  const AVFrame& f = *m.shown;
-  const AspectFill fill = AspectFillFor(f.width, f.height, viewW, viewH);
-  m.scaler = sws_getCachedContext(m.scaler, f.width, f.height, static_cast<AVPixelFormat>(f.format), fill.scaledWidth,
-                                  fill.scaledHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  // Only the part the view shows is scaled, so the work and memory follow the view's size.
+  const AspectFill fill = AspectFillFor(m.shown->width, m.shown->height, viewW, viewH);
+  FramePtr part(av_frame_clone(m.shown.get()));
+  if (!part) return out;
+  part->crop_left = static_cast<size_t>(fill.x);
+  part->crop_right = static_cast<size_t>(m.shown->width - fill.x - fill.width);
+  part->crop_top = static_cast<size_t>(fill.y);
+  part->crop_bottom = static_cast<size_t>(m.shown->height - fill.y - fill.height);
+  if (av_frame_apply_cropping(part.get(), AV_FRAME_CROP_UNALIGNED) < 0) return out;
+  m.scaler = sws_getCachedContext(m.scaler, part->width, part->height, static_cast<AVPixelFormat>(part->format), viewW,
+                                  viewH, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!m.scaler) return out;
-  std::vector<uint8_t> scaled(static_cast<size_t>(fill.scaledWidth) * fill.scaledHeight * 4);
-  uint8_t* planes[4] = {scaled.data(), nullptr, nullptr, nullptr};
-  const int strides[4] = {fill.scaledWidth * 4, 0, 0, 0};
-  sws_scale(m.scaler, f.data, f.linesize, 0, f.height, planes, strides);
-  for (int32_t y = 0; y < viewH; ++y)
-    std::memcpy(&out[static_cast<size_t>(viewH - 1 - y) * viewW],
-                &scaled[(static_cast<size_t>(y + fill.offsetY) * fill.scaledWidth + fill.offsetX) * 4],
-                static_cast<size_t>(viewW) * 4);
+  // Rows written from the bottom up: the view's top row lands last.
+  uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(&out[static_cast<size_t>(viewH - 1) * viewW]), nullptr, nullptr,
+                        nullptr};
+  const int strides[4] = {-viewW * 4, 0, 0, 0};
+  sws_scale(m.scaler, part->data, part->linesize, 0, part->height, planes, strides);
   // Movies carry no alpha: the picture is opaque.
   for (uint32_t& p : out) p |= 0xFF000000u;
   return out;

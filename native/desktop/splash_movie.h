@@ -11,11 +11,10 @@
 
 namespace native::desktop {
 
-// A picture of w x h filling a view: the size it is scaled to and the offset of the view's
-// top-left corner inside the scaled picture.
+// A picture of w x h filling a view: the part of the picture (in its pixels) the view shows,
+// scaled to the view's size.
 struct AspectFill {
-  int32_t scaledWidth = 0, scaledHeight = 0;
-  int32_t offsetX = 0, offsetY = 0;
+  int32_t x = 0, y = 0, width = 0, height = 0;
 };
 AspectFill AspectFillFor(int32_t pictureW, int32_t pictureH, int32_t viewW, int32_t viewH);
 

@@ -53,26 +53,27 @@ void ExpectColour(uint32_t packed, const engine::Color32& want, int picture) {
   EXPECT_EQ(got.a, 255);
 }
 
-TEST(SplashMovieFill, CoversTheViewCuttingEvenly) {
+TEST(SplashMovieFill, ShowsTheMiddleCuttingEvenly) {
   struct Case {
     int32_t pw, ph, vw, vh;
     AspectFill fill;
   } cases[] = {
-      {640, 360, 480, 560, {996, 560, 258, 0}},   // wide movie, tall view: the sides are cut
-      {360, 640, 640, 480, {640, 1138, 0, 329}},  // tall movie, wide view: top and bottom are cut
-      {480, 360, 960, 720, {960, 720, 0, 0}},     // same shape: scaled whole
-      {480, 360, 240, 180, {240, 180, 0, 0}},     // scaled down
-      {3, 3, 10, 7, {10, 10, 0, 1}},              // odd overflow: the extra pixel is on the far side
-      {0, 360, 480, 560, {0, 0, 0, 0}},           // nothing to fill with
+      {640, 360, 480, 560, {165, 0, 309, 360}},  // wide movie, tall view: the sides are cut
+      {360, 640, 640, 480, {0, 185, 360, 270}},  // tall movie, wide view: top and bottom are cut
+      {480, 360, 960, 720, {0, 0, 480, 360}},    // same shape: scaled whole
+      {480, 360, 240, 180, {0, 0, 480, 360}},    // scaled down
+      {3, 3, 10, 7, {0, 0, 3, 2}},               // odd overflow: the extra row is on the far side
+      {8192, 2, 1000, 1000, {4095, 0, 2, 2}},    // a sliver: still no more than the view
+      {0, 360, 480, 560, {0, 0, 0, 0}},          // nothing to fill with
   };
   for (const auto& c : cases) {
     const AspectFill f = AspectFillFor(c.pw, c.ph, c.vw, c.vh);
     SCOPED_TRACE(std::to_string(c.pw) + "x" + std::to_string(c.ph) + " in " + std::to_string(c.vw) + "x" +
                  std::to_string(c.vh));
-    EXPECT_EQ(f.scaledWidth, c.fill.scaledWidth);
-    EXPECT_EQ(f.scaledHeight, c.fill.scaledHeight);
-    EXPECT_EQ(f.offsetX, c.fill.offsetX);
-    EXPECT_EQ(f.offsetY, c.fill.offsetY);
+    EXPECT_EQ(f.x, c.fill.x);
+    EXPECT_EQ(f.y, c.fill.y);
+    EXPECT_EQ(f.width, c.fill.width);
+    EXPECT_EQ(f.height, c.fill.height);
   }
 }
 
@@ -119,7 +120,7 @@ TEST(SplashMoviePlayer, PictureFillsTheViewBottomRowFirst) {
   std::string error;
   auto player = SplashMoviePlayer::Open((dir.path() / "m.mp4").string(), error);
   ASSERT_TRUE(player) << error;
-  const std::vector<uint32_t> px = player->Picture(16, 32);  // scaled to 64 x 32, 24 cut each side
+  const std::vector<uint32_t> px = player->Picture(16, 32);  // 24 columns cut on each side
   auto at = [&](int x, int yFromTop) { return engine::Color32::FromPacked(px[static_cast<size_t>(31 - yFromTop) * 16 + x]); };
   EXPECT_GT(at(1, 2).r, 150);
   EXPECT_LT(at(1, 2).g, 90);    // top rows: little green
