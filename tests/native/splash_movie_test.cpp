@@ -1,3 +1,5 @@
+#include "native/desktop/splash_movie.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,17 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/event.h"
 #include "engine/core/resources.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
-#include "engine/gfx/gui.h"
 #include "engine/gfx/color.h"
 #include "engine/gfx/image_codec.h"
 #include "native/desktop/desktop_plugin.h"
 #include "native/desktop/splash.h"
-#include "native/desktop/splash_movie.h"
 #include "tests/game/online/log_capture.h"
+#include "tests/native/splash_pass.h"
 #include "tests/support/temp_folder.h"
 #include "tools/start_up_movie/movie_writer.h"
 
@@ -25,21 +25,19 @@ using namespace native::desktop;
 namespace fs = std::filesystem;
 
 // Six pictures of plain colours, one a 30th of a second each.
-const engine::Color32 kColours[] = {{220, 30, 30, 255},  {30, 200, 40, 255},   {40, 40, 220, 255},
-                                    {240, 240, 240, 255}, {20, 20, 20, 255}, {230, 220, 30, 255}};
+const engine::Color32 kColours[] = {{220, 30, 30, 255},   {30, 200, 40, 255}, {40, 40, 220, 255},
+                                    {240, 240, 240, 255}, {20, 20, 20, 255},  {230, 220, 30, 255}};
 constexpr int kPictures = 6;
 
 void WriteColourMovie(const fs::path& path, int w = 32, int h = 24) {
-  std::vector<engine::RgbaImage> pictures;
-  for (const engine::Color32& c : kColours) {
+  vmf_tools::movie::WriteMovie(path.string(), w, h, kPictures, 30, [&](int k) {
     engine::RgbaImage img(w, h);
     for (int32_t i = 0; i < w * h; ++i) {
       uint8_t* p = &img.pixels[static_cast<size_t>(i) * 4];
-      p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
+      p[0] = kColours[k].r, p[1] = kColours[k].g, p[2] = kColours[k].b, p[3] = 255;
     }
-    pictures.push_back(std::move(img));
-  }
-  vmf_tools::movie::WriteMovie(path.string(), pictures, 30);
+    return img;
+  });
 }
 
 int64_t TickMicros(int32_t ticks) { return static_cast<int64_t>(ticks) * 1000000 / 30; }
@@ -116,14 +114,16 @@ TEST(SplashMoviePlayer, PictureFillsTheViewBottomRowFirst) {
       uint8_t* p = img.At(x, y);
       p[0] = x < 32 ? 220 : 30, p[1] = y < 16 ? 30 : 200, p[2] = x < 32 ? 30 : 220, p[3] = 255;
     }
-  vmf_tools::movie::WriteMovie((dir.path() / "m.mp4").string(), {img}, 30);
+  vmf_tools::movie::WriteMovie((dir.path() / "m.mp4").string(), 64, 32, 1, 30, [&](int) { return img; });
   std::string error;
   auto player = SplashMoviePlayer::Open((dir.path() / "m.mp4").string(), error);
   ASSERT_TRUE(player) << error;
   const std::vector<uint32_t> px = player->Picture(16, 32);  // 24 columns cut on each side
-  auto at = [&](int x, int yFromTop) { return engine::Color32::FromPacked(px[static_cast<size_t>(31 - yFromTop) * 16 + x]); };
+  auto at = [&](int x, int yFromTop) {
+    return engine::Color32::FromPacked(px[static_cast<size_t>(31 - yFromTop) * 16 + x]);
+  };
   EXPECT_GT(at(1, 2).r, 150);
-  EXPECT_LT(at(1, 2).g, 90);    // top rows: little green
+  EXPECT_LT(at(1, 2).g, 90);  // top rows: little green
   EXPECT_GT(at(14, 29).b, 150);
   EXPECT_GT(at(14, 29).g, 150);  // bottom rows: green
 }
@@ -151,7 +151,8 @@ TEST(SplashMoviePlayer, RefusesFilesItCannotPlay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path p = dir.path() / "bad.mp4";
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
     std::string error;
     EXPECT_FALSE(SplashMoviePlayer::Open(p.string(), error));
     EXPECT_FALSE(error.empty());
@@ -224,17 +225,7 @@ TEST_F(SplashMovieRun, TouchDuringTheMovieStartsTheLogo) {
 TEST_F(SplashMovieRun, KeyDuringTheMovieStartsTheLogo) {
   WriteColourMovie(dir.path() / "4x3_Landscape.mp4");
   engine::Time::ResetForTests();
-  auto pass = [](engine::EventType type, int64_t now) {
-    engine::Event e;
-    e.type = type;
-    engine::Time::BeginFrame(now);
-    engine::Event::SetCurrent(&e);
-    engine::Gui::BeginPass();
-    DrawSplashOverlay();
-    engine::Gui::EndPass();
-    engine::Event::SetCurrent(nullptr);
-    return e.type;
-  };
+  const auto pass = native_test::SplashPass;
   pass(engine::EventType::Repaint, 1'000'000);
   NativeSplashShow();
   pass(engine::EventType::Repaint, 1'000'000 + 2 * kSplashTickMicros);

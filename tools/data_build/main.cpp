@@ -129,19 +129,23 @@ int Online(const fs::path& data, const fs::path& out) {
 
 // Each movie is written beside its place and compared, so an unchanged one keeps its file.
 int Movies(const fs::path& data, const fs::path& out) {
-  const vmf_tools::Tsv table = vmf_tools::ReadTsv((data / "movies" / "start_up.tsv").string(), vmf_tools::TsvRows::kFull,
-                                                  {"file", "width", "height", "frames", "fps"});
+  const vmf_tools::Tsv table =
+      vmf_tools::ReadTsv((data / "movies" / "start_up.tsv").string(), vmf_tools::TsvRows::kFull,
+                         {"file", "width", "height", "frames", "fps"});
   const vmf_tools::movie::ClipArt art = vmf_tools::movie::ReadClipArt(data.string());
   for (const vmf_tools::TsvRow& row : table.rows) {
+    const std::string& name = row.Get("file");
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.starts_with(".") ||
+        !name.ends_with(".mp4"))
+      row.Fail("a movie's file is a plain name ending in .mp4");
     const int w = row.Int("width"), h = row.Int("height"), frames = row.Int("frames"), fps = row.Int("fps");
     if (w < 2 || h < 2 || w > 4096 || h > 4096 || frames < 1 || frames > 900 || fps < 1 || fps > 60)
       row.Fail("a movie is 2 to 4096 pixels a side, 1 to 900 pictures at 1 to 60 a second");
-    std::vector<engine::RgbaImage> pictures;
-    for (int i = 0; i < frames; ++i) pictures.push_back(vmf_tools::movie::DrawClipFrame(art, w, h, i, frames));
-    const fs::path target = out / "movies" / row.Get("file");
-    const fs::path temporary = out / "movies.new" / row.Get("file");
+    const fs::path target = out / "movies" / name;
+    const fs::path temporary = out / "movies.new" / name;
     fs::create_directories(temporary.parent_path());
-    vmf_tools::movie::WriteMovie(temporary.string(), pictures, fps);
+    vmf_tools::movie::WriteMovie(temporary.string(), w, h, frames, fps,
+                                 [&](int i) { return vmf_tools::movie::DrawClipFrame(art, w, h, i, frames); });
     Write(target, ReadAll(temporary));
     fs::remove(temporary);
   }

@@ -12,9 +12,9 @@
 namespace vmf_tools::movie {
 
 struct ClipArt {
-  engine::RgbaImage title;  // the start-up title's sheet
+  engine::RgbaImage title;                         // the start-up title's sheet
   std::map<std::string, engine::RgbaImage> parts;  // its cells by name
-  engine::RgbaImage board;  // the game's name on its board
+  engine::RgbaImage board;                         // the game's name on its board
 };
 
 // From the data folder: the title sheet (data/art/title) and the title board (data/art/pack13).

@@ -52,12 +52,10 @@ void Send(Encoding& e, AVStream* stream, const AVFrame* frame, const std::string
 
 }  // namespace
 
-void WriteMovie(const std::string& path, const std::vector<engine::RgbaImage>& pictures, int fps) {
-  if (pictures.empty()) throw DataError(path + ": a movie needs a picture");
-  const int w = pictures[0].width, h = pictures[0].height;
+void WriteMovie(const std::string& path, int w, int h, int frames, int fps,
+                const std::function<engine::RgbaImage(int)>& picture) {
+  if (frames < 1 || fps < 1) throw DataError(path + ": a movie needs a picture and a rate");
   if (w <= 0 || h <= 0 || w % 2 || h % 2) throw DataError(path + ": the picture size must be even");
-  for (const engine::RgbaImage& p : pictures)
-    if (p.width != w || p.height != h) throw DataError(path + ": the pictures differ in size");
   Encoding e;
   Check(avformat_alloc_output_context2(&e.format, nullptr, "mp4", path.c_str()), path, "make the file");
   e.format->flags |= AVFMT_FLAG_BITEXACT;
@@ -95,12 +93,14 @@ void WriteMovie(const std::string& path, const std::vector<engine::RgbaImage>& p
   e.scaler = sws_getContext(w, h, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_BITEXACT, nullptr,
                             nullptr, nullptr);
   if (!e.scaler) throw DataError(path + ": cannot convert the pictures");
-  for (size_t i = 0; i < pictures.size(); ++i) {
+  for (int i = 0; i < frames; ++i) {
+    const engine::RgbaImage p = picture(i);
+    if (p.width != w || p.height != h) throw DataError(path + ": the pictures differ in size");
     Check(av_frame_make_writable(e.frame), path, "make a picture");
-    const uint8_t* src[4] = {pictures[i].pixels.data(), nullptr, nullptr, nullptr};
+    const uint8_t* src[4] = {p.pixels.data(), nullptr, nullptr, nullptr};
     const int srcStride[4] = {w * 4, 0, 0, 0};
     sws_scale(e.scaler, src, srcStride, 0, h, e.frame->data, e.frame->linesize);
-    e.frame->pts = static_cast<int64_t>(i);
+    e.frame->pts = i;
     e.frame->quality = e.codec->global_quality;
     Send(e, stream, e.frame, path);
   }

@@ -3,14 +3,16 @@
 // so the same pictures give the same bytes.
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/gfx/image_codec.h"
 
 namespace vmf_tools::movie {
 
-// Every picture has the same even width and height; throws DataError naming the path on failure.
-void WriteMovie(const std::string& path, const std::vector<engine::RgbaImage>& pictures, int fps);
+// `frames` pictures of an even width x height, drawn one at a time by `picture` (0 first) so a long
+// movie never waits in memory whole; throws DataError naming the path on failure.
+void WriteMovie(const std::string& path, int width, int height, int frames, int fps,
+                const std::function<engine::RgbaImage(int)>& picture);
 
 }  // namespace vmf_tools::movie
