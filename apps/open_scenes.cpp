@@ -25,8 +25,9 @@ namespace vmf_apps {
 
 namespace {
 
-// The native start-up logo over the title: the game itself never shows it (only the framework's
-// start-up sequence does, on one platform), so runs see it here. Finishes when the logo closed.
+// The native start-up movie and logo over the title: the game itself never shows them (only the
+// framework's start-up sequence does, on one platform), so runs see them here. Finishes when the
+// sequence closed.
 class StartUpLogoScene : public vmf::Scene {
   RT_CLASS("vmf_apps.StartUpLogoScene")
 

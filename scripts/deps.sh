@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libjpeg-dev libgif-dev
   libpcre2-dev libpixman-1-dev libstb-dev libcurl4-openssl-dev libssl-dev
   libcpp-httplib-dev libsqlite3-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
   xvfb xauth

@@ -14,6 +14,7 @@
 #include "engine/gfx/texture.h"
 #include "native/desktop/desktop_plugin.h"
 #include "native/desktop/panel_overlay.h"
+#include "native/desktop/splash_movie.h"
 
 namespace native::desktop {
 
@@ -45,7 +46,7 @@ SizedName NameFor(int32_t l, int32_t s) {
 
 const char* OrientationWord(float w, float h) { return w > h ? "Landscape" : "Portrait"; }
 
-// Background colours: dark while a movie would play, the logo's slate behind the logo.
+// Background colours: dark behind the movie, the logo's slate behind the logo.
 const engine::Color kMovieBack(0.05f, 0.05f, 0.05f, 1);
 const engine::Color kLogoBack(41 / 255.0f, 49 / 255.0f, 57 / 255.0f, 1);
 
@@ -53,8 +54,11 @@ struct Sequence {
   SplashState state;
   int64_t nextTick = 0;
   bool ticking = false;  // the display link: present exactly while showing
-  std::string movie;     // chosen, never played: the desktop has no movie player
-  rt::Ref<engine::Texture2D> logo, back, curtain;
+  std::unique_ptr<SplashMoviePlayer> player;  // none when no readable movie was found
+  int32_t movieTicks = 0;                     // ticks since the movie started
+  rt::Ref<engine::Texture2D> logo, back, curtain, picture;
+  int64_t pictureNumber = -1;  // the player's picture the texture holds, at pictureW x pictureH
+  int32_t pictureW = 0, pictureH = 0;
   engine::Color backColor, curtainColor;
 };
 
@@ -65,6 +69,8 @@ std::unique_ptr<Sequence>& Instance() {
 
 float ViewWidth() { return static_cast<float>(engine::Screen::Width()); }
 float ViewHeight() { return static_cast<float>(engine::Screen::Height()); }
+
+void EndPlay(Sequence& q);
 
 void StartLogo(Sequence& q) {
   SplashState& st = q.state;
@@ -96,6 +102,31 @@ void StartLogo(Sequence& q) {
   st.logoLoaded = static_cast<bool>(q.logo);
 }
 
+// The player's clock is the display link: a tick is a 30th of a second of the movie.
+int64_t MovieMicros(int32_t ticks) { return static_cast<int64_t>(ticks) * 1000000 / 30; }
+
+void StartPlay(Sequence& q) {
+  q.state.phase = SplashPhase::kMovie;
+  if (!q.player) {
+    StartLogo(q);
+    return;
+  }
+  q.state.movieShown = true;
+  q.movieTicks = 0;
+  if (!q.player->SeekToZero()) {
+    NativeLog(("start-up movie stopped: " + q.player->Error()).c_str());
+    EndPlay(q);
+  }
+}
+
+// At the end of the movie, or a touch during it.
+void EndPlay(Sequence& q) {
+  q.state.movieShown = false;
+  q.picture = nullptr;
+  q.pictureNumber = -1;
+  StartLogo(q);
+}
+
 void EndLogo(Sequence& q) {
   q.state.phase = SplashPhase::kFinished;
   q.state.logoShown = false;
@@ -110,9 +141,14 @@ bool Tick(Sequence& q) {
   const int32_t n = ++st.frame;
   switch (st.phase) {
     case SplashPhase::kShown:
-      // No movie player here: the movie phase passes straight to the logo.
-      st.phase = SplashPhase::kMovie;
-      StartLogo(q);
+      StartPlay(q);
+      break;
+    case SplashPhase::kMovie:
+      // The end-of-movie notification: the player has passed its last picture.
+      if (q.player && st.movieShown && !q.player->AdvanceTo(MovieMicros(++q.movieTicks))) {
+        if (!q.player->Error().empty()) NativeLog(("start-up movie stopped: " + q.player->Error()).c_str());
+        EndPlay(q);
+      }
       break;
     case SplashPhase::kFadeIn:
       if (n < 12) {
@@ -155,6 +191,21 @@ rt::Ref<engine::Texture2D> Solid(const engine::Color& c) {
   return t;
 }
 
+// The player's picture, scaled by the player to the view, into the texture when it changed.
+void DrawMoviePicture(Sequence& q, int32_t w, int32_t h) {
+  if (w <= 0 || h <= 0) return;
+  if (!q.picture || q.pictureNumber != q.player->PictureNumber() || q.pictureW != w || q.pictureH != h) {
+    if (!q.picture) q.picture = rt::New<engine::Texture2D>(w, h);
+    q.picture->SetPixelData(w, h, q.player->Picture(w, h));
+    q.picture->Apply();
+    q.pictureNumber = q.player->PictureNumber();
+    q.pictureW = w;
+    q.pictureH = h;
+  }
+  engine::Gui::DrawTextureWithTexCoords(engine::Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), *q.picture,
+                                        engine::Rect(0, 0, 1, 1), false);
+}
+
 }  // namespace
 
 SplashMovieNames SplashMovieNamesFor(float widthPt, float heightPt, float scale) {
@@ -186,10 +237,16 @@ int32_t ShowSplash(int64_t nowMicros) {
   if (!inst) {
     inst = std::make_unique<Sequence>();
     const std::string folder = engine::Resources::Folder();
-    inst->movie = ChooseSplashMovie(ViewWidth(), ViewHeight(), 1.0f, [&](const std::string& name) {
+    const std::string movie = ChooseSplashMovie(ViewWidth(), ViewHeight(), 1.0f, [&](const std::string& name) {
       std::error_code ec;
       return !folder.empty() && std::filesystem::is_regular_file(std::filesystem::path(folder) / name, ec);
     });
+    // A movie that cannot be played is a missing one: the logo follows at once.
+    if (!movie.empty()) {
+      std::string error;
+      inst->player = SplashMoviePlayer::Open((std::filesystem::path(folder) / movie).string(), error);
+      if (!inst->player) NativeLog(("start-up movie " + movie + " not played: " + error).c_str());
+    }
   }
   Sequence& q = *inst;
   if (q.ticking) return 0;
@@ -213,6 +270,10 @@ void AdvanceSplash(int64_t nowMicros) {
 void TouchSplash() {
   if (!Instance()) return;
   SplashState& st = Instance()->state;
+  if (st.phase == SplashPhase::kMovie && st.movieShown) {
+    EndPlay(*Instance());
+    return;
+  }
   if (st.phase == SplashPhase::kFadeIn || st.phase == SplashPhase::kHold || st.phase == SplashPhase::kFadeOut) {
     st.phase = SplashPhase::kFinished;
     st.frame = 0;
@@ -239,6 +300,10 @@ void DrawSplashOverlay() {
       q.backColor = backColor;
     }
     engine::Gui::DrawTextureWithTexCoords(whole, *q.back, all, false);
+    if (q.state.movieShown) {
+      DrawMoviePicture(q, static_cast<int32_t>(w), static_cast<int32_t>(h));
+      return;
+    }
     if (!logo) return;
     const float side = static_cast<float>(q.state.logoSide);
     if (q.logo)
@@ -254,9 +319,10 @@ void DrawSplashOverlay() {
     }
     return;
   }
-  // The sequence covers the game: it takes every pointer event, a lifted one as a touch.
-  if (e->type == engine::EventType::MouseUp) TouchSplash();
-  if (e->IsMouse()) e->Use();
+  // The sequence covers the game: it takes every pointer and key event, a lifted pointer or key
+  // as a touch.
+  if (e->type == engine::EventType::MouseUp || e->type == engine::EventType::KeyUp) TouchSplash();
+  if (e->IsMouse() || e->type == engine::EventType::KeyDown || e->type == engine::EventType::KeyUp) e->Use();
 }
 
 void ResetSplashForTests() { Instance().reset(); }

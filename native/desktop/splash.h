@@ -1,7 +1,9 @@
-// The plugin's start-up sequence on the desktop: the movie chosen for the screen (none ships, and
-// the desktop has no movie player, so the logo follows at once), then the launch logo fading in,
-// held and fading out over the game frame, ended early by a touch. Ticked at 30 Hz from the engine
-// clock; one sequence at a time, forgotten when it closes. Main thread only.
+// The plugin's start-up sequence on the desktop: the movie chosen for the screen, played a picture
+// a tick (splash_movie.h) and filling the view, then the launch logo fading in, held and fading out
+// over the game frame; a touch ends the movie at once and the logo on the next tick. A missing or
+// unreadable movie passes straight to the logo. Ticked at 30 Hz from the engine clock, so a run's
+// pictures depend only on its frame times; one sequence at a time, forgotten when it closes. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,7 @@ struct SplashState {
   SplashPhase phase = SplashPhase::kIdle;
   int32_t frame = 0;
   float curtain = 1;  // the black curtain's alpha over the logo
+  bool movieShown = false;
   bool logoShown = false;
   bool logoLoaded = false;
   int32_t logoSide = 0;
@@ -42,11 +45,12 @@ int32_t ShowSplash(int64_t nowMicros);
 bool SplashClosed();
 // Runs the ticks that have come due by the engine time, 30 a second (several after a long frame).
 void AdvanceSplash(int64_t nowMicros);
-// A touch lifted on the sequence.
+// A touch lifted on the sequence (a lifted pointer or key on the desktop).
 void TouchSplash();
 // The state of the sequence showing now (phase idle when none).
 SplashState CurrentSplash();
-// The overlay's part: ticks from the engine's frame time, takes touches and draws the logo.
+// The overlay's part: ticks from the engine's frame time, takes touches and draws the movie and
+// the logo.
 void DrawSplashOverlay();
 void ResetSplashForTests();
 

@@ -100,9 +100,11 @@ add_test(NAME app_game_quit_keeps
                  ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/quit_continue_manual_run.txt
                  ${CMAKE_CURRENT_BINARY_DIR}/app_game_quit_keeps)
 set_tests_properties(app_game_quit_keeps PROPERTIES PASS_REGULAR_EXPRESSION "the automatic save kept week 16 and the manual save week 12")
-# The native start-up logo over the title (vmf_game --open start-up-logo).
+# The native start-up movie and logo over the title (vmf_game --open start-up-logo), played out
+# and skipped.
 add_test(NAME app_game_start_up_logo
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/start_up_logo.sh $<TARGET_FILE:vmf_game>
-                 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/start_up_logo_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_start_up_logo
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/start_up_logo_run.txt
+                 ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/start_up_skip_run.txt ${CMAKE_CURRENT_BINARY_DIR}/app_game_start_up_logo
                  ${CMAKE_CURRENT_SOURCE_DIR}/golden/start_up_logo)
-set_tests_properties(app_game_start_up_logo PROPERTIES PASS_REGULAR_EXPRESSION "fade-in, hold, fade-out and the title as the references")
+set_tests_properties(app_game_start_up_logo PROPERTIES PASS_REGULAR_EXPRESSION "the movie, then fade-in, hold, fade-out and the title as the references; a skip starts the logo")

@@ -13,6 +13,7 @@
 #include "engine/gfx/image_codec.h"
 #include "native/desktop/desktop_plugin.h"
 #include "native/desktop/splash.h"
+#include "tests/native/splash_pass.h"
 
 namespace {
 
@@ -191,17 +192,7 @@ TEST_F(SplashRun, ShowAgainAfterClosingRunsAgain) {
 TEST_F(SplashRun, OverlayTicksOnFrameTimeAndTakesTouches) {
   WriteLogo();
   engine::Time::ResetForTests();
-  auto pass = [](engine::EventType type, int64_t now) {
-    engine::Event e;
-    e.type = type;
-    engine::Time::BeginFrame(now);
-    engine::Event::SetCurrent(&e);
-    engine::Gui::BeginPass();
-    DrawSplashOverlay();
-    engine::Gui::EndPass();
-    engine::Event::SetCurrent(nullptr);
-    return e.type;
-  };
+  const auto pass = native_test::SplashPass;
   pass(engine::EventType::Repaint, 1'000'000);
   EXPECT_EQ(NativeSplashShow(), 3);
   EXPECT_EQ(NativeSplashShow(), 0);

@@ -12,6 +12,9 @@
 //   vmf_data_build texts DATA OUT      the tables archive and the font table (text_build.h)
 //   vmf_data_build online DATA OUT     the shipped data table, resources/data_table.bin, from
 //                                      DATA/online/data_table.tsv (read back by the client's parser)
+//   vmf_data_build movies DATA OUT     the start-up movies of DATA/movies/start_up.tsv into
+//                                      movies/ (tools/start_up_movie), which the native layer
+//                                      reads beside the start-up logo
 //   vmf_data_build index OUT           resources/resource_index.txt lists every file below
 //                                      resources/, one path a line
 //   vmf_data_build uses DATA OUT       fails when a built pack (the sound archive among them)
@@ -36,6 +39,9 @@
 #include "tools/data_build/sound_build.h"
 #include "tools/data_build/text_build.h"
 #include "tools/data_table/data_table_source.h"
+#include "tools/start_up_movie/clip.h"
+#include "tools/start_up_movie/movie_writer.h"
+#include "tools/tsv/tsv.h"
 #include "tools/command_line.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +127,32 @@ int Online(const fs::path& data, const fs::path& out) {
   return 0;
 }
 
+// Each movie is written beside its place and compared, so an unchanged one keeps its file.
+int Movies(const fs::path& data, const fs::path& out) {
+  const vmf_tools::Tsv table =
+      vmf_tools::ReadTsv((data / "movies" / "start_up.tsv").string(), vmf_tools::TsvRows::kFull,
+                         {"file", "width", "height", "frames", "fps"});
+  const vmf_tools::movie::ClipArt art = vmf_tools::movie::ReadClipArt(data.string());
+  for (const vmf_tools::TsvRow& row : table.rows) {
+    const std::string& name = row.Get("file");
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.starts_with(".") ||
+        !name.ends_with(".mp4"))
+      row.Fail("a movie's file is a plain name ending in .mp4");
+    const int w = row.Int("width"), h = row.Int("height"), frames = row.Int("frames"), fps = row.Int("fps");
+    if (w < 2 || h < 2 || w > 4096 || h > 4096 || frames < 1 || frames > 900 || fps < 1 || fps > 60)
+      row.Fail("a movie is 2 to 4096 pixels a side, 1 to 900 pictures at 1 to 60 a second");
+    const fs::path target = out / "movies" / name;
+    const fs::path temporary = out / "movies.new" / name;
+    fs::create_directories(temporary.parent_path());
+    vmf_tools::movie::WriteMovie(temporary.string(), w, h, frames, fps,
+                                 [&](int i) { return vmf_tools::movie::DrawClipFrame(art, w, h, i, frames); });
+    Write(target, ReadAll(temporary));
+    fs::remove(temporary);
+  }
+  fs::remove(out / "movies.new");
+  return 0;
+}
+
 int Index(const fs::path& out) {
   const fs::path assets = Resources(out);
   const std::string indexFile = std::string(vmf::media_texts::kIndexName) + ".txt";
@@ -156,7 +188,7 @@ int Uses(const fs::path& data, const fs::path& out) {
 
 constexpr const char* kUsage =
     "usage: vmf_data_build archives DATA OUT | pack DATA PACK OUT | sounds DATA OUT | texts DATA OUT | "
-    "online DATA OUT | index OUT | uses DATA OUT\n";
+    "online DATA OUT | movies DATA OUT | index OUT | uses DATA OUT\n";
 
 int main(int argc, char** argv) {
   if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
@@ -166,6 +198,7 @@ int main(int argc, char** argv) {
     if (a.size() == 4 && a[0] == "pack") return Pack(a[1], a[2], a[3]);
     if (a.size() == 2 && a[0] == "index") return Index(a[1]);
     if (a.size() == 3 && a[0] == "online") return Online(a[1], a[2]);
+    if (a.size() == 3 && a[0] == "movies") return Movies(a[1], a[2]);
     if (a.size() == 3 && a[0] == "uses") return Uses(a[1], a[2]);
     if (a.size() == 3 && a[0] == "sounds") return vmf_tools::BuildSounds(a[1], Resources(a[2])) ? 0 : 1;
     if (a.size() == 3 && a[0] == "texts")
