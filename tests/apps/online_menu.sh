@@ -4,7 +4,8 @@
 # the server's store holds the name), then the same with the server failing the register; PART
 # "pages MODE..." opens each page mode with --open and takes its shots. Every shot equals its
 # reference (VMF_UPDATE_GOLDEN=1 copies them over the references). PART "first-start" starts the
-# game on a fresh data folder against the server and registers through the page the session opens.
+# game on a fresh data folder against the server and registers through the page the session opens;
+# PART "placed" takes that page on a portrait and a landscape screen.
 game="$1"
 server="$2"
 fixtures="$3"
@@ -94,6 +95,26 @@ if [ "$part" = first-start ]; then
   [ "$(grep -c "^GET /entries/name.do .* ename=Kaede" "$log")" -ge 3 ] || fail "the second start sent no minutes"
   [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
   echo "$label: page 0 opened by the session and the name registered"
+  exit 0
+fi
+
+# A first start in a square portrait screen (240 x 240 layout units at 200 %) and in the default
+# landscape one: the page the session opens sits in the middle of the layout, whole.
+if [ "$part" = placed ]; then
+  for size in "portrait 480 480" "landscape 1280 720"; do
+    set -- $size
+    mkdir -p "$dir/$1"
+    sed "s/^screen WIDTH HEIGHT$/screen $2 $3/" "$fixtures/online_menu_placed_run.txt" > "$dir/$1/run_script.txt"
+    serve "$dir/$1" || fail "the server did not start"
+    "$game" --headless --lang en --data-dir "$dir/$1/home" --screenshot-dir "$dir/$1" \
+      --script "$dir/$1/run_script.txt" --server "http://127.0.0.1:$port" > "$dir/run.txt" 2>&1 ||
+      { stop; fail "the game failed in $1"; }
+    stop
+    no_swallowed_failure "$dir/$1/home"
+    same_as "$dir/$1/placed.png" "first_start_$1.png"
+  done
+  [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
+  echo "$label: page 0 whole in the middle of both screens"
   exit 0
 fi
 
