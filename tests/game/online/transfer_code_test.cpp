@@ -335,6 +335,19 @@ TEST_F(TransferCode, TheStoredTransferIsOfferedWhenItsTimeMatchesTheCode) {
     TransferCodeScene::AskStored = nullptr;
     TransferCodeScene::AskCode = nullptr;
   });
+  // The dialog's date needs the device's zone, which the core's main thread answers: this thread.
+  const auto core = rt::New<vmf::AppCore>();
+  vmf::AppCore::SetInstance(core);
+  core->Awake();
+  rt::OnExit dropCore([] { vmf::AppCore::SetInstance(nullptr); });
+  const auto settle = [&] {
+    for (int32_t i = 0; i < 20000 && scene->WorkerState.load() == TransferCodeScene::kRunning; ++i) {
+      core->DrainTasks();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(scene->WorkerState.load(), TransferCodeScene::kRunning);
+    scene->Update();
+  };
   constexpr int32_t kDown = 0x80000, kSelect = 0x100000;  // the key masks
   const auto press = [&](int32_t key) {
     device->PressKey(key, true);
@@ -357,7 +370,7 @@ TEST_F(TransferCode, TheStoredTransferIsOfferedWhenItsTimeMatchesTheCode) {
     ASSERT_TRUE(game::OnlineSession::Instance()->SendStored(rt::String::FromUtf8(kCode)));
     OpenScene();
     ASSERT_EQ(scene->Job, TransferCodeScene::kJobStored);
-    Settle();
+    settle();
     EXPECT_EQ(scene->StoredTime > 0, c.taken);
     asked = entries = 0;
     press(kDown);
@@ -380,7 +393,7 @@ TEST_F(TransferCode, TheStoredTransferIsOfferedWhenItsTimeMatchesTheCode) {
     press(kSelect);  // 2: the stored code's download
     EXPECT_EQ(asked, 3);
     ASSERT_EQ(scene->Job, TransferCodeScene::kJobFetch);
-    Settle();
+    settle();
     EXPECT_TRUE(TransferCodeScene::WasDataReplaced());
     EXPECT_TRUE(Same(vmf::SaveSlotStore::Load(0, 1), otherGame));
   }
