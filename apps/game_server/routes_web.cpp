@@ -2,6 +2,7 @@
 // client's web fetch sends them; plain-text answers) and the stored-value exchange. The device
 // token and the stored value are never written to the log, only their lengths. A control route
 // makes the answers for a code (or the registration) empty, as a failing server would give them.
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <set>
@@ -17,7 +18,15 @@ namespace {
 std::mutex g_lock;
 std::set<std::string> g_empty;                // codes answered with the empty text
 std::map<std::string, std::string> g_issued;   // device token -> stored value
-std::map<std::string, std::string> g_values;   // stored value -> the last value text sent
+// What a send keeps for a stored value: the account the server gave the value at its first send,
+// the value text (a transfer code) and the send's time in seconds.
+struct Kept {
+  int64_t account = 0;
+  std::string text;
+  int64_t seconds = 0;
+};
+std::map<std::string, Kept> g_values;  // stored value -> the last send
+int64_t g_accounts = 0;                // accounts given so far
 
 Reply Plain(const std::string& text) {
   Reply r;
@@ -92,8 +101,8 @@ Reply EmptyOnDemand(Services&, Request& r) {
   return OkReply("");
 }
 
-// /webvalue?act=send&text=T or ?act=fetch, the body the stored value: send keeps T for it, fetch
-// answers the kept text or the no-data text.
+// /webvalue?act=send&text=T or ?act=fetch, the body the stored value: send keeps T for it with
+// the value's account and the time; fetch answers "account<TAB>T<TAB>seconds" or the no-data text.
 Reply StoredValue(Services&, Request& r) {
   const std::string action = r.Field("act");
   r.logged.emplace_back("act", action);
@@ -101,12 +110,19 @@ Reply StoredValue(Services&, Request& r) {
   if (r.body.empty()) return ErrorReply(400, "No stored value");
   std::lock_guard<std::mutex> hold(g_lock);
   if (action == "send") {
-    g_values[r.body] = r.Field("text");
+    Kept& kept = g_values[r.body];
+    if (kept.account == 0) kept.account = ++g_accounts;
+    kept.text = r.Field("text");
+    kept.seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     return OkReply("1");
   }
   if (action == "fetch") {
     const auto it = g_values.find(r.body);
-    return OkReply(it == g_values.end() ? std::string("NONE") : it->second);
+    if (it == g_values.end()) return OkReply("NONE");
+    r.logged.emplace_back("account", std::to_string(it->second.account));
+    return OkReply(std::to_string(it->second.account) + "\t" + it->second.text + "\t" +
+                   std::to_string(it->second.seconds));
   }
   return ErrorReply(400, "Unknown action|" + action);
 }

@@ -338,6 +338,8 @@ void AppCore::LateUpdate() {
 
 void AppCore::MarkGuiStart() { guiMarkTime_ = Now(); }
 
+bool AppCore::CanRenderOffscreen() const { return inGui_ || core_links::OffscreenRendering(); }
+
 void AppCore::PumpEvents() {
   if (CheckQuit()) return;
   CheckResize();

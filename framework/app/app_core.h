@@ -144,6 +144,9 @@ class AppCore : public engine::Behaviour {
   bool WaitUntil(const rt::Delegate<bool()>& condition, int32_t sleepMs, int32_t timeoutMs);
   static void CopyDirectory(const rt::String& from, const rt::String& to);
 
+  // True inside the GUI pass; otherwise while an off-screen layer renders.
+  bool CanRenderOffscreen() const;
+
   // ---- main-thread queues ----
   bool IsMainThread() const;
   void RunOnMainThread(std::function<void()> action, bool wait);

@@ -1,12 +1,14 @@
 #include "framework/app/app_core_links.h"
 
 #include "framework/draw/draw_context.h"
+#include "framework/draw/offscreen_layer.h"
 
 #include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/screen.h"
 #include "engine/core/system_info.h"
+#include "engine/gfx/camera.h"
 #include "framework/app/app_core.h"
 #include "framework/app/class_registry.h"
 #include "framework/app/config.h"
@@ -21,15 +23,17 @@
 #include "framework/media/system_images.h"
 #include "framework/input/input_recorder.h"
 #include "framework/media/pixel_image.h"
+#include "framework/net/install_identity.h"
 #include "framework/net/online_service_base.h"
 #include "framework/net/usage_log.h"
 #include "framework/platform/platform_bridge.h"
 #include "framework/platform/sound_manager.h"
 #include "framework/storage/account_settings.h"
 #include "framework/text/language.h"
+#include "runtime/scope_exit.h"
 
-// Neighbours that have not been built yet answer here as their descriptions do on this platform:
-// the facade's queries give 0 or the empty text, missing stacks and services count as absent.
+// The facade's calls that this platform has no native side for give 0 or the empty text; missing
+// stacks and services count as absent.
 
 namespace vmf::core_links {
 
@@ -47,8 +51,9 @@ void StackLifecycle(SceneStack* stack, int32_t index, int32_t phase) {
 void PostAppEvent(int32_t code) { SceneStack::PostAppEvent(code, rt::Array<rt::Ref<rt::Object>>(0)); }
 int32_t StackFrameRate(SceneStack* stack) { return stack ? stack->GetFrameRate() : 0; }
 bool StackTaskState(SceneStack* stack) { return stack && stack->get_TaskState(); }
-// Waits for the stack's cancellation of a running background task.
-void StackCancelTaskWait(SceneStack* /*stack*/) {}
+void StackCancelTaskWait(SceneStack* stack) {
+  if (stack) stack->CancelTaskWait();
+}
 void PushResumeSequence(SceneStack* stack) {
   if (!stack) return;
   auto sequence = rt::New<SequenceScene>();
@@ -132,6 +137,7 @@ void SpriteFrameSteps() {
   SpriteSet::ClearRegistrations();
 }
 void DrawFrameBegin() { DrawContext::BeginGuiFrame(); }
+bool OffscreenRendering() { return OffscreenLayer::IsRendering(); }
 void DrawFrameEnd() { DrawContext::EndGuiClip(); }
 void LoadSpritePackHolders(const rt::String& /*assembly*/) {
   // A host's own hooks stay.
@@ -193,19 +199,34 @@ void AccountPanelCall() {
   if (auto settings = AccountSettings::Instance) settings->Resume();
 }
 
-// Wait for the online service's start-up steps and the usage log.
 bool OnlineServiceExists() { return OnlineServiceBase::Exists(); }
 void OnlineStop() { OnlineServiceBase::Instance()->ResetSteps(); }
-bool OnlineNeedsInit() { return false; }
-void OnlineInitBody() {}
-void OnlineInitComplete() {}
-void OnlineResumeIfWanted() {}
+// A resumed service that is signed in and has run set-up steps sends what waits.
+bool OnlineNeedsInit() {
+  const rt::Ref<OnlineServiceBase> service = OnlineServiceBase::Instance();
+  return service->IsBusy() && service->LockedStep() > 0;
+}
+void OnlineInitBody() {
+  const rt::Ref<ServiceSession> session = OnlineServiceBase::Instance()->NewSession();
+  rt::OnExit dispose([&] { session->Dispose(); });
+  OnlineServiceBase::StartInit();
+}
+void OnlineInitComplete() { OnlineServiceBase::Instance()->OnInitComplete(); }
+void OnlineResumeIfWanted() {
+  if (OnlinePrefs::GetValue() != 0) OnlineServiceBase::Instance()->ResumeSteps();
+}
 void UsageLogEnsureInit() { UsageLog::Init(); }
 void UsageLogFlush() { UsageLog::Flush(); }
 
 void SnapshotOrRestoreStatics() { ClassRegistry::SnapshotOrRestore(); }
 
-// Waits for the engine's main camera.
-void PlaceCamera(int32_t /*screenWidth*/, int32_t /*screenHeight*/) {}
+// The main camera looks at the middle of the screen and sees its height.
+void PlaceCamera(int32_t screenWidth, int32_t screenHeight) {
+  const rt::Ref<engine::Camera> camera = engine::Camera::main();
+  if (!camera) return;
+  camera->orthographicSize = static_cast<float>(screenHeight / 2);
+  const engine::Vector3 at = camera->position();
+  camera->set_position(engine::Vector3(static_cast<float>(screenWidth / 2), static_cast<float>(screenHeight / 2), at.z));
+}
 
 }  // namespace vmf::core_links

@@ -99,6 +99,9 @@ int32_t ShowDialog(int32_t type, const rt::String& titleKey, const rt::String& t
 int32_t ShowTextDialog(int32_t type, const rt::String& titleKey, const rt::String& text,
                        std::function<void(int32_t)> done);
 
+// Whether an off-screen layer is rendering now.
+bool OffscreenRendering();
+
 // Sound, entry forms, account settings.
 void SoundUpdateInterlude();
 void SoundRequestReinit();

@@ -169,6 +169,10 @@ class SceneStack : public rt::Object {
   // ---- background task and transition worker ----
   void SetTaskState(bool on);
   bool get_TaskState() const { return taskState.load(std::memory_order_acquire); }
+  // Marks the running background task cancelled and clears the task state; the task ends at its
+  // next step without its completion. Nothing without a task.
+  void CancelTaskWait();
+  bool get_TaskCancelled() const { return taskCancelled.load(std::memory_order_acquire); }
   void SuspendTaskState();
   bool get_IsBusy() const { return busy.load(std::memory_order_acquire); }
   bool IsWorkerActive() const;
@@ -204,6 +208,7 @@ class SceneStack : public rt::Object {
   bool exitRequested = false;
   bool stopped = false;
   std::atomic<bool> taskState{false};
+  std::atomic<bool> taskCancelled{false};
   bool restoreTaskState = false;
   bool fullRedrawRequest = false;
   bool touchStarted = false;

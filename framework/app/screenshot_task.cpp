@@ -52,8 +52,13 @@ void ScreenshotTask::LogicalSize(int32_t width, int32_t height, float scale, int
   outH = static_cast<int32_t>(static_cast<double>(height) * 100 / scale - 1 + 0.1);
 }
 
+void ScreenshotTask::ThrowIfCancelled() const {
+  if (stack->get_TaskCancelled()) throw rt::InvalidOperationException(rt::String(kCancelledText));
+}
+
 void ScreenshotTask::RunUntilTrue(const std::function<bool()>& step) {
   for (;;) {
+    ThrowIfCancelled();
     rt::Ref<rt::Object> answer =
         app->InvokeOnMainThread([&]() -> rt::Ref<rt::Object> { return rt::BoxValue(step()); }, true);
     if (rt::Unbox<bool>(answer)) return;
@@ -73,6 +78,7 @@ void ScreenshotTask::Run() {
     std::vector<rt::String> results;
     int32_t retries = 0;
     for (int32_t index = 0; index < lines.Length();) {
+      ThrowIfCancelled();
       Step step;
       rt::String line = lines[index].Trim();
       auto raw = line.Split(u',');
@@ -199,6 +205,12 @@ void SceneStack::SetTaskState(bool on) {
   if (on) rememberedTop = nullptr;
 }
 
+void SceneStack::CancelTaskWait() {
+  if (!taskState.load()) return;
+  taskCancelled.store(true);
+  taskState.store(false);
+}
+
 void SceneStack::SuspendTaskState() {
   if (!taskState.load()) return;
   restoreTaskState = true;
@@ -215,6 +227,7 @@ void SceneStack::RunTask(const rt::Ref<TouchLayer>& cropLayer, const rt::Array<r
   task->cropLayer = cropLayer;
   task->mode = mode;
   task->onDone = onDone;
+  taskCancelled.store(false);
   task->previousTaskState = taskState.load();
   if (!task->previousTaskState) SetTaskState(true);
   if (lines.IsNull())

@@ -32,6 +32,7 @@ class ScreenshotTask : public rt::Object {
   static constexpr int32_t kFilePollMs = 10;
   static constexpr int32_t kMaxRetriesPerLine = 5;
   static constexpr int32_t kMinCaptureSide = 100;
+  static constexpr const char* kCancelledText = "the capture was cancelled";
 
   static const std::vector<rt::String>& DefaultLines(bool variant);
   // The fixed version format: "v" and the code with at least three digits.
@@ -68,6 +69,8 @@ class ScreenshotTask : public rt::Object {
   };
   bool WaitFramesThen(const std::function<void()>& then);
   void RunUntilTrue(const std::function<bool()>& step);
+  // A cancel of the stack's task ends the run before its next step.
+  void ThrowIfCancelled() const;
   bool PostProcess(const Step& step, std::vector<rt::String>& results);
   void Restore();
 };

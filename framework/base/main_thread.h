@@ -2,6 +2,7 @@
 // and returns its result; a failure of the function is passed on to the caller.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "framework/base/app_link.h"
@@ -18,6 +19,16 @@ class MainThread {
     rt::Ref<rt::Object> result =
         app_link::InvokeOnMainThread(app_link::MainThreadBody([call] { return call->Run(); }));
     return ResultAs<T>::From(result);
+  }
+  // The family's further generic members: one answers 0 whatever it is given, the other hands its
+  // function to Call of the result type named.
+  template <class T>
+  static int32_t Zero(const T& /*argument*/) {
+    return 0;
+  }
+  template <class T>
+  static T Forward(StorageRootCall::Func func) {
+    return Call<T>(std::move(func));
   }
 };
 

@@ -166,8 +166,8 @@ class TouchLayer : public rt::Object {
   virtual void OnKeyPair(int32_t /*a*/, int32_t /*b*/) {}
   virtual bool WantsRegion(const rt::Ref<TouchRegion>& /*region*/) { return true; }
   bool AcceptsActiveScene();
-  // Whether covered scenes register regions on this layer; none do in the base.
-  virtual bool AcceptsScene(const rt::Ref<Scene>& /*scene*/) { return false; }
+  // Whether covered scenes register regions on this layer; all do in the base.
+  virtual bool AcceptsScene(const rt::Ref<Scene>& /*scene*/) { return true; }
   // Layers that keep their pointer over a scene change answer false (no pointer reset either).
   virtual bool ClearsOnSceneChange() { return true; }
 

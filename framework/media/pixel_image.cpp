@@ -432,6 +432,14 @@ void PixelImage::SetRepeat(bool repeat) {
   });
 }
 
+rt::Ref<DrawContext> PixelImage::CreateDrawContext() {
+  rt::Ref<DrawContext> made;
+  OnMain([this, &made] {
+    if (texture_) made = rt::New<DrawContext>(SelfRef(), nullptr);
+  });
+  return made;
+}
+
 engine::RgbaImage PixelImage::Pixels() const {
   if (!texture_ || texture_->IsDestroyed()) return engine::RgbaImage();
   if (auto r = texture_.As<engine::RenderTexture>()) return engine::FromTexturePixels(r->Color());

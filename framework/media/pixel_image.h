@@ -181,6 +181,8 @@ class PixelImage : public rt::Object {
   void Apply();
   void SetFilterMode(int32_t mode);
   void SetRepeat(bool repeat);
+  // A context drawing into this image, made on the main thread; null while there is no texture.
+  rt::Ref<DrawContext> CreateDrawContext();
 
   // ---- small statics ----
   static bool HasAlphaFormat(int32_t format) { return format != 3 && format != 7; }

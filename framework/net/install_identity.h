@@ -36,6 +36,9 @@ class OnlinePrefs {
 
   static bool IsBusy() { return busy_.load(); }
   static void SetBusy(bool on) { busy_.store(on); }
+  // Not 0: the application core's resume resumes the online service's pending steps.
+  static int32_t GetValue() { return value_.load(); }
+  static void SetValue(int32_t value) { value_.store(value); }
   // The stored id; a new one is made and stored (not saved) when there is none. Main thread.
   static rt::String GetInstallId();
   // The cached token, else the stored one (the empty text when none), read on the main thread.
@@ -60,6 +63,7 @@ class OnlinePrefs {
   static void SetToken(const rt::String& token);
   static void SetPendingError(const rt::String& message);
   static inline std::atomic<bool> busy_{false};
+  static inline std::atomic<int32_t> value_{0};
 };
 
 // Fetches the token for the install id; stores and caches a reply that is not empty.

@@ -155,6 +155,12 @@ class OnlineServiceBase : public rt::Object {
   int32_t GetLoginValue(int32_t index) const;
   void SetLoginCodes(const rt::Array<rt::String>& codes, const rt::Array<int32_t>& values);
   bool IsLoggedIn() const { return loggedIn.load(); }
+  // The service's busy flag as the application core's resume reads it: signed in.
+  bool IsBusy() const { return IsLoggedIn(); }
+  // The next set-up step, read under the steps' lock: above 0 once set-up steps have run.
+  int32_t LockedStep();
+  // Resumes the pending set-up steps on the step runner (main thread).
+  void ResumeSteps() { StartSteps(); }
   bool AreStepsFinished() const { return stepsFinished.load(); }
   bool IsSetUp() const { return setUp.load(); }
   void ClearSetUp() { setUp.store(false); }
@@ -224,6 +230,9 @@ class OnlineServiceBase : public rt::Object {
   virtual void OnLoadExtra(const rt::Ref<InputStreamBase>& /*in*/) {}
   virtual void OnSaveExtra(const rt::Ref<StreamOutput>& /*out*/) {}
   virtual void ResetSteps() { stepsFinished.store(false); }
+  // The application core's online start-up ran StartInit on its worker; this runs after it on the
+  // main thread.
+  virtual void OnInitComplete() {}
   // The built-in login (service_setup.cpp): the login request, then the identity fields of its
   // reply. A failed request answers false unless strict or the reachability policy asks for the
   // failure; a reply that does not parse raises and changes no identity field.

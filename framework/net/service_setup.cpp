@@ -137,6 +137,11 @@ int32_t OnlineServiceBase::GetStepCount() {
   return static_cast<int32_t>(steps_.size());
 }
 
+int32_t OnlineServiceBase::LockedStep() {
+  std::lock_guard<std::mutex> hold(stepLock_);
+  return stepIndex.load();
+}
+
 OnlineStep OnlineServiceBase::GetStep(int32_t index) {
   std::lock_guard<std::mutex> hold(stepLock_);
   if (index < 0 || index >= static_cast<int32_t>(steps_.size())) throw rt::ArgumentOutOfRangeException(U("index"));

@@ -440,6 +440,9 @@ void OnlineApi::Tick() {
     }
     secondCount_.store(0);
   }
+  // One page at a time: while the page this tick opened is still on the stack its answer is
+  // pending, and a tick that pushed another each frame would bury it.
+  if (OfferPageOpen()) return;
   if (!SuppressNewEntriesPage.load()) {
     bool any;
     {
@@ -447,14 +450,31 @@ void OnlineApi::Tick() {
       any = !new_.empty();
     }
     if (any && NewEntriesGate.load() > 0) {
-      Push(NewMenuScene(kNewEntriesPage, nullptr));
+      OpenOfferPage(kNewEntriesPage);
       return;
     }
   }
   if (!SuppressLevelPage.load()) {
     const int32_t per = PointsPerLevel.load();
-    if (per > 0 && GetPoints() >= per) Push(NewMenuScene(kLevelPage, nullptr));
+    if (per > 0 && GetPoints() >= per) OpenOfferPage(kLevelPage);
   }
+}
+
+bool OnlineApi::OfferPageOpen() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (!offerPage_) return false;
+  // Pushed and not yet taken by the stack, or on it and not finishing.
+  const int32_t state = offerPage_->get_State();
+  return state != vmf::Scene::kFinishing && (state == vmf::Scene::kNew || offerPage_->get_Stack() != nullptr);
+}
+
+void OnlineApi::OpenOfferPage(int32_t pageMode) {
+  const rt::Ref<vmf::Scene> page = NewMenuScene(pageMode, nullptr);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    offerPage_ = page;
+  }
+  Push(page);
 }
 
 rt::Ref<vmf::Scene> OnlineApi::CreateMenuScene(const rt::Ref<ApiEntry>& entry) {

@@ -188,7 +188,7 @@ class OnlineApi : public rt::Object {
   virtual void GrantReward(int32_t amount);
 
   // The periodic step: counts seconds and online minutes by the runtime's clock, then opens the
-  // new-entries page or the level page unless suppressed.
+  // new-entries page or the level page unless suppressed or the page it opened is still open.
   void Tick();
   // A new menu scene for the module's state: page 0 without an entry key, else page 4 with the
   // entry or page 2 without one. Null while the menu registered no factory.
@@ -228,11 +228,14 @@ class OnlineApi : public rt::Object {
   EntryList FetchLists(EntryList* waiting);
   void RequireEntryKey() const;
   static rt::Ref<vmf::RecordTable> NewRecord();
+  bool OfferPageOpen() const;
+  void OpenOfferPage(int32_t pageMode);
 
-  mutable std::mutex lock_;  // record_, seen_, new_
+  mutable std::mutex lock_;  // record_, seen_, new_, offerPage_
   rt::Ref<vmf::RecordTable> record_;
   std::vector<SeenEntry> seen_;
   EntryList new_;
+  rt::Ref<vmf::Scene> offerPage_;  // the page the tick opened last
   rt::Published<EntryLists> lists_;
   rt::Published<rt::Ref<ApiEntry>> fetchedEntry_;
   // The tick's clock: only its caller's thread touches these.

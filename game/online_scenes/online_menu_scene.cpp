@@ -658,7 +658,9 @@ void OnlineMenuScene::Draw(const rt::Ref<vmf::DrawContext>& g) {
   DrawTick(g);
   // Online scenes paint only while they are on top.
   if (Stack && Stack->GetTop().Get() != this) return;
-  const int32_t w = ButtonLayer ? ButtonLayer->get_Width() : 240, h = ButtonLayer ? ButtonLayer->get_Height() : 240;
+  // The host's layout size, not its pixel size: the page is centred in layout units.
+  const int32_t w = ButtonLayer ? ButtonLayer->GetLayoutWidth() : 240,
+                h = ButtonLayer ? ButtonLayer->GetLayoutHeight() : 240;
   g->Translate(static_cast<float>((w - 240) / 2), static_cast<float>((h - 240) / 2));
   rt::OnExit back([&] { g->Translate(0, 0); });
   try {

@@ -20,3 +20,13 @@ add_test(NAME app_game_online_menu_timed
          COMMAND ${online_menu_args} ${CMAKE_CURRENT_BINARY_DIR}/app_game_online_menu_timed
                  ${CMAKE_CURRENT_SOURCE_DIR}/golden/online_menu pages 7:bc 12:abc 13:bc 14:c 15:c)
 set_tests_properties(app_game_online_menu_timed PROPERTIES TIMEOUT 300 PASS_REGULAR_EXPRESSION "the pages as their references")
+add_test(NAME app_game_online_menu_placed
+         COMMAND ${online_menu_args} ${CMAKE_CURRENT_BINARY_DIR}/app_game_online_menu_placed
+                 ${CMAKE_CURRENT_SOURCE_DIR}/golden/online_menu placed)
+set_tests_properties(app_game_online_menu_placed PROPERTIES TIMEOUT 120
+                     PASS_REGULAR_EXPRESSION "page 0 whole in the middle of both screens|references updated")
+add_test(NAME app_game_online_menu_friends
+         COMMAND ${online_menu_args} ${CMAKE_CURRENT_BINARY_DIR}/app_game_online_menu_friends
+                 ${CMAKE_CURRENT_SOURCE_DIR}/golden/online_menu friends)
+set_tests_properties(app_game_online_menu_friends PROPERTIES TIMEOUT 120
+                     PASS_REGULAR_EXPRESSION "the friends' offer opened once, answered, and no page left")

@@ -4,7 +4,9 @@
 # the server's store holds the name), then the same with the server failing the register; PART
 # "pages MODE..." opens each page mode with --open and takes its shots. Every shot equals its
 # reference (VMF_UPDATE_GOLDEN=1 copies them over the references). PART "first-start" starts the
-# game on a fresh data folder against the server and registers through the page the session opens.
+# game on a fresh data folder against the server and registers through the page the session opens;
+# PART "placed" takes that page on a portrait and a landscape screen; PART "friends" answers the
+# offers that friends' towns bring at the next start.
 game="$1"
 server="$2"
 fixtures="$3"
@@ -94,6 +96,63 @@ if [ "$part" = first-start ]; then
   [ "$(grep -c "^GET /entries/name.do .* ename=Kaede" "$log")" -ge 3 ] || fail "the second start sent no minutes"
   [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
   echo "$label: page 0 opened by the session and the name registered"
+  exit 0
+fi
+
+# Friends' towns for a registered player: a first start registers the name, the server then links
+# the fixture's towns to the player, and the next start merges them. Module B's tick opens the
+# new-friends offer once, however many frames it waits, and the keys answer it and the level
+# offer that follows; the title is on top at the end.
+if [ "$part" = friends ]; then
+  mkdir -p "$dir/friends"
+  serve "$dir/friends" || fail "the server did not start"
+  "$game" --headless --lang en --data-dir "$dir/friends/home" --screenshot-dir "$dir/friends" \
+    --script "$fixtures/online_menu_first_start_run.txt" --server "http://127.0.0.1:$port" > "$dir/run.txt" 2>&1 ||
+    { stop; fail "the first start failed"; }
+  stop
+  uid=$(sqlite3 "$dir/friends/server.db" "SELECT login_id FROM login_users")
+  [ -n "$uid" ] || fail "the first start signed in no one"
+  sed "s/100200300/$uid/g" "$fixtures/online_entries.sql" | sqlite3 "$dir/friends/server.db" || fail "no links"
+  serve "$dir/friends" || fail "the server did not start again"
+  "$game" --headless --lang en --data-dir "$dir/friends/home" --screenshot-dir "$dir/friends" \
+    --script "$fixtures/online_menu_friends_run.txt" --server "http://127.0.0.1:$port" > "$dir/run.txt" 2>&1 ||
+    { stop; fail "the friends' start failed"; }
+  stop
+  no_swallowed_failure "$dir/friends/home"
+  grep -q "^GET /entries/list.do .* entries=5$" "$dir/friends/server.log" || fail "the start merged no friends"
+  # A page on top of the offer each frame would keep its buttons hidden and the keys unanswered.
+  # The draw logs show the offer answerable, back with one friend fewer after the grant, the level
+  # offer, and at the end no online page; the shots are for a look (their sparkles move with the
+  # server's timing).
+  shows() { grep -q "^Bounds text [0-9 ]* $2$" "$dir/friends/friends_$1.txt"; }
+  shows offer "3 new friends" && shows offer Take || fail "the offer is not answerable"
+  shows offer_again "2 new friends" && shows offer_again Take || fail "the offer is not back with one fewer"
+  shows level "Friends' play [0-9:]*" && shows level Take || fail "no level offer"
+  shows done Take && fail "an online page is still drawn at the end"
+  for shot in offer grant offer_again level done; do
+    [ -s "$dir/friends/friends_$shot.png" ] || fail "no shot friends_$shot.png"
+  done
+  echo "$label: the friends' offer opened once, answered, and no page left"
+  exit 0
+fi
+
+# A first start in a square portrait screen (240 x 240 layout units at 200 %) and in the default
+# landscape one: the page the session opens sits in the middle of the layout, whole.
+if [ "$part" = placed ]; then
+  for size in "portrait 480 480" "landscape 1280 720"; do
+    set -- $size
+    mkdir -p "$dir/$1"
+    sed "s/^screen WIDTH HEIGHT$/screen $2 $3/" "$fixtures/online_menu_placed_run.txt" > "$dir/$1/run_script.txt"
+    serve "$dir/$1" || fail "the server did not start"
+    "$game" --headless --lang en --data-dir "$dir/$1/home" --screenshot-dir "$dir/$1" \
+      --script "$dir/$1/run_script.txt" --server "http://127.0.0.1:$port" > "$dir/run.txt" 2>&1 ||
+      { stop; fail "the game failed in $1"; }
+    stop
+    no_swallowed_failure "$dir/$1/home"
+    same_as "$dir/$1/placed.png" "first_start_$1.png"
+  done
+  [ "$VMF_UPDATE_GOLDEN" = 1 ] && { echo "$label: references updated"; exit 0; }
+  echo "$label: page 0 whole in the middle of both screens"
   exit 0
 fi
 

@@ -12,3 +12,10 @@ add_test(NAME app_game_transfer_devices
                  ${CMAKE_CURRENT_BINARY_DIR}/app_game_transfer_devices)
 set_tests_properties(app_game_transfer_devices PROPERTIES TIMEOUT 300
                      PASS_REGULAR_EXPRESSION "A's files moved to B by code")
+# A transfer made earlier from this device: the page asks first, both answers taken.
+add_test(NAME app_game_transfer_stored
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/transfer_stored.sh $<TARGET_FILE:vmf_game>
+                 $<TARGET_FILE:vmf_game_server> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures
+                 ${CMAKE_CURRENT_BINARY_DIR}/app_game_transfer_stored)
+set_tests_properties(app_game_transfer_stored PROPERTIES TIMEOUT 300
+                     PASS_REGULAR_EXPRESSION "the kept transfer asked for and taken, by its answer and by the code entry")

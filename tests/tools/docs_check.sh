@@ -68,7 +68,7 @@ if [ "$links" -lt 15 ]; then
   fail=1
 fi
 
-stale='stand-in|until (it|they) lands?|until .{0,40} lands|has not arrived|have not arrived|not (built|wired) yet'
+stale='stand-in|until (it|they) lands?|until .{0,40} lands|has not arrived|have not arrived|not (been )?(built|wired) yet|have not been built'
 hits=$(grep -rniE "$stale" runtime engine native framework game apps tools bench fuzz scripts cmake CMakeLists.txt data \
          --include='*.cpp' --include='*.h' --include='*.cmake' --include='CMakeLists.txt' --include='*.sh' \
          --include='*.py' --include='*.md' 2>/dev/null || true)

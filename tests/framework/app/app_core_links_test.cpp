@@ -2,10 +2,18 @@
 // resume, the advert indicator in the stack's paint and the screenshot request's denial.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app_core_fixture.h"
+#include "engine/core/input_feed.h"
+#include "engine/gfx/camera.h"
+#include "framework/draw/offscreen_layer.h"
+#include "framework/net/install_identity.h"
+#include "framework/net/online_service_base.h"
 #include "framework/app/class_registry.h"
 #include "framework/app/interstitial_ad.h"
 #include "framework/app/scene_stack.h"
@@ -15,6 +23,7 @@
 #include "framework/platform/platform_bridge.h"
 #include "framework/storage/account_settings.h"
 #include "framework/text/language.h"
+#include "runtime/scope_exit.h"
 
 namespace vmf {
 namespace {
@@ -126,6 +135,145 @@ TEST_F(CoreLinksTest, RefusedScreenshotRequestShowsNoNotice) {
   }
   EXPECT_TRUE(dialogs.empty());
   EXPECT_FALSE(stack->get_TaskState());
+}
+
+// A service that counts its sessions (and their disposal) and its start-up completions.
+class CountingSession : public ServiceSession {
+ public:
+  explicit CountingSession(std::atomic<int32_t>* disposed) : disposed_(disposed) {}
+  void Dispose() override {
+    ++*disposed_;
+    ServiceSession::Dispose();
+  }
+
+ private:
+  std::atomic<int32_t>* disposed_;
+};
+
+class CountingService : public OnlineServiceBase {
+ public:
+  rt::Ref<ServiceSession> NewSession() override {
+    ++sessions;
+    return rt::New<CountingSession>(&disposed);
+  }
+  void OnInitComplete() override {
+    completedOnMain = AppCore::get_Instance()->IsMainThread();
+    ++completed;
+  }
+  std::atomic<int32_t> sessions{0}, disposed{0}, completed{0};
+  bool completedOnMain = false;
+};
+
+// The resume starts the online start-up only for a signed-in service whose set-up steps ran: its
+// worker opens a session, disposes it, and the completion runs on the main thread. The online
+// preferences' value asks the resume to resume the service's steps (the step runner's session).
+TEST_F(CoreLinksTest, TheResumeStartsTheOnlineStartUpOfASignedInService) {
+  auto core = MakeCore();
+  auto service = rt::New<CountingService>();
+  OnlineServiceBase::Register(service);
+  rt::OnExit unregister([] {
+    OnlineServiceBase::Register(nullptr);
+    OnlinePrefs::SetValue(0);
+  });
+  const auto settle = [&](int32_t completions) {
+    for (int32_t i = 0; i < 20000 && service->completed.load() < completions; ++i) {
+      core->DrainTasks();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  const struct {
+    bool signedIn;
+    int32_t step;
+  } skipped[] = {{false, 0}, {false, 3}, {true, 0}};
+  for (const auto& c : skipped) {
+    service->loggedIn = c.signedIn;
+    service->stepIndex = c.step;
+    core->OnApplicationPause(false);
+  }
+  service->loggedIn = true;
+  service->stepIndex = 3;
+  core->OnApplicationPause(false);
+  settle(1);
+  EXPECT_EQ(service->completed.load(), 1);
+  EXPECT_TRUE(service->completedOnMain);
+  EXPECT_EQ(service->sessions.load(), 1);
+  EXPECT_EQ(service->disposed.load(), 1);
+
+  // Not signed in: only the preferences' value makes the resume resume the steps.
+  service->loggedIn = false;
+  for (int32_t value : {0, 1}) {
+    OnlinePrefs::SetValue(value);
+    const int32_t before = service->sessions.load();
+    core->OnApplicationPause(false);
+    for (int32_t i = 0; i < 20000 && service->sessions.load() == before && value != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int32_t i = 0; i < 20000 && service->IsStepRunnerBusy(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(service->sessions.load() - before, value) << value;
+  }
+}
+
+// Off the device the keypad plus key cancels the stack's running background task from the late
+// update; the task's run ends without its completion. On a device the key does nothing.
+TEST_F(CoreLinksTest, TheKeypadPlusCancelsTheBackgroundTaskOffTheDevice) {
+  auto core = MakeCore();
+  stack = std::make_unique<SceneStack>();
+  stack->Push(rt::New<IdleScene>());
+  stack->Tick();
+  engine::InputFeed feed;
+  for (bool offDevice : {false, true}) {
+    SCOPED_TRACE(offDevice);
+    Config::OffDevice = offDevice;
+    stack->SetTaskState(true);
+    feed.Key(AppCore::kCancelTaskKey, true);
+    feed.BeginFrame(clock.now, 480, 0.02f);
+    core->LateUpdate();
+    EXPECT_EQ(stack->get_TaskState(), !offDevice);
+    EXPECT_EQ(stack->get_TaskCancelled(), offDevice);
+    feed.Key(AppCore::kCancelTaskKey, false);
+    feed.BeginFrame(clock.now, 480, 0.02f);
+  }
+  // Without a task there is nothing to cancel.
+  stack->SetTaskState(false);
+  SceneStack idle;
+  idle.CancelTaskWait();
+  EXPECT_FALSE(idle.get_TaskCancelled());
+  feed.Reset();
+}
+
+// Off-screen drawing is allowed in the GUI pass, or while an off-screen layer renders.
+TEST_F(CoreLinksTest, OffscreenRenderingNeedsTheGuiPassOrARenderingLayer) {
+  auto core = MakeCore();
+  EXPECT_FALSE(core->CanRenderOffscreen());
+  bool inside = false;
+  auto layer = OffscreenLayer::Create(
+      [&](const rt::Ref<DrawContext>&, const rt::Ref<OffscreenLayer>&) {
+        inside = core->CanRenderOffscreen();
+        return true;
+      },
+      nullptr,
+      [](int32_t& w, int32_t& h, int32_t& t, int32_t& f) {
+        w = h = 16;
+        t = f = -1;
+      },
+      0, 1);
+  layer->Render();
+  EXPECT_TRUE(inside);
+  OffscreenLayer::DestroyAll();
+}
+
+// A resize places the main camera: half the screen's height is its size, the screen's middle its
+// position, its depth kept.
+TEST_F(CoreLinksTest, TheMainCameraLooksAtTheMiddleOfTheScreen) {
+  auto camera = engine::Camera::Create();
+  camera->SetMain(true);
+  camera->set_position(engine::Vector3(1, 2, -10));
+  engine::Screen::HostSetSize(641, 481);
+  MakeCore();
+  EXPECT_EQ(camera->orthographicSize, 240.0f);
+  EXPECT_EQ(camera->position().x, 320.0f);
+  EXPECT_EQ(camera->position().y, 240.0f);
+  EXPECT_EQ(camera->position().z, -10.0f);
 }
 
 }  // namespace

@@ -10,10 +10,13 @@
 
 #include "app_core_fixture.h"
 #include "engine/core/application.h"
+#include "engine/core/frame_driver.h"
+#include "engine/core/game_object.h"
 #include "engine/gfx/image_codec.h"
 #include "framework/app/config.h"
 #include "framework/input/device_screen.h"
 #include "framework/input/touch_layer.h"
+#include "framework/net/share_launcher.h"
 #include "framework/platform/platform_bridge.h"
 
 namespace vmf {
@@ -242,6 +245,49 @@ TEST_F(ScreenshotTaskTest, AnEarlierTaskStateStaysSet) {
   RunTask(rt::Array<rt::String>{"640:960"});
   EXPECT_TRUE(stack->get_TaskState());
   EXPECT_FALSE(stack->get_IsBusy());
+}
+
+// A share of the screen: the stack's task captures a picture of the view's size, the completion
+// runs and hands the picture it answered to a new share host.
+TEST_F(ScreenshotTaskTest, AScreenShareCapturesTheViewThenStartsTheShare) {
+  engine::Screen::HostSetSize(320, 480);
+  std::atomic<bool> answered{false};
+  ShareLauncher::ShareScreen(rt::String("T"), rt::String("x"), [&] { answered = true; });
+  core->OnRequestGranted(AppCore::kRequestName);  // the platform lets the capture go
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a safety net only
+  while (!answered || stack->get_IsBusy()) {
+    core->Update();
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the capture did not answer";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (auto& l : logged) ADD_FAILURE() << l;
+  ASSERT_EQ(1u, handed.size());
+  EXPECT_EQ("shot_vmf_v025_share.png", handed[0].name);
+  EXPECT_EQ(320, handed[0].image.width);
+  const auto hosts = engine::GameObject::FindObjectsOfType<ShareRunner>();
+  ASSERT_EQ(1u, hosts.size());
+  EXPECT_EQ(rt::String(ShareLauncher::kHostName), hosts[0]->gameObject()->Name());
+  engine::FrameDriver::Shutdown();
+}
+
+// The delayed call: a worker sleeps two seconds, then the action runs on the main thread.
+TEST_F(ScreenshotTaskTest, RunLaterWaitsTwoSecondsThenRunsOnTheMainThread) {
+  std::atomic<int32_t> slept{0};
+  rt::SetSleepHook([&](int32_t ms) { slept += ms; });
+  std::atomic<bool> ran{false};
+  bool onMain = false;
+  ShareLauncher::RunLater([&] {
+    onMain = core->IsMainThread();
+    ran = true;
+  });
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a safety net only
+  while (!ran) {
+    core->DrainTasks();
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the action did not run";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(onMain);
+  EXPECT_EQ(slept.load(), ShareLauncher::kRunLaterMillis);
 }
 
 }  // namespace

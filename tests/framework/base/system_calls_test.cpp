@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <limits>
 
 #include "engine/core/application.h"
+#include "engine/core/compat_members.h"
 #include "engine/gfx/texture.h"
 #include "framework/base/coded_failure.h"
 #include "framework/base/engine_compat.h"
 #include "framework/base/math_ops.h"
+#include "framework/base/reflection_util.h"
 #include "framework/base/runtime_info.h"
 #include "runtime/clock.h"
 #include "runtime/exceptions.h"
@@ -126,6 +130,69 @@ TEST(EngineCompat, VersionAtLeast) {
   engine::Application::Facts() = saved;
   EXPECT_TRUE(EngineCompat::VersionAtLeast(EngineCompat::VersionA));
   EXPECT_TRUE(EngineCompat::VersionAtLeast(EngineCompat::VersionB));
+}
+
+// A value as the engine's members keep it: enumeration values as Type:number, boxed values by
+// their text, none as "null".
+std::string Shown(const rt::Ref<rt::Object>& o) {
+  if (!o) return "null";
+  if (const auto* e = dynamic_cast<const EnumValue*>(o.Get()))
+    return e->typeName.ToUtf8().substr(e->typeName.ToUtf8().rfind('.') + 1) + ":" + std::to_string(e->value);
+  if (const auto* c = dynamic_cast<const rt::Box<char16_t>*>(o.Get())) return "'" + std::string(1, static_cast<char>(c->value)) + "'";
+  return o->ToString().ToUtf8();
+}
+
+std::string Calls() {
+  std::string out;
+  for (const auto& c : engine::CompatMembers::TakeCalls()) {
+    out += (out.empty() ? "" : " | ") + c.method;
+    for (const auto& a : c.args) out += " " + Shown(a);
+  }
+  return out;
+}
+
+std::string Member(const char* owner, const char* name) {
+  return Shown(engine::CompatMembers::Value(owner, name));
+}
+
+// Each version-switched call on both sides of its threshold: the form it took shows in the
+// engine's members (what they hold, what was called with what).
+TEST(EngineCompat, EachCallTakesItsFormByTheThreshold) {
+  using M = engine::CompatMembers;
+  engine::ApplicationFacts saved = engine::Application::Facts();
+  const struct {
+    const char* name;
+    const char* engineVersion;
+    std::function<std::string()> act;
+    std::string want;
+  } cases[] = {
+      {"static A, new", "5.6", [] { EngineCompat::SetStaticA(rt::BoxValue(int32_t{5})); return Member(M::kSettings, "ObjectA") + Member(M::kSettings, "LegacyObjectA") + Shown(EngineCompat::GetStaticA()); }, "5null5"},
+      {"static A, old", "5.5.9", [] { EngineCompat::SetStaticA(rt::BoxValue(int32_t{5})); return Member(M::kSettings, "ObjectA") + Member(M::kSettings, "LegacyObjectA") + Shown(EngineCompat::GetStaticA()); }, "null55"},
+      {"flag B, new", "2017.1", [] { EngineCompat::SetFlagB(true); return Member(M::kFlags, "FlagB") + Member(M::kSettings, "LegacyFlagB") + (EngineCompat::GetFlagB() ? "1" : "0"); }, "Truenull1"},
+      {"flag B, old", "5.5", [] { EngineCompat::SetFlagB(true); return Member(M::kFlags, "FlagB") + Member(M::kSettings, "LegacyFlagB") + (EngineCompat::GetFlagB() ? "1" : "0"); }, "nullTrue1"},
+      {"mode C, new", "5.6", [] { EngineCompat::SetModeC(9); const std::string got = Shown(EngineCompat::GetModeC()); return Calls() + " = " + got + " " + Member(M::kSettings, "ModeC"); }, "SetMode CompatMode:4 9 | GetMode CompatMode:7 = 9 null"},
+      {"mode C, old", "5.5", [] { EngineCompat::SetModeC(9); const std::string got = Shown(EngineCompat::GetModeC()); return Calls() + " = " + got; }, " = 9"},
+      {"call D, new", "5.6", [] { EngineCompat::CallD(3, 2); return Calls(); }, "CallD CompatMode:3 CompatValue:2"},
+      {"call D, old", "5.5", [] { EngineCompat::CallD(3, 2); return Calls(); }, std::string("LegacyCallD ") + EngineCompat::kFixedTextD + " 2 CompatMode:3"},
+      {"enum E, new", "2017.1", [] { EngineCompat::SetEnumE(6); return Member(M::kInput, "EnumE"); }, "CompatMode:6"},
+      {"enum E, old", "2017.0.9", [] { EngineCompat::SetEnumE(6); return Member(M::kInput, "EnumE"); }, "null"},
+      {"call F, new", "5.6", [] { for (char16_t c : {u'&', u'\r', u'\t', u'x'}) EngineCompat::CallF(c); return Calls(); },
+       "CallF CompatMode:27 CompatChar:38 | CallF CompatMode:7 CompatChar:13 | CallF CompatMode:4 CompatChar:9 | CallF CompatMode:-1 CompatChar:120"},
+      {"call F, old", "5.5", [] { EngineCompat::CallF(u'x'); return Calls(); }, "LegacyCallF 'x'"},
+      {"G, new", "5.6", [] { EngineCompat::SetG(24); const std::string first = Member(M::kSettings, "TextG"); EngineCompat::SetG(3); return first + " " + Member(M::kSettings, "TextG") + " " + Member(M::kSettings, "EnumG"); },
+       std::string(EngineCompat::kTextG24) + " " + EngineCompat::kTextGOther + " null"},
+      {"G, old", "5.5", [] { EngineCompat::SetG(24); return Member(M::kSettings, "TextG") + " " + Member(M::kSettings, "EnumG"); }, "null CompatMode:24"},
+      {"call H, new", "5.6", [] { const bool called = EngineCompat::CallH(2, 11); return std::string(called ? "true " : "false ") + Calls(); }, "true CallH CompatMode:2 11"},
+      {"call H, old", "5.5", [] { const bool called = EngineCompat::CallH(2, 11); return std::string(called ? "true " : "false ") + Calls(); }, "false "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::CompatMembers::Reset();
+    engine::Application::Facts().engineVersion = c.engineVersion;
+    EXPECT_EQ(c.act(), c.want);
+  }
+  engine::CompatMembers::Reset();
+  engine::Application::Facts() = saved;
 }
 
 TEST(EngineCompat, TextureBytesRoundTrip) {

@@ -66,6 +66,10 @@ TEST_F(StorageRootCallTest, MainThreadCallConvertsTheResult) {
   EXPECT_TRUE(MainThread::Call<rt::Ref<rt::Object>>([](const rt::Ref<rt::Object>&) { return nullptr; }).IsNull());
   EXPECT_THROW(MainThread::Call<int32_t>([](const rt::Ref<rt::Object>&) { return rt::BoxValue(rt::String("x")); }),
                rt::InvalidCastException);
+  // The family's further members: one answers 0 for anything, one is Call by another name.
+  EXPECT_EQ(MainThread::Zero(rt::String("x")), 0);
+  EXPECT_EQ(MainThread::Zero(7.5), 0);
+  EXPECT_EQ(MainThread::Forward<int32_t>([](const rt::Ref<rt::Object>&) { return rt::BoxValue(int32_t{9}); }), 9);
   AppCore::SetInstance(nullptr);
 }
 

@@ -204,6 +204,50 @@ TEST_F(ServicesTest, OverlaysDrawOnlyInDebugMode) {
   }
 }
 
+// A stack whose background task can be switched on and off.
+class TaskStack : public SceneStack {
+ public:
+  void SetBusy(bool on) { busy.store(on); }
+};
+
+// The full-screen switch is dropped, not deferred, while a background task runs; the button names
+// come from the settings file, numbers made one lower, lines without a value skipped.
+TEST_F(ServicesTest, FullScreenWhileBusyAndTheButtonNameFile) {
+  auto screen = DeviceScreen::get_Instance();
+  const bool landscape = Config::LandscapeLayout;
+  Config::LandscapeLayout = false;
+  {
+    TaskStack stack;
+    const struct {
+      bool busy, on, shown;
+    } cases[] = {{true, true, false}, {false, true, true}, {true, false, true}, {false, false, false}};
+    for (const auto& c : cases) {
+      stack.SetBusy(c.busy);
+      const int32_t before = PlatformBridge::get_FullScreenRequests();
+      screen->SetFullScreen(c.on);
+      EXPECT_EQ(screen->IsFullScreen(), c.shown) << c.busy << c.on;
+      EXPECT_EQ(PlatformBridge::get_FullScreenRequests() - before, c.busy ? 0 : 1);
+    }
+  }
+  Config::LandscapeLayout = landscape;
+
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "vmf_button_names_test.txt";
+  std::ofstream(file) << "up = 3\nselect=Fire\nno equals sign\nleft=\ndigit_0=10\nother=4\nspare= x \n";
+  screen->LoadButtonSettings(rt::String::FromUtf8(file.string()));
+  std::filesystem::remove(file);
+  const struct {
+    int32_t n;
+    const char* value;
+  } settings[] = {{1, nullptr}, {2, "2"}, {3, nullptr}, {5, nullptr}, {6, "Fire"}, {10, "9"}, {20, "x"}, {21, nullptr}};
+  for (const auto& c : settings) {
+    const rt::String got = screen->GetButtonSetting(c.n);
+    EXPECT_EQ(got.IsNull() ? std::string("<null>") : got.ToUtf8(), c.value ? c.value : "<null>") << c.n;
+  }
+  // A missing file leaves every setting null.
+  screen->LoadButtonSettings(rt::String::FromUtf8(file.string()));
+  for (int32_t n = 2; n <= 20; ++n) EXPECT_TRUE(screen->GetButtonSetting(n).IsNull()) << n;
+}
+
 TEST_F(ServicesTest, DepthCheck) {
   struct Case {
     int32_t zeroB, skip, depth;

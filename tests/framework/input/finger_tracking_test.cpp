@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <vector>
+
 #include "engine/core/key_code.h"
 #include "framework/app/scene_stack.h"
+#include "framework/platform/platform_bridge.h"
 #include "tests/framework/input/touch_run_fixture.h"
 
 namespace vmf::testing_input {
@@ -62,6 +67,45 @@ TEST_F(FingerTrackingTest, ActionCodesForMixesOfFingerPhases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.want, Track(c.script, c.frames));
   }
+}
+
+// Touch-down markers exist only when the set-up saw a marker life: each draw ages them by one and
+// they go after half the life. A pulse posts the pattern {0, ms} to the platform.
+TEST_F(FingerTrackingTest, TouchMarkersAgeAwayAndPulsesPostTheirPattern) {
+  Config::TouchMarkers = 0;
+  Track("1 down 0 10 20\n", 1);
+  EXPECT_EQ(screen->get_TouchMarkers(), nullptr);
+  Config::TouchMarkers = 6;
+  Track("1 down 0 10 20\n", 1);
+  ASSERT_NE(screen->get_TouchMarkers(), nullptr);
+  EXPECT_EQ(*screen->get_TouchMarkers(), (std::vector<std::array<int32_t, 3>>{{10, 20, 0}}));
+  g->Recording = true;
+  for (int32_t age : {1, 2}) {
+    g->Calls.clear();
+    screen->DrawTouchMarkers(g);
+    EXPECT_EQ(*screen->get_TouchMarkers(), (std::vector<std::array<int32_t, 3>>{{10, 20, age}}));
+    EXPECT_FALSE(g->Calls.empty()) << age;
+  }
+  g->Calls.clear();
+  screen->DrawTouchMarkers(g);
+  EXPECT_TRUE(screen->get_TouchMarkers()->empty());
+  EXPECT_TRUE(g->Calls.empty());
+
+  const struct {
+    std::function<void()> pulse;
+    std::vector<int64_t> pattern;
+  } pulses[] = {
+      {[&] { screen->Vibrate(250); }, {0, 250}},
+      {[&] { screen->Vibrate(true); }, {0, 100}},
+      {[&] { screen->Vibrate(false); }, {}},  // nothing posted
+      {[] { DeviceScreen::RequestPulse(40); }, {0, 40}},
+  };
+  for (const auto& p : pulses) {
+    PlatformBridge::LastPattern.clear();
+    p.pulse();
+    EXPECT_EQ(PlatformBridge::LastPattern, p.pattern);
+  }
+  EXPECT_EQ(DeviceScreen::LastPulseMs, 40);
 }
 
 TEST_F(FingerTrackingTest, EarlyFramesSuppressionAndTheDebugGesture) {

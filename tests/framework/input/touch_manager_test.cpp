@@ -11,6 +11,7 @@
 #include "engine/core/screen.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
+#include "framework/app/scene.h"
 #include "framework/draw/draw_context.h"
 #include "framework/platform/platform_bridge.h"
 
@@ -75,6 +76,10 @@ TEST(TouchLayerTest, RegionsNeedAForcedLayerOrADefaultContextThatTakesInput) {
   }
   screen->InputBlock = 0;
   DrawContext::SetDefault(saved);
+  // A base layer takes regions from covered scenes too, so the stack's drawing never isolates them.
+  auto base = rt::New<TouchLayer>(100, 100);
+  EXPECT_TRUE(base->AcceptsScene(rt::New<Scene>(3)));
+  EXPECT_TRUE(base->AcceptsActiveScene());
 }
 
 TEST(TouchManagerTest, DispatchSortsStablyAndOffersFromTheTop) {

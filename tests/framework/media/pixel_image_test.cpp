@@ -339,6 +339,21 @@ TEST_F(PixelImageTest, CreateEmptyMarksAndSmallStatics) {
   EXPECT_EQ(img->GetTextTaskCount(), 2);  // release leaves them
 }
 
+// A context drawing into an image exists only while the image has its texture.
+TEST_F(PixelImageTest, DrawContextsNeedTheTexture) {
+  auto target = PixelImage::CreateRenderTarget(8, 4);
+  const rt::Ref<DrawContext> g = target->CreateDrawContext();
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->TargetImage.Get(), target.Get());
+  auto sourced = rt::New<PixelImage>(Png(1, 1, {static_cast<uint32_t>(kRed)}), -1, -1);
+  EXPECT_TRUE(sourced->CreateDrawContext().IsNull());  // not loaded yet
+  sourced->EnsureTexture();
+  EXPECT_FALSE(sourced->CreateDrawContext().IsNull());
+  sourced->Release();
+  EXPECT_TRUE(sourced->CreateDrawContext().IsNull());
+  target->Release();
+}
+
 class PixelImageBudget : public PixelImageTest {
  protected:
   // A sourced image of the size loaded in the given paint frame.

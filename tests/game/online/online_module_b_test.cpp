@@ -63,7 +63,8 @@ class ModuleB : public ::testing::Test {
     OnlineApi::SetInstance(nullptr);
     OnlineApi::SetMenuSceneFactory([this](int32_t mode, const rt::Ref<ApiEntry>& entry) {
       made.push_back(std::to_string(mode) + (entry.IsNull() ? "" : ":" + S(entry->Id)));
-      return rt::New<vmf::Scene>(901);
+      lastScene = rt::New<vmf::Scene>(901);
+      return lastScene;
     });
     OnlineApi::SetScenePusher([this](const rt::Ref<vmf::Scene>&) { ++pushed; });
   }
@@ -78,6 +79,7 @@ class ModuleB : public ::testing::Test {
 
   std::vector<std::string> made;
   int pushed = 0;
+  rt::Ref<vmf::Scene> lastScene;
 };
 
 TEST_F(ModuleB, EntryTextForm) {
@@ -209,6 +211,27 @@ TEST_F(ModuleB, TickOpensTheNewEntriesPageOrElseTheLevelPage) {
     m.ClearNoticeFlags(3);
     EXPECT_FALSE(m.SuppressNewEntriesPage.load() || m.SuppressLevelPage.load());
   }
+}
+
+// The tick opens one page at a time: while the page it pushed waits for its answer (not yet on
+// the stack, or on it and not finishing) it opens none; once the answer closed it, the next tick
+// offers what is left.
+TEST_F(ModuleB, TheTickWaitsWhileItsPageIsOpen) {
+  OnlineModuleB m;
+  m.SetNewEntries({rt::New<ApiEntry>(U("a"), U("A"), 3, 5, 0)});
+  m.SetPoints(40);
+  for (int i = 0; i < 30; ++i) m.Tick();
+  EXPECT_EQ((std::vector<std::string>{"14"}), made);
+  EXPECT_EQ(1, pushed);
+  // The offer declined: the page closes and sets its flag; the level page follows, once.
+  m.SuppressNewEntriesPage = true;
+  lastScene->set_State(vmf::Scene::kFinishing);
+  for (int i = 0; i < 30; ++i) m.Tick();
+  EXPECT_EQ((std::vector<std::string>{"14", "12"}), made);
+  // A page the stack has let go of (it was cleared) is no longer open either.
+  lastScene->set_State(vmf::Scene::kDrawn);
+  m.Tick();
+  EXPECT_EQ(3, pushed);
 }
 
 TEST_F(ModuleB, MenuScenesByEntryKeyAndEntry) {

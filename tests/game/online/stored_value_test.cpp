@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,24 +72,35 @@ TEST_F(StoredValue, WithoutAStoredValueNothingIsSent) {
   EXPECT_EQ(Requests(), 0u);
 }
 
+// The server keeps the last text sent for the value with the value's account and the send's
+// time: a fetch answers the three; a text that adds parts makes the answer unreadable (null).
 TEST_F(StoredValue, FetchAnswersThreePartsOrNull) {
   const std::string stored = "wstoredvalue0123456789ab";
   WebIdentity::SetStoredValue(rt::String::FromUtf8(stored));
   const rt::Ref<OnlineSession> session = OnlineSession::Instance();
   // Nothing kept yet: the no-data text.
   EXPECT_TRUE(session->FetchStored().IsNull());
+  const int64_t start =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  std::string account;
   const struct {
     const char* sent;
     bool three;
-  } cases[] = {{"one\ttwo\tthree", true}, {"one\ttwo", false}, {"a\tb\tc\td", false}, {"", false}, {"NONE", false}};
+  } cases[] = {{"K7QX2M9PLB4T", true}, {"one\ttwo", false}, {"", true}, {"NONE", true}, {"a\tb\tc", false}};
   for (const auto& c : cases) {
     ASSERT_TRUE(session->SendStored(rt::String::FromUtf8(c.sent))) << c.sent;
     const rt::Array<rt::String> parts = session->FetchStored();
     EXPECT_EQ(!parts.IsNull(), c.three) << c.sent;
-    if (c.three) {
-      ASSERT_EQ(parts.Length(), 3);
-      EXPECT_EQ(parts[2].ToUtf8(), "three");
-    }
+    if (!c.three) continue;
+    ASSERT_EQ(parts.Length(), 3);
+    // One account for the value, whatever it sent.
+    if (account.empty()) account = parts[0].ToUtf8();
+    EXPECT_EQ(parts[0].ToUtf8(), account);
+    EXPECT_GT(std::stoll(account), 0);
+    EXPECT_EQ(parts[1].ToUtf8(), c.sent);
+    const int64_t seconds = std::stoll(parts[2].ToUtf8());
+    EXPECT_GE(seconds, start);
+    EXPECT_LT(seconds, start + 60);
   }
   ExpectNotLogged(stored);
 }
@@ -96,7 +108,7 @@ TEST_F(StoredValue, FetchAnswersThreePartsOrNull) {
 TEST_F(StoredValue, AServerFailureIsLoggedAndAnswersFalseOrNull) {
   WebIdentity::SetStoredValue(rt::String("wsecretvalue"));
   const rt::Ref<OnlineSession> session = OnlineSession::Instance();
-  ASSERT_TRUE(session->SendStored(rt::String("x\ty\tz")));
+  ASSERT_TRUE(session->SendStored(rt::String("x")));
   for (const char* fault : {"/webvalue 2 error-reply 503", "/webvalue 2 http-500"}) {
     SCOPED_TRACE(fault);
     ASSERT_TRUE(server.AddFaults(fault));
@@ -106,7 +118,7 @@ TEST_F(StoredValue, AServerFailureIsLoggedAndAnswersFalseOrNull) {
     EXPECT_GT(log.Text().size(), before);
   }
   ASSERT_TRUE(server.ClearFaults());
-  EXPECT_EQ(session->FetchStored()[0].ToUtf8(), "x");
+  EXPECT_EQ(session->FetchStored()[1].ToUtf8(), "x");
   ExpectNotLogged("wsecretvalue");
 }
 

@@ -26,6 +26,7 @@
 #include "game/app/boot_scene.h"
 #include "game/online/online_hub.h"
 #include "game/online/online_module_d.h"
+#include "game/online/online_session.h"
 #include "game/online/web_identity.h"
 #include "tests/game/save/transfer_support.h"
 #include "tests/support/game_server.h"
@@ -50,8 +51,8 @@ rt::ByteArray Blob(const std::vector<rt::ByteArray>& blocks) {
 
 constexpr const char* kCode = "K7QX2M9PLB4T";
 
-// The server's seed line that keeps bytes under a code with a status, issued now.
-std::string Kept(const std::string& code, const rt::ByteArray& bytes, int32_t status = 0) {
+// The server's seed line that keeps bytes under a code with a status, issued age seconds ago.
+std::string Kept(const std::string& code, const rt::ByteArray& bytes, int32_t status = 0, int32_t age = 0) {
   static const char* kHex = "0123456789ABCDEF";
   std::string hex;
   for (int32_t i = 0; !bytes.IsNull() && i < bytes.Length(); ++i) {
@@ -59,7 +60,7 @@ std::string Kept(const std::string& code, const rt::ByteArray& bytes, int32_t st
     hex.push_back(kHex[bytes[i] & 15]);
   }
   return "INSERT INTO transfer_codes (code, data, issued, status) VALUES ('" + code + "', X'" + hex +
-         "', strftime('%s','now'), " + std::to_string(status) + ");\n";
+         "', strftime('%s','now') - " + std::to_string(age) + ", " + std::to_string(status) + ");\n";
 }
 
 class TransferCode : public TransferTest {
@@ -311,6 +312,91 @@ TEST_F(TransferCode, TheStoredValuePathsRunWithTheWebIdentity) {
   Download(kCode);
   ASSERT_TRUE(TransferCodeScene::WasDataReplaced());
   EXPECT_FALSE(game::WebIdentity::HasStoredValue());
+}
+
+// The check of a transfer this device made earlier: the server's three parts are taken only when
+// the code's upload is within a minute of the time they carry. Option 1 then asks first: answer 2
+// downloads the stored code, answer 4 opens the code entry, any other does nothing; without a
+// stored transfer option 1 opens the code entry at once.
+TEST_F(TransferCode, TheStoredTransferIsOfferedWhenItsTimeMatchesTheCode) {
+  const rt::String oldBase = vmf::Config::OnlineBaseUrl;
+  std::vector<int32_t> answers;
+  int32_t asked = 0, entries = 0;
+  TransferCodeScene::AskStored = [&](const rt::String&) {
+    ++asked;
+    const int32_t a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  TransferCodeScene::AskCode = [&](TransferCodeScene&) { ++entries; };
+  rt::OnExit restore([&] {
+    vmf::Config::OnlineBaseUrl = oldBase;
+    game::WebIdentity::SetStoredValue(rt::String::Empty());
+    TransferCodeScene::AskStored = nullptr;
+    TransferCodeScene::AskCode = nullptr;
+  });
+  // The dialog's date needs the device's zone, which the core's main thread answers: this thread.
+  const auto core = rt::New<vmf::AppCore>();
+  vmf::AppCore::SetInstance(core);
+  core->Awake();
+  rt::OnExit dropCore([] { vmf::AppCore::SetInstance(nullptr); });
+  const auto settle = [&] {
+    for (int32_t i = 0; i < 20000 && scene->WorkerState.load() == TransferCodeScene::kRunning; ++i) {
+      core->DrainTasks();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(scene->WorkerState.load(), TransferCodeScene::kRunning);
+    scene->Update();
+  };
+  constexpr int32_t kDown = 0x80000, kSelect = 0x100000;  // the key masks
+  const auto press = [&](int32_t key) {
+    device->PressKey(key, true);
+    device->PollInput();
+    scene->Update();
+    device->ReleaseKey(key);
+    device->PollInput();
+  };
+  const rt::ByteArray packed = vmf::HuffmanCodec::Compress(Blob({otherSettings, otherGame}));
+  const struct {
+    int32_t age;  // of the upload when the device sent its code
+    bool taken;
+  } cases[] = {{90, false}, {30, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.age);
+    server.reset();
+    Serve(Kept(kCode, Bytes("ZIP" + Str(packed)), 0, c.age));
+    vmf::Config::OnlineBaseUrl = rt::String::FromUtf8(server->Url());
+    game::WebIdentity::SetStoredValue(rt::String("wtransfer-device"));
+    ASSERT_TRUE(game::OnlineSession::Instance()->SendStored(rt::String::FromUtf8(kCode)));
+    OpenScene();
+    ASSERT_EQ(scene->Job, TransferCodeScene::kJobStored);
+    settle();
+    EXPECT_EQ(scene->StoredTime > 0, c.taken);
+    asked = entries = 0;
+    press(kDown);
+    if (!c.taken) {
+      press(kSelect);
+      EXPECT_EQ(asked, 0);
+      EXPECT_EQ(entries, 1);
+      game::ScreenManager::Instance()->FinishAll();
+      for (int32_t i = 0; i < 4 && game::ScreenManager::Instance()->get_Count() > 0; ++i)
+        game::ScreenManager::Instance()->ProcessLifecycle();
+      continue;
+    }
+    EXPECT_EQ(scene->StoredAccount.ToUtf8(), "1");
+    EXPECT_EQ(scene->StoredCode.ToUtf8(), kCode);
+    answers = {3, 4, 2};
+    press(kSelect);  // 3: nothing
+    EXPECT_EQ(scene->WorkerState.load(), TransferCodeScene::kIdle);
+    press(kSelect);  // 4: the code entry
+    EXPECT_EQ(entries, 1);
+    press(kSelect);  // 2: the stored code's download
+    EXPECT_EQ(asked, 3);
+    ASSERT_EQ(scene->Job, TransferCodeScene::kJobFetch);
+    settle();
+    EXPECT_TRUE(TransferCodeScene::WasDataReplaced());
+    EXPECT_TRUE(Same(vmf::SaveSlotStore::Load(0, 1), otherGame));
+  }
 }
 
 TEST_F(TransferCode, StatusChecksStoreANewStatusOnly) {
