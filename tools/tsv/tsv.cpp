@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
+
+#include "engine/core/files.h"
+#include "runtime/exceptions.h"
 
 namespace vmf_tools {
 
@@ -47,9 +49,14 @@ int ParseInt(const std::string& text, const std::string& where) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path + ": cannot be read");
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The engine's bounded reader: a FIFO, a device or a folder named by mistake is refused at once.
+  constexpr int64_t kMaxSourceBytes = 64 << 20;
+  try {
+    const rt::ByteArray bytes = engine::Files::ReadNamedFile(path, kMaxSourceBytes);
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const rt::Exception& e) {
+    throw DataError(e.Message().ToUtf8());  // names the file and why
+  }
 }
 
 Tsv ParseTsv(const std::string& file, const std::string& text, TsvRows shape, const std::vector<std::string>& required) {
