@@ -5,9 +5,11 @@
 // Deadlines are set short by the server's options; every wait has a generous bound.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,7 @@ class Raw {
   }
   ~Raw() { ::close(fd_); }
   bool ok() const { return connected_; }
+  int fd() const { return fd_; }
 
   // False once the server has closed its side.
   bool Send(const std::string& bytes) {
@@ -277,6 +280,41 @@ TEST(GameServerLimits, AWholeRequestIsServedWhileSlowConnectionsHoldTheAddresses
   EXPECT_EQ("OK Hello from the game server", server.Get("/static/hello"));
   const std::string whole = Exchange(server.port(), "GET /echo?client=whole&seq=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ("HTTP/1.1 200 OK", StatusOf(whole));
+}
+
+// A reply goes out in more than one write: with Nagle's algorithm on, each would wait for the
+// client's delayed acknowledgement. The server's end of a connection is looked at through a copy
+// of its descriptor (the server is this test's child).
+TEST(GameServerLimits, TheServersEndOfAConnectionSendsWithoutDelay) {
+  testing::GameServer server;
+  Raw c(server.port());
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c.Send("GET /static/hello HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  ASSERT_TRUE(c.Readable(20000));  // answered, and the connection is kept
+  sockaddr_in mine{};
+  socklen_t length = sizeof mine;
+  ASSERT_EQ(0, ::getsockname(c.fd(), reinterpret_cast<sockaddr*>(&mine), &length));
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, server.pid(), 0));
+  if (pidfd < 0) GTEST_SKIP() << "no pidfd here";
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid()) + "/fd")) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, std::stoi(entry.path().filename().string()), 0));
+    if (fd < 0) continue;
+    sockaddr_in peer{};
+    length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+        peer.sin_port == mine.sin_port) {
+      int on = 0;
+      length = sizeof on;
+      EXPECT_EQ(0, ::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &length));
+      EXPECT_NE(0, on);
+      ++found;
+    }
+    ::close(fd);
+  }
+  ::close(pidfd);
+  if (found == 0) GTEST_SKIP() << "the server's descriptors cannot be copied here";
+  EXPECT_EQ(1, found);
 }
 
 TEST(GameServerLimits, EmptyBodiesAreStoredAndNoDatabaseTextReachesTheClient) {
