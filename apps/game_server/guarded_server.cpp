@@ -1,7 +1,9 @@
 #include "apps/game_server/guarded_server.h"
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,7 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
+#include <thread>
+#include <utility>
 
 namespace game_server {
 
@@ -29,6 +34,8 @@ int StatusOf(Refusal r) {
   }
   return 400;
 }
+
+constexpr const char* kBusyText = "The server is busy";
 
 const char* TextOf(int status) {
   switch (status) {
@@ -101,6 +108,11 @@ class GuardedStream final : public httplib::Stream {
   void EndAfterRequest() { endAfter_ = true; }
   bool answered() const { return answered_; }
   bool MustEnd() const { return endAfter_ || refusal_ != Refusal::None; }
+  int64_t MsLeft() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+  }
+  // The body budget this request holds until its answer is written.
+  size_t reserved = 0;
 
   bool is_readable() const override { return off_ < len_ || Wait(POLLIN, MsLeft()); }
   bool is_writable() const override { return Wait(POLLOUT, limits_.writeTimeoutMs); }
@@ -140,10 +152,6 @@ class GuardedStream final : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
  private:
-  int64_t MsLeft() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
-  }
-
   bool Wait(short events, int64_t ms) const {
     if (ms <= 0) return false;
     pollfd p{fd_, events, 0};
@@ -194,10 +202,10 @@ class GuardedStream final : public httplib::Stream {
 // The stream of the request this worker is reading, for the error handler and ReadBody.
 thread_local GuardedStream* t_stream = nullptr;
 
-void Refuse(httplib::Response& res, int status) {
+void Refuse(httplib::Response& res, int status, const char* text = nullptr) {
   res.status = status;
   res.set_header("Connection", "close");
-  res.set_content(TextOf(status), "text/plain");
+  res.set_content(text ? text : TextOf(status), "text/plain");
 }
 
 // A whole reply written without the library, for a connection refused before its request is read.
@@ -247,13 +255,49 @@ void Linger(int fd) {
 GuardedServer::GuardedServer(const ServerLimits& limits) : limits_(limits) {
   const int workers = limits_.workers;
   new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
+  limits_.bodyBudget = std::max(limits_.bodyBudget, limits_.bodyBytes);
   set_payload_max_length(limits_.bodyBytes);
   set_keep_alive_max_count(limits_.keepAliveRequests);
-  // A refusal the library answers itself (headers cut by the stream) gets the stream's status.
-  set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-    if (!t_stream || t_stream->refusal() == Refusal::None) return HandlerResponse::Unhandled;
-    Refuse(res, StatusOf(t_stream->refusal()));
+  // Bodies of a few hundred kilobytes and up get their own mappings, unmapped when freed. The
+  // allocator would otherwise raise this threshold after the first big free and keep later
+  // bodies in arenas that never shrink.
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
+  // Before a byte of any body is read (the library reads a GET's itself): two lengths, or a
+  // length beside chunks, frame the body two ways, and which one a proxy in front would take is
+  // unknown, so the request is refused; otherwise the body's room in the budget is taken, by its
+  // announced length or the cap for chunks (a length over the cap is refused at its first bytes).
+  set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    const size_t lengths = req.get_header_value_count("Content-Length");
+    const bool coded = req.has_header("Transfer-Encoding");
+    if (lengths > 1 || (lengths == 1 && coded)) {
+      if (t_stream) t_stream->EndAfterRequest();
+      Refuse(res, 400, "Conflicting body lengths");
+      return HandlerResponse::Handled;
+    }
+    if (!t_stream || (lengths == 0 && !coded)) return HandlerResponse::Unhandled;
+    const size_t length = std::min<size_t>(limits_.bodyBytes, coded ? limits_.bodyBytes
+                                                                    : req.get_header_value<uint64_t>("Content-Length"));
+    if (length == 0 || Reserve(length, std::min(limits_.budgetWaitMs, t_stream->MsLeft()))) {
+      t_stream->reserved = length;
+      return HandlerResponse::Unhandled;
+    }
+    t_stream->EndAfterRequest();
+    Refuse(res, 503, kBusyText);
     return HandlerResponse::Handled;
+  });
+  // A refusal the library answers itself (headers cut by the stream) gets the stream's status. A
+  // malformed request ends the connection too: what follows it is no request of known framing.
+  set_error_handler(HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    if (t_stream && t_stream->refusal() != Refusal::None) {
+      Refuse(res, StatusOf(t_stream->refusal()));
+      return HandlerResponse::Handled;
+    }
+    if (res.status == 400) {
+      if (t_stream) t_stream->EndAfterRequest();
+      if (res.get_header_value("Connection") != "close") res.set_header("Connection", "close");
+      if (res.body.empty()) res.set_content(TextOf(400), "text/plain");
+    }
+    return HandlerResponse::Unhandled;
   }));
 }
 
@@ -285,6 +329,8 @@ bool GuardedServer::ReadBody(const httplib::Request& req, const httplib::Content
     Refuse(res, 411);
     return false;
   }
+  // One buffer, sized once by the announced length (the budget holds room for it).
+  if (!chunked) body->reserve(std::min<size_t>(limits_.bodyBytes, req.get_header_value<uint64_t>("Content-Length")));
   bool tooLarge = false;
   bool ok = false;
   try {
@@ -323,32 +369,103 @@ void GuardedServer::GiveSlot(const std::string& client) {
   if (--slots_[client] <= 0) slots_.erase(client);
 }
 
+bool GuardedServer::TakeSpare() {
+  std::lock_guard<std::mutex> hold(slotsLock_);
+  if (sparesHeld_ >= limits_.spareWorkers) return false;
+  ++sparesHeld_;
+  return true;
+}
+
+void GuardedServer::GiveSpare() {
+  std::lock_guard<std::mutex> hold(slotsLock_);
+  --sparesHeld_;
+}
+
+bool GuardedServer::Reserve(size_t bytes, int64_t ms) {
+  std::unique_lock<std::mutex> hold(budgetLock_);
+  return budgetFreed_.wait_for(hold, std::chrono::milliseconds(std::max<int64_t>(ms, 0)),
+                               [&] { return inFlight_ + bytes <= limits_.bodyBudget; }) &&
+         (inFlight_ += bytes, true);
+}
+
+void GuardedServer::Release(size_t bytes) {
+  bool idle;
+  {
+    std::lock_guard<std::mutex> hold(budgetLock_);
+    inFlight_ -= bytes;
+    idle = inFlight_ == 0;
+  }
+  budgetFreed_.notify_all();
+  // The end of a burst: what the heap kept of it goes back.
+  if (idle && bytes >= (1 << 20)) malloc_trim(0);
+}
+
+namespace {
+
+// Whether the socket holds a whole header (up to its blank line) within ms; only peeks.
+bool HeaderArrives(int fd, size_t maxBytes, int64_t ms) {
+  const auto end = Clock::now() + std::chrono::milliseconds(ms);
+  std::string seen(maxBytes, '\0');
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+    const ssize_t n = ::recv(fd, seen.data(), seen.size(), MSG_PEEK);
+    if (n <= 0) return false;
+    if (std::string_view(seen.data(), static_cast<size_t>(n)).find("\r\n\r\n") != std::string_view::npos) return true;
+    if (static_cast<size_t>(n) == seen.size()) return false;
+    // Part of it is there: the rest is given a moment to come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace
+
+void GuardedServer::Serve(socket_t sock, const ServerLimits& limits) {
+  GuardedStream stream(sock, limits);
+  t_stream = &stream;
+  auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
+  for (size_t left = limits.keepAliveRequests; left > 0 && stream.AwaitRequest(stopping); --left) {
+    stream.StartRequest();
+    bool closed = false;
+    const bool ok = process_request(stream, left == 1 || stopping(), closed, nullptr);
+    if (stream.reserved > 0) Release(std::exchange(stream.reserved, 0));
+    if (!ok || closed || stream.MustEnd()) break;
+  }
+  // Cut in its request line, the parser gives up without an answer: the client is told why.
+  if (stream.refusal() != Refusal::None && !stream.answered()) SendAll(sock, BareReply(StatusOf(stream.refusal())));
+  if (stream.MustEnd()) Linger(sock);
+  t_stream = nullptr;
+}
+
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   std::string client;
   int port = 0;
   AddressOf(sock, true, client, port);
-  bool ret = true;
-  if (!TakeSlot(client)) {
-    SendAll(sock, BareReply(503));
-  } else {
-    GuardedStream stream(sock, limits_);
-    t_stream = &stream;
-    auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
-    for (size_t left = limits_.keepAliveRequests; left > 0 && stream.AwaitRequest(stopping); --left) {
-      stream.StartRequest();
-      bool closed = false;
-      ret = process_request(stream, left == 1 || stopping(), closed, nullptr);
-      if (!ret || closed || stream.MustEnd()) break;
-    }
-    // Cut in its request line, the parser gives up without an answer: the client is told why.
-    if (stream.refusal() != Refusal::None && !stream.answered()) SendAll(sock, BareReply(StatusOf(stream.refusal())));
-    if (stream.MustEnd()) Linger(sock);
-    t_stream = nullptr;
+  // Replies go out in more than one write: without this each would wait for the client's
+  // delayed acknowledgement, some 40 ms a request.
+  const int on = 1;
+  ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (TakeSlot(client)) {
+    Serve(sock, limits_);
     GiveSlot(client);
+  } else if (TakeSpare()) {
+    // Over the cap: one request, whole and prompt, on a spare worker; a slow one is refused.
+    if (HeaderArrives(sock, limits_.headerBytes, limits_.promptMs)) {
+      ServerLimits once = limits_;
+      once.keepAliveRequests = 1;
+      once.requestDeadlineMs = std::min(limits_.requestDeadlineMs, std::max<int64_t>(limits_.promptMs, 1000));
+      Serve(sock, once);
+    } else {
+      SendAll(sock, BareReply(503));
+    }
+    GiveSpare();
+  } else {
+    SendAll(sock, BareReply(503));
   }
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);
-  return ret;
+  return true;
 }
 
 }  // namespace game_server

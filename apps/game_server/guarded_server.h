@@ -1,16 +1,27 @@
 // The HTTP server with its limits: a deadline for each request's line, headers and body, caps on
-// the header's lines and bytes and on every body, and a cap on the connections one client address
-// may hold, so slow or huge requests cannot take the worker pool from other clients.
+// the header's lines and bytes and on every body, a budget for the bodies of all requests at once,
+// and a cap on the connections one client address may hold, so slow or huge requests cannot take
+// the worker pool or the memory from other clients.
 //
 // The library's read time-out is per read and restarts with every byte, and it reads headers
 // without a count or size cap, so the server reads its sockets itself: the connection loop is ours
 // (the library's per-request parser runs on our stream), and the stream enforces the deadline and
-// the caps on every read. A refusal is answered 408, 413 or 431 and ends the connection.
+// the caps on every read. A refusal is answered 400, 408, 413, 431 or 503 and ends the connection.
+//
+// A body is read into one buffer sized by its Content-Length, reserved first from the budget; a
+// request over the budget waits a little for room, then is refused 503. Big buffers are mapped
+// apart from the heap, and the heap is trimmed when the last body in flight is done, so a burst's
+// memory goes back to the system.
+//
+// Every client here is 127.0.0.1, so the per-address cap alone would let slow connections take
+// every worker meant for it. Workers past the cap are spares: a connection over the cap is served
+// on one when its whole header arrives within a moment, and refused 503 otherwise.
 #pragma once
 
 #include <httplib.h>
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -31,7 +42,14 @@ struct ServerLimits {
   int backlog = 512;
   int clientConnections = 224;
   static constexpr int kMaxClientConnections = 224;
+  // Workers kept for connections over their address's cap, each for one prompt request.
+  int spareWorkers = 32;
+  int64_t promptMs = 500;  // a spare connection's time for its whole header
   int64_t writeTimeoutMs = 30000;
+  // The bodies of all requests at once, as their lengths announce them (a chunked body counts as
+  // the cap); at least bodyBytes. A request waits up to budgetWaitMs for room.
+  size_t bodyBudget = 64 << 20;
+  int64_t budgetWaitMs = 5000;
 };
 
 class GuardedServer : public httplib::Server {
@@ -49,12 +67,22 @@ class GuardedServer : public httplib::Server {
 
  private:
   bool process_and_close_socket(socket_t sock) override;
+  void Serve(socket_t sock, const ServerLimits& limits);
   bool TakeSlot(const std::string& client);
   void GiveSlot(const std::string& client);
+  bool TakeSpare();
+  void GiveSpare();
+  // Waits until bytes fit the budget, up to ms; false when they did not.
+  bool Reserve(size_t bytes, int64_t ms);
+  void Release(size_t bytes);
 
   ServerLimits limits_;
   std::mutex slotsLock_;
   std::map<std::string, int> slots_;  // connections held, by client address
+  int sparesHeld_ = 0;
+  std::mutex budgetLock_;
+  std::condition_variable budgetFreed_;
+  size_t inFlight_ = 0;  // bytes reserved by bodies being read or answered
 };
 
 }  // namespace game_server

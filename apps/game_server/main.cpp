@@ -3,8 +3,12 @@
 // faults it is told to, so every online feature runs end to end on one machine.
 #include <httplib.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,25 +46,39 @@ constexpr const char* kUsage =
     "  --query-key FILE  the key of the requests' protected query (default: the data folder's)\n"
     "  --request-deadline MS  time for a request's line, headers and body (default 10000)\n"
     "  --client-connections N  connections one client address may hold (default and most 224)\n"
+    "  --body-budget BYTES  the bodies of all requests at once (default 64 MiB, at least the 8 MiB cap)\n"
     "  --help, --version\n";
 
+// Every line is flushed and checked: the first that cannot be written is said once on standard
+// error, and the server stops (onFailure), rather than run on with a log that keeps nothing.
 class RequestLog {
  public:
   explicit RequestLog(const std::string& path) : path_(path) {
     if (!path.empty()) file_.open(path, std::ios::app);
   }
   bool ok() const { return path_.empty() || (file_.is_open() && file_.good()); }
-  void Write(const std::string& line) {
+  bool failed() const { return failed_.load(); }
+  std::function<void()> onFailure;
+  bool Write(const std::string& line) {
     std::lock_guard<std::mutex> hold(lock_);
+    if (failed_) return false;
     std::ostream& out = file_.is_open() ? static_cast<std::ostream&>(file_) : std::cerr;
     out << line << '\n';
     out.flush();
+    if (out.good()) return true;
+    failed_ = true;
+    const int error = errno;
+    std::cerr << "vmf_game_server: cannot write the log " << (path_.empty() ? "(standard error)" : path_) << ": "
+              << std::strerror(error) << '\n';
+    if (onFailure) onFailure();
+    return false;
   }
 
  private:
   std::string path_;
   std::mutex lock_;
   std::ofstream file_;
+  std::atomic<bool> failed_{false};
 };
 
 // An option's file, read whole: a regular file of at most maxBytes, or the reason it is refused.
@@ -124,6 +142,9 @@ int Run(const Options& o) {
     std::cerr << "vmf_game_server: cannot write " << o.log << '\n';
     return 1;
   }
+  // The first line, before anything is made: a log that takes nothing (a full disk, /dev/full)
+  // refuses the start.
+  if (!log.Write("started")) return 1;
 
   // SIGTERM and SIGINT go to one waiting thread, which stops the server; the other threads never
   // see them.
@@ -134,14 +155,19 @@ int Run(const Options& o) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  // The state file last: a start refused for its options leaves no file behind.
+  // The state file last: a start refused for its options leaves no file behind, nor one this
+  // start made and could not fill (a seed that fails).
   std::unique_ptr<Store> store;
+  const bool existed = std::filesystem::exists(o.db, ec);
   try {
     store = std::make_unique<Store>(o.db);
     SeedRankingPictures(*store);
     if (!o.seed.empty()) store->RunScript(seed);
   } catch (const std::exception& e) {
     std::cerr << "vmf_game_server: " << e.what() << '\n';
+    store.reset();
+    if (!existed)
+      for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(o.db + suffix, ec);
     return 1;
   }
   Dispatcher dispatcher(*store, faults, queryKey);
@@ -188,6 +214,7 @@ int Run(const Options& o) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
+  log.onFailure = [] { kill(getpid(), SIGTERM); };
   const bool clean = server.listen_after_bind();
   listenEnded.store(true);
   if (!stopping.load()) {
@@ -196,6 +223,7 @@ int Run(const Options& o) {
   }
   stopper.join();
   log.Write("stopped");
+  if (log.failed()) return 1;
   return clean || stopping ? 0 : 1;
 }
 
@@ -206,6 +234,14 @@ int main(int argc, char** argv) {
   game_server::Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // An option that takes a value but ends the line is named as such, not as unknown.
+    const bool takesValue = a == "--port" || a == "--db" || a == "--faults" || a == "--log" || a == "--seed" ||
+                            a == "--query-key" || a == "--request-deadline" || a == "--client-connections" ||
+                            a == "--body-budget";
+    if (takesValue && i + 1 >= argc) {
+      std::cerr << "vmf_game_server: option " << a << " needs a value\n" << game_server::kUsage;
+      return 2;
+    }
     auto value = [&](std::string* out) {
       if (i + 1 >= argc) return false;
       *out = argv[++i];
@@ -239,6 +275,14 @@ int main(int argc, char** argv) {
         return 2;
       }
       o.limits.clientConnections = static_cast<int>(n);
+    } else if (a == "--body-budget" && value(&v)) {
+      int64_t n = 0;
+      const int64_t least = static_cast<int64_t>(o.limits.bodyBytes);
+      if (!game_server::ParseInt(v, &n) || n < least || n > (int64_t{4} << 30)) {
+        std::cerr << "vmf_game_server: bad body budget " << v << " (" << least << " to 4 GiB)\n";
+        return 2;
+      }
+      o.limits.bodyBudget = static_cast<size_t>(n);
     } else if (a == "--db" && value(&o.db)) {
     } else if (a == "--faults" && value(&o.faults)) {
     } else if (a == "--query-key" && value(&o.queryKey)) {

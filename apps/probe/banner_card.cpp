@@ -25,6 +25,7 @@ constexpr int64_t kStart = 1700000000000;
 
 std::string g_resources;
 int32_t g_changes = 0;
+int32_t g_shown = -1;  // the entry painted last; -1 none
 
 void DrawCard(DrawContext& screen) {
   const rt::Ref<DrawContext> g = screen.SelfRef();
@@ -46,6 +47,7 @@ void DrawCard(DrawContext& screen) {
     panel->ClearRegions();
     panel->Paint(g);
   }
+  g_shown = panel->BannerIndex;
   std::printf("banner: entry %d after %d changes\n", panel->BannerIndex, g_changes);
   panel->ClearBanner();
   rt::Clock::SetSource(host);
@@ -57,7 +59,14 @@ int Run(const std::vector<std::string>& all) {
     if (all[i] == "--resources" && i + 1 < all.size()) {
       g_resources = all[++i];
     } else if (all[i] == "--change" && i + 1 < all.size()) {
-      g_changes = std::atoi(all[++i].c_str());
+      const std::string& v = all[++i];
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || n < 0 || n > 8) {
+        std::fprintf(stderr, "vmf_probe banner: --change takes a whole number from 0 to 8, not \"%s\"\n", v.c_str());
+        return 2;
+      }
+      g_changes = static_cast<int32_t>(n);
     } else {
       args.push_back(all[i]);
     }
@@ -73,6 +82,12 @@ int Run(const std::vector<std::string>& all) {
   o.height = kHeight;
   o.paint = DrawCard;
   if (probe::RunCard(o, a) != 0) return 1;
+  // A folder without the archive (or with a damaged one) paints an empty strip: no card of it.
+  if (g_shown < 0) {
+    std::fprintf(stderr, "vmf_probe banner: no banner to show from %s/%s\n", g_resources.c_str(),
+                 game::OnlineEntryPanel::kArchive);
+    return 1;
+  }
   return a.golden.empty() || probe::SamePicture(o.name, a.out, a.golden) ? 0 : 1;
 }
 

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 
+#include "engine/core/named_failure.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/resources.h"
 #include "engine/core/url_opener.h"
@@ -12,6 +14,8 @@ namespace engine {
 
 namespace {
 std::atomic<bool> g_quit{false};
+std::mutex g_failureMu;
+std::string g_failure;
 
 std::string XdgFolder(const char* var, const char* fallback, const std::string& product) {
   const char* v = std::getenv(var);
@@ -41,6 +45,18 @@ void Application::Quit() { g_quit = true; }
 bool Application::OpenURL(const rt::String& url) { return UrlOpener::Open(url); }
 bool Application::QuitRequested() { return g_quit; }
 void Application::ClearQuitForTests() { g_quit = false; }
+
+void ReportNamedFailure(const std::string& what) {
+  std::lock_guard<std::mutex> hold(g_failureMu);
+  if (g_failure.empty()) g_failure = what;
+}
+
+std::string TakeNamedFailure() {
+  std::lock_guard<std::mutex> hold(g_failureMu);
+  std::string out;
+  out.swap(g_failure);
+  return out;
+}
 
 void Application::PreparePaths(const std::string& dataPath, const std::string& persistentPath,
                                const std::string& cachePath, const std::string& configPath) {

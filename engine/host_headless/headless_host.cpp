@@ -10,6 +10,7 @@
 #include "engine/core/frame_driver.h"
 #include "engine/core/input_feed.h"
 #include "engine/core/message_box.h"
+#include "engine/core/named_failure.h"
 #include "engine/core/run_log.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -78,6 +79,7 @@ HeadlessResult HeadlessHost::Run(const HeadlessOptions& o) {
     if (script.paceMillis > 0) std::this_thread::sleep_until(frameEnd);
   }
   if (result.failure.empty()) result.failure = player.Failure();
+  if (std::string named = TakeNamedFailure(); !named.empty() && result.failure.empty()) result.failure = named;
   FrameDriver::SendQuit();
   FrameDriver::Shutdown();
   feed.Reset();

@@ -21,6 +21,7 @@
 #include "engine/core/input_feed.h"
 #include "engine/core/key_code.h"
 #include "engine/core/message_box.h"
+#include "engine/core/named_failure.h"
 #include "engine/core/player_prefs.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -570,6 +571,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         if (running && left > 1000) SDL_Delay(static_cast<Uint32>(left / 1000));
       }
       if (result.failure.empty()) result.failure = player.Failure();
+      if (std::string named = TakeNamedFailure(); !named.empty() && result.failure.empty()) result.failure = named;
       result.ticks = tick;
       FrameDriver::SendQuit();
       FrameDriver::Shutdown();

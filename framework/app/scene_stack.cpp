@@ -5,6 +5,7 @@
 
 #include "framework/app/app_core.h"
 #include "framework/app/frame_profiler.h"
+#include "framework/app/main_thread_wait.h"
 #include "framework/base/seen_answer.h"
 #include "framework/base/worker_thread.h"
 #include "framework/draw/text_style.h"
@@ -82,8 +83,16 @@ SceneStack::~SceneStack() {
     std::lock_guard<std::mutex> l(workerLock_);
     worker = lifecycleWorker;
   }
+  // A worker may be waiting for the main thread (a switch resets the touches there): ended on the
+  // main thread, the stack runs that work while it waits, or the join would wait for ever.
+  const rt::Ref<AppCore> core = AppCore::get_Instance();
+  const bool onMain = core && core->IsMainThread();
   for (const auto& w : {worker, taskWorker_}) {
     if (w && !w->IsCurrent()) {
+      while (onMain && !w->HasEnded()) {
+        core->DrainTasks();
+        WaitForMainThreadWork([&] { return w->HasEnded(); }, std::chrono::milliseconds(10));
+      }
       try {
         w->Join();
       } catch (...) {

@@ -2,6 +2,10 @@
 // check and the fetch, then the resource packs into the application object and their images into
 // the game state. Any failure ends it in state 4 with its step's text.
 #include <string>
+#include <system_error>
+
+#include "engine/core/application.h"
+#include "engine/core/named_failure.h"
 
 #include "framework/app/config.h"
 #include "framework/app/log.h"
@@ -28,6 +32,18 @@ using Image = rt::Ref<vmf::PixelImage>;
 
 void LogFailure(std::exception_ptr error) {
   if (vmf::Config::LogEnabled) vmf::Log::PrintObject(rt::BoxValue(rt::DescribeException(error)));
+}
+
+// Whether a failed write failed for want of room (the file layer's text carries the system's).
+bool NoRoom(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const rt::Exception& e) {
+    return e.Message().ToUtf8().find(std::make_error_code(std::errc::no_space_on_device).message()) !=
+           std::string::npos;
+  } catch (...) {
+  }
+  return false;
 }
 
 // Image k of the pack; a pack without it is not the one the game was built with.
@@ -130,6 +146,17 @@ void BootScene::Run() {
     LogFailure(error);
     Error = error;
     ErrorText = Text(texts::BootErrorText);
+    if (step == 2) {
+      // The settings' rewrite failed (the old file stays): no damaged data, but a data folder
+      // that takes no writes. The player reads which folder, and the program ends as a failure.
+      const std::string folder = engine::Application::PersistentDataPath().ToUtf8();
+      const bool full = NoRoom(error);
+      ErrorText = Text(full ? texts::BootSettingsNoRoomText : texts::BootSettingsUnwritableText) +
+                  rt::String::FromUtf8(folder);
+      engine::ReportNamedFailure((full ? "no room to write the settings in the data folder "
+                                       : "cannot write the settings in the data folder ") +
+                                 folder + ": " + rt::DescribeException(error).ToUtf8());
+    }
     if (step == 3) {
       // The request pool's own text; the fixed one when it has none.
       const rt::String pool = AppManager::LastErrorText();

@@ -2,9 +2,12 @@
 #include <utility>
 
 #include "framework/app/config.h"
+#include "framework/app/log.h"
+#include "framework/app/storage_exception.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
+#include "runtime/exceptions.h"
 #include "runtime/intmath.h"
 
 namespace game {
@@ -61,8 +64,23 @@ bool GameMain::Update() {
   for (int32_t i = 0; i < n; ++i) Tick(i);
   if (AutosaveRequested) {
     AutosaveRequested = false;
-    if (AppRef->Game) AppRef->SaveGame(true);
-    else DebugLog(rt::String("autosave skipped: no game is loaded"));
+    if (!AppRef->Game) {
+      DebugLog(rt::String("autosave skipped: no game is loaded"));
+    } else {
+      // A write that fails (a full disk) leaves the previous autosave whole; the player is told and
+      // plays on, and the next month tries again.
+      const auto failed = [](const rt::String& why) {
+        vmf::Log::Print(rt::String("autosave failed: ") + why);
+        OpenMessage(1, -1, Text(texts::AutosaveFailed), 0);
+      };
+      try {
+        AppRef->SaveGame(true);
+      } catch (const rt::IOException& e) {
+        failed(e.ToString());
+      } catch (const vmf::StorageException& e) {
+        failed(e.ToString());
+      }
+    }
   }
   return true;
 }

@@ -7,7 +7,7 @@
 
 namespace game {
 
-void GameMain::SaveProfileSnapshot(int32_t item) {
+bool GameMain::SaveProfileSnapshot(int32_t item) {
   SelectedItem = item;
   int32_t a = -1;
   for (int32_t i = 0; i < ActorHighWater; ++i)
@@ -31,10 +31,12 @@ void GameMain::SaveProfileSnapshot(int32_t item) {
   try {
     AppRef->SaveGameDefault();
     if (vmf::Config::LogEnabled) vmf::Log::Print("profile snapshot saved");
+    return true;
   } catch (const rt::Exception& e) {
     vmf::Log::Print(rt::String("profile snapshot save failed: ") + e.ToString());
     // The player must learn that the save did not happen; callers still go on normally.
     OpenMessage(1, -1, Text(texts::SaveFailed), 0);
+    return false;
   }
 }
 

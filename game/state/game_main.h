@@ -261,9 +261,9 @@ class GameMain : public GameScreenBase {
   // The setup step with the menu cursor at the top.
   static void RunSetupStepFromTop(int32_t type);
   // Copies character row 0 and its walker into the profile fields and saves; a failed save is
-  // logged and shown, never raised.
-  static void SaveProfileSnapshot(int32_t item);
-  static void SelectItem(int32_t item) { SaveProfileSnapshot(item); }
+  // logged and shown, never raised. False when the save failed.
+  static bool SaveProfileSnapshot(int32_t item);
+  static bool SelectItem(int32_t item) { return SaveProfileSnapshot(item); }
 
   // ---------------------------------------------------------------- message log and notices
   static void PrepareMessage(GameMain& scene, const rt::String& titleKey, const rt::String& bodyKey);

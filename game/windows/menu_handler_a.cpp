@@ -177,7 +177,12 @@ void SystemMenu(PopupWindow& window, vmf::DeviceScreen& d) {
   switch (G::ListCursor) {
     case 0:
       try {
-        G::SelectItem(0);
+        // A failed save has shown its message: the menu must not report success over it.
+        if (!G::SelectItem(0)) {
+          LogIfEnabled(rt::String("menu: save failed"));
+          G::MenuState = 0;
+          break;
+        }
         LogIfEnabled(rt::String("menu: game saved"));
         G::ReturnMenuState = 0;
         G::MenuState = 15;

@@ -4,7 +4,8 @@ set(command_line_programs GAME vmf_game PROBE vmf_probe SCENE_SHELL scene_shell_
     DATA_BUILD vmf_data_build DATA_DUMP vmf_data_dump DATA_GEN vmf_data_gen MAP_GEN vmf_map_gen
     CAPTION_SHEET vmf_caption_sheet LABEL_SHEET vmf_label_sheet LANGUAGE_DATA vmf_language_data PART_TABLE vmf_part_table
     RECORD_DUMP vmf_record_dump SJIS_TABLES vmf_sjis_tables SLOT_LIST vmf_slot_list SYSTEM_PACK vmf_system_pack
-    TEST_FONT vmf_test_font SIM vmf_sim)
+    TEST_FONT vmf_test_font SIM vmf_sim GAME_SERVER vmf_game_server DESKTOP_ICON vmf_desktop_icon
+    RANDOM_SCRIPT vmf_random_script)
 set(command_line_defs "")
 while(command_line_programs)
   list(POP_FRONT command_line_programs var target)
@@ -19,4 +20,5 @@ add_test(NAME app_command_lines
                  -DRES=${VMF_BUILT_RESOURCES}
                  -DPACK=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/user_pack_fr.pack
                  -DSPRITES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atlas_sprites
-                 -DPARTS=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atlas_tiles.parts.txt -P ${CMAKE_CURRENT_SOURCE_DIR}/command_lines/check.cmake)
+                 -DPARTS=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/atlas_tiles.parts.txt
+                 -DSYSTEM_ART=${CMAKE_SOURCE_DIR}/data/art/system -P ${CMAKE_CURRENT_SOURCE_DIR}/command_lines/check.cmake)

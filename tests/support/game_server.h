@@ -39,6 +39,7 @@ class GameServer {
   GameServer& operator=(const GameServer&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
   std::string DbPath() const { return (folder_.path() / "server.db").string(); }
   std::string LogPath() const { return (folder_.path() / "server.log").string(); }

@@ -1,7 +1,9 @@
 #include "tools/archive_writer/archive_writer.h"
 
 #include <filesystem>
-#include <fstream>
+
+#include "engine/core/files.h"
+#include "runtime/exceptions.h"
 
 namespace vmf_tools {
 
@@ -68,25 +70,18 @@ std::vector<uint8_t> ArchiveWriter::Build() const {
   return out;
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  const std::filesystem::path p(path);
-  if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-  // Written beside the target and renamed over it, so a failed write leaves the old file whole.
-  const std::filesystem::path tmp = p.string() + ".part";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!f.flush()) {
-      f.close();
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+  try {
+    const std::filesystem::path p(path);
+    if (p.has_parent_path()) engine::Files::CreateDirectories(p.parent_path().string());
+    engine::Files::WriteAllBytes(path, rt::ByteArray::FromVector(bytes));
+    return true;
+  } catch (const rt::Exception& e) {
+    if (error) *error = e.Message().ToUtf8();
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
   }
-  std::filesystem::rename(tmp, p, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
+  return false;
 }
 
 }  // namespace vmf_tools

@@ -41,7 +41,9 @@ class ArchiveWriter {
   std::vector<ArchiveEntry> entries_;
 };
 
-// Writes bytes to a file, creating its folders; false on failure.
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Writes bytes to a file, creating its folders, through the engine's writer: the old file stays
+// whole when the write fails, and a target that is no regular file (a device, a FIFO, a folder) is
+// refused, never replaced. False on failure, with the reason in *error when one is given.
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
 
 }  // namespace vmf_tools

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <numbers>
 #include <set>
@@ -1354,13 +1353,7 @@ Palette Palette::Parse(const std::string& text, const std::string& name) {
   return p;
 }
 
-Palette Palette::Read(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw DataError(path + ": cannot read");
-  std::ostringstream s;
-  s << f.rdbuf();
-  return Parse(s.str(), path);
-}
+Palette Palette::Read(const std::string& path) { return Parse(vmf_tools::ReadFile(path), path); }
 
 Rgb Palette::Get(const std::string& name) const {
   if (name.size() == 7 && name[0] == '#') {

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "engine/gfx/image_codec.h"
 #include "engine/core/resources.h"
@@ -27,13 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw DataError(path + ": cannot read");
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string ReadText(const std::string& path) { return vmf_tools::ReadFile(path); }
 
 std::vector<std::string> Words(const std::string& s, char sep) {
   std::vector<std::string> out;

@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
@@ -33,6 +32,7 @@
 #include "framework/media/media_texts.h"
 #include "framework/net/data_table.h"
 #include "framework/storage/huffman_codec.h"
+#include "engine/core/files.h"
 #include "runtime/exceptions.h"
 #include "tools/archive_writer/archive_writer.h"
 #include "tools/asset_packs/packs.h"
@@ -61,14 +61,20 @@ std::vector<fs::path> FilesBelow(const fs::path& root) {
   return files;
 }
 
+// A source or built file, through the engine's bounded reader (a FIFO or a device is refused).
 std::vector<uint8_t> ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  constexpr int64_t kMaxFileBytes = int64_t{256} << 20;
+  try {
+    const rt::ByteArray bytes = engine::Files::ReadNamedFile(p.string(), kMaxFileBytes);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  } catch (const rt::Exception& e) {
+    throw vmf_tools::DataError(e.Message().ToUtf8());
+  }
 }
 
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
-  if (fs::exists(path, ec) && ReadAll(path) == bytes) return;
+  if (fs::is_regular_file(path, ec) && ReadAll(path) == bytes) return;
   if (!vmf_tools::WriteFileBytes(path.string(), bytes)) throw vmf_tools::DataError("cannot write " + path.string());
 }
 
@@ -78,8 +84,10 @@ int Archives(const fs::path& data, const fs::path& out) {
   const fs::path assets = Resources(out);
   std::vector<fs::path> archives;
   std::error_code ec;
-  if (fs::is_directory(data / "archives", ec))
-    for (const auto& d : fs::directory_iterator(data / "archives"))
+  // Without it the build would ship no archive at all and say nothing.
+  if (!fs::is_directory(data / "archives", ec))
+    throw vmf_tools::DataError((data / "archives").string() + " is not a folder: DATA must be the data tree");
+  for (const auto& d : fs::directory_iterator(data / "archives"))
       if (d.is_directory()) archives.push_back(d.path());
   std::sort(archives.begin(), archives.end());
   for (const fs::path& dir : archives) {

@@ -62,8 +62,14 @@ std::string MapGrids() {
 int DumpMap(const Args& args) {
   if (args.size() != 1) throw UsageError("a map number is needed");
   const int32_t id = vmf_tools::ParseInt(args[0], "map id");
-  // The loader reads any other number as the last map without its start; the dump names no such map.
-  if (id < 0 || id > 5) throw std::runtime_error("map " + std::to_string(id) + ": there is no such map (0 to 5)");
+  // The maps of the data set, as vmf_sim takes them: the loader would read any other number as
+  // the last map without its start.
+  const std::vector<int32_t>& ids = game::InstalledMasterData().mapIds;
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+    std::string list;
+    for (int32_t m : ids) list += (list.empty() ? "" : " ") + std::to_string(m);
+    throw std::runtime_error("map " + std::to_string(id) + ": there is no such map (the maps are " + list + ")");
+  }
   const int placed = LoadFresh(id);
   std::printf("map %d: %d x %d, camera %d,%d, %d buildings\n", id, GameMain::MapRows, GameMain::MapCols,
               GameMain::CameraCentreX, GameMain::CameraCentreY, placed);

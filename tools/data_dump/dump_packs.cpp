@@ -119,7 +119,13 @@ int DumpSet(const Args& in) {
     if (entry.IsNull()) throw std::runtime_error("no entry " + args[1]);
     bytes.assign(entry.Data(), entry.Data() + entry.Length());
   }
-  PrintSet(rt::New<vmf::SpriteSet>(Bytes(bytes)));
+  // Bytes of anything else fail deep in the reader (an overflow, an index): named as what they are.
+  try {
+    PrintSet(rt::New<vmf::SpriteSet>(Bytes(bytes)));
+  } catch (const rt::Exception& e) {
+    throw std::runtime_error(args[0] + (args.size() == 2 ? " " + args[1] : "") +
+                             " is not a sprite set (" + e.Message().ToUtf8() + ")");
+  }
   return 0;
 }
 

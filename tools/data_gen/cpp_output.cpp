@@ -1,8 +1,9 @@
 #include "tools/data_gen/cpp_output.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "engine/core/files.h"
+#include "runtime/exceptions.h"
 #include "tools/tsv/tsv.h"
 
 namespace datagen {
@@ -25,9 +26,11 @@ std::string CppString(const std::string& text) {
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out) throw vmf_tools::DataError(path + ": cannot be written");
+  try {
+    engine::Files::WriteAllBytes(path, rt::ByteArray::FromRange(text.begin(), text.end()));
+  } catch (const rt::Exception& e) {
+    throw vmf_tools::DataError(path + ": cannot be written: " + e.Message().ToUtf8());
+  }
 }
 
 }  // namespace datagen

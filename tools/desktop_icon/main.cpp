@@ -4,12 +4,13 @@
 #include <string>
 
 #include "tools/art/desktop_icon.h"
+#include "tools/command_line.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vmf_desktop_icon OUT\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: vmf_desktop_icon OUT\n";
+  if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
+  // An option is no folder name: "-x" would become a folder of that name.
+  if (argc != 2 || argv[1][0] == '-') return vmf_cli::UsageError(kUsage);
   try {
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
       const std::filesystem::path dir =

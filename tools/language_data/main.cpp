@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -166,9 +165,10 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(out.parent_path(), ec);
   // Left alone when unchanged, so an edit that does not change the tables recompiles nothing.
-  if (fs::exists(out, ec) && ReadFile(out) == o.str()) return 0;
-  std::ofstream w(out, std::ios::binary);
-  w << o.str();
-  if (!w) Fail(out.string() + ": cannot be written");
+  if (fs::is_regular_file(out, ec) && ReadFile(out) == o.str()) return 0;
+  const std::string text = o.str();
+  std::string error;
+  if (!vmf_tools::WriteFileBytes(out.string(), std::vector<uint8_t>(text.begin(), text.end()), &error))
+    Fail(out.string() + ": cannot be written: " + error);
   return 0;
 }

@@ -8,12 +8,13 @@
 // Exit status: 0 written, 1 the file could not be written, 2 bad arguments.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "engine/core/files.h"
+#include "runtime/exceptions.h"
 #include "tools/command_line.h"
 
 namespace {
@@ -148,6 +149,12 @@ bool Number(const char* text, int64_t lo, int64_t hi, int64_t& out) {
 
 }  // namespace
 
+// A value the option cannot take: its line, then the usage.
+int BadValue(const char* option, const char* value, const char* wanted) {
+  std::cerr << "vmf_random_script: " << option << " takes " << wanted << ", not \"" << value << "\"\n";
+  return vmf_cli::UsageError(kUsage);
+}
+
 int main(int argc, char** argv) {
   if (vmf_cli::AsksForHelp(argc, argv)) return vmf_cli::Help(kUsage);
   int64_t seed = -1, frames = -1;
@@ -156,9 +163,9 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return vmf_cli::UsageError(kUsage);
     if (arg == "--seed") {
-      if (!Number(argv[++i], 0, INT64_MAX, seed)) return vmf_cli::UsageError(kUsage);
+      if (!Number(argv[++i], 0, INT64_MAX, seed)) return BadValue("--seed", argv[i], "a whole number from 0");
     } else if (arg == "--frames") {
-      if (!Number(argv[++i], 10, 10000000, frames)) return vmf_cli::UsageError(kUsage);
+      if (!Number(argv[++i], 10, 10000000, frames)) return BadValue("--frames", argv[i], "10 to 10000000");
     } else if (arg == "--out") {
       outPath = argv[++i];
     } else {
@@ -173,10 +180,10 @@ int main(int argc, char** argv) {
     std::cout << text;
     return 0;
   }
-  std::ofstream f(outPath, std::ios::binary | std::ios::trunc);
-  f << text;
-  if (!f.flush()) {
-    std::cerr << "cannot write " << outPath << "\n";
+  try {
+    engine::Files::WriteAllBytes(outPath, rt::ByteArray::FromRange(text.begin(), text.end()));
+  } catch (const rt::Exception& e) {
+    std::cerr << "vmf_random_script: cannot write " << outPath << ": " << e.Message().ToUtf8() << "\n";
     return vmf_cli::kFailed;
   }
   return 0;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The load run: a fresh game server on a free loopback port (state in a temporary folder), the
-# load clients against it, then the server stopped. Every step is bounded in time.
+# load clients against it, the server's peak and idle memory, then the server stopped. Every step
+# is bounded in time.
 # usage: server_load.sh SERVER_PROGRAM LOAD_PROGRAM [vmf_server_load options but --port]
 set -u
 server="$1"
@@ -24,6 +25,11 @@ done
 port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$folder/server.out")
 "$load" --port "$port" "$@"
 status=$?
+# The server's memory: its peak during the run, and what it holds once idle again.
+peak=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/$pid/status 2>/dev/null)
+sleep 1
+idle=$(sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/$pid/status 2>/dev/null)
+[ -n "$peak" ] && [ -n "$idle" ] && echo "server memory: peak $((peak / 1024)) MB, idle $((idle / 1024)) MB"
 kill -TERM $pid
 wait $pid || status=1
 exit $status

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "engine/core/files.h"
+#include "runtime/exceptions.h"
 #include "tools/command_line.h"
 
 namespace {
@@ -119,9 +122,10 @@ int main(int argc, char** argv) {
   }
   out += "\n};\n\n}  // namespace vmf::sjis\n";
 
-  FILE* f = std::fopen(argv[1], "wb");
-  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
-    std::perror(argv[1]);
+  try {
+    engine::Files::WriteAllBytes(argv[1], rt::ByteArray::FromRange(out.begin(), out.end()));
+  } catch (const rt::Exception& e) {
+    std::fprintf(stderr, "vmf_sjis_tables: cannot write %s: %s\n", argv[1], e.Message().ToUtf8().c_str());
     return 1;
   }
   std::printf("%zu tables, %d single-byte and %d double-byte codes\n", runs.size(), singles, doubles);

@@ -3,10 +3,10 @@
 // out with it has widths that follow from the character count alone.
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tools/archive_writer/archive_writer.h"
 #include "tools/command_line.h"
 
 namespace {
@@ -187,17 +187,10 @@ int main(int argc, char** argv) {
     Zeros(out, ((entry.second.size() + 3) & ~size_t{3}) - entry.second.size());
   }
 
-  const std::filesystem::path path(argv[1]);
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  const std::string temp = path.string() + ".tmp";
-  {
-    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!f) {
-      std::fprintf(stderr, "cannot write %s\n", temp.c_str());
-      return 1;
-    }
+  std::string error;
+  if (!vmf_tools::WriteFileBytes(argv[1], out, &error)) {
+    std::fprintf(stderr, "vmf_test_font: cannot write %s: %s\n", argv[1], error.c_str());
+    return 1;
   }
-  std::filesystem::rename(temp, path);
   return 0;
 }

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
+
+#include "engine/core/files.h"
+#include "runtime/exceptions.h"
 
 namespace vmf_tools {
 
@@ -47,9 +51,16 @@ int ParseInt(const std::string& text, const std::string& where) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path + ": cannot be read");
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The engine's bounded reader: a FIFO, a device or a folder named by mistake is refused at once.
+  constexpr int64_t kMaxSourceBytes = 64 << 20;
+  std::optional<std::vector<uint8_t>> bytes;
+  try {
+    bytes = engine::Files::ReadWhole(path, kMaxSourceBytes);
+  } catch (const rt::Exception& e) {
+    throw DataError(e.Message().ToUtf8());  // names the file and why
+  }
+  if (!bytes) throw DataError(path + ": cannot be read");
+  return std::string(bytes->begin(), bytes->end());
 }
 
 Tsv ParseTsv(const std::string& file, const std::string& text, TsvRows shape, const std::vector<std::string>& required) {

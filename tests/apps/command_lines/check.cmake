@@ -5,7 +5,8 @@ cmake_policy(SET CMP0054 NEW)
 # "err", the output PATTERN must match ("one-line" cases: the failure is the last line of the
 # error output, whole). @WORK@ is a scratch folder, @FOLDER@ a folder, @TEXT@ a text file, @RES@
 # the built resources, @NO_X@ a copy of them without the file X (which their name index still lists),
-# @SPRITES@ and @PARTS@ the atlas page's sprites and part table text; @WORK@/fifo is a FIFO.
+# @SPRITES@ and @PARTS@ the atlas page's sprites and part table text, @SYSTEM_ART@ the system
+# pack's art folder; @WORK@/fifo is a FIFO, @WORK@/empty an empty folder.
 # The golden-text cases hand a text file as the reference: refreshing references must not write over it.
 unset(ENV{VMF_UPDATE_GOLDEN})
 file(REMOVE_RECURSE ${WORK})
@@ -30,6 +31,9 @@ file(WRITE ${WORK}/shell_short_command.txt "screen 240\n")
 file(WRITE ${WORK}/shell_bad_colour.txt "scene s sequence background=zz\n")
 file(WRITE ${WORK}/shell_no_region.txt "touch 5 1\n")
 file(WRITE ${WORK}/shell_unknown_key.txt "press LEFT,FOO\n")
+# A folder with nothing in it, and a seed the server's store cannot run.
+file(MAKE_DIRECTORY ${WORK}/empty)
+file(WRITE ${WORK}/bad_seed.sql "THIS IS NOT SQL;\n")
 set(cases
   # --help: the usage on standard output, exit 0.
   "game-help|GAME|0|out|^usage: vmf_game|--help"
@@ -99,6 +103,8 @@ set(cases
   "scene-shell-bad-colour|SCENE_SHELL|1|one-line|line 1: background is not an ARGB colour in hex: \"zz\"|--headless|--script|@WORK@/shell_bad_colour.txt"
   "scene-shell-no-region|SCENE_SHELL|1|one-line|line 1: touch: no region 5 among 0|--headless|--script|@WORK@/shell_no_region.txt"
   "scene-shell-unknown-key|SCENE_SHELL|1|one-line|line 1: unknown key FOO|--headless|--script|@WORK@/shell_unknown_key.txt"
+  # Ended while the transition worker waits for the main thread: the end runs that work, never hangs.
+  "scene-shell-ends-during-a-switch|SCENE_SHELL|1|one-line|line 22: no scene named X|--headless|--script|@FOLDER@/scene_shell_teardown_during_switch.txt"
   # A picture that cannot be written (a folder, a FIFO, a full device) fails naming it, exit 1.
   "test-card-out-folder|TEST_CARD|1|one-line|cannot write the screenshot @FOLDER@|--headless|--out|@FOLDER@"
   "test-card-out-fifo|TEST_CARD|1|one-line|cannot write the screenshot @WORK@/fifo|--headless|--out|@WORK@/fifo"
@@ -115,6 +121,31 @@ set(cases
   "part-table-in-zero|PART_TABLE|1|one-line|/dev/zero is not a regular file|/dev/zero|@WORK@/out.parts"
   "part-table-out-folder|PART_TABLE|1|one-line|@FOLDER@|@PARTS@|@FOLDER@"
   "no-negative-map|DATA_DUMP|1|one-line|map -1: there is no such map|map|-1"
+  # The maps the dump takes are the ones vmf_sim lists.
+  "no-map-six|DATA_DUMP|1|one-line|map 6: there is no such map [(]the maps are 0 1 2 3 4 5 7[)]|map|6"
+  "sim-no-map-six|SIM|2|err|--map 6: no such map [(]the maps are 0 1 2 3 4 5 7[)]|--map|6"
+  # An option that needs a value, at the end of the line, is named as such.
+  "server-port-without-value|GAME_SERVER|2|err|option --port needs a value\n|--port"
+  "server-db-without-value|GAME_SERVER|2|err|option --db needs a value\n|--port|0|--db"
+  # A log that takes nothing, and a seed that fails, refuse the start.
+  "server-log-full|GAME_SERVER|1|one-line|cannot write the log /dev/full|--port|0|--db|@WORK@/log_full.db|--log|/dev/full"
+  "server-seed-bad-sql|GAME_SERVER|1|one-line|syntax error|--port|0|--db|@WORK@/bad_seed.db|--seed|@WORK@/bad_seed.sql"
+  "desktop-icon-help|DESKTOP_ICON|0|out|^usage: vmf_desktop_icon|--help"
+  "desktop-icon-option|DESKTOP_ICON|2|err|^usage: vmf_desktop_icon|--bogus"
+  "random-script-bad-seed|RANDOM_SCRIPT|2|err|--seed takes a whole number from 0, not \"x\"|--seed|x|--frames|100"
+  "random-script-bad-frames|RANDOM_SCRIPT|2|err|--frames takes 10 to 10000000, not \"5\"|--seed|1|--frames|5"
+  "data-dump-set-not-a-set|DATA_DUMP|1|one-line|@TEXT@ is not a sprite set|set|@TEXT@"
+  "banner-empty-resources|PROBE|1|one-line|no banner to show from @WORK@/empty/banners.vpk|banner|--headless|--resources|@WORK@/empty|--change|0|--out|@WORK@/banner.png"
+  "banner-change-not-a-number|PROBE|2|err|--change takes a whole number from 0 to 8, not \"abc\"|banner|--headless|--resources|@RES@|--change|abc|--out|@WORK@/banner.png"
+  "data-build-archives-empty|DATA_BUILD|1|one-line|@WORK@/empty/archives is not a folder|archives|@WORK@/empty|@WORK@/built"
+  # Tools write through the engine's writer and read through its bounded reader: a device, a
+  # FIFO or a folder is refused, never replaced, and never read without end.
+  "test-font-out-full|TEST_FONT|1|one-line|cannot write /dev/full|/dev/full"
+  "test-font-out-folder|TEST_FONT|1|one-line|cannot write @FOLDER@|@FOLDER@"
+  "test-font-out-fifo|TEST_FONT|1|one-line|cannot write @WORK@/fifo|@WORK@/fifo"
+  "system-pack-out-full|SYSTEM_PACK|1|one-line|cannot write /dev/full|/dev/full|@SYSTEM_ART@"
+  "data-gen-texts-fifo|DATA_GEN|1|one-line|@WORK@/fifo is not a regular file|texts|@WORK@/fifo"
+  "data-gen-texts-zero|DATA_GEN|1|one-line|/dev/zero is not a regular file|texts|/dev/zero"
 )
 foreach(card advert-card draw-card layer-card sprite-card text-box text-card)
   foreach(target "folder|@FOLDER@" "fifo|@WORK@/fifo" "full|/dev/full")
@@ -136,6 +167,7 @@ foreach(case ${cases})
   string(REPLACE "@PACK@" "${PACK}" case "${case}")
   string(REPLACE "@SPRITES@" "${SPRITES}" case "${case}")
   string(REPLACE "@PARTS@" "${PARTS}" case "${case}")
+  string(REPLACE "@SYSTEM_ART@" "${SYSTEM_ART}" case "${case}")
   string(REPLACE "|" ";" fields "${case}")
   list(POP_FRONT fields name program want stream pattern)
   list(FILTER fields EXCLUDE REGEX "^$")

@@ -1,6 +1,6 @@
 # Runs scene_shell_demo on one script and compares its output with the expected log.
 execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPT}
-                OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc)
+                OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE rc TIMEOUT 60)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "scene_shell_demo failed (${rc}): ${errors}")
 endif()

@@ -5,9 +5,11 @@
 // Deadlines are set short by the server's options; every wait has a generous bound.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +46,7 @@ class Raw {
   }
   ~Raw() { ::close(fd_); }
   bool ok() const { return connected_; }
+  int fd() const { return fd_; }
 
   // False once the server has closed its side.
   bool Send(const std::string& bytes) {
@@ -203,6 +207,116 @@ TEST(GameServerLimits, HugeHeadersAndBodiesAndBadChunksAreRefusedBeforeTheRoute)
   EXPECT_EQ("OK 1 1", server.Get("/echo/count"));
 }
 
+// A request the parser cannot take, or a body framed two ways, is answered once and ends the
+// connection: nothing after it is read as a request, and no route runs.
+TEST(GameServerLimits, AMalformedRequestOrTwoLengthsEndTheConnectionUnserved) {
+  testing::GameServer server;
+  const std::string next = "GET /echo?client=after&seq=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  const std::string post = "POST /echo?client=two&seq=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  struct Case {
+    const char* name;
+    std::string request;
+  };
+  const Case cases[] = {
+      {"an unknown version", "GET /x HTTP/9.9\r\nHost: 127.0.0.1\r\n\r\n" + next},
+      {"two lengths", post + "Content-Length: 3\r\nContent-Length: 5\r\n\r\nabcde" + next},
+      {"one length twice", post + "Content-Length: 3\r\nContent-Length: 3\r\n\r\nabc" + next},
+      {"a length beside chunks", post + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n" + next},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string reply = Exchange(server.port(), c.request);
+    EXPECT_EQ("HTTP/1.1 400 Bad Request", StatusOf(reply));
+    EXPECT_EQ(reply.find("HTTP/1.1 ", 1), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply;
+  }
+  EXPECT_EQ("OK 0 0", server.Get("/echo/count"));
+}
+
+// Bodies take their announced length from one budget: while one holds it all, another waits a
+// moment and is refused 503 before its route runs; once the first is done, bodies are served again.
+TEST(GameServerLimits, BodiesOverTheBudgetWaitThenAreRefused) {
+  constexpr int64_t kBudget = 8 << 20;
+  testing::GameServer server("", {"--body-budget", std::to_string(kBudget), "--request-deadline", "2000"});
+  const std::string small = "POST /echo?client=small&seq=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 3\r\n\r\nabc";
+  std::unique_ptr<Raw> big;
+  std::string refused;
+  for (int attempt = 0; attempt < 20 && refused.empty(); ++attempt) {
+    // The whole budget, announced and then never sent (cut at the deadline).
+    if (!big || big->Readable(0)) {
+      big = std::make_unique<Raw>(server.port());
+      big->Send("POST /echo?client=big&seq=1 HTTP/1.1\r\nContent-Length: " + std::to_string(kBudget) + "\r\n\r\nab");
+    }
+    const std::string reply = Exchange(server.port(), small);
+    if (StatusOf(reply) == "HTTP/1.1 503 Service Unavailable") refused = reply;
+  }
+  ASSERT_FALSE(refused.empty()) << "no request was refused for the budget";
+  EXPECT_NE(refused.find("The server is busy"), std::string::npos) << refused;
+  EXPECT_EQ("HTTP/1.1 408 Request Timeout", StatusOf(big->Receive()));
+  const std::string served = Exchange(server.port(), small);
+  EXPECT_EQ("HTTP/1.1 200 OK", StatusOf(served));
+  EXPECT_EQ("OK 1 1", server.Get("/echo/count"));
+}
+
+// Every client here has the same address: with it at its cap, a client that sends a whole
+// request at once is served on a spare worker, and one more slow connection is refused.
+TEST(GameServerLimits, AWholeRequestIsServedWhileSlowConnectionsHoldTheAddressesCap) {
+  constexpr int kCap = 3;
+  testing::GameServer server("", {"--client-connections", std::to_string(kCap)});
+  std::vector<std::unique_ptr<Raw>> slow;
+  bool full = false;
+  for (int i = 0; i < 2 * kCap && !full; ++i) {
+    slow.push_back(std::make_unique<Raw>(server.port()));
+    ASSERT_TRUE(slow.back()->ok());
+    slow.back()->Send("GET /echo HTTP/1.1\r\nX-Slow: ");
+    // Over the cap a part of a header is refused once the moment for it has passed.
+    if (slow.back()->Readable(2000)) {
+      EXPECT_EQ("HTTP/1.1 503 Service Unavailable", StatusOf(slow.back()->Receive()));
+      full = true;
+    }
+  }
+  ASSERT_TRUE(full) << "the address's cap was never reached";
+  EXPECT_EQ(static_cast<size_t>(kCap + 1), slow.size());
+  EXPECT_EQ("OK Hello from the game server", server.Get("/static/hello"));
+  const std::string whole = Exchange(server.port(), "GET /echo?client=whole&seq=1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ("HTTP/1.1 200 OK", StatusOf(whole));
+}
+
+// A reply goes out in more than one write: with Nagle's algorithm on, each would wait for the
+// client's delayed acknowledgement. The server's end of a connection is looked at through a copy
+// of its descriptor (the server is this test's child).
+TEST(GameServerLimits, TheServersEndOfAConnectionSendsWithoutDelay) {
+  testing::GameServer server;
+  Raw c(server.port());
+  ASSERT_TRUE(c.ok());
+  ASSERT_TRUE(c.Send("GET /static/hello HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  ASSERT_TRUE(c.Readable(20000));  // answered, and the connection is kept
+  sockaddr_in mine{};
+  socklen_t length = sizeof mine;
+  ASSERT_EQ(0, ::getsockname(c.fd(), reinterpret_cast<sockaddr*>(&mine), &length));
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, server.pid(), 0));
+  if (pidfd < 0) GTEST_SKIP() << "no pidfd here";
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid()) + "/fd")) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_getfd, pidfd, std::stoi(entry.path().filename().string()), 0));
+    if (fd < 0) continue;
+    sockaddr_in peer{};
+    length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+        peer.sin_port == mine.sin_port) {
+      int on = 0;
+      length = sizeof on;
+      EXPECT_EQ(0, ::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &length));
+      EXPECT_NE(0, on);
+      ++found;
+    }
+    ::close(fd);
+  }
+  ::close(pidfd);
+  if (found == 0) GTEST_SKIP() << "the server's descriptors cannot be copied here";
+  EXPECT_EQ(1, found);
+}
+
 TEST(GameServerLimits, EmptyBodiesAreStoredAndNoDatabaseTextReachesTheClient) {
   vmf_test::TempFolder folder;
   const std::string seed = (folder.path() / "seed.sql").string();
@@ -233,7 +347,8 @@ TEST(GameServerLimits, EmptyBodiesAreStoredAndNoDatabaseTextReachesTheClient) {
 TEST(GameServerLimits, OptionFilesThatAreNoPlainFilesAreRefusedAtOnce) {
   vmf_test::TempFolder folder;
   const std::string dir = folder.path().string();
-  const std::string fifo = dir + "/fifo", sub = dir + "/sub", huge = dir + "/huge.txt";
+  const std::string fifo = dir + "/fifo", sub = dir + "/sub", huge = dir + "/huge.txt", bad = dir + "/bad.sql";
+  std::ofstream(bad) << "THIS IS NOT SQL;\n";
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
   std::filesystem::create_directory(sub);
   std::ofstream(huge) << std::string((1 << 20) + 1, '#');
@@ -250,6 +365,9 @@ TEST(GameServerLimits, OptionFilesThatAreNoPlainFilesAreRefusedAtOnce) {
       {"--query-key " + fifo, fifo.c_str()}, {"--query-key " + sub, sub.c_str()},
       {"--log " + sub, sub.c_str()},         {"--request-deadline 0", "bad request deadline"},
       {"--client-connections 999", "bad connection count"},
+      // A log that takes nothing, and a seed that fails once the file is made, leave no file.
+      {"--log /dev/full", "cannot write the log /dev/full"},
+      {"--seed " + bad, "seed: near \"THIS\": syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -37,7 +37,7 @@ TEST(GameServerProgram, Options) {
       {"--help", 0, "usage: vmf_game_server"},
       {"--version", 0, "vmf_game_server "},
       {"--port 70000", 2, "bad port"},
-      {"--port", 2, "unknown option --port"},
+      {"--port", 2, "option --port needs a value"},
       {"--bogus", 2, "unknown option --bogus"},
       {"--port 0 --faults /nonexistent/faults.txt", 1, "cannot read"},
   };

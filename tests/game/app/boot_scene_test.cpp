@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/files.h"
+#include "engine/core/named_failure.h"
 #include "engine/core/resources.h"
 #include "framework/media/resource_loader.h"
 #include "framework/app/config.h"
@@ -23,6 +25,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
+#include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/temp_folder.h"
@@ -362,6 +365,55 @@ TEST_F(Boot, TheWorkerIsJoinedAtTheFinish) {
   EXPECT_FALSE(boot->Worker);
   EXPECT_TRUE(boot->State.load() == BootScene::kStateDone || boot->State.load() == BootScene::kStateFailed);
   boot = nullptr;
+}
+
+// A data folder without room: the boot's rewrite of the settings fails, the player reads that and
+// which folder, the run is to end as a named failure, and the settings file is the one it was.
+TEST_F(Boot, ASettingsRewriteWithoutRoomIsNamedWithItsFolderAndKeepsTheFile) {
+  vmf_test::TempFolder home{"vmf_boot_full"};
+  const rt::String savedPath = engine::Application::Facts().persistentDataPath;
+  const rt::String folder = rt::String::FromUtf8(home.path().string());
+  const auto useFolder = [&] {
+    engine::Application::Facts().persistentDataPath = folder;
+    vmf::SaveSlotStore::DefaultStorageKind = 4;
+    vmf::SaveSlotStore::InitDefaultStorage();
+  };
+  useFolder();
+  SaveSettings(216, 5);
+  Run();  // a start with room: the earlier builds' data is looked for once, and the countdown runs
+  Again();
+  useFolder();
+  const rt::ByteArray before = vmf::SaveSlotStore::Load(0, 0);
+  engine::TakeNamedFailure();
+  struct Case {
+    const char* system;
+    rt::String text;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"No space left on device", Text(texts::BootSettingsNoRoomText), "no room to write the settings in the data folder "},
+      {"Input/output error", Text(texts::BootSettingsUnwritableText), "cannot write the settings in the data folder "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    const std::string system = c.system;
+    engine::Files::SetWriteHookForTests([system](const std::string& temp) {
+      throw rt::IOException(rt::String::FromUtf8("cannot write '" + temp + "': " + system));
+    });
+    BootScene& b = Run();
+    engine::Files::SetWriteHookForTests(nullptr);
+    EXPECT_EQ(b.State.load(), BootScene::kStateFailed);
+    EXPECT_EQ(b.ErrorText, c.text + folder);
+    const std::string named = engine::TakeNamedFailure();
+    EXPECT_EQ(named.rfind(c.named + home.path().string() + ": ", 0), 0u) << named;
+    EXPECT_NE(named.find(c.system), std::string::npos) << named;
+    const rt::ByteArray after = vmf::SaveSlotStore::Load(0, 0);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.end()), std::vector<uint8_t>(before.begin(), before.end()));
+    Again();
+    useFolder();
+  }
+  engine::Application::Facts().persistentDataPath = savedPath;
+  game_test::FreshApplication();
 }
 
 TEST(BootTitle, TheProgressFillIsCappedAndEmptyForNoTotal) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
+#include "engine/core/files.h"
 #include "framework/app/config.h"
 #include "framework/app/scene_stack.h"
 #include "framework/input/device_screen.h"
@@ -14,6 +16,7 @@
 #include "runtime/exceptions.h"
 #include "tests/framework/app/native_log_capture.h"
 #include "tests/game/support/fresh_record.h"
+#include "tests/support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -117,6 +120,43 @@ TEST_F(MapScene, AnAutosaveRequestedDuringTheTicksIsMadeOnceAfterTheLast) {
   App().Game->Ints[0] = 0;
   scene->Update();
   EXPECT_EQ(App().Game->Ints[0], 0);  // no second save
+}
+
+// A full disk at the month's autosave: the player is told, the earlier autosave stays whole, play
+// goes on, and the next month's autosave is made once there is room again.
+TEST_F(MapScene, AnAutosaveThatCannotBeWrittenIsShownAndTheGameGoesOn) {
+  vmf_test::TempFolder home{"vmf_autosave_full"};
+  const rt::String savedPath = engine::Application::Facts().persistentDataPath;
+  engine::Application::Facts().persistentDataPath = rt::String::FromUtf8(home.path().string());
+  vmf::SaveSlotStore::DefaultStorageKind = 4;
+  vmf::SaveSlotStore::InitDefaultStorage();
+  GameMain::GameRunning = 1;
+  App().SaveGame(true);
+  const auto contents = [](const rt::ByteArray& a) { return std::vector<uint8_t>(a.begin(), a.end()); };
+  const std::vector<uint8_t> earlier = contents(StoredFile(3));
+  ASSERT_FALSE(earlier.empty());
+  const int32_t earlierDate = App().Settings->Ints[8];
+  engine::Files::SetWriteHookForTests(
+      [](const std::string&) { throw rt::IOException(rt::String("write failed: No space left on device")); });
+  GameMain::Week = 15;
+  GameMain::StepOfWeek = 21;
+  GameMain::TickOfStep = 12;
+  GameMain::MessageTimer = 0;
+  EXPECT_NO_THROW(scene->Update());
+  EXPECT_EQ(GameMain::Week, 16);
+  EXPECT_EQ(GameMain::MessageText, Text(texts::AutosaveFailed));
+  EXPECT_EQ(GameMain::MessageTimer, 55);
+  EXPECT_EQ(contents(StoredFile(3)), earlier);
+  EXPECT_EQ(App().Settings->Ints[8], earlierDate);
+  engine::Files::SetWriteHookForTests(nullptr);
+  GameMain::Week = 19;
+  GameMain::StepOfWeek = 21;
+  GameMain::TickOfStep = 12;
+  scene->Update();
+  EXPECT_EQ(App().Settings->Ints[8], AppManager::DateCode(20));
+  EXPECT_NE(contents(StoredFile(3)), earlier);
+  engine::Application::Facts().persistentDataPath = savedPath;
+  game_test::FreshApplication();
 }
 
 TEST_F(MapScene, AFailingStepIsDroppedAndCountedAndTheTickGoesOn) {

@@ -126,6 +126,20 @@ TEST_F(Menu, TheSystemMenuSavesAndShowsTheSavedMessage) {
   EXPECT_TRUE(Finished(w));
 }
 
+TEST_F(Menu, TheSystemMenusFailedSaveKeepsItsMessageAndNeverSaysSaved) {
+  G::GameRunning = 1;
+  G::BuildItemList();
+  G::MenuState = 2;
+  G::ListCursor = 0;
+  App().Game = nullptr;  // no game record: the save fails before it writes
+  auto w = Open(rt::New<PopupWindow>(PopupWindow::KindMenu));
+  Step(w, Key::kKeySelect);
+  EXPECT_NE(G::MenuState, 15);
+  EXPECT_NE(G::MenuField20, 51);
+  EXPECT_EQ(G::MessageText, Text(texts::SaveFailed));
+  EXPECT_EQ(G::MessageTimer, 55);
+}
+
 TEST_F(Menu, TheMapViewClampsTheCameraOnATinyMap) {
   G::MapRows = G::MapCols = 10;
   G::MenuState = 4;
