@@ -1,11 +1,16 @@
 #include "apps/open_scenes.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/scene.h"
+#include "framework/app/web_view_panel.h"
+#include "framework/input/device_screen.h"
+#include "framework/input/touch_layer.h"
+#include "framework/input/touch_manager.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
 #include "game/app/language_pack_scene.h"
@@ -42,6 +47,41 @@ class StartUpLogoScene : public vmf::Scene {
     return true;
   }
   bool IsTransparent() override { return true; }
+};
+
+// The native web view over the game's picture, on the server's help page: the game opens its own
+// pages in the desktop's browser and makes no web view, so runs reach the view here. Finishes
+// when the view is closed (its close button) or cannot be made.
+class WebViewScene : public vmf::Scene {
+  RT_CLASS("vmf_apps.WebViewScene")
+
+ public:
+  static constexpr int32_t kId = 981;
+  static constexpr const char* kPage = "/web/page/help";
+  WebViewScene() : Scene(kId) {}
+  bool Start() override {
+    auto closed = closed_;
+    panel_ = vmf::WebViewPanel::Create([closed] { *closed = true; }, vmf::WebViewFlags::None);
+    const rt::Ref<vmf::DeviceScreen> screen = vmf::DeviceScreen::get_Instance();
+    const rt::Ref<vmf::TouchManager> touch = screen ? screen->get_TouchManager() : nullptr;
+    if (!panel_ || !touch || touch->get_Layers().empty()) {
+      set_State(kFinishing);
+      return true;
+    }
+    const rt::Ref<vmf::TouchLayer> game = touch->get_Layers()[0];
+    panel_->SetRect(game, 0, 0, game->GetLayoutWidth(), game->GetLayoutHeight());
+    panel_->LoadUrl(vmf::Config::WebBaseUrl + kPage);
+    return true;
+  }
+  bool Update() override {
+    if (*closed_) set_State(kFinishing);
+    return true;
+  }
+  bool IsTransparent() override { return true; }
+
+ private:
+  rt::Ref<vmf::WebViewPanel> panel_;
+  std::shared_ptr<bool> closed_ = std::make_shared<bool>(false);
 };
 
 constexpr int32_t kNoServiceNumber = 100;
@@ -115,6 +155,9 @@ void UseOnlineBase() {
 void RegisterOpenScenes() {
   game::OpenOnStart::Register("start-up-logo", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     return mode == 0 ? rt::New<StartUpLogoScene>() : nullptr;
+  });
+  game::OpenOnStart::Register("web-view", [](int32_t mode) -> rt::Ref<vmf::Scene> {
+    return mode == 0 ? rt::New<WebViewScene>() : nullptr;
   });
   game::OpenOnStart::Register("online-menu", [](int32_t mode) { return game::OnlineMenuScene::CreateForOpen(mode); });
   // The frame panel's hold on button 5 opens it only when a left soft key the title never shows
