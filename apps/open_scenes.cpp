@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/log_file.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/scene.h"
@@ -58,10 +59,16 @@ class WebViewScene : public vmf::Scene {
  public:
   static constexpr int32_t kId = 981;
   static constexpr const char* kPage = "/web/page/help";
+  static constexpr const char* kClosedLine = "open: the web view's close message arrived";
   WebViewScene() : Scene(kId) {}
   bool Start() override {
     auto closed = closed_;
-    panel_ = vmf::WebViewPanel::Create([closed] { *closed = true; }, vmf::WebViewFlags::None);
+    panel_ = vmf::WebViewPanel::Create(
+        [closed] {
+          engine::LogFile::Write(kClosedLine);
+          *closed = true;
+        },
+        vmf::WebViewFlags::None);
     const rt::Ref<vmf::DeviceScreen> screen = vmf::DeviceScreen::get_Instance();
     const rt::Ref<vmf::TouchManager> touch = screen ? screen->get_TouchManager() : nullptr;
     if (!panel_ || !touch || touch->get_Layers().empty()) {

@@ -147,6 +147,8 @@ void Place(engine::WindowPlace view, engine::WindowPlace closeButton) {
   g_page.view = view;
   g_page.closeButton = closeButton;
   ApplyPlace();
+  Log(texts::kWebViewPlaced + std::to_string(view.x) + " " + std::to_string(view.y) + ", " + std::to_string(view.w) +
+      " x " + std::to_string(view.h));
 }
 
 void Load(const std::string& url) {
