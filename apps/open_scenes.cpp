@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <tuple>
 #include <thread>
 
 #include "engine/core/log_file.h"
@@ -75,19 +76,37 @@ class WebViewScene : public vmf::Scene {
       set_State(kFinishing);
       return true;
     }
-    const rt::Ref<vmf::TouchLayer> game = touch->get_Layers()[0];
-    panel_->SetRect(game, 0, 0, game->GetLayoutWidth(), game->GetLayoutHeight());
+    layer_ = touch->get_Layers()[0];
+    Place();
     panel_->LoadUrl(vmf::Config::WebBaseUrl + kPage);
     return true;
   }
   bool Update() override {
-    if (*closed_) set_State(kFinishing);
+    if (*closed_) {
+      set_State(kFinishing);
+      return true;
+    }
+    // A window of another size or scale lays the game area out anew: the page follows it.
+    Place();
     return true;
   }
   bool IsTransparent() override { return true; }
 
  private:
+  using Area = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+  // The whole game area, when it has moved or changed its size.
+  void Place() {
+    const Area now{layer_->get_OffsetX(), layer_->get_OffsetY(), layer_->get_Width(), layer_->get_Height()};
+    if (placed_ && now == area_) return;
+    placed_ = true;
+    area_ = now;
+    panel_->SetRect(layer_, 0, 0, layer_->GetLayoutWidth(), layer_->GetLayoutHeight());
+  }
+
   rt::Ref<vmf::WebViewPanel> panel_;
+  rt::Ref<vmf::TouchLayer> layer_;
+  Area area_;
+  bool placed_ = false;
   std::shared_ptr<bool> closed_ = std::make_shared<bool>(false);
 };
 

@@ -3,7 +3,8 @@
 # picture on the loopback server's help page; a screenshot shows the page inside the rectangle the
 # view was placed at and nowhere else; a link in the same frame and one for a new window load in
 # the view, an https link opens outside (a stand-in xdg-open records it) and leaves the page as it
-# was; a click on the close button removes the page and sends one close message. Skipped (77)
+# was; the window moves and changes its shape, and the page follows; a click on the close button
+# removes the page and sends one close message. Skipped (77)
 # without xvfb-run, xdotool or ImageMagick's import.
 game="$1"
 server="$2"
@@ -60,21 +61,31 @@ shot() { import -window root "$dir/$1.png"; }
 cream_box() {
   convert "$dir/$1.png" -fill black +opaque "#fbf4e4" -format "%@" info: | tr 'x+' '  '
 }
+# "where": the view's rectangle on the screen (px py vw vh), from its last placement in the
+# window and the window's place.
+where() {
+  set -- $(grep -F "web view: placed in the window at" "$log" | tail -n 1 |
+    sed 's/.*at \([0-9-]*\) \([0-9-]*\), \([0-9]*\) x \([0-9]*\)$/\1 \2 \3 \4/')
+  [ -n "$4" ] || { echo "no placement in the log"; stop; exit 1; }
+  eval "$(xwininfo -id "$window" | sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)/wx=\1/p; s/^ *Absolute upper-left Y: *\(-*[0-9]*\)/wy=\1/p')"
+  px=$((wx + $1)); py=$((wy + $2)); vw=$3; vh=$4
+  echo "view $vw x $vh at $px $py on the screen"
+}
+# "inside SHOT": the screenshot's page background lies inside the view's rectangle and fills it
+# (all but the title's band).
+inside() {
+  shot "$1"
+  set -- $(cream_box "$1")
+  echo "page background: $1 x $2 at $3 $4"
+  [ "$3" -ge "$px" ] && [ "$4" -ge "$py" ] && [ $(($3 + $1)) -le $((px + vw)) ] && [ $(($4 + $2)) -le $((py + vh)) ] ||
+    { echo "the page reaches outside its rectangle"; stop; exit 1; }
+  [ $(($1 * 10)) -ge $((vw * 9)) ] && [ $(($2 * 10)) -ge $((vh * 7)) ] || { echo "the page does not fill its rectangle"; stop; exit 1; }
+}
 await 1 "web view: shows $base/web/page/help"
-place=$(grep -F "web view: placed in the window at" "$log" | tail -n 1 | sed 's/.*at \([0-9-]*\) \([0-9-]*\), \([0-9]*\) x \([0-9]*\)$/\1 \2 \3 \4/')
-set -- $place
-vx=$1; vy=$2; vw=$3; vh=$4
-[ -n "$vh" ] || { echo "no placement in the log"; stop; exit 1; }
-eval "$(xwininfo -name vmf | sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)/wx=\1/p; s/^ *Absolute upper-left Y: *\(-*[0-9]*\)/wy=\1/p')"
-px=$((wx + vx)); py=$((wy + vy))
-echo "view $vw x $vh at $px $py on the screen"
+window=$(xdotool search --name '^vmf$' | head -n 1)
+where
 sleep 1
-shot help
-set -- $(cream_box help)
-echo "page background: $1 x $2 at $3 $4"
-[ "$3" -ge "$px" ] && [ "$4" -ge "$py" ] && [ $(($3 + $1)) -le $((px + vw)) ] && [ $(($4 + $2)) -le $((py + vh)) ] ||
-  { echo "the page reaches outside its rectangle"; stop; exit 1; }
-[ $(($1 * 10)) -ge $((vw * 9)) ] && [ $(($2 * 10)) -ge $((vh * 7)) ] || { echo "the page does not fill its rectangle"; stop; exit 1; }
+inside help
 # The rows of the page's menu: 48 pixels each under the 52 of the title.
 row() { click $((px + vw / 3)) $((py + 52 + 48 * $1 + 24)) "$2" "$3"; }
 row 0 1 "web view: shows $base/web/page/help_town"
@@ -84,6 +95,13 @@ row 0 3 "web view: shows $base/web/page/help"
 row 2 1 "web view: opened outside https://example.invalid/vemra/support"
 sleep 1
 shot refused
+# The window moves and takes another shape: the page goes with it and follows the game's area.
+placed=$(grep -cF "web view: placed in the window at" "$log")
+xdotool windowmove "$window" 20 30 windowsize "$window" 900 700
+await $((placed + 1)) "web view: placed in the window at"
+sleep 1
+where
+inside moved
 click $((px + vw - 22)) $((py + 22)) 1 "open: the web view's close message arrived"
 sleep 1
 shot closed
