@@ -62,14 +62,15 @@ bool IsPageName(const std::string& name) {
   return true;
 }
 
-// GET /web/page/NAME: the page NAME.html with its marks filled.
+// GET [PREFIX]/web/page/NAME: the page NAME.html with its marks filled. The pages a flow opens at
+// the service's address, which may carry a path, are served below any prefix.
 Reply Page(Services&, Request& r) {
-  const std::string name = r.path.substr(std::string(kPageHead).size());
+  const std::string name = r.path.substr(r.path.rfind(kPageHead) + std::string(kPageHead).size());
   r.logged.emplace_back("page", IsPageName(name) ? name : "?");
   std::string page = IsPageName(name) ? ReadPageFile(name + ".html") : std::string();
   if (page.empty())
     return Html(404, "<!DOCTYPE html><title>No such page</title><p>This page does not exist. "
-                     "<a href=\"/web/page/help\">Help</a>");
+                     "<a href=\"help\">Help</a>");
   for (const char* field : kFields) {
     std::string value = r.Field(field);
     if (value.size() > kMaxFieldLength) value.resize(kMaxFieldLength);
@@ -94,8 +95,8 @@ Reply Style(Services&, Request&) {
 }  // namespace
 
 void RegisterPageRoutes(RouteTable& table) {
-  table.Add("GET", std::string(kPageHead) + "*", Page);
-  table.Add("GET", "/web/style.css", Style);
+  table.Add("GET", std::string("*") + kPageHead + "*", Page);
+  table.Add("GET", "*/web/style.css", Style);
 }
 
 }  // namespace game_server

@@ -87,6 +87,7 @@ WebViewRect ToWindow(WebViewRect p, int32_t screenWidth, int32_t screenHeight, c
 }
 
 void WebViewCloseTapped() {
+  if (!g_view.exists || !g_view.onScreen) return;
   page::Load("about:blank");
   Remove();
   engine::LogFile::Write(std::string(texts::kLogPrefix) + texts::kWebViewClosed);
