@@ -4,7 +4,7 @@
 # view was placed at and nowhere else; a link in the same frame and one for a new window load in
 # the view, an https link opens outside (a stand-in xdg-open records it) and leaves the page as it
 # was; the window moves and changes its shape, and the page follows; a click on the close button
-# removes the page and sends one close message. Skipped (77)
+# removes the page and sends one close message. A second run quits with the page shown. Skipped (77)
 # without xvfb-run, xdotool or ImageMagick's import.
 game="$1"
 server="$2"
@@ -32,7 +32,9 @@ game="$1"; base="$2"; dir="$3"
 log="$dir/home/state/vmf.log"
 SDL_AUDIODRIVER=none "$game" --server "$base" --open web-view --data-dir "$dir/home" --frames 9000 > "$dir/run.txt" 2>&1 &
 gpid=$!
-stop() { kill $gpid 2>/dev/null; wait $gpid 2>/dev/null; }
+# "stop": the game quits on SIGTERM (ending as the window's close button would, with the code
+# 128 + 15); false when it ended otherwise.
+stop() { kill -TERM $gpid 2>/dev/null; wait $gpid; [ $? -eq 143 ]; }
 # "seen COUNT TEXT TENTHS": whether the log holds TEXT COUNT times within TENTHS tenths of a second.
 seen() {
   tries=0
@@ -105,7 +107,14 @@ inside moved
 click $((px + vw - 22)) $((py + 22)) 1 "open: the web view's close message arrived"
 sleep 1
 shot closed
-stop
+stop || { echo "the game failed after the view closed"; exit 1; }
+# Again, quitting while the page is shown: the page goes before the window.
+log="$dir/home2/state/vmf.log"
+SDL_AUDIODRIVER=none "$game" --server "$base" --open web-view --data-dir "$dir/home2" --frames 9000 > "$dir/run.txt" 2>&1 &
+gpid=$!
+await 1 "web view: shows $base/web/page/help"
+stop || { echo "the game failed quitting with the page shown"; cat "$dir/run.txt"; exit 1; }
+grep -q "^shutdown: " "$log" || { echo "no shutdown with the page shown"; exit 1; }
 exit 0
 INSIDE
 xvfb-run -a -s "-screen 0 1024x900x24" env PATH="$dir/bin:$PATH" sh "$dir/inside.sh" "$game" "http://127.0.0.1:$port" "$dir" \
@@ -123,4 +132,5 @@ log="$dir/home/state/vmf.log"
 [ "$(convert "$dir/closed.png" -fill black +opaque "#fbf4e4" -format "%[fx:maxima]" info:)" = 0 ] ||
   fail "the page is still shown after its close button"
 no_swallowed_failure
+no_swallowed_failure "$dir/home2"
 echo "$label: the page inside its rectangle, links in the view and outside, one close message"
