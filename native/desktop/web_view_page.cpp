@@ -76,12 +76,11 @@ void Clicked(GtkButton*, gpointer) { WebViewCloseTapped(); }
 GtkWidget* CloseImage(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-  GtkWidget* image = nullptr;
-  const bool decoded = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr) &&
-                       gdk_pixbuf_loader_close(loader, nullptr);
-  if (decoded)
-    if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) image = gtk_image_new_from_pixbuf(pixbuf);
-  if (!decoded) gdk_pixbuf_loader_close(loader, nullptr);
+  const bool written = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), nullptr);
+  // Closed either way (a loader must be); the picture only when every byte decoded.
+  const bool decoded = gdk_pixbuf_loader_close(loader, nullptr) && written;
+  GdkPixbuf* pixbuf = decoded ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  GtkWidget* image = pixbuf ? gtk_image_new_from_pixbuf(pixbuf) : nullptr;
   g_object_unref(loader);
   return image;
 }
@@ -93,16 +92,19 @@ void Show() {
   if (GdkWindow* window = gtk_widget_get_window(g_page.plug)) gdk_window_show(window);
 }
 
+// Window pixels to GTK's units (more than one pixel each at a GDK_SCALE above 1).
 void ApplyPlace() {
   if (!g_page.plug) return;
+  const int s = std::max(gtk_widget_get_scale_factor(g_page.plug), 1);
+  auto units = [s](int32_t pixels) { return pixels / s; };
   const engine::WindowPlace& v = g_page.view;
   const engine::WindowPlace& b = g_page.closeButton;
-  gtk_widget_set_size_request(g_page.button, std::max(b.w, 1), std::max(b.h, 1));
-  gtk_widget_set_margin_top(g_page.button, std::max(b.y, 0));
-  gtk_widget_set_margin_end(g_page.button, std::max(v.w - b.x - b.w, 0));
-  gtk_window_resize(GTK_WINDOW(g_page.plug), std::max(v.w, 1), std::max(v.h, 1));
-  if (GdkWindow* window = gtk_widget_get_window(g_page.plug))
-    gdk_window_move_resize(window, v.x, v.y, std::max(v.w, 1), std::max(v.h, 1));
+  gtk_widget_set_size_request(g_page.button, std::max(units(b.w), 1), std::max(units(b.h), 1));
+  gtk_widget_set_margin_top(g_page.button, std::max(units(b.y), 0));
+  gtk_widget_set_margin_end(g_page.button, std::max(units(v.w - b.x - b.w), 0));
+  const int w = std::max(units(v.w), 1), h = std::max(units(v.h), 1);
+  gtk_window_resize(GTK_WINDOW(g_page.plug), w, h);
+  if (GdkWindow* window = gtk_widget_get_window(g_page.plug)) gdk_window_move_resize(window, units(v.x), units(v.y), w, h);
 }
 
 }  // namespace

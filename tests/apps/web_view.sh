@@ -51,6 +51,7 @@ await() { seen "$1" "$2" 600 || { echo "no \"$2\" (x$1) in the log"; stop; exit 
 # still being laid out is lost; each try waits 20 s).
 click() {
   for try in 1 2 3; do
+    [ $try -gt 1 ] && echo "clicked again at $1 $2 for \"$4\""
     xdotool mousemove "$1" "$2" click 1
     seen "$3" "$4" 200 && return 0
   done
