@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <memory>
-#include <tuple>
 #include <thread>
+#include <tuple>
 
 #include "engine/core/log_file.h"
 #include "framework/app/app_core.h"

@@ -35,12 +35,23 @@ std::string HtmlEscaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
@@ -69,8 +80,9 @@ Reply Page(Services&, Request& r) {
   r.logged.emplace_back("page", IsPageName(name) ? name : "?");
   std::string page = IsPageName(name) ? ReadPageFile(name + ".html") : std::string();
   if (page.empty())
-    return Html(404, "<!DOCTYPE html><title>No such page</title><p>This page does not exist. "
-                     "<a href=\"help\">Help</a>");
+    return Html(404,
+                "<!DOCTYPE html><title>No such page</title><p>This page does not exist. "
+                "<a href=\"help\">Help</a>");
   for (const char* field : kFields) {
     std::string value = r.Field(field);
     if (value.size() > kMaxFieldLength) value.resize(kMaxFieldLength);

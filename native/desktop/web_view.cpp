@@ -68,8 +68,7 @@ void PlaceWebView(WebViewRect pixels, float scale, WebViewRect& frame, WebViewRe
   closeButton = {frame.width - kCloseButtonPoints, 0, kCloseButtonPoints, kCloseButtonPoints};
 }
 
-Navigation NavigationPolicy(const std::string& url, bool linkActivation, bool hasTargetFrame,
-                            bool targetIsMainFrame) {
+Navigation NavigationPolicy(const std::string& url, bool linkActivation, bool hasTargetFrame, bool targetIsMainFrame) {
   if (url.find(kStoreWebHost) != std::string::npos) return Navigation::kOpenOutside;
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) == 0) return Navigation::kOpenOutside;
   if (!linkActivation) return Navigation::kAllow;
@@ -109,7 +108,8 @@ void NativeWebViewCreate(const uint8_t* image, int32_t length) {
   PlaceWebView({0, 0, engine::Screen::Width(), engine::Screen::Height()}, g_scale, g_view.frame, g_view.closeButton);
   const uint64_t window = engine::HostWindow::X11Window();
   if (const std::string why = page::Unavailable(window); !why.empty()) {
-    engine::LogFile::Write(std::string(native::texts::kLogPrefix) + native::texts::kWebViewNoPage + why + native::texts::kWebViewNoPageEnd);
+    engine::LogFile::Write(std::string(native::texts::kLogPrefix) + native::texts::kWebViewNoPage + why +
+                           native::texts::kWebViewNoPageEnd);
     return;
   }
   page::Open(window, g_view.closeImage);

@@ -27,8 +27,8 @@ struct WebViewState {
   WebViewRect frame;        // points
   WebViewRect closeButton;  // points, inside the frame
   std::vector<uint8_t> closeImage;
-  std::string url;          // the last address loaded
-  bool page = false;        // shown over a window
+  std::string url;    // the last address loaded
+  bool page = false;  // shown over a window
 };
 
 const WebViewState& CurrentWebView();

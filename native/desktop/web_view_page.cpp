@@ -68,7 +68,8 @@ gboolean Decide(WebKitWebView* web, WebKitPolicyDecision* decision, WebKitPolicy
 
 void LoadChanged(WebKitWebView* web, WebKitLoadEvent event, gpointer) {
   const char* uri = webkit_web_view_get_uri(web);
-  if (event == WEBKIT_LOAD_FINISHED && uri && std::string(uri) != "about:blank") Log(texts::kWebViewShown + std::string(uri));
+  if (event == WEBKIT_LOAD_FINISHED && uri && std::string(uri) != "about:blank")
+    Log(texts::kWebViewShown + std::string(uri));
 }
 
 void Clicked(GtkButton*, gpointer) { WebViewCloseTapped(); }
@@ -104,7 +105,8 @@ void ApplyPlace() {
   gtk_widget_set_margin_end(g_page.button, std::max(units(v.w - b.x - b.w), 0));
   const int w = std::max(units(v.w), 1), h = std::max(units(v.h), 1);
   gtk_window_resize(GTK_WINDOW(g_page.plug), w, h);
-  if (GdkWindow* window = gtk_widget_get_window(g_page.plug)) gdk_window_move_resize(window, units(v.x), units(v.y), w, h);
+  if (GdkWindow* window = gtk_widget_get_window(g_page.plug))
+    gdk_window_move_resize(window, units(v.x), units(v.y), w, h);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "native/desktop/web_view.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "engine/core/message_queue.h"
 #include "engine/core/url_opener.h"
 #include "native/desktop/desktop_plugin.h"
-#include "native/desktop/web_view.h"
 #include "tests/game/online/log_capture.h"
 
 namespace {
@@ -67,11 +68,11 @@ TEST(WebViewRules, PointsToTheWindowWhereThePictureIsShown) {
     engine::WindowPlace picture;
     WebViewRect expected;
   } cases[] = {
-      {{0, 0, 480, 560}, 480, 800, {0, 0, 480, 800}, {0, 0, 480, 560}},            // the picture as it is
-      {{10, 20, 100, 50}, 480, 800, {200, 30, 480, 800}, {210, 50, 100, 50}},      // centred in a wider window
-      {{10, 20, 100, 50}, 480, 800, {0, 0, 240, 400}, {5, 10, 50, 25}},            // shrunk to half
-      {{1, 1, 3, 3}, 480, 800, {0, 0, 240, 400}, {0, 0, 2, 2}},  // each edge rounded down
-      {{0, 0, 10, 10}, 0, 0, {0, 0, 240, 400}, {0, 0, 0, 0}},                      // no screen yet
+      {{0, 0, 480, 560}, 480, 800, {0, 0, 480, 800}, {0, 0, 480, 560}},        // the picture as it is
+      {{10, 20, 100, 50}, 480, 800, {200, 30, 480, 800}, {210, 50, 100, 50}},  // centred in a wider window
+      {{10, 20, 100, 50}, 480, 800, {0, 0, 240, 400}, {5, 10, 50, 25}},        // shrunk to half
+      {{1, 1, 3, 3}, 480, 800, {0, 0, 240, 400}, {0, 0, 2, 2}},                // each edge rounded down
+      {{0, 0, 10, 10}, 0, 0, {0, 0, 240, 400}, {0, 0, 0, 0}},                  // no screen yet
   };
   for (const auto& c : cases)
     EXPECT_EQ(ToWindow(c.points, c.screenW, c.screenH, c.picture), c.expected)
