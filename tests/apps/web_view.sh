@@ -5,14 +5,15 @@
 # the view, an https link opens outside (a stand-in xdg-open records it) and leaves the page as it
 # was; the window moves and changes its shape, and the page follows; a click on the close button
 # removes the page and sends one close message. A second run quits with the page shown. Skipped (77)
-# without xvfb-run, xdotool or ImageMagick's import.
+# without xvfb-run, xdotool, xwininfo or ImageMagick.
 game="$1"
 server="$2"
 dir="$3"
 label="web view"
 . "$(dirname "$0")/game_run.sh"
 . "$(dirname "$0")/game_server_run.sh"
-for tool in xvfb-run xdotool import convert; do
+[ "${VMF_WEB_VIEW_RUN:-1}" = 1 ] || { echo "$label: not in this build (a sanitizer tree, or no web view): skipped"; exit 77; }
+for tool in xvfb-run xdotool xwininfo import convert; do
   command -v $tool >/dev/null 2>&1 || { echo "$label: no $tool: skipped"; exit 77; }
 done
 # ImageMagick's convert, not a stand-in of the same name.
