@@ -119,7 +119,8 @@ stop || { echo "the game failed quitting with the page shown"; cat "$dir/run.txt
 grep -q "^shutdown: " "$log" || { echo "no shutdown with the page shown"; exit 1; }
 exit 0
 INSIDE
-xvfb-run -a -s "-screen 0 1024x900x24" env PATH="$dir/bin:$PATH" sh "$dir/inside.sh" "$game" "http://127.0.0.1:$port" "$dir" \
+# -noreset: the second run would otherwise meet the server resetting as the first one's clients leave.
+xvfb-run -a -s "-screen 0 1024x900x24 -noreset" env PATH="$dir/bin:$PATH" sh "$dir/inside.sh" "$game" "http://127.0.0.1:$port" "$dir" \
   > "$dir/inside.txt" 2>&1
 rc=$?
 unserve
