@@ -1,11 +1,18 @@
 #include "apps/open_scenes.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <tuple>
 
+#include "engine/core/log_file.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/scene.h"
+#include "framework/app/web_view_panel.h"
+#include "framework/input/device_screen.h"
+#include "framework/input/touch_layer.h"
+#include "framework/input/touch_manager.h"
 #include "framework/net/online_service_base.h"
 #include "framework/platform/platform_bridge.h"
 #include "game/app/language_pack_scene.h"
@@ -43,6 +50,65 @@ class StartUpLogoScene : public vmf::Scene {
     return true;
   }
   bool IsTransparent() override { return true; }
+};
+
+// The native web view over the game's picture, on the server's help page: the game opens its own
+// pages in the desktop's browser and makes no web view, so runs reach the view here. Finishes
+// when the view is closed (its close button) or cannot be made.
+class WebViewScene : public vmf::Scene {
+  RT_CLASS("vmf_apps.WebViewScene")
+
+ public:
+  static constexpr int32_t kId = 981;
+  static constexpr const char* kPage = "/web/page/help";
+  static constexpr const char* kClosedLine = "open: the web view's close message arrived";
+  WebViewScene() : Scene(kId) {}
+  bool Start() override {
+    auto closed = closed_;
+    panel_ = vmf::WebViewPanel::Create(
+        [closed] {
+          engine::LogFile::Write(kClosedLine);
+          *closed = true;
+        },
+        vmf::WebViewFlags::None);
+    const rt::Ref<vmf::DeviceScreen> screen = vmf::DeviceScreen::get_Instance();
+    const rt::Ref<vmf::TouchManager> touch = screen ? screen->get_TouchManager() : nullptr;
+    if (!panel_ || !touch || touch->get_Layers().empty()) {
+      set_State(kFinishing);
+      return true;
+    }
+    layer_ = touch->get_Layers()[0];
+    Place();
+    panel_->LoadUrl(vmf::Config::WebBaseUrl + kPage);
+    return true;
+  }
+  bool Update() override {
+    if (*closed_) {
+      set_State(kFinishing);
+      return true;
+    }
+    // A window of another size or scale lays the game area out anew: the page follows it.
+    Place();
+    return true;
+  }
+  bool IsTransparent() override { return true; }
+
+ private:
+  using Area = std::tuple<int32_t, int32_t, int32_t, int32_t>;
+  // The whole game area, when it has moved or changed its size.
+  void Place() {
+    const Area now{layer_->get_OffsetX(), layer_->get_OffsetY(), layer_->get_Width(), layer_->get_Height()};
+    if (placed_ && now == area_) return;
+    placed_ = true;
+    area_ = now;
+    panel_->SetRect(layer_, 0, 0, layer_->GetLayoutWidth(), layer_->GetLayoutHeight());
+  }
+
+  rt::Ref<vmf::WebViewPanel> panel_;
+  rt::Ref<vmf::TouchLayer> layer_;
+  Area area_;
+  bool placed_ = false;
+  std::shared_ptr<bool> closed_ = std::make_shared<bool>(false);
 };
 
 constexpr int32_t kNoServiceNumber = 100;
@@ -116,6 +182,9 @@ void UseOnlineBase() {
 void RegisterOpenScenes() {
   game::OpenOnStart::Register("start-up-logo", [](int32_t mode) -> rt::Ref<vmf::Scene> {
     return mode == 0 ? rt::New<StartUpLogoScene>() : nullptr;
+  });
+  game::OpenOnStart::Register("web-view", [](int32_t mode) -> rt::Ref<vmf::Scene> {
+    return mode == 0 ? rt::New<WebViewScene>() : nullptr;
   });
   game::OpenOnStart::Register("online-menu", [](int32_t mode) { return game::OnlineMenuScene::CreateForOpen(mode); });
   // The frame panel's hold on button 5 opens it only when a left soft key the title never shows

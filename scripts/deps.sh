@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
   xvfb xauth
+  libwebkit2gtk-4.1-dev xdotool x11-utils imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

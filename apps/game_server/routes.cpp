@@ -195,6 +195,7 @@ void RegisterRoutes(RouteTable& table) {
   RegisterModuleBRoutes(table);
   RegisterLoginRoutes(table);
   RegisterWebRoutes(table);
+  RegisterPageRoutes(table);
   RegisterAnnounceRoutes(table);
   RegisterTypedRoutes(table);
   RegisterQueryRoutes(table);

@@ -75,6 +75,8 @@ void RegisterModuleBRoutes(RouteTable& table);
 void RegisterLoginRoutes(RouteTable& table);
 // The web server's form posts and the stored-value exchange (routes_web.cpp).
 void RegisterWebRoutes(RouteTable& table);
+// The web pages the game opens, and their style (routes_pages.cpp).
+void RegisterPageRoutes(RouteTable& table);
 // The announcement content and its pictures (routes_announce.cpp).
 void RegisterAnnounceRoutes(RouteTable& table);
 // The transfer by code behind the typed requests' id family (routes_transfer_code.cpp); nothing

@@ -18,6 +18,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/frame_driver.h"
 #include "engine/core/frame_output.h"
+#include "engine/core/host_window.h"
 #include "engine/core/input_feed.h"
 #include "engine/core/key_code.h"
 #include "engine/core/message_box.h"
@@ -28,6 +29,7 @@
 #include "engine/core/system_info.h"
 #include "engine/host_headless/script_player.h"
 #include "engine/host_sdl/frame_blit.h"
+#include "engine/host_sdl/native_window.h"
 #include "runtime/clock.h"
 
 namespace engine {
@@ -111,6 +113,8 @@ struct Window {
   SDL_Surface* staging = nullptr;  // the frame's layout, for a window surface of another
 
   ~Window() {
+    HostWindow::HostSetX11Window(0);
+    HostWindow::HostSetPicture({});
     SDL_FreeSurface(staging);
     SystemInfo::SetBatterySource(nullptr);
     if (window) SDL_DestroyWindow(window);
@@ -143,6 +147,7 @@ struct Window {
       }
     }
     dst = {(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
+    HostWindow::HostSetPicture({dst.x, dst.y, dst.w, dst.h});
   }
 
   // Window units to the engine's screen pixels (origin top left), kept inside the picture.
@@ -406,6 +411,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
     if (!win.window || !SDL_GetWindowSurface(win.window)) {
       result.failure = std::string("cannot open a window: ") + SDL_GetError();
     } else {
+      HostWindow::HostSetX11Window(X11WindowId(win.window));
       if (picture) SDL_SetWindowMinimumSize(win.window, std::min(o.pictureWidth, 240), std::min(o.pictureHeight, 240));
       // The engine's screen follows the window: the whole drawing area, or its shape at a whole
       // scale.
@@ -553,6 +559,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
           syncSize();
         }
         if (req.fullScreenChange && req.fullScreen != Screen::FullScreen()) setFullScreen(req.fullScreen);
+        HostWindow::HostRunFrameStep(false);
         if (!paused) {
           FrameDriver::RunFrame(frameStart, feed);
           const int64_t before = ThreadCpuMicros();
@@ -575,6 +582,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       result.ticks = tick;
       FrameDriver::SendQuit();
       FrameDriver::Shutdown();
+      HostWindow::HostRunFrameStep(true);
       feed.Reset();
       MessageBox::SetHandler(nullptr);
       Clipboard::SetHandler(nullptr);

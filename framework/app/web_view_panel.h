@@ -4,7 +4,8 @@
 // registry and driven through its registered methods (Component). The rectangle is kept in screen
 // pixels, converted from a touch layer's layout coordinates. Component panels that load a page
 // join Panels, through which the back key lets the newest open one go back or close. The game
-// only opens pages in the in-app browser (OpenInAppBrowser); no panel is made in this system.
+// only opens pages in the in-app browser (OpenInAppBrowser) and makes no panel; the program's
+// developer scene for the native view does (`vmf_game --open web-view`).
 //
 // Pages may ask the panel to open a link (OnMessage with the keyword before an '@'): only http and
 // https links are opened, others are logged and dropped.

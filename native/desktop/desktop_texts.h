@@ -34,5 +34,13 @@ inline constexpr const char* kPhotoRefused = "photo refused: ";
 inline constexpr const char* kPhotoFailed = "photo not written: ";
 // The custom share target's settings (data/settings): one "key<TAB>value" line each.
 inline constexpr const char* kShareTargetFile = "settings/share_target.txt";
+// The web view's log lines (after kLogPrefix).
+inline constexpr const char* kWebViewNoPage = "web view: no page is shown (";
+inline constexpr const char* kWebViewNoPageEnd = "): the view keeps its state and loads nothing";
+inline constexpr const char* kWebViewPlaced = "web view: placed in the window at ";
+inline constexpr const char* kWebViewShown = "web view: shows ";
+inline constexpr const char* kWebViewOutside = "web view: opened outside ";
+inline constexpr const char* kWebViewClosed = "web view: closed by its button";
+inline constexpr const char* kWebViewBadAddress = "web view: not an address: ";
 
 }  // namespace native::texts

@@ -1,12 +1,17 @@
-// The plugin's web view on the desktop: a record of the view (rectangle in points, visibility,
-// close image) with no embedded browser. Loading a page opens it in the desktop's browser, and the
-// view is then removed as by its close button, which sends "OnWebViewClose" to "WebBox" once.
-// Main thread only.
+// The plugin's web view on the desktop: the record of the view (rectangle in points, visibility,
+// close image, address) and, over a window, its page (web_view_page.h), laid over the game's
+// picture: a point is a pixel of the engine's screen, mapped to the window's pixels where the
+// picture is shown, and followed every frame as the window changes its scale. The close button
+// loads "about:blank" and removes the page, sending "OnWebViewClose" to "WebBox" once. Without a
+// window (a headless run) or a web engine, the view is the record alone and loads nothing, which
+// its creation logs in one line. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/host_window.h"
 
 namespace native::desktop {
 
@@ -22,6 +27,8 @@ struct WebViewState {
   WebViewRect frame;        // points
   WebViewRect closeButton;  // points, inside the frame
   std::vector<uint8_t> closeImage;
+  std::string url;    // the last address loaded
+  bool page = false;  // shown over a window
 };
 
 const WebViewState& CurrentWebView();
@@ -37,6 +44,10 @@ enum class Navigation { kAllow, kOpenOutside, kLoadInView };
 // What the view does with a navigation to the address: a store link or an https page opens
 // outside; a link activation for another frame or a new window loads in the view itself.
 Navigation NavigationPolicy(const std::string& url, bool linkActivation, bool hasTargetFrame, bool targetIsMainFrame);
+// Points to the window's pixels, by where the picture of a screen of that size is shown.
+WebViewRect ToWindow(WebViewRect points, int32_t screenWidth, int32_t screenHeight, const engine::WindowPlace& picture);
+// The page's close button: "about:blank", then the view is removed.
+void WebViewCloseTapped();
 
 inline constexpr const char* kWebBoxObject = "WebBox";
 inline constexpr const char* kWebViewCloseMethod = "OnWebViewClose";

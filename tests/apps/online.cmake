@@ -61,3 +61,16 @@ add_test(NAME app_online_menu_share
                  ${CMAKE_CURRENT_BINARY_DIR}/app_online_menu_share)
 set_tests_properties(app_online_menu_share PROPERTIES TIMEOUT 120
                      PASS_REGULAR_EXPRESSION "share: the invitation written to the share folder and put on the clipboard")
+# The desktop's web view in a window under Xvfb against the server: placement, the navigation
+# policy, the close button (label webview: WebKitGTK, its own web process). WebKit's libraries are
+# not built for the sanitizers, and its engine's large address-space reservations do not sit well
+# beside their shadow memory: the sanitizer trees skip the test, as a tree without the view does.
+set(web_view_run 1)
+if(VMF_SANITIZE OR VMF_THREAD_SANITIZE OR NOT VMF_WEB_VIEW)
+  set(web_view_run 0)
+endif()
+add_test(NAME app_web_view_window
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/web_view.sh $<TARGET_FILE:vmf_game> $<TARGET_FILE:vmf_game_server>
+                 ${CMAKE_CURRENT_BINARY_DIR}/app_web_view_window)
+set_tests_properties(app_web_view_window PROPERTIES TIMEOUT 240 SKIP_RETURN_CODE 77 RESOURCE_LOCK display LABELS webview
+                     ENVIRONMENT "VMF_WEB_VIEW_RUN=${web_view_run}")

@@ -157,8 +157,12 @@ TEST_F(WebView, NativeViewClosesOnItsCloseMessageAndOnlyOnce) {
   auto receiver = panel->GetCloseReceiver();
   ASSERT_TRUE(receiver);
   EXPECT_EQ(receiver->gameObject()->Name(), rt::String("WebBox"));
-  // The desktop's view has no page of its own: the load opened the browser and closed the view.
-  EXPECT_EQ(opened_, std::vector<std::string>{"https://help.example.invalid/faq"});
+  // No window here: the desktop's view keeps the address and loads nothing; its close button
+  // sends the one message.
+  EXPECT_EQ(native::desktop::CurrentWebView().url, "https://help.example.invalid/faq");
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_EQ(engine::MessageQueue::DeliverPending(), 0);
+  native::desktop::WebViewCloseTapped();
   EXPECT_EQ(engine::MessageQueue::DeliverPending(), 1);
   EXPECT_EQ(closed, 1);
   EXPECT_TRUE(panel->get_IsClosed());

@@ -59,7 +59,8 @@ TEST_F(WebViewBridgeTest, CreateHandsThePluginTheCloseImageAsPng) {
   WebViewBridge::SetVisible(false);
   EXPECT_FALSE(WebViewBridge::IsVisible());
   WebViewBridge::LoadUrl("http://help.example.invalid/");
-  EXPECT_EQ(opened, std::vector<std::string>{"http://help.example.invalid/"});
+  EXPECT_EQ(native::desktop::CurrentWebView().url, "http://help.example.invalid/");
+  EXPECT_TRUE(opened.empty());  // no window here: nothing is loaded, nor sent to the browser
   WebViewBridge::Dispose();
   EXPECT_FALSE(native::desktop::CurrentWebView().exists);
 }

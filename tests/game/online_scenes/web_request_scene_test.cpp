@@ -119,6 +119,15 @@ class WebFlows : public vmf::testing::AppCoreTest {
     return n;
   }
   static std::string Stored() { return WebRequestScene::GetStoredValue().ToUtf8(); }
+  // The server's page at an opened address: its title, the texts it must show, never the token.
+  void ExpectServed(const std::string& url, const std::string& title, std::vector<std::string> shows) const {
+    ASSERT_EQ(url.rfind(server.Url(), 0), 0u) << url;
+    const std::string page = server.Get(url.substr(server.Url().size()));
+    EXPECT_NE(page.find("<title>" + title + "</title>"), std::string::npos) << url << "\n" << page;
+    for (const std::string& text : shows) EXPECT_NE(page.find(text), std::string::npos) << text << " in " << url;
+    EXPECT_EQ(page.find(WebRequestScene::GetDeviceToken().ToUtf8()), std::string::npos) << url;
+    EXPECT_EQ(page.find("{{"), std::string::npos) << url;
+  }
   std::string Site() const { return server.Url() + "/site"; }
 
   static inline std::unique_ptr<vmf::testing::GameServer> suiteServer;
@@ -181,6 +190,7 @@ TEST_F(WebFlows, TheServicePageRegistersThenOpensOneOfTwoPages) {
             std::string::npos)
       << opened[0];
   EXPECT_EQ(opened[0].find(Stored()), std::string::npos);
+  ExpectServed(opened[0], "Your linked account", {"game61"});
 
   opened.clear();
   WebRequestScene::ClearStored();
@@ -193,6 +203,7 @@ TEST_F(WebFlows, TheServicePageRegistersThenOpensOneOfTwoPages) {
       << pages[0];
   EXPECT_TRUE(WebRequestScene::IsRegistered());
   EXPECT_FALSE(WebRequestScene::HasStoredValue());
+  ExpectServed(pages[0], "Registration", {"game61"});
 }
 
 TEST_F(WebFlows, TheCodePageAndTheMenuPagesCarryTheAnswers) {
@@ -202,6 +213,7 @@ TEST_F(WebFlows, TheCodePageAndTheMenuPagesCarryTheAnswers) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].rfind(Site() + w::kPageD + E("menu61") + w::kSeparator2 + w::kSeparator3 + "tail", 0), 0u)
       << opened[0];
+  ExpectServed(opened[0], "Messages", {"menu61", "tail"});
   Run(WebRequestScene::RegisterToken(rt::String::FromUtf8(token)));
   ASSERT_TRUE(WebRequestScene::HasStoredValue());
   opened.clear();
@@ -213,6 +225,9 @@ TEST_F(WebFlows, TheCodePageAndTheMenuPagesCarryTheAnswers) {
   EXPECT_NE(opened[0].find(w::kSeparator1 + E("game61") + w::kSeparator2 + token), std::string::npos);
   EXPECT_EQ(opened[1].rfind(Site() + w::kPageF + E("s"), 0), 0u) << opened[1];
   EXPECT_EQ(opened[2].rfind(Site() + w::kPageE + E("u"), 0), 0u) << opened[2];
+  ExpectServed(opened[0], "Your transfer code", {"game61"});
+  ExpectServed(opened[1], "Your web pass", {});
+  ExpectServed(opened[2], "Message sent", {});
   EXPECT_TRUE(WebRequestMenuScene::LastReply.IsEmpty());
   EXPECT_EQ(Posts("/web/send"), 1u);
 }
