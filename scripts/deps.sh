@@ -9,7 +9,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth jq
 )
 missing=()
 for p in "${packages[@]}"; do
