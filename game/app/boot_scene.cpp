@@ -199,7 +199,7 @@ bool BootScene::Start() {
   VersionText = rt::ByteArray();
   ErrorText = rt::String();
   ended_.store(false, std::memory_order_relaxed);
-  freeRun_.store(!vmf::AppCore::get_Instance(), std::memory_order_relaxed);
+  freeRun_.store(!vmf::AppCore::get_Instance() || LoadAhead, std::memory_order_relaxed);
   allowed_.store(0), taken_.store(0), done_.store(0);
   Worker = rt::New<vmf::WorkerThread>([this] { Run(); });
   Worker->Start();
