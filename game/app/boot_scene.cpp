@@ -331,6 +331,18 @@ void BootScene::PaceUpdate() {
                                                std::chrono::milliseconds(1));
     }
     core->DrainTasks();
+  } else if (LoadAhead && core && core->IsMainThread() && !ended_.load(std::memory_order_acquire)) {
+    // The pause, serving meanwhile what the loader asks of the main thread, which would
+    // otherwise wait for the next frame.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUpdatePauseMs);
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+      core->DrainTasks();
+      vmf::WaitForMainThreadWork([] { return false; },
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(until - now) +
+                                     std::chrono::milliseconds(1));
+    }
+    core->DrainTasks();
+    return;
   }
   vmf::WorkerThread::Sleep(kUpdatePauseMs);
 }
