@@ -93,8 +93,9 @@ while IFS=$'\t' read -r label goal ours theirs clock needs; do
     printf '%-44s %8s %6s  %s\n' "$label" "-" "$goal" "not run (no display)"
     continue
   fi
-  a=$(case_ms "${ours%%:*}" "${ours#*:}" "$clock")
-  b=$(case_ms "${theirs%%:*}" "${theirs#*:}" "$clock")
+  # One clock for both sides, or OURS/PEER's.
+  a=$(case_ms "${ours%%:*}" "${ours#*:}" "${clock%%/*}")
+  b=$(case_ms "${theirs%%:*}" "${theirs#*:}" "${clock##*/}")
   if [ -z "$a" ] || [ -z "$b" ] || ! awk -v a="$a" -v b="$b" 'BEGIN { exit !(a > 0 && b > 0) }'; then
     printf '%-44s %8s %6s  %s\n' "$label" "-" "$goal" "MISSING"
     missing=$((missing + 1))
