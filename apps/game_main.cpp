@@ -394,6 +394,8 @@ static int Main(int argc, char** argv) {
   vmf_apps::GameShell::Output = output;
   game::MainBehaviour::Output = output;
   game::BootScene::Output = output;
+  // A window shows the title once the packs are in; headless frames stay the same run to run.
+  game::BootScene::LoadAhead = !opt.headless;
   // The touch test keeps its own small shell; otherwise the game's main behaviour runs.
   if (!opt.touchTest.empty() || opt.kitGallery >= 0)
     vmf_apps::GameShell::RegisterFirstScene();

@@ -1,6 +1,12 @@
 // The saved game of map 5 after two simulated years (the street town in a build without the
-// built-in data): writing it and reading it back. Goal: under 5 ms each.
+// built-in data): writing it and reading it back, beside the data stream writing and reading as
+// many bytes as whole words (its own pace, the floor of any save); the closing lines give the
+// ratios. Goal: under 5 ms each.
 #include <benchmark/benchmark.h>
+
+#include "bench/ratio_reporter.h"
+#include "framework/base/big_endian_reader.h"
+#include "framework/base/big_endian_writer.h"
 
 #include "bench/street_map.h"
 #include "engine/core/application.h"
@@ -76,6 +82,33 @@ void BM_ReadGame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGame)->Unit(benchmark::kMillisecond);
 
+void BM_WriteWords(benchmark::State& state) {
+  const int32_t words = TwoYearGame().Length() / 4;
+  for (auto _ : state) {
+    const auto out = rt::New<vmf::ByteArrayOutput>();
+    const auto w = rt::New<vmf::BigEndianWriter>(out);
+    for (int32_t i = 0; i < words; ++i) w->WriteInt(i);
+    benchmark::DoNotOptimize(out->ToArray());
+  }
+}
+BENCHMARK(BM_WriteWords)->Unit(benchmark::kMillisecond);
+
+void BM_ReadWords(benchmark::State& state) {
+  const rt::ByteArray& saved = TwoYearGame();
+  const int32_t words = saved.Length() / 4;
+  for (auto _ : state) {
+    const auto r = rt::New<vmf::BigEndianReader>(rt::New<vmf::ByteArrayInput>(saved));
+    int32_t sum = 0;
+    for (int32_t i = 0; i < words; ++i) sum += r->ReadInt();
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_ReadWords)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::RunWithRatios(argc, argv,
+                              {{"WriteGame / WriteWords", "BM_WriteGame", "BM_WriteWords"},
+                               {"ReadGame / ReadWords", "BM_ReadGame", "BM_ReadWords"}});
+}

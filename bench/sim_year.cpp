@@ -2,8 +2,8 @@
 // parties and home upgrades, ride, visit and come home. On map 5 of the built-in data (the
 // fixture's street town in a build without it). Beside it the same year as the
 // simulation tool runs it (`vmf_sim --seed 1 --map 5 --years 1`: the scene stack's loop with its
-// checks and lines, the picture painted for no frame), in the child's processor time. Goal: both
-// under 0.2 s on one core.
+// checks and lines, nothing drawn), in the child's processor time. Goals: both under 0.2 s on one
+// core, the program within 1.2 x the simulation alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -35,6 +35,8 @@ void BM_SimulatedYear(benchmark::State& state) {
   vmf::Config::AllowMemoryStore = true;
   vmf::SaveSlotStore::DefaultStorageKind = 2;
   vmf::Config::DebugOverlay = false;
+  // A benchmark prints its figures only: the game's notices have no drawing context here.
+  vmf::Config::LogEnabled = false;
   rt::Ref<game::AppManager> app = game::AppManager::Instance();
   app->CreateSettingsRecord();
   app->CreateGameRecord(rt::String::Empty());
@@ -87,6 +89,7 @@ void BM_SimProgramYear(benchmark::State& state) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const char* const argv[] = {VMF_SIM_PATH, "--seed", "1", "--map", "5", "--years", "1", nullptr};
   for (auto _ : state) {
     pid_t child = 0;

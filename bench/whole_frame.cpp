@@ -13,7 +13,8 @@
 // straight after another. The window's game reads the wall clock, the headless one a fake clock,
 // so what the window draws, and present_ms with it, wanders from run to run; beside it stands the
 // window host's own count of its presents' processor time (host_present_ms), which does not. Last,
-// the present's copy of a frame into a window's pixels, in process.
+// the present's copy of a frame into a window's pixels, in process, at each whole scale, beside a
+// plain copy of the window's bytes; the closing lines give the ratios.
 // Goals: the whole frame under 2 ms; presenting under 1 ms of processor time at scale 3.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 #include <poll.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "engine/host_sdl/frame_blit.h"
 
 namespace {
@@ -258,9 +261,10 @@ void BM_WindowFrame(benchmark::State& state) {
 BENCHMARK(BM_WindowFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The present's copy of a 720 x 840 frame (kept bottom-up, as the screen target holds it) into a
-// window of the X server's layout, one to one, and the same frame shown at twice its size.
+// window of the X server's layout (or of the frame's own, 1), one to one and at whole scales.
 void BM_PresentCopy(benchmark::State& state) {
   const int32_t scale = static_cast<int32_t>(state.range(0));
+  const engine::WindowPixels layout = state.range(1) ? engine::WindowPixels::Rgba : engine::WindowPixels::Argb;
   std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint8_t>(i * 7);
   engine::FrameImage image;
@@ -271,12 +275,33 @@ void BM_PresentCopy(benchmark::State& state) {
   const int32_t w = kWidth * scale, h = kHeight * scale;
   std::vector<uint8_t> window(size_t(w) * size_t(h) * 4);
   for (auto _ : state) {
-    engine::BlitFrame(image, window.data(), w * 4, engine::WindowPixels::Argb, engine::PixelPlace{0, 0, w, h});
+    engine::BlitFrame(image, window.data(), w * 4, layout, engine::PixelPlace{0, 0, w, h});
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_PresentCopy)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentCopy)->ArgsProduct({{1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// A plain copy of as many bytes as the window at that scale holds: the floor of any present.
+void BM_WindowMemcpy(benchmark::State& state) {
+  const int32_t scale = static_cast<int32_t>(state.range(0));
+  const size_t bytes = size_t(kWidth) * kHeight * 4 * size_t(scale) * size_t(scale);
+  std::vector<uint8_t> from(bytes, 7), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_WindowMemcpy)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<bench::RatioLine> lines;
+  for (int scale = 1; scale <= 4; ++scale)
+    for (int own = 0; own <= 1; ++own)
+      lines.push_back({"present at scale " + std::to_string(scale) + (own ? " (frame's layout)" : " (X's layout)") +
+                           " / memcpy",
+                       "BM_PresentCopy/" + std::to_string(scale) + "/" + std::to_string(own),
+                       "BM_WindowMemcpy/" + std::to_string(scale)});
+  return bench::RunWithRatios(argc, argv, lines);
+}

@@ -10,7 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-ipafont-gothic
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth jq
   libwebkit2gtk-4.1-dev xdotool x11-utils imagemagick
 )
 missing=()

@@ -187,6 +187,56 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), out);
 }
 
+// Rows of gathered texels (the columns GatherRow reads, with `near`), eight at a time straight
+// into the blend: a scaled copy or a tested one without the row of texels between.
+template <bool kMod, bool kPre, BlockTest kTest>
+__attribute__((target("avx2"), always_inline)) inline void GatheredRowsAvx2(const Avx2Consts& k, const OverRows& r,
+                                                                            bool opaqueKept) {
+  const int32_t n = r.n, rows = r.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t dstStride = r.dstStride;
+  uint32_t* dst = r.dst;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const bool ahead = n <= 64 && rows > kAhead;
+  const uint8_t* st = kTest == BlockTest::Tested ? r.stencil : nullptr;
+  const ptrdiff_t stStride = r.stencilStride;
+  float* zp = kTest == BlockTest::Tested ? r.depth : nullptr;
+  const ptrdiff_t zStride = r.depthStride;
+  const int32_t* const xs = r.columns;
+  const int32_t* const near = r.near;
+  const int32_t lo = std::min(xs[0], xs[n - 1]), span = std::abs(xs[n - 1] - xs[0]) + 1;
+  for (int32_t row = 0; row < rows; ++row, dst += dstStride, st += st ? stStride : 0, zp += zp ? zStride : 0) {
+    if (ahead && row + kAhead < rows) {
+      PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      PrefetchRow<false>(r.srcRows[row + kAhead] + lo, size_t(span) * 4);
+      if (zp) PrefetchRow(zp + kAhead * zStride, size_t(n) * 4);
+    }
+    const uint32_t* const texels = r.srcRows[row];
+    for (int32_t i = 0; i < full; i += 8) {
+      const int32_t base = near ? near[i / 8] : -1;
+      __m256i s;
+      if (base >= 0) {
+        const __m256i at =
+            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i)), _mm256_set1_epi32(base));
+        s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base)), at);
+      } else {
+        s = _mm256_setr_epi32(int32_t(texels[xs[i]]), int32_t(texels[xs[i + 1]]), int32_t(texels[xs[i + 2]]),
+                              int32_t(texels[xs[i + 3]]), int32_t(texels[xs[i + 4]]), int32_t(texels[xs[i + 5]]),
+                              int32_t(texels[xs[i + 6]]), int32_t(texels[xs[i + 7]]));
+      }
+      OverBlockAvx2<kMod, false, kPre, kTest>(k, dst + i, nullptr, all, opaqueKept, st ? st + i : nullptr, 8,
+                                              zp ? zp + i : nullptr, &s);
+    }
+    if (tail) {
+      alignas(32) uint32_t few[8] = {};
+      for (int32_t q = 0; q < tail; ++q) few[q] = texels[xs[full + q]];
+      const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(few));
+      OverBlockAvx2<kMod, true, kPre, kTest>(k, dst + full, nullptr, tailMask, opaqueKept, st ? st + full : nullptr,
+                                             tail, zp ? zp + full : nullptr, &s);
+    }
+  }
+}
+
 }  // namespace
 
 template <bool kMod, bool kPre>
@@ -247,41 +297,7 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     float* zp = r.depth;
     const ptrdiff_t zStride = r.depthStride;
     if (r.columns) {
-      // Gathered texels, eight at a time as GatherRow takes them, straight into the blend.
-      const int32_t* const xs = r.columns;
-      const int32_t* const near = r.near;
-      const int32_t lo = std::min(xs[0], xs[n - 1]), span = std::abs(xs[n - 1] - xs[0]) + 1;
-      for (int32_t row = 0; row < rows; ++row, dst += dstStride, st += st ? stStride : 0, zp += zp ? zStride : 0) {
-        if (ahead && row + kAhead < rows) {
-          PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
-          PrefetchRow<false>(r.srcRows[row + kAhead] + lo, size_t(span) * 4);
-          if (zp) PrefetchRow(zp + kAhead * zStride, size_t(n) * 4);
-        }
-        const uint32_t* const texels = r.srcRows[row];
-        for (int32_t i = 0; i < full; i += 8) {
-          const int32_t base = near ? near[i / 8] : -1;
-          __m256i s;
-          if (base >= 0) {
-            const __m256i at = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(xs + i)),
-                                                _mm256_set1_epi32(base));
-            s = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base)), at);
-          } else {
-            s = _mm256_setr_epi32(int32_t(texels[xs[i]]), int32_t(texels[xs[i + 1]]), int32_t(texels[xs[i + 2]]),
-                                  int32_t(texels[xs[i + 3]]), int32_t(texels[xs[i + 4]]), int32_t(texels[xs[i + 5]]),
-                                  int32_t(texels[xs[i + 6]]), int32_t(texels[xs[i + 7]]));
-          }
-          OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, nullptr, all, opaqueKept,
-                                                              st ? st + i : nullptr, 8, zp ? zp + i : nullptr, &s);
-        }
-        if (tail) {
-          alignas(32) uint32_t few[8] = {};
-          for (int32_t q = 0; q < tail; ++q) few[q] = texels[xs[full + q]];
-          const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(few));
-          OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, nullptr, tailMask, opaqueKept,
-                                                             st ? st + full : nullptr, tail, zp ? zp + full : nullptr,
-                                                             &s);
-        }
-      }
+      GatheredRowsAvx2<kMod, kPre, BlockTest::Tested>(k, r, opaqueKept);
       return;
     }
     for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0,
@@ -300,6 +316,10 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
         OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, src + full, tailMask, opaqueKept,
                                                            st ? st + full : nullptr, tail, zp ? zp + full : nullptr);
     }
+    return;
+  }
+  if (r.columns) {
+    GatheredRowsAvx2<kMod, kPre, BlockTest::None>(k, r, opaqueKept);
     return;
   }
   for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride) {

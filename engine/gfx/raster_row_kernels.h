@@ -522,6 +522,19 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       }
     }
   }
+  // Untested over rows of point-sampled texels that are not one to one (a scaled copy): the whole
+  // job in one call, each block gathered straight into the blend.
+  if constexpr (kOver && kWide) {
+    if (overRows && J.textured && !J.bilinear && !J.shade && !J.contiguous) {
+      OverRows gathered{dst, J.dstStride, nullptr, 0, n, J.rows, 0xFFFFFFFFu, 0, 0xFFFFFFFFu,
+                        kBlend == SpanBlend::Premultiplied};
+      gathered.srcRows = J.lo;
+      gathered.columns = J.xa;
+      gathered.near = J.near;
+      OverRowsAvx2<false, kBlend == SpanBlend::Premultiplied>(gathered);
+      return;
+    }
+  }
   for (int32_t r = 0; r < J.rows; ++r) {
     if (prefetch && r + kAhead < J.rows) {
       const ptrdiff_t at = (r + kAhead) * J.dstStride;

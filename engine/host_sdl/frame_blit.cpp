@@ -35,6 +35,43 @@ void ConvertRow(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout
   }
 }
 
+// A row of R G B A bytes as the window's words, each pixel `scale` times over (2, 3 or 4): the
+// words of a whole scale straight from registers, no column table.
+void ConvertRowScaled(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout, int32_t scale) {
+  int32_t x = 0;
+#if defined(__SSE2__)
+  const __m128i ag = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+  const bool swap = layout == WindowPixels::Argb;
+  auto put = [&to](int32_t at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * at), v); };
+  for (; x + 4 <= n; x += 4) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
+    if (swap)
+      v = _mm_or_si128(_mm_and_si128(v, ag),
+                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+    const int32_t at = x * scale;
+    if (scale == 2) {
+      put(at, _mm_unpacklo_epi32(v, v));
+      put(at + 4, _mm_unpackhi_epi32(v, v));
+    } else if (scale == 3) {
+      put(at, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0)));
+      put(at + 4, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1)));
+      put(at + 8, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2)));
+    } else {
+      put(at, _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 0, 0, 0)));
+      put(at + 4, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 1, 1)));
+      put(at + 8, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 2, 2)));
+      put(at + 12, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+  }
+#endif
+  for (; x < n; ++x) {
+    uint32_t v;
+    std::memcpy(&v, from + 4 * x, 4);
+    if (layout == WindowPixels::Argb) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    for (int32_t k = 0; k < scale; ++k) std::memcpy(to + 4 * (x * scale + k), &v, 4);
+  }
+}
+
 // The frame spans more than a core's own cache and is read against its order in memory (bottom-up,
 // a row at a time), which the hardware's prefetch does not follow: the row after next is asked for
 // while this one converts.
@@ -48,11 +85,14 @@ void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixe
   if (!frame.rgba || frame.width <= 0 || frame.height <= 0 || place.w <= 0 || place.h <= 0) return;
   const size_t rowBytes = static_cast<size_t>(place.w) * 4;
   const bool sameWidth = place.w == frame.width;
+  // A whole scale of 2 to 4 (the nearest column of x is x / scale then).
+  const int32_t wholeScale = place.w % frame.width == 0 ? place.w / frame.width : 0;
+  const bool whole = wholeScale >= 2 && wholeScale <= 4;
   // A narrower or wider place: each of its columns reads the nearest frame column of the row
   // converted once.
   thread_local std::vector<int32_t> columns;
   thread_local std::vector<uint8_t> converted;
-  if (!sameWidth) {
+  if (!sameWidth && !whole) {
     columns.resize(static_cast<size_t>(place.w));
     for (int32_t x = 0; x < place.w; ++x)
       columns[static_cast<size_t>(x)] = static_cast<int32_t>(int64_t{2 * x + 1} * frame.width / (int64_t{2} * place.w));
@@ -71,6 +111,8 @@ void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixe
     if (sy + 2 < frame.height) PrefetchRow(source + 2 * static_cast<ptrdiff_t>(frame.stride), frame.width);
     if (sameWidth) {
       ConvertRow(source, row, frame.width, layout);
+    } else if (whole) {
+      ConvertRowScaled(source, row, frame.width, layout, wholeScale);
     } else {
       ConvertRow(source, converted.data(), frame.width, layout);
       for (int32_t x = 0; x < place.w; ++x)

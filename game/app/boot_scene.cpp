@@ -199,7 +199,7 @@ bool BootScene::Start() {
   VersionText = rt::ByteArray();
   ErrorText = rt::String();
   ended_.store(false, std::memory_order_relaxed);
-  freeRun_.store(!vmf::AppCore::get_Instance(), std::memory_order_relaxed);
+  freeRun_.store(!vmf::AppCore::get_Instance() || LoadAhead, std::memory_order_relaxed);
   allowed_.store(0), taken_.store(0), done_.store(0);
   Worker = rt::New<vmf::WorkerThread>([this] { Run(); });
   Worker->Start();
@@ -331,6 +331,18 @@ void BootScene::PaceUpdate() {
                                                std::chrono::milliseconds(1));
     }
     core->DrainTasks();
+  } else if (LoadAhead && core && core->IsMainThread() && !ended_.load(std::memory_order_acquire)) {
+    // The pause, serving meanwhile what the loader asks of the main thread, which would
+    // otherwise wait for the next frame.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kUpdatePauseMs);
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+      core->DrainTasks();
+      vmf::WaitForMainThreadWork([] { return false; },
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(until - now) +
+                                     std::chrono::milliseconds(1));
+    }
+    core->DrainTasks();
+    return;
   }
   vmf::WorkerThread::Sleep(kUpdatePauseMs);
 }

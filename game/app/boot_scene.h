@@ -73,6 +73,10 @@ class BootScene : public GameScreenBase {
   // Where the scene's log lines go (the run log in the program; null: the framework log). Lines
   // said on the worker reach it on the main thread when there is one.
   static inline std::function<void(const std::string&)> Output;
+  // Set by the window's program: the loader runs ahead of the paced updates, so the title comes
+  // as soon as the packs are in (what a frame shows then follows the machine's pace). Headless
+  // runs keep the one step an update, so their frames are the same on every run.
+  static inline bool LoadAhead = false;
   // Main thread: keeps the queue moving until the worker has ended, then joins it (finish, quit).
   void WaitForLoad();
   // "game pack glyph.vpk: 2 images, 5 sprite sets, loaded on a worker"
@@ -110,7 +114,8 @@ class BootScene : public GameScreenBase {
   void ShowError();
   // Pacing: the worker takes one step (a state's work, one pack) per update of the main thread,
   // which waits up to its pause for that step; the title then shows the same progress at the
-  // same frame on every run. Free running without a frame loop and once the scene finishes.
+  // same frame on every run. Free running without a frame loop, when LoadAhead is set, and once
+  // the scene finishes.
   void Gate();
   // Wakes the loader waiting in Gate to see the gate's state again.
   void WakeLoader();

@@ -104,6 +104,11 @@ const Case kCases[] = {
      FilterMode::Point, TextureWrapMode::Repeat, 1.009f, -0.996f, false, 0},
     {"mirrored_y_scaled", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point,
      TextureWrapMode::Repeat, 1.5f, -0.5f, false, 0},
+    // The screen's copy of a zoomed picture: texels gathered straight into the over.
+    {"over_magnified", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Clamp, 0.667f, 0.667f, false, 0},
+    {"premultiplied_over_minified", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Point,
+     TextureWrapMode::Repeat, 1.333f, 1.25f, false, 0},
     {"bilinear_half_pixel", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Bilinear,
      TextureWrapMode::Clamp, 1, 1, false, 0},
     {"bilinear_magnified_clamped", "texture _MainTex\nblend srcalpha oneminussrcalpha", FilterMode::Bilinear,

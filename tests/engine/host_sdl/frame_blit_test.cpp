@@ -57,6 +57,9 @@ TEST(FrameBlit, EachPlacePixelShowsTheNearestFrameTexelAndNothingOutsideIsTouche
       {"one to one, red and blue swapped", 9, 7, false, WindowPixels::Argb, {3, 2, 9, 7}},
       {"a bottom-up store", 9, 7, true, WindowPixels::Argb, {1, 1, 9, 7}},
       {"a whole scale of three", 9, 7, true, WindowPixels::Argb, {2, 3, 27, 21}},
+      {"a whole scale of two, the window's own bytes", 9, 7, false, WindowPixels::Rgba, {1, 0, 18, 14}},
+      {"a whole scale of four, red and blue swapped", 9, 7, false, WindowPixels::Argb, {0, 1, 36, 28}},
+      {"a whole scale of three, the window's own bytes", 5, 4, false, WindowPixels::Rgba, {3, 3, 15, 12}},
       {"shrunk to fit", 9, 7, false, WindowPixels::Rgba, {0, 0, 4, 3}},
       {"wide and odd", 13, 3, false, WindowPixels::Argb, {5, 4, 33, 5}},
   };
