@@ -43,11 +43,9 @@ while :; do
   starts=$((starts + 1))
   play
   [ "$code" = 0 ] || fail "the game ended with exit $code by $(at_frame) ($(grep -m 1 '^vmf_game: ' "$dir/run.txt")); $replay"
-  no_swallowed_failure
+  no_swallowed_failure "$dir/home" "by $(at_frame); $replay"
   grep -q "^missing art: 0$" "$dir/run.txt" ||
     fail "pictures missing ($(grep -m 1 'MISSING ART' "$log")) by $(at_frame); $replay"
-  grep -q "scene drawing failed" "$log" && fail "a window failed to paint by $(at_frame); $replay"
-  grep -q "simulation step failed" "$log" && fail "the simulation guard caught a step; $replay"
   ran=$(sed -n 's/^done: \([0-9]*\) frames$/\1/p' "$dir/run.txt")
   [ -n "$ran" ] && grep -q "^shutdown:" "$dir/run.txt" || fail "the run did not end; $replay"
   played=$((played + ran))
