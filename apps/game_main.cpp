@@ -438,6 +438,12 @@ static int Main(int argc, char** argv) {
   }
   if (!failure.empty()) return Settle(Failed(failure));
   if (opt.checkArt) Print("missing art: " + std::to_string(vmf::missing_art::Count()));
+  // The game closed on a failure it showed (the crash or storage dialog): not a clean quit.
+  if (const std::string& ended = game::MainBehaviour::FailedEnd(); !ended.empty()) {
+    const int code = Settle(Failed(ended));
+    engine::LogFile::Close();
+    return code;
+  }
   if (const int signal = g_stopSignal) {
     engine::LogFile::Write(std::string("quit on ") + (signal == SIGTERM ? "SIGTERM" : "SIGHUP"));
     const int code = Settle(128 + signal);

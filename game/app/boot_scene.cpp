@@ -20,6 +20,7 @@
 #include "framework/input/touch_layer.h"
 #include "framework/storage/save_slot_store.h"
 #include "framework/text/language.h"
+#include "game/app/main_behaviour.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
 #include "game/save/data_transfer_screen.h"
@@ -266,6 +267,8 @@ bool BootScene::Update() {
   AnimCounter.store((AnimCounter.load(std::memory_order_relaxed) + 1) % 16, std::memory_order_relaxed);
   const int32_t state = State.load(std::memory_order_acquire);
   if (state == kStateFailed) {
+    MainBehaviour::NoteFailedEnd("the game's data could not be loaded: " +
+                                 (Error ? rt::DescribeException(Error).ToUtf8() : ErrorText.ToUtf8()));
     if (!Popup && !ErrorDialogShown) {
       ShowError();
       if (Popup) return true;  // the next update comes once the player has closed the window

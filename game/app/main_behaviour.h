@@ -3,7 +3,8 @@
 // applies the language pack stored in save slot store 1; whose frame runs one pass of the scene
 // loop at 20 frames a second, the jingle countdown and the debug frame-rate switches, and takes
 // failures that escape the pass: a storage failure shows the storage dialog, anything else leaves
-// a crash note in the settings and shows the crash dialog; then every scene is finished.
+// a crash note in the settings and shows the crash dialog; then every scene is finished, and the
+// run ends as a failure.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +58,14 @@ class MainBehaviour : public vmf::AppCore {
   // failed at the last level.
   static bool RunWithPacksReleased(const std::function<void()>& task);
 
+  // What ended the run as a failure (the crash dialog, the storage dialog, the boot's error), in one
+  // line for the program's exit status; empty while nothing did. The first such end is kept.
+  static const std::string& FailedEnd() { return failedEnd_; }
+  static void NoteFailedEnd(const std::string& what) {
+    if (failedEnd_.empty()) failedEnd_ = what.substr(0, what.find('\n'));
+  }
+  static void ClearFailedEnd() { failedEnd_.clear(); }
+
   // The parts of the frame hook, for tests: the guarded pass and the failure paths.
   void RunPass();
   void OnStorageFailure(const rt::String& detail);
@@ -80,6 +89,7 @@ class MainBehaviour : public vmf::AppCore {
   void Say(const std::string& line) const;
   // Records the scenes on the stack by class, in the order first seen, for the closing lines.
   void NoteScenes();
+  static inline std::string failedEnd_;
   int32_t draws_ = 0;
   std::vector<std::string> scenesSeen_;
 };

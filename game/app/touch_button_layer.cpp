@@ -91,10 +91,10 @@ const rt::Array<TouchButtonLayer::Piece> TouchButtonLayer::Pieces = {
     {0, -20, -16, 40, 0, 40, 32},   // 1 wide background, normal
     {0, -20, -20, 80, 0, 40, 40},   // 2 round background, pressed
     {0, -20, -16, 40, 32, 40, 32},  // 3 wide background, pressed
-    {0, 0, -24, 0, 48, 20, 48},     // 4 right end, normal (anchored 15 units inside the right edge)
-    {0, -20, -24, 20, 48, 20, 48},  // 5 left end, normal (anchored 15 units inside the left edge)
-    {0, 0, -24, 40, 64, 20, 48},    // 6 right end, pressed
-    {0, -20, -24, 60, 64, 20, 48},  // 7 left end, pressed
+    {0, 0, -14, 0, 48, 20, 28},     // 4 right end, normal (anchored 15 units inside the right edge)
+    {0, -20, -14, 20, 48, 20, 28},  // 5 left end, normal (anchored 15 units inside the left edge)
+    {0, 0, -14, 40, 64, 20, 28},    // 6 right end, pressed
+    {0, -20, -14, 60, 64, 20, 28},  // 7 left end, pressed
     {0, 0, 0, 80, 48, 8, 32},       // 8 marker frame, left
     {0, 0, 0, 90, 48, 8, 32},       // 9 marker frame, middle
     {0, 0, 0, 100, 48, 8, 32},      // 10 marker frame, right

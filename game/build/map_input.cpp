@@ -113,6 +113,9 @@ bool OpenMainMenu() {
     return false;
   }
   G::MainMenuReturnState = G::MenuState;
+  // The message window goes back to ReturnMenuState: left from an earlier window, it would reopen
+  // that window over the map (a building window for no building).
+  G::ReturnMenuState = G::MenuState;
   G::MenuState = 15;
   G::MenuField20 = 51;
   return true;

@@ -120,18 +120,21 @@ void DrawBottomBar(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t s
   g->DrawRegionScaled(G::FrameImages[0], 0, 25, 240, Third(21, s), F(off), F(H - 21),
                       F(std::max(W, 2 * off + 240) - 2 * off), F(Third(21, s)));
   g->SetColorRgb(30, 30, 30);
+  // The texts' boxes are 16 high: two units above the strip's foot keep them clear of the frame
+  // panel's rim, which overlaps the host panel's last rows.
+  const int32_t ty = H - 18;
   const int32_t sel = G::ListTop + 2 * (G::ListCursor + G::MenuCursor);
   if (sel >= 0 && sel < G::MenuEntryCount) {
     const int32_t k = G::MenuEntries[sel];
     if (G::BuildingKindCol5[k] < 6) {
-      g->DrawString(G::BuildingKindTextKey[k], F(off + 27), F(H - 16));
-      g->DrawRegion(G::PanelSheet, 15 * G::BuildingKindCol5[k] + 1, 84, 15, 15, F(off + 8), F(H - 17));
+      g->DrawString(G::BuildingKindTextKey[k], F(off + 27), F(ty));
+      g->DrawRegion(G::PanelSheet, 15 * G::BuildingKindCol5[k] + 1, 84, 15, 15, F(off + 8), F(ty - 1));
     } else {
-      g->DrawString(G::BuildingKindTextKey[k], F(off + 12), F(H - 16));
+      g->DrawString(G::BuildingKindTextKey[k], F(off + 12), F(ty));
     }
     if (G::BuildingKindPrice[k] > 0)
       g->DrawStringAnchored(GameScreenBase::FormatMoney(T(texts::PaintMoneyUnit), G::BuildingKindPrice[k]), 4,
-                            F(W - off - 12), F(H - 16));
+                            F(W - off - 12), F(ty));
   }
   g->Translate(F(ox), F(oy));
 }

@@ -4,6 +4,7 @@
 #include "framework/text/language.h"
 #include "game/painters/in_game_menu_painter.h"
 #include "game/painters/painter_kit.h"
+#include "game/windows/menu_helpers.h"
 
 namespace game {
 
@@ -293,10 +294,9 @@ rt::String InGameMenuPainter::RegularsText(int32_t count) {
 void InGameMenuPainter::DrawBuildingDetail(PopupWindow& w, const Ctx& g, const PaintArgs& a) {
   // The map's selection may move off the building while the window is open (the cursor left it):
   // the window then keeps the building it showed rather than fail every paint.
-  const auto placed = [](int32_t b) { return b >= 0 && b < G::BuildingInUse.Length() && G::BuildingInUse[b] >= 1; };
-  if (placed(G::SelectedObjectKind)) G::FreeBuildingSlot = G::SelectedObjectKind;
-  else if (!placed(G::FreeBuildingSlot)) return;
-  const int32_t slot = G::FreeBuildingSlot, kind = G::BuildingKind[slot];
+  const int32_t slot = menu::ShownBuilding();
+  if (slot < 0) return;
+  const int32_t kind = G::BuildingKind[slot];
   const int32_t kindClass = G::BuildingKindClass[kind];
   RebuildLists(slot);
   PageCount() = PagesOf(kindClass);

@@ -505,7 +505,8 @@ void InGameMenuPainter::DrawRoleList(PopupWindow& w, const Ctx& g, const PaintAr
   const int32_t top = G::MenuField14, n = G::MenuEntryCount, fc = G::FrameCounter, a = (fc / 4) % 3;
   const int32_t walker = G::FreeActorSlot;
   const int32_t mode = G::MenuCursor, page = G::ListTop;
-  const int32_t current = G::CharacterFlag[G::ActorCharacter[walker]];
+  // Only the exam (mode 1) is for a walker; browsing from the side bar may have none chosen.
+  const int32_t current = mode == 1 ? G::CharacterFlag[G::ActorCharacter[walker]] : -1;
   G::DrawWindowFrame(g, 220, 170, 11,
                      T(mode == 0 ? texts::RoleBrowseTitle : texts::RoleExamTitle) + T(texts::ExamSeparator3) +
                          Number(page + 1) + T(texts::RolePageSuffix));

@@ -45,13 +45,23 @@ inline rt::Ref<vmf::DrawAdjust> Adjust(texts::Key key) { return vmf::DrawAdjust:
 
 // A label drawn left-aligned at its largest size from `largest` (0: the current style) down to 8 that fits
 // `width`; a label too long even at 8 is cut at the width rather than run into its neighbour.
+inline rt::Ref<vmf::DrawAdjust> SizeAdjust(int32_t size) {
+  return vmf::DrawAdjust::Parse(size == 13 ? rt::String(",,,") : rt::String((std::to_string(size) + ",,,").c_str()));
+}
+
+// The largest font size from `largest` (0: the style's own 13) down to 8 at which `text` keeps to
+// `width`; 8 when none does.
+inline int32_t FittedSize(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t largest, int32_t width) {
+  for (int32_t size = largest == 0 ? 13 : largest; size > 8; --size)
+    if (g->StringWidthAdjusted(SizeAdjust(size), text) <= width) return size;
+  return 8;
+}
+
 inline void DrawFitted(const rt::Ref<vmf::DrawContext>& g, const rt::String& text, int32_t largest, int32_t x, int32_t y,
                        int32_t width) {
-  for (int32_t size = largest == 0 ? 13 : largest; size >= 8; --size) {
-    const auto adjust = vmf::DrawAdjust::Parse(size == 13 ? rt::String(",,,")
-                                                          : rt::String((std::to_string(size) + ",,,").c_str()));
-    if (g->StringWidthAdjusted(adjust, text) <= width) return g->DrawStringCore(adjust, text, 17, F(x), F(y));
-  }
+  const int32_t size = FittedSize(g, text, largest, width);
+  const auto adjust = SizeAdjust(size);
+  if (g->StringWidthAdjusted(adjust, text) <= width) return g->DrawStringCore(adjust, text, 17, F(x), F(y));
   g->PushClipRect(F(x), F(y - 2), F(width), 20);
   g->DrawStringCore(vmf::DrawAdjust::Parse(rt::String("8,,,")), text, 17, F(x), F(y));
   g->PopClip();

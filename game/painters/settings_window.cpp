@@ -1,5 +1,7 @@
 // The options menu (menu state 2), a choice box of five entries beside the side bar, and the
 // settings window (menu state 3) with its six rows and the description of the selected one.
+#include <algorithm>
+
 #include "framework/app/app_core.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/text/language.h"
@@ -94,6 +96,12 @@ void InGameMenuPainter::DrawSettings(PopupWindow& w, const Ctx& g) {
   int32_t y = layout[6] + 10;
   const bool row4 = ShowsRow4();
   const rt::Array<rt::String> labels = PopupWindow::EntryLabels();
+  // A label ends before its row's first control: the volume's number or the option's arrow. All
+  // labels take one size, the largest at which every shown one keeps to its room.
+  const auto room = [](int32_t i) { return i == 2 || i == 3 ? 42 : 52; };
+  int32_t size = 13;
+  for (int32_t i = 0; i < 6; ++i)
+    if (i != 4 || row4) size = std::min(size, FittedSize(g, labels[i], size, room(i)));
   for (int32_t i = 0; i < 6; ++i) {
     if (i == 4 && !row4) continue;
     if (i == w.Selection) {
@@ -102,8 +110,7 @@ void InGameMenuPainter::DrawSettings(PopupWindow& w, const Ctx& g) {
     }
     Layer::Add(g, 6, -120, y - 6, x0 + 160, 24, 0x20000 | i);
     g->SetColorRgb(30, 30, 30);
-    // Ends before the row's first control: the volume's number or the option's arrow.
-    DrawFitted(g, labels[i], 0, x0 + 10, y, i == 2 || i == 3 ? 34 : 52);
+    DrawFitted(g, labels[i], size, x0 + 10, y, room(i));
     const bool inverted = PopupWindow::EntryFlags[i];
     int32_t v = w.GetSetting(PopupWindow::EntryValuesA[i]);
     if (inverted) v = (v + 1) % 2;

@@ -77,10 +77,10 @@ void GameClock::Tick() {
   G::TickCount = G::TickCount == 2147483647 ? 0 : G::TickCount + 1;
 }
 
-void PopupWindow::OnRenameEntered(const rt::String& text) {
+void PopupWindow::OnRenameEntered(int32_t slot, const rt::String& text) {
   G::PreviousMenuState = -1;
   CurrentStack().RequestRedraw();
-  if (!text.IsNull()) G::BuildingName[G::SelectedObjectKind] = text;
+  if (!text.IsNull()) G::BuildingName[slot] = text;
 }
 
 void PopupWindowClosure::Redraw() {

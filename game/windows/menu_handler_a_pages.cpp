@@ -53,11 +53,12 @@ void RoleList() {
   G::MenuState = 32;
 }
 
-void Rename(PopupWindow& window) {
+// Names the building the window shows; the map's selection may have moved off it meanwhile.
+void Rename(PopupWindow& window, int32_t slot) {
   PopupWindow* target = &window;
-  auto dialog = rt::New<NameInputDialog>(Text(texts::BuildingRenameTitle), G::BuildingName[G::SelectedObjectKind],
-                                         kRenameLength);
-  dialog->Show(window.Device, vmf::TextInputCallback([target](const rt::String& text) { target->OnRenameEntered(text); }));
+  auto dialog = rt::New<NameInputDialog>(Text(texts::BuildingRenameTitle), G::BuildingName[slot], kRenameLength);
+  dialog->Show(window.Device,
+               vmf::TextInputCallback([target, slot](const rt::String& text) { target->OnRenameEntered(slot, text); }));
 }
 
 void RankedBuildings(int32_t entry) {
@@ -169,7 +170,9 @@ void Selector(vmf::DeviceScreen& d) {
 }
 
 void BuildingPage(PopupWindow& window, vmf::DeviceScreen& d) {
-  const int32_t kindClass = G::BuildingKindClass[G::BuildingKind[G::FreeBuildingSlot]];
+  // Before the window's first paint, or once its building has gone, only the way back is open.
+  const int32_t slot = menu::ShownBuilding();
+  const int32_t kindClass = slot < 0 ? 0 : G::BuildingKindClass[G::BuildingKind[slot]];
   if (kindClass == 2 || kindClass == 3) {
     if (d.IsKeyRepeat(Key::kKeyUp) && G::MenuField14 > 0) G::MenuField14 -= 1;
     if (d.IsKeyRepeat(Key::kKeyDown) && G::MenuField14 < G::MenuField30 - 1) G::MenuField14 += 1;
@@ -187,7 +190,7 @@ void BuildingPage(PopupWindow& window, vmf::DeviceScreen& d) {
     }
   }
   if (d.IsKeyPressed(Key::kKeyLeftSoft)) {
-    if (kindClass == 2 || kindClass == 3) Rename(window);
+    if (kindClass == 2 || kindClass == 3) Rename(window, slot);
   }
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::SelectedObject = -1;

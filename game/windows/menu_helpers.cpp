@@ -30,6 +30,13 @@ void OpenMessageWindow(int32_t n) {
   G::MenuField20 = n;
 }
 
+int32_t ShownBuilding() {
+  const auto placed = [](int32_t b) { return b >= 0 && b < G::BuildingInUse.Length() && G::BuildingInUse[b] >= 1; };
+  if (placed(G::SelectedObjectKind)) G::FreeBuildingSlot = G::SelectedObjectKind;
+  else if (!placed(G::FreeBuildingSlot)) return -1;
+  return G::FreeBuildingSlot;
+}
+
 void JumpToBuilding(int32_t s) {
   const int32_t row = G::BuildingRow[s], col = G::BuildingCol[s];
   const int32_t h = G::HeightGrid[row][col];

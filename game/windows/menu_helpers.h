@@ -28,6 +28,11 @@ int32_t PageRows(vmf::DeviceScreen& d, int32_t rows, int32_t count);
 // The message window (state 15) with message n, returning to the current state.
 void OpenMessageWindow(int32_t n);
 
+// The building slot the building window (state 10) shows: the map's selection while that is a
+// placed building, else the one it showed last (FreeBuildingSlot, kept up to date here); -1 when
+// neither is placed (the selection moved off and that building has gone).
+int32_t ShownBuilding();
+
 // Pans the camera from where it is onto building slot s and closes the menu.
 void JumpToBuilding(int32_t s);
 

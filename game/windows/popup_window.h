@@ -95,8 +95,8 @@ class PopupWindow : public GameScreenBase {
   static void Log(const rt::String& text);
   static rt::Ref<vmf::TextStyle> CopyTextStyle(const rt::Ref<vmf::DrawContext>& g);
   static rt::Ref<vmf::TextStyle> CopyTextStyleB(const rt::Ref<vmf::DrawContext>& g);
-  // The rename callback handler A hands to the name dialog: the selected building's new name.
-  void OnRenameEntered(const rt::String& text);
+  // The rename callback handler A hands to the name dialog: the new name of building slot `slot`.
+  void OnRenameEntered(int32_t slot, const rt::String& text);
 
   // The window's cached device screen, stack and application, or the current ones for a window
   // updated before its start: the device may be null, the other two are made on first use.

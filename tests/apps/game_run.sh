@@ -13,15 +13,16 @@ run_game() {
   no_swallowed_failure
 }
 
-# "no_swallowed_failure [HOME]": a failure that a guard caught and logged (a scene's drawing, a pool
-# item's drawing, a simulation step) fails the run: the frames would otherwise pass with a window
-# or an effect left out. HOME is the run's data folder ($dir/home when none is given); every script
-# that starts the game calls this after each run, as the latest run's log is the one read.
+# "no_swallowed_failure [HOME [MORE]]": a failure that a guard caught and logged (a scene's drawing,
+# a pool item's drawing, a simulation step) fails the run: the frames would otherwise pass with a
+# window or an effect left out. HOME is the run's data folder ($dir/home when none is given); MORE
+# follows the failure's line (a replay line). Every script that starts the game calls this after
+# each run, as the latest run's log is the one read.
 no_swallowed_failure() {
   swallowed_log="${1:-$dir/home}/state/vmf.log"
   [ -f "$swallowed_log" ] || return 0
   caught=$(grep -m 1 -E "scene drawing failed|pool item drawing failed|simulation step failed" "$swallowed_log")
-  [ -z "$caught" ] || fail "a failure was caught and logged in $swallowed_log: $caught"
+  [ -z "$caught" ] || fail "a failure was caught and logged in $swallowed_log: $caught${2:+; $2}"
 }
 
 fail() { echo "$label: $1"; [ -f "$dir/run.txt" ] && cat "$dir/run.txt"; exit 1; }

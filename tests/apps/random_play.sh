@@ -5,8 +5,10 @@
 # title's quit question, the in-game quit), the game starts again on the same data folder with the
 # rest of the script, so the seed plays all the frames asked; a run that ends early without such a
 # quit is a failure. The closing line gives the frames played, the starts and the scenes reached.
-# A failure names the seed and the frame and keeps the script of the start that failed, so the
-# same run replays with --script (on the data folder the earlier starts left).
+# A run that exits with a failure (a crash or storage dialog closes the game with exit 1) fails too.
+# A failure names the seed and the frame and keeps the script of the start that failed and a copy of
+# the data folder as that start found it; the replay line plays them on a fresh copy of that folder
+# (--data-dir, --lang), never on the player's own saves.
 game="$1" generator="$2" dir="$3" seed="$4" frames="$5" label="random play, seed $4"
 full="$dir.script.txt"
 mkdir -p "$(dirname "$dir")" || exit 1
@@ -15,11 +17,15 @@ mkdir -p "$(dirname "$dir")" || exit 1
 log="$dir/home/state/vmf.log"
 at_frame() { grep -o "frame [0-9]*" "$dir/run.txt" | tail -n 1; }
 
-# The game again on the data folder the earlier starts left.
-run_again() {
+# One start on the data folder the earlier starts left (a new one for the first), kept first as it
+# is for the replay; the game's exit status is left in $code.
+play() {
+  rm -rf "$dir/before" && cp -a "$dir/home" "$dir/before" || exit 1
+  replay="replay: rm -rf $dir/replay && cp -a $dir/before $dir/replay &&"
+  replay="$replay $game --headless --check-art --lang en --data-dir $dir/replay --script $script"
+  code=0
   "$game" --headless --data-dir "$dir/home" --screenshot-dir "$dir/shots" --script "$script" --check-art --lang en \
-    > "$dir/run.txt" 2>&1 || { cat "$dir/run.txt"; exit 1; }
-  no_swallowed_failure
+    > "$dir/run.txt" 2>&1 || code=$?
 }
 
 # The script's settings and the frame commands after frame $1, moved $1 frames earlier.
@@ -29,14 +35,17 @@ rest_of() {
 
 script="$full"
 played=0 starts=0 quits="" scenes=""
+rm -rf "$dir"
+mkdir -p "$dir/home" || exit 1
+SDL_AUDIODRIVER=none
+export SDL_AUDIODRIVER
 while :; do
   starts=$((starts + 1))
-  replay="replay: $game --headless --check-art --script $script"
-  if [ $starts = 1 ]; then run_game --check-art --lang en; else run_again; fi
+  play
+  [ "$code" = 0 ] || fail "the game ended with exit $code by $(at_frame) ($(grep -m 1 '^vmf_game: ' "$dir/run.txt")); $replay"
+  no_swallowed_failure "$dir/home" "by $(at_frame); $replay"
   grep -q "^missing art: 0$" "$dir/run.txt" ||
     fail "pictures missing ($(grep -m 1 'MISSING ART' "$log")) by $(at_frame); $replay"
-  grep -q "scene drawing failed" "$log" && fail "a window failed to paint by $(at_frame); $replay"
-  grep -q "simulation step failed" "$log" && fail "the simulation guard caught a step; $replay"
   ran=$(sed -n 's/^done: \([0-9]*\) frames$/\1/p' "$dir/run.txt")
   [ -n "$ran" ] && grep -q "^shutdown:" "$dir/run.txt" || fail "the run did not end; $replay"
   played=$((played + ran))

@@ -20,6 +20,7 @@
 #include "framework/storage/save_slot_store.h"
 #include "game/app/app_manager.h"
 #include "game/app/boot_scene.h"
+#include "game/app/main_behaviour.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
 #include "game/state/game_main.h"
@@ -306,10 +307,14 @@ TEST_F(BrokenPack, AMissingOrDamagedArchiveEndsInTheErrorStateAndClearsStoreOne)
 TEST_F(BrokenPack, WithoutTheGlyphPackTheErrorIsADialog) {
   Prepare("glyph.vpk", true);
   vmf::Config::InGameDialogs = true;
+  MainBehaviour::ClearFailedEnd();
   BootScene& b = Run();
   ASSERT_EQ(b.State.load(), BootScene::kStateFailed);
   EXPECT_FALSE(App().GlyphPack);
   EXPECT_TRUE(b.Update());
+  // The run ends as a failure: the program's exit status is 1.
+  EXPECT_EQ(MainBehaviour::FailedEnd().rfind("the game's data could not be loaded: ", 0), 0u) << MainBehaviour::FailedEnd();
+  MainBehaviour::ClearFailedEnd();
   const rt::Ref<vmf::MessageDialog> dialog = vmf::MessageDialog::get_Current();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->get_Message(), b.ErrorText);

@@ -54,6 +54,7 @@ class Main : public game_test::FreshRecord {
     // Not the process's core: without one the stack runs every pass at once on this thread.
     vmf::AppCore::SetInstance(nullptr);
     ScreenManager::ResetInstance();  // a stack that emptied under a core stops taking scenes
+    MainBehaviour::ClearFailedEnd();
   }
   void TearDown() override {
     vmf::Config::HighFrameRate = high;
@@ -116,6 +117,7 @@ TEST_F(Main, TheSwitchesSetTheFramesRateButThePassAlwaysSeesTwenty) {
     EXPECT_EQ(scene->seen, c.ownRate == -1 ? 20 : c.ownRate);
     Hold(0x410, false);
   }
+  EXPECT_EQ(MainBehaviour::FailedEnd(), "");  // passes that fail nothing end nothing
 }
 
 TEST_F(Main, TheCrashNoteKeepsItsLast1024Units) {
@@ -153,6 +155,9 @@ TEST_F(Main, AFailingSceneLeavesANoteShowsTheDialogAndFinishesEverything) {
   for (const std::string& line : engine::RunLog::Lines())
     dialog = dialog || line.find(Text(texts::CrashDialogText).ToUtf8()) != std::string::npos;
   EXPECT_TRUE(dialog);
+  // The program's exit status follows: the run ended on a failure, named in one line.
+  EXPECT_EQ(MainBehaviour::FailedEnd().rfind("the game failed and had to close: ", 0), 0u) << MainBehaviour::FailedEnd();
+  EXPECT_NE(MainBehaviour::FailedEnd().find("probe failed"), std::string::npos) << MainBehaviour::FailedEnd();
 
   // Without a game record there is no note.
   ScreenManager::ResetInstance();
@@ -201,6 +206,8 @@ TEST_F(Main, AStorageFailureShowsItsDetailAndEndsTheRunOnAnEmptyStack) {
   for (const std::string& line : engine::RunLog::Lines()) detail = detail || line.find("disk full") != std::string::npos;
   EXPECT_TRUE(detail);
   EXPECT_EQ(App().Settings->Strings[10], rt::String::Empty());  // no crash note
+  EXPECT_NE(MainBehaviour::FailedEnd().find("disk full"), std::string::npos) << MainBehaviour::FailedEnd();
+  EXPECT_EQ(MainBehaviour::FailedEnd().find('\n'), std::string::npos);
 
   // A frame whose stack is empty after the dialog shuts the core down.
   ScreenManager::ResetInstance();

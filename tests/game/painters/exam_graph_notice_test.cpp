@@ -593,6 +593,15 @@ TEST_F(RoleList, EntriesOutsideTheRoleTableArePassedOver) {
   EXPECT_EQ(Count(TakeButtons(), "Add 11 24 "), 3);
 }
 
+// Browsing from the side bar names no walker: with none chosen the list still paints.
+TEST_F(RoleList, BrowsingNeedsNoWalker) {
+  G::MenuEntryCount = 3;
+  G::MenuCursor = 0;
+  G::FreeActorSlot = -1;
+  EXPECT_NO_THROW(Paint());
+  EXPECT_EQ(Count(TakeButtons(), "Add 11 24 "), 3);
+}
+
 TEST_F(RoleList, PageZeroColumnsAndFooters) {
   G::MenuEntryCount = 3;
   G::RoleActorCounts[0] = 0;

@@ -232,7 +232,7 @@ TEST_F(BuildMenu, MarksLimitsAndTheKind28Picture) {
   EXPECT_EQ(G::BuildingKindFlagB[3], 2);
   EXPECT_TRUE(Has(lines, "DrawRegion panel 0 49 23 12 125 107"));  // the new kind's badge
   EXPECT_TRUE(Has(lines, "DrawRegion panel 0 49 23 12 95 21"));   // tab 1 counts the unlisted kind
-  EXPECT_TRUE(Has(lines, "DrawString K0 27 304 FF1E1E1E"));
+  EXPECT_TRUE(Has(lines, "DrawString K0 27 302 FF1E1E1E"));  // two above the strip's foot
 }
 
 }  // namespace

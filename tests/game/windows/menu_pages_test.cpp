@@ -133,6 +133,7 @@ TEST_F(Pages, TheSelectorWrapsOverItsThirtySixSteps) {
 
 TEST_F(Pages, TheBuildingPageMovesWithinItsRowsAndItsItemsRowNeedsItems) {
   G::FreeBuildingSlot = 3;
+  G::BuildingInUse[3] = 1;
   G::BuildingKind[3] = 12;
   G::BuildingKindClass[12] = 2;
   G::MenuField30 = 3;  // the rows the painter showed
@@ -167,6 +168,7 @@ TEST_F(Pages, TheRenameKeepsTwelveCharactersOrTheOldName) {
   game_test::DesktopNameEntry entry;
   auto& panel = entry.Panel();
   G::FreeBuildingSlot = 3;
+  G::BuildingInUse[3] = 1;
   G::BuildingKind[3] = 12;
   G::SelectedObjectKind = 3;
   for (int32_t kindClass : {2, 3}) {
