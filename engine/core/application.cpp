@@ -42,6 +42,16 @@ bool Application::OpenURL(const rt::String& url) { return UrlOpener::Open(url); 
 bool Application::QuitRequested() { return g_quit; }
 void Application::ClearQuitForTests() { g_quit = false; }
 
+namespace {
+std::function<bool()>& CloseHandler() {
+  static std::function<bool()> handler;
+  return handler;
+}
+}  // namespace
+
+void Application::SetCloseHandler(std::function<bool()> handler) { CloseHandler() = std::move(handler); }
+bool Application::CloseRequested() { return !CloseHandler() || CloseHandler()(); }
+
 void Application::PreparePaths(const std::string& dataPath, const std::string& persistentPath,
                                const std::string& cachePath, const std::string& configPath) {
   ApplicationFacts& f = Facts();

@@ -354,6 +354,8 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
   // The window's surface as the display's own shared memory, not a texture of a 3D renderer: the
   // frame is drawn on the processor, so one copy into it is the whole present.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The click that focuses the window is the player's first tap, not lost to the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     result.failure = std::string("cannot start the video system: ") + SDL_GetError();
     return result;
@@ -389,7 +391,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       }
       if (!o.fullScreen) fullScreen = PlayerPrefs::GetInt(kPrefFullScreen, 0) != 0;
     }
-    std::string title = Application::Facts().productName.ToUtf8();
+    const std::string title = o.title.empty() ? Application::Facts().productName.ToUtf8() : o.title;
     win.window = SDL_CreateWindow(
         title.c_str(), x, y, width, height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
@@ -426,6 +428,9 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         Screen::HostSetDpi(dpi);
       Screen::HostSetFullScreen(fullScreen);
       MessageBox::ClearAnswers();
+      // The platform's dialogs are drawn in the window and polled; the engine's own rare blocking
+      // box stays the system's.
+      MessageBox::SetInWindow(true);
       MessageBox::SetHandler([&win](const rt::String& t, const rt::String& m, const std::vector<MessageBoxButton>& b) {
         return ShowSdlMessageBox(win.window, t, m, b);
       });
@@ -457,8 +462,9 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
           switch (e.type) {
+            // The close button: the game may ask first, and quits itself on a yes.
             case SDL_QUIT:
-              running = false;
+              if (Application::CloseRequested()) running = false;
               break;
             case SDL_WINDOWEVENT:
               if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
@@ -575,6 +581,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       FrameDriver::Shutdown();
       feed.Reset();
       MessageBox::SetHandler(nullptr);
+      MessageBox::SetInWindow(false);
       Clipboard::SetHandler(nullptr);
       SDL_StopTextInput();
       if (o.rememberWindow && !script.screenGiven) {
@@ -585,8 +592,12 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
           int wx = 0, wy = 0, ww = 0, wh = 0;
           SDL_GetWindowPosition(win.window, &wx, &wy);
           SDL_GetWindowSize(win.window, &ww, &wh);
-          PlayerPrefs::SetInt(kPrefX, wx);
-          PlayerPrefs::SetInt(kPrefY, wy);
+          // The place of the frame the window manager put around the window: a new window is
+          // placed by its frame, so the next start shows the window where it was.
+          int top = 0, left = 0;
+          if (SDL_GetWindowBordersSize(win.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+          PlayerPrefs::SetInt(kPrefX, wx - left);
+          PlayerPrefs::SetInt(kPrefY, wy - top);
           PlayerPrefs::SetInt(kPrefWidth, ww);
           PlayerPrefs::SetInt(kPrefHeight, wh);
         }

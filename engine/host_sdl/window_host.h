@@ -1,7 +1,7 @@
 // The desktop window host on SDL2. The mouse is a mouse (the framework reads its point as it is),
 // a touch screen's fingers are fingers, the wheel the two-finger pinch (see InputFeed), keys
-// arrive by engine key code (Escape is the phone's back key), and the window's close button sends
-// the quit message. Alt+Enter switches full screen; F11 is the game's third soft key. Frames are
+// arrive by engine key code (Escape is the phone's back key), and the window's close button asks
+// the application (Application::CloseRequested) before it ends the run. Alt+Enter switches full screen; F11 is the game's third soft key. Frames are
 // paced to the target frame rate the game sets; the repainted frame comes from the frame output's
 // presenter, or the window shows a plain colour when there is none. Its progress ends with the
 // processor time its presents took ("present: N us ...") and the frames it ran.
@@ -35,6 +35,7 @@ struct WindowOptions {
   bool fullScreen = false;  // start in full screen
   // Keep the window's size, position and full screen in the preferences and start from them.
   bool rememberWindow = false;
+  std::string title;  // the window's title; empty: the product's name
   std::function<void(const std::string& line)> progress;
 };
 

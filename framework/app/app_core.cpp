@@ -147,6 +147,7 @@ void AppCore::AwakeSteps() {
 
   OnAwake();
   RunChildHooks();
+  core_links::InstallCloseQuestion();
 
   core_links::BridgeInitialize(core_links::LanguageIndex(), Config::LogEnabled, Config::PlatformInitText);
   core_links::BridgeShowPanel(1, false);

@@ -28,6 +28,9 @@ int32_t StackFrameRate(SceneStack* stack);
 bool StackTaskState(SceneStack* stack);
 void StackCancelTaskWait(SceneStack* stack);
 void PushResumeSequence(SceneStack* stack);
+// The window's close button asks the quit question the back key asks on the last scene; a close
+// while a question is open, or with no scene to ask from, closes at once.
+void InstallCloseQuestion();
 
 // Platform facade.
 void BridgeInitialize(int32_t languageIndex, bool logging, const rt::String& text);

@@ -54,13 +54,22 @@ void MessageDialog::OpenLinkFor(int32_t result) const {
   if (!url_.IsNull() && (result == kYes || result == kOk)) OpenLink(url_);
 }
 
-int32_t MessageDialog::Show() {
+int32_t MessageDialog::Show(DialogResultHandler later) {
   if (Config::InGameDialogs) {
     handler_ = nullptr;
     ShowInGame();
     return kPending;
   }
   const int32_t result = PlatformBridge::ShowNativeAlert(type_, title_, message_, JoinedLabels());
+  auto core = AppCore::get_Instance();
+  if (result == kPending && PlatformBridge::IsNativeAlertOpen() && (!core || core->IsMainThread())) {
+    // Open over the game: the scene stack polls it, and the answer goes to `later`.
+    handler_ = std::move(later);
+    native_ = true;
+    result_ = kPending;
+    current_ = rt::Ref<MessageDialog>(std::static_pointer_cast<MessageDialog>(shared_from_this()));
+    return kPending;
+  }
   OpenLinkFor(result);
   ResetInput();
   return result;
@@ -80,9 +89,16 @@ int32_t MessageDialog::ShowAsync(DialogResultHandler handler) {
 }
 
 bool MessageDialog::Poll() {
-  if (!DialogScene::IsTopOther()) return false;
+  if (native_) {
+    const int32_t result = PlatformBridge::NativeAlertResult();
+    if (result == kPending) return false;
+    result_ = result;
+    ResetInput();
+  } else {
+    if (!DialogScene::IsTopOther()) return false;
+    result_ = DialogScene::get_Result();
+  }
   current_ = nullptr;
-  result_ = DialogScene::get_Result();
   if (handler_) handler_(result_);
   OpenLinkFor(result_);
   return true;

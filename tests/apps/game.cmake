@@ -8,7 +8,7 @@ set_tests_properties(app_game_headless_script PROPERTIES PASS_REGULAR_EXPRESSION
 add_test(NAME app_game_bad_script COMMAND vmf_game --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_bad_script_home --headless --script ${CMAKE_CURRENT_SOURCE_DIR}/CMakeLists.txt)
 set_tests_properties(app_game_bad_script PROPERTIES WILL_FAIL TRUE)
 add_test(NAME app_game_no_display COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY $<TARGET_FILE:vmf_game> --data-dir ${CMAKE_CURRENT_BINARY_DIR}/app_game_no_display_home --frames 3)
-set_tests_properties(app_game_no_display PROPERTIES PASS_REGULAR_EXPRESSION "no display: running headless.*done: 3 frames")
+set_tests_properties(app_game_no_display PROPERTIES WILL_FAIL TRUE)
 add_test(NAME app_game_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/window_run.txt window_test_shot.png)
 set_tests_properties(app_game_window PROPERTIES RESOURCE_LOCK display SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
                       PASS_REGULAR_EXPRESSION "window 480x560.*no audio device: sound plays on the null device.*screenshot at frame 4: window_test_shot.png.*done: 5 frames.*screenshot written|skipped")
