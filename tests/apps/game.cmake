@@ -52,6 +52,9 @@ endforeach()
 add_test(NAME app_game_boot_window COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_test.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/boot_run.txt boot_shot.png)
 set_tests_properties(app_game_boot_window PROPERTIES RESOURCE_LOCK display SKIP_RETURN_CODE 77 FAIL_REGULAR_EXPRESSION "no display|cannot|failed"
                       PASS_REGULAR_EXPRESSION "settings: (created|loaded).*screenshot at frame 4: boot_shot.png.*screenshot written|skipped")
+# Escape's quit question in a window: drawn over the game and answered while the frames go on.
+add_test(NAME app_game_window_quit COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/window_quit.sh $<TARGET_FILE:vmf_game> ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/window_quit_run.txt ${CMAKE_CURRENT_BINARY_DIR}/window_quit)
+set_tests_properties(app_game_window_quit PROPERTIES RESOURCE_LOCK display SKIP_RETURN_CODE 77 TIMEOUT 120)
 # The map screen of map 0 in both languages: ground, water, buildings, walkers and the top bar,
 # no missing picture, the frames as the references.
 foreach(lang en ja)
