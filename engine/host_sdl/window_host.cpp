@@ -333,6 +333,27 @@ int32_t WindowHost::EngineKeyCode(int32_t k) {
   }
 }
 
+void WindowHost::KeyBatch::FeedTo(InputFeed& feed) {
+  auto shift = [](int32_t sym) { return sym == SDLK_LSHIFT ? 0 : sym == SDLK_RSHIFT ? 1 : -1; };
+  int32_t lastShiftDown = -1;  // the event index of the last Shift press of the frame
+  for (size_t i = 0; i < events_.size(); ++i)
+    if (events_[i].down && !events_[i].repeat && shift(events_[i].sym) >= 0) lastShiftDown = static_cast<int32_t>(i);
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const KeyEvent& e = events_[i];
+    const int32_t side = shift(e.sym);
+    if (side >= 0 && e.down && !e.repeat && lastShiftDown >= 0 && shift(events_[static_cast<size_t>(lastShiftDown)].sym) != side) {
+      dropped_[side] = true;
+      continue;
+    }
+    if (side >= 0 && dropped_[side]) {
+      if (!e.down) dropped_[side] = false;
+      continue;
+    }
+    if (int32_t code = EngineKeyCode(e.sym)) feed.Key(code, e.down, e.repeat);
+  }
+  events_.clear();
+}
+
 // F11 stays the game's: the key table makes it the third soft key, which back and menu words
 // can name; Alt+Enter alone is left to switch full screen.
 bool WindowHost::IsFullScreenKey(int32_t sdlKey, int32_t sdlModifiers) {
@@ -449,6 +470,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       bool paused = false;
       bool leftDown = false;
       FingerSlots fingers;
+      KeyBatch keys;
       int32_t tick = 0;
       const int64_t start = NowMicros();
       int64_t lastSecond = 0;
@@ -538,7 +560,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
                 if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullScreen(!Screen::FullScreen());
                 break;
               }
-              if (int32_t code = EngineKeyCode(sym)) feed.Key(code, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+              keys.Add({sym, e.key.keysym.mod, e.type == SDL_KEYDOWN, e.key.repeat != 0});
               break;
             }
             case SDL_TEXTINPUT: {
@@ -550,6 +572,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
               break;
           }
         }
+        keys.FeedTo(feed);
         if (!running) break;  // the close button: the quit message follows below
         player.BeforeFrame(tick, rt::Clock::NowMillis(), feed, paused);
         Screen::Request req = Screen::HostTakeRequest();

@@ -530,7 +530,8 @@ void AppCore::OnApplicationQuit() {
 
 bool AppCore::CheckQuit() {
   SceneStack* stack = GetSceneStack();
-  if ((stack && core_links::StackCount(stack) >= 1) || quitCountdown_ > 0) return false;
+  if ((stack && core_links::StackCount(stack) >= 1) || quitCountdown_ > 0 || core_links::NativeAlertWaiting())
+    return false;
   ShutdownOnce();
   if (core_links::DeviceScreenEventFrame() == get_FrameCount())
     quitCountdown_ = kQuitCountdownFrames;

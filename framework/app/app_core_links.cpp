@@ -57,6 +57,8 @@ void PushResumeSequence(SceneStack* stack) {
   stack->Push(sequence);
 }
 
+bool NativeAlertWaiting() { return PlatformBridge::IsNativeAlertOpen() && PlatformBridge::NativeAlertResult() == -1; }
+
 void InstallCloseQuestion() {
   engine::Application::SetCloseHandler([] {
     auto core = AppCore::get_Instance();

@@ -1,6 +1,7 @@
 #include "framework/app/message_dialog.h"
 
 #include "engine/core/application.h"
+#include "engine/core/message_box.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/dialog_scene.h"
@@ -60,9 +61,15 @@ int32_t MessageDialog::Show(DialogResultHandler later) {
     ShowInGame();
     return kPending;
   }
-  const int32_t result = PlatformBridge::ShowNativeAlert(type_, title_, message_, JoinedLabels());
   auto core = AppCore::get_Instance();
-  if (result == kPending && PlatformBridge::IsNativeAlertOpen() && (!core || core->IsMainThread())) {
+  const bool mainThread = !core || core->IsMainThread();
+  // A question whose caller on the main thread reads the answer at once cannot wait for the
+  // frames: it keeps the system's modal box.
+  const bool inWindow = engine::MessageBox::InWindow();
+  if (inWindow && mainThread && !later && type_ >= 3) engine::MessageBox::SetInWindow(false);
+  const int32_t result = PlatformBridge::ShowNativeAlert(type_, title_, message_, JoinedLabels());
+  engine::MessageBox::SetInWindow(inWindow);
+  if (result == kPending && PlatformBridge::IsNativeAlertOpen() && mainThread) {
     // Open over the game: the scene stack polls it, and the answer goes to `later`.
     handler_ = std::move(later);
     native_ = true;

@@ -2,7 +2,8 @@
 // on a positive answer. Natively (the platform's alert) Show returns the pressed button, unless the
 // platform's dialog stays open over the game (a desktop window): then, shown from the main thread,
 // Show returns -1 and the scene stack polls the dialog every frame until it is answered, then the
-// result goes to the handler given to Show. In game (Config::InGameDialogs) the dialog scene is
+// result goes to the handler given to Show (a question shown there with no handler keeps the
+// system's modal box, as its caller reads the answer at once). In game (Config::InGameDialogs) the dialog scene is
 // pushed, Show returns -1 and the scene stack polls the dialog until the scene has left the top,
 // then the result goes to the handler.
 //

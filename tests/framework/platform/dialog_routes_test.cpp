@@ -165,6 +165,12 @@ TEST_F(DialogRoutes, InAWindowTheDialogStaysOpenAndTheFrameLoopPollsItsAnswer) {
   EXPECT_FALSE(PlatformBridge::IsNativeAlertOpen());
   EXPECT_EQ(native::desktop::ShownDialog(), nullptr);
   EXPECT_TRUE(boxes_.empty());  // never the blocking box
+  // A question shown with no handler is read at once: the system's modal box answers it.
+  auto asked = rt::New<MessageDialog>(3, "Keep");
+  EXPECT_EQ(asked->Show(), MessageDialog::kNo);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Keep"});
+  EXPECT_FALSE(PlatformBridge::IsNativeAlertOpen());
+  EXPECT_TRUE(engine::MessageBox::InWindow());
   engine::MessageBox::SetInWindow(false);
 }
 
