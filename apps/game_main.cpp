@@ -1,4 +1,5 @@
-// The game program: a window when a display is available, headless with --headless or without one.
+// The game program: a window, or headless with --headless; without a display and without
+// --headless it says so in one line and exits 1.
 // The application core runs as the first scene's main behaviour.
 //
 // Exit codes: 0 a clean quit, 1 a failure the program reported (start-up, storage, screenshot,
@@ -53,6 +54,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProgram = "vmf_game";
+// The window's title: the game's name, as its title sign shows it.
+constexpr const char* kGameName = "Town Works";
 constexpr int kLogsKept = 5;
 // The first window's picture, in pixels, before the window's whole scale: a portrait phone's
 // shape, tall enough for the frame panel with its pad below the 240-pixel game area. A window of
@@ -62,14 +65,14 @@ constexpr int kPictureHeight = 400;
 
 constexpr const char* kUsage =
     "usage: vmf_game [OPTION]...\n"
-    "Plays the game in a window, or headless (no window; for scripted runs and when there is no display).\n"
+    "Plays the game in a window, or headless (no window; for scripted runs and machines without a display).\n"
     "\n"
     "  --headless            run without a window\n"
     "  --frames N            end after N frames (headless default: after the script's last frame)\n"
     "  --script FILE         play the run script FILE (see the README)\n"
     "  --screenshot-dir DIR  write the script's screenshots below DIR\n"
     "  --scale N             show the picture at N times its size (window)\n"
-    "  --fullscreen          start in full screen (window; F11 or Alt+Enter switches)\n"
+    "  --fullscreen          start in full screen (window; Alt+Enter switches)\n"
     "  --data-dir DIR        keep saves, preferences, caches and logs under DIR\n"
     "  --lang ja|en          the game's language (default: the desktop's)\n"
     "  --server URL          use the game server at URL (http://127.0.0.1:PORT); without it the game\n"
@@ -295,6 +298,10 @@ static int Main(int argc, char** argv) {
   std::error_code ec;
   if (!fs::is_directory(fs::path(shipped) / "settings", ec)) return Failed("cannot find the game's data in " + shipped);
 
+  // A window needs a display; asked before any data folder is touched.
+  if (!opt.headless && !engine::WindowHost::DisplayAvailable())
+    return Failed("no display to open a window on (DISPLAY and WAYLAND_DISPLAY); give --headless to play without one");
+
   // The script first: a bad one fails before any data folder is touched.
   engine::Script script;
   if (!opt.script.empty()) {
@@ -380,10 +387,6 @@ static int Main(int argc, char** argv) {
     engine::Application::Facts().systemLanguage = opt.lang == "ja" ? "Japanese" : "English";
   }
 
-  if (!opt.headless && !engine::WindowHost::DisplayAvailable()) {
-    Print("no display: running headless");
-    opt.headless = true;
-  }
   // Progress and host lines on standard output: always headless, with --verbose in a window.
   const bool progress = opt.headless || opt.verbose;
   engine::RunLog::SetEcho(progress);
@@ -428,6 +431,7 @@ static int Main(int argc, char** argv) {
     o.scale = opt.scale;
     o.fullScreen = opt.fullScreen;
     o.rememberWindow = true;
+    o.title = kGameName;
     if (progress) o.progress = Print;
     failure = engine::WindowHost::Run(o).failure;
   } else {

@@ -58,6 +58,16 @@ std::string TakeNamedFailure() {
   return out;
 }
 
+namespace {
+std::function<bool()>& CloseHandler() {
+  static std::function<bool()> handler;
+  return handler;
+}
+}  // namespace
+
+void Application::SetCloseHandler(std::function<bool()> handler) { CloseHandler() = std::move(handler); }
+bool Application::CloseRequested() { return !CloseHandler() || CloseHandler()(); }
+
 void Application::PreparePaths(const std::string& dataPath, const std::string& persistentPath,
                                const std::string& cachePath, const std::string& configPath) {
   ApplicationFacts& f = Facts();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "runtime/string.h"
@@ -55,6 +56,10 @@ class Application {
   static void Quit();
   static bool QuitRequested();
   static void ClearQuitForTests();
+  // The window's close button: the handler answers whether the window may close now; false when it
+  // asks the player first (and quits on a yes). Without a handler the window closes.
+  static void SetCloseHandler(std::function<bool()> handler);
+  static bool CloseRequested();
   // Opens the URL with the desktop's handler (see UrlOpener); false when refused or not started.
   static bool OpenURL(const rt::String& url);
 

@@ -1,5 +1,6 @@
 #include "engine/core/message_box.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -12,6 +13,7 @@ struct State {
   std::mutex mu;
   MessageBox::Handler handler;
   std::deque<int32_t> answers;
+  std::atomic<bool> inWindow{false};
 };
 State& S() {
   static State s;
@@ -37,9 +39,16 @@ int32_t MessageBox::Show(const rt::String& title, const rt::String& message,
   if (h) {
     result = buttons.empty() ? -1 : h(title, message, buttons);
   }
-  RunLog::Add("message box \"" + title.Debug() + "\": \"" + message.Debug() + "\" -> " + std::to_string(result));
+  LogAnswer(title, message, result);
   return result;
 }
+
+void MessageBox::LogAnswer(const rt::String& title, const rt::String& message, int32_t result) {
+  RunLog::Add("message box \"" + title.Debug() + "\": \"" + message.Debug() + "\" -> " + std::to_string(result));
+}
+
+void MessageBox::SetInWindow(bool on) { S().inWindow.store(on); }
+bool MessageBox::InWindow() { return S().inWindow.load(); }
 
 void MessageBox::SetHandler(Handler handler) {
   std::lock_guard<std::mutex> l(S().mu);

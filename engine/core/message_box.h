@@ -1,6 +1,8 @@
 // The native message box for the rare blocking alert. The window host shows a system dialog;
 // headless, answers come from the run's script (or the first button's result when it has none),
-// and each box is written to the run log.
+// and each box is written to the run log. A window host also says that its dialogs belong inside
+// its window: the platform layer then draws them over the frame and its caller polls the answer,
+// so the frames go on while the player decides.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +29,12 @@ class MessageBox {
   // Answers for the scripted default, used in order.
   static void QueueAnswer(int32_t result);
   static void ClearAnswers();
+  // Whether dialogs are drawn inside the host's window and answered later (the window host sets it
+  // while it runs); false headless, where the box answers at once.
+  static void SetInWindow(bool on);
+  static bool InWindow();
+  // The answer of a dialog drawn in the window, for the run log like every box's.
+  static void LogAnswer(const rt::String& title, const rt::String& message, int32_t result);
 };
 
 }  // namespace engine

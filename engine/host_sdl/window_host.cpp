@@ -339,6 +339,27 @@ int32_t WindowHost::EngineKeyCode(int32_t k) {
   }
 }
 
+void WindowHost::KeyBatch::FeedTo(InputFeed& feed) {
+  auto shift = [](int32_t sym) { return sym == SDLK_LSHIFT ? 0 : sym == SDLK_RSHIFT ? 1 : -1; };
+  int32_t lastShiftDown = -1;  // the event index of the last Shift press of the frame
+  for (size_t i = 0; i < events_.size(); ++i)
+    if (events_[i].down && !events_[i].repeat && shift(events_[i].sym) >= 0) lastShiftDown = static_cast<int32_t>(i);
+  for (size_t i = 0; i < events_.size(); ++i) {
+    const KeyEvent& e = events_[i];
+    const int32_t side = shift(e.sym);
+    if (side >= 0 && e.down && !e.repeat && lastShiftDown >= 0 && shift(events_[static_cast<size_t>(lastShiftDown)].sym) != side) {
+      dropped_[side] = true;
+      continue;
+    }
+    if (side >= 0 && dropped_[side]) {
+      if (!e.down) dropped_[side] = false;
+      continue;
+    }
+    if (int32_t code = EngineKeyCode(e.sym)) feed.Key(code, e.down, e.repeat);
+  }
+  events_.clear();
+}
+
 // F11 stays the game's: the key table makes it the third soft key, which back and menu words
 // can name; Alt+Enter alone is left to switch full screen.
 bool WindowHost::IsFullScreenKey(int32_t sdlKey, int32_t sdlModifiers) {
@@ -360,6 +381,8 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
   // The window's surface as the display's own shared memory, not a texture of a 3D renderer: the
   // frame is drawn on the processor, so one copy into it is the whole present.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The click that focuses the window is the player's first tap, not lost to the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     result.failure = std::string("cannot start the video system: ") + SDL_GetError();
     return result;
@@ -395,7 +418,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       }
       if (!o.fullScreen) fullScreen = PlayerPrefs::GetInt(kPrefFullScreen, 0) != 0;
     }
-    std::string title = Application::Facts().productName.ToUtf8();
+    const std::string title = o.title.empty() ? Application::Facts().productName.ToUtf8() : o.title;
     win.window = SDL_CreateWindow(
         title.c_str(), x, y, width, height,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
@@ -433,6 +456,9 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         Screen::HostSetDpi(dpi);
       Screen::HostSetFullScreen(fullScreen);
       MessageBox::ClearAnswers();
+      // The platform's dialogs are drawn in the window and polled; the engine's own rare blocking
+      // box stays the system's.
+      MessageBox::SetInWindow(true);
       MessageBox::SetHandler([&win](const rt::String& t, const rt::String& m, const std::vector<MessageBoxButton>& b) {
         return ShowSdlMessageBox(win.window, t, m, b);
       });
@@ -451,6 +477,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       bool paused = false;
       bool leftDown = false;
       FingerSlots fingers;
+      KeyBatch keys;
       int32_t tick = 0;
       const int64_t start = NowMicros();
       int64_t lastSecond = 0;
@@ -464,8 +491,9 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
           switch (e.type) {
+            // The close button: the game may ask first, and quits itself on a yes.
             case SDL_QUIT:
-              running = false;
+              if (Application::CloseRequested()) running = false;
               break;
             case SDL_WINDOWEVENT:
               if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
@@ -539,7 +567,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
                 if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullScreen(!Screen::FullScreen());
                 break;
               }
-              if (int32_t code = EngineKeyCode(sym)) feed.Key(code, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+              keys.Add({sym, e.key.keysym.mod, e.type == SDL_KEYDOWN, e.key.repeat != 0});
               break;
             }
             case SDL_TEXTINPUT: {
@@ -551,6 +579,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
               break;
           }
         }
+        keys.FeedTo(feed);
         if (!running) break;  // the close button: the quit message follows below
         player.BeforeFrame(tick, rt::Clock::NowMillis(), feed, paused);
         Screen::Request req = Screen::HostTakeRequest();
@@ -585,6 +614,7 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
       HostWindow::HostRunFrameStep(true);
       feed.Reset();
       MessageBox::SetHandler(nullptr);
+      MessageBox::SetInWindow(false);
       Clipboard::SetHandler(nullptr);
       SDL_StopTextInput();
       if (o.rememberWindow && !script.screenGiven) {
@@ -595,8 +625,12 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
           int wx = 0, wy = 0, ww = 0, wh = 0;
           SDL_GetWindowPosition(win.window, &wx, &wy);
           SDL_GetWindowSize(win.window, &ww, &wh);
-          PlayerPrefs::SetInt(kPrefX, wx);
-          PlayerPrefs::SetInt(kPrefY, wy);
+          // The place of the frame the window manager put around the window: a new window is
+          // placed by its frame, so the next start shows the window where it was.
+          int top = 0, left = 0;
+          if (SDL_GetWindowBordersSize(win.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+          PlayerPrefs::SetInt(kPrefX, wx - left);
+          PlayerPrefs::SetInt(kPrefY, wy - top);
           PlayerPrefs::SetInt(kPrefWidth, ww);
           PlayerPrefs::SetInt(kPrefHeight, wh);
         }

@@ -1,7 +1,7 @@
 // The desktop window host on SDL2. The mouse is a mouse (the framework reads its point as it is),
 // a touch screen's fingers are fingers, the wheel the two-finger pinch (see InputFeed), keys
-// arrive by engine key code (Escape is the phone's back key), and the window's close button sends
-// the quit message. Alt+Enter switches full screen; F11 is the game's third soft key. Frames are
+// arrive by engine key code (Escape is the phone's back key), and the window's close button asks
+// the application (Application::CloseRequested) before it ends the run. Alt+Enter switches full screen; F11 is the game's third soft key. Frames are
 // paced to the target frame rate the game sets; the repainted frame comes from the frame output's
 // presenter, or the window shows a plain colour when there is none. Its progress ends with the
 // processor time its presents took ("present: N us ...") and the frames it ran.
@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/core/input_feed.h"
 #include "engine/host_headless/script.h"
 
 namespace engine {
@@ -35,6 +37,7 @@ struct WindowOptions {
   bool fullScreen = false;  // start in full screen
   // Keep the window's size, position and full screen in the preferences and start from them.
   bool rememberWindow = false;
+  std::string title;  // the window's title; empty: the product's name
   std::function<void(const std::string& line)> progress;
 };
 
@@ -50,6 +53,24 @@ class WindowHost {
   static WindowResult Run(const WindowOptions& options);
   // SDL key code to engine key code; 0 for keys the engine has no code for.
   static int32_t EngineKeyCode(int32_t sdlKey);
+  // One frame's SDL key events (sym, modifiers, down, repeat) into the feed. The two Shift keys are
+  // the two soft keys: when both go down in one frame (a tool typing the right Shift presses the
+  // left one with it), only the last pressed counts, and the other's release is dropped too.
+  struct KeyEvent {
+    int32_t sym = 0;
+    int32_t modifiers = 0;
+    bool down = false;
+    bool repeat = false;
+  };
+  class KeyBatch {
+   public:
+    void Add(const KeyEvent& e) { events_.push_back(e); }
+    void FeedTo(InputFeed& feed);
+
+   private:
+    std::vector<KeyEvent> events_;
+    bool dropped_[2] = {false, false};  // left, right Shift: its press was dropped, so is its release
+  };
   // Whether the key with those SDL modifiers is the window's own full-screen switch, which no
   // game sees.
   static bool IsFullScreenKey(int32_t sdlKey, int32_t sdlModifiers);

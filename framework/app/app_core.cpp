@@ -147,6 +147,7 @@ void AppCore::AwakeSteps() {
 
   OnAwake();
   RunChildHooks();
+  core_links::InstallCloseQuestion();
 
   core_links::BridgeInitialize(core_links::LanguageIndex(), Config::LogEnabled, Config::PlatformInitText);
   core_links::BridgeShowPanel(1, false);
@@ -531,7 +532,8 @@ void AppCore::OnApplicationQuit() {
 
 bool AppCore::CheckQuit() {
   SceneStack* stack = GetSceneStack();
-  if ((stack && core_links::StackCount(stack) >= 1) || quitCountdown_ > 0) return false;
+  if ((stack && core_links::StackCount(stack) >= 1) || quitCountdown_ > 0 || core_links::NativeAlertWaiting())
+    return false;
   ShutdownOnce();
   if (core_links::DeviceScreenEventFrame() == get_FrameCount())
     quitCountdown_ = kQuitCountdownFrames;

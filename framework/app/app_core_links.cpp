@@ -62,6 +62,20 @@ void PushResumeSequence(SceneStack* stack) {
   stack->Push(sequence);
 }
 
+bool NativeAlertWaiting() { return PlatformBridge::IsNativeAlertOpen() && PlatformBridge::NativeAlertResult() == -1; }
+
+void InstallCloseQuestion() {
+  engine::Application::SetCloseHandler([] {
+    auto core = AppCore::get_Instance();
+    SceneStack* stack = core ? core->GetSceneStack() : nullptr;
+    if (!stack || core->get_IsShutDown() || stack->get_Count() == 0 || PlatformBridge::IsNativeAlertOpen() ||
+        MessageDialog::get_Current())
+      return true;
+    stack->RequestExit();
+    return false;
+  });
+}
+
 void BridgeInitialize(int32_t languageIndex, bool logging, const rt::String& text) {
   PlatformBridge::Initialize(languageIndex, logging, text);
 }

@@ -28,6 +28,12 @@ int32_t StackFrameRate(SceneStack* stack);
 bool StackTaskState(SceneStack* stack);
 void StackCancelTaskWait(SceneStack* stack);
 void PushResumeSequence(SceneStack* stack);
+// The window's close button asks the quit question the back key asks on the last scene; a close
+// while a question is open, or with no scene to ask from, closes at once.
+void InstallCloseQuestion();
+// True while the platform's dialog is open over the game, not yet answered (a failure's notice
+// shown as the scenes end is read before the program ends).
+bool NativeAlertWaiting();
 
 // Platform facade.
 void BridgeInitialize(int32_t languageIndex, bool logging, const rt::String& text);

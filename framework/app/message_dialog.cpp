@@ -1,6 +1,7 @@
 #include "framework/app/message_dialog.h"
 
 #include "engine/core/application.h"
+#include "engine/core/message_box.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/dialog_scene.h"
@@ -54,13 +55,28 @@ void MessageDialog::OpenLinkFor(int32_t result) const {
   if (!url_.IsNull() && (result == kYes || result == kOk)) OpenLink(url_);
 }
 
-int32_t MessageDialog::Show() {
+int32_t MessageDialog::Show(DialogResultHandler later) {
   if (Config::InGameDialogs) {
     handler_ = nullptr;
     ShowInGame();
     return kPending;
   }
+  auto core = AppCore::get_Instance();
+  const bool mainThread = !core || core->IsMainThread();
+  // A question whose caller on the main thread reads the answer at once cannot wait for the
+  // frames: it keeps the system's modal box.
+  const bool inWindow = engine::MessageBox::InWindow();
+  if (inWindow && mainThread && !later && type_ >= 3) engine::MessageBox::SetInWindow(false);
   const int32_t result = PlatformBridge::ShowNativeAlert(type_, title_, message_, JoinedLabels());
+  engine::MessageBox::SetInWindow(inWindow);
+  if (result == kPending && PlatformBridge::IsNativeAlertOpen() && mainThread) {
+    // Open over the game: the scene stack polls it, and the answer goes to `later`.
+    handler_ = std::move(later);
+    native_ = true;
+    result_ = kPending;
+    current_ = rt::Ref<MessageDialog>(std::static_pointer_cast<MessageDialog>(shared_from_this()));
+    return kPending;
+  }
   OpenLinkFor(result);
   ResetInput();
   return result;
@@ -80,9 +96,16 @@ int32_t MessageDialog::ShowAsync(DialogResultHandler handler) {
 }
 
 bool MessageDialog::Poll() {
-  if (!DialogScene::IsTopOther()) return false;
+  if (native_) {
+    const int32_t result = PlatformBridge::NativeAlertResult();
+    if (result == kPending) return false;
+    result_ = result;
+    ResetInput();
+  } else {
+    if (!DialogScene::IsTopOther()) return false;
+    result_ = DialogScene::get_Result();
+  }
   current_ = nullptr;
-  result_ = DialogScene::get_Result();
   if (handler_) handler_(result_);
   OpenLinkFor(result_);
   return true;

@@ -1,9 +1,13 @@
 // A modal message to the player: title, message, one to three buttons and an optional link opened
-// on a positive answer. Natively (the platform's alert) Show returns the pressed button; in game
-// (Config::InGameDialogs) the dialog scene is pushed, Show returns -1 and the scene stack polls
-// the dialog until the scene has left the top, then the result goes to the handler.
+// on a positive answer. Natively (the platform's alert) Show returns the pressed button, unless the
+// platform's dialog stays open over the game (a desktop window): then, shown from the main thread,
+// Show returns -1 and the scene stack polls the dialog every frame until it is answered, then the
+// result goes to the handler given to Show (a question shown there with no handler keeps the
+// system's modal box, as its caller reads the answer at once). In game (Config::InGameDialogs) the dialog scene is
+// pushed, Show returns -1 and the scene stack polls the dialog until the scene has left the top,
+// then the result goes to the handler.
 //
-// Results: 1 OK, 2 Cancel, 4 Yes, 8 No; -1 while shown in game.
+// Results: 1 OK, 2 Cancel, 4 Yes, 8 No; -1 while shown in game or open over the game.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +42,16 @@ class MessageDialog : public rt::Object {
   void SetStyle(const rt::Ref<TextStyle>& style) { style_ = style; }
   void SetTextColor(int32_t argb) { textColor_ = argb; }
 
-  // Any thread for the native alert; the in-game presentation is main thread only.
-  int32_t Show();
+  // Any thread for the native alert; the in-game presentation is main thread only. `later` gets the
+  // answer of a native dialog that stays open (Show then returns -1).
+  int32_t Show(DialogResultHandler later = nullptr);
   void ShowInGame();
   // In game only: the handler gets the result once the scene has closed. Returns -1.
   int32_t ShowAsync(DialogResultHandler handler);
   // Called by the scene stack every frame while a dialog is current; true once it has closed.
   bool Poll();
+  // Whether it is the platform's dialog open over the game (not the in-game scene).
+  bool IsNative() const { return native_; }
   static rt::Ref<MessageDialog> get_Current() { return current_; }
 
   // The labels with the shared separator between them; null without labels.
@@ -72,6 +79,7 @@ class MessageDialog : public rt::Object {
   rt::String url_;
   int32_t result_ = kPending;
   DialogResultHandler handler_;
+  bool native_ = false;
 
   static inline rt::Ref<MessageDialog> current_;
 };

@@ -193,8 +193,12 @@ bool SceneStack::RunPass() {
         blocked = true;
       }
     }
-    if (Config::InGameDialogs) {
-      if (rt::Ref<MessageDialog> d = MessageDialog::get_Current()) d->Poll();
+    if (rt::Ref<MessageDialog> d = MessageDialog::get_Current(); d && (Config::InGameDialogs || d->IsNative()))
+      d->Poll();
+    // The platform's dialog open over the game holds the scenes until it is answered.
+    if (!blocked && PlatformBridge::IsNativeAlertOpen()) {
+      RequestFrameSync();
+      blocked = true;
     }
     if (!blocked && get_Count() > 0 && holdCount >= 1) {
       Release();
@@ -370,7 +374,8 @@ void SceneStack::OnPause() {
 bool SceneStack::ConfirmExit() {
   auto dialog = rt::New<MessageDialog>(3, kExitTitle);
   dialog->SetText(kExitText);
-  return dialog->Show() == 4;
+  // A question left open over the game answers through the poll.
+  return dialog->Show([this](int32_t result) { OnExitDialogResult(result); }) == 4;
 }
 
 bool SceneStack::OfferBackKey(bool exitIfUnhandled) {

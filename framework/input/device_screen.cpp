@@ -313,8 +313,8 @@ bool DeviceScreen::OnKeyboardKeyDown(int32_t code, const KeyEventRecord& keyEven
   if (code != 8 && code != 109 && code != 27) return true;
   auto core = AppCore::get_Instance();
   if (core && core->get_IsShutDown()) return true;
-  // Keys typed into an open text entry belong to it, not to the scenes' back handling.
-  if (core && core->IsTextEntryOpen()) return true;
+  // Keys typed into an open text entry or dialog belong to it, not to the scenes' back handling.
+  if ((core && core->IsTextEntryOpen()) || PlatformBridge::IsNativeAlertOpen()) return true;
   const rt::String labels[] = {Lower(shownKeys_[0]), Lower(shownKeys_[1]), Lower(shownKeys_[2]), Lower(shownKeys_[3])};
   constexpr int32_t kSoftMasks[] = {kKeyLeftSoft, kKeyRightSoft, 0x800000, 0x1000000};
   int32_t result = -1;

@@ -1,3 +1,7 @@
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/base/main_thread_request.h"
@@ -19,14 +23,33 @@ rt::Array<rt::String> Ask(const rt::Array<rt::Ref<rt::Object>>& values) {
   return PlatformBridge::DesktopRequest ? PlatformBridge::DesktopRequest(values) : MainThreadRequest::Run(values);
 }
 
-// The native dialog is the engine's modal box, so its result is there as soon as the show returns.
+// Main thread only: a dialog of the plugin shown and not yet answered.
+bool g_nativeOpen = false;
+
+// Headless the plugin's dialog is the engine's modal box and answers here; in a window it stays
+// open (-1) until the player chooses.
 int32_t ShowOnDevice(int32_t type, const rt::String& title, const rt::String& message) {
   const NativeEntries& native = native::Entries();
   native.DialogShow(type, Utf8(title).c_str(), Utf8(message).c_str(), Language::IsPrimary());
-  return native.DialogGetResult();
+  const int32_t result = native.DialogGetResult();
+  // A type without buttons shows nothing and never answers.
+  g_nativeOpen = result == -1 && type >= 0 && type <= 4;
+  return result;
 }
 
+// How often a caller off the main thread asks for the answer of an open dialog.
+constexpr int32_t kAnswerPollMs = 10;
+
 }  // namespace
+
+bool PlatformBridge::IsNativeAlertOpen() { return g_nativeOpen; }
+
+int32_t PlatformBridge::NativeAlertResult() {
+  if (!g_nativeOpen) return -1;
+  const int32_t result = native::Entries().DialogGetResult();
+  if (result != -1) g_nativeOpen = false;
+  return result;
+}
 
 int32_t PlatformBridge::ShowNativeAlert(int32_t type, const rt::String& title, const rt::String& message,
                                         const rt::String& labels) {
@@ -45,7 +68,16 @@ int32_t PlatformBridge::ShowNativeAlert(int32_t type, const rt::String& title, c
   };
   auto core = AppCore::get_Instance();
   if (!core || core->IsMainThread()) return work();
-  return rt::Unbox<int32_t>(core->InvokeOnMainThread([work] { return rt::BoxValue(work()); }, true));
+  auto onMain = [&core](const std::function<int32_t()>& f) {
+    return rt::Unbox<int32_t>(core->InvokeOnMainThread([f] { return rt::BoxValue(f()); }, true));
+  };
+  int32_t result = onMain(work);
+  // The frames go on meanwhile, drawing the dialog; an ending application answers nothing.
+  while (result == -1 && onMain([] { return IsNativeAlertOpen() ? 1 : 0; }) == 1 && !core->get_IsShutDown()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kAnswerPollMs));
+    result = onMain([] { return NativeAlertResult(); });
+  }
+  return result;
 }
 
 }  // namespace vmf

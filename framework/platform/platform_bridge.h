@@ -247,12 +247,19 @@ class PlatformBridge {
   static void PassThroughA() {}
   static void PassThroughB() {}
   static void PassThroughC(int32_t /*index*/) {}
-  // The blocking alert, shown from the main thread: 1 OK, 2 Cancel, 4 Yes, 8 No. Its buttons follow
+  // The alert, shown from the main thread: 1 OK, 2 Cancel, 4 Yes, 8 No. Its buttons follow
   // the type (0-2 OK; 3 No, Yes; 4 No, Cancel, Yes). -1 without showing anything while in-game
   // dialogs are configured, or for a type without buttons. Off the device the desktop tool is asked
   // (with the labels, then without), else the plugin's dialog.
+  // The plugin's dialog may stay open after the show (a window draws it over the game): then a
+  // caller on another thread waits for the answer while the frames go on, and the main thread gets
+  // -1 at once and polls NativeAlertResult.
   static int32_t ShowNativeAlert(int32_t type, const rt::String& title, const rt::String& message,
                                  const rt::String& labels);
+  // Whether the plugin's dialog is open, waiting for the player (main thread).
+  static bool IsNativeAlertOpen();
+  // The open dialog's answer once chosen (it is then no longer open), else -1 (main thread).
+  static int32_t NativeAlertResult();
   // The off-device requests of the dialogs and the text panel (first value: the request name); null
   // asks the desktop tool (MainThreadRequest). Tests put a fake here.
   static inline std::function<rt::Array<rt::String>(const rt::Array<rt::Ref<rt::Object>>&)> DesktopRequest;

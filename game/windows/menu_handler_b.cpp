@@ -52,6 +52,13 @@ void StopTitleMusic(const rt::Ref<AppManager>& app) {
   if (clip && clip->GetState() == vmf::SoundClip::kPlaying) clip->Stop();
 }
 
+// The map with the new game: saved once (the month's automatic save) after its first update, so
+// a quit before the next month keeps the town as it was set up.
+void EnterNewGame(PopupWindow& window) {
+  window.App->MapScreen->AutosaveRequested = true;
+  window.Stack->SwitchTo(window.App->MapScreen, false);
+}
+
 void NormalStart(PopupWindow& window) {
   const rt::Ref<AppManager> app = window.App;
   AppManager::CurrentSlot = MainScene::SelectedSlot;
@@ -71,7 +78,7 @@ void NormalStart(PopupWindow& window) {
   const int64_t pixels = static_cast<int64_t>(vmf::AppCore::GetScreenWidth()) * vmf::AppCore::GetScreenHeight();
   if (pixels > 409920) app->Game->Ints[3] = 0;
   if (window.Device) window.Device->SetOption(app->Game->Ints[3] == 1);
-  window.Stack->SwitchTo(app->MapScreen, false);
+  EnterNewGame(window);
 }
 
 void SecondStart(PopupWindow& window) {
@@ -82,7 +89,7 @@ void SecondStart(PopupWindow& window) {
   G::CharacterIcon[0] = static_cast<int16_t>(G::ProfileField02);
   SetUpGame(window);
   app->CreateGameRecord(rt::String::Empty());
-  window.Stack->SwitchTo(app->MapScreen, false);
+  EnterNewGame(window);
 }
 
 void MapChoice(PopupWindow& window, vmf::DeviceScreen& d) {

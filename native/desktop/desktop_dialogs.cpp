@@ -28,22 +28,49 @@ int32_t DialogButtonResult(int32_t type, int32_t position) {
 
 namespace {
 
-// The dialog last shown; the box is modal, so the result is there once the show returns.
+// The dialog last shown. Headless the box is modal, so the result is there once the show returns;
+// in a window it stays open until a button is chosen.
 int32_t g_dialogType = 0;
 int32_t g_dialogResult = -1;
+bool g_dialogOpen = false;
+native::desktop::OpenDialog g_dialog;
 
 rt::String Text(const char* s) { return rt::String::FromUtf8(s ? s : ""); }
 std::u16string Units(const char* s) { return std::u16string(Text(s).View()); }
 
 }  // namespace
 
+namespace native::desktop {
+
+const OpenDialog* ShownDialog() { return g_dialogOpen ? &g_dialog : nullptr; }
+
+void AnswerDialog(int32_t position) {
+  const int32_t result = DialogButtonResult(g_dialogType, position);
+  if (!g_dialogOpen || result < 0) return;
+  g_dialogOpen = false;
+  g_dialogResult = result;
+  engine::MessageBox::LogAnswer(rt::String::FromUtf8(g_dialog.title), rt::String::FromUtf8(g_dialog.message), result);
+}
+
+}  // namespace native::desktop
+
 extern "C" {
 
 void NativeDialogShow(int32_t type, const char* title, const char* message, bool /*primaryLanguage*/) {
   g_dialogType = type;
   g_dialogResult = -1;
+  g_dialogOpen = false;
   const std::vector<std::string> labels = native::desktop::DialogButtonLabels(type);
   if (labels.empty()) return;
+  if (engine::MessageBox::InWindow()) {
+    g_dialog.type = type;
+    g_dialog.title = title ? title : "";
+    g_dialog.message = message ? message : "";
+    ++g_dialog.generation;
+    g_dialogOpen = true;
+    native::desktop::InstallPanelOverlay();
+    return;
+  }
   std::vector<engine::MessageBoxButton> buttons;
   for (size_t i = 0; i < labels.size(); ++i)
     buttons.push_back({rt::String::FromUtf8(labels[i]),

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/frame_driver.h"
@@ -324,6 +326,51 @@ void DrawLanguageOverlay() {
   DrawLanguagePanel(chain, *v, s, static_cast<float>(sw), static_cast<float>(sh));
 }
 
+// The message dialog: the alert's sheet with a button per label along the bottom. Enter chooses
+// the rightmost button (YES, or OK), Escape the leftmost (NO, or OK) or CANCEL where there is one.
+struct DialogShown {
+  int32_t generation = -1;
+};
+
+void DrawDialogOverlay() {
+  const OpenDialog* d = ShownDialog();
+  if (!d) return;
+  static DialogShown shown;
+  if (shown.generation != d->generation) {
+    shown.generation = d->generation;
+    g_openedFrame = engine::Time::FrameCount();
+  }
+  const int32_t sw = engine::Screen::Width(), sh = engine::Screen::Height();
+  const float s = OverlayScale(sw, sh);
+  EnsureStyles(s);
+  const std::vector<std::string> labels = DialogButtonLabels(d->type);
+  const int32_t count = static_cast<int32_t>(labels.size());
+  const rt::String title = rt::String::FromUtf8(d->title), message = rt::String::FromUtf8(d->message);
+  const float w = kPanelWidth * s, lineH = 44 * s, pad = 16 * s;
+  const float messageH = std::max(St().message->CalcHeight(message, w - 2 * pad), 18 * s);
+  const float h = 20 * s + 24 * s + messageH + 20 * s + lineH;
+  const engine::Rect box(std::floor(static_cast<float>(sw) / 2 - w / 2), std::floor(static_cast<float>(sh) / 2 - h / 2),
+                         w, h);
+  Fill(engine::Rect(0, 0, static_cast<float>(sw), static_cast<float>(sh)), kDim);
+  Fill(box, kSheet);
+  engine::Gui::Label(engine::Rect(box.x + pad, box.y + 20 * s, w - 2 * pad, 24 * s), title, *St().title);
+  engine::Gui::Label(engine::Rect(box.x + pad, box.y + 44 * s, w - 2 * pad, messageH), message, *St().message);
+  const float ruleY = box.y + h - lineH, rule = std::max(1.0f, s / 2), each = w / static_cast<float>(count);
+  Fill(engine::Rect(box.x, ruleY, w, rule), kRule);
+  int32_t chosen = -1;
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = box.x + each * static_cast<float>(i);
+    if (i > 0) Fill(engine::Rect(x, ruleY, rule, lineH), kRule);
+    const std::string name = "NativeDialog" + std::to_string(i);
+    if (SheetButton(engine::Rect(x + 1, ruleY + 1, each - 2, lineH - 1), rt::String::FromUtf8(labels[static_cast<size_t>(i)]),
+                    name.c_str()))
+      chosen = i;
+  }
+  if (chosen < 0 && KeyPressed({engine::KeyCode::Return, engine::KeyCode::KeypadEnter})) chosen = count - 1;
+  if (chosen < 0 && KeyPressed({engine::KeyCode::Escape})) chosen = count == 3 ? 1 : 0;
+  if (chosen >= 0) AnswerDialog(chosen);
+}
+
 }  // namespace
 
 float OverlayScale(int32_t screenWidth, int32_t screenHeight) {
@@ -361,6 +408,7 @@ void InstallPanelOverlay() {
     DrawSplashOverlay();
     DrawLanguageOverlay();
     DrawPanelOverlay();
+    DrawDialogOverlay();
   });
 }
 

@@ -1,5 +1,5 @@
 // The plugin's panels drawn over the game frame with the engine's immediate GUI: the text-entry
-// panel with its message alert on top. Installed as the frame driver's overlay on the first show;
+// panel with its message alert on top, and, in a window, the message dialog over everything. Installed as the frame driver's overlay on the first show;
 // in a window SDL's text input types into the field, headless the script's char and key lines.
 #pragma once
 

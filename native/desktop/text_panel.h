@@ -1,7 +1,8 @@
-// The plugin's message dialog and single-line text-entry panel, as state the framework polls. The
-// dialog is the engine's modal message box, so its result is there when the show returns. The
-// panel keeps its answer rules here, apart from drawing (panel_overlay.cpp draws it over the game
-// frame and hands the player's buttons to Back and Confirm). Main thread only.
+// The plugin's message dialog and single-line text-entry panel, as state the framework polls. In a
+// window the dialog is drawn over the game frame (panel_overlay.cpp) and answers when a button is
+// chosen; headless it is the engine's message box, so its result is there when the show returns.
+// The panel keeps its answer rules here, apart from drawing (panel_overlay.cpp draws it over the
+// game frame and hands the player's buttons to Back and Confirm). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,17 @@ namespace native::desktop {
 // the button at a position; -1 for a position the type does not have.
 std::vector<std::string> DialogButtonLabels(int32_t type);
 int32_t DialogButtonResult(int32_t type, int32_t position);
+
+// The dialog the window shows, from its show until a button is chosen.
+struct OpenDialog {
+  int32_t type = 0;
+  std::string title, message;
+  int32_t generation = 0;  // bumped at every show
+};
+// Null when no dialog is open.
+const OpenDialog* ShownDialog();
+// The button at a position (left to right) chosen: the dialog closes with that button's result.
+void AnswerDialog(int32_t position);
 
 class TextPanel {
  public:

@@ -65,6 +65,12 @@ case "$case_name" in
     expect 1 "$game" --headless --data-dir "$tmp/broken"
     has err "^vmf_game: start-up failed: .*cannot read $tmp/broken/data.incoming.done"
     lines err 1
+    # No display and no --headless: one line, exit 1, no data folder made.
+    expect 1 env -u DISPLAY -u WAYLAND_DISPLAY "$game" --data-dir "$tmp/nodisplay" --frames 3
+    has err "^vmf_game: no display to open a window on .*give --headless"
+    lines err 1
+    [ -s "$tmp/out" ] && fail "a run without a display wrote to standard output"
+    [ -e "$tmp/nodisplay" ] && fail "a run without a display made its data folder"
     echo "failures ok"
     ;;
   frames)

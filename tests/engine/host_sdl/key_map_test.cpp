@@ -128,6 +128,56 @@ TEST_F(ReadmeKeys, EachKeyOfTheTableDoesWhatItSays) {
   EXPECT_FALSE(WindowHost::IsFullScreenKey(SDLK_RETURN, KMOD_SHIFT));
 }
 
+// The window's SDL key events, frame by frame as SDL delivers them, through the host's key batch
+// to the soft-key bits: a tool typing the right Shift (xdotool's Shift_R) presses the left Shift
+// with it in the same instant, and that must not turn it into the left soft key.
+TEST_F(ReadmeKeys, ShiftEventsAsTheWindowGetsThemPressTheirOwnSoftKey) {
+  using E = WindowHost::KeyEvent;
+  struct Row {
+    const char* what;
+    std::vector<std::vector<E>> frames;
+    int32_t heldAfterFirstFrame;
+  } rows[] = {
+      {"right Shift alone", {{{SDLK_RSHIFT, KMOD_RSHIFT, true}}, {{SDLK_RSHIFT, 0, false}}}, 0x400000},
+      {"left Shift alone", {{{SDLK_LSHIFT, KMOD_LSHIFT, true}}, {{SDLK_LSHIFT, 0, false}}}, 0x200000},
+      {"right Shift typed by a tool",
+       {{{SDLK_LSHIFT, KMOD_LSHIFT, true}, {SDLK_RSHIFT, KMOD_LSHIFT | KMOD_RSHIFT, true}},
+        {{SDLK_LSHIFT, KMOD_RSHIFT, false}, {SDLK_RSHIFT, 0, false}}},
+       0x400000},
+      {"right Shift typed by a tool, held a frame",
+       {{{SDLK_LSHIFT, KMOD_LSHIFT, true}, {SDLK_RSHIFT, KMOD_LSHIFT | KMOD_RSHIFT, true}},
+        {},
+        {{SDLK_LSHIFT, KMOD_RSHIFT, false}, {SDLK_RSHIFT, 0, false}}},
+       0x400000},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    WindowHost::KeyBatch batch;
+    for (size_t f = 0; f < r.frames.size(); ++f) {
+      for (const E& e : r.frames[f]) batch.Add(e);
+      batch.FeedTo(feed);
+      Frame();
+      if (f == 0) EXPECT_EQ(screen->get_OwnKeyState()->Held, r.heldAfterFirstFrame);
+    }
+    batch.Add({SDLK_LSHIFT, 0, false});
+    batch.Add({SDLK_RSHIFT, 0, false});
+    batch.FeedTo(feed);
+    Frame();
+    Frame();
+    EXPECT_EQ(screen->get_OwnKeyState()->Held, 0);
+  }
+  // One after the other, as a person would hold both: the later press is not dropped.
+  WindowHost::KeyBatch batch;
+  batch.Add({SDLK_LSHIFT, KMOD_LSHIFT, true});
+  batch.FeedTo(feed);
+  Frame();
+  EXPECT_EQ(screen->get_OwnKeyState()->Held, 0x200000);
+  batch.Add({SDLK_RSHIFT, KMOD_LSHIFT | KMOD_RSHIFT, true});
+  batch.FeedTo(feed);
+  Frame();
+  EXPECT_NE(screen->get_OwnKeyState()->Held & 0x400000, 0);
+}
+
 TEST(WindowScale, TheScreenTakesTheWindowsShapeInWholeMultiplesOfItsScale) {
   struct Case {
     int32_t areaW, areaH, scale, wantW, wantH;

@@ -7,6 +7,7 @@
 
 #include "engine/core/message_box.h"
 #include "framework/app/config.h"
+#include "framework/app/message_dialog.h"
 #include "framework/platform/native_plugin.h"
 #include "framework/platform/platform_bridge.h"
 #include "native/desktop/text_panel.h"
@@ -127,6 +128,50 @@ TEST_F(DialogRoutes, TextPanelOffTheDeviceAsksTheToolWithTheStoredFields) {
   EXPECT_EQ(PlatformBridge::GetTextPanelResult()[1], rt::String("typed"));
   EXPECT_EQ(seen, (std::vector<std::string>{PlatformBridge::kTextPanelRequest, "Town", "Oak", "OK", "Back"}));
   EXPECT_EQ(PlatformBridge::textPanelMaxLength, 10);
+}
+
+// In a window the plugin's dialog stays open over the game: the show answers -1, the message
+// dialog becomes the one the scene stack polls, and the chosen button reaches the handler once.
+TEST_F(DialogRoutes, InAWindowTheDialogStaysOpenAndTheFrameLoopPollsItsAnswer) {
+  engine::MessageBox::SetInWindow(true);
+  struct Case {
+    int32_t type;
+    int32_t position;
+    int32_t result;
+  } cases[] = {{3, 1, 4}, {3, 0, 8}, {4, 1, 2}, {0, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + ", button " + std::to_string(c.position));
+    std::vector<int32_t> answers;
+    auto dialog = rt::New<MessageDialog>(c.type, "Quit");
+    dialog->SetPlainText("Do you want to quit the game?");
+    EXPECT_EQ(dialog->Show([&answers](int32_t r) { answers.push_back(r); }), MessageDialog::kPending);
+    EXPECT_TRUE(PlatformBridge::IsNativeAlertOpen());
+    EXPECT_EQ(MessageDialog::get_Current(), dialog);
+    ASSERT_NE(native::desktop::ShownDialog(), nullptr);
+    EXPECT_EQ(native::desktop::ShownDialog()->title, "Quit");
+    // Frames go by with no answer.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(dialog->Poll());
+    EXPECT_TRUE(answers.empty());
+    native::desktop::AnswerDialog(c.position);
+    EXPECT_EQ(native::desktop::ShownDialog(), nullptr);
+    EXPECT_TRUE(dialog->Poll());
+    EXPECT_EQ(answers, std::vector<int32_t>{c.result});
+    EXPECT_EQ(dialog->get_Result(), c.result);
+    EXPECT_FALSE(PlatformBridge::IsNativeAlertOpen());
+    EXPECT_EQ(MessageDialog::get_Current(), nullptr);
+  }
+  // A type without buttons shows nothing, so there is nothing to wait for.
+  EXPECT_EQ(PlatformBridge::ShowNativeAlert(9, "T", "M", nullptr), -1);
+  EXPECT_FALSE(PlatformBridge::IsNativeAlertOpen());
+  EXPECT_EQ(native::desktop::ShownDialog(), nullptr);
+  EXPECT_TRUE(boxes_.empty());  // never the blocking box
+  // A question shown with no handler is read at once: the system's modal box answers it.
+  auto asked = rt::New<MessageDialog>(3, "Keep");
+  EXPECT_EQ(asked->Show(), MessageDialog::kNo);
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Keep"});
+  EXPECT_FALSE(PlatformBridge::IsNativeAlertOpen());
+  EXPECT_TRUE(engine::MessageBox::InWindow());
+  engine::MessageBox::SetInWindow(false);
 }
 
 }  // namespace
