@@ -17,6 +17,7 @@
 #include "game/app/main_scene.h"
 #include "game/app/screen_layout.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/online/online_hub.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -195,7 +196,7 @@ bool AppManager::CloseModalPopups() {
 }
 
 void AppManager::ClearDownloadedData() {
-  Settings->Ints[1] = vmf::Flags::Clear(Settings->Ints[1], 1);
+  Settings->Ints[settings_slot::kFlags] = vmf::Flags::Clear(Settings->Ints[settings_slot::kFlags], 1);
   std::exception_ptr failure;
   try {
     const rt::Ref<vmf::SaveSlotStore> store = vmf::SaveSlotStore::Open(1);

@@ -12,6 +12,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/storage/record_table.h"
+#include "game/app/settings_slots.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
@@ -114,7 +115,7 @@ class AppManager : public rt::Object {
   // year x 10000 + month x 100 + week of the week counter.
   static int32_t DateCode(int32_t weeks);
   // Settings int 13: 1 selects the alternative money display.
-  int32_t MoneyDisplayMode() const { return Settings ? Settings->Ints[13] : 0; }
+  int32_t MoneyDisplayMode() const { return Settings ? Settings->Ints[settings_slot::kMoneyMode] : 0; }
 
   // ---- sound (app_sound.cpp)
   void PlayMusic(int32_t number);

@@ -6,6 +6,7 @@
 #include "framework/base/byte_array_output.h"
 #include "framework/storage/save_slot_store.h"
 #include "game/app/app_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "runtime/throw.h"
 
@@ -81,7 +82,7 @@ int32_t AppManager::DateCode(int32_t weeks) {
 void AppManager::CreateSettingsRecord() {
   Settings = NewSettingsFromTemplate();
   if (vmf::Config::MenuOption && !DeviceProperty.IsNull() && DeviceProperty.StartsWith(kQuietDevicePrefix))
-    Settings->Ints[3] = 0;
+    Settings->Ints[settings_slot::kEffectLevel] = 0;
 }
 
 bool AppManager::LoadSettings() {
@@ -94,7 +95,7 @@ bool AppManager::LoadSettings() {
     const rt::ByteArray payload = store->LoadIndex(0);
     CreateSettingsRecord();
     Settings->Load(payload.IsNull() ? rt::ByteArray(0) : payload);
-    const auto in = rt::New<vmf::ByteArrayInput>(Settings->Blobs[0]);
+    const auto in = rt::New<vmf::ByteArrayInput>(Settings->Blobs[settings_slot::kSystemData]);
     GameMain::ReadSystemData(in);
     in->Close();
     store->Close();
@@ -108,7 +109,7 @@ bool AppManager::LoadSettings() {
 void AppManager::SaveSettings() {
   const auto out = rt::New<vmf::ByteArrayOutput>();
   GameMain::WriteSystemData(out);
-  Settings->Blobs[0] = out->ToArray();
+  Settings->Blobs[settings_slot::kSystemData] = out->ToArray();
   out->Close();
   WriteFile(0, Settings->ToBytes());
 }
@@ -116,15 +117,15 @@ void AppManager::SaveSettings() {
 void AppManager::CreateGameRecord(const rt::String& name) {
   Game = NewGameFromTemplate();
   Game->Strings[0] = name;
-  if (Settings->Longs[0] < Game->Longs[0]) {
-    Settings->Strings[0] = Game->Strings[0];
-    Settings->Longs[0] = Game->Longs[0];
+  if (Settings->Longs[settings_slot::kBestMoney] < Game->Longs[0]) {
+    Settings->Strings[settings_slot::kBestName] = Game->Strings[0];
+    Settings->Longs[settings_slot::kBestMoney] = Game->Longs[0];
   }
 }
 
 void AppManager::LoadGame(int32_t slot, bool autosave) {
   CurrentSlot = slot;
-  Settings->Ints[10] = slot;
+  Settings->Ints[settings_slot::kLastSlot] = slot;
   SaveSettings();
   const rt::ByteArray payload = ReadFile(CurrentSlot + (autosave ? 3 : 1));
   Game = NewGameFromTemplate();
@@ -162,9 +163,9 @@ void AppManager::SaveGame(bool autosave) {
   Game->Strings[0] = GameMain::ProgressField30.IsNull() ? rt::String::Empty() : GameMain::ProgressField30;
   WriteFile(CurrentSlot + (autosave ? 3 : 1), Game->ToBytes());
   const int32_t s = CurrentSlot;
-  Settings->Ints[(autosave ? 8 : 6) + s] = Game->Ints[7] * 10000 + Game->Ints[8] * 100 + Game->Ints[9];
-  Settings->Strings[(autosave ? 8 : 4) + s] = rt::String(std::to_string(Game->Longs[0]).c_str());
-  Settings->Strings[(autosave ? 6 : 2) + s] = Game->Strings[0];
+  Settings->Ints[(autosave ? settings_slot::kAutoDate : settings_slot::kManualDate) + s] = Game->Ints[7] * 10000 + Game->Ints[8] * 100 + Game->Ints[9];
+  Settings->Strings[(autosave ? settings_slot::kAutoMoney : settings_slot::kManualMoney) + s] = rt::String(std::to_string(Game->Longs[0]).c_str());
+  Settings->Strings[(autosave ? settings_slot::kAutoName : settings_slot::kManualName) + s] = Game->Strings[0];
   SaveSettings();
 }
 

@@ -3,6 +3,7 @@
 #include "framework/platform/sound_manager.h"
 #include "game/app/app_manager.h"
 #include "game/app/main_behaviour.h"
+#include "game/app/settings_slots.h"
 
 namespace game {
 
@@ -50,7 +51,7 @@ void MainBehaviour::SetPendingMusic(const rt::Ref<vmf::SoundClip>& clip, int32_t
     sound->SetVolume(0, 0);
   } else {
     const rt::Ref<AppManager> app = AppManager::Peek();
-    sound->SetVolume(0, app && app->Settings ? app->Settings->Ints[2] * 51 : 255);
+    sound->SetVolume(0, app && app->Settings ? app->Settings->Ints[settings_slot::kMusicLevel] * 51 : 255);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "framework/media/sprite_set.h"
 #include "framework/text/language.h"
 #include "game/app/app_manager.h"
+#include "game/app/settings_slots.h"
 #include "runtime/intmath.h"
 #include "runtime/regex.h"
 
@@ -246,9 +247,9 @@ bool AppManager::IsWideTextLanguage(const rt::String& code) {
 
 int64_t AppManager::AddToGameLong(int64_t amount) {
   Game->Longs[0] = rt::AddWrap(Game->Longs[0], amount);
-  if (Game->Longs[0] > Settings->Longs[0]) {
-    Settings->Strings[0] = Game->Strings[0];
-    Settings->Longs[0] = Game->Longs[0];
+  if (Game->Longs[0] > Settings->Longs[settings_slot::kBestMoney]) {
+    Settings->Strings[settings_slot::kBestName] = Game->Strings[0];
+    Settings->Longs[settings_slot::kBestMoney] = Game->Longs[0];
   }
   return Game->Longs[0];
 }

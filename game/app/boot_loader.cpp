@@ -18,6 +18,7 @@
 #include "framework/storage/xor_scrambler.h"
 #include "game/app/app_manager.h"
 #include "game/app/boot_scene.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "runtime/exceptions.h"
@@ -133,7 +134,7 @@ void BootScene::Run() {
     if (State.load(std::memory_order_acquire) == kStateAsking) {
       Gate();
       VersionText = AppManager::HttpGet(rt::String(kVersionQuery[0]), rt::String(kVersionQuery[1]));
-      app->Settings->Ints[4] = kCheckInterval;
+      app->Settings->Ints[settings_slot::kBootCountdown] = kCheckInterval;
       app->SaveSettings();
       SetState(kStateLoading);
     }

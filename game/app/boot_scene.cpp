@@ -23,6 +23,7 @@
 #include "game/app/main_behaviour.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -99,7 +100,7 @@ namespace {
 // The settings of a first start; saved by the caller.
 void NewSettings(AppManager& app) {
   app.CreateSettingsRecord();
-  app.Settings->Ints[13] = GameScreenBase::IsBaseLanguage() ? 0 : 1;
+  app.Settings->Ints[settings_slot::kMoneyMode] = GameScreenBase::IsBaseLanguage() ? 0 : 1;
   for (int32_t entry : {1, 17, 18, 19, 20, 21, 22}) GameMain::ProfileField16[entry] = 1;
 }
 
@@ -204,7 +205,7 @@ bool BootScene::Start() {
   allowed_.store(0), taken_.store(0), done_.store(0);
   Worker = rt::New<vmf::WorkerThread>([this] { Run(); });
   Worker->Start();
-  vmf::AppCore::SetOrientation(app->Settings->Ints[12]);
+  vmf::AppCore::SetOrientation(app->Settings->Ints[settings_slot::kOrientation]);
   return true;
 }
 
@@ -247,7 +248,7 @@ void BootScene::UpdateDone() {
     }
   }
   if (version > kVersionFloor) {
-    App->Settings->Ints[4] = 1;
+    App->Settings->Ints[settings_slot::kBootCountdown] = 1;
     App->SaveSettings();
     Popup = PopupWindow::Show(Text(texts::BootNewVersionNotice));
     Stack->Push(Popup);

@@ -15,6 +15,7 @@
 #include "game/app/item_pool.h"
 #include "game/app/screen_layout.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/save/data_transfer_screen.h"
 #include "runtime/intmath.h"
 #include "runtime/scope_exit.h"
@@ -317,7 +318,7 @@ void FramePanel::OnButton(const rt::Ref<vmf::TouchRegionEvent>& e) {
       if (kind == kTap) {
         Mode = id == 21 ? 0 : 1;
         if (rt::Ref<AppManager> app = AppManager::Peek(); app && app->Settings) {
-          app->Settings->Ints[14] = Mode;
+          app->Settings->Ints[settings_slot::kFrameMode] = Mode;
           try {
             app->SaveSettings();
           } catch (...) {

@@ -10,6 +10,7 @@
 #include "game/app/item_pool.h"
 #include "game/app/screen_layout.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
@@ -96,22 +97,22 @@ void GameScreenBase::SetSetting(int32_t id, int32_t value) {
       app->Game->Ints[1] = value;
       return;
     case 8:
-      if (value == app->Settings->Ints[2]) return;
-      app->Settings->Ints[2] = value;
+      if (value == app->Settings->Ints[settings_slot::kMusicLevel]) return;
+      app->Settings->Ints[settings_slot::kMusicLevel] = value;
       SetChannelLevel(0, value);
       return;
     case 9:
-      if (value == app->Settings->Ints[3]) return;
-      app->Settings->Ints[3] = value;
+      if (value == app->Settings->Ints[settings_slot::kEffectLevel]) return;
+      app->Settings->Ints[settings_slot::kEffectLevel] = value;
       SetChannelLevel(1, value);
       vmf::SoundManager::Instance()->Play(app->SoundPack->GetResources()[6]);
       return;
     case 10:
-      app->Settings->Ints[13] = value;
+      app->Settings->Ints[settings_slot::kMoneyMode] = value;
       ScreenManager::Instance()->RequestRedraw();
       return;
     case 11:
-      app->Settings->Ints[12] = value;
+      app->Settings->Ints[settings_slot::kOrientation] = value;
       vmf::AppCore::SetOrientation(value == -1 ? -1 : vmf::AppCore::GetOrientation());
       GameMain::PreviousMenuState = -1;
       ScreenManager::Instance()->RequestRedraw();

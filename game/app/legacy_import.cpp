@@ -12,6 +12,7 @@
 #include "framework/storage/save_slot_store.h"
 #include "framework/storage/serializer.h"
 #include "game/app/app_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "runtime/exceptions.h"
 
@@ -148,7 +149,7 @@ rt::ByteArray UserDefault(const std::string& key) {
 void AppManager::ImportLegacySave(bool force) {
   using legacy::Log;
   Log("start");
-  if (!force && Settings->Ints[15] != 0) {
+  if (!force && Settings->Ints[settings_slot::kLegacyImported] != 0) {
     Log("done before");
     return;
   }
@@ -221,7 +222,7 @@ void AppManager::ImportLegacySave(bool force) {
     Settings->Load(settingsBefore);
   }
   Log("end");
-  Settings->Ints[15] = 1;
+  Settings->Ints[settings_slot::kLegacyImported] = 1;
   SaveSettings();
 }
 

@@ -25,6 +25,7 @@
 #include "game/app/debug_value_scene.h"
 #include "game/app/open_on_start.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/online/online_hub.h"
 #include "game/online/online_module_b.h"
 #include "game/online_scenes/announcement_scene.h"
@@ -197,7 +198,7 @@ void MainBehaviour::OnCrash(std::exception_ptr error) {
   if (app->Game && app->Settings) {
     rt::String scenes = rt::String::Empty();
     for (const auto& scene : stack->Snapshot()) scenes = scenes + scene->ToString() + kLineBreak;
-    app->Settings->Strings[10] = AppendCrashNote(app->Settings->Strings[10], failure, scenes);
+    app->Settings->Strings[settings_slot::kCrashNotes] = AppendCrashNote(app->Settings->Strings[settings_slot::kCrashNotes], failure, scenes);
     try {
       app->SaveSettings();
     } catch (...) {

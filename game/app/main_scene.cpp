@@ -11,6 +11,7 @@
 #include "game/app/language_pack_scene.h"
 #include "game/app/open_on_start.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
@@ -38,13 +39,13 @@ bool MainScene::Start() {
   DefaultName = Text(texts::TitleDefaultName);
   SetSoftKeyMode(0);
   SelectedSlot = 0;
-  SelectedSlot = App->Settings->Ints[10];
+  SelectedSlot = App->Settings->Ints[settings_slot::kLastSlot];
   RowSelection = 1;
   const rt::Ref<vmf::SoundManager> sound = vmf::SoundManager::Instance();
-  sound->SetVolume(0, App->Settings->Ints[2] * 51);
-  sound->SetMute(0, App->Settings->Ints[2] == 0);
-  sound->SetVolume(1, App->Settings->Ints[3] * 51);
-  sound->SetMute(1, App->Settings->Ints[3] == 0);
+  sound->SetVolume(0, App->Settings->Ints[settings_slot::kMusicLevel] * 51);
+  sound->SetMute(0, App->Settings->Ints[settings_slot::kMusicLevel] == 0);
+  sound->SetVolume(1, App->Settings->Ints[settings_slot::kEffectLevel] * 51);
+  sound->SetMute(1, App->Settings->Ints[settings_slot::kEffectLevel] == 0);
   App->PlayMusic(MusicNumber);
   const rt::String suffix = Text(texts::TitleNameSuffix);
   G::ProgressField30 = GetText(G::ProgressField30) + suffix;

@@ -9,6 +9,7 @@
 #include "game/app/main_scene.h"
 #include "game/app/name_input_dialog.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
@@ -28,7 +29,7 @@ void LogFailure(const char* what, const rt::String& message) {
 }  // namespace
 
 int32_t MainScene::DateCode(int32_t slot, int32_t row) const {
-  return App->Settings->Ints[(row == 0 ? 8 : 6) + slot];
+  return App->Settings->Ints[(row == 0 ? settings_slot::kAutoDate : settings_slot::kManualDate) + slot];
 }
 
 bool MainScene::TitleMenuInput(bool* answer) {

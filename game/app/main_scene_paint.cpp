@@ -14,6 +14,7 @@
 #include "game/app/language_pack_scene.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/app/touch_button_layer.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
@@ -179,8 +180,8 @@ void MainScene::DrawPositionWindow(const rt::Ref<vmf::DrawContext>& g, int32_t w
     }
     TouchButtonLayer::Add(g, 3, 0, y, 240, 51, 0x20000 + r);
     if (glyphs) glyphs->DrawSpriteFrame(g, 4, r == 0 ? 1 : 0, 39, static_cast<float>(y + 11));
-    const rt::String name = App->Settings->Strings[(r == 0 ? 6 : 2) + SelectedSlot];
-    const rt::String money = App->Settings->Strings[(r == 0 ? 8 : 4) + SelectedSlot];
+    const rt::String name = App->Settings->Strings[(r == 0 ? settings_slot::kAutoName : settings_slot::kManualName) + SelectedSlot];
+    const rt::String money = App->Settings->Strings[(r == 0 ? settings_slot::kAutoMoney : settings_slot::kManualMoney) + SelectedSlot];
     g->SetColorRgb(30, 30, 30);
     g->DrawStringCore(ParseDrawAdjust(rt::String(kNameAdjust)), name.IsNull() ? rt::String::Empty() : name, 2, 126,
                       static_cast<float>(y + 12));

@@ -16,6 +16,7 @@
 #include "game/app/frame_panel.h"
 #include "game/app/item_pool.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/app/touch_button_layer.h"
 #include "game/online/online_entry_panel.h"
 #include "game/online/online_hub.h"
@@ -79,7 +80,7 @@ int32_t LayoutDevice::LogicalHeight() {
 int32_t LayoutDevice::ChosenMode() {
   rt::Ref<AppManager> app = AppManager::Peek();
   if (!app || !app->Settings || app->Settings->Ints.IsNull() || app->Settings->Ints.Length() <= 14) return 1;
-  return app->Settings->Ints[14];
+  return app->Settings->Ints[settings_slot::kFrameMode];
 }
 bool LayoutDevice::IsFullScreen() { return vmf::DeviceScreen::get_Instance()->IsFullScreen(); }
 void LayoutDevice::SetFullScreen(bool on) { vmf::DeviceScreen::get_Instance()->SetFullScreen(on); }

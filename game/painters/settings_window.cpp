@@ -5,6 +5,7 @@
 #include "framework/app/app_core.h"
 #include "framework/media/sprite_pack.h"
 #include "framework/text/language.h"
+#include "game/app/settings_slots.h"
 #include "game/painters/in_game_menu_painter.h"
 #include "game/painters/painter_kit.h"
 
@@ -30,7 +31,7 @@ bool ShowsRow4() {
 
 int32_t SettingsInt11() {
   auto app = AppManager::Instance();
-  return app && app->Settings ? app->Settings->Ints[11] : 0;
+  return app && app->Settings ? app->Settings->Ints[settings_slot::kFinalSeen] : 0;
 }
 
 int32_t HighlightWidth(int32_t row) {

@@ -12,6 +12,7 @@
 #include "framework/net/net_protocol.h"
 #include "framework/storage/save_slot_store.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/save/transfer_protocol.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
@@ -259,7 +260,7 @@ bool DataTransferScreen::Update() {
     }
     // A send changes no game file; only the crash note goes.
     try {
-      App->Settings->Strings[10] = rt::String::Empty();
+      App->Settings->Strings[settings_slot::kCrashNotes] = rt::String::Empty();
       App->SaveSettings();
     } catch (...) {
     }
@@ -343,7 +344,7 @@ rt::String DataTransferScreen::ToString() const { return rt::String(kDescription
 void DataTransferScreen::PackSaveData() {
   const int32_t id = EntryId(TransferEntry);
   const rt::String note =
-      App && App->Settings && App->Settings->Strings.Length() > 10 ? App->Settings->Strings[10] : rt::String();
+      App && App->Settings && App->Settings->Strings.Length() > 10 ? App->Settings->Strings[settings_slot::kCrashNotes] : rt::String();
   const rt::String header = tp::HeaderText(id, App ? App->DeviceProperty : rt::String(), vmf::Config::VersionCode, note);
   const rt::ByteArray package = tp::BuildPackage(id, vmf::Config::PlatformCode);
   PendingUploads = tp::UploadItems(Utf8(header), package);

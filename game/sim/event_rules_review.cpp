@@ -1,5 +1,7 @@
 // The yearly review (type 4) and the final evaluation (type 5).
 #include "game/sim/event_rules.h"
+
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "runtime/intmath.h"
@@ -62,7 +64,7 @@ int32_t FinalScore(const rt::Array<int32_t>& c) {
 }
 
 void FinalEvaluation() {
-  G::AppRef->Settings->Ints[11] = 1;
+  G::AppRef->Settings->Ints[settings_slot::kFinalSeen] = 1;
   G::PreviousBgm = G::CurrentBgm;
   G::CurrentBgm = 5;
   G::PlaySound(0, 5);

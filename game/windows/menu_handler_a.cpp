@@ -7,6 +7,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/text/language.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
@@ -237,7 +238,7 @@ void Options(PopupWindow& window, vmf::DeviceScreen& d) {
   const int32_t id = PopupWindow::EntryValuesA[r];
   int32_t cur = window.GetSetting(id);
   if (PopupWindow::EntryFlags[r]) cur = (cur + 1) % 2;
-  if (!(row == 1 && window.App->Settings->Ints[11] == 0)) {
+  if (!(row == 1 && window.App->Settings->Ints[settings_slot::kFinalSeen] == 0)) {
     const int32_t v = row == 5 ? (cur != -1 ? 1 : 0) : cur;
     const int32_t m = PopupWindow::EntryValuesB[r];
     int32_t next = v;

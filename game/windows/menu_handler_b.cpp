@@ -8,6 +8,7 @@
 #include "game/app/main_scene.h"
 #include "game/app/name_input_dialog.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
@@ -74,7 +75,7 @@ void NormalStart(PopupWindow& window) {
   PopupWindow::Log(rt::String::FromUtf8("menu: new game on map " + std::to_string(G::CurrentMapId) + " in slot " +
                                         std::to_string(AppManager::CurrentSlot) + ", week " + std::to_string(G::Week) +
                                         ", money " + std::to_string(G::Money)));
-  app->Settings->Ints[13] = GameScreenBase::IsBaseLanguage() ? 0 : 1;
+  app->Settings->Ints[settings_slot::kMoneyMode] = GameScreenBase::IsBaseLanguage() ? 0 : 1;
   const int64_t pixels = static_cast<int64_t>(vmf::AppCore::GetScreenWidth()) * vmf::AppCore::GetScreenHeight();
   if (pixels > 409920) app->Game->Ints[3] = 0;
   if (window.Device) window.Device->SetOption(app->Game->Ints[3] == 1);

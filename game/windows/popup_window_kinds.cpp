@@ -5,6 +5,7 @@
 #include "framework/input/device_screen.h"
 #include "framework/platform/sound_manager.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
@@ -172,7 +173,7 @@ void PopupWindow::UpdateKind5() {
   AnimPhase = (AnimPhase + 1) % 20;
   if (d.IsKeyRepeat(Key::kKeyUp)) Selection = (Selection + 3) % 4;
   if (d.IsKeyRepeat(Key::kKeyDown)) Selection = (Selection + 1) % 4;
-  std::array<int32_t, 4> v = {0, 0, App->Settings->Ints[2], App->Settings->Ints[3]};
+  std::array<int32_t, 4> v = {0, 0, App->Settings->Ints[settings_slot::kMusicLevel], App->Settings->Ints[settings_slot::kEffectLevel]};
   const int32_t s = Selection;
   const int32_t m = SoundLevelCounts[s];
   const int32_t old = v[static_cast<size_t>(s)];
@@ -181,12 +182,12 @@ void PopupWindow::UpdateKind5() {
   if (v[static_cast<size_t>(s)] != old) {
     const rt::Ref<vmf::SoundManager> sound = vmf::SoundManager::Instance();
     if (s == 3) {
-      App->Settings->Ints[3] = v[3];
+      App->Settings->Ints[settings_slot::kEffectLevel] = v[3];
       sound->SetVolume(1, v[3] * 51);
       sound->SetMute(1, v[3] == 0);
       sound->Play(App->SoundPack->GetResources()[7]);
     } else if (s == 2) {
-      App->Settings->Ints[2] = v[2];
+      App->Settings->Ints[settings_slot::kMusicLevel] = v[2];
       sound->SetVolume(0, v[2] * 51);
       sound->SetMute(0, v[2] == 0);
     }

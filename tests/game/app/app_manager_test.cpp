@@ -16,6 +16,7 @@
 #include "game/app/boot_scene.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
@@ -114,12 +115,12 @@ TEST_F(Application, ModalPopupsAreClosedFromTheTopAndTheRestStays) {
 }
 
 TEST_F(Application, ClearingDownloadedDataClearsItsFlagAndSavesTheSettings) {
-  App().Settings->Ints[1] = 3;
+  App().Settings->Ints[game::settings_slot::kFlags] = 3;
   App().ClearDownloadedData();
-  EXPECT_EQ(App().Settings->Ints[1], 2);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kFlags], 2);
   App().CreateSettingsRecord();
   ASSERT_TRUE(App().LoadSettings());
-  EXPECT_EQ(App().Settings->Ints[1], 2);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kFlags], 2);
 }
 
 // Store 1 as Init leaves it (its fixed names): its files in the save folder go, the saves stay.
@@ -154,11 +155,11 @@ TEST_F(Application, AFailedDeletionStillSavesTheSettingsThenPassesTheFailureOn) 
   vmf::SaveSlotStore::SetFixedNames(rt::Array<rt::String>());  // store 1 as generation files
   vmf::SaveSlotStore::Save(1, 0, rt::ByteArray({1, 2, 3}));
   std::ofstream(home.path() / "saves" / "11.:") << "stray";
-  App().Settings->Ints[1] = 3;
+  App().Settings->Ints[game::settings_slot::kFlags] = 3;
   EXPECT_THROW(App().ClearDownloadedData(), rt::ArgumentException);
   App().CreateSettingsRecord();
   ASSERT_TRUE(App().LoadSettings());
-  EXPECT_EQ(App().Settings->Ints[1], 2);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kFlags], 2);
   engine::Application::Facts().persistentDataPath = savedPath;
   game_test::FreshApplication();
 }

@@ -9,6 +9,7 @@
 #include "framework/platform/sound_manager.h"
 #include "game/app/app_manager.h"
 #include "game/app/main_behaviour.h"
+#include "game/app/settings_slots.h"
 #include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
 
@@ -60,7 +61,7 @@ TEST_F(AppSound, ASoundThatStillPlaysIsNotDoubled) {
 }
 
 TEST_F(AppSound, AJingleMutesTheMusicUntilTwentyOneFramesAfterItEnded) {
-  App().Settings->Ints[2] = 4;
+  App().Settings->Ints[game::settings_slot::kMusicLevel] = 4;
   const rt::Ref<vmf::SoundManager> sound = vmf::SoundManager::Instance();
   App().PlayMusic(1);
   App().PlayJingle(9);

@@ -23,6 +23,7 @@
 #include "game/app/main_behaviour.h"
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/popup_window.h"
@@ -78,8 +79,8 @@ class Boot : public game_test::FreshRecord {
   // Settings saved as a earlier run left them.
   void SaveSettings(int32_t floor, int32_t countdown) {
     App().CreateSettingsRecord();
-    App().Settings->Ints[0] = floor;
-    App().Settings->Ints[4] = countdown;
+    App().Settings->Ints[game::settings_slot::kVersionStamp] = floor;
+    App().Settings->Ints[game::settings_slot::kBootCountdown] = countdown;
     App().SaveSettings();
     App().Settings = nullptr;
   }
@@ -115,7 +116,7 @@ TEST_F(Boot, TheFirstRunReservesTheFilesAndSavesItsDefaultsByLanguage) {
     vmf::Language::ForcedIndex = language;
     BootScene& b = Run();
     for (int32_t f = 0; f <= 4; ++f) EXPECT_FALSE(vmf::SaveSlotStore::Load(0, f).IsNull()) << f;
-    EXPECT_EQ(App().Settings->Ints[13], language == 0 ? 0 : 1);
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kMoneyMode], language == 0 ? 0 : 1);
     for (int32_t entry : {1, 17, 18, 19, 20, 21, 22}) EXPECT_EQ(G::ProfileField16[entry], 1) << entry;
     EXPECT_EQ(G::ProfileField16[2], 0);
     // The reserved files are empty: their summaries stay unset rather than failing the start.
@@ -124,8 +125,8 @@ TEST_F(Boot, TheFirstRunReservesTheFilesAndSavesItsDefaultsByLanguage) {
     // Saved: a new record reads them back.
     App().Settings = nullptr;
     ASSERT_TRUE(App().LoadSettings());
-    EXPECT_EQ(App().Settings->Ints[13], language == 0 ? 0 : 1);
-    EXPECT_EQ(App().Settings->Ints[0], BootScene::kVersionFloor);
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kMoneyMode], language == 0 ? 0 : 1);
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kVersionStamp], BootScene::kVersionFloor);
   }
 }
 
@@ -179,12 +180,12 @@ TEST_F(Boot, TheFloorAndTheCountdownDecideTheVersionCheck) {
     SaveSettings(c.floor, c.countdown);
     BootScene& b = Run();
     EXPECT_EQ(b.State.load(), BootScene::kStateDone);
-    EXPECT_EQ(App().Settings->Ints[0], c.floorAfter);
-    EXPECT_EQ(App().Settings->Ints[4], c.countdownAfter);
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kVersionStamp], c.floorAfter);
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kBootCountdown], c.countdownAfter);
     EXPECT_EQ(!b.VersionText.IsNull(), c.fetched);
     App().Settings = nullptr;
     ASSERT_TRUE(App().LoadSettings());
-    EXPECT_EQ(App().Settings->Ints[4], c.countdownAfter);  // saved before the packs load
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kBootCountdown], c.countdownAfter);  // saved before the packs load
   }
 }
 
@@ -210,7 +211,7 @@ TEST_F(Boot, TheServersVersionLeadsToTheTitleOrToTheNotice) {
     EXPECT_TRUE(b.Update());
     if (c.notice) {
       EXPECT_EQ(b.State.load(), BootScene::kStateNotice);
-      EXPECT_EQ(App().Settings->Ints[4], 1);
+      EXPECT_EQ(App().Settings->Ints[game::settings_slot::kBootCountdown], 1);
       EXPECT_EQ(SavedInt(4), 1);
       const auto window = Top().As<PopupWindow>();
       ASSERT_TRUE(window);
@@ -223,7 +224,7 @@ TEST_F(Boot, TheServersVersionLeadsToTheTitleOrToTheNotice) {
       EXPECT_EQ(b.get_State(), vmf::Scene::kFinishing);
     } else {
       EXPECT_EQ(b.State.load(), BootScene::kStateDone);
-      EXPECT_EQ(App().Settings->Ints[4], 30);
+      EXPECT_EQ(App().Settings->Ints[game::settings_slot::kBootCountdown], 30);
       ScreenManager::Instance()->ProcessLifecycle();
       EXPECT_EQ(Top().Get(), App().MainScreen.Get());
     }
@@ -242,7 +243,7 @@ TEST_F(Boot, AFailedFetchEndsInTheErrorStateWithThePoolsText) {
   EXPECT_EQ(b.ErrorText, AppManager::LastErrorText());
   EXPECT_TRUE(b.Error);
   EXPECT_FALSE(App().GlyphPack);  // the packs were not loaded
-  EXPECT_EQ(App().Settings->Ints[4], 0);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kBootCountdown], 0);
 }
 
 // The built resources copied, one archive missing or damaged.
@@ -278,7 +279,7 @@ TEST_F(BrokenPack, AMissingOrDamagedArchiveEndsInTheErrorStateAndClearsStoreOne)
     Prepare(c.archive, c.remove);
     SaveSettings(216, 5);
     App().CreateSettingsRecord();
-    App().Settings->Ints[1] = 3;
+    App().Settings->Ints[game::settings_slot::kFlags] = 3;
     App().SaveSettings();
     App().Settings = nullptr;
     vmf::SaveSlotStore::Save(1, 1, rt::ByteArray({9, 9}));
@@ -288,7 +289,7 @@ TEST_F(BrokenPack, AMissingOrDamagedArchiveEndsInTheErrorStateAndClearsStoreOne)
     EXPECT_TRUE(b.Error);
     const rt::ByteArray kept = vmf::SaveSlotStore::Load(1, 1);
     EXPECT_TRUE(kept.IsNull() || kept.ToVector() != std::vector<uint8_t>({9, 9}));
-    EXPECT_EQ(App().Settings->Ints[1], 2);
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kFlags], 2);
     // The glyph pack loaded first: the error is shown in a window, and once it is closed every
     // scene finishes.
     ASSERT_TRUE(App().GlyphPack);

@@ -12,6 +12,7 @@
 #include "framework/storage/save_slot_store.h"
 #include "game/app/app_manager.h"
 #include "game/app/legacy_import.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "native/desktop/desktop_plugin.h"
 #include "tests/game/app/legacy_writer.h"
@@ -107,7 +108,7 @@ TEST_F(LegacyImport, BothVariantsAtTheLengthBoundary) {
     const std::vector<uint8_t> data = lw::SystemData(s);
     EXPECT_EQ(data.size(), c.later ? 3958u : 3957u);
     Put(game::legacy::kSystemKey, data);
-    App().Settings->Ints[15] = 0;
+    App().Settings->Ints[game::settings_slot::kLegacyImported] = 0;
     Import();
     EXPECT_TRUE(game::AppManager::LegacyImported);
     EXPECT_EQ(G::ProfileField13, 13);
@@ -116,7 +117,7 @@ TEST_F(LegacyImport, BothVariantsAtTheLengthBoundary) {
     EXPECT_EQ(G::SystemInts[1], 1);
     EXPECT_EQ(G::ProfileField09[3], 909);
     EXPECT_EQ(G::SystemArray800[7], 1007);
-    EXPECT_EQ(App().Settings->Ints[15], 1);
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kLegacyImported], 1);
   }
 }
 
@@ -155,7 +156,7 @@ TEST_F(LegacyImport, SummariesNamesAndUsedFlags) {
 TEST_F(LegacyImport, NoEntriesAndTheOneTimeFlag) {
   Import();
   EXPECT_FALSE(game::AppManager::LegacyImported);
-  EXPECT_EQ(App().Settings->Ints[15], 1);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kLegacyImported], 1);
   // Done once: a later start does not import again, a forced run does.
   lw::System s;
   s.tableCCount = G::TableCCount;
@@ -170,15 +171,15 @@ TEST_F(LegacyImport, NoEntriesAndTheOneTimeFlag) {
 }
 
 TEST_F(LegacyImport, AShortHeaderIsHandledAndTheSettingsAreKept) {
-  App().Settings->Ints[2] = 1;  // an option the player set
+  App().Settings->Ints[game::settings_slot::kMusicLevel] = 1;  // an option the player set
   App().Settings->Strings[2] = "Current";
   App().SaveSettings();
   Put(std::string(game::legacy::kSlotHeaderKey) + "0", lw::Header(10, 60));
   Put(std::string(game::legacy::kSlotDataKey) + "0", std::vector<uint8_t>(10, 0));
   Import(true);
-  EXPECT_EQ(App().Settings->Ints[2], 1);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kMusicLevel], 1);
   EXPECT_EQ(App().Settings->Strings[2].ToUtf8(), "Current");
-  EXPECT_EQ(App().Settings->Ints[15], 1);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kLegacyImported], 1);
   ASSERT_TRUE(App().LoadSettings());
   EXPECT_EQ(App().Settings->Strings[2].ToUtf8(), "Current");
 }
@@ -305,7 +306,7 @@ TEST_F(LegacyImport, ACorruptSavedGameKeepsTheFilesAlreadySaved) {
   Import();
   EXPECT_EQ(SavedFile(game::legacy::kFileIndex[0])->Strings[0].ToUtf8(), "Old zero");
   EXPECT_EQ(SavedFile(1)->Strings[0].ToUtf8(), "Current game");
-  EXPECT_EQ(App().Settings->Ints[15], 1);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kLegacyImported], 1);
   // A payload length beyond the data entry fails the same way.
   Put(std::string(game::legacy::kSlotHeaderKey) + "1", lw::Header(1 << 20));
   Import(true);

@@ -19,6 +19,7 @@
 #include "game/app/main_scene.h"
 #include "game/app/screen_manager.h"
 #include "framework/net/http_request_pool.h"
+#include "game/app/settings_slots.h"
 #include "game/save/data_transfer_screen.h"
 #include "game/state/state_text.h"
 #include "tests/game/support/fresh_record.h"
@@ -145,12 +146,12 @@ TEST_F(Main, AFailingSceneLeavesANoteShowsTheDialogAndFinishesEverything) {
   core->RunPass();
   core->RunPass();
   EXPECT_EQ(scene->get_State(), vmf::Scene::kFinishing);
-  const rt::String note = App().Settings->Strings[10];
+  const rt::String note = App().Settings->Strings[game::settings_slot::kCrashNotes];
   EXPECT_NE(note.IndexOf("probe failed"), -1) << note.ToUtf8();
   EXPECT_NE(note.IndexOf("game.MainScene"), -1) << note.ToUtf8();
   App().CreateSettingsRecord();
   ASSERT_TRUE(App().LoadSettings());
-  EXPECT_EQ(App().Settings->Strings[10], note);  // saved
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kCrashNotes], note);  // saved
   bool dialog = false;
   for (const std::string& line : engine::RunLog::Lines())
     dialog = dialog || line.find(Text(texts::CrashDialogText).ToUtf8()) != std::string::npos;
@@ -162,11 +163,11 @@ TEST_F(Main, AFailingSceneLeavesANoteShowsTheDialogAndFinishesEverything) {
   // Without a game record there is no note.
   ScreenManager::ResetInstance();
   App().Game = nullptr;
-  App().Settings->Strings[10] = rt::String::Empty();
+  App().Settings->Strings[game::settings_slot::kCrashNotes] = rt::String::Empty();
   Top(-1);
   ScreenManager::Instance()->ProcessLifecycle();
   core->OnCrash(std::make_exception_ptr(std::runtime_error("probe failed")));
-  EXPECT_EQ(App().Settings->Strings[10], rt::String::Empty());
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kCrashNotes], rt::String::Empty());
   // With no failed request in the pool the text is the failure's alone.
   vmf::HttpRequestPool::ResetForTests();
   const rt::Ref<DataTransferScreen> report = DataTransferScreen::ctorWithReport("why");
@@ -205,7 +206,7 @@ TEST_F(Main, AStorageFailureShowsItsDetailAndEndsTheRunOnAnEmptyStack) {
   bool detail = false;
   for (const std::string& line : engine::RunLog::Lines()) detail = detail || line.find("disk full") != std::string::npos;
   EXPECT_TRUE(detail);
-  EXPECT_EQ(App().Settings->Strings[10], rt::String::Empty());  // no crash note
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kCrashNotes], rt::String::Empty());  // no crash note
   EXPECT_NE(MainBehaviour::FailedEnd().find("disk full"), std::string::npos) << MainBehaviour::FailedEnd();
   EXPECT_EQ(MainBehaviour::FailedEnd().find('\n'), std::string::npos);
 

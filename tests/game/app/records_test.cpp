@@ -9,6 +9,7 @@
 #include "framework/storage/corrupt_data_exception.h"
 #include "framework/storage/save_slot_store.h"
 #include "game/app/app_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
@@ -39,17 +40,17 @@ TEST_F(Records, DateCodesCountYearsOfFortyEightWeeks) {
 
 TEST_F(Records, SettingsRoundTripAndLoadIntoTheTemplatesArrays) {
   EXPECT_FALSE(App().LoadSettings());  // no file in the store yet
-  App().Settings->Ints[4] = 17;
-  App().Settings->Strings[10] = "note";
-  App().Settings->Longs[0] = 987654321012LL;
+  App().Settings->Ints[game::settings_slot::kBootCountdown] = 17;
+  App().Settings->Strings[game::settings_slot::kCrashNotes] = "note";
+  App().Settings->Longs[game::settings_slot::kBestMoney] = 987654321012LL;
   GameMain::SystemArray800[3] = 4242;
   App().SaveSettings();
   App().CreateSettingsRecord();
   GameMain::SystemArray800[3] = 0;
   ASSERT_TRUE(App().LoadSettings());
-  EXPECT_EQ(App().Settings->Ints[4], 17);
-  EXPECT_EQ(App().Settings->Strings[10], rt::String("note"));
-  EXPECT_EQ(App().Settings->Longs[0], 987654321012LL);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kBootCountdown], 17);
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kCrashNotes], rt::String("note"));
+  EXPECT_EQ(App().Settings->Longs[game::settings_slot::kBestMoney], 987654321012LL);
   EXPECT_EQ(GameMain::SystemArray800[3], 4242);  // the system record rides in block 0
 
   // An older file of 12 ints keeps the template's 12 to 15; a longer one drops the surplus.
@@ -76,15 +77,15 @@ TEST_F(Records, ATemplateRecordMarksEmptyPositionsAndStartsTheMoney) {
   EXPECT_EQ(AppManager::NewGameFromTemplate()->Ints.Length(), 10);
 
   // A new game raises the best money to the fresh record's only when that is higher.
-  App().Settings->Longs[0] = 0;
+  App().Settings->Longs[game::settings_slot::kBestMoney] = 0;
   App().CreateGameRecord("");
-  EXPECT_EQ(App().Settings->Longs[0], 500000);
-  EXPECT_EQ(App().Settings->Strings[0], rt::String(""));
-  App().Settings->Longs[0] = 600000;
-  App().Settings->Strings[0] = "Mio";
+  EXPECT_EQ(App().Settings->Longs[game::settings_slot::kBestMoney], 500000);
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kBestName], rt::String(""));
+  App().Settings->Longs[game::settings_slot::kBestMoney] = 600000;
+  App().Settings->Strings[game::settings_slot::kBestName] = "Mio";
   App().CreateGameRecord("Rin");
-  EXPECT_EQ(App().Settings->Longs[0], 600000);
-  EXPECT_EQ(App().Settings->Strings[0], rt::String("Mio"));
+  EXPECT_EQ(App().Settings->Longs[game::settings_slot::kBestMoney], 600000);
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kBestName], rt::String("Mio"));
   EXPECT_EQ(App().Game->Strings[0], rt::String("Rin"));
 }
 
@@ -107,7 +108,7 @@ TEST_F(Records, EachSaveGoesToItsFileAndSummaryPosition) {
     EXPECT_EQ(App().Settings->Strings[c.moneyString], rt::String(std::to_string(money).c_str())) << c.file;
     EXPECT_EQ(App().Settings->Strings[c.nameString], rt::String("Aki")) << c.file;
     EXPECT_EQ(App().Game->Longs[0], money);
-    EXPECT_EQ(App().Settings->Ints[10], 0);  // a save never changes the last loaded slot
+    EXPECT_EQ(App().Settings->Ints[game::settings_slot::kLastSlot], 0);  // a save never changes the last loaded slot
     ++money;
   }
   // The settings were saved with the summaries.
@@ -152,7 +153,7 @@ TEST_F(Records, SaveResetLoadGivesTheSameRecord) {
   const auto out = rt::New<vmf::ByteArrayOutput>();
   GameMain::WriteGameData(out);
   EXPECT_EQ(out->ToArray().ToVector(), saved);
-  EXPECT_EQ(App().Settings->Ints[10], 1);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kLastSlot], 1);
   EXPECT_EQ(App().Game->Longs[0], 4321);
 }
 
@@ -162,7 +163,7 @@ TEST_F(Records, AFailedLoadHasAlreadySavedTheSlotAndADamagedFileRaises) {
   EXPECT_EQ(AppManager::CurrentSlot, 1);
   App().CreateSettingsRecord();
   ASSERT_TRUE(App().LoadSettings());
-  EXPECT_EQ(App().Settings->Ints[10], 1);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kLastSlot], 1);
 
   // A damaged game file: the corrupt-data failure, and the settings file stays whole.
   AppManager::CurrentSlot = 0;
@@ -178,15 +179,15 @@ TEST_F(Records, AFailedLoadHasAlreadySavedTheSlotAndADamagedFileRaises) {
 }
 
 TEST_F(Records, TheGameLongFollowsTheBestMoney) {
-  App().Settings->Longs[0] = 500100;
+  App().Settings->Longs[game::settings_slot::kBestMoney] = 500100;
   App().Game->Strings[0] = "Aki";
   EXPECT_EQ(App().AddToGameLong(50), 500050);
-  EXPECT_EQ(App().Settings->Longs[0], 500100);
+  EXPECT_EQ(App().Settings->Longs[game::settings_slot::kBestMoney], 500100);
   EXPECT_EQ(App().AddToGameLong(100), 500150);
-  EXPECT_EQ(App().Settings->Longs[0], 500150);
-  EXPECT_EQ(App().Settings->Strings[0], rt::String("Aki"));
+  EXPECT_EQ(App().Settings->Longs[game::settings_slot::kBestMoney], 500150);
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kBestName], rt::String("Aki"));
   EXPECT_EQ(App().SubtractFromGameLong(150), 500000);
-  EXPECT_EQ(App().Settings->Longs[0], 500150);
+  EXPECT_EQ(App().Settings->Longs[game::settings_slot::kBestMoney], 500150);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "framework/platform/sound_manager.h"
 #include "game/app/game_screen_base.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/game_main.h"
 #include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
@@ -48,10 +49,10 @@ TEST_F(ScreenBase, SettingsAreReadAndWrittenByGroup) {
   GameScreenBase screen(7);
   App().Game->Ints[3] = 4;
   App().Game->Ints[1] = 1;
-  App().Settings->Ints[2] = 2;
-  App().Settings->Ints[3] = 3;
-  App().Settings->Ints[13] = 1;
-  App().Settings->Ints[12] = -1;
+  App().Settings->Ints[game::settings_slot::kMusicLevel] = 2;
+  App().Settings->Ints[game::settings_slot::kEffectLevel] = 3;
+  App().Settings->Ints[game::settings_slot::kMoneyMode] = 1;
+  App().Settings->Ints[game::settings_slot::kOrientation] = -1;
   const std::pair<int32_t, int32_t> reads[] = {{1, 0}, {6, 4}, {7, 1}, {8, 2}, {9, 3}, {10, 1}, {11, -1}, {16, 0}};
   for (const auto& [group, value] : reads) EXPECT_EQ(screen.GetSetting((group << 16) | 77), value) << group;
 
@@ -61,7 +62,7 @@ TEST_F(ScreenBase, SettingsAreReadAndWrittenByGroup) {
   screen.SetSetting(0x70005, 0);
   EXPECT_EQ(App().Game->Ints[1], 0);
   screen.SetSetting(0xA0000, 0);
-  EXPECT_EQ(App().Settings->Ints[13], 0);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kMoneyMode], 0);
   screen.SetSetting(0x10000, 4);  // taps key index 4
   EXPECT_TRUE(vmf::DeviceScreen::get_Instance()->get_ActiveKeyState()->Pending & 0x10);
 }
@@ -97,7 +98,7 @@ TEST_F(ScreenBase, AnInvalidGroupRaisesOnlyWhileLoggingIsOn) {
 TEST_F(ScreenBase, VolumeGroupsChangeTheChannelsOnlyWhenTheLevelChanges) {
   GameScreenBase screen(7);
   const rt::Ref<vmf::SoundManager> sound = vmf::SoundManager::Instance();
-  App().Settings->Ints[2] = 3;
+  App().Settings->Ints[game::settings_slot::kMusicLevel] = 3;
   sound->SetVolume(0, 100);
   screen.SetSetting(0x80000, 3);  // unchanged: nothing happens
   EXPECT_EQ(sound->GetVolume(0), 100);
@@ -107,10 +108,10 @@ TEST_F(ScreenBase, VolumeGroupsChangeTheChannelsOnlyWhenTheLevelChanges) {
   screen.SetSetting(0x80000, 0);
   EXPECT_EQ(sound->GetVolume(0), 0);
   EXPECT_TRUE(sound->GetMute(0));
-  EXPECT_EQ(App().Settings->Ints[2], 0);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kMusicLevel], 0);
 
   // The effect level plays sound 6 as a sample when it changes, and only then.
-  App().Settings->Ints[3] = 2;
+  App().Settings->Ints[game::settings_slot::kEffectLevel] = 2;
   game_test::TakeSounds();
   screen.SetSetting(0x90000, 2);
   EXPECT_TRUE(game_test::TakeSounds().empty());
@@ -123,10 +124,10 @@ TEST_F(ScreenBase, TheOrientationGroupLocksTheCurrentOrientationOrFreesIt) {
   GameScreenBase screen(7);
   GameMain::PreviousMenuState = 3;
   screen.SetSetting(0xB0000, 2);
-  EXPECT_EQ(App().Settings->Ints[12], 2);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kOrientation], 2);
   EXPECT_EQ(GameMain::PreviousMenuState, -1);
   screen.SetSetting(0xB0000, -1);
-  EXPECT_EQ(App().Settings->Ints[12], -1);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kOrientation], -1);
 }
 
 TEST_F(ScreenBase, TheWindowLayoutKeepsOneArrayAndDrawsPagingArrowsOnTop) {

@@ -8,6 +8,7 @@
 #include "framework/draw/draw_context.h"
 #include "framework/text/language.h"
 #include "game/app/game_screen_base.h"
+#include "game/app/settings_slots.h"
 #include "game/state/state_text.h"
 #include "runtime/exceptions.h"
 #include "tests/game/support/fresh_record.h"
@@ -75,7 +76,7 @@ TEST_F(ScreenText, MoneyFollowsTheLanguageTheModeAndTheUnit) {
   };
   for (const Case& c : cases) {
     UseLanguage(c.language);
-    App().Settings->Ints[13] = c.mode;
+    App().Settings->Ints[game::settings_slot::kMoneyMode] = c.mode;
     const rt::String unit = T(c.unit);
     rt::String number(c.number.c_str());
     if (c.number[0] == '-') number = T(texts::MoneyMinus) + rt::String(c.number.substr(1).c_str());
@@ -89,9 +90,9 @@ TEST_F(ScreenText, MoneyFollowsTheLanguageTheModeAndTheUnit) {
   }
   // Any other unit: the amount (a hundredth of it in mode 1) and the unit.
   UseLanguage(1);
-  App().Settings->Ints[13] = 1;
+  App().Settings->Ints[game::settings_slot::kMoneyMode] = 1;
   EXPECT_EQ(GameScreenBase::FormatMoney(" pts", 12345), rt::String("123 pts"));
-  App().Settings->Ints[13] = 0;
+  App().Settings->Ints[game::settings_slot::kMoneyMode] = 0;
   EXPECT_EQ(GameScreenBase::FormatMoney(" pts", 12345), rt::String("12,345 pts"));
   EXPECT_EQ(GameScreenBase::FormatMoneyCore(" pts", 12345, false), rt::String("12345 pts"));
   EXPECT_THROW(GameScreenBase::FormatMoney(rt::String(), 1), rt::NullReferenceException);
@@ -100,12 +101,12 @@ TEST_F(ScreenText, MoneyFollowsTheLanguageTheModeAndTheUnit) {
 TEST_F(ScreenText, TheAlternativeFormatIgnoresUnitAndMode) {
   vmf::Language::PackCode.Set(rt::String("fr"));
   for (int32_t mode : {0, 1}) {
-    App().Settings->Ints[13] = mode;
+    App().Settings->Ints[game::settings_slot::kMoneyMode] = mode;
     for (texts::Key unit : {texts::MoneyUnitA, texts::MoneyUnitC})
       EXPECT_EQ(GameScreenBase::FormatMoney(T(unit), 12345), rt::String("12,345") + T(texts::MoneyAltSuffix));
   }
   vmf::Language::PackCode.Set(rt::String("zh-hant"));  // the Chinese scripts keep the normal display
-  App().Settings->Ints[13] = 0;
+  App().Settings->Ints[game::settings_slot::kMoneyMode] = 0;
   EXPECT_EQ(GameScreenBase::FormatMoney(" pts", 5), rt::String("5 pts"));
 }
 

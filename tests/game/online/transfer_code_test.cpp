@@ -24,6 +24,7 @@
 #include "framework/storage/serializer.h"
 #include "game/online/online_text.h"
 #include "game/app/boot_scene.h"
+#include "game/app/settings_slots.h"
 #include "game/online/online_hub.h"
 #include "game/online/online_module_d.h"
 #include "game/online/online_session.h"
@@ -221,7 +222,7 @@ TEST_F(TransferCode, AGoodDownloadReplacesBothFilesAndRestartsAtTheBootScene) {
   EXPECT_TRUE(game::TransferWatch::IsDataReplaced());
   EXPECT_TRUE(DoneShown());
   EXPECT_EQ(d->DirectCheck(), 0);
-  EXPECT_EQ(App().Settings->Strings[0].ToUtf8(), "Other device");
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kBestName].ToUtf8(), "Other device");
   // The server was told of the download: the code is taken.
   EXPECT_EQ(hub->GetIntB(kCode), 1);
   // The old files are in the backup.

@@ -8,6 +8,7 @@
 
 #include "game/app/game_screen_base.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/state_text.h"
 #include "tests/game/painters/painter_record.h"
 
@@ -281,10 +282,10 @@ TEST_F(BuildingWindow, PreviewShiftsByFootprintAndTheRatingBoxTakesTheFlag) {
     EXPECT_EQ(at.second - plain.second, shift.second);
   }
   // Money display mode 1 draws the rating in hundreds: no unit cell after the digits.
-  App().Settings->Ints[13] = 0;
+  App().Settings->Ints[game::settings_slot::kMoneyMode] = 0;
   Paint();
   EXPECT_EQ(Count(Take(), "DrawRegion digits 127 "), 1);
-  App().Settings->Ints[13] = 1;
+  App().Settings->Ints[game::settings_slot::kMoneyMode] = 1;
   Paint();
   EXPECT_EQ(Count(Take(), "DrawRegion digits 127 "), 0);
 }

@@ -10,6 +10,7 @@
 
 #include "game/app/game_screen_base.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/state_text.h"
 #include "tests/game/painters/painter_record.h"
 
@@ -439,7 +440,7 @@ TEST_F(RankResult, PreviousScoreZeroTextsByLanguageAndMoneyMode) {
   for (const Case& c : {Case{0, 0, texts::EconRankFirstX2}, Case{0, 1, texts::EconRankFirstX1},
                         Case{1, 0, texts::EconRankFirstX3}, Case{1, 1, texts::EconRankFirstX1}}) {
     Language(c.language);
-    App().Settings->Ints[13] = c.moneyMode;
+    App().Settings->Ints[game::settings_slot::kMoneyMode] = c.moneyMode;
     Draw();
     EXPECT_TRUE(Has(TakeAdjusted(), game::Text(c.text).ToUtf8() + " 4 128 190 FF506464"))
         << c.language << " " << c.moneyMode;

@@ -12,6 +12,7 @@
 #include "framework/text/language.h"
 #include "game/app/game_screen_base.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/state_text.h"
 #include "tests/game/painters/painter_record.h"
 
@@ -266,7 +267,7 @@ TEST_F(ExamGraphNotice, GraphOfZerosHasFlatBarsNoLineAndTheNoDataText) {
   for (const Case& c : cases) {
     Language(c.language);
     vmf::Language::PackCode.Set(c.code ? rt::String(c.code) : rt::String());
-    App().Settings->Ints[13] = c.moneyMode;
+    App().Settings->Ints[game::settings_slot::kMoneyMode] = c.moneyMode;
     Paint();
     const std::vector<std::string> lines = Take();
     SCOPED_TRACE(U(c.text));

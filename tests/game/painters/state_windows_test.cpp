@@ -9,6 +9,7 @@
 #include "framework/text/language.h"
 #include "game/app/game_screen_base.h"
 #include "game/app/screen_manager.h"
+#include "game/app/settings_slots.h"
 #include "game/state/state_text.h"
 #include "tests/game/painters/painter_record.h"
 
@@ -58,7 +59,7 @@ TEST_F(StateWindows, SettingsRowsByLanguageInversionLockAndSlider) {
   vmf::Config::LogEnabled = false;
   G::MenuState = 3;
   window->Selection = 1;
-  App().Settings->Ints[11] = 0;
+  App().Settings->Ints[game::settings_slot::kFinalSeen] = 0;
   Language(1);  // "en": row 4 is not shown
   Paint();
   std::vector<std::string> lines = Take(), pressed = TakeButtons();

@@ -3,6 +3,7 @@
 // every failed write leaves every file of store 0 as it was.
 #include <gtest/gtest.h>
 
+#include "game/app/settings_slots.h"
 #include "tests/game/save/transfer_support.h"
 
 namespace game_test {
@@ -180,7 +181,7 @@ TEST_F(TransferInstall, AFullRestoreNeedsConsent) {
   }
   // "No": the games and their summaries, this device's own settings otherwise; a file the sender
   // could not read (absent) stays as this device has it.
-  App().Settings->Ints[4] = 77;
+  App().Settings->Ints[game::settings_slot::kBootCountdown] = 77;
   const rt::ByteArray ownFile3 = vmf::SaveSlotStore::Load(0, 3);
   const rt::ByteArray sentFile3 = blobs[3];
   blobs[3] = nullptr;
@@ -205,7 +206,7 @@ TEST_F(TransferInstall, AFullRestoreNeedsConsent) {
   EXPECT_EQ(App().Settings->Strings[6].ToUtf8(), "Aoi auto");  // file 3's summary as it was
   App().CreateSettingsRecord();
   ASSERT_TRUE(App().LoadSettings());
-  EXPECT_EQ(App().Settings->Ints[4], 77);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kBootCountdown], 77);
   // "Yes": the sender's settings too, and the game ends for a restart.
   rt::Ref<vmf::RecordTable> theirs = vmf::RecordTable::Copy(App().Settings);
   theirs->Ints[4] = 12;

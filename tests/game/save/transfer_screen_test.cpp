@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/www.h"
+#include "game/app/settings_slots.h"
 #include "tests/game/save/transfer_support.h"
 #include "tests/support/game_server.h"
 
@@ -202,7 +203,7 @@ class TransferServer : public TransferScreen {
 };
 
 TEST_F(TransferServer, ASendOfSlotOneReachesTheServerAndChangesNoGameFile) {
-  App().Settings->Strings[10] = "crashed once";
+  App().Settings->Strings[game::settings_slot::kCrashNotes] = "crashed once";
   App().SaveSettings();
   auto before = StoreFiles();
   const rt::ByteArray payload = vmf::SaveSlotStore::Load(0, 1);
@@ -219,7 +220,7 @@ TEST_F(TransferServer, ASendOfSlotOneReachesTheServerAndChangesNoGameFile) {
   // Only the crash note went from the settings.
   auto after = StoreFiles();
   for (const char* game : {"0001", "0002", "0003", "0004"}) EXPECT_EQ(after[game], before[game]) << game;
-  EXPECT_EQ(App().Settings->Strings[10].ToUtf8(), "");
+  EXPECT_EQ(App().Settings->Strings[game::settings_slot::kCrashNotes].ToUtf8(), "");
 
   // With Config.DebugMode the receive entry installs it back into slot 1.
   App().Settings->Ints[6] = -1;

@@ -2,6 +2,7 @@
 // the final evaluation; walker calls and deferred bookings.
 #include <gtest/gtest.h>
 
+#include "game/app/settings_slots.h"
 #include "game/sim/event_rules.h"
 #include "tests/game/support/event_record.h"
 
@@ -213,7 +214,7 @@ TEST_F(Rules, TheFinalEvaluationCountsActiveWalkersOnly) {
   EXPECT_EQ(G::ProgressField44, 7000);
   EXPECT_EQ(G::MenuState, 8);
   EXPECT_EQ(G::UiTextField11, 25);
-  EXPECT_EQ(G::AppRef->Settings->Ints[11], 1);
+  EXPECT_EQ(G::AppRef->Settings->Ints[game::settings_slot::kFinalSeen], 1);
   EXPECT_EQ(G::CurrentBgm, 5);
   EXPECT_EQ(G::ProfileField10, 1);
   Close();

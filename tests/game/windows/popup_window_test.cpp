@@ -8,6 +8,7 @@
 #include "engine/core/screen.h"
 #include "framework/draw/draw_context.h"
 #include "framework/app/config.h"
+#include "game/app/settings_slots.h"
 #include "game/app/touch_button_layer.h"
 #include "game/painters/in_game_menu_painter.h"
 #include "game/state/state_text.h"
@@ -202,20 +203,20 @@ TEST_F(Windows, TheSaveWindowShowsSavingOnceThenStaysUntilClosed) {
 }
 
 TEST_F(Windows, TheSoundWindowStoresTheVolumesAndMutesAtZero) {
-  App().Settings->Ints[3] = 1;
-  App().Settings->Ints[2] = 5;
+  App().Settings->Ints[game::settings_slot::kEffectLevel] = 1;
+  App().Settings->Ints[game::settings_slot::kMusicLevel] = 5;
   auto w = Open(rt::New<PopupWindow>(PopupWindow::KindSound));
   Step(w, Key::kKeyUp);  // row 3, the effects
   EXPECT_EQ(w->Selection, 3);
   Step(w, Key::kKeyLeft);
-  EXPECT_EQ(App().Settings->Ints[3], 0);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kEffectLevel], 0);
   Step(w, Key::kKeyUp);  // row 2, the music: 5 wraps to 0 on RIGHT
   Step(w, Key::kKeyRight);
-  EXPECT_EQ(App().Settings->Ints[2], 0);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kMusicLevel], 0);
   Step(w, Key::kKeyUp);  // row 1 keeps no value
   Step(w, Key::kKeyRight);
-  EXPECT_EQ(App().Settings->Ints[2], 0);
-  EXPECT_EQ(App().Settings->Ints[3], 0);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kMusicLevel], 0);
+  EXPECT_EQ(App().Settings->Ints[game::settings_slot::kEffectLevel], 0);
   Step(w, Key::kKeySelect);
   EXPECT_TRUE(Finished(w));
 }
