@@ -59,7 +59,8 @@ TEST_F(StateWindows, SettingsRowsByLanguageInversionLockAndSlider) {
   G::MenuState = 3;
   window->Selection = 1;
   App().Settings->Ints[11] = 0;
-  Language(1);  // "en": row 4 is not shown
+  Language(1);
+  vmf::Language::PackCode.Set(rt::String("fr"));  // a language pack's code: row 4 is not shown
   Paint();
   std::vector<std::string> lines = Take(), pressed = TakeButtons();
   // Row 1 selected: its highlight 56 wide outside the base language.
@@ -85,6 +86,10 @@ TEST_F(StateWindows, SettingsRowsByLanguageInversionLockAndSlider) {
   // Row 1's description: its second line in red.
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + game::Text(game::texts::PaintSetDesc1b).ToUtf8() +
                              " 17 35 202 FFC80000"));
+  vmf::Language::PackCode.Set(rt::String());
+  Paint();  // "en": six rows, the money row among them
+  EXPECT_EQ(Count(TakeButtons(), "Add 6 -120"), 6);
+  Take();
   Language(0);  // "ja": six rows
   Paint();
   EXPECT_EQ(Count(TakeButtons(), "Add 6 -120"), 6);
