@@ -246,10 +246,10 @@ TEST_F(StateWindows, GuidePagesTitlesAndTheClosingPage) {
 // the line, whatever its translation; elsewhere only a translation that starts with the mark does.
 TEST_F(StateWindows, GuideLinesSkippedByTheMarkOnTheKeyInTheSpecialLanguages) {
   G::MenuState = 7;
-  G::ProgressField21 = 0;
+  G::ProgressField21 = 7;
   const std::string skip = game::Text(game::texts::PaintPageSkip).ToUtf8();
-  const rt::String line3 = rt::String(game::texts::Lookup(game::texts::Key{game::texts::PaintPage000.Index + 3, nullptr}, 0));
-  ASSERT_TRUE(line3.StartsWith(rt::String(skip.c_str())));  // page 1 has three lines of text
+  const rt::String line3 = rt::String(game::texts::Lookup(game::texts::Key{game::texts::PaintPage049.Index + 3, nullptr}, 0));
+  ASSERT_TRUE(line3.StartsWith(rt::String(skip.c_str())));  // page 8 has three lines of text
   struct Case {
     int32_t index;
     const char* pack;  // a language pack's code, or none
