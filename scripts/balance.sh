@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# For review, not a test: a sensible player's three game years on maps 0 and 5 (roads, then
-# homes, then shops among the homes; scripts/balance/mapN.txt), one line a game year with the
-# year's income, expense and net from the game's ledger and the money at the year's close, as
-# vmf_sim plays them. Each road tile and building of a plan is bought through the map input's
-# placement action, so the game itself checks the money and books the price (and a building's
-# land price) in the ledger. The plans carry homes (kind 39) straight from the start, where the
-# build menu offers only lots (kind 28) that the game turns into homes while the town has fewer
-# walkers than its limit: their towns grow faster than a player's can.
+# For review, not a test: a sensible player's three game years on maps 0 and 5 (roads, then home
+# lots, then shops among them; scripts/balance/mapN.txt), one line a game year with the year's
+# income, expense and net from the game's ledger and the money at the year's close, as vmf_sim
+# plays them. Each road tile and building of a plan is bought through the map input's placement
+# action, so the game itself checks the money and books the price (and a building's land price) in
+# the ledger. The plans place only kinds the build menu offers from the start: the home lots (kind
+# 28) become homes with a new resident while the town has fewer walkers than its limit.
 #   scripts/balance.sh [BUILD_DIR] [YEARS] [SEED]   (defaults: build, 3, 1)
 set -euo pipefail
 cd "$(dirname "$0")/.."

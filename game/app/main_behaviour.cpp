@@ -248,6 +248,10 @@ void MainBehaviour::OnApplicationQuit() {
       unfinished += GameMain::BuildingInUse[i] == 1 && GameMain::BuildingState[i] >= 1;
     Say("game: week " + std::to_string(GameMain::Week) + ", the year's income " + std::to_string(income) +
         " and expense " + std::to_string(expense) + ", unfinished buildings " + std::to_string(unfinished));
+    int32_t residents = 0;
+    for (int32_t a = 0; a < GameMain::ActorHighWater; ++a) residents += GameMain::ActorActive[a] == 1;
+    Say("game: residents " + std::to_string(residents) + ", home lots " +
+        std::to_string(GameMain::BuildingKindCounts[28]));
   }
   std::string scenes;
   for (const std::string& name : scenesSeen_) scenes += (scenes.empty() ? "" : ", ") + name;

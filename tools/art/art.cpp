@@ -733,9 +733,13 @@ void Panel(Ctx& c) {
     }
 }
 
-// A 3 x 5 pixel font for digits and a few marks, scaled to the cell.
+// A 3 x 5 pixel font for digits, a few marks and letters, scaled to the cell ('C' is the cent sign).
 const char* GlyphRows(char ch) {
   switch (ch) {
+    case '$': return "011110010011110";
+    case 'C': return "010111100111010";
+    case 'c': return "000111100100111";
+    case 't': return "010111010010011";
     case '0': return "111101101101111";
     case '1': return "010110010010111";
     case '2': return "111001111100111";
@@ -764,7 +768,25 @@ const char* GlyphRows(char ch) {
   }
 }
 
+// A word of the font at its own size, one pixel between the letters, centred in the cell.
+void GlyphWord(Ctx& c, const std::string& word) {
+  const int width = 4 * static_cast<int>(word.size()) - 1;
+  if (width > c.pen.w || c.pen.h < 5) c.Fail("the word \"" + word + "\" does not fit its cell");
+  const int x0 = (c.pen.w - width) / 2, y0 = (c.pen.h - 5) / 2;
+  const Rgb col = c.Colour("c", "ink");
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char* rows = GlyphRows(word[i]);
+    if (!rows) c.Fail(std::string("no glyph for '") + word[i] + "'");
+    for (int r = 0; r < 5; ++r)
+      for (int k = 0; k < 3; ++k)
+        if (rows[r * 3 + k] == '1') c.pen.Rect(x0 + 4 * static_cast<int>(i) + k, y0 + r, 1, 1, col);
+  }
+  c.pen.Outline();
+}
+
 void Glyph(Ctx& c) {
+  const std::string word = c.Text("word", "");
+  if (!word.empty()) return GlyphWord(c, word);
   const std::string chars = c.Text("chars", "0123456789");
   const int index = c.Num("index", 0);
   if (index < 0 || static_cast<size_t>(index) >= chars.size()) c.Fail("glyph index past its characters");

@@ -60,7 +60,8 @@ TEST_F(StateWindows, SettingsRowsByLanguageInversionLockAndSlider) {
   G::MenuState = 3;
   window->Selection = 1;
   App().Settings->Ints[game::settings_slot::kFinalSeen] = 0;
-  Language(1);  // "en": row 4 is not shown
+  Language(1);
+  vmf::Language::PackCode.Set(rt::String("fr"));  // a language pack's code: row 4 is not shown
   Paint();
   std::vector<std::string> lines = Take(), pressed = TakeButtons();
   // Row 1 selected: its highlight 56 wide outside the base language.
@@ -86,6 +87,10 @@ TEST_F(StateWindows, SettingsRowsByLanguageInversionLockAndSlider) {
   // Row 1's description: its second line in red.
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + game::Text(game::texts::PaintSetDesc1b).ToUtf8() +
                              " 17 35 202 FFC80000"));
+  vmf::Language::PackCode.Set(rt::String());
+  Paint();  // "en": six rows, the money row among them
+  EXPECT_EQ(Count(TakeButtons(), "Add 6 -120"), 6);
+  Take();
   Language(0);  // "ja": six rows
   Paint();
   EXPECT_EQ(Count(TakeButtons(), "Add 6 -120"), 6);
@@ -242,10 +247,10 @@ TEST_F(StateWindows, GuidePagesTitlesAndTheClosingPage) {
 // the line, whatever its translation; elsewhere only a translation that starts with the mark does.
 TEST_F(StateWindows, GuideLinesSkippedByTheMarkOnTheKeyInTheSpecialLanguages) {
   G::MenuState = 7;
-  G::ProgressField21 = 0;
+  G::ProgressField21 = 7;
   const std::string skip = game::Text(game::texts::PaintPageSkip).ToUtf8();
-  const rt::String line3 = rt::String(game::texts::Lookup(game::texts::Key{game::texts::PaintPage000.Index + 3, nullptr}, 0));
-  ASSERT_TRUE(line3.StartsWith(rt::String(skip.c_str())));  // page 1 has three lines of text
+  const rt::String line3 = rt::String(game::texts::Lookup(game::texts::Key{game::texts::PaintPage049.Index + 3, nullptr}, 0));
+  ASSERT_TRUE(line3.StartsWith(rt::String(skip.c_str())));  // page 8 has three lines of text
   struct Case {
     int32_t index;
     const char* pack;  // a language pack's code, or none
