@@ -86,7 +86,7 @@ inside() {
   [ $(($1 * 10)) -ge $((vw * 9)) ] && [ $(($2 * 10)) -ge $((vh * 7)) ] || { echo "the page does not fill its rectangle"; stop; exit 1; }
 }
 await 1 "web view: shows $base/web/page/help"
-window=$(xdotool search --name '^vmf$' | head -n 1)
+window=$(xdotool search --name '^Town Works$' | head -n 1)
 where
 sleep 1
 inside help
