@@ -207,7 +207,7 @@ constexpr int32_t kCaptionHeight = 9;
 void KindBox(int32_t row, int32_t left, int32_t top, int32_t& w, int32_t& h, int32_t& x, int32_t& y) {
   const int32_t s = G::BuildingKindSpriteId[row];
   const int32_t ay = G::BuildingKindAnchorY[row];
-  w = G::BuildingKindCol12[row];
+  w = G::BuildingKindWidth[row];
   h = G::BuildingKindHeight[row];
   if (s >= 0) {
     x = left - 30 + w / 2 - G::BuildingKindAnchorX[row];

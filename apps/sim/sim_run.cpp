@@ -368,9 +368,9 @@ std::string PassColumns() {
   for (int32_t g = 0; g < GameMain::ActorPathsField03.Length(); ++g) alive += GameMain::ActorPathsField03[g] >= 1;
   std::string levels;
   for (int32_t k = 0; k < GameMain::BuildingKindCount; ++k)
-    if (GameMain::BuildingKindClass[k] == 5 && GameMain::BuildingKindCol7Alt[k] > 0)
+    if (GameMain::BuildingKindClass[k] == 5 && GameMain::BuildingKindPlacedCount[k] > 0)
       levels += (levels.empty() ? "" : ",") + std::to_string(GameMain::BuildingKindId[k]) + ":" +
-                std::to_string(GameMain::BuildingKindCol7Alt[k]);
+                std::to_string(GameMain::BuildingKindPlacedCount[k]);
   using R = game::PassRecord;
   return " groups=" + std::to_string(alive) + " reviewed=" + std::to_string(R::GroupsReviewed) +
          " dissolved=" + std::to_string(R::GroupsDissolved) + " replacements=" + std::to_string(R::Replacements) +
@@ -409,7 +409,7 @@ std::string MapColumns(int32_t failed) {
   for (int32_t b = 0; b < GameMain::BuildingSlots; ++b)
     if (GameMain::BuildingInUse[b] == 1) {
       ++byClass[GameMain::BuildingKindClass[GameMain::BuildingKind[b]]];
-      upkeep += GameMain::BuildingKindCol6[GameMain::BuildingKind[b]];
+      upkeep += GameMain::BuildingKindUpkeep[GameMain::BuildingKind[b]];
     }
   std::string classes;
   for (const auto& [c, n] : byClass) classes += (classes.empty() ? "" : ",") + std::to_string(c) + ":" + std::to_string(n);
@@ -632,25 +632,27 @@ std::string MasterTables() {
   std::ostringstream out;
   DumpTable(out, "labels", G::LabelCount, G::LabelFlag, G::LabelTextKey, G::LabelX, G::LabelY, G::LabelWidth);
   DumpTable(out, "building kinds", G::BuildingKindCount, G::BuildingKindId, G::BuildingKindTextKey,
-            G::BuildingKindPrice, G::BuildingKindCol4, G::BuildingKindCol5, G::BuildingKindCol6, G::BuildingKindCol7,
-            G::BuildingKindCol8, G::BuildingKindClass, G::BuildingKindSpriteId, G::BuildingKindCol11,
-            G::BuildingKindCol12, G::BuildingKindHeight, G::BuildingKindFootprint, G::BuildingKindCol15,
-            G::BuildingKindQuad, G::BuildingKindPriceStep, G::BuildingKindCol7Alt, G::BuildingKindAvailable,
-            G::BuildingKindAnchorX, G::BuildingKindAnchorY, G::BuildingKindTop);
+            G::BuildingKindPrice, G::BuildingKindUnlockStage, G::BuildingKindIcon, G::BuildingKindUpkeep,
+            G::BuildingKindCounted, G::BuildingKindSpare, G::BuildingKindClass, G::BuildingKindSpriteId,
+            G::BuildingKindUpkeepCategory, G::BuildingKindWidth, G::BuildingKindHeight, G::BuildingKindFootprint,
+            G::BuildingKindStageTicks, G::BuildingKindQuad, G::BuildingKindPriceStep, G::BuildingKindPlacedCount,
+            G::BuildingKindAvailable, G::BuildingKindAnchorX, G::BuildingKindAnchorY, G::BuildingKindTop);
   DumpTable(out, "kind levels", G::BuildingKindCount, G::TableERowsOfKind, G::TableEGridA, G::TableEGridB);
-  DumpTable(out, "TableC", G::TableCCount, G::TableCId, G::TableCTextKey, G::TableCCol3, G::TableCCol4, G::TableCQuad);
-  DumpTable(out, "roles", G::RoleCount, G::RoleId, G::RoleTextKey, G::RoleCol3, G::RoleRequirements, G::RoleQuadB,
+  DumpTable(out, "TableC", G::TableCCount, G::TableCId, G::TableCTextKey, G::TableCTotalBonus, G::TableCAmount,
+            G::TableCQuad);
+  DumpTable(out, "roles", G::RoleCount, G::RoleId, G::RoleTextKey, G::RoleGrade, G::RoleRequirements, G::RoleQuadB,
             G::RoleTableField06);
-  DumpTable(out, "characters", G::CharacterCount, G::CharacterId, G::CharacterName, G::CharacterCol3,
-            G::CharacterValue, G::CharacterIcon, G::CharacterCol6, G::CharacterCol7, G::CharacterBaseParams,
-            G::CharacterFlag);
-  DumpTable(out, "TableG", G::TableGCount, G::TableGId, G::TableGTextKey, G::TableGCol3, G::TableGCol4, G::TableGCol5);
-  DumpTable(out, "param bonus", G::ParamBonusCount, G::ParamBonusId, G::ParamBonusTextKey, G::ParamBonusCol3,
+  DumpTable(out, "characters", G::CharacterCount, G::CharacterId, G::CharacterName, G::CharacterType, G::CharacterValue,
+            G::CharacterIcon, G::CharacterBody, G::CharacterBaseValue, G::CharacterBaseParams, G::CharacterFlag);
+  DumpTable(out, "TableG", G::TableGCount, G::TableGId, G::TableGTextKey, G::TableGSpare, G::TableGWalkerValue,
+            G::TableGCompositeBonus);
+  DumpTable(out, "param bonus", G::ParamBonusCount, G::ParamBonusId, G::ParamBonusTextKey, G::ParamBonusBadge,
             G::ParamBonusValues);
-  DumpTable(out, "TableI", G::TableICount, G::TableIId, G::TableICol2, G::TableITextKey, G::TableICol4, G::TableICol5,
-            G::TableICol6, G::TableICol7, G::TableIQuad, G::TableITextKey2);
-  DumpTable(out, "TableJ", G::TableJCount, G::TableJId, G::TableJCol2, G::TableJTextKey, G::TableJCol4, G::TableJCol5,
-            G::TableJCol6, G::TableJCol7, G::TableJQuadA, G::TableJQuadB, G::TableJTextKey2, G::TableJTextKey3);
+  DumpTable(out, "TableI", G::TableICount, G::TableIId, G::TableIUnlock, G::TableITextKey, G::TableIUnlockStage,
+            G::TableIIcon, G::TableITarget, G::TableISpare, G::TableIQuad, G::TableITextKey2);
+  DumpTable(out, "TableJ", G::TableJCount, G::TableJId, G::TableJUnlock, G::TableJTextKey, G::TableJCappedValue,
+            G::TableJSpare, G::TableJFace, G::TableJBody, G::TableJQuadA, G::TableJQuadB, G::TableJTextKey2,
+            G::TableJTextKey3);
   out << "table sprite frames (frames in use)\n";
   for (int32_t f = 0; f < G::SpriteFrameRows.Length(); ++f) {
     bool used = false;
@@ -693,7 +695,7 @@ std::string EventCounts() {
 // the final score and the failures the event processor caught.
 std::string EventColumns() {
   int32_t unlocked = 0, combinations = 0;
-  for (int32_t k = 0; k < GameMain::BuildingKindCount; ++k) unlocked += GameMain::BuildingKindCol4[k] >= 2;
+  for (int32_t k = 0; k < GameMain::BuildingKindCount; ++k) unlocked += GameMain::BuildingKindUnlockStage[k] >= 2;
   for (int32_t id = 0; id < GameMain::TableCCounts.Length(); ++id) combinations += GameMain::TableCCounts[id] > 0;
   return " prizes=" + std::to_string(game::ConfirmingPlayer::PrizesBooked) + " unlocked=" + std::to_string(unlocked) +
          " season=" + std::to_string(GameMain::Season) + " combinations=" + std::to_string(combinations) +

@@ -223,7 +223,7 @@ void Soak::Rolled() {
     for (int32_t g = 1; g < G::ActorsField36[a].Length(); ++g) transports += G::ActorsField36[a][g] >= 1;
   }
   for (int32_t r = 0; r < G::RoleCount; ++r) roles += G::RoleTableField06[r] >= 1;
-  for (int32_t k = 0; k < G::BuildingKindCount; ++k) kinds += G::BuildingKindCol4[k] >= 2;
+  for (int32_t k = 0; k < G::BuildingKindCount; ++k) kinds += G::BuildingKindUnlockStage[k] >= 2;
   std::string ledger;
   for (int32_t c = 0; c < G::Ledger.Length(); ++c)
     ledger += (c ? "," : "") + Num(c) + ":" + Num(G::Ledger[c][0][0]) + "/" + Num(G::Ledger[c][1][0]);

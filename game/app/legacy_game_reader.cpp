@@ -91,7 +91,7 @@ void TableJAndProgress(Reader& r) {
   r.Into32(G::PlacementMode);
   for (int32_t* f : {&G::ProgressField27, &G::ProgressField28, &G::ProgressField29}) r.Into32(*f);
   for (int32_t i = 0, n = G::TableICount; i < n; ++i) {
-    r.Into8(G::TableICol2, i);
+    r.Into8(G::TableIUnlock, i);
     r.Into8(G::TableIField01, i);
   }
 }
@@ -198,8 +198,8 @@ void ClockAndMasterState(Reader& r) {
     r.Into32(*f);
   for (int32_t i = 0, n = G::TableCCount; i < n; ++i) r.Into32(G::TableCCounts, i);
   for (int32_t i = 0, n = G::BuildingKindCount; i < n; ++i) {
-    r.Into8(G::BuildingKindCol4, i);
-    r.Into8(G::BuildingKindCol7Alt, i);
+    r.Into8(G::BuildingKindUnlockStage, i);
+    r.Into8(G::BuildingKindPlacedCount, i);
     r.Into32(G::BuildingKindTableField06, i);
     r.Into32(G::BuildingKindPriceStep, i);
     r.Into16(G::BuildingKindTableField02, i);
@@ -355,7 +355,7 @@ void FlagsAndOverrides(Reader& r) {
   for (int32_t i = 0, n = G::RoleCount; i < n; ++i) r.Into8(G::RoleTableField09, i);
   for (int32_t i = 0, n = G::TableICount; i < n; ++i) r.Into8(G::TableIField02, i);
   for (int32_t i = 0, n = G::TableJCount; i < n; ++i) {
-    r.Into32(G::TableJCol2, i);
+    r.Into32(G::TableJUnlock, i);
     r.Into8(G::TableJState, i);
   }
   for (int32_t i = 0, n = G::BuildingKindCount; i < n; ++i) r.Into8(G::BuildingKindFlagB, i);

@@ -79,10 +79,10 @@ void PlaceSingle(GameMain& scene) {
   }
   ShowBalloonsByOffsets(row, col, slot);
   G::ViewField18 = kindRow;
-  G::AddMoney(-(static_cast<int64_t>(price) + cost), G::BuildingKindCol11[kindRow]);
+  G::AddMoney(-(static_cast<int64_t>(price) + cost), G::BuildingKindUpkeepCategory[kindRow]);
   G::PlaySound(1, 6);
   // A kind with a limit: the new building counts, as the weekly recount will count it.
-  const int32_t limit = G::BuildingKindCol7Alt[kindRow];
+  const int32_t limit = G::BuildingKindPlacedCount[kindRow];
   if (limit >= 0 && G::BuildingKindCounts[G::CursorMode] + 1 >= limit) G::SimMode = 0;
 }
 
@@ -107,7 +107,7 @@ int32_t GameMain::CheckPlacementAtCursor() {
     if (t != 0 && t != 1) status = 3;
     else if (HeightGrid[r][c] % 20 != 0 || HeightGrid[r][c] != h) status = 2;
   }
-  const int32_t limit = BuildingKindCol7Alt[kindRow];
+  const int32_t limit = BuildingKindPlacedCount[kindRow];
   if (limit >= 0 && BuildingKindCounts[CursorMode] >= limit) status = 5;
   return status;
 }

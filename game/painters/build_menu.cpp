@@ -18,7 +18,7 @@ void DrawCellPicture(const rt::Ref<vmf::DrawContext>& g, int32_t k, int32_t cx, 
   const bool kitSprite = sid == -1 || sid == -2 || sid == -3 || sid == -5 || sid == -6 || sid == -7 || sid == -14;
   if (sid >= 0 && G::BuildingKindId[k] == 28) {
     const int32_t row3 = G::BuildingKindRowOfId[3];
-    g->DrawRegion(G::KindImages[G::BuildingKindSpriteId[row3]], 0, 0, G::BuildingKindCol12[k], G::BuildingKindHeight[k],
+    g->DrawRegion(G::KindImages[G::BuildingKindSpriteId[row3]], 0, 0, G::BuildingKindWidth[k], G::BuildingKindHeight[k],
                   F(cx + 55), F(cy - G::BuildingKindHeight[k] + 100));
     g->DrawRegion(G::PanelSheet, 1, 62, 43, 21, F(cx + 61), F(cy + 84));
     if (AppManager::IsWideTextLanguage()) {
@@ -28,7 +28,7 @@ void DrawCellPicture(const rt::Ref<vmf::DrawContext>& g, int32_t k, int32_t cx, 
   } else if (sid >= 0 || kitSprite) {
     G::DrawKindSpriteAt(g, cx - G::BuildingKindAnchorX[k] + 55, cy - G::BuildingKindAnchorY[k] + 70, k);
   } else if (sid == -12) {
-    g->DrawRegion(G::ImagesField14, G::BuildingKindQuad[k][0], G::BuildingKindQuad[k][1], G::BuildingKindCol12[k],
+    g->DrawRegion(G::ImagesField14, G::BuildingKindQuad[k][0], G::BuildingKindQuad[k][1], G::BuildingKindWidth[k],
                   G::BuildingKindHeight[k], F(cx + 55), F(cy - G::BuildingKindHeight[k] + 100));
   } else {
     g->SetColorRgb(21, 26, 59);
@@ -38,9 +38,9 @@ void DrawCellPicture(const rt::Ref<vmf::DrawContext>& g, int32_t k, int32_t cx, 
 
 void DrawCellMarks(const rt::Ref<vmf::DrawContext>& g, int32_t k, int32_t cx, int32_t cy) {
   const int32_t built = G::BuildingKindCounts[G::BuildingKindId[k]];
-  if (G::BuildingKindCol7Alt[k] >= 0) {
+  if (G::BuildingKindPlacedCount[k] >= 0) {
     g->DrawRegion(G::DigitSheet, 108, 0, 9, 10, F(cx + 90), F(cy + 91));
-    G::DrawDigits(g, cx + 114, cy + 91, G::BuildingKindCol7Alt[k] - built, 0, 1, 0);
+    G::DrawDigits(g, cx + 114, cy + 91, G::BuildingKindPlacedCount[k] - built, 0, 1, 0);
   }
   const int32_t cls = G::BuildingKindClass[k];
   if (cls >= 2 && cls < 6 && built == 0) G::DrawBlinkBadge(g, cx + 56, cy + 55);
@@ -99,7 +99,7 @@ void DrawTabs(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
     g->DrawStringStyled(Adjust(t == 0 ? texts::PaintTab0Spec : texts::PaintTabSpec), T(kLabels[t]), F(kLabelX[t]), 34);
     int32_t marked = 0;
     for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-      if (G::BuildingKindFlagB[k] >= 1 && G::BuildingKindFlagB[k] < 3 && G::BuildingKindCol8[k] == t) ++marked;
+      if (G::BuildingKindFlagB[k] >= 1 && G::BuildingKindFlagB[k] < 3 && G::BuildingKindSpare[k] == t) ++marked;
     if (marked > 0) G::DrawBlinkBadge(g, kBadgeX[t], 21);
   }
   const int32_t p = Mod(w.UpdateCount, 20) / 5;
@@ -126,9 +126,9 @@ void DrawBottomBar(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t s
   const int32_t sel = G::ListTop + 2 * (G::ListCursor + G::MenuCursor);
   if (sel >= 0 && sel < G::MenuEntryCount) {
     const int32_t k = G::MenuEntries[sel];
-    if (G::BuildingKindCol5[k] < 6) {
+    if (G::BuildingKindIcon[k] < 6) {
       g->DrawString(G::BuildingKindTextKey[k], F(off + 27), F(ty));
-      g->DrawRegion(G::PanelSheet, 15 * G::BuildingKindCol5[k] + 1, 84, 15, 15, F(off + 8), F(ty - 1));
+      g->DrawRegion(G::PanelSheet, 15 * G::BuildingKindIcon[k] + 1, 84, 15, 15, F(off + 8), F(ty - 1));
     } else {
       g->DrawString(G::BuildingKindTextKey[k], F(off + 12), F(ty));
     }
@@ -145,7 +145,8 @@ void InGameMenuPainter::DrawBuildMenu(PopupWindow& w, const Ctx& g) {
   const int32_t s = StepPopIn(G::MenuField19[1]);
   G::MenuEntryCount = 0;
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-    if (G::BuildingKindCol4[k] >= 3 && G::BuildingKindCol8[k] == G::MenuField13) G::MenuEntries[G::MenuEntryCount++] = k;
+    if (G::BuildingKindUnlockStage[k] >= 3 && G::BuildingKindSpare[k] == G::MenuField13)
+      G::MenuEntries[G::MenuEntryCount++] = k;
   G::MenuField12 = 0;
   if (G::MenuEntryCount >= 7) G::MenuField12 = G::MenuEntryCount % 2 + (G::MenuEntryCount - 6) / 2;
   DrawCells(w, g, s);

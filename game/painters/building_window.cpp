@@ -43,7 +43,7 @@ void Plain(const Ref& g, const rt::String& text, int32_t anchor, int32_t x, int3
 }
 rt::String Money(int64_t amount) { return GameScreenBase::FormatMoney(T(texts::PaintMoneyUnit), amount); }
 rt::String Upkeep(int32_t kind) {
-  return GameScreenBase::FormatText(T(texts::BldUpkeepValue), Money(G::BuildingKindCol6[kind]));
+  return GameScreenBase::FormatText(T(texts::BldUpkeepValue), Money(G::BuildingKindUpkeep[kind]));
 }
 
 void RebuildLists(int32_t slot) {
@@ -198,7 +198,7 @@ void DrawKindBlock(const Ref& g, int32_t k, bool detailWindow) {
   Label(g);
   Plain(g, T(texts::BldParams), 4, 104, 98);
   Body(g);
-  const int32_t p = G::BuildingKindCol5[k];
+  const int32_t p = G::BuildingKindIcon[k];
   if (p < 6) {
     Styled(g, G::ProfileTexts[p], 17, 51, 198);
     g->DrawRegion(G::PanelSheet, 15 * p + 1, 84, 15, 15, 32, 197);
@@ -263,8 +263,8 @@ void DrawGoodsPage(const Ref& g, int32_t page) {
     if (index >= GoodsCount()) continue;
     const int32_t r = G::ViewField15[index];
     g->DrawStringStyled(Adjust(texts::BldNameSpec), G::TableCTextKey[r], 28, F(y));
-    g->DrawStringCore(Adjust(texts::BldAmountSpec), WithNumber(texts::BldAmount, G::TableCCol3[r]), 4, 146, F(y));
-    Styled(g, WithNumber(texts::BldAmount, G::TableCCol4[r]), 4, 212, y);
+    g->DrawStringCore(Adjust(texts::BldAmountSpec), WithNumber(texts::BldAmount, G::TableCTotalBonus[r]), 4, 146, F(y));
+    Styled(g, WithNumber(texts::BldAmount, G::TableCAmount[r]), 4, 212, y);
   }
   DrawFooter(g, GoodsCount(), texts::BldGoodsTotal, texts::BldGoodsNone);
 }

@@ -105,7 +105,7 @@ void DrawProfile(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32
   } else {
     Small(g, G::RoleTextKey[r], 2, 161, 101);
   }
-  Small(g, GameScreenBase::FormatMoney(T(texts::PaintMoneyUnit), G::RoleCol3[r]), 4, 204, 150);
+  Small(g, GameScreenBase::FormatMoney(T(texts::PaintMoneyUnit), G::RoleGrade[r]), 4, 204, 150);
   // Without a building there is no rating to show.
   if (b >= 0) {
     const int32_t value = G::GetTileBuildingInfo(G::BuildingRow[b], G::BuildingCol[b]);
@@ -115,7 +115,7 @@ void DrawProfile(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32
   G::DrawMapObjectDefault(g, 48 - o, 112 + o / 2, G::GetActorValue(a), G::GetActorIcon(a), w);
   const int32_t q = G::ActorBonusRow[a];
   if (q < 0) return;
-  const auto& badge = G::ImagesField06[G::ParamBonusCol3[q]];
+  const auto& badge = G::ImagesField06[G::ParamBonusBadge[q]];
   if (G::ParamBonusId[q] == 3) {
     g->DrawRegion(badge, 0, 38, 18, 19, F(53 - o), F(110 + o / 2));
     return;
@@ -160,7 +160,7 @@ void DrawSheet(const rt::Ref<vmf::DrawContext>& g, int32_t a, int32_t c, int32_t
   g->DrawStringStyled(Adjust(style), T(texts::PaintCharCountA), 120, 152);
   g->DrawStringStyled(Adjust(style), T(texts::PaintCharCountB), 120, 170);
   if (q >= 0) {
-    const auto& badge = G::ImagesField06[G::ParamBonusCol3[q]];
+    const auto& badge = G::ImagesField06[G::ParamBonusBadge[q]];
     if (G::ParamBonusId[q] == 3) g->DrawRegion(badge, 0, 19, 18, 19, 122, 128);
     else g->DrawRegion(badge, (w % 3) * 18, 19 * (w / 3) - 19, 18, 19, 122, 128);
   }

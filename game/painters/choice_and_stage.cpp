@@ -117,7 +117,7 @@ void InGameMenuPainter::DrawEventStage(PopupWindow&, const Ctx& g, int32_t x, in
     g->DrawRegion(G::FrameImages[6], 0, 0, 110, 75, 65, F(y + 2));
     g->DrawRegion(p, 0, 80, 180, 38, F(x), F(y + 42));
     g->ClipRect(73, F(y + 7), 93, 59);
-    G::DrawMapObjectDefault(g, 141, y + 46, G::TableJCol6[j], G::TableJCol7[j], 6);
+    G::DrawMapObjectDefault(g, 141, y + 46, G::TableJFace[j], G::TableJBody[j], 6);
     g->ResetClip();
     g->SetColorRgb(30, 30, 30);
     g->DrawStringAnchored(G::TableJTextKey[j], 2, 120, 102);

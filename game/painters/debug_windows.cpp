@@ -229,7 +229,7 @@ void OrdinaryKind(const InGameMenuPainter::Ctx& g, int32_t kind, int32_t stored)
   Right(g, T(tx::DebugKindSelect), 210, 198);
   g->SetColorRgb(30, 30, 30);
   Fitted(g,
-         T(tx::DebugKindUpkeep) + GameScreenBase::FormatMoney(unit, G::BuildingKindCol6[kind]) +
+         T(tx::DebugKindUpkeep) + GameScreenBase::FormatMoney(unit, G::BuildingKindUpkeep[kind]) +
              T(tx::DebugKindCountLabel) +
              WithNumber(tx::DebugKindCount, G::BuildingKindCounts[G::BuildingKindId[kind]]),
          4, 210, 176, 96);
@@ -240,7 +240,7 @@ void OrdinaryKind(const InGameMenuPainter::Ctx& g, int32_t kind, int32_t stored)
   }
   for (int32_t i = 0; i < 4; ++i) Icons(g, i, G::GetKindParam(kind, i + 4));
   g->SetColorRgb(30, 30, 30);
-  const int32_t v = G::BuildingKindCol5[kind];
+  const int32_t v = G::BuildingKindIcon[kind];
   if (v >= 0 && v <= 6) {
     Put(g, G::ProfileTexts[v], 51, 214);
     g->DrawRegion(G::PanelSheet, 15 * v + 1, 84, 15, 15, 28, 212);
@@ -349,7 +349,7 @@ void InGameMenuPainter::DrawCharacterInspector(PopupWindow&, const Ctx& g, const
   G::DrawWindowFrame(g, 220, 170, 11, Counted(tx::DebugCharTitle, G::ListTop + 1, G::MenuEntryCount));
   G::DrawPanel(g, 17, 85, 219, 195);
   EntryArrows(g, 24, 208, 48, (G::FrameCounter / 6) % 3);
-  const int32_t cls = G::CharacterCol3[row];
+  const int32_t cls = G::CharacterType[row];
   const int32_t body = cls == 2 ? 26 : cls == 3 ? 44 : G::CharacterIcon[row];
   G::DrawMapObjectDefault(g, 48 - d, 129 + d / 2, G::CharacterValue[row], body, pose + 6);
   g->SetColorRgb(30, 30, 30);
@@ -359,7 +359,7 @@ void InGameMenuPainter::DrawCharacterInspector(PopupWindow&, const Ctx& g, const
   Put(g, T(cls >= 0 && cls <= 3 ? kClasses[cls] : tx::DebugClassOther), 30, 96);
   Put(g, T(tx::DebugFace) + Number(G::CharacterValue[row]), 80, 96);
   Put(g, T(tx::DebugBody) + Number(G::CharacterIcon[row]), 122, 96);
-  Put(g, T(tx::DebugRating) + Number(G::CharacterCol7[row]), 164, 96);
+  Put(g, T(tx::DebugRating) + Number(G::CharacterBaseValue[row]), 164, 96);
   g->SetColorRgb(60, 100, 200);
   static constexpr K kParams[4] = {tx::DebugParam0, tx::DebugParam1, tx::DebugParam2, tx::DebugParam3};
   for (int32_t k = 0; k < 4; ++k) Put(g, T(kParams[k]), 148, 116 + 16 * k);

@@ -152,9 +152,9 @@ void InGameMenuPainter::DrawItemList(PopupWindow& w, const Ctx& g, const PaintAr
   for (int32_t i = 0; i < v && t + i < n; ++i) {
     const int32_t r = G::TableIField04[t + i], y = 92 + 16 * i;
     Layer::AddLabeled(g, 11, 24, y, 189, 16, 0x20000 | (w.PageTop + i), Region::Create(16)->SetRect(20, 20, 0, 0));
-    g->DrawRegion(G::ImagesField16, 13 * G::TableICol5[r], 0, 13, 13, 28, F(y + 1));
-    if (AppManager::IsWideTextLanguage()) G::DrawStatusLabel(g, 28, y + 1, G::TableICol5[r]);
-    bool red = (m == 2 && G::TableICol6[r] == 0) || (m == 1 && G::TableICol6[r] == 1);
+    g->DrawRegion(G::ImagesField16, 13 * G::TableIIcon[r], 0, 13, 13, 28, F(y + 1));
+    if (AppManager::IsWideTextLanguage()) G::DrawStatusLabel(g, 28, y + 1, G::TableIIcon[r]);
+    bool red = (m == 2 && G::TableITarget[r] == 0) || (m == 1 && G::TableITarget[r] == 1);
     if (m == 0)
       for (int32_t j = 0; j < 4; ++j) red = red || (G::TableIQuad[r][j] > 0 && isShort(r, j));
     if (red) g->SetColorRgb(235, 26, 39);
@@ -218,7 +218,7 @@ void DrawCardFace(const rt::Ref<vmf::DrawContext>& g, int32_t e) {
                       vmf::DrawContext::PackRgb(42, 0, 129), 7, 0x22, 1, 0.8f);
   }
   g->ClipRect(73, 82, 93, 59);
-  G::DrawMapObjectDefault(g, 141, 121, G::TableJCol6[e], G::TableJCol7[e], 6);
+  G::DrawMapObjectDefault(g, 141, 121, G::TableJFace[e], G::TableJBody[e], 6);
   g->ResetClip();
   Body(g);
   if (G::TableJLevel[e] > 0) g->DrawStringAnchored(WithNumber(texts::EconCardLevel, G::TableJLevel[e] + 1), 2, 120, 86);

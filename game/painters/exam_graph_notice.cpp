@@ -303,7 +303,7 @@ bool RequirementMet(int32_t id) {
   const int32_t kindClass = G::BuildingKindClass[k], kindId = G::BuildingKindId[k];
   switch (kindClass) {
     case 2:
-      return G::BuildingKindCol4[k] >= 2;
+      return G::BuildingKindUnlockStage[k] >= 2;
     case 4:
     case 5:
       return true;
@@ -330,8 +330,8 @@ void DrawKindCell(const InGameMenuPainter::Ctx& g, int32_t x, int32_t id, bool m
   if (met) {
     colour = vmf::DrawContext::PackRgb(60, 100, 255);
     if (G::BuildingKindClass[k] == 2 && KindCount(G::BuildingKindId[k]) == 0)
-      colour =
-          G::BuildingKindCol4[k] == 2 ? vmf::DrawContext::PackRgb(96, 96, 96) : vmf::DrawContext::PackRgb(205, 26, 39);
+      colour = G::BuildingKindUnlockStage[k] == 2 ? vmf::DrawContext::PackRgb(96, 96, 96)
+                                                  : vmf::DrawContext::PackRgb(205, 26, 39);
   }
   vmf::TextBox::DrawText(g, G::BuildingKindTextKey[k], colour, 6, 0x22, F(x), 95, 58, 12);
 }
@@ -396,7 +396,8 @@ void InGameMenuPainter::DrawTableCEntries(PopupWindow&, const Ctx& g, const Pain
   }
   g->ResetClip();
   vmf::TextBox::DrawText(
-      g, With(texts::BrowseValues, Number(G::TableCCol3[r]) + T(texts::ExamSeparator4) + Number(G::TableCCol4[r])),
+      g,
+      With(texts::BrowseValues, Number(G::TableCTotalBonus[r]) + T(texts::ExamSeparator4) + Number(G::TableCAmount[r])),
       vmf::DrawContext::PackRgb(30, 30, 30), 6, 0x22, 19, 174, 198, 12);
   g->SetColorRgb(60, 100, 200);
   const int32_t id = G::TableCId[r];
@@ -574,7 +575,7 @@ void InGameMenuPainter::DrawRoleList(PopupWindow& w, const Ctx& g, const PaintAr
     if (page == 0) {
       const int32_t c = G::RoleActorCounts[G::RoleId[e]];
       if (c > 0) g->DrawStringCore(Adjust(texts::RoleSpecF), WithNumber(texts::RoleWalkerCount, c), 4, 168, F(ty));
-      g->DrawStringCore(Adjust(texts::ExamSpecA), Money(texts::GraphMoneyUnit, G::RoleCol3[e]), 4, 210, F(ty));
+      g->DrawStringCore(Adjust(texts::ExamSpecA), Money(texts::GraphMoneyUnit, G::RoleGrade[e]), 4, 210, F(ty));
       const int32_t level = G::RoleTableField07[e];
       if (level < 1) {
         vmf::TextBox::DrawText(g, T(texts::RoleNoLevel), vmf::DrawContext::PackRgb(30, 30, 255), 6, 0x22, 102, F(ty),

@@ -143,8 +143,8 @@ void DrawItemTimeline(const rt::Ref<vmf::DrawContext>& g, int32_t mode, int32_t 
   if (mode == 3) G::DrawMapObjectDefault(g, 112, 140, G::GetActorValue(a), G::GetActorIcon(a), 3);
   g->ClipRect(28, 87, 181, 92);
   if (t < 25 || (t <= 34 && (t / 2) % 2 == 0)) {
-    g->DrawRegion(G::ImagesField16, 13 * G::TableICol5[row], 0, 13, 13, 113, F(iconY));
-    if (AppManager::IsWideTextLanguage()) G::DrawStatusLabel(g, 113, iconY, G::TableICol5[G::ProgressField29]);
+    g->DrawRegion(G::ImagesField16, 13 * G::TableIIcon[row], 0, 13, 13, 113, F(iconY));
+    if (AppManager::IsWideTextLanguage()) G::DrawStatusLabel(g, 113, iconY, G::TableIIcon[G::ProgressField29]);
   }
   if (t == 36) G::PlaySound(1, 0);
   if (mode == 4 && t >= 36 && t <= 63) G::DrawPhaseIcon(g, 120, 132, t - 36, 2);
@@ -212,7 +212,7 @@ void InGameMenuPainter::DrawItemResult(PopupWindow& w, const Ctx& g, const Paint
   }
   G::DrawPanel(g, 20, 66, 220, 182);
   if (mode == 0 || mode == 1) {
-    const int32_t wk = G::BuildingKindCol12[k], hk = G::BuildingKindHeight[k];
+    const int32_t wk = G::BuildingKindWidth[k], hk = G::BuildingKindHeight[k];
     // The kind stands on y 172, centred on x 120.
     g->DrawRegion(G::KindImages[G::BuildingKindSpriteId[k]], 0, 0, wk, hk, F(120 - wk / 2), F(172 - hk));
   } else if (mode >= 2 && mode <= 4) {

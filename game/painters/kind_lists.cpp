@@ -58,7 +58,7 @@ ActorSums SumListedActors() {
     const int32_t a = G::UiTextField05[i];
     if (G::ActorActive[a] != 1) continue;
     const int32_t c = G::ActorCharacter[a];
-    s.fees += G::RoleCol3[G::CharacterFlag[c]];
+    s.fees += G::RoleGrade[G::CharacterFlag[c]];
     s.pay += G::ActorsField20[a];
     // An actor without a workplace has no rating to add.
     if (G::ActorsField13[a] >= 0) s.ratings += G::BuildingsField05[G::ActorsField13[a]];
@@ -118,7 +118,7 @@ void DrawCharacterRow(const Ref& g, int32_t page, int32_t j, int32_t a, int32_t 
       g->ClipRect(48, F(y), 78, 14);
       g->DrawString(G::CharacterTextKey[c], 48, F(y));
       g->ClipRect(0, 0, 240, 240);
-      Anchored(g, texts::PaintCharListSpecH, Money(G::RoleCol3[role]), 4, 168, y);
+      Anchored(g, texts::PaintCharListSpecH, Money(G::RoleGrade[role]), 4, 168, y);
       Anchored(g, texts::PaintCharListSpecI, Money(G::ActorsField20[a]), 4, 210, y);
       break;
     case 1:
@@ -156,7 +156,7 @@ void InGameMenuPainter::DrawKindList(PopupWindow& w, const Ctx& g, const PaintAr
     Styled(g, texts::PaintKindListSpecA, T(texts::PaintKindListFooter), 28, 198);
     Body(g);
     Anchored(g, texts::PaintKindListSpecB,
-             GameScreenBase::FormatText(T(texts::PaintKindListPrice), Money(G::BuildingKindCol6[e])), 2, 116, 198);
+             GameScreenBase::FormatText(T(texts::PaintKindListPrice), Money(G::BuildingKindUpkeep[e])), 2, 116, 198);
   }
   Label(g);
   Anchored(g, texts::PaintKindListSpecC, WithNumber(texts::PaintKindListCount, n), 4, 210, 198);
@@ -164,7 +164,8 @@ void InGameMenuPainter::DrawKindList(PopupWindow& w, const Ctx& g, const PaintAr
   for (int32_t j = 0; j < kListRows && G::MenuField14 + j < n; ++j) {
     const int32_t y = ListRowY(j), e = G::UiTextField08[G::MenuField14 + j];
     AddListRow(g, w, j);
-    if (G::BuildingKindCol5[e] <= 6) g->DrawRegion(G::PanelSheet, 15 * G::BuildingKindCol5[e] + 1, 84, 15, 15, 24, F(y - 2));
+    if (G::BuildingKindIcon[e] <= 6)
+      g->DrawRegion(G::PanelSheet, 15 * G::BuildingKindIcon[e] + 1, 84, 15, 15, 24, F(y - 2));
     Name(g);
     Fitted(g, G::BuildingKindTextKey[e], 46, y, 72);
     if (page == 1) {

@@ -333,7 +333,7 @@ InGameMenuPainter::EvaluationTally InGameMenuPainter::TallyEvaluation() {
   for (int32_t c : rowCounts)
     if (c > 0) ++n.tableC;
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-    if (G::BuildingKindCol4[k] >= 3 || G::BuildingKindCounts[G::BuildingKindId[k]] >= 1)
+    if (G::BuildingKindUnlockStage[k] >= 3 || G::BuildingKindCounts[G::BuildingKindId[k]] >= 1)
       n.levels = rt::AddWrap(n.levels, G::BuildingKindLevel[k] + 1);
   return n;
 }

@@ -47,7 +47,7 @@ void DrawSummary(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
                       F(X + 230), 69);
   }
   if (G::ProgressField27 >= 1) {
-    const int32_t r = G::ProgressField29, c = G::TableICol5[r];
+    const int32_t r = G::ProgressField29, c = G::TableIIcon[r];
     g->DrawRegionScaled(frame, 0, 199, 160, 20, F(X + 87), 92, 151, 20);
     g->DrawRegion(G::ImagesField16, 13 * c, 0, 13, 13, F(X + 93), 96);
     if (AppManager::IsWideTextLanguage()) G::DrawStatusLabel(g, X + 93, 96, c);
@@ -72,7 +72,7 @@ void DrawSummary(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
   }
   if (G::SelectedTableJRow >= 0) {
     const int32_t r = G::SelectedTableJRow;
-    G::DrawMapObjectDefault(g, X + 214, H - 102, G::TableJCol6[r], G::TableJCol7[r], 6);
+    G::DrawMapObjectDefault(g, X + 214, H - 102, G::TableJFace[r], G::TableJBody[r], 6);
     g->DrawRegion(frame, 0, 199, 160, 20, F(X + 78), F(H - 76));
     g->SetColorRgb(30, 30, 30);
     g->DrawStringStyled(Adjust(texts::PaintSummarySpec), GameScreenBase::GetText(G::TableJTextKey[r]), F(X + 86),

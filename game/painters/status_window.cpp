@@ -88,7 +88,8 @@ Counts CountTown() {
     if (cls == 1) n.best1 = std::max<int32_t>(n.best1, G::BuildingsField05[b]);
   }
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-    if (G::BuildingKindClass[k] == 2 && (G::BuildingKindCol4[k] > 2 || G::BuildingKindCounts[G::BuildingKindId[k]] >= 1))
+    if (G::BuildingKindClass[k] == 2 &&
+        (G::BuildingKindUnlockStage[k] > 2 || G::BuildingKindCounts[G::BuildingKindId[k]] >= 1))
       ++n.kinds;
   // Role counts are kept by role id.
   for (int32_t i = 0; i < G::RoleCount; ++i)
@@ -203,7 +204,7 @@ void DrawProgressTab(const rt::Ref<vmf::DrawContext>& g) {
   BodyText(g, Number(active == 0 ? 0 : rt::MulWrap(share2, 100) / active) + percent, 4, 204, 174);
   int32_t campaigns = 0;
   for (int32_t j = 0; j < G::TableJCount; ++j)
-    if (G::TableJCol2[j] >= 1 && G::TableJLevel[j] > 0) ++campaigns;
+    if (G::TableJUnlock[j] >= 1 && G::TableJLevel[j] > 0) ++campaigns;
   BodyText(g, T(texts::StatusCampaigns), 17, 32, 198);
   BodyText(g, WithNumber(texts::StatusCampaignCount, campaigns), 4, 204, 198);
 }
@@ -252,7 +253,7 @@ void DrawRolesTab(const rt::Ref<vmf::DrawContext>& g) {
     const int32_t r = G::ProfileField15[index];
     RowName(g);
     BodyText(g, G::RoleTextKey[r], 17, 28, y);
-    BodyText(g, GameScreenBase::FormatMoney(Unit(), G::RoleCol3[r]), 4, 157, y);
+    BodyText(g, GameScreenBase::FormatMoney(Unit(), G::RoleGrade[r]), 4, 157, y);
     BodyText(g, WithNumber(texts::StatusNumber, G::RoleActorCounts[G::RoleId[r]]), 4, 210, y);
   }
 }
@@ -270,7 +271,7 @@ bool Short(int32_t kind) {
 void DrawListRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t b) {
   const int32_t y = 92 + 16 * b, e = G::MenuEntries[G::MenuField14 + b];
   Layer::AddLabeled(g, 11, 24, y, 189, 16, (b + w.PageTop) | 0x20000, Region::Acquire()->SetRect(20, 20, 0, 0));
-  const int32_t icon = G::BuildingKindCol5[e];
+  const int32_t icon = G::BuildingKindIcon[e];
   if (icon <= 6) g->DrawRegion(G::PanelSheet, 15 * icon + 1, 84, 15, 15, 24, F(y));
   int8_t& mark = G::BuildingKindFlagA[e];
   if (mark == 1 || mark == 2) {

@@ -26,13 +26,13 @@ int32_t GameMain::GetActorIcon(int32_t walker) {
   // A walker without a home (-1) keeps its own body: there is no home kind to test.
   const int32_t home = ActorsField13[walker];
   if (home >= 0 && BuildingKindClass[BuildingKind[home]] == kHomeClass) {
-    const int32_t cls = CharacterCol3[c];
+    const int32_t cls = CharacterType[c];
     if (cls == 2) {
       body = kBodyClass2;
     } else if (cls == 3) {
       body = kBodyClass3;
     } else if (ActorsField26[walker] == 1 || ActorsField26[walker] == 2) {
-      if (CharacterCol6[c] != kKeepsOwnBody) {
+      if (CharacterBody[c] != kKeepsOwnBody) {
         if (cls == 0) body = kBodyBusy0;
         if (cls == 1) body = kBodyBusy1;
       }

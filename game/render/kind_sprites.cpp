@@ -26,7 +26,7 @@ void GroundWithDecor(vmf::DrawContext& g, const Image& ground, int32_t gx, int32
 void GameMain::DrawBuildingKindSprite(const rt::Ref<vmf::DrawContext>& gRef, int32_t x, int32_t y, int32_t row) {
   vmf::DrawContext& g = *gRef;
   const int32_t s = BuildingKindSpriteId[row];
-  const int32_t w = BuildingKindCol12[row], h = BuildingKindHeight[row];
+  const int32_t w = BuildingKindWidth[row], h = BuildingKindHeight[row];
   const int32_t ax = BuildingKindAnchorX[row], ay = BuildingKindAnchorY[row];
   const int32_t y0 = y - h + ay;
   if (s >= 0) {

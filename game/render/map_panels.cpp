@@ -224,7 +224,7 @@ void GameMain::DrawPanels(const rt::Ref<vmf::DrawContext>& gr) {
         }
       } else {
         g.SetColorRgb(30, 30, 30);
-        const int32_t c = BuildingKindCol5[k];
+        const int32_t c = BuildingKindIcon[k];
         if (c <= 6) {
           Styled(g, GetText(BuildingKindTextKey[k]), 27, t);
           g.DrawRegion(PanelSheet, 1 + 15 * c, 84, 15, 15, 8, static_cast<float>(244 - off));

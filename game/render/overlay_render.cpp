@@ -84,11 +84,11 @@ void CursorPass(const rt::Ref<vmf::DrawContext>& gr) {
           G::DrawBuildingKindSprite(gr, px, py, row);
         }
       }
-      const int32_t limit = G::BuildingKindCol7Alt[row];
+      const int32_t limit = G::BuildingKindPlacedCount[row];
       if (limit >= 0) {
         const int32_t n = limit - G::BuildingKindCounts[k];
         const int32_t len = static_cast<int32_t>(std::to_string(n).size());
-        const int32_t W = G::BuildingKindCol12[row];
+        const int32_t W = G::BuildingKindWidth[row];
         const int32_t R = px + 30 + G::BuildingKindAnchorX[row] + (W - W / 2);
         const int32_t y = py + G::BuildingKindAnchorY[row] + 18;
         DrawSheetCell(g, G::DigitSheet, 108, 0, 9, 10, R + 10 - 10 * len, y);

@@ -35,7 +35,7 @@ void Mirrored(vmf::DrawContext& g, const rt::Ref<vmf::PixelImage>& im, int32_t s
 bool Carrying(int32_t a) { return G::ActorsField53[a] > 0; }
 int32_t ItemKind(int32_t a) { return G::ParamBonusId[G::ActorBonusRow[a]]; }
 const rt::Ref<vmf::PixelImage>& ItemSheet(int32_t a) {
-  return G::ImagesField06[G::ParamBonusCol3[G::ActorBonusRow[a]]];
+  return G::ImagesField06[G::ParamBonusBadge[G::ActorBonusRow[a]]];
 }
 
 // The carrying offset: walking poses with an item other than kind 3 lean left and up.
@@ -193,7 +193,7 @@ void Site(vmf::DrawContext& g, const Sprite& p) {
   if (cls == 5 || cls == 6) return Cell(g, G::ImagesField12, 0, 198, 60, 31, p.sx, p.sy + 22);
   if (G::BuildingKindId[k] == 28) {
     const int32_t r = G::BuildingKindRowOfId[28];
-    return Cell(g, G::KindImages[23], 0, 0, G::BuildingKindCol12[r], G::BuildingKindHeight[r], p.sx, p.sy + 17);
+    return Cell(g, G::KindImages[23], 0, 0, G::BuildingKindWidth[r], G::BuildingKindHeight[r], p.sx, p.sy + 17);
   }
   if (G::BuildingKindSpriteId[k] < 0) return;
   const int32_t state = G::BuildingState[b];
@@ -209,7 +209,7 @@ void Site(vmf::DrawContext& g, const Sprite& p) {
     o = 30;
   }
   Cell(g, im, 0, sy, 60, H, p.sx + o, p.sy + o);
-  Worker(g, state, G::BuildingTimer[b], G::BuildingKindCol15[G::BuildingKind[b]], p.sx + o + 22, p.sy + o + H + e);
+  Worker(g, state, G::BuildingTimer[b], G::BuildingKindStageTicks[G::BuildingKind[b]], p.sx + o + 22, p.sy + o + H + e);
 }
 
 void Decoration(vmf::DrawContext& g, const Sprite& p, int32_t kind) {

@@ -69,7 +69,7 @@ void TableJAndValues(S& s) {
 template <class S>
 void TableI(S& s) {
   for (int32_t i = 0; i < G::TableICount; ++i) {
-    s.I8(G::TableICol2[i]);
+    s.I8(G::TableIUnlock[i]);
     s.I8(G::TableIField01[i]);
   }
 }
@@ -189,8 +189,8 @@ template <class S>
 void RowState(S& s) {
   for (int32_t i = 0; i < G::TableCCount; ++i) s.I32(G::TableCCounts[i]);
   for (int32_t i = 0; i < G::BuildingKindCount; ++i) {
-    s.I8(G::BuildingKindCol4[i]);
-    s.I8(G::BuildingKindCol7Alt[i]);
+    s.I8(G::BuildingKindUnlockStage[i]);
+    s.I8(G::BuildingKindPlacedCount[i]);
     s.I32(G::BuildingKindTableField06[i]);
     s.I32(G::BuildingKindPriceStep[i]);
     s.I16(G::BuildingKindTableField02[i]);
@@ -370,7 +370,7 @@ void Closing(S& s) {
   for (int32_t i = 0; i < G::RoleCount; ++i) s.I8(G::RoleTableField09[i]);
   for (int32_t i = 0; i < G::TableICount; ++i) s.I8(G::TableIField02[i]);
   for (int32_t i = 0; i < G::TableJCount; ++i) {
-    s.I32(G::TableJCol2[i]);
+    s.I32(G::TableJUnlock[i]);
     s.I8(G::TableJState[i]);
   }
   for (int32_t i = 0; i < G::BuildingKindCount; ++i) s.I8(G::BuildingKindFlagB[i]);

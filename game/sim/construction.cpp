@@ -47,7 +47,7 @@ void FinishBuilding(int32_t b) {
   const int32_t s = G::BuildingsField04[b];
   const int32_t k = G::BuildingKind[b];
   const int32_t r = G::BuildingRow[b], c = G::BuildingCol[b];
-  const int32_t width = G::BuildingKindCol12[k], height = G::BuildingKindHeight[k], top = G::BuildingKindTop[k];
+  const int32_t width = G::BuildingKindWidth[k], height = G::BuildingKindHeight[k], top = G::BuildingKindTop[k];
   G::ProgressField63 = 1;
   G::MapSpritesDirty = 1;
   G::MapSpritesField04[s] = 1;
@@ -135,7 +135,7 @@ struct BusyBuildings {
                         snapshot.Add(G::BuildingKindId) && snapshot.Add(G::BuildingKindClass) &&
                         snapshot.Add(G::BuildingKindFootprint) && snapshot.AddGrid(G::TileGrid) &&
                         snapshot.AddGrid(G::ObjectGrid) && snapshot.Add(G::BuildingsField08) &&
-                        snapshot.Add(G::TableCCol3) && snapshot.Add(G::TableJId);
+                        snapshot.Add(G::TableCTotalBonus) && snapshot.Add(G::TableJId);
     complete = usable;
     if (!usable) {
       snapshot.Forget();
@@ -267,7 +267,7 @@ void GameMain::RunConstructionPass() {
   const auto stagePart = [&](int32_t b) {
     if (state[b] < 1) return false;
     BuildingTimer[b] += 1;
-    const int32_t length = BuildingKindCol15[kind[b]];
+    const int32_t length = BuildingKindStageTicks[kind[b]];
     const int32_t limit = state[b] == 4 ? std::min(length / 3, length) : length;
     if (BuildingTimer[b] > limit) {
       happened = true;

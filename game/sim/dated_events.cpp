@@ -36,7 +36,7 @@ void GameMain::GrantWeekMilestones() {
 void GameMain::RunDatedEventsBeforeUpkeep() {
   PendingSections::Note("RunDatedEventsBeforeUpkeep");
   const int32_t position = YearPosition();
-  if (position == 44 && BuildingKindCol4[BuildingKindRowOfId[81]] == 3) {
+  if (position == 44 && BuildingKindUnlockStage[BuildingKindRowOfId[81]] == 3) {
     if (BuildingKindCounts[81] != 0)
       QueueEvent(16, 1, 0);
     else

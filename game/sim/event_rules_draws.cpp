@@ -33,7 +33,7 @@ void StockDraw() {
   for (int32_t n = 0; n < picks; ++n) {
     G::HistoryCount = 0;
     for (int32_t i = 0; i < G::TableICount; ++i) {
-      if (G::TableICol2[i] < 1) continue;
+      if (G::TableIUnlock[i] < 1) continue;
       Append(i);
       if (G::TableIId[i] <= 7) Append(i);
     }

@@ -35,8 +35,8 @@ void KindAvailable() {
   const int32_t k = G::CurrentEventValue;
   G::PlaySound(1, 3);
   G::ViewField18 = k;
-  G::BuildingKindCol4[k] = 3;
-  if (G::BuildingKindCol7Alt[k] == 0) G::BuildingKindCol7Alt[k] = 1;
+  G::BuildingKindUnlockStage[k] = 3;
+  if (G::BuildingKindPlacedCount[k] == 0) G::BuildingKindPlacedCount[k] = 1;
   // The picture swap clears the window title; a param without a title of its own keeps the
   // previous window's.
   const rt::String previousTitle = G::EventsField04;

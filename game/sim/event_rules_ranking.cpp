@@ -87,7 +87,7 @@ void ImprovementDrive() {
   } else if (characters) {
     for (int32_t c = 0; c < G::CharacterCount; ++c) {
       if (G::CharacterState[c] != 3) continue;
-      AddCapped(G::CharacterCol7, c, G::Rand(2), 50);
+      AddCapped(G::CharacterBaseValue, c, G::Rand(2), 50);
       for (int32_t i = 0; i < 4; ++i) {
         AddCapped(G::CharacterBaseParams[c], i, G::Rand(2) + 2, 100);
         AddCapped(G::CharacterParams[c], i, G::Rand(2) + 1, 100);

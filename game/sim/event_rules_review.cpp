@@ -93,7 +93,7 @@ void FinalEvaluation() {
   }
   int32_t levels = 0;
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-    if (G::BuildingKindCol4[k] > 2 || G::BuildingKindCounts[G::BuildingKindId[k]] >= 1)
+    if (G::BuildingKindUnlockStage[k] > 2 || G::BuildingKindCounts[G::BuildingKindId[k]] >= 1)
       levels = rt::AddWrap(levels, G::BuildingKindLevel[k] + 1);
 
   const rt::Array<int32_t> c = G::ProgressField49;

@@ -16,11 +16,12 @@ void GameMain::RunKindTimers() {
   SimTraceMarker = 17010;
   // The kinds' pools are seen in place, each access failing as the pool's own: nothing here
   // replaces one (queueing an event writes the queue's values only).
-  const PoolView<int8_t> col4(BuildingKindCol4), level(BuildingKindLevel), col7Alt(BuildingKindCol7Alt);
+  const PoolView<int8_t> unlockStage(BuildingKindUnlockStage), level(BuildingKindLevel),
+      placedCount(BuildingKindPlacedCount);
   const PoolView<int16_t> field03(BuildingKindTableField03), counts(BuildingKindCounts);
   const PoolView<int32_t> kindId(BuildingKindId), kindClass(BuildingKindClass);
   for (int32_t k = 0; k < BuildingKindCount; ++k) {
-    if (col4[k] < 1) continue;
+    if (unlockStage[k] < 1) continue;
     if (level[k] >= 4) level[k] = 4;
     SimTraceMarker = 17020;
     if (field03[k] >= 1) {
@@ -33,7 +34,7 @@ void GameMain::RunKindTimers() {
     }
     SimTraceMarker = 17040;
     // Counts are those of the last rebuild; a kind without a threshold (negative) never qualifies.
-    if (counts[kindId[k]] < col7Alt[k] && col4[k] <= 2 && kindClass[k] != 1) col4[k] = 3;
+    if (counts[kindId[k]] < placedCount[k] && unlockStage[k] <= 2 && kindClass[k] != 1) unlockStage[k] = 3;
   }
 }
 

@@ -45,7 +45,7 @@ bool WithinTwenty(int32_t c) {
 void CollectCandidates(bool near) {
   GameMain::MenuEntryCount = 0;
   for (int32_t c = 0; c < GameMain::CharacterCount; ++c)
-    if (GameMain::CharacterState[c] == 2 && GameMain::CharacterCol6[c] <= 5 && (!near || WithinTwenty(c))) {
+    if (GameMain::CharacterState[c] == 2 && GameMain::CharacterBody[c] <= 5 && (!near || WithinTwenty(c))) {
       GameMain::MenuEntries[GameMain::MenuEntryCount] = c;
       GameMain::MenuEntryCount = GameMain::MenuEntryCount + 1;
     }
@@ -70,7 +70,7 @@ void StaffBuilding(int32_t slot) {
     GameMain::CharacterValue[0] = static_cast<int16_t>(GameMain::ProfileField01);
     GameMain::CharacterIcon[0] = static_cast<int16_t>(GameMain::ProfileField02);
     GameMain::CharacterFlag[0] = static_cast<int8_t>(GameMain::ProfileField04);
-    GameMain::CharacterCol7[0] = static_cast<int8_t>(GameMain::ProfileField06);
+    GameMain::CharacterBaseValue[0] = static_cast<int8_t>(GameMain::ProfileField06);
     for (int32_t p = 0; p < 4; ++p) {
       GameMain::CharacterBaseParams[0][p] = static_cast<int8_t>(GameMain::ProfileField08[p]);
       GameMain::CharacterParams[0][p] = static_cast<int8_t>(GameMain::ProfileField09[p]);
@@ -280,7 +280,7 @@ int32_t GameMain::PlaceBuilding(int32_t kind, int32_t row, int32_t col, int32_t 
   BuildingsField11[slot] = 0;
   BuildingsField14[slot] = 0;
   BuildingsField15[slot] = BuildingKindAvailable[k];
-  if (loading == 0 && BuildingKindCol15[k] != 0) {
+  if (loading == 0 && BuildingKindStageTicks[k] != 0) {
     BuildingState[slot] = 4;
     BuildingTimer[slot] = 0;
   } else {

@@ -19,7 +19,7 @@ bool GameMain::SaveProfileSnapshot(int32_t item) {
     ProfileField03 = BuildingKindId[BuildingKind[ActorsField13[a]]];
     ProfileField04 = CharacterFlag[0];
     ProfileField05 = ActorsField40[a];
-    ProfileField06 = CharacterCol7[0];
+    ProfileField06 = CharacterBaseValue[0];
     for (int32_t k = 0; k < ActorsField36[a].Length(); ++k) ProfileField07[k] = ActorsField36[a][k];
     for (int32_t k = 0; k < 4; ++k) {
       ProfileField08[k] = CharacterBaseParams[0][k];

@@ -104,7 +104,7 @@ void CompleteSlot3(int32_t s) {
     const int32_t amount = G::ActorsField28[a];
     G::SetSlotStatus(4, 2, amount, 50, s);
     // A walker whose building was reset has no category: the index failure ends the step.
-    G::AddMoney(amount, G::BuildingKindCol11[G::BuildingKind[G::ActorsField14[a]]]);
+    G::AddMoney(amount, G::BuildingKindUpkeepCategory[G::BuildingKind[G::ActorsField14[a]]]);
     G::ActorsField20[a] = static_cast<int16_t>(G::ActorsField20[a] - amount);
     CountCapped(G::ActorsField37[a][0]);
   }

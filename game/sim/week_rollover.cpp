@@ -34,7 +34,7 @@ void GameMain::RunWeekRollover(GameMain& scene) {
     vmf::SystemCalls::CollectGarbage();
     scene.AutosaveRequested = true;
     ClearPeriod(1);
-    if (GameStage >= 1 && BuildingKindCol4[BuildingKindRowOfId[120]] >= 3) RaiseOnce(EventShorts200, 9, 39, 0);
+    if (GameStage >= 1 && BuildingKindUnlockStage[BuildingKindRowOfId[120]] >= 3) RaiseOnce(EventShorts200, 9, 39, 0);
     if (GameStage >= 2) RaiseOnce(EventShorts200, 9, 36, 0);
   }
 
@@ -66,11 +66,11 @@ void GameMain::ChargeUpkeep() {
   for (int32_t b = 0; b < BuildingSlots; ++b) {
     if (BuildingInUse[b] != 1) continue;
     const int32_t row = BuildingKind[b];
-    const int32_t cost = BuildingKindCol6[row];
+    const int32_t cost = BuildingKindUpkeep[row];
     BuildingKindTableField06[row] = rt::SubWrap(BuildingKindTableField06[row], cost);
     BuildingsField01[b] = rt::SubWrap(BuildingsField01[b], cost);
     // An upkeep of 0 is still booked (as income of 0).
-    AddMoney(-static_cast<int64_t>(cost), BuildingKindCol11[row]);
+    AddMoney(-static_cast<int64_t>(cost), BuildingKindUpkeepCategory[row]);
   }
 }
 

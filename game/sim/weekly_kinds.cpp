@@ -9,14 +9,15 @@ void GameMain::CheckBuildingState(int32_t kindId, int32_t amount) {
   const int32_t row = BuildingKindRowOfId[kindId];
   const rt::String name = GetText(BuildingKindTextKey[row]);
   // The state is tested before it can change: a kind reaching 3 here gets one message.
-  const int32_t state = BuildingKindCol4[row];
-  if (BuildingKindCol7Alt[row] >= 0 && state == 3) {
-    BuildingKindCol7Alt[row] = static_cast<int8_t>(BuildingKindCol7Alt[row] + amount);
+  const int32_t state = BuildingKindUnlockStage[row];
+  if (BuildingKindPlacedCount[row] >= 0 && state == 3) {
+    BuildingKindPlacedCount[row] = static_cast<int8_t>(BuildingKindPlacedCount[row] + amount);
     OpenMessage(0, -1, GetTextWith(Text(texts::KindCounterMessage), name), 0);
   }
   if (state == 1 || state == 2) {
-    BuildingKindCol4[row] = 3;
-    if (BuildingKindCol7Alt[row] >= 0) BuildingKindCol7Alt[row] = static_cast<int8_t>(BuildingKindCol7Alt[row] + amount);
+    BuildingKindUnlockStage[row] = 3;
+    if (BuildingKindPlacedCount[row] >= 0)
+      BuildingKindPlacedCount[row] = static_cast<int8_t>(BuildingKindPlacedCount[row] + amount);
     OpenMessage(0, -1, GetTextWith(Text(texts::KindStateMessage), name), 0);
   }
 }
@@ -58,8 +59,8 @@ void GameMain::CountByCategory() {
     const int32_t row = TableJRowOfId[u.id];
     // An id the master data lacks has no row to unlock.
     if (row >= TableJCount || TableJId[row] != u.id) continue;
-    if (TableJCol2[row] != 1 || GameStage < 0 || !u.holds(m)) continue;
-    TableJCol2[row] = 2;
+    if (TableJUnlock[row] != 1 || GameStage < 0 || !u.holds(m)) continue;
+    TableJUnlock[row] = 2;
     HistoryBuffer[HistoryCount] = row;
     HistoryCount = HistoryCount + 1;
   }

@@ -18,16 +18,17 @@ void GameMain::ReviewKindLevels() {
   for (int32_t k = 0; k < BuildingKindCount; ++k) {
     const int32_t d = TableEParamBonus[k][1][0];
     // A kind without a divisor has no level to review.
-    if (BuildingKindCol4[k] < 1 || BuildingKindClass[k] != 5 || BuildingKindCol7Alt[k] < 0 || age[k] < 1 || d < 1)
+    if (BuildingKindUnlockStage[k] < 1 || BuildingKindClass[k] != 5 || BuildingKindPlacedCount[k] < 0 || age[k] < 1 ||
+        d < 1)
       continue;
     const int32_t level = age[k] / (d * 4) + (RoleActorCounts[15] + 1) / 2 + 5;
-    const int32_t old = BuildingKindCol7Alt[k];
+    const int32_t old = BuildingKindPlacedCount[k];
     if (level <= old) continue;
     int32_t increase = level - old;
     if (old + increase >= 100) increase = 99 - old;
     if (increase < 1) continue;
     const int32_t now = old + increase;
-    BuildingKindCol7Alt[k] = static_cast<int8_t>(now);
+    BuildingKindPlacedCount[k] = static_cast<int8_t>(now);
     if (now % 10 != 0) continue;
     const rt::String argument = GetText(BuildingKindTextKey[k]) + vmf::StringUtil::kArgumentSeparator +
                                 rt::String(std::to_string(now).c_str());

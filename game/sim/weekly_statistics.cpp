@@ -147,7 +147,7 @@ int32_t RowOfKind(int32_t id) {
 
 bool Acts(const Rule& rule, const Counts& counts) {
   const int32_t row = RowOfKind(rule.kind);
-  return row >= 0 && G::BuildingKindCol4[row] == 1 && rule.holds(counts);
+  return row >= 0 && G::BuildingKindUnlockStage[row] == 1 && rule.holds(counts);
 }
 
 }  // namespace
@@ -169,14 +169,14 @@ void GameMain::CountStatistics() {
   std::vector<int32_t> announced;
   for (const Rule& rule : AnnouncingRules()) {
     if (!Acts(rule, counts)) continue;
-    BuildingKindCol4[RowOfKind(rule.kind)] = 2;
+    BuildingKindUnlockStage[RowOfKind(rule.kind)] = 2;
     announced.push_back(rule.kind);
   }
   for (const Rule& rule : SilentRules()) {
     if (!Acts(rule, counts)) continue;
     const int32_t row = RowOfKind(rule.kind);
-    BuildingKindCol4[row] = 3;
-    if (rule.counterFive) BuildingKindCol7Alt[row] = 5;
+    BuildingKindUnlockStage[row] = 3;
+    if (rule.counterFive) BuildingKindPlacedCount[row] = 5;
     if (rule.diagnostic) DebugLog("statistics: kind 61 made available with its counter at 5");
   }
   for (int32_t id : announced) BuildingKindFlagA[RowOfKind(id)] = 1;

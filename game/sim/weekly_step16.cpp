@@ -52,7 +52,7 @@ bool GameMain::RunCharacterEvents() {
   auto once16 = [](int32_t flag) { return [flag] { return RaiseOnce(EventShorts200, 9, flag, 0); }; };
   auto map = [](int32_t param) { return [param] { return QueueEvent(11, param, 0); }; };
   rule(Money <= 299 && EventInts200[5] == 0, [] { return RaiseOnce(EventInts200, 8, 5, 0); });
-  rule(BuildingKindCol4[KindRowOf(64)] == 2 && EventShorts200[35] == 0, once16(35));
+  rule(BuildingKindUnlockStage[KindRowOf(64)] == 2 && EventShorts200[35] == 0, once16(35));
   rule(Week >= 66 && GameStage >= 1 && EventShorts200[50] == 0, once16(50));
   rule(MapRuleOpen(Week, 640, 7), map(4));
   rule(MapRuleOpen(Week, 496, 12), map(5));
@@ -72,7 +72,7 @@ bool GameMain::RunCharacterEvents() {
       if (ActorActive[a] == 1) ++w;
     rule(c3 <= w / 7, once16(37));
   }
-  rule(BuildingKindCol4[KindRowOf(85)] >= 2 && EventShorts200[60] == 0, once16(60));
+  rule(BuildingKindUnlockStage[KindRowOf(85)] >= 2 && EventShorts200[60] == 0, once16(60));
   rule(Week >= 124 && EventShorts200[61] == 0, once16(61));
   rule(Progress2288 <= 1 && EventShorts200[64] == 0, once16(64));
   const int32_t r100 = Rand(100);

@@ -170,9 +170,9 @@ void GameMain::RunActorEvents(int32_t actor) {
     int32_t q = 0;
     for (int32_t i = 0; i < 4; ++i)
       if (RoleRequirements[r][i] * 80 / 100 <= GetCharacterParam(ch, i)) ++q;
-    if (RoleCol3[current] * 90 / 100 < RoleCol3[r] && r != current) ++q;
+    if (RoleGrade[current] * 90 / 100 < RoleGrade[r] && r != current) ++q;
     if (q < 5 && Rand(40) != 0) continue;
-    if (Money < 3 * RoleCol3[r] || r == current || RoleTableField06[r] != 0) continue;
+    if (Money < 3 * RoleGrade[r] || r == current || RoleTableField06[r] != 0) continue;
     // Only a row that truly holds its id has a rule: unknown ids point at row 0.
     const int32_t id = RoleId[r];
     if (id < 5 || id > 68 || RoleRowOfId[id] != r) continue;
@@ -195,7 +195,7 @@ void GameMain::RunActorEvents(int32_t actor) {
   }
 
   for (int32_t r = 0; r < 5 && r < RoleCount; ++r) {
-    if (!(RoleCol3[CharacterFlag[ch]] < RoleCol3[r] && RoleRequirements[r][0] <= GetCharacterParam(ch, 0))) continue;
+    if (!(RoleGrade[CharacterFlag[ch]] < RoleGrade[r] && RoleRequirements[r][0] <= GetCharacterParam(ch, 0))) continue;
     if (CharacterFlag[ch] < 4) {
       CharacterFlag[ch] = static_cast<int8_t>(r);
       DebugLog(CharacterName[ch] + " takes the role " + RoleTextKey[r] + ".");

@@ -129,26 +129,27 @@ class GameMain : public GameScreenBase {
   // Registrars: each appends one row at the table's count, derived columns after the plain ones,
   // the count last; an index failure leaves the stores made before it.
   static void AddLabel(int32_t flag, const rt::String& textKey, int32_t x, int32_t y, int32_t width);
-  static void AddBuildingKind(int32_t id, const rt::String& textKey, int32_t price, int32_t col4, int32_t col5,
-                              int32_t col6, int32_t col7, int32_t col8, int32_t kindClass, int32_t spriteId,
-                              int32_t col11, int32_t col12, int32_t height, int32_t footprint, int32_t col15,
-                              int32_t q0, int32_t q1, int32_t q2, int32_t q3);
+  static void AddBuildingKind(int32_t id, const rt::String& textKey, int32_t price, int32_t unlockStage, int32_t icon,
+                              int32_t upkeep, int32_t counted, int32_t spare, int32_t kindClass, int32_t spriteId,
+                              int32_t upkeepCategory, int32_t width, int32_t height, int32_t footprint,
+                              int32_t stageTicks, int32_t q0, int32_t q1, int32_t q2, int32_t q3);
   static void AddTableERow(int32_t kindId, int32_t points, int32_t b0, int32_t b1, int32_t b2, int32_t b3,
                            int32_t second, int32_t e0, int32_t e1, int32_t e2, int32_t e3);
-  static void AddTableCRow(int32_t id, const rt::String& textKey, int32_t col3, int32_t col4, int32_t k0, int32_t k1,
-                           int32_t k2, int32_t k3);
+  static void AddTableCRow(int32_t id, const rt::String& textKey, int32_t totalBonus, int32_t amount, int32_t k0,
+                           int32_t k1, int32_t k2, int32_t k3);
   static void AddRole(int32_t id, const rt::String& textKey, int32_t grade, int32_t r0, int32_t r1, int32_t r2,
                       int32_t r3, int32_t v0, int32_t v1, int32_t v2, int32_t v3);
   static void AddCharacter(int32_t id, const rt::String& nameKey, int32_t type, int32_t value, int32_t icon,
-                           int32_t col6, int32_t col7, int8_t p0, int8_t p1, int8_t p2, int8_t p3);
-  static void AddTableGRow(int32_t id, const rt::String& textKey, int32_t col3, int32_t col4, int32_t col5);
-  static void AddParamBonus(int32_t id, const rt::String& textKey, int32_t col3, int32_t b0, int32_t b1, int32_t b2,
+                           int32_t body, int32_t baseValue, int8_t p0, int8_t p1, int8_t p2, int8_t p3);
+  static void AddTableGRow(int32_t id, const rt::String& textKey, int32_t spare, int32_t walkerValue,
+                           int32_t compositeBonus);
+  static void AddParamBonus(int32_t id, const rt::String& textKey, int32_t badge, int32_t b0, int32_t b1, int32_t b2,
                             int32_t b3);
-  static void AddTableIRow(int32_t id, int32_t col2, const rt::String& textKey, int32_t col4, int32_t col5,
-                           int32_t col6, int32_t col7, int32_t q0, int32_t q1, int32_t q2, int32_t q3,
+  static void AddTableIRow(int32_t id, int32_t unlock, const rt::String& textKey, int32_t unlockStage, int32_t icon,
+                           int32_t target, int32_t spare, int32_t q0, int32_t q1, int32_t q2, int32_t q3,
                            const rt::String& textKey2);
-  static void AddTableJRow(int32_t id, int32_t col2, const rt::String& textKey, int32_t col4, int32_t col5,
-                           int32_t col6, int32_t col7, int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t b0,
+  static void AddTableJRow(int32_t id, int32_t unlock, const rt::String& textKey, int32_t cappedValue, int32_t spare,
+                           int32_t face, int32_t body, int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t b0,
                            int32_t b1, int32_t b2, int32_t b3, const rt::String& textKey2, const rt::String& textKey3);
   static void AddSpriteFrame(const std::array<int32_t, 15>& values);
   void AddTableLRow(int16_t kind, int16_t f1, int16_t f2, int16_t f3, int16_t f4, int16_t f5, int16_t f6, int16_t f7);

@@ -21,8 +21,8 @@ struct KindValue {
 struct MapStart {
   int32_t cameraX, cameraY;
   std::vector<StartBuilding> buildings;
-  std::vector<KindValue> unlocks;    // BuildingKindCol4
-  std::vector<KindValue> alternates; // BuildingKindCol7Alt
+  std::vector<KindValue> unlocks;     // BuildingKindUnlockStage
+  std::vector<KindValue> alternates;  // BuildingKindPlacedCount
 };
 
 std::vector<StartBuilding> Untagged(std::initializer_list<std::pair<int32_t, std::pair<int32_t, int32_t>>> list) {
@@ -159,16 +159,17 @@ void GameMain::LoadMap(int32_t mapId) {
   for (int32_t id : {0, 6, 5, 11, 14, 13, 20}) MapFlagsA[TableCRowOfId[id]] = 1;
   for (int32_t r = 0; r < TableCCount; ++r)
     if (MapFlagsA[r] == 1) MapFlagsB[r] = 3;
-  for (int32_t id : {51, 2, 28, 7, 9, 75, 76, 30, 4, 16, 17}) BuildingKindCol4[BuildingKindRowOfId[id]] = 3;
+  for (int32_t id : {51, 2, 28, 7, 9, 75, 76, 30, 4, 16, 17}) BuildingKindUnlockStage[BuildingKindRowOfId[id]] = 3;
 
   if (mapId >= 0 && mapId <= 5) {
     const MapStart& start = StartTable()[static_cast<size_t>(mapId)];
     CameraCentreX = start.cameraX;
     CameraCentreY = start.cameraY;
     for (const StartBuilding& b : start.buildings) PlaceBuilding(b.kind, b.row, b.col, 0, 1, b.spriteTag);
-    for (const KindValue& v : start.unlocks) BuildingKindCol4[BuildingKindRowOfId[v.kind]] = static_cast<int8_t>(v.value);
+    for (const KindValue& v : start.unlocks)
+      BuildingKindUnlockStage[BuildingKindRowOfId[v.kind]] = static_cast<int8_t>(v.value);
     for (const KindValue& v : start.alternates)
-      BuildingKindCol7Alt[BuildingKindRowOfId[v.kind]] = static_cast<int8_t>(v.value);
+      BuildingKindPlacedCount[BuildingKindRowOfId[v.kind]] = static_cast<int8_t>(v.value);
   }
   CurrentMapId = mapId;
   ScrollX = CameraCentreX - 120;
@@ -176,21 +177,21 @@ void GameMain::LoadMap(int32_t mapId) {
   for (int32_t c = 0; c < MapCols; ++c)
     for (int32_t r = 0; r < MapRows; ++r) RefreshTerrainDecor(r, c);
 
-  rt::Array<int32_t> counts(BuildingKindCol4.Length());
+  rt::Array<int32_t> counts(BuildingKindUnlockStage.Length());
   for (int32_t s = 0; s < BuildingSlots; ++s)
     if (BuildingInUse[s] == 1) counts[BuildingKindId[BuildingKind[s]]] += 1;
   for (int32_t r = 0; r < BuildingKindCount; ++r) {
     const int32_t n = counts[BuildingKindId[r]];
     if (n <= 0) continue;
-    if (BuildingKindCol4[r] < 3 && BuildingKindClass[r] != 1) BuildingKindCol4[r] = 3;
-    if (BuildingKindCol7[r] == 1) BuildingKindCol7Alt[r] = static_cast<int8_t>(BuildingKindCol7Alt[r] + n);
+    if (BuildingKindUnlockStage[r] < 3 && BuildingKindClass[r] != 1) BuildingKindUnlockStage[r] = 3;
+    if (BuildingKindCounted[r] == 1) BuildingKindPlacedCount[r] = static_cast<int8_t>(BuildingKindPlacedCount[r] + n);
   }
   for (int32_t r = 0; r < BuildingKindCount; ++r) {
-    if (BuildingKindCol4[r] == 2) BuildingKindFlagA[r] = 1;
-    if (BuildingKindCol4[r] > 2) BuildingKindFlagB[r] = 3;
+    if (BuildingKindUnlockStage[r] == 2) BuildingKindFlagA[r] = 1;
+    if (BuildingKindUnlockStage[r] > 2) BuildingKindFlagB[r] = 3;
   }
   for (int32_t i = 0; i < TableJCount; ++i)
-    if (TableJCol2[i] >= 2) TableJState[i] = 3;
+    if (TableJUnlock[i] >= 2) TableJState[i] = 3;
   GameFlag772 = 1;
   ProfileField17 = 3;
 }

@@ -60,32 +60,32 @@ void GameMain::AddLabel(int32_t flag, const rt::String& textKey, int32_t x, int3
   LabelCount = row + 1;
 }
 
-void GameMain::AddBuildingKind(int32_t id, const rt::String& textKey, int32_t price, int32_t col4, int32_t col5,
-                               int32_t col6, int32_t col7, int32_t col8, int32_t kindClass, int32_t spriteId,
-                               int32_t col11, int32_t col12, int32_t height, int32_t footprint, int32_t col15,
-                               int32_t q0, int32_t q1, int32_t q2, int32_t q3) {
+void GameMain::AddBuildingKind(int32_t id, const rt::String& textKey, int32_t price, int32_t unlockStage, int32_t icon,
+                               int32_t upkeep, int32_t counted, int32_t spare, int32_t kindClass, int32_t spriteId,
+                               int32_t upkeepCategory, int32_t width, int32_t height, int32_t footprint,
+                               int32_t stageTicks, int32_t q0, int32_t q1, int32_t q2, int32_t q3) {
   const int32_t row = BuildingKindCount;
   BuildingKindRowOfId[id] = static_cast<int16_t>(row);
   BuildingKindId[row] = id;
   BuildingKindTextKey[row] = textKey;
   BuildingKindPrice[row] = price;
-  BuildingKindCol4[row] = static_cast<int8_t>(col4);
-  BuildingKindCol5[row] = static_cast<int16_t>(col5);
-  BuildingKindCol6[row] = static_cast<int16_t>(col6);
-  BuildingKindCol7[row] = static_cast<int8_t>(col7);
-  BuildingKindCol8[row] = col8;
+  BuildingKindUnlockStage[row] = static_cast<int8_t>(unlockStage);
+  BuildingKindIcon[row] = static_cast<int16_t>(icon);
+  BuildingKindUpkeep[row] = static_cast<int16_t>(upkeep);
+  BuildingKindCounted[row] = static_cast<int8_t>(counted);
+  BuildingKindSpare[row] = spare;
   BuildingKindClass[row] = kindClass;
   BuildingKindSpriteId[row] = spriteId;
-  BuildingKindCol11[row] = static_cast<int8_t>(col11);
-  BuildingKindCol12[row] = col12;
+  BuildingKindUpkeepCategory[row] = static_cast<int8_t>(upkeepCategory);
+  BuildingKindWidth[row] = width;
   BuildingKindHeight[row] = height;
   BuildingKindFootprint[row] = footprint;
-  BuildingKindCol15[row] = col15;
+  BuildingKindStageTicks[row] = stageTicks;
   const int32_t quad[4] = {q0, q1, q2, q3};
   for (int32_t i = 0; i < 4; ++i) BuildingKindQuad[row][i] = static_cast<int16_t>(quad[i]);
 
   BuildingKindPriceStep[row] = PriceStep(BuildingKindPrice[row]);
-  if (BuildingKindCol7[row] == 0) BuildingKindCol7Alt[row] = -1;
+  if (BuildingKindCounted[row] == 0) BuildingKindPlacedCount[row] = -1;
   BuildingKindAvailable[row] = 1;
   switch (footprint) {
     case 0:
@@ -105,7 +105,7 @@ void GameMain::AddBuildingKind(int32_t id, const rt::String& textKey, int32_t pr
     default:
       break;
   }
-  if (BuildingKindCol15[row] > 0) BuildingKindCol15[row] = BuildingKindCol15[row] / 10 * 10 + 9;
+  if (BuildingKindStageTicks[row] > 0) BuildingKindStageTicks[row] = BuildingKindStageTicks[row] / 10 * 10 + 9;
   BuildingKindCount = row + 1;
 }
 
@@ -147,14 +147,14 @@ void GameMain::AddTableERow(int32_t kindId, int32_t points, int32_t b0, int32_t 
   }
 }
 
-void GameMain::AddTableCRow(int32_t id, const rt::String& textKey, int32_t col3, int32_t col4, int32_t k0, int32_t k1,
-                            int32_t k2, int32_t k3) {
+void GameMain::AddTableCRow(int32_t id, const rt::String& textKey, int32_t totalBonus, int32_t amount, int32_t k0,
+                            int32_t k1, int32_t k2, int32_t k3) {
   const int32_t row = TableCCount;
   TableCRowOfId[id] = row;
   TableCId[row] = id;
   TableCTextKey[row] = textKey;
-  TableCCol3[row] = col3;
-  TableCCol4[row] = col4;
+  TableCTotalBonus[row] = totalBonus;
+  TableCAmount[row] = amount;
   const int32_t kinds[4] = {k0, k1, k2, k3};
   for (int32_t i = 0; i < 4; ++i) TableCQuad[row][i] = static_cast<int16_t>(kinds[i]);
   TableCCount = row + 1;
@@ -166,7 +166,7 @@ void GameMain::AddRole(int32_t id, const rt::String& textKey, int32_t grade, int
   RoleRowOfId[id] = row;
   RoleId[row] = id;
   RoleTextKey[row] = textKey;
-  RoleCol3[row] = static_cast<int8_t>(grade);
+  RoleGrade[row] = static_cast<int8_t>(grade);
   const int32_t req[4] = {r0, r1, r2, r3};
   const int32_t val[4] = {v0, v1, v2, v3};
   for (int32_t i = 0; i < 4; ++i) RoleRequirements[row][i] = static_cast<int8_t>(req[i]);
@@ -175,16 +175,16 @@ void GameMain::AddRole(int32_t id, const rt::String& textKey, int32_t grade, int
 }
 
 void GameMain::AddCharacter(int32_t id, const rt::String& nameKey, int32_t type, int32_t value, int32_t icon,
-                            int32_t col6, int32_t col7, int8_t p0, int8_t p1, int8_t p2, int8_t p3) {
+                            int32_t body, int32_t baseValue, int8_t p0, int8_t p1, int8_t p2, int8_t p3) {
   const int32_t row = CharacterCount;
   CharacterRowOfId[id] = static_cast<int16_t>(row);
   CharacterId[row] = id;
   CharacterName[row] = GetText(nameKey) + Text(texts::CharacterNameSuffix);
-  CharacterCol3[row] = static_cast<int8_t>(type);
+  CharacterType[row] = static_cast<int8_t>(type);
   CharacterValue[row] = static_cast<int16_t>(value);
   CharacterIcon[row] = static_cast<int16_t>(icon);
-  CharacterCol6[row] = static_cast<int8_t>(col6);
-  CharacterCol7[row] = static_cast<int8_t>(col7);
+  CharacterBody[row] = static_cast<int8_t>(body);
+  CharacterBaseValue[row] = static_cast<int8_t>(baseValue);
   const int8_t params[4] = {p0, p1, p2, p3};
   for (int32_t i = 0; i < 4; ++i) {
     CharacterBaseParams[row][i] = params[i];
@@ -195,60 +195,61 @@ void GameMain::AddCharacter(int32_t id, const rt::String& nameKey, int32_t type,
   CharacterCount = row + 1;
 }
 
-void GameMain::AddTableGRow(int32_t id, const rt::String& textKey, int32_t col3, int32_t col4, int32_t col5) {
+void GameMain::AddTableGRow(int32_t id, const rt::String& textKey, int32_t spare, int32_t walkerValue,
+                            int32_t compositeBonus) {
   const int32_t row = TableGCount;
   TableGRowOfId[id] = row;
   TableGId[row] = id;
   TableGTextKey[row] = textKey;
-  TableGCol3[row] = col3;
-  TableGCol4[row] = col4;
-  TableGCol5[row] = col5;
+  TableGSpare[row] = spare;
+  TableGWalkerValue[row] = walkerValue;
+  TableGCompositeBonus[row] = compositeBonus;
   TableGCount = row + 1;
 }
 
-void GameMain::AddParamBonus(int32_t id, const rt::String& textKey, int32_t col3, int32_t b0, int32_t b1, int32_t b2,
+void GameMain::AddParamBonus(int32_t id, const rt::String& textKey, int32_t badge, int32_t b0, int32_t b1, int32_t b2,
                              int32_t b3) {
   const int32_t row = ParamBonusCount;
   ParamBonusRowOfId[id] = row;
   ParamBonusId[row] = id;
   ParamBonusTextKey[row] = textKey;
-  ParamBonusCol3[row] = col3;
+  ParamBonusBadge[row] = badge;
   const int32_t bonus[4] = {b0, b1, b2, b3};
   for (int32_t i = 0; i < 4; ++i) ParamBonusValues[row][i] = bonus[i];
   ParamBonusCount = row + 1;
 }
 
-void GameMain::AddTableIRow(int32_t id, int32_t col2, const rt::String& textKey, int32_t col4, int32_t col5,
-                            int32_t col6, int32_t col7, int32_t q0, int32_t q1, int32_t q2, int32_t q3,
+void GameMain::AddTableIRow(int32_t id, int32_t unlock, const rt::String& textKey, int32_t unlockStage, int32_t icon,
+                            int32_t target, int32_t spare, int32_t q0, int32_t q1, int32_t q2, int32_t q3,
                             const rt::String& textKey2) {
   const int32_t row = TableICount;
   TableIRowOfId[id] = static_cast<int8_t>(row);
   TableIId[row] = static_cast<int8_t>(id);
-  TableICol2[row] = static_cast<int8_t>(col2);
+  TableIUnlock[row] = static_cast<int8_t>(unlock);
   TableITextKey[row] = textKey;
-  TableICol4[row] = static_cast<int8_t>(col4);
-  TableICol5[row] = static_cast<int8_t>(col5);
-  TableICol6[row] = static_cast<int8_t>(col6);
-  TableICol7[row] = static_cast<int8_t>(col7);
+  TableIUnlockStage[row] = static_cast<int8_t>(unlockStage);
+  TableIIcon[row] = static_cast<int8_t>(icon);
+  TableITarget[row] = static_cast<int8_t>(target);
+  TableISpare[row] = static_cast<int8_t>(spare);
   const int32_t quad[4] = {q0, q1, q2, q3};
   for (int32_t i = 0; i < 4; ++i) TableIQuad[row][i] = static_cast<int16_t>(quad[i]);
   TableITextKey2[row] = textKey2;
   TableICount = row + 1;
 }
 
-void GameMain::AddTableJRow(int32_t id, int32_t col2, const rt::String& textKey, int32_t col4, int32_t col5,
-                            int32_t col6, int32_t col7, int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t b0,
+void GameMain::AddTableJRow(int32_t id, int32_t unlock, const rt::String& textKey, int32_t cappedValue, int32_t spare,
+                            int32_t face, int32_t body, int32_t a0, int32_t a1, int32_t a2, int32_t a3, int32_t b0,
                             int32_t b1, int32_t b2, int32_t b3, const rt::String& textKey2,
                             const rt::String& textKey3) {
   const int32_t row = TableJCount;
   TableJRowOfId[id] = row;
   TableJId[row] = id;
-  TableJCol2[row] = col2;
+  TableJUnlock[row] = unlock;
   TableJTextKey[row] = textKey;
-  TableJCol4[row] = col4;
-  TableJCol5[row] = col5;
-  TableJCol6[row] = col6;
-  TableJCol7[row] = col7;
+  TableJCappedValue[row] = cappedValue;
+  TableJSpare[row] = spare;
+  TableJFace[row] = face;
+  TableJBody[row] = body;
   const int32_t qa[4] = {a0, a1, a2, a3};
   const int32_t qb[4] = {b0, b1, b2, b3};
   for (int32_t i = 0; i < 4; ++i) TableJQuadA[row][i] = qa[i];
@@ -303,14 +304,15 @@ void GameMain::InitMasterData() {
 
   BuildingKindCount = 0;
   RegisterAll("building kinds", set.kinds, [](const BuildingKindRow& r) {
-    AddBuildingKind(r.id, Key(r.textKey), r.price, r.col4, r.col5, r.col6, r.col7, r.col8, r.kindClass, r.spriteId,
-                    r.col11, r.col12, r.height, r.footprint, r.col15, r.quad[0], r.quad[1], r.quad[2], r.quad[3]);
+    AddBuildingKind(r.id, Key(r.textKey), r.price, r.unlockStage, r.icon, r.upkeep, r.counted, r.spare, r.kindClass,
+                    r.spriteId, r.upkeepCategory, r.width, r.height, r.footprint, r.stageTicks, r.quad[0], r.quad[1],
+                    r.quad[2], r.quad[3]);
   });
   BuildingKindAvailable[BuildingKindRowOfId[9]] = 2;
 
   TableCCount = 0;
   RegisterAll("TableC", set.tableC, [](const TableCRow& r) {
-    AddTableCRow(r.id, Key(r.textKey), r.col3, r.col4, r.kinds[0], r.kinds[1], r.kinds[2], r.kinds[3]);
+    AddTableCRow(r.id, Key(r.textKey), r.totalBonus, r.amount, r.kinds[0], r.kinds[1], r.kinds[2], r.kinds[3]);
   });
 
   RegisterAll("roles", set.roles, [](const RoleRow& r) {
@@ -325,9 +327,8 @@ void GameMain::InitMasterData() {
   });
 
   RegisterAll("characters", set.characters, [](const CharacterRow& r) {
-    AddCharacter(r.id, Key(r.nameKey), r.type, r.value, r.icon, r.col6, r.col7, static_cast<int8_t>(r.params[0]),
-                 static_cast<int8_t>(r.params[1]), static_cast<int8_t>(r.params[2]),
-                 static_cast<int8_t>(r.params[3]));
+    AddCharacter(r.id, Key(r.nameKey), r.type, r.value, r.icon, r.body, r.baseValue, static_cast<int8_t>(r.params[0]),
+                 static_cast<int8_t>(r.params[1]), static_cast<int8_t>(r.params[2]), static_cast<int8_t>(r.params[3]));
   });
   // The six characters that start with a role: character id, role id.
   static constexpr int32_t startingRoles[6][2] = {{2, 35}, {3, 20}, {5, 40}, {11, 38}, {12, 66}, {92, 50}};
@@ -335,17 +336,18 @@ void GameMain::InitMasterData() {
     CharacterFlag[CharacterRowOfId[pair[0]]] = static_cast<int8_t>(RoleRowOfId[pair[1]]);
 
   RegisterAll("TableG", set.tableG,
-              [](const TableGRow& r) { AddTableGRow(r.id, Key(r.textKey), r.col3, r.col4, r.col5); });
+              [](const TableGRow& r) { AddTableGRow(r.id, Key(r.textKey), r.spare, r.walkerValue, r.compositeBonus); });
   RegisterAll("param bonus", set.paramBonus, [](const ParamBonusRow& r) {
-    AddParamBonus(r.id, Key(r.textKey), r.col3, r.bonus[0], r.bonus[1], r.bonus[2], r.bonus[3]);
+    AddParamBonus(r.id, Key(r.textKey), r.badge, r.bonus[0], r.bonus[1], r.bonus[2], r.bonus[3]);
   });
   RegisterAll("TableI", set.tableI, [](const TableIRow& r) {
-    AddTableIRow(r.id, r.col2, Key(r.textKey), r.col4, r.col5, r.col6, r.col7, r.quad[0], r.quad[1], r.quad[2],
-                 r.quad[3], Key(r.textKey2));
+    AddTableIRow(r.id, r.unlock, Key(r.textKey), r.unlockStage, r.icon, r.target, r.spare, r.quad[0], r.quad[1],
+                 r.quad[2], r.quad[3], Key(r.textKey2));
   });
   RegisterAll("TableJ", set.tableJ, [](const TableJRow& r) {
-    AddTableJRow(r.id, r.col2, Key(r.textKey), r.col4, r.col5, r.col6, r.col7, r.quadA[0], r.quadA[1], r.quadA[2],
-                 r.quadA[3], r.quadB[0], r.quadB[1], r.quadB[2], r.quadB[3], Key(r.textKey2), Key(r.textKey3));
+    AddTableJRow(r.id, r.unlock, Key(r.textKey), r.cappedValue, r.spare, r.face, r.body, r.quadA[0], r.quadA[1],
+                 r.quadA[2], r.quadA[3], r.quadB[0], r.quadB[1], r.quadB[2], r.quadB[3], Key(r.textKey2),
+                 Key(r.textKey3));
   });
 
   for (size_t g = 0; g < set.frameGroups.size(); ++g) {

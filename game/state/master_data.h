@@ -19,7 +19,8 @@ struct LabelRow {
 struct BuildingKindRow {
   int32_t id;
   std::string textKey;
-  int32_t price, col4, col5, col6, col7, col8, kindClass, spriteId, col11, col12, height, footprint, col15;
+  int32_t price, unlockStage, icon, upkeep, counted, spare, kindClass, spriteId, upkeepCategory, width, height,
+      footprint, stageTicks;
   std::array<int32_t, 4> quad;
 };
 
@@ -33,7 +34,7 @@ struct KindLevelRow {
 struct TableCRow {
   int32_t id;
   std::string textKey;
-  int32_t col3, col4;
+  int32_t totalBonus, amount;
   std::array<int32_t, 4> kinds;
 };
 
@@ -48,35 +49,35 @@ struct RoleRow {
 struct CharacterRow {
   int32_t id;
   std::string nameKey;
-  int32_t type, value, icon, col6, col7;
+  int32_t type, value, icon, body, baseValue;
   std::array<int32_t, 4> params;
 };
 
 struct TableGRow {
   int32_t id;
   std::string textKey;
-  int32_t col3, col4, col5;
+  int32_t spare, walkerValue, compositeBonus;
 };
 
 struct ParamBonusRow {
   int32_t id;
   std::string textKey;
-  int32_t col3;
+  int32_t badge;
   std::array<int32_t, 4> bonus;
 };
 
 struct TableIRow {
-  int32_t id, col2;
+  int32_t id, unlock;
   std::string textKey;
-  int32_t col4, col5, col6, col7;
+  int32_t unlockStage, icon, target, spare;
   std::array<int32_t, 4> quad;
   std::string textKey2;
 };
 
 struct TableJRow {
-  int32_t id, col2;
+  int32_t id, unlock;
   std::string textKey;
-  int32_t col4, col5, col6, col7;
+  int32_t cappedValue, spare, face, body;
   std::array<int32_t, 4> quadA, quadB;
   std::string textKey2, textKey3;
 };

@@ -71,7 +71,7 @@ MasterDataSet MakeFixture() {
   set.labelsOther = {{0, "LabelMoney", 0, 0, 40}, {1, "LabelWeek", 0, 10, 30}, {2, "", 0, 20, 20}};
   set.lastLabelBase = {0, "LabelClose", 90, 0, 24};
   set.lastLabelOther = {0, "LabelClose", 0, 30, 24};
-  // id, key, price, col4, icon, upkeep, col7, col8, class, sprite, category, width, height, footprint,
+  // id, key, price, unlock stage, icon, upkeep, counted, spare, class, sprite, category, width, height, footprint,
   // stage length, quad.
   set.kinds = {
       {1, "Kiosk", 300, 3, 0, 10, 0, 0, 1, 1, 1, 60, 53, 0, 150, {10, 20, 30, 40}},
@@ -102,7 +102,7 @@ MasterDataSet MakeFixture() {
       {3, 50, {0, 0, 0, 0}, 0, {0, 0, 0, 0}},       {4, 0, {0, 0, 0, 0}, 0, {0, 0, 0, 0}},
       {4, -100, {-4, -4, -4, -4}, -8, {-1, -1, -1, -1}}, {4, 999, {0, 0, 0, 0}, 0, {0, 0, 0, 0}},
   };
-  // id, name key, type, value, icon, col6, col7, params.
+  // id, name key, type, value, icon, body, base value, params.
   set.characters = {
       {1, "Aki", 0, 10, 1, 0, 7, {50, 50, 50, 50}},   {2, "Ben", 1, 11, 2, 0, 8, {55, 45, 60, 40}},
       {3, "Chie", 2, 12, 3, 0, 9, {30, 70, 50, 50}},  {5, "Dan", 3, 13, 4, 7, 10, {50, 50, 50, 50}},

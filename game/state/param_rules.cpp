@@ -21,7 +21,7 @@ int32_t GameMain::GetKindParam(int32_t kind, int32_t p) {
   return 0;
 }
 
-int32_t GameMain::GetKindValue(int32_t id) { return BuildingKindCol4[BuildingKindRowOfId[id]]; }
+int32_t GameMain::GetKindValue(int32_t id) { return BuildingKindUnlockStage[BuildingKindRowOfId[id]]; }
 
 int32_t GameMain::GetLevelledValue(int32_t kind, int32_t c) {
   const int32_t L = CompanyLevel;
@@ -57,7 +57,7 @@ int32_t GameMain::ComputeRank(int32_t slot) {
   SimTraceMarker = 734230;
   int32_t s = 100;
   for (int32_t i = 0; i < TableCCount; ++i)
-    if (BuildingsField16[slot][i] > 0) s += TableCCol3[i];
+    if (BuildingsField16[slot][i] > 0) s += TableCTotalBonus[i];
   SimTraceMarker = 734240;
   const int32_t t = s * (base + g * b + e);
   int32_t rank = t <= 9999 ? t / 100 : 99;
@@ -82,10 +82,10 @@ int32_t GameMain::CountQualifiedParams(int32_t actor, int32_t role) {
 }
 
 int32_t GameMain::GetCompositeValue(int32_t actor, int32_t g) {
-  int32_t v = CharacterCol7[ActorCharacter[actor]];
+  int32_t v = CharacterBaseValue[ActorCharacter[actor]];
   if (g > 0) {
     if (ActorsField36[actor][g] < 1) return 0;
-    v += TableGCol5[g];
+    v += TableGCompositeBonus[g];
   }
   return CompositeValueOf(v, ActorsField40[actor]);
 }
@@ -108,7 +108,7 @@ int32_t GameMain::GradeTableJValue(int32_t row, int32_t c, int32_t v) {
 }
 
 rt::String GameMain::GetTableGValueText(int32_t g) {
-  if (TableGCol5[g] < 999) return Text(texts::TableGValuePrefix) + FormatInt(TableGCol5[g]);
+  if (TableGCompositeBonus[g] < 999) return Text(texts::TableGValuePrefix) + FormatInt(TableGCompositeBonus[g]);
   return Text(texts::TableGNoValue);
 }
 

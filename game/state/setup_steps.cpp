@@ -51,11 +51,11 @@ bool TakeRowPassState(StateSnapshot& snapshot) {
   snapshot.AddValue(G::TableCCount);
   snapshot.AddValue(G::TableJCount);
   snapshot.AddValue(G::GameStage);
-  const bool whole = snapshot.Add(G::BuildingKindFlagA) && snapshot.Add(G::RoleTableField09) &&
-                     snapshot.Add(G::TableIField02) && snapshot.Add(G::TableICol2) && snapshot.Add(G::TableICol4) &&
-                     snapshot.Add(G::MapFlagsB) && snapshot.Add(G::MapFlagsA) && snapshot.Add(G::BuildingKindFlagB) &&
-                     snapshot.Add(G::BuildingKindClass) && snapshot.Add(G::BuildingKindCol4) &&
-                     snapshot.Add(G::TableJState) && snapshot.Add(G::TableJCol2);
+  const bool whole =
+      snapshot.Add(G::BuildingKindFlagA) && snapshot.Add(G::RoleTableField09) && snapshot.Add(G::TableIField02) &&
+      snapshot.Add(G::TableIUnlock) && snapshot.Add(G::TableIUnlockStage) && snapshot.Add(G::MapFlagsB) &&
+      snapshot.Add(G::MapFlagsA) && snapshot.Add(G::BuildingKindFlagB) && snapshot.Add(G::BuildingKindClass) &&
+      snapshot.Add(G::BuildingKindUnlockStage) && snapshot.Add(G::TableJState) && snapshot.Add(G::TableJUnlock);
   if (!whole) snapshot.Forget();
   return whole;
 }
@@ -106,35 +106,36 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
       {
         // The conditions' tables are seen in place when the whole pass lies within them; the rows
         // stepped change none of them, nor the stage.
-        const int8_t* const col2 = Within(TableICol2, TableICount);
-        const int8_t* const col4 = Within(TableICol4, TableICount);
+        const int8_t* const unlock = Within(TableIUnlock, TableICount);
+        const int8_t* const unlockStage = Within(TableIUnlockStage, TableICount);
         const int32_t stage = GameStage;
-        if (col2 && col4)
-          AdvanceInPlace(TableIField02, TableICount, [=](int32_t i) { return (col2[i] == 2) | (stage >= col4[i]); });
+        if (unlock && unlockStage)
+          AdvanceInPlace(TableIField02, TableICount,
+                         [=](int32_t i) { return (unlock[i] == 2) | (stage >= unlockStage[i]); });
         else
           Advance(TableIField02, TableICount,
-                  [](int32_t i) { return G::TableICol2[i] == 2 || G::GameStage >= G::TableICol4[i]; });
+                  [](int32_t i) { return G::TableIUnlock[i] == 2 || G::GameStage >= G::TableIUnlockStage[i]; });
         if (const int8_t* const flagsA = Within(MapFlagsA, TableCCount))
           AdvanceInPlace(MapFlagsB, TableCCount, [=](int32_t i) { return flagsA[i] == 1; });
         else
           Advance(MapFlagsB, TableCCount, [](int32_t i) { return G::MapFlagsA[i] == 1; });
         const int32_t* const kindClass = Within(BuildingKindClass, BuildingKindCount);
-        const int8_t* const kindCol4 = Within(BuildingKindCol4, BuildingKindCount);
-        const auto openKind = [](int32_t col4, int32_t c) {
-          return (col4 >= 3) & ((c == 1) | (c == 2) | (c == 3) | (c == 5));
+        const int8_t* const kindUnlockStage = Within(BuildingKindUnlockStage, BuildingKindCount);
+        const auto openKind = [](int32_t unlockStage, int32_t c) {
+          return (unlockStage >= 3) & ((c == 1) | (c == 2) | (c == 3) | (c == 5));
         };
-        if (kindClass && kindCol4)
+        if (kindClass && kindUnlockStage)
           AdvanceInPlace(BuildingKindFlagB, BuildingKindCount,
-                         [=](int32_t i) { return openKind(kindCol4[i], kindClass[i]); });
+                         [=](int32_t i) { return openKind(kindUnlockStage[i], kindClass[i]); });
         else
           Advance(BuildingKindFlagB, BuildingKindCount, [=](int32_t i) {
             const int32_t c = G::BuildingKindClass[i];
-            return openKind(G::BuildingKindCol4[i], c);
+            return openKind(G::BuildingKindUnlockStage[i], c);
           });
-        if (const int32_t* const jCol2 = Within(TableJCol2, TableJCount))
-          AdvanceInPlace(TableJState, TableJCount, [=](int32_t i) { return jCol2[i] >= 2; });
+        if (const int32_t* const jUnlock = Within(TableJUnlock, TableJCount))
+          AdvanceInPlace(TableJState, TableJCount, [=](int32_t i) { return jUnlock[i] >= 2; });
         else
-          Advance(TableJState, TableJCount, [](int32_t i) { return G::TableJCol2[i] >= 2; });
+          Advance(TableJState, TableJCount, [](int32_t i) { return G::TableJUnlock[i] >= 2; });
       }
       if (TakeRowPassState(settled)) settled.Unchanged();
       break;

@@ -17,9 +17,10 @@ int32_t TableCBonus(int32_t b) {
   if (count <= 0) return 0;
   const rt::Array<int8_t>& flags = G::BuildingsField16[b];
   int32_t sum = 0;
-  if (!flags.IsNull() && !G::TableCCol3.IsNull() && count <= flags.Length() && count <= G::TableCCol3.Length()) {
+  if (!flags.IsNull() && !G::TableCTotalBonus.IsNull() && count <= flags.Length() &&
+      count <= G::TableCTotalBonus.Length()) {
     const int8_t* f = flags.Data();
-    const int32_t* bonus = G::TableCCol3.Data();
+    const int32_t* bonus = G::TableCTotalBonus.Data();
     // Buildings hold few rows: eight flags at a time are passed over while all are clear.
     int32_t k = 0;
     for (; k + 8 <= count; k += 8) {
@@ -34,7 +35,7 @@ int32_t TableCBonus(int32_t b) {
     return sum;
   }
   for (int32_t k = 0; k < count; ++k)
-    if (flags[k] > 0) sum += G::TableCCol3[k];
+    if (flags[k] > 0) sum += G::TableCTotalBonus[k];
   return sum;
 }
 

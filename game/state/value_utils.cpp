@@ -27,7 +27,7 @@ void GameMain::ApplyKindParamDeltas(int32_t p0, int32_t p1, int32_t p2, int32_t 
 }
 
 int32_t GameMain::GetCappedByLevel(int32_t row) {
-  const int32_t v = TableJCol4[row];
+  const int32_t v = TableJCappedValue[row];
   const int32_t level = TableJLevel[row];
   if (v < 1) return 0;
   int32_t result = v;

@@ -51,7 +51,7 @@ void LookAtActorHome(int32_t i, int32_t h) {
       TurnInto(h, 15);
       G::RaiseOnce(G::EventShorts200, 9, 0, i);
       u = true;
-    } else if (G::BuildingKindCol4[G::BuildingKindRowOfId[120]] > 2) {
+    } else if (G::BuildingKindUnlockStage[G::BuildingKindRowOfId[120]] > 2) {
       G::RaiseOnce(G::EventInts200, 11, 27, i);
     }
   }
@@ -60,7 +60,7 @@ void LookAtActorHome(int32_t i, int32_t h) {
       TurnInto(h, 38);
       G::RaiseOnce(G::EventShorts200, 9, 2, i);
       u = true;
-    } else if (G::BuildingKindCol4[G::BuildingKindRowOfId[122]] > 2 && G::Rand(5) == 0) {
+    } else if (G::BuildingKindUnlockStage[G::BuildingKindRowOfId[122]] > 2 && G::Rand(5) == 0) {
       G::RaiseOnce(G::EventInts200, 11, 29, i);
       u = false;
     }

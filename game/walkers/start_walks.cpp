@@ -25,7 +25,7 @@ int32_t Nearest(int32_t from, int32_t cls) {
 
 int32_t StartWalkRange() {
   std::vector<int32_t> ranges;
-  for (int32_t c = 0; c < G::CharacterCount; ++c) ranges.push_back(G::CharacterCol7[c]);
+  for (int32_t c = 0; c < G::CharacterCount; ++c) ranges.push_back(G::CharacterBaseValue[c]);
   if (ranges.empty()) return 0;
   std::sort(ranges.begin(), ranges.end());
   return ranges[ranges.size() / 2];

@@ -191,7 +191,7 @@ int32_t ChooseTrip(int32_t i, int32_t b, int32_t partyTarget) {
   } else if (G::BuildingKindClass[kindRow] == 3) {
     // A character without a role row is paid nothing for work.
     const int32_t role = G::CharacterFlag[G::ActorCharacter[i]];
-    G::ActorsField28[i] = static_cast<int16_t>(role >= 0 ? G::RoleCol3[role] : 0);
+    G::ActorsField28[i] = static_cast<int16_t>(role >= 0 ? G::RoleGrade[role] : 0);
     const int32_t q = SelectedTableJIs(7) ? G::Rand(6) : G::Rand(10);
     if (q < 1 && G::Week > 20) {
       G::ActorsField29[i] = 1;

@@ -99,7 +99,7 @@ int32_t Pay(int32_t i, int32_t b, int32_t k, int32_t s, int32_t length) {
     length = 110;
   } else {
     G::SetSlotStatus(4, 0, a, 40, s);
-    G::AddMoney(a, G::BuildingKindCol11[k]);
+    G::AddMoney(a, G::BuildingKindUpkeepCategory[k]);
     G::ActorsField20[i] = static_cast<int16_t>(G::ActorsField20[i] - a);
   }
   G::BuildingsField01[b] = rt::AddWrap(G::BuildingsField01[b], a);

@@ -44,7 +44,7 @@ void Give(const Visit& v, int32_t n, int32_t once) {
 
 bool Award65(const Visit& v) {
   const bool any = Has(v, 4) || Has(v, 5) || Has(v, 6) || Has(v, 7);
-  if (!any && G::CharacterCol3[v.c] < 2) {
+  if (!any && G::CharacterType[v.c] < 2) {
     Give(v, 4 + G::Rand(4), 25);
     G::GrantProgressFlag(31);
     return true;
@@ -85,7 +85,7 @@ bool Award111(const Visit& v) {
   G::HistoryCount = 0;
   auto add = [](int32_t row) { G::HistoryBuffer[G::HistoryCount++] = row; };
   const int32_t r = v.role;
-  const int32_t category = G::CharacterCol3[v.c];
+  const int32_t category = G::CharacterType[v.c];
   if (category == 2 || category == 3 || r == 13 || r == 28 || r == 62 || r == 66) {
     add(2);
   } else if (r == 49 || r == 35 || r == 55 || r == 67) {
@@ -109,7 +109,7 @@ bool HomeKindIs(const Visit& v, int32_t id) {
 bool KindAward(const Visit& v) {
   switch (v.id) {
     case 64:
-      if (Has(v, 2) || G::CharacterCol3[v.c] >= 2) return false;
+      if (Has(v, 2) || G::CharacterType[v.c] >= 2) return false;
       Give(v, 2, 24);
       return true;
     case 113:

@@ -62,7 +62,7 @@ struct CheckedWalkerPools {
   int16_t& WalkA(int32_t k) const { return G::WalkTableA[k]; }
   int16_t& WalkB(int32_t k) const { return G::WalkTableB[k]; }
   int32_t& RideKind(int32_t r) const { return G::TableGId[r]; }
-  int32_t& RideSpeed(int32_t r) const { return G::TableGCol4[r]; }
+  int32_t& RideSpeed(int32_t r) const { return G::TableGWalkerValue[r]; }
   int32_t& CycleFrame(int32_t k) const { return G::ConstTablesField01[k]; }
   const rt::Array<rt::Array<int16_t>>& ArcTan() const { return G::ArcTanTable; }
 
@@ -70,7 +70,7 @@ struct CheckedWalkerPools {
   rt::Array<int16_t>& Objects(int32_t row) const { return G::ObjectGrid[row]; }
   const rt::Array<rt::Array<int8_t>>& Heights() const { return G::HeightGrid; }
   int8_t& CharacterRole(int32_t c) const { return G::CharacterFlag[c]; }
-  int8_t& CharacterValue(int32_t c) const { return G::CharacterCol7[c]; }
+  int8_t& CharacterValue(int32_t c) const { return G::CharacterBaseValue[c]; }
   int32_t& RoleIdOf(int32_t r) const { return G::RoleId[r]; }
   int8_t& BuildingUsed(int32_t b) const { return G::BuildingInUse[b]; }
   int8_t& BuildingStateOf(int32_t b) const { return G::BuildingState[b]; }
@@ -114,25 +114,25 @@ struct CheckedWalkerPools {
   X(pinY_, ActorsField52) \
   X(valueCount_, ActorsField40) \
   X(partyRole_, ActorsField31)
-#define GAME_SEEN_OTHER_POOLS(X) \
-  X(spriteX_, MapSpriteX) \
-  X(spriteY_, MapSpriteY) \
-  X(width_, MapSpritesField11) \
-  X(height_, MapSpritesField12) \
-  X(depth_, MapSpritesField13) \
-  X(walkA_, WalkTableA) \
-  X(walkB_, WalkTableB) \
-  X(rideKind_, TableGId) \
-  X(rideSpeed_, TableGCol4) \
-  X(cycleFrame_, ConstTablesField01) \
-  X(arcTan_, ArcTanTable) \
-  X(tiles_, TileGrid) \
-  X(objects_, ObjectGrid) \
-  X(heights_, HeightGrid) \
-  X(characterRole_, CharacterFlag) \
-  X(characterValue_, CharacterCol7) \
-  X(roleId_, RoleId) \
-  X(buildingUsed_, BuildingInUse) \
+#define GAME_SEEN_OTHER_POOLS(X)         \
+  X(spriteX_, MapSpriteX)                \
+  X(spriteY_, MapSpriteY)                \
+  X(width_, MapSpritesField11)           \
+  X(height_, MapSpritesField12)          \
+  X(depth_, MapSpritesField13)           \
+  X(walkA_, WalkTableA)                  \
+  X(walkB_, WalkTableB)                  \
+  X(rideKind_, TableGId)                 \
+  X(rideSpeed_, TableGWalkerValue)       \
+  X(cycleFrame_, ConstTablesField01)     \
+  X(arcTan_, ArcTanTable)                \
+  X(tiles_, TileGrid)                    \
+  X(objects_, ObjectGrid)                \
+  X(heights_, HeightGrid)                \
+  X(characterRole_, CharacterFlag)       \
+  X(characterValue_, CharacterBaseValue) \
+  X(roleId_, RoleId)                     \
+  X(buildingUsed_, BuildingInUse)        \
   X(buildingState_, BuildingState)
 
 class SeenWalkerPools {

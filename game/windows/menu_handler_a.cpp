@@ -61,7 +61,8 @@ void QuickMenu(PopupWindow& window, vmf::DeviceScreen& d) {
         G::InputBlocked = 0;
         G::TableIField03 = 0;
         for (int32_t i = 0; i < G::TableICount; ++i)
-          if (G::TableICol2[i] == 2 || G::TableICol4[i] <= G::GameStage) G::TableIField04[G::TableIField03++] = i;
+          if (G::TableIUnlock[i] == 2 || G::TableIUnlockStage[i] <= G::GameStage)
+            G::TableIField04[G::TableIField03++] = i;
         G::MenuField14 = G::ListTop = G::MenuCursor = G::MenuField13 = 0;
         G::MenuState = 37;
         break;

@@ -107,7 +107,7 @@ void MapChoice(PopupWindow& window, vmf::DeviceScreen& d) {
   G::MenuEntries[0] = 0;
   G::MenuEntryCount = 1;
   for (int32_t j = 0; j < G::ProfileField16.Length(); ++j)
-    if (G::ProfileField16[j] == 1 && G::CharacterCol6[j] <= 5) G::MenuEntries[G::MenuEntryCount++] = j;
+    if (G::ProfileField16[j] == 1 && G::CharacterBody[j] <= 5) G::MenuEntries[G::MenuEntryCount++] = j;
   G::ListTop = G::ListCursor = 0;
   G::MenuState = 23;
   (void)window;

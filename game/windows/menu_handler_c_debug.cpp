@@ -39,13 +39,13 @@ void Unlock(int32_t mode) {
   switch (mode) {
     case 0:
       for (int32_t k = 0; k < G::BuildingKindCount; ++k) {
-        if (G::BuildingKindCol4[k] <= 0) continue;
-        if (G::BuildingKindCol4[k] < 3) G::BuildingKindCol4[k] = 3;
-        if (G::BuildingKindCol7Alt[k] < 0) continue;
-        int32_t v = G::BuildingKindCol7Alt[k] + 5;
+        if (G::BuildingKindUnlockStage[k] <= 0) continue;
+        if (G::BuildingKindUnlockStage[k] < 3) G::BuildingKindUnlockStage[k] = 3;
+        if (G::BuildingKindPlacedCount[k] < 0) continue;
+        int32_t v = G::BuildingKindPlacedCount[k] + 5;
         const int32_t count = G::BuildingKindCounts[G::BuildingKindId[k]];
         if (count + v > 99) v = 99 - count;
-        G::BuildingKindCol7Alt[k] = static_cast<int8_t>(v);
+        G::BuildingKindPlacedCount[k] = static_cast<int8_t>(v);
       }
       break;
     case 1:
@@ -57,9 +57,9 @@ void Unlock(int32_t mode) {
       break;
     case 2:
       for (int32_t k = 0; k < G::BuildingKindCount; ++k) {
-        if (G::BuildingKindCol4[k] != 1 && G::BuildingKindCol4[k] != 2) continue;
+        if (G::BuildingKindUnlockStage[k] != 1 && G::BuildingKindUnlockStage[k] != 2) continue;
         G::BuildingKindFlagA[k] = 1;
-        G::BuildingKindCol4[k] = 2;
+        G::BuildingKindUnlockStage[k] = 2;
       }
       break;
     case 3:
@@ -86,7 +86,7 @@ void Cheat(int32_t mode) {
       break;
     case 3:
       for (int32_t i = 0; i < G::TableICount; ++i)
-        if (G::TableICol2[i] > 0) G::TableIField01[i] = 99;
+        if (G::TableIUnlock[i] > 0) G::TableIField01[i] = 99;
       break;
     case 4:
       for (int32_t a = 0; a < G::ActorHighWater; ++a)
@@ -109,12 +109,12 @@ void ListKindsForDebug() {
     G::MenuEntryCount = G::MenuEntryCount + 1;
   };
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-    if (G::BuildingKindCol4[k] > 0 && G::BuildingKindClass[k] == 5) add(k);
+    if (G::BuildingKindUnlockStage[k] > 0 && G::BuildingKindClass[k] == 5) add(k);
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-    if (G::BuildingKindCol4[k] > 0 && G::BuildingKindClass[k] == 2) add(k);
+    if (G::BuildingKindUnlockStage[k] > 0 && G::BuildingKindClass[k] == 2) add(k);
   for (int32_t k = 0; k < G::BuildingKindCount; ++k) {
     const int32_t c = G::BuildingKindClass[k];
-    if (G::BuildingKindCol4[k] > 0 && c != 5 && c != 2) add(k);
+    if (G::BuildingKindUnlockStage[k] > 0 && c != 5 && c != 2) add(k);
   }
   G::MenuField13 = G::MenuField14 = G::ListTop = G::ListCursor = 0;
   G::MenuState = 96;
@@ -178,7 +178,7 @@ void Page1(Keys& keys, int32_t row) {
     case 1: G::QueueEvent(5, 0, 0); break;
     case 2: G::QueueEvent(20, 0, 0); break;
     case 3:
-      for (int32_t j = 0; j < G::TableJCount; ++j) G::TableJCol2[j] = 2;
+      for (int32_t j = 0; j < G::TableJCount; ++j) G::TableJUnlock[j] = 2;
       break;
     case 4:
       for (int32_t i = 0; i < G::TableCCount; ++i) G::MapFlagsA[i] = 1;
@@ -333,13 +333,13 @@ void KindList(Keys& keys) {
   if (!keys.Pressed(K::kSelect)) return;
   const int32_t k = G::ViewField18;
   const rt::String name = G::GetText(G::BuildingKindTextKey[k]);
-  if (G::BuildingKindCol4[k] <= 2) {
-    G::BuildingKindCol4[k] = 3;
-    if (G::BuildingKindCol7Alt[k] >= 0) G::BuildingKindCol7Alt[k] = 5;
+  if (G::BuildingKindUnlockStage[k] <= 2) {
+    G::BuildingKindUnlockStage[k] = 3;
+    if (G::BuildingKindPlacedCount[k] >= 0) G::BuildingKindPlacedCount[k] = 5;
     G::OpenMessage(0, -1, G::GetTextWith(Text(texts::MenuCDebugKindOpened), name), 0);
     G::MenuState = 0;
-  } else if (G::BuildingKindCol4[k] == 3 && G::BuildingKindCol7Alt[k] >= 0) {
-    G::BuildingKindCol7Alt[k] = static_cast<int8_t>(G::BuildingKindCol7Alt[k] + 10);
+  } else if (G::BuildingKindUnlockStage[k] == 3 && G::BuildingKindPlacedCount[k] >= 0) {
+    G::BuildingKindPlacedCount[k] = static_cast<int8_t>(G::BuildingKindPlacedCount[k] + 10);
     G::OpenMessage(0, -1, G::GetTextWith(Text(texts::MenuCDebugKindRaised), name), 0);
   }
 }

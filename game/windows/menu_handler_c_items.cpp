@@ -124,7 +124,7 @@ void ApplyEffect(int32_t id, int32_t mode) {
 void UseItem(int32_t row, int32_t mode) {
   if (G::TableIField01[row] < 1) return;
   G::SaveListPosition(37);
-  const int32_t target = G::TableICol6[row];
+  const int32_t target = G::TableITarget[row];
   if ((mode == 2 && target == 0) || (mode == 1 && target == 1)) {
     const texts::Key key = mode == 2 ? texts::MenuCWrongTargetBuilding : texts::MenuCWrongTargetCharacter;
     G::ShowNotice(G::GetTextWith(Text(key), ItemName(row)), 37);

@@ -17,7 +17,7 @@ void StoreChoice() { G::MenuField18[G::MenuItemIds[G::MenuField16]] = G::ListCur
 void OpenUnlockList() {
   G::MenuEntryCount = 0;
   for (int32_t k = 0; k < G::BuildingKindCount; ++k) {
-    if (G::BuildingKindCol4[k] != 2 || G::BuildingKindTableField03[k] != 0) continue;
+    if (G::BuildingKindUnlockStage[k] != 2 || G::BuildingKindTableField03[k] != 0) continue;
     G::MenuEntries[G::MenuEntryCount] = k;
     G::MenuEntryCount = G::MenuEntryCount + 1;
   }
@@ -40,7 +40,7 @@ void OpenCampaignList() {
   G::MenuCursor = G::MenuField13 = 0;
   G::MenuEntryCount = 0;
   for (int32_t j = 0; j < G::TableJCount; ++j) {
-    if (G::TableJCol2[j] <= 1) continue;
+    if (G::TableJUnlock[j] <= 1) continue;
     G::MenuEntries[G::MenuEntryCount] = j;
     G::MenuEntryCount = G::MenuEntryCount + 1;
   }

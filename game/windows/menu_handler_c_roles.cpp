@@ -54,7 +54,7 @@ void OfferRole(int32_t r) {
   G::MenuField13 = 0;
   G::EventsField07 = 0;
   G::SwapImage(4, 0);
-  const int32_t c = G::RoleCol3[r];
+  const int32_t c = G::RoleGrade[r];
   G::RoleTableField05 = c <= 30 ? c * 2 : c <= 50 ? c * 3 : c * 5;
   G::RoleTableField04 = G::CountQualifiedParams(G::FreeActorSlot, r);
   G::MenuState = 26;
@@ -74,7 +74,7 @@ void Decide() {
   }
   G::AddMoney(-static_cast<int64_t>(price), 6);
   bool success;
-  if (G::ViewField14 == 0 && G::RoleCol3[r] <= 40) {
+  if (G::ViewField14 == 0 && G::RoleGrade[r] <= 40) {
     success = true;
   } else {
     const int32_t s = G::RoleTableField04;

@@ -152,18 +152,18 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
           Cols({{"id", I},
                 {"text", T},
                 {"price", I},
-                {"col4", B},
-                {"col5", S},
-                {"col6", S},
-                {"col7", B},
-                {"col8", I},
+                {"unlock_stage", B},
+                {"icon", S},
+                {"upkeep", S},
+                {"counted", B},
+                {"spare", I},
                 {"class", I},
                 {"sprite", I},
-                {"col11", B},
+                {"upkeep_category", B},
                 {"width", I},
                 {"height", I},
                 {"footprint", I},
-                {"col15", I},
+                {"stage_ticks", I},
                 {"quad0", QS}}));
   UniqueIds(dir, "building_kinds", "building kind", out);
   // Kind ids the other tables name must be registered kinds: the registrars would file an unknown
@@ -176,7 +176,8 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
       out.problems.push_back(file.file + ":" + std::to_string(row.line) + ": " + column + " " + id +
                              " is not a building kind");
   };
-  e.Table(cpp, dir, "table_c", "tableC", Cols({{"id", I}, {"text", T}, {"col3", I}, {"col4", I}, {"kind0", QS}}));
+  e.Table(cpp, dir, "table_c", "tableC",
+          Cols({{"id", I}, {"text", T}, {"total_bonus", I}, {"amount", I}, {"kind0", QS}}));
   {
     const Tsv file = ReadTsv(dir + "/table_c.tsv");
     for (const TsvRow& row : file.rows)
@@ -224,30 +225,37 @@ MasterSource GenerateMaster(const std::string& dir, const TextSet& texts) {
     }
     cpp += "  };\n";
   }
-  e.Table(
-      cpp, dir, "characters", "characters",
-      Cols({{"id", I}, {"name", T}, {"type", B}, {"value", S}, {"icon", S}, {"col6", B}, {"col7", B}, {"param0", QB}}));
+  e.Table(cpp, dir, "characters", "characters",
+          Cols({{"id", I},
+                {"name", T},
+                {"type", B},
+                {"value", S},
+                {"icon", S},
+                {"body", B},
+                {"base_value", B},
+                {"param0", QB}}));
   UniqueIds(dir, "characters", "character", out);
-  e.Table(cpp, dir, "table_g", "tableG", Cols({{"id", I}, {"text", T}, {"col3", I}, {"col4", I}, {"col5", I}}));
-  e.Table(cpp, dir, "param_bonus", "paramBonus", Cols({{"id", I}, {"text", T}, {"col3", I}, {"bonus0", Q}}));
+  e.Table(cpp, dir, "table_g", "tableG",
+          Cols({{"id", I}, {"text", T}, {"spare", I}, {"walker_value", I}, {"composite_bonus", I}}));
+  e.Table(cpp, dir, "param_bonus", "paramBonus", Cols({{"id", I}, {"text", T}, {"badge", I}, {"bonus0", Q}}));
   e.Table(cpp, dir, "table_i", "tableI",
           Cols({{"id", B},
-                {"col2", B},
+                {"unlock", B},
                 {"text", T},
-                {"col4", B},
-                {"col5", B},
-                {"col6", B},
-                {"col7", B},
+                {"unlock_stage", B},
+                {"icon", B},
+                {"target", B},
+                {"spare", B},
                 {"quad0", QS},
                 {"text2", T}}));
   e.Table(cpp, dir, "table_j", "tableJ",
           Cols({{"id", I},
-                {"col2", I},
+                {"unlock", I},
                 {"text", T},
-                {"col4", I},
-                {"col5", I},
-                {"col6", I},
-                {"col7", I},
+                {"capped_value", I},
+                {"spare", I},
+                {"face", I},
+                {"body", I},
                 {"a0", Q},
                 {"b0", Q},
                 {"text2", T},

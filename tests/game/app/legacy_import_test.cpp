@@ -245,7 +245,7 @@ TEST_F(LegacyGame, RecordsByInUseByteSubBlocksAndTheInclusiveGrid) {
   EXPECT_EQ(G::TileGrid[2][3], 23);
   EXPECT_EQ(G::ObjectGrid[2][3], 123);
   EXPECT_EQ(G::ValueGrid[0][0][1], 1);
-  if (G::TableJCount > 1) EXPECT_EQ(G::TableJCol2[1], 2);
+  if (G::TableJCount > 1) EXPECT_EQ(G::TableJUnlock[1], 2);
   EXPECT_EQ(G::CharacterTextKey[0].ToUtf8(), "Chief");
   if (G::CharacterCount > 1) EXPECT_EQ(G::CharacterTextKey[1].ToUtf8(), "Name1");
 }

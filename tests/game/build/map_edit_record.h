@@ -21,7 +21,7 @@ class MapEditRecord : public MasteredRecord {
     for (int32_t a = 0; a <= 3; ++a) AddKind(120 + a, 10, 10 + a, 0);
     for (int32_t id : {12, 14, 119}) AddKind(id, 7, 0, 0);
     AddKind(30, 1, 100, 0);
-    G::BuildingKindCol7Alt[KindRow(30)] = 2;
+    G::BuildingKindPlacedCount[KindRow(30)] = 2;
     ClearMap();
     G::GameRunning = 1;
     G::ZoomPercent = 100;

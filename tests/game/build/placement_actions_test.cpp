@@ -75,7 +75,7 @@ TEST_F(PlacementActions, CheckPrecedenceOverTheFootprint) {
 
 TEST_F(PlacementActions, MoneyTestWithTheLandPrice) {
   G::CursorMode = 3;  // shape 1: the origin and (row - 1, col)
-  G::BuildingKindCol7Alt[KindRow(3)] = -1;  // no limit
+  G::BuildingKindPlacedCount[KindRow(3)] = -1;  // no limit
   Cursor(6, 6);
   const int32_t land = G::GetTileBuildingInfo(6, 6) + G::GetTileBuildingInfo(5, 6);
   const int32_t price = G::BuildingKindPrice[KindRow(3)];

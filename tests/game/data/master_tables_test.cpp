@@ -31,19 +31,19 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
       EXPECT_EQ(GameMain::BuildingKindRowOfId[r.Int("id")], row);
       EXPECT_EQ(GameMain::BuildingKindTextKey[row].ToUtf8(), KeyOf(r.Get("text")));
       EXPECT_EQ(GameMain::BuildingKindPrice[row], r.Int("price"));
-      EXPECT_EQ(GameMain::BuildingKindCol4[row], r.Int("col4"));
-      EXPECT_EQ(GameMain::BuildingKindCol5[row], r.Int("col5"));
-      EXPECT_EQ(GameMain::BuildingKindCol6[row], r.Int("col6"));
-      EXPECT_EQ(GameMain::BuildingKindCol7[row], r.Int("col7"));
-      EXPECT_EQ(GameMain::BuildingKindCol8[row], r.Int("col8"));
+      EXPECT_EQ(GameMain::BuildingKindUnlockStage[row], r.Int("unlock_stage"));
+      EXPECT_EQ(GameMain::BuildingKindIcon[row], r.Int("icon"));
+      EXPECT_EQ(GameMain::BuildingKindUpkeep[row], r.Int("upkeep"));
+      EXPECT_EQ(GameMain::BuildingKindCounted[row], r.Int("counted"));
+      EXPECT_EQ(GameMain::BuildingKindSpare[row], r.Int("spare"));
       EXPECT_EQ(GameMain::BuildingKindClass[row], r.Int("class"));
       EXPECT_EQ(GameMain::BuildingKindSpriteId[row], r.Int("sprite"));
-      EXPECT_EQ(GameMain::BuildingKindCol11[row], r.Int("col11"));
-      EXPECT_EQ(GameMain::BuildingKindCol12[row], r.Int("width"));
+      EXPECT_EQ(GameMain::BuildingKindUpkeepCategory[row], r.Int("upkeep_category"));
+      EXPECT_EQ(GameMain::BuildingKindWidth[row], r.Int("width"));
       EXPECT_EQ(GameMain::BuildingKindHeight[row], r.Int("height"));
       EXPECT_EQ(GameMain::BuildingKindFootprint[row], r.Int("footprint"));
-      const int32_t stage = r.Int("col15");
-      EXPECT_EQ(GameMain::BuildingKindCol15[row], stage > 0 ? stage / 10 * 10 + 9 : 0);
+      const int32_t stage = r.Int("stage_ticks");
+      EXPECT_EQ(GameMain::BuildingKindStageTicks[row], stage > 0 ? stage / 10 * 10 + 9 : 0);
       for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::BuildingKindQuad[row][q], r.Int("quad" + std::to_string(q)));
     }
   }
@@ -55,7 +55,7 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
       const int32_t row = static_cast<int32_t>(i);
       EXPECT_EQ(GameMain::RoleId[row], r.Int("id"));
       EXPECT_EQ(GameMain::RoleTextKey[row].ToUtf8(), KeyOf(r.Get("text")));
-      EXPECT_EQ(GameMain::RoleCol3[row], r.Int("grade"));
+      EXPECT_EQ(GameMain::RoleGrade[row], r.Int("grade"));
       for (int q = 0; q < 4; ++q) {
         EXPECT_EQ(GameMain::RoleRequirements[row][q], r.Int("req" + std::to_string(q)));
         EXPECT_EQ(GameMain::RoleQuadB[row][q], r.Int("value" + std::to_string(q)));
@@ -71,11 +71,11 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
       const int32_t row = static_cast<int32_t>(i);
       EXPECT_EQ(GameMain::CharacterId[row], r.Int("id"));
       EXPECT_EQ(GameMain::CharacterName[row].ToUtf8(), KeyOf(r.Get("name")) + suffix);
-      EXPECT_EQ(GameMain::CharacterCol3[row], r.Int("type"));
+      EXPECT_EQ(GameMain::CharacterType[row], r.Int("type"));
       EXPECT_EQ(GameMain::CharacterValue[row], r.Int("value"));
       EXPECT_EQ(GameMain::CharacterIcon[row], r.Int("icon"));
-      EXPECT_EQ(GameMain::CharacterCol6[row], r.Int("col6"));
-      EXPECT_EQ(GameMain::CharacterCol7[row], r.Int("col7"));
+      EXPECT_EQ(GameMain::CharacterBody[row], r.Int("body"));
+      EXPECT_EQ(GameMain::CharacterBaseValue[row], r.Int("base_value"));
       for (int q = 0; q < 4; ++q)
         EXPECT_EQ(GameMain::CharacterBaseParams[row][q], r.Int("param" + std::to_string(q)));
     }
@@ -88,8 +88,8 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
       const int32_t row = static_cast<int32_t>(i);
       EXPECT_EQ(GameMain::TableCId[row], r.Int("id"));
       EXPECT_EQ(GameMain::TableCTextKey[row].ToUtf8(), KeyOf(r.Get("text")));
-      EXPECT_EQ(GameMain::TableCCol3[row], r.Int("col3"));
-      EXPECT_EQ(GameMain::TableCCol4[row], r.Int("col4"));
+      EXPECT_EQ(GameMain::TableCTotalBonus[row], r.Int("total_bonus"));
+      EXPECT_EQ(GameMain::TableCAmount[row], r.Int("amount"));
       for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::TableCQuad[row][q], r.Int("kind" + std::to_string(q)));
     }
   }
@@ -100,7 +100,7 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
       const int32_t row = static_cast<int32_t>(i);
       EXPECT_EQ(GameMain::TableGId[row], g.rows[i].Int("id"));
       EXPECT_EQ(GameMain::TableGTextKey[row].ToUtf8(), KeyOf(g.rows[i].Get("text")));
-      EXPECT_EQ(GameMain::TableGCol5[row], g.rows[i].Int("col5"));
+      EXPECT_EQ(GameMain::TableGCompositeBonus[row], g.rows[i].Int("composite_bonus"));
     }
     const Tsv p = ReadTsv(DataPath("master/param_bonus.tsv"));
     ASSERT_EQ(GameMain::ParamBonusCount, 4);
@@ -116,7 +116,7 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
       const TsvRow& r = f.rows[i];
       const int32_t row = static_cast<int32_t>(i);
       EXPECT_EQ(GameMain::TableIId[row], r.Int("id"));
-      EXPECT_EQ(GameMain::TableICol4[row], r.Int("col4"));
+      EXPECT_EQ(GameMain::TableIUnlockStage[row], r.Int("unlock_stage"));
       EXPECT_EQ(GameMain::TableITextKey2[row].ToUtf8(), KeyOf(r.Get("text2")));
       for (int q = 0; q < 4; ++q) EXPECT_EQ(GameMain::TableIQuad[row][q], r.Int("quad" + std::to_string(q)));
     }
@@ -126,7 +126,7 @@ TEST_F(GameDataRecord, MasterTablesRoundTripThroughInitMasterData) {
       const TsvRow& r = j.rows[i];
       const int32_t row = static_cast<int32_t>(i);
       EXPECT_EQ(GameMain::TableJId[row], r.Int("id"));
-      EXPECT_EQ(GameMain::TableJCol4[row], r.Int("col4"));
+      EXPECT_EQ(GameMain::TableJCappedValue[row], r.Int("capped_value"));
       EXPECT_EQ(GameMain::TableJTextKey3[row].ToUtf8(), KeyOf(r.Get("text3")));
       for (int q = 0; q < 4; ++q) {
         EXPECT_EQ(GameMain::TableJQuadA[row][q], r.Int("a" + std::to_string(q)));
@@ -189,8 +189,8 @@ TEST_F(GameDataRecord, RegisteredRowsTheRulesSingleOut) {
   for (int32_t r = 0; r < GameMain::BuildingKindCount; ++r) availableTwo += GameMain::BuildingKindAvailable[r] == 2;
   EXPECT_EQ(availableTwo, 1);
   EXPECT_EQ(GameMain::BuildingKindAvailable[kind(9)], 2);
-  EXPECT_EQ(GameMain::BuildingKindCol15[kind(7)], 129);
-  EXPECT_EQ(GameMain::BuildingKindCol15[kind(24)], 169);
+  EXPECT_EQ(GameMain::BuildingKindStageTicks[kind(7)], 129);
+  EXPECT_EQ(GameMain::BuildingKindStageTicks[kind(24)], 169);
   EXPECT_EQ(GameMain::BuildingKindTop[kind(85)], 87);
   EXPECT_EQ(GameMain::BuildingKindTop[kind(67)], 75);
   EXPECT_EQ(GameMain::BuildingKindPriceStep[kind(121)], 100);
@@ -220,7 +220,7 @@ TEST_F(GameDataRecord, RegisteredRowsTheRulesSingleOut) {
   EXPECT_EQ(GameMain::CharacterFlag[GameMain::CharacterRowOfId[2]], 46);
   EXPECT_EQ(GameMain::CharacterRowOfId[92], 13);
   EXPECT_EQ(GameMain::CharacterParams[1][3], 99);
-  for (int32_t id : {8, 9, 10, 11}) EXPECT_EQ(GameMain::TableGCol5[GameMain::TableGRowOfId[id]], 999);
+  for (int32_t id : {8, 9, 10, 11}) EXPECT_EQ(GameMain::TableGCompositeBonus[GameMain::TableGRowOfId[id]], 999);
   EXPECT_EQ(GameMain::TableGTextKey[GameMain::TableGRowOfId[2]], GameMain::TableGTextKey[GameMain::TableGRowOfId[3]]);
   EXPECT_EQ(GameMain::TableJId[4], 6);
   EXPECT_EQ(GameMain::TableCId[31], 19);

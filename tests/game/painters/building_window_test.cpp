@@ -294,7 +294,7 @@ TEST_F(BuildingWindow, KindPageCountsShareBadgeAndKindBlock) {
   G::ViewField18 = 0;
   G::BuildingsField10[kSlot] = 3;
   G::BuildingsField11[kSlot] = 1;
-  G::BuildingKindCol5[kKind] = 2;
+  G::BuildingKindIcon[kKind] = 2;
   G::BuildingKindParams[kKind][0] = 60;  // step mark +3
   G::BuildingKindExtras[kKind][1] = 9;   // capped at five icons
   Page(1);
@@ -313,7 +313,7 @@ TEST_F(BuildingWindow, KindPageCountsShareBadgeAndKindBlock) {
   EXPECT_TRUE(Has(lines, "DrawString " + Tx(texts::BldExtras) + " 124 98 FF3C64C8"));
   // No visits: no share. A wide-text language leaves the outline settings as they were.
   G::BuildingsField10[kSlot] = 0;
-  G::BuildingKindCol5[kKind] = 6;
+  G::BuildingKindIcon[kKind] = 6;
   Language(1);
   Page(1);
   lines = Take();
@@ -391,7 +391,7 @@ TEST_F(BuildingWindow, KindDetailWindowShowsTheKindUnderTheUntranslatedTitle) {
   G::MenuState = 35;
   G::ViewField18 = kKind;
   G::BuildingKindLevel[kKind] = 1;
-  G::BuildingKindCol5[kKind] = 6;
+  G::BuildingKindIcon[kKind] = 6;
   Language(1);
   Paint();
   const std::vector<std::string> lines = Take();

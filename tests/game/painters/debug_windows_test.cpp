@@ -253,7 +253,7 @@ class KindInspector : public DebugWindows {
     G::TableEParamBonus[kind][0][2] = 50;  // 90 at level 2: a step of 6
     G::BuildingKindExtras[kind][1] = 2;
     G::TableEExtraBonus[kind][1][2] = 1;
-    G::BuildingKindCol5[kind] = 7;  // no badge
+    G::BuildingKindIcon[kind] = 7;  // no badge
   }
   static constexpr int32_t kind = 12;
 };
@@ -328,7 +328,7 @@ TEST_F(DebugWindows, CharacterWalkPreviewWrapsAndClassBytesPickTheBody) {
   G::ListTop = 0;
   G::CharacterValue[5] = 13;
   G::CharacterIcon[5] = 7;
-  G::CharacterCol3[5] = 1;
+  G::CharacterType[5] = 1;
   G::CharacterParams[5][2] = -3;
   G::CharacterTextKey[5] = rt::String("Person5");
   G::FrameCounter = 0;  // walk frame 0: pose 6
@@ -355,7 +355,7 @@ TEST_F(DebugWindows, CharacterWalkPreviewWrapsAndClassBytesPickTheBody) {
   // Class bytes 2 and 3 walk in bodies 26 and 44; another byte shows the fifth text.
   G::FrameCounter = 6;  // walk frame 1: pose 7
   for (auto [cls, body] : {std::pair{2, 26}, std::pair{3, 44}, std::pair{9, 7}}) {
-    G::CharacterCol3[5] = static_cast<int8_t>(cls);
+    G::CharacterType[5] = static_cast<int8_t>(cls);
     lines = PaintDirect(&InGameMenuPainter::DrawCharacterInspector);
     EXPECT_EQ(Count(lines, "DrawRegion body" + std::to_string(body) + " 7 0"), 1) << cls;
   }

@@ -184,7 +184,7 @@ TEST_F(EconomyWindows, ItemListUseModesRedByTargetAndSixRows) {
     ItemFixture();
     G::TableIField03 = 6;
     G::MenuCursor = c.mode;
-    G::TableICol6[0] = static_cast<int8_t>(c.target);
+    G::TableITarget[0] = static_cast<int8_t>(c.target);
     G::TableIQuad[0][0] = 50;  // requirements colour nothing outside mode 0
     Draw();
     const std::vector<std::string> lines = Take(), pressed = TakeButtons();
@@ -239,7 +239,7 @@ void CardFixture() {
   G::TableJTextKey[3] = rt::String("plan3");
   G::TableJTextKey2[3] = rt::String("a plan that needs words to wrap over two lines at least");
   G::TableJState[3] = 1;
-  G::TableJCol4[3] = 500;
+  G::TableJCappedValue[3] = 500;
   G::TableJQuadA[3][1] = 20;
   G::ProgressField41[1] = 19;
   G::Money = 1000;
@@ -299,7 +299,7 @@ TEST_F(EconomyWindows, CardLevelTextOrMarkAndTheFooters) {
   EXPECT_EQ(Containing(lines, " 2 120 86 "), 0);
   EXPECT_TRUE(Has(lines, "DrawStringAnchored " + Money(500) + " 4 180 204 FFFF1E1E"));
   // No price: the no-price text and no amount.
-  G::TableJCol4[3] = 0;
+  G::TableJCappedValue[3] = 0;
   Draw();
   lines = Take();
   EXPECT_FALSE(Has(lines, "DrawString " + S(texts::EconPriceLabel) + " 60 204 FF1E1E1E"));

@@ -331,11 +331,11 @@ class TableCEntries : public ExamGraphNotice {
     Language(0);
   }
   // Kind row `row` of the given class, id and column 4, with `count` buildings.
-  static void Kind(int32_t row, int32_t id, int32_t kindClass, int32_t col4, int32_t count) {
+  static void Kind(int32_t row, int32_t id, int32_t kindClass, int32_t unlockStage, int32_t count) {
     G::BuildingKindRowOfId[id] = static_cast<int16_t>(row);
     G::BuildingKindId[row] = id;
     G::BuildingKindClass[row] = kindClass;
-    G::BuildingKindCol4[row] = static_cast<int8_t>(col4);
+    G::BuildingKindUnlockStage[row] = static_cast<int8_t>(unlockStage);
     G::BuildingKindCounts[id] = static_cast<int16_t>(count);
     G::BuildingKindTextKey[row] = rt::String(("Kind" + std::to_string(id)).c_str());
   }

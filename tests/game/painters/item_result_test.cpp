@@ -89,7 +89,7 @@ TEST_F(MenuWindows, SubModesTitlesPicturesAndButtons) {
   G::MenuState = 14;
   G::ViewField18 = 3;
   G::BuildingKindSpriteId[3] = 7;
-  G::BuildingKindCol12[3] = 40;
+  G::BuildingKindWidth[3] = 40;
   G::BuildingKindHeight[3] = 30;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.mode);
@@ -155,7 +155,7 @@ class ItemTimeline : public MenuWindows {
     G::MenuField13 = 3;
     G::ItemRow = 2;
     G::TableIId[2] = 2;
-    G::TableICol5[2] = 4;
+    G::TableIIcon[2] = 4;
     G::ItemEffectBefore = 40;
     G::ItemEffectKind = 35;
     G::TableITextKey[2] = rt::String("Tonic");

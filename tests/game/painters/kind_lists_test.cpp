@@ -101,8 +101,8 @@ class KindList : public KindLists {
       G::BuildingKindTextKey[e] = names[i];
       G::BuildingKindId[e] = 20 + i;
       G::BuildingKindCounts[20 + i] = static_cast<int16_t>(2 + i);
-      G::BuildingKindCol5[e] = static_cast<int16_t>(i == 1 ? 7 : 2 * i);
-      G::BuildingKindCol6[e] = static_cast<int16_t>(10 * (i + 1));
+      G::BuildingKindIcon[e] = static_cast<int16_t>(i == 1 ? 7 : 2 * i);
+      G::BuildingKindUpkeep[e] = static_cast<int16_t>(10 * (i + 1));
       G::BuildingKindLevel[e] = static_cast<int8_t>(i);
       G::TableEGridB[e][0] = 5 + i;
     }
@@ -244,7 +244,7 @@ class CharacterList : public KindLists {
       G::ActorActive[a] = a == 2 ? 0 : 1;
       G::ActorCharacter[a] = static_cast<int16_t>(a + 1);
       G::CharacterFlag[a + 1] = static_cast<int8_t>(a);
-      G::RoleCol3[a] = static_cast<int8_t>(10 * (a + 1));
+      G::RoleGrade[a] = static_cast<int8_t>(10 * (a + 1));
       G::RoleTextKey[a] = rt::String::FromUtf8("Role" + std::to_string(a));
       G::CharacterTextKey[a + 1] = rt::String::FromUtf8("Person" + std::to_string(a + 1));
       G::ActorsField20[a] = static_cast<int16_t>(100 * (a + 1));
@@ -302,8 +302,8 @@ TEST_F(CharacterList, PageTwoBestValueAndTheTopValueText) {
   // A composite value at the cap reads as the top value.
   G::TableGCount = 2;
   G::ActorsField36[0][1] = 1;
-  G::CharacterCol7[1] = 10;
-  G::TableGCol5[1] = 5000;
+  G::CharacterBaseValue[1] = 10;
+  G::TableGCompositeBonus[1] = 5000;
   PaintOnce();
   EXPECT_TRUE(Shows(T(texts::PaintCharMax), 72, 94, 4, kName));
 }

@@ -172,12 +172,12 @@ class BuildMenu : public MenuPieces {
   void Kinds(int32_t n) {
     G::BuildingKindCount = n;
     for (int32_t k = 0; k < n; ++k) {
-      G::BuildingKindCol4[k] = 3;
-      G::BuildingKindCol8[k] = 0;
+      G::BuildingKindUnlockStage[k] = 3;
+      G::BuildingKindSpare[k] = 0;
       G::BuildingKindId[k] = 100 + k;
       G::BuildingKindSpriteId[k] = -4;
       G::BuildingKindTextKey[k] = rt::String(("K" + std::to_string(k)).c_str());
-      G::BuildingKindCol7Alt[k] = -1;
+      G::BuildingKindPlacedCount[k] = -1;
     }
     G::MenuState = 1;
   }
@@ -217,14 +217,14 @@ TEST_F(BuildMenu, MarksLimitsAndTheKind28Picture) {
   G::BuildingKindRowOfId[3] = 2;
   G::BuildingKindSpriteId[1] = 0;
   G::BuildingKindSpriteId[2] = 5;
-  G::BuildingKindCol12[1] = 40;
+  G::BuildingKindWidth[1] = 40;
   G::BuildingKindHeight[1] = 30;
-  G::BuildingKindCol7Alt[0] = 2;
+  G::BuildingKindPlacedCount[0] = 2;
   G::BuildingKindCounts[100] = 2;
   G::BuildingKindFlagB[3] = 1;
   G::BuildingKindCount = 5;
   G::BuildingKindFlagB[4] = 2;  // not listed (tab 1), still counted by its tab
-  G::BuildingKindCol8[4] = 1;
+  G::BuildingKindSpare[4] = 1;
   Paint();
   const std::vector<std::string> lines = Take();
   EXPECT_TRUE(Has(lines, "DrawRegion kind5 0 0 40 30 124 70"));  // kind 3's picture

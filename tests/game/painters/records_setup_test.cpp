@@ -273,7 +273,7 @@ TEST_F(RecordsSetup, EvaluationTalliesAndRevealsTheNextButtonFromStep65) {
   G::BuildingsField16[0][2] = 1;
   G::BuildingsField16[1][1] = 1;  // not in use
   G::BuildingKindCount = 2;
-  G::BuildingKindCol4[0] = 3;
+  G::BuildingKindUnlockStage[0] = 3;
   G::BuildingKindLevel[0] = 2;
   G::BuildingKindId[1] = 7;
   G::BuildingKindCounts[7] = 0;

@@ -153,7 +153,7 @@ class CharacterWindow : public StateWindows {
     G::BuildingKind[0] = 2;
     G::ActorBonusRow[0] = 0;
     G::ParamBonusId[0] = 1;
-    G::ParamBonusCol3[0] = 1;
+    G::ParamBonusBadge[0] = 1;
     G::ImagesField06[1] = Sheet("bonus");
   }
 };
@@ -207,7 +207,7 @@ TEST_F(CharacterWindow, BestRatingAtTheCapShowsTheMaximumText) {
   // The character's own 10 and the second row of table G, which the walker holds.
   G::TableGCount = 2;
   G::ActorsField36[0][1] = 1;
-  G::CharacterCol7[1] = 10;
+  G::CharacterBaseValue[1] = 10;
   G::ActorsField40[0] = 0;
   G::SelectedTableJRow = -1;
   const rt::String max = game::Text(game::texts::PaintCharMax);
@@ -215,7 +215,7 @@ TEST_F(CharacterWindow, BestRatingAtTheCapShowsTheMaximumText) {
   const std::pair<int32_t, rt::String> cases[] = {{5000, max}, {989, max}, {988, rating}};
   for (const auto& [row, text] : cases) {
     SCOPED_TRACE(row);
-    G::TableGCol5[1] = row;
+    G::TableGCompositeBonus[1] = row;
     EXPECT_EQ(InGameMenuPainter::BestRatingText(0), text);
     // Both pages that show it paint through.
     for (int32_t page : {0, 2}) {

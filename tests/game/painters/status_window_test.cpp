@@ -81,7 +81,7 @@ class StatusOverview : public StatusWindows {
     }
     G::BuildingSlots = 5;
     // Kinds of class 2: listed, or placed once by id.
-    G::BuildingKindCol4[0] = 3;
+    G::BuildingKindUnlockStage[0] = 3;
     G::BuildingKindId[2] = 40;
     G::BuildingKindCounts[40] = 1;
     // Roles: only id 7 is held above the first five ids; row-indexed counts would say 2.
@@ -201,11 +201,11 @@ TEST_F(StatusWindows, ProgressGaugesSharesAndCampaigns) {
     if (h.id >= 0) G::ActorsField36[h.actor][G::TableGRowOfId[h.id]] = 1;
   }
   G::TableJCount = 3;
-  G::TableJCol2[0] = 1;
+  G::TableJUnlock[0] = 1;
   G::TableJLevel[0] = 1;
-  G::TableJCol2[1] = 0;
+  G::TableJUnlock[1] = 0;
   G::TableJLevel[1] = 3;
-  G::TableJCol2[2] = 2;
+  G::TableJUnlock[2] = 2;
   G::TableJLevel[2] = 0;
   Paint();
   lines = Take();
@@ -270,7 +270,7 @@ TEST_F(StatusWindows, RolesOfTheListWithPayAndStaff) {
   G::ProfileField15[1] = 0;
   G::RoleTextKey[2] = "Baker";
   G::RoleTextKey[0] = "Guard";
-  G::RoleCol3[2] = 12;
+  G::RoleGrade[2] = 12;
   G::RoleId[2] = 9;
   G::RoleActorCounts[9] = 4;
   G::RoleActorCounts[2] = 7;
@@ -307,7 +307,7 @@ class BuildList : public StatusWindows {
     for (int k = 0; k < 3; ++k) {
       for (int c = 0; c < 4; ++c) G::BuildingKindQuad[k][c] = static_cast<int16_t>(kinds[k].needs[c]);
       G::BuildingKindPrice[k] = kinds[k].price;
-      G::BuildingKindCol5[k] = static_cast<int16_t>(kinds[k].icon);
+      G::BuildingKindIcon[k] = static_cast<int16_t>(kinds[k].icon);
       G::BuildingKindFlagA[k] = static_cast<int8_t>(kinds[k].mark);
       G::BuildingKindTextKey[k] = rt::String::FromUtf8("kind" + std::to_string(k));
       G::MenuEntries[k] = k;

@@ -638,7 +638,7 @@ TEST_F(WindowGallery, KindAndCharacterListsInBothLanguagesAsTheReference) {
 // The first kind of the class, in kind order; -1 for none.
 int32_t FirstKindOfClass(int32_t cls) {
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-    if (G::BuildingKindClass[k] == cls && G::BuildingKindCol4[k] > 0) return k;
+    if (G::BuildingKindClass[k] == cls && G::BuildingKindUnlockStage[k] > 0) return k;
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)
     if (G::BuildingKindClass[k] == cls) return k;
   return -1;
@@ -883,7 +883,7 @@ TEST_F(WindowGallery, EconomyWindowsInBothLanguagesAsTheReference) {
          EconomyWindowsState(40);
          G::MenuEntryCount = 0;
          for (int32_t j = 0; j < G::TableJCount; ++j)
-           if (G::TableJCol2[j] > 1) G::MenuEntries[G::MenuEntryCount++] = j;
+           if (G::TableJUnlock[j] > 1) G::MenuEntries[G::MenuEntryCount++] = j;
          G::EventsField07 = 3;
          G::SwapImage(4, 3);
          G::ListTop = 1;

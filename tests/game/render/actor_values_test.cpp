@@ -13,12 +13,12 @@ using G = game::GameMain;
 class ActorValues : public FreshRecord {
  protected:
   // Walker 3 of character 5 (face 12, body 7), home building slot 9 of kind row 4 of the class.
-  void Walker(int32_t homeClass, int32_t classByte, int32_t col6, int32_t state) {
+  void Walker(int32_t homeClass, int32_t classByte, int32_t characterBody, int32_t state) {
     G::ActorCharacter[3] = 5;
     G::CharacterValue[5] = 12;
     G::CharacterIcon[5] = 7;
-    G::CharacterCol3[5] = static_cast<int8_t>(classByte);
-    G::CharacterCol6[5] = static_cast<int8_t>(col6);
+    G::CharacterType[5] = static_cast<int8_t>(classByte);
+    G::CharacterBody[5] = static_cast<int8_t>(characterBody);
     G::ActorsField26[3] = static_cast<int8_t>(state);
     G::ActorsField13[3] = 9;
     G::BuildingKind[9] = 4;
@@ -28,7 +28,7 @@ class ActorValues : public FreshRecord {
 
 TEST_F(ActorValues, BodyRulesOfClassOneHomesAndTheLookOverride) {
   struct Case {
-    int homeClass, classByte, col6, state, body;
+    int homeClass, classByte, characterBody, state, body;
   };
   const Case cases[] = {
       {1, 2, 0, 0, 26}, {1, 3, 0, 1, 44}, {1, 0, 0, 1, 52}, {1, 1, 0, 2, 53}, {1, 0, 0, 0, 7},
@@ -36,9 +36,10 @@ TEST_F(ActorValues, BodyRulesOfClassOneHomesAndTheLookOverride) {
       {3, 0, 0, 1, 7},
   };
   for (const Case& c : cases) {
-    Walker(c.homeClass, c.classByte, c.col6, c.state);
+    Walker(c.homeClass, c.classByte, c.characterBody, c.state);
     G::ValueOverrideActive = 0;
-    EXPECT_EQ(G::GetActorIcon(3), c.body) << c.homeClass << " " << c.classByte << " " << c.col6 << " " << c.state;
+    EXPECT_EQ(G::GetActorIcon(3), c.body)
+        << c.homeClass << " " << c.classByte << " " << c.characterBody << " " << c.state;
     EXPECT_EQ(G::GetActorValue(3), 12);
     // While the override is in force every walker shows its face and body, whatever the rules gave.
     G::ValueOverrideActive = 1;

@@ -17,7 +17,7 @@ class KindSprites : public DrawKitRecord {
   static void Kind(int id, int sprite, int w, int h, int ax, int ay, int q0 = 0, int q1 = 0, int footprint = 0) {
     G::BuildingKindId[2] = id;
     G::BuildingKindSpriteId[2] = sprite;
-    G::BuildingKindCol12[2] = w;
+    G::BuildingKindWidth[2] = w;
     G::BuildingKindHeight[2] = h;
     G::BuildingKindAnchorX[2] = ax;
     G::BuildingKindAnchorY[2] = ay;

@@ -120,7 +120,7 @@ TEST_F(OverlayRender, BlinkingKindPictureAndRemainingCount) {
   G::CursorMode = 40;
   G::BuildingKindRowOfId[40] = 3;
   G::BuildingKindClass[3] = 1;
-  G::BuildingKindCol12[3] = 31;
+  G::BuildingKindWidth[3] = 31;
   G::BuildingKindAnchorX[3] = 4;
   G::BuildingKindAnchorY[3] = -6;
   auto kindLines = [&](const std::vector<std::string>& all) {
@@ -129,7 +129,7 @@ TEST_F(OverlayRender, BlinkingKindPictureAndRemainingCount) {
       if (l.rfind("DrawRegion kind", 0) == 0) out.push_back(l);
     return out;
   };
-  G::BuildingKindCol7Alt[3] = -1;  // no limit
+  G::BuildingKindPlacedCount[3] = -1;  // no limit
   G::FrameCounter = 0;
   std::vector<std::string> all = Run();
   ASSERT_FALSE(kindLines(all).empty());
@@ -149,7 +149,7 @@ TEST_F(OverlayRender, BlinkingKindPictureAndRemainingCount) {
     int markX;
   } cases[] = {{3, 3, 110}, {3, 1, 110}, {3, 5, 100}, {20, 5, 100}};
   for (const auto& c : cases) {
-    G::BuildingKindCol7Alt[3] = static_cast<int8_t>(c.limit);
+    G::BuildingKindPlacedCount[3] = static_cast<int8_t>(c.limit);
     G::BuildingKindCounts[40] = static_cast<int16_t>(c.count);
     G::FrameCounter = 12;  // hidden picture: the count still shows
     bool mark = false;

@@ -95,7 +95,7 @@ TEST_F(SpritePainters, MarksAndEffectsByPose) {
 TEST_F(SpritePainters, CarriedItemsAndOffsets) {
   G::ActorsField53[0] = 1;
   G::ActorBonusRow[0] = 2;
-  G::ParamBonusCol3[2] = 1;
+  G::ParamBonusBadge[2] = 1;
   const struct {
     int itemKind, pose;
     std::vector<std::string> lines;
@@ -211,7 +211,7 @@ TEST_F(SpritePainters, ScaffoldAndWorkerByStateAndTimer) {
   G::MapSpritesField06[0] = 6;
   G::MapSpritesField08[0] = 40;
   G::BuildingKind[6] = 4;
-  G::BuildingKindCol15[4] = 100;
+  G::BuildingKindStageTicks[4] = 100;
   // P = (122, 80 + H + e).
   const struct {
     int state, timer;
@@ -247,7 +247,7 @@ TEST_F(SpritePainters, ScaffoldAndWorkerByStateAndTimer) {
   G::BuildingKindClass[4] = 0;
   G::BuildingKindId[4] = 28;
   G::BuildingKindRowOfId[28] = 9;
-  G::BuildingKindCol12[9] = 44;
+  G::BuildingKindWidth[9] = 44;
   G::BuildingKindHeight[9] = 33;
   EXPECT_EQ(Paint(), (std::vector<std::string>{R("kind23", 0, 0, 44, 33, 100, 97)}));
   G::BuildingKindId[4] = 0;

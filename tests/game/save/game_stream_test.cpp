@@ -37,7 +37,7 @@ TEST_F(GameStream, EachSectionTakesTheBytesOfItsRulesAndStartsWithItsFirstValue)
   EXPECT_EQ(static_cast<int16_t>(Int32At(bytes, at[1]) >> 16), G::EventShorts30[0]);
   EXPECT_EQ(Int32At(bytes, at[2]), 5);
   EXPECT_EQ(Int32At(bytes, at[3]), 7);
-  EXPECT_EQ(static_cast<int8_t>(bytes[at[4]]), G::TableICol2[0]);
+  EXPECT_EQ(static_cast<int8_t>(bytes[at[4]]), G::TableIUnlock[0]);
   EXPECT_EQ(Int32At(bytes, at[5]), 6);
   EXPECT_EQ(Int32At(bytes, at[6]), 5);
   EXPECT_EQ(Int32At(bytes, at[7]), G::Progress2288);

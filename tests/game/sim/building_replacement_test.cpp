@@ -31,7 +31,7 @@ class Replacement : public game_test::SmallMap {
       G::CharacterId[row] = id;
       G::CharacterRowOfId[id] = static_cast<int16_t>(row);
       G::CharacterActor[row] = -1;
-      G::CharacterCol6[row] = 6;  // never the placement's own choice
+      G::CharacterBody[row] = 6;  // never the placement's own choice
       ++row;
     }
     G::CharacterCount = row;

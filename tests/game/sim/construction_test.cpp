@@ -75,7 +75,7 @@ TEST_F(Construction, FinishedGeometryStatusesAndHalfSprites) {
     Reset();
     SetUp();
     Kind(1, k.id, k.kindClass, k.footprint, 0);
-    G::BuildingKindCol12[1] = 100;
+    G::BuildingKindWidth[1] = 100;
     G::BuildingKindHeight[1] = 70;
     G::BuildingKindAnchorX[1] = 3;
     G::BuildingKindAnchorY[1] = -4;
@@ -333,7 +333,7 @@ TEST_F(Construction, AKindSevenScoreIsWorkedOutAgainOnceWhatItReadsChanges) {
     Kind(2, 67, 1, 0, 6);
     Kind(3, 31, 1, 0, 6);
     G::TableCCount = 1;
-    G::TableCCol3[0] = 10;
+    G::TableCTotalBonus[0] = 10;
     Building(0, 1, 4, 4);
     Building(1, 3, 5, 5);
     Road(4, 5, 4);  // score base + 50 + 3 (itself) + 3 (the neighbour) + 6 (the road)

@@ -98,10 +98,23 @@ TEST_F(DatedEvents, DatesThresholdsAndYearlyEvents) {
     std::vector<Event> first, again;
   };
   const std::vector<Case> cases = {
-      {"kind 81 available and built", 92, [] { G::BuildingKindCol4[4] = 3; G::BuildingKindCounts[81] = 1; },
-       {{16, 1, 0}}, {{16, 1, 0}}},
-      {"kind 81 available, not built", 92, [] { G::BuildingKindCol4[4] = 3; }, {{9, 38, 0}}, {}},
-      {"kind 81 not available", 92, [] { G::BuildingKindCol4[4] = 2; G::BuildingKindCounts[81] = 1; }, {}, {}},
+      {"kind 81 available and built",
+       92,
+       [] {
+         G::BuildingKindUnlockStage[4] = 3;
+         G::BuildingKindCounts[81] = 1;
+       },
+       {{16, 1, 0}},
+       {{16, 1, 0}}},
+      {"kind 81 available, not built", 92, [] { G::BuildingKindUnlockStage[4] = 3; }, {{9, 38, 0}}, {}},
+      {"kind 81 not available",
+       92,
+       [] {
+         G::BuildingKindUnlockStage[4] = 2;
+         G::BuildingKindCounts[81] = 1;
+       },
+       {},
+       {}},
       {"kind 32 at position 20", 68, [] { G::BuildingKindCounts[32] = 1; }, {{17, 1, 0}}, {{17, 1, 0}}},
       {"kind 32 elsewhere", 69, [] { G::BuildingKindCounts[32] = 1; }, {}, {}},
       {"week 24", 24, [] {}, {{9, 23, 0}}, {}},

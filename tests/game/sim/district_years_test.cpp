@@ -51,7 +51,7 @@ class DistrictYears : public game_test::FreshRecord {
     auto scene = rt::New<GameMain>();
     std::ostringstream digest;
     std::vector<int32_t> levels;
-    for (int32_t k = 0; k < G::BuildingKindCount; ++k) levels.push_back(G::BuildingKindCol7Alt[k]);
+    for (int32_t k = 0; k < G::BuildingKindCount; ++k) levels.push_back(G::BuildingKindPlacedCount[k]);
     int32_t replacements = 0, merges = 0;
     const int32_t start = G::Week;
     while (G::Week < start + weeks) {
@@ -83,11 +83,11 @@ class DistrictYears : public game_test::FreshRecord {
       }
       for (int32_t k = 0; k < G::BuildingKindCount; ++k) {
         if (G::BuildingKindClass[k] != 5) continue;
-        if (G::BuildingKindCol7Alt[k] < levels[static_cast<size_t>(k)]) {
+        if (G::BuildingKindPlacedCount[k] < levels[static_cast<size_t>(k)]) {
           ADD_FAILURE() << "the level of kind row " << k << " fell in week " << G::Week;
           return {};
         }
-        levels[static_cast<size_t>(k)] = G::BuildingKindCol7Alt[k];
+        levels[static_cast<size_t>(k)] = G::BuildingKindPlacedCount[k];
       }
       if (G::Week != week)
         digest << G::Week << ":" << G::Money << ":" << PassRecord::Replacements << ":" << PassRecord::Merges << ":"
@@ -99,7 +99,8 @@ class DistrictYears : public game_test::FreshRecord {
     out.replacements = PassRecord::Replacements;
     out.chain = PassRecord::ChainEvents;
     for (int32_t k = 0; k < G::BuildingKindCount; ++k)
-      if (G::BuildingKindClass[k] == 5 && G::BuildingKindCol7Alt[k] > out.maxLevel) out.maxLevel = G::BuildingKindCol7Alt[k];
+      if (G::BuildingKindClass[k] == 5 && G::BuildingKindPlacedCount[k] > out.maxLevel)
+        out.maxLevel = G::BuildingKindPlacedCount[k];
     return out;
   }
 };

@@ -116,7 +116,7 @@ TEST_F(Draws, ACharacterDriveDrawsPerCharacterInRowOrder) {
   for (int32_t id : {63, 40, 46, 66}) G::BuildingKindCounts[id] = 1;
   for (int32_t m = 0; m < 8; ++m) G::TableCCounts[m] = 1;
   for (int32_t c = 0; c < G::CharacterCount; ++c) G::CharacterState[c] = c == 1 || c == 4 ? 3 : 0;
-  G::CharacterCol7[1] = 50;
+  G::CharacterBaseValue[1] = 50;
   G::CharacterBaseParams[4][2] = 99;
   G::CharacterParams[4][3] = 100;
   const int32_t base = G::CharacterBaseParams[1][0];
@@ -124,7 +124,7 @@ TEST_F(Draws, ACharacterDriveDrawsPerCharacterInRowOrder) {
   rec.Replay(Repeat(1, 18));
   Serve(15, 1);
   EXPECT_EQ(rec.Bounds(), Repeat(2, 18));  // per character: the counter, then base and trained per parameter
-  EXPECT_EQ(G::CharacterCol7[1], 50);
+  EXPECT_EQ(G::CharacterBaseValue[1], 50);
   EXPECT_EQ(G::CharacterBaseParams[1][0], base + 3);
   EXPECT_EQ(G::CharacterBaseParams[4][2], 100);
   EXPECT_EQ(G::CharacterParams[4][3], 100);
@@ -180,7 +180,7 @@ TEST_F(Draws, AStockDrawPicksByWeightAndFillsTo99) {
     Close();
   }
   // No row takes part: no pick is made, nothing is listed.
-  for (int32_t i = 0; i < G::TableICount; ++i) G::TableICol2[i] = 0;
+  for (int32_t i = 0; i < G::TableICount; ++i) G::TableIUnlock[i] = 0;
   G::EventInts200[54] = 0;
   RecordingRand none;
   none.Replay({50, 0});

@@ -13,19 +13,19 @@ using Rules = game_test::EventRecord;
 
 TEST_F(Rules, AKindBecomesAvailableWithItsTitleAndCounter) {
   struct Case {
-    int32_t param, col7, col7After;
+    int32_t param, placed, placedAfter;
     const char* title;  // null: the previous window's
   };
   const Case cases[] = {{0, 0, 1, nullptr}, {1, 5, 5, "Shop"}, {2, 0, 1, nullptr}};
   G::EventsField04 = "earlier";
   for (const Case& c : cases) {
     const int32_t k = KindRow(2);
-    G::BuildingKindCol7Alt[k] = static_cast<int8_t>(c.col7);
+    G::BuildingKindPlacedCount[k] = static_cast<int8_t>(c.placed);
     const rt::String before = G::EventsField04;
     const int32_t level = G::CompanyLevel;
     Serve(1, c.param, k);
-    EXPECT_EQ(G::BuildingKindCol4[k], 3);
-    EXPECT_EQ(G::BuildingKindCol7Alt[k], c.col7After) << c.param;
+    EXPECT_EQ(G::BuildingKindUnlockStage[k], 3);
+    EXPECT_EQ(G::BuildingKindPlacedCount[k], c.placedAfter) << c.param;
     EXPECT_EQ(G::CompanyLevel, level + 1);
     EXPECT_EQ(G::MenuState, 29);
     EXPECT_EQ(G::ViewField18, k);
@@ -209,7 +209,7 @@ TEST_F(Rules, TheFinalEvaluationCountsActiveWalkersOnly) {
   // No walkers, no buildings, no kind available, money 0, stage 0.
   G::Money = 0;
   G::ActorHighWater = 0;
-  for (int32_t k = 0; k < G::BuildingKindCount; ++k) G::BuildingKindCol4[k] = 1;
+  for (int32_t k = 0; k < G::BuildingKindCount; ++k) G::BuildingKindUnlockStage[k] = 1;
   Serve(5);
   EXPECT_EQ(G::ProgressField44, 7000);
   EXPECT_EQ(G::MenuState, 8);

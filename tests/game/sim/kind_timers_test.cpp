@@ -23,7 +23,7 @@ class KindTimers : public game_test::FreshRecord {
     G::BuildingKindCount = 3;
     for (int32_t k = 0; k < 3; ++k) {
       G::BuildingKindId[k] = 10 + k;
-      G::BuildingKindCol7Alt[k] = -1;
+      G::BuildingKindPlacedCount[k] = -1;
     }
   }
   // Queued events of type 1 with their value, in queue order.
@@ -37,7 +37,7 @@ class KindTimers : public game_test::FreshRecord {
 };
 
 TEST_F(KindTimers, TheyRunOnEveryTenthTickAcrossTheWrap) {
-  G::BuildingKindCol4[1] = 1;
+  G::BuildingKindUnlockStage[1] = 1;
   G::BuildingKindLevel[1] = 7;
   struct Case {
     int32_t frameBefore;
@@ -53,7 +53,7 @@ TEST_F(KindTimers, TheyRunOnEveryTenthTickAcrossTheWrap) {
 }
 
 TEST_F(KindTimers, ATimerRaisesItsKindRowOnceAndStopsOnlyForKindsInAStage) {
-  G::BuildingKindCol4[1] = 2;
+  G::BuildingKindUnlockStage[1] = 2;
   G::BuildingKindTableField03[1] = 1;
   G::BuildingKindTableField03[2] = 1;  // kind 2 takes no part
   G::BuildingKindLevel[2] = 9;
@@ -76,12 +76,12 @@ TEST_F(KindTimers, TheStageRuleReadsTheCountsAsLastRebuilt) {
   };
   for (const Case c : {Case{1, 0, 2, 1, 3}, Case{2, 4, 2, 1, 3}, Case{1, 0, 2, 2, 1}, Case{1, 1, 2, 0, 1},
                        Case{1, 0, -1, 0, 1}, Case{0, 0, 2, 0, 0}, Case{3, 0, 5, 0, 3}}) {
-    G::BuildingKindCol4[0] = static_cast<int8_t>(c.stage);
+    G::BuildingKindUnlockStage[0] = static_cast<int8_t>(c.stage);
     G::BuildingKindClass[0] = c.kindClass;
-    G::BuildingKindCol7Alt[0] = static_cast<int8_t>(c.threshold);
+    G::BuildingKindPlacedCount[0] = static_cast<int8_t>(c.threshold);
     G::BuildingKindCounts[10] = static_cast<int16_t>(c.count);
     G::RunKindTimers();
-    EXPECT_EQ(G::BuildingKindCol4[0], c.expected) << c.stage << " class " << c.kindClass;
+    EXPECT_EQ(G::BuildingKindUnlockStage[0], c.expected) << c.stage << " class " << c.kindClass;
   }
 }
 

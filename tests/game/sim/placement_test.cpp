@@ -150,7 +150,7 @@ TEST_F(Placement, BuildingPoolFillsToItsLastSlot) {
 
 TEST_F(Placement, CharacterDrawOfClassOne) {
   // Within 20 of row 0 (params 50, both bounds inclusive): ids 1, 2, 3, 11, 12 and 36; id 5 has
-  // col6 7 and id 92 a parameter of 127.
+  // body code 7 and id 92 a parameter of 127.
   RecordingRand rand;
   rand.Replay({3, 1});
   const int32_t slot = GameMain::PlaceBuilding(1, 4, 4, 0, 0, 0);
@@ -162,7 +162,7 @@ TEST_F(Placement, CharacterDrawOfClassOne) {
   EXPECT_EQ(GameMain::CharacterId[GameMain::ActorCharacter[a]], 2);
   EXPECT_EQ(GameMain::CharacterTableField01, 0);
 
-  // A draw of 0 widens the list to every free character of col6 at most 5: id 92 joins.
+  // A draw of 0 widens the list to every free character with a body code of at most 5: id 92 joins.
   rand.draws.clear();
   rand.Replay({0, 4});
   const int32_t second = GameMain::PlaceBuilding(1, 4, 6, 0, 0, 0);
@@ -217,7 +217,7 @@ TEST_F(Placement, ForcedCharacterAndTheProfileCopy) {
   EXPECT_EQ(GameMain::CharacterValue[0], 33);
   EXPECT_EQ(GameMain::CharacterIcon[0], 4);
   EXPECT_EQ(GameMain::CharacterFlag[0], 3);
-  EXPECT_EQ(GameMain::CharacterCol7[0], 15);
+  EXPECT_EQ(GameMain::CharacterBaseValue[0], 15);
   EXPECT_EQ(GameMain::CharacterBaseParams[0][0], -56);
   EXPECT_EQ(GameMain::CharacterParams[0][1], 5);
   EXPECT_EQ(GameMain::ActorsField40[walker], 6);

@@ -14,7 +14,7 @@ TEST_F(ProfileSnapshot, CopiesTheHighestMatchingWalker) {
   G::CharacterValue[0] = 12;
   G::CharacterIcon[0] = 3;
   G::CharacterFlag[0] = 4;
-  G::CharacterCol7[0] = 9;
+  G::CharacterBaseValue[0] = 9;
   for (int32_t k = 0; k < 4; ++k) {
     G::CharacterBaseParams[0][k] = static_cast<int16_t>(10 + k);
     G::CharacterParams[0][k] = static_cast<int16_t>(20 + k);

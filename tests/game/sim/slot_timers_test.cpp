@@ -22,7 +22,7 @@ class SlotTimers : public game_test::SmallMap {
     G::ActorsField20[0] = 100;
     G::ActorsField14[0] = 0;
     G::BuildingKind[0] = 2;
-    G::BuildingKindCol11[2] = 3;
+    G::BuildingKindUpkeepCategory[2] = 3;
     G::ActorCharacter[0] = 5;
     G::CharacterFlag[5] = 4;
   }

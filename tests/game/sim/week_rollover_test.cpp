@@ -166,10 +166,10 @@ TEST_F(Rollover, BuildingsPayUpkeepEveryFourWeeks) {
   GameMain::BuildingKind[1] = 5;
   GameMain::BuildingInUse[2] = 1;
   GameMain::BuildingKind[2] = 6;
-  GameMain::BuildingKindCol6[5] = 25;
-  GameMain::BuildingKindCol11[5] = 4;
-  GameMain::BuildingKindCol6[6] = 0;
-  GameMain::BuildingKindCol11[6] = 6;
+  GameMain::BuildingKindUpkeep[5] = 25;
+  GameMain::BuildingKindUpkeepCategory[5] = 4;
+  GameMain::BuildingKindUpkeep[6] = 0;
+  GameMain::BuildingKindUpkeepCategory[6] = 6;
   RollFrom(14);
   EXPECT_EQ(GameMain::Money, 3000);
   RollFrom(15);
@@ -181,7 +181,7 @@ TEST_F(Rollover, BuildingsPayUpkeepEveryFourWeeks) {
   EXPECT_EQ(GameMain::BuildingsField01[1], 0);
   EXPECT_EQ(GameMain::BuildingKindTableField06[5], -25);
   // An upkeep of 0 is still booked: with a category outside the ledger the booking fails.
-  GameMain::BuildingKindCol11[6] = 99;
+  GameMain::BuildingKindUpkeepCategory[6] = 99;
   EXPECT_THROW(RollFrom(19), rt::IndexOutOfRangeException);
   EXPECT_EQ(GameMain::Money, 2950);
 }
@@ -189,7 +189,7 @@ TEST_F(Rollover, BuildingsPayUpkeepEveryFourWeeks) {
 TEST_F(Rollover, MonthStartsRaiseTheirOnceEventsEvenAfterAFullQueue) {
   GameMain::GameStage = 2;
   GameMain::BuildingKindRowOfId[120] = 9;
-  GameMain::BuildingKindCol4[9] = 3;
+  GameMain::BuildingKindUnlockStage[9] = 3;
   for (int32_t i = 0; i < 16; ++i) GameMain::QueueEvent(1, i, 0);
   RollFrom(15);
   EXPECT_EQ(GameMain::EventShorts200[39], 0);

@@ -41,17 +41,17 @@ TEST_F(Weekly, UnlockRulesActOnWaitingKindsOnly) {
     G::Money = c.money;
     G::Week = c.week;
     G::CountStatistics();
-    EXPECT_EQ(G::BuildingKindCol4[row], c.after) << c.name;
+    EXPECT_EQ(G::BuildingKindUnlockStage[row], c.after) << c.name;
     EXPECT_EQ(G::BuildingKindFlagA[row], c.after == 2 ? 1 : 0) << c.name;
   }
   // A rule for a kind the master data lacks leaves row 0 (the row unknown ids map to) alone.
   Reset();
   SetUp();
   ASSERT_NE(G::BuildingKindId[0], 86);
-  G::BuildingKindCol4[0] = 1;
+  G::BuildingKindUnlockStage[0] = 1;
   G::GameStage = 5;
   G::CountStatistics();
-  EXPECT_EQ(G::BuildingKindCol4[0], 1);
+  EXPECT_EQ(G::BuildingKindUnlockStage[0], 1);
   // Rule 16 needs four shop kinds on the map and week 21.
   const int32_t row = AddKind(112, 2, 1);
   for (int32_t id : {2, 11, 75, 76}) {
@@ -61,7 +61,7 @@ TEST_F(Weekly, UnlockRulesActOnWaitingKindsOnly) {
   G::Week = 21;
   G::GameStage = 0;
   G::CountStatistics();
-  EXPECT_EQ(G::BuildingKindCol4[row], 2);
+  EXPECT_EQ(G::BuildingKindUnlockStage[row], 2);
 }
 
 TEST_F(Weekly, OneAnnouncedKindIsNamedSeveralGetTheGeneralMessage) {
@@ -89,29 +89,29 @@ TEST_F(Weekly, OneAnnouncedKindIsNamedSeveralGetTheGeneralMessage) {
   // Silent unlocks write no message; some set the counter to 5.
   Reset();
   SetUp();
-  for (int32_t k = 0; k < G::BuildingKindCount; ++k) G::BuildingKindCol4[k] = 3;  // none waiting
+  for (int32_t k = 0; k < G::BuildingKindCount; ++k) G::BuildingKindUnlockStage[k] = 3;  // none waiting
   const int32_t a = AddKind(61, 2, 1), b = AddKind(122, 2, 1);
   G::GameStage = 2;
   G::MessageTimer = 0;
   G::CountStatistics();
-  EXPECT_EQ(G::BuildingKindCol4[a], 3);
-  EXPECT_EQ(G::BuildingKindCol7Alt[a], 5);
-  EXPECT_EQ(G::BuildingKindCol4[b], 3);
-  EXPECT_EQ(G::BuildingKindCol7Alt[b], 0);
+  EXPECT_EQ(G::BuildingKindUnlockStage[a], 3);
+  EXPECT_EQ(G::BuildingKindPlacedCount[a], 5);
+  EXPECT_EQ(G::BuildingKindUnlockStage[b], 3);
+  EXPECT_EQ(G::BuildingKindPlacedCount[b], 0);
   EXPECT_EQ(G::MessageTimer, 0);
 }
 
 TEST_F(Weekly, RoleRowsAboveFourAreCountedByTheirIds) {
   // Rule 36 (kind 6) needs one role row whose id is above 4 and has walkers, stage 1, money 800.
-  G::BuildingKindCol4[KindRow(6)] = 1;
+  G::BuildingKindUnlockStage[KindRow(6)] = 1;
   G::GameStage = 1;
   G::Money = 800;
   Walker(0, 7);  // character 7: role row 0, id 0
   G::CountStatistics();
-  EXPECT_EQ(G::BuildingKindCol4[KindRow(6)], 1);
+  EXPECT_EQ(G::BuildingKindUnlockStage[KindRow(6)], 1);
   G::CharacterFlag[7] = 1;  // role row 1, id 35
   G::CountStatistics();
-  EXPECT_EQ(G::BuildingKindCol4[KindRow(6)], 2);
+  EXPECT_EQ(G::BuildingKindUnlockStage[KindRow(6)], 2);
 }
 
 TEST_F(Weekly, TheKindStateCheckTestsTheStateFirst) {
@@ -125,12 +125,12 @@ TEST_F(Weekly, TheKindStateCheckTestsTheStateFirst) {
   for (const Case& c : cases) {
     const int32_t row = G::BuildingKindRowOfId[89] == 0 && G::BuildingKindId[0] != 89 ? AddKind(89, 2, c.state)
                                                                                         : G::BuildingKindRowOfId[89];
-    G::BuildingKindCol4[row] = static_cast<int8_t>(c.state);
-    G::BuildingKindCol7Alt[row] = static_cast<int8_t>(c.counter);
+    G::BuildingKindUnlockStage[row] = static_cast<int8_t>(c.state);
+    G::BuildingKindPlacedCount[row] = static_cast<int8_t>(c.counter);
     G::MessageTimer = 0;
     G::CheckBuildingState(89, 5);
-    EXPECT_EQ(G::BuildingKindCol4[row], c.stateAfter) << c.state << " " << c.counter;
-    EXPECT_EQ(G::BuildingKindCol7Alt[row], c.counterAfter) << c.state << " " << c.counter;
+    EXPECT_EQ(G::BuildingKindUnlockStage[row], c.stateAfter) << c.state << " " << c.counter;
+    EXPECT_EQ(G::BuildingKindPlacedCount[row], c.counterAfter) << c.state << " " << c.counter;
     if (c.message.Index == texts::SeparatorText.Index) {
       EXPECT_EQ(G::MessageTimer, 0);
     } else {
@@ -145,7 +145,7 @@ TEST_F(Weekly, TableJRowsUnlockInOrderWithOneMessage) {
   for (int32_t row = 0; row < 10; ++row) {
     G::TableJId[row] = 9 - row;
     G::TableJRowOfId[9 - row] = row;
-    G::TableJCol2[row] = 1;
+    G::TableJUnlock[row] = 1;
     G::TableJTextKey[row] = rt::String::FromUtf8("Plan" + std::to_string(9 - row));
   }
   Walker(0, 0);
@@ -157,25 +157,25 @@ TEST_F(Weekly, TableJRowsUnlockInOrderWithOneMessage) {
   ASSERT_EQ(G::HistoryCount, 4);
   EXPECT_EQ(G::HistoryBuffer[0], 9);
   EXPECT_EQ(G::HistoryBuffer[3], 5);
-  for (int32_t id : {0, 1, 2, 4}) EXPECT_EQ(G::TableJCol2[9 - id], 2) << id;
-  EXPECT_EQ(G::TableJCol2[9 - 3], 1);
+  for (int32_t id : {0, 1, 2, 4}) EXPECT_EQ(G::TableJUnlock[9 - id], 2) << id;
+  EXPECT_EQ(G::TableJUnlock[9 - 3], 1);
   EXPECT_EQ(G::MessageText, G::GetTextWith(Text(texts::TableJUnlocked), "Plan0"));
   // Nothing new: no message; a negative stage blocks every unlock.
   G::MessageTimer = 0;
   G::CountByCategory();
   EXPECT_EQ(G::HistoryCount, 0);
   EXPECT_EQ(G::MessageTimer, 0);
-  G::TableJCol2[9 - 3] = 1;
+  G::TableJUnlock[9 - 3] = 1;
   G::RoleId[G::CharacterFlag[0]] = 40;
   G::RoleId[1] = 41;
   G::CharacterFlag[1] = 1;
   Walker(2, 1);
   G::GameStage = -1;
   G::CountByCategory();
-  EXPECT_EQ(G::TableJCol2[9 - 3], 1);
+  EXPECT_EQ(G::TableJUnlock[9 - 3], 1);
   G::GameStage = 0;
   G::CountByCategory();
-  EXPECT_EQ(G::TableJCol2[9 - 3], 2);  // m = 2 role ids above 4
+  EXPECT_EQ(G::TableJUnlock[9 - 3], 2);  // m = 2 role ids above 4
 }
 
 TEST_F(Weekly, TheSeasonFollowsTheMonthAndSwapsItsImages) {

@@ -47,8 +47,8 @@ TEST_F(WeeklyRules, Class5LevelsFollowTheMonthsTheirBuildingsStand) {
     Reset();
     SetUp();
     Kind(1, 50, 5, 0);
-    G::BuildingKindCol4[1] = 1;
-    G::BuildingKindCol7Alt[1] = static_cast<int8_t>(c.old);
+    G::BuildingKindUnlockStage[1] = 1;
+    G::BuildingKindPlacedCount[1] = static_cast<int8_t>(c.old);
     G::BuildingKindTextKey[1] = rt::String::FromUtf8("Kind50");
     G::TableEParamBonus[1][1][0] = static_cast<int16_t>(c.divisor);
     G::RoleActorCounts[15] = c.roleCount;
@@ -59,7 +59,7 @@ TEST_F(WeeklyRules, Class5LevelsFollowTheMonthsTheirBuildingsStand) {
     }
     G::MessageText = rt::String::Empty();
     G::ReviewKindLevels();
-    EXPECT_EQ(G::BuildingKindCol7Alt[1], c.level) << c.name;
+    EXPECT_EQ(G::BuildingKindPlacedCount[1], c.level) << c.name;
     EXPECT_EQ(!G::MessageText.IsEmpty(), c.message) << c.name;
   }
 }
@@ -71,10 +71,10 @@ TEST_F(WeeklyRules, Kind94HasItsOwnLevelMessage) {
     Reset();
     SetUp();
     Kind(1, id, 5, 0);
-    G::BuildingKindCol4[1] = 1;
+    G::BuildingKindUnlockStage[1] = 1;
     G::BuildingKindTextKey[1] = rt::String::FromUtf8("Plaza");
     G::TableEParamBonus[1][1][0] = 1;
-    G::BuildingKindCol7Alt[1] = 8;
+    G::BuildingKindPlacedCount[1] = 8;
     G::Week = 100;
     Building(0, 1, 3, 3);
     G::BuildingsField03[0] = 100 - 80;  // 21 months: level 10
@@ -108,16 +108,55 @@ TEST_F(Step16, TheChainRaisesTheFirstRuleThatHoldsAndStillDraws) {
   };
   const Case cases[] = {
       {"nothing", [] {}, {100}, {}},
-      {"money 299 first", [] { G::Money = 299; G::Week = 600; }, {100}, {{8, 5, 0}}},
+      {"money 299 first",
+       [] {
+         G::Money = 299;
+         G::Week = 600;
+       },
+       {100},
+       {{8, 5, 0}}},
       {"money -1 draws at rule 10 after rule 1", [] { G::Money = -1; }, {5, 100}, {{8, 5, 0}}},
-      {"rule 10 on its draw", [] { G::Money = -1; G::EventInts200[5] = 1; }, {5, 100}, {{9, 44, 0}}},
-      {"map rule every week", [] { G::Week = 352; G::EventShorts200[61] = 1; G::EventShorts200[50] = 1; }, {100}, {{11, 7, 0}}},
-      {"map rule ends with its flag", [] { G::Week = 352; G::EventShorts200[61] = 1; G::MapFlagsA[0] = 1; }, {100}, {}},
+      {"rule 10 on its draw",
+       [] {
+         G::Money = -1;
+         G::EventInts200[5] = 1;
+       },
+       {5, 100},
+       {{9, 44, 0}}},
+      {"map rule every week",
+       [] {
+         G::Week = 352;
+         G::EventShorts200[61] = 1;
+         G::EventShorts200[50] = 1;
+       },
+       {100},
+       {{11, 7, 0}}},
+      {"map rule ends with its flag",
+       [] {
+         G::Week = 352;
+         G::EventShorts200[61] = 1;
+         G::MapFlagsA[0] = 1;
+       },
+       {100},
+       {}},
       {"week 124", [] { G::Week = 124; }, {100}, {{9, 61, 0}}},
       {"rule 13 with nothing", [] { G::EventShorts200[37] = 0; }, {100}, {{9, 37, 0}}},
       {"progress 1", [] { G::Progress2288 = 1; }, {100}, {{9, 64, 0}}},
-      {"kind 85 available", [] { G::BuildingKindRowOfId[85] = 2; G::BuildingKindCol4[2] = 2; }, {100}, {{9, 60, 0}}},
-      {"kind 118 missing", [] { G::Week = 366; G::EventShorts200[61] = 1; G::MapFlagsA[0] = 1; }, {100}, {{9, 65, 0}}},
+      {"kind 85 available",
+       [] {
+         G::BuildingKindRowOfId[85] = 2;
+         G::BuildingKindUnlockStage[2] = 2;
+       },
+       {100},
+       {{9, 60, 0}}},
+      {"kind 118 missing",
+       [] {
+         G::Week = 366;
+         G::EventShorts200[61] = 1;
+         G::MapFlagsA[0] = 1;
+       },
+       {100},
+       {{9, 65, 0}}},
   };
   for (const Case& c : cases) {
     Reset();
@@ -304,7 +343,7 @@ TEST_F(Class2, AMergeReplacesBothBuildingsAndTheWalkGoesOn) {
   Kind(3, 86, 2, 0);
   Kind(4, 89, 5, 0);
   G::BuildingKindTextKey[4] = rt::String::FromUtf8("Kind89");
-  G::BuildingKindCol4[4] = 1;
+  G::BuildingKindUnlockStage[4] = 1;
   Building(0, 2, 4, 4);
   Building(1, 1, 4, 5);
   Building(2, 2, 7, 4);
@@ -322,7 +361,7 @@ TEST_F(Class2, AMergeReplacesBothBuildingsAndTheWalkGoesOn) {
   int32_t inUse = 0;
   for (int32_t b = 0; b < G::BuildingSlots; ++b) inUse += G::BuildingInUse[b] == 1;
   EXPECT_EQ(inUse, 2);
-  EXPECT_EQ(G::BuildingKindCol4[4], 3);  // kind 89 advanced
+  EXPECT_EQ(G::BuildingKindUnlockStage[4], 3);  // kind 89 advanced
   // The new shops are under construction: the two draws were the walk's only ones.
   EXPECT_EQ(rand.draws.size(), 2u);
 }

@@ -37,7 +37,7 @@ class ActorEvents : public game_test::SmallMap {
   static void Role(int32_t row, int32_t id, int32_t grade, int8_t need) {
     G::RoleId[row] = id;
     G::RoleRowOfId[id] = row;
-    G::RoleCol3[row] = static_cast<int8_t>(grade);
+    G::RoleGrade[row] = static_cast<int8_t>(grade);
     for (int32_t i = 0; i < 4; ++i) G::RoleRequirements[row][i] = need;
     G::RoleTextKey[row] = rt::String::FromUtf8("Role" + std::to_string(id));
     if (G::RoleCount <= row) G::RoleCount = row + 1;

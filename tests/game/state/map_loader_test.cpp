@@ -97,7 +97,7 @@ TEST_F(MapLoad, FailuresStopTheLoadAndNameMapAndPiece) {
 TEST_F(MapLoad, FixtureMapLoadsWithoutStartBuildingsAndRefreshesByColumn) {
   GameMain::CameraCentreX = 200;
   GameMain::CameraCentreY = 300;
-  GameMain::BuildingKindCol4[KindRow(9)] = 0;
+  GameMain::BuildingKindUnlockStage[KindRow(9)] = 0;
   GameMain::LoadMap(7);
   EXPECT_EQ(GameMain::MapRows, 12);
   EXPECT_EQ(GameMain::TileGrid[6][3], 1);
@@ -110,7 +110,7 @@ TEST_F(MapLoad, FixtureMapLoadsWithoutStartBuildingsAndRefreshesByColumn) {
   EXPECT_EQ(TerrainDecorCalls::Tiles[1], std::make_pair(1, 0));
   EXPECT_EQ(TerrainDecorCalls::Tiles[12], std::make_pair(0, 1));
   // The unlocks of every game, and the flags that follow from them.
-  EXPECT_EQ(GameMain::BuildingKindCol4[KindRow(9)], 3);
+  EXPECT_EQ(GameMain::BuildingKindUnlockStage[KindRow(9)], 3);
   EXPECT_EQ(GameMain::BuildingKindFlagB[KindRow(9)], 3);
   EXPECT_EQ(GameMain::BuildingKindFlagA[KindRow(3)], 0);
   EXPECT_EQ(GameMain::MapFlagsB[GameMain::TableCRowOfId[20]], 3);
@@ -127,11 +127,11 @@ TEST_F(MapLoad, BuildingsOnTheMapRaiseTheirKindAndAddToTheAlternate) {
   GameMain::MapCols = 12;
   for (int32_t i = 0; i < 2; ++i) ASSERT_GE(GameMain::PlaceBuilding(3, 3, 3 + 2 * i, 0, 1, 0), 0);
   ASSERT_GE(GameMain::PlaceBuilding(10, 9, 9, 0, 1, 0), 0);
-  GameMain::BuildingKindCol7Alt[KindRow(3)] = 126;
+  GameMain::BuildingKindPlacedCount[KindRow(3)] = 126;
   GameMain::LoadMap(7);
-  EXPECT_EQ(GameMain::BuildingKindCol4[KindRow(3)], 3);
-  EXPECT_EQ(GameMain::BuildingKindCol7Alt[KindRow(3)], -128);  // an 8-bit add
-  EXPECT_EQ(GameMain::BuildingKindCol4[KindRow(10)], 0);  // class 1 keeps its stage
+  EXPECT_EQ(GameMain::BuildingKindUnlockStage[KindRow(3)], 3);
+  EXPECT_EQ(GameMain::BuildingKindPlacedCount[KindRow(3)], -128);  // an 8-bit add
+  EXPECT_EQ(GameMain::BuildingKindUnlockStage[KindRow(10)], 0);    // class 1 keeps its stage
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ TEST_F(MapLoad, StartTableByMapId) {
   InstallMasterData(&set);
   GameMain::InitMasterData();
   GameMain::LoadMap(4);
-  EXPECT_EQ(GameMain::BuildingKindCol4[KindRow(4)], 1);
+  EXPECT_EQ(GameMain::BuildingKindUnlockStage[KindRow(4)], 1);
   EXPECT_EQ(GameMain::BuildingKindFlagA[KindRow(4)], 0);
 }
 

@@ -15,14 +15,15 @@ namespace {
 using game_test::FixtureSetRecord;
 using game_test::MasteredRecord;
 
-void AddKind(int32_t id, int32_t price, int32_t col7, int32_t height, int32_t footprint, int32_t col15) {
-  GameMain::AddBuildingKind(id, "K", price, 0, 0, 0, col7, 0, 3, 0, 0, 60, height, footprint, col15, 0, 0, 0, 0);
+void AddKind(int32_t id, int32_t price, int32_t counted, int32_t height, int32_t footprint, int32_t stageTicks) {
+  GameMain::AddBuildingKind(id, "K", price, 0, 0, 0, counted, 0, 3, 0, 0, 60, height, footprint, stageTicks, 0, 0, 0,
+                            0);
 }
 
 TEST_F(FixtureSetRecord, BuildingKindDerivedColumns) {
   struct Case {
-    int32_t price, col7, height, footprint, col15;
-    int32_t step, col7Alt, anchorX, top, stage;
+    int32_t price, counted, height, footprint, stageTicks;
+    int32_t step, placedCount, anchorX, top, stage;
   };
   const Case cases[] = {
       {499, 0, 40, 0, 0, 100, -1, 0, 25, 0},   {500, 1, 51, 1, 1, 300, 0, -15, 31, 9},
@@ -33,15 +34,15 @@ TEST_F(FixtureSetRecord, BuildingKindDerivedColumns) {
   int32_t id = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(id);
-    AddKind(id, c.price, c.col7, c.height, c.footprint, c.col15);
+    AddKind(id, c.price, c.counted, c.height, c.footprint, c.stageTicks);
     const int32_t row = GameMain::BuildingKindRowOfId[id];
     EXPECT_EQ(GameMain::BuildingKindId[row], id);
     EXPECT_EQ(GameMain::BuildingKindPriceStep[row], c.step);
-    EXPECT_EQ(GameMain::BuildingKindCol7Alt[row], c.col7Alt);
+    EXPECT_EQ(GameMain::BuildingKindPlacedCount[row], c.placedCount);
     EXPECT_EQ(GameMain::BuildingKindAnchorX[row], c.anchorX);
     EXPECT_EQ(GameMain::BuildingKindAnchorY[row], 0);
     EXPECT_EQ(GameMain::BuildingKindTop[row], c.top);
-    EXPECT_EQ(GameMain::BuildingKindCol15[row], c.stage);
+    EXPECT_EQ(GameMain::BuildingKindStageTicks[row], c.stage);
     EXPECT_EQ(GameMain::BuildingKindAvailable[row], 1);
     ++id;
   }
@@ -50,8 +51,8 @@ TEST_F(FixtureSetRecord, BuildingKindDerivedColumns) {
 
 TEST_F(FixtureSetRecord, SignedByteColumnsStoreTheLowEightBits) {
   GameMain::AddBuildingKind(5, "K", 1, 255, 0, 0, 0, 0, 1, 0, 255, 60, 40, 0, 0, 0, 0, 0, 0);
-  EXPECT_EQ(GameMain::BuildingKindCol4[0], -1);
-  EXPECT_EQ(GameMain::BuildingKindCol11[0], -1);
+  EXPECT_EQ(GameMain::BuildingKindUnlockStage[0], -1);
+  EXPECT_EQ(GameMain::BuildingKindUpkeepCategory[0], -1);
   GameMain::AddCharacter(3, "Name", 0, 0, 0, 0, 0, static_cast<int8_t>(200), -5, 0, 0);
   EXPECT_EQ(GameMain::CharacterBaseParams[0][0], -56);
   EXPECT_EQ(GameMain::CharacterParams[0][1], -5);

@@ -31,7 +31,7 @@ TEST_F(ParamRules, KindParamClampsStoredValueInPlace) {
   EXPECT_EQ(G::GetKindParam(3, 8), 0);
   EXPECT_EQ(G::GetKindParam(3, -1), 0);
   G::BuildingKindRowOfId[44] = 3;
-  G::BuildingKindCol4[3] = -1;
+  G::BuildingKindUnlockStage[3] = -1;
   EXPECT_EQ(G::GetKindValue(44), -1);  // sign-extended
 }
 
@@ -61,7 +61,7 @@ TEST_F(ParamRules, RankMarkersAndLevelClamp) {
   G::BuildingKindTableField01[4] = 2;  // bonus 3
   G::BuildingKindRank[4] = 1;
   G::TableCCount = 2;
-  G::TableCCol3[0] = 50;
+  G::TableCTotalBonus[0] = 50;
   G::BuildingsField16[9][0] = 1;
   EXPECT_EQ(G::ComputeRank(9), 150 * (20 + 9 + 1) / 100);
   EXPECT_EQ(G::BuildingKindLevel[4], 4);
@@ -81,7 +81,7 @@ TEST_F(ParamRules, RankMarkersAndLevelClamp) {
   // A product of exactly 10,000 gives 99; one of 150 gives 1.
   G::TableEGridB[4][4] = 100;
   EXPECT_EQ(G::ComputeRank(9), 99);
-  G::TableCCol3[0] = 50;
+  G::TableCTotalBonus[0] = 50;
   G::BuildingsField16[9][0] = 1;
   G::TableEGridB[4][4] = 1;
   EXPECT_EQ(G::ComputeRank(9), 1);
@@ -110,28 +110,28 @@ TEST_F(ParamRules, QualifiedParams) {
 
 TEST_F(ParamRules, CompositeValue) {
   G::ActorCharacter[1] = 4;
-  G::CharacterCol7[4] = 30;
+  G::CharacterBaseValue[4] = 30;
   G::ActorsField40[1] = 3;  // bonus 4
   EXPECT_EQ(G::GetCompositeValue(1, 0), 34);
   G::ActorsField36 = rt::Array<rt::Array<int8_t>>();  // row 0 never reads the flags
   EXPECT_EQ(G::GetCompositeValue(1, 0), 34);
   G::InitializeRecord();
   G::ActorCharacter[1] = 4;
-  G::CharacterCol7[4] = 30;
+  G::CharacterBaseValue[4] = 30;
   G::ActorsField40[1] = 3;
   EXPECT_EQ(G::GetCompositeValue(1, 2), 0);
   G::ActorsField36[1][2] = 1;
-  G::TableGCol5[2] = 990;
+  G::TableGCompositeBonus[2] = 990;
   EXPECT_EQ(G::GetCompositeValue(1, 2), 999);
-  G::CharacterCol7[4] = 0;
-  G::TableGCol5[2] = 0;
+  G::CharacterBaseValue[4] = 0;
+  G::TableGCompositeBonus[2] = 0;
   EXPECT_EQ(G::GetCompositeValue(1, 2), 0);  // no level bonus on a base of 0
   G::TableJId[1] = 0;
   G::SelectedTableJRow = 1;
   EXPECT_EQ(G::GetCompositeValue(1, 2), 10);
   const int32_t bonus[][2] = {{0, 0}, {1, 2}, {2, 3}, {4, 5}, {5, 6}, {10, 6}, {11, 8}};
   G::SelectedTableJRow = -1;
-  G::CharacterCol7[4] = 1;
+  G::CharacterBaseValue[4] = 1;
   for (const auto& [x, b] : bonus) {
     G::ActorsField40[1] = static_cast<int8_t>(x);
     EXPECT_EQ(G::GetCompositeValue(1, 0), 1 + b) << x;
@@ -146,9 +146,9 @@ TEST_F(ParamRules, StepBonusAndGrade) {
   G::TableJQuadB[3][2] = 55;  // 80 % is 44
   const int32_t grades[][2] = {{55, 0}, {60, 0}, {54, 1}, {44, 1}, {43, 2}};
   for (const auto& [v, g] : grades) EXPECT_EQ(G::GradeTableJValue(3, 2, v), g) << v;
-  G::TableGCol5[1] = 42;
+  G::TableGCompositeBonus[1] = 42;
   EXPECT_EQ(G::GetTableGValueText(1), game::Text(game::texts::TableGValuePrefix) + rt::String("42"));
-  G::TableGCol5[1] = 999;
+  G::TableGCompositeBonus[1] = 999;
   EXPECT_EQ(G::GetTableGValueText(1), game::Text(game::texts::TableGNoValue));
 }
 

@@ -109,17 +109,17 @@ TEST_F(SetupSteps, StepFourAdvancesRowStates) {
   G::BuildingKindFlagA[1] = 0;
   G::RoleTableField09[0] = 2;
   G::TableIField02[0] = 0;
-  G::TableICol4[0] = 3;
+  G::TableIUnlockStage[0] = 3;
   G::TableIField02[1] = 2;
   G::TableIField02[2] = 0;
-  G::TableICol2[2] = 2;
+  G::TableIUnlock[2] = 2;
   G::MapFlagsA[1] = 1;
-  G::BuildingKindCol4[0] = 3;
+  G::BuildingKindUnlockStage[0] = 3;
   G::BuildingKindClass[0] = 5;
-  G::BuildingKindCol4[1] = 3;
+  G::BuildingKindUnlockStage[1] = 3;
   G::BuildingKindClass[1] = 4;
   G::BuildingKindFlagB[2] = 3;
-  G::TableJCol2[1] = 2;
+  G::TableJUnlock[1] = 2;
   G::TableJState[0] = 1;
   G::GameStage = 2;
   G::RunSetupStep(4, 0);
@@ -159,15 +159,15 @@ TEST_F(SetupSteps, StepFourAfterAPassThatChangedNothingStillSeesEveryChange) {
       {"a role flag set to 2", [] { G::RoleTableField09[1] = 2; }, [] { return G::RoleTableField09[1]; }, 3},
       {"a TableI row set to 2", [] { G::TableIField02[1] = 2; }, [] { return G::TableIField02[1]; }, 3},
       {"the stage reached", [] { G::GameStage = 4; }, [] { return G::TableIField02[0]; }, 1},
-      {"TableI column 2", [] { G::TableICol2[0] = 2; }, [] { return G::TableIField02[0]; }, 1},
-      {"TableI column 4", [] { G::TableICol4[0] = 1; }, [] { return G::TableIField02[0]; }, 1},
+      {"TableI column 2", [] { G::TableIUnlock[0] = 2; }, [] { return G::TableIField02[0]; }, 1},
+      {"TableI column 4", [] { G::TableIUnlockStage[0] = 1; }, [] { return G::TableIField02[0]; }, 1},
       {"a map flag", [] { G::MapFlagsA[0] = 1; }, [] { return G::MapFlagsB[0]; }, 1},
       {"a map flag row set to 2", [] { G::MapFlagsB[1] = 2; }, [] { return G::MapFlagsB[1]; }, 3},
       {"a kind's class", [] { G::BuildingKindClass[0] = 2; }, [] { return G::BuildingKindFlagB[0]; }, 1},
-      {"a kind's column 4", [] { G::BuildingKindCol4[1] = 3; }, [] { return G::BuildingKindFlagB[1]; }, 1},
+      {"a kind's column 4", [] { G::BuildingKindUnlockStage[1] = 3; }, [] { return G::BuildingKindFlagB[1]; }, 1},
       {"a kind row set to 2", [] { G::BuildingKindFlagB[1] = 2; }, [] { return G::BuildingKindFlagB[1]; }, 3},
       {"one more kind row", [] { G::BuildingKindCount = 3; }, [] { return G::BuildingKindFlagA[2]; }, 3},
-      {"a TableJ column", [] { G::TableJCol2[0] = 2; }, [] { return G::TableJState[0]; }, 1},
+      {"a TableJ column", [] { G::TableJUnlock[0] = 2; }, [] { return G::TableJState[0]; }, 1},
       {"a TableJ row set to 2", [] { G::TableJState[1] = 2; }, [] { return G::TableJState[1]; }, 3},
       {"one more TableJ row", [] { G::TableJCount = 3; }, [] { return G::TableJState[2]; }, 1},
   };
@@ -176,16 +176,16 @@ TEST_F(SetupSteps, StepFourAfterAPassThatChangedNothingStillSeesEveryChange) {
     SetUp();
     G::BuildingKindCount = G::RoleCount = G::TableICount = G::TableCCount = G::TableJCount = 2;
     G::GameStage = 2;
-    G::TableICol4[0] = 3;
+    G::TableIUnlockStage[0] = 3;
     for (auto* rows : {&G::BuildingKindFlagA, &G::RoleTableField09, &G::TableIField02, &G::MapFlagsB,
                        &G::BuildingKindFlagB, &G::TableJState})
       (*rows)[1] = 1;
     // Kind row 0 has no open class, kind row 1 too low a column 4; rows 2 lie past the counts.
-    G::BuildingKindCol4[0] = 3;
+    G::BuildingKindUnlockStage[0] = 3;
     G::BuildingKindFlagB[1] = 0;
     G::BuildingKindClass[1] = 2;
     G::BuildingKindFlagA[2] = 2;
-    G::TableJCol2[2] = 2;
+    G::TableJUnlock[2] = 2;
     G::RunSetupStep(4, 0);
     G::RunSetupStep(4, 0);
     ASSERT_EQ(G::TableIField02[0], 0) << c.name;

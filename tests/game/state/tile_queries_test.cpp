@@ -126,7 +126,7 @@ TEST_F(TileQueries, BuildingScore) {
   EXPECT_EQ(withBig, 1053 + 29 - 0 + 3);
   EXPECT_EQ(G::GetTileBuildingInfo(3, 3), G::GetTileBuildingInfo(4, 3));
   G::TableCCount = 2;
-  G::TableCCol3[1] = 50;
+  G::TableCTotalBonus[1] = 50;
   G::BuildingsField16[1][1] = 1;  // the neighbour's mark raises the multiplier to 150
   EXPECT_EQ(G::GetTileBuildingInfo(4, 4), 1000 + (withBig - 1000) * 150 / 100);
   G::TableJId[2] = 5;

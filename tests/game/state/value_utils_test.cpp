@@ -43,7 +43,7 @@ TEST_F(FreshRecord, GetCappedByLevelBands) {
   const Case cases[] = {{0, 30, 0},   {-5, 1, 0},  {7, 4, 7},      {7, 5, 10},     {7, 10, 10},
                         {7, 11, 21},  {7, 20, 21}, {7, 21, 35},    {4000, 30, 10000}, {20000, 0, 10000}};
   for (const Case& c : cases) {
-    GameMain::TableJCol4[1] = c.v;
+    GameMain::TableJCappedValue[1] = c.v;
     GameMain::TableJLevel[1] = c.level;
     EXPECT_EQ(GameMain::GetCappedByLevel(1), c.result) << c.v << " at " << c.level;
   }

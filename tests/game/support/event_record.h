@@ -45,7 +45,7 @@ class EventRecord : public MasteredRecord {
     G::BuildingKindId[row] = id;
     G::BuildingKindRowOfId[id] = static_cast<int16_t>(row);
     G::BuildingKindClass[row] = kindClass;
-    G::BuildingKindCol4[row] = static_cast<int8_t>(status);
+    G::BuildingKindUnlockStage[row] = static_cast<int8_t>(status);
     G::BuildingKindTextKey[row] = rt::String::FromUtf8("Kind" + std::to_string(id));
     G::BuildingKindCount = row + 1;
     return row;

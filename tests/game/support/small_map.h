@@ -24,7 +24,7 @@ class SmallMap : public FreshRecord {
     G::BuildingKindId[row] = id;
     G::BuildingKindClass[row] = kindClass;
     G::BuildingKindFootprint[row] = footprint;
-    G::BuildingKindCol15[row] = stage;
+    G::BuildingKindStageTicks[row] = stage;
     G::BuildingKindRowOfId[id] = static_cast<int16_t>(row);
   }
   // A finished building in use on the tiles of its kind's footprint, origin (r, c).

@@ -385,7 +385,7 @@ TEST_F(Boarding, ATripOnATransportFromDoorToDoor) {
   ASSERT_GT(game::SendActor(0, 4, 7), 0);
   const int32_t row = RowOf(1);
   G::ActorTableGRow[0] = static_cast<int8_t>(row);
-  G::TableGCol4[row] = 20;
+  G::TableGWalkerValue[row] = 20;
   // The stages in the order they happen, each with the tick it began.
   std::vector<std::string> stages;
   auto stage = [&]() -> std::string {

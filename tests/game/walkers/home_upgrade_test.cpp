@@ -94,44 +94,149 @@ TEST_F(HomeUpgrade, TheChainOfHomeKindsAndItsEvents) {
       {"3 to 15 by a road of 80 to 99", 3, 75, road(85), {}, 15, {{9, 0, 3}}},
       {"3 stays at 74", 3, 74, road(5), {}, 3, {}},
       {"3 without the roads: no hint while kind 120 is low", 3, 75, road(30), {}, 3, {}},
-      {"3 without the roads: the hint", 3, 75, [] { Road(5, 6, 30); G::BuildingKindCol4[RowOf(120)] = 3; }, {}, 3,
+      {"3 without the roads: the hint",
+       3,
+       75,
+       [] {
+         Road(5, 6, 30);
+         G::BuildingKindUnlockStage[RowOf(120)] = 3;
+       },
+       {},
+       3,
        {{11, 27, 3}}},
-      {"15 to 38", 15, 120, [] { Road(5, 6, 70); G::CharacterFlag[4] = 5; }, {}, 38, {{9, 2, 3}}},
-      {"15 needs a role row above 4", 15, 120, [] { Road(5, 6, 70); G::CharacterFlag[4] = 4; }, {}, 15, {}},
-      {"15 without the road: the hint on a fifth", 15, 120,
-       [] { G::CharacterFlag[4] = 5; G::BuildingKindCol4[RowOf(122)] = 3; }, {0}, 15, {{11, 29, 3}}},
-      {"15 without the road: four fifths", 15, 120,
-       [] { G::CharacterFlag[4] = 5; G::BuildingKindCol4[RowOf(122)] = 3; }, {4}, 15, {}},
-      {"38 to 72 with role 40 after stage 3", 38, 200,
-       [] { Road(5, 6, 90); G::RoleId[2] = 40; G::GameStage = 4; }, {}, 72, {{9, 34, 3}}},
-      {"38 with role 53", 38, 200, [] { Road(5, 6, 90); G::RoleId[2] = 53; G::GameStage = 4; }, {}, 72, {{9, 34, 3}}},
-      {"38 with another role", 38, 200, [] { Road(5, 6, 90); G::RoleId[2] = 41; G::GameStage = 4; }, {}, 38, {}},
-      {"38 at stage 3", 38, 200, [] { Road(5, 6, 90); G::RoleId[2] = 40; G::GameStage = 3; }, {}, 38, {}},
-      {"38 with no role row", 38, 200, [] { Road(5, 6, 90); G::CharacterFlag[4] = -1; G::GameStage = 4; }, {}, 38, {}},
-      {"72 to 110", 72, 250,
+      {"15 to 38",
+       15,
+       120,
+       [] {
+         Road(5, 6, 70);
+         G::CharacterFlag[4] = 5;
+       },
+       {},
+       38,
+       {{9, 2, 3}}},
+      {"15 needs a role row above 4",
+       15,
+       120,
+       [] {
+         Road(5, 6, 70);
+         G::CharacterFlag[4] = 4;
+       },
+       {},
+       15,
+       {}},
+      {"15 without the road: the hint on a fifth",
+       15,
+       120,
+       [] {
+         G::CharacterFlag[4] = 5;
+         G::BuildingKindUnlockStage[RowOf(122)] = 3;
+       },
+       {0},
+       15,
+       {{11, 29, 3}}},
+      {"15 without the road: four fifths",
+       15,
+       120,
+       [] {
+         G::CharacterFlag[4] = 5;
+         G::BuildingKindUnlockStage[RowOf(122)] = 3;
+       },
+       {4},
+       15,
+       {}},
+      {"38 to 72 with role 40 after stage 3",
+       38,
+       200,
+       [] {
+         Road(5, 6, 90);
+         G::RoleId[2] = 40;
+         G::GameStage = 4;
+       },
+       {},
+       72,
+       {{9, 34, 3}}},
+      {"38 with role 53",
+       38,
+       200,
+       [] {
+         Road(5, 6, 90);
+         G::RoleId[2] = 53;
+         G::GameStage = 4;
+       },
+       {},
+       72,
+       {{9, 34, 3}}},
+      {"38 with another role",
+       38,
+       200,
+       [] {
+         Road(5, 6, 90);
+         G::RoleId[2] = 41;
+         G::GameStage = 4;
+       },
+       {},
+       38,
+       {}},
+      {"38 at stage 3",
+       38,
+       200,
+       [] {
+         Road(5, 6, 90);
+         G::RoleId[2] = 40;
+         G::GameStage = 3;
+       },
+       {},
+       38,
+       {}},
+      {"38 with no role row",
+       38,
+       200,
+       [] {
+         Road(5, 6, 90);
+         G::CharacterFlag[4] = -1;
+         G::GameStage = 4;
+       },
+       {},
+       38,
+       {}},
+      {"72 to 110",
+       72,
+       250,
        [] {
          G::TileGrid[4][5] = 2;
          Building(1, RowOf(101), 6, 5);
        },
-       {}, 110, {{9, 46, 3}}},
+       {},
+       110,
+       {{9, 46, 3}}},
       {"72 needs kind 101 beside it", 72, 250, [] { G::TileGrid[4][5] = 2; }, {}, 72, {}},
-      {"72 to 22 with role 68", 72, 200,
+      {"72 to 22 with role 68",
+       72,
+       200,
        [] {
          G::RoleId[2] = 68;
          G::GameStage = 4;
          G::CharacterRowOfId[2] = 6;
          G::CharacterState[6] = 3;
        },
-       {}, 22, {}},
-      {"110 to 22 with role 68", 110, 200,
+       {},
+       22,
+       {}},
+      {"110 to 22 with role 68",
+       110,
+       200,
        [] {
          G::RoleId[2] = 68;
          G::GameStage = 4;
          G::CharacterRowOfId[2] = 6;
          G::CharacterState[6] = 3;
        },
-       {}, 22, {}},
-      {"72 to 110 first: one upgrade per look", 72, 250,
+       {},
+       22,
+       {}},
+      {"72 to 110 first: one upgrade per look",
+       72,
+       250,
        [] {
          G::TileGrid[4][5] = 2;
          Building(1, RowOf(101), 6, 5);
@@ -140,7 +245,9 @@ TEST_F(HomeUpgrade, TheChainOfHomeKindsAndItsEvents) {
          G::CharacterRowOfId[2] = 6;
          G::CharacterState[6] = 3;
        },
-       {}, 110, {{9, 46, 3}}},
+       {},
+       110,
+       {{9, 46, 3}}},
   };
   for (const Case& c : cases) {
     // Every case starts from the same neighbourhood and flags.
@@ -151,8 +258,8 @@ TEST_F(HomeUpgrade, TheChainOfHomeKindsAndItsEvents) {
     G::CharacterFlag[4] = 2;
     G::RoleId[2] = 7;
     G::GameStage = 0;
-    G::BuildingKindCol4[RowOf(120)] = 0;
-    G::BuildingKindCol4[RowOf(122)] = 0;
+    G::BuildingKindUnlockStage[RowOf(120)] = 0;
+    G::BuildingKindUnlockStage[RowOf(122)] = 0;
     G::CharacterState[6] = 0;
     for (int32_t f : {0, 2, 34, 46}) G::EventShorts200[f] = 0;
     for (int32_t f : {27, 29}) G::EventInts200[f] = 0;
@@ -172,7 +279,7 @@ TEST_F(HomeUpgrade, TheChainOfHomeKindsAndItsEvents) {
 }
 
 TEST_F(HomeUpgrade, ReportsAndHintsComeOnceAndTheNextStepWaitsForTheNormalState) {
-  G::BuildingKindCol4[RowOf(120)] = 3;
+  G::BuildingKindUnlockStage[RowOf(120)] = 3;
   for (int32_t look = 0; look < 2; ++look) {
     Look(3, 80);
     rand.Replay({0});

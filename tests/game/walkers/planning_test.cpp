@@ -42,7 +42,7 @@ class Planning : public WalkerMap {
     G::ActorCharacter[a] = static_cast<int16_t>(a);
     G::CharacterActor[a] = static_cast<int8_t>(a);
     G::CharacterFlag[a] = -1;
-    G::CharacterCol7[a] = 50;
+    G::CharacterBaseValue[a] = 50;
     G::ActorsField13[a] = static_cast<int16_t>(home);
     G::ActorsField20[a] = 25;
     G::ActorBonusRow[a] = -1;
@@ -181,7 +181,7 @@ TEST_F(Planning, TripAmounts) {
     int32_t amount, special;
   };
   const int32_t rank = G::ComputeRank(1);
-  G::RoleCol3[3] = 12;
+  G::RoleGrade[3] = 12;
   const Case cases[] = {
       {"below the minimum: no trip", 1, 4, 30, -1, -1, {}, -1, 0, 0},
       {"minimum plus the draw", 1, 25, 30, -1, -1, {2, 5}, 1, 7, 0},
@@ -357,20 +357,27 @@ TEST_F(Party, FailuresAndTheirCooldowns) {
     int32_t cooldown;
   };
   const Case cases[] = {
-      {"all 32 slots in use", [] { for (int32_t g = 0; g < 32; ++g) G::ActorPathsField03[g] = 1; }, {0, 0}, {30, 1},
+      {"all 32 slots in use",
+       [] {
+         for (int32_t g = 0; g < 32; ++g) G::ActorPathsField03[g] = 1;
+       },
+       {0, 0},
+       {30, 1},
        150},
       {"no party place", [] { G::BuildingState[3] = 1; }, {0}, {30}, 150},
-      {"the starter cannot walk there", [] { G::CharacterCol7[0] = 1; }, {0, 0}, {30, 1}, 150},
+      {"the starter cannot walk there", [] { G::CharacterBaseValue[0] = 1; }, {0, 0}, {30, 1}, 150},
       {"no companion", [] { G::ActorActive[1] = 0; }, {0, 0}, {30, 1}, 200},
       {"a companion in a party", [] { G::ActorsField33[1] = 4; }, {0, 0}, {30, 1}, 200},
       {"a companion on its way", [] { G::ActorsField19[1] = 1; }, {0, 0}, {30, 1}, 200},
       {"a companion that cannot walk there is not replaced",
        [] {
-         G::CharacterCol7[1] = 1;
+         G::CharacterBaseValue[1] = 1;
          Building(6, 1, 6, 2);
          Resident(2, 6, 6, 2);
        },
-       {0, 0, 0}, {30, 1, 20}, 200},
+       {0, 0, 0},
+       {30, 1, 20},
+       200},
   };
   for (const Case& c : cases) {
     Resident(0, 0, 4, 3);
@@ -424,7 +431,7 @@ class Departure : public Planning {
  protected:
   static void Owns(int32_t a, int32_t row, int32_t range) {
     G::TableGCount = std::max(G::TableGCount, row + 1);
-    G::TableGCol5[row] = range;
+    G::TableGCompositeBonus[row] = range;
     G::ActorsField36[a][row] = 1;
   }
   static int32_t Balloon(int32_t a, int32_t slot = 0) { return G::MapSpritesField16[G::ActorsField27[a]][slot]; }
@@ -445,7 +452,7 @@ TEST_F(Departure, ARouteStandsWhenSomeRowCoversItOrItLeadsHomeOrToClass10) {
   };
   for (const Case& c : cases) {
     Resident(0, 0, 5, 5);
-    G::CharacterCol7[0] = static_cast<int8_t>(c.walk);
+    G::CharacterBaseValue[0] = static_cast<int8_t>(c.walk);
     rand.Replay({1, 1, 1});
     const int32_t length = game::DepartActor(0, c.target, G::BuildingRow[c.target], G::BuildingCol[c.target], -2);
     EXPECT_EQ(length >= 0, c.departs) << c.name;
@@ -457,7 +464,7 @@ TEST_F(Departure, ARouteStandsWhenSomeRowCoversItOrItLeadsHomeOrToClass10) {
 }
 
 TEST_F(Departure, TheStartPointIsKeptAcrossFailuresAndTheFifthResetsTheWalker) {
-  G::CharacterCol7[0] = 1;
+  G::CharacterBaseValue[0] = 1;
   G::ActorX[0] = C(5);
   G::ActorY[0] = C(5);
   for (int32_t n = 1; n <= 5; ++n) {
@@ -470,7 +477,7 @@ TEST_F(Departure, TheStartPointIsKeptAcrossFailuresAndTheFifthResetsTheWalker) {
   EXPECT_EQ(G::ActorX[0], C(4));
   EXPECT_EQ(G::ActorY[0], C(3));
   // The start point is taken anew, then cleared by the departure.
-  G::CharacterCol7[0] = 50;
+  G::CharacterBaseValue[0] = 50;
   G::ActorX[0] = C(5);
   G::ActorY[0] = C(2);
   rand.Replay({1});
@@ -526,7 +533,7 @@ TEST_F(Departure, TransportChoices) {
   };
   for (const Case& c : cases) {
     Resident(0, 0, 5, 2);
-    G::CharacterCol7[0] = static_cast<int8_t>(c.walk);
+    G::CharacterBaseValue[0] = static_cast<int8_t>(c.walk);
     G::TableGCount = 1;
     Owns(0, 1, 40);
     Owns(0, 2, 40);
@@ -567,7 +574,7 @@ TEST_F(Departure, TheOptionalTransportNeedsARouteLongerThan8) {
 
 TEST_F(Departure, AShortRouteGetsNoCandidates) {
   Resident(0, 0, 5, 6);
-  G::CharacterCol7[0] = 0;
+  G::CharacterBaseValue[0] = 0;
   Owns(0, 1, 40);
   rand.Replay({});
   const int32_t length = game::DepartActor(0, 1, 4, 7, -2);

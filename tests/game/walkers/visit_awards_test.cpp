@@ -97,7 +97,7 @@ TEST_F(Awards, TransportsByKindRoleAndHome) {
     rand.Replay({2});
     VisitKind(c.kind, 4);
     Role(c.role);
-    G::CharacterCol3[0] = static_cast<int8_t>(c.category);
+    G::CharacterType[0] = static_cast<int8_t>(c.category);
     G::BuildingKindId[1] = c.homeKind;
     G::GameStage = c.stage;
     Own({});
@@ -233,7 +233,7 @@ TEST_F(Awards, Kind111GivesOneBonusRowByCategoryOrRole) {
     G::ActorBonusRow[0] = static_cast<int8_t>(c.bonusRow);
     G::ParamBonusValues[2][2] = 0;
     G::CharacterBaseParams[0][2] = static_cast<int16_t>(c.param2);
-    G::CharacterCol3[0] = static_cast<int8_t>(c.category);
+    G::CharacterType[0] = static_cast<int8_t>(c.category);
     Role(c.role);
     G::HistoryCount = 9;
     EXPECT_EQ(game::GiveVisitAward(0), c.awarded) << c.what;

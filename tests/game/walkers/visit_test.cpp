@@ -26,7 +26,7 @@ class Visit : public WalkerMap {
     Kind(5, 116, 4, 0);
     Kind(6, 102, 4, 0);
     Kind(7, 30, 3, 0);   // a workplace
-    for (int32_t k = 1; k <= 7; ++k) G::BuildingKindCol11[k] = 2;
+    for (int32_t k = 1; k <= 7; ++k) G::BuildingKindUpkeepCategory[k] = 2;
     Building(2, 1, 6, 3);
     Building(B, 2, 4, 7);
     Walker(0, 2700, 4500);

@@ -53,7 +53,7 @@ TEST_F(WalkerSprites, AFixedScreenPositionWins) {
 TEST_F(WalkerSprites, TheFlightSpeedsUpAndLandsOnTheSpotBeforeTheDoor) {
   G::ActorsField19[0] = 11;
   G::ActorsField34[0] = 8;
-  G::TableGCol4[8] = 400;
+  G::TableGWalkerValue[8] = 400;
   Waypoints(0, {{600, 600}, {3300, 3300}, {3300, 3900}});
   G::MapSpritesField11[100] = 16;
   G::MapSpritesField12[100] = 29;
@@ -101,7 +101,7 @@ TEST_F(WalkerSprites, EveryFlightLandsWithinItsBound) {
   for (int32_t speed : {10, 14, 20, 30, 40, 400}) {
     for (int32_t distance : {3, 40, 300, 900}) {
       for (int32_t heading = 0; heading < 360; heading += 15) {
-        G::TableGCol4[8] = speed;
+        G::TableGWalkerValue[8] = speed;
         G::ActorsField19[0] = 11;
         G::ActorsField05[0] = 0;
         Waypoints(0, {{600, 600}, {3300, 3300}, {3300, 3900}});

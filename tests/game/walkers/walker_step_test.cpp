@@ -24,7 +24,7 @@ class WalkerStep : public WalkerMap {
   void Towards(int32_t wx, int32_t wy) { Waypoints(0, {{wx, wy}, {20000, 20000}, {20000, 20000}}); }
   void Ride(int32_t row, int32_t speed, int32_t ramp = 20) {
     G::ActorsField34[0] = static_cast<int8_t>(row);
-    G::TableGCol4[row] = speed;
+    G::TableGWalkerValue[row] = speed;
     G::ActorsField35[0] = static_cast<int8_t>(ramp);
   }
 };
@@ -73,7 +73,7 @@ TEST_F(WalkerStep, WalkingSpeedFollowsTheCompositeValue) {
     int32_t value, step;
   };
   for (const Case& c : {Case{0, 10}, Case{9, 10}, Case{10, 15}, Case{20, 15}, Case{21, 18}}) {
-    G::CharacterCol7[0] = c.value;
+    G::CharacterBaseValue[0] = c.value;
     G::ActorX[0] = 3300;
     Towards(4500, 3300);
     G::StepActor(0, -2);
@@ -218,7 +218,7 @@ TEST_F(WalkerStep, EveryComputedFrameIsInTheSpriteList) {
           const double rad = heading * kPi / 180;
           Towards(3300 + static_cast<int32_t>(std::cos(rad) * 1000), 3300 - static_cast<int32_t>(std::sin(rad) * 1000));
           G::ActorsField34[0] = static_cast<int8_t>(id);
-          G::TableGCol4[id] = 20;
+          G::TableGWalkerValue[id] = 20;
           G::ActorsField10[0] = static_cast<int8_t>(n);
           G::StepActor(0, -2);
           ASSERT_TRUE(game::IsWalkerFrame(G::ActorsField09[0])) << heading << " " << id << " " << n;

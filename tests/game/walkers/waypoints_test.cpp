@@ -48,7 +48,7 @@ TEST_F(Waypoints_, TheArrivalReachByTransport) {
   for (const Case& c : cases) {
     Traveller(0, 3300 - c.distance, 2700);
     G::ActorsField34[0] = static_cast<int8_t>(c.ride);
-    G::TableGCol4[3] = c.speed;
+    G::TableGWalkerValue[3] = c.speed;
     G::SelectedTableJRow = c.tableJ0 ? 0 : -1;
     G::TableJId[0] = 0;
     G::FollowPath(0);
@@ -133,7 +133,7 @@ TEST_F(Waypoints_, AdmissionTakesTheLowestFreeSeatAndThePathEndStartsTheVisit) {
   Traveller(0, Front.first, Front.second);
   G::ActorsField41[0] = 1;
   G::ActorsField34[0] = 4;
-  G::TableGCol4[4] = 10;
+  G::TableGWalkerValue[4] = 10;
   G::FollowPath(0);
   EXPECT_EQ(G::ActorsField43[0], 2);
   EXPECT_EQ(G::ActorsField24[0], 2);

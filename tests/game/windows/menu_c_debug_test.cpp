@@ -67,14 +67,14 @@ TEST_F(Debug, MusicTestTurnsTheVolumeOffAndOn) {
 
 TEST_F(Debug, UnlockModes) {
   const int32_t k = 2;
-  G::BuildingKindCol4[k] = 1;
-  G::BuildingKindCol7Alt[k] = 3;
+  G::BuildingKindUnlockStage[k] = 1;
+  G::BuildingKindPlacedCount[k] = 3;
   G::BuildingKindCounts[G::BuildingKindId[k]] = 97;
   G::DebugUnlockMode = 0;
   At(0, 5);
   Frame(S);
-  EXPECT_EQ(G::BuildingKindCol4[k], 3);
-  EXPECT_EQ(G::BuildingKindCol7Alt[k], 2);  // 97 + 2 = 99, not 8
+  EXPECT_EQ(G::BuildingKindUnlockStage[k], 3);
+  EXPECT_EQ(G::BuildingKindPlacedCount[k], 2);  // 97 + 2 = 99, not 8
   EXPECT_EQ(G::MenuState, G::SavedMenuState);
   G::RoleCount = 3;
   G::RoleTableField06[1] = 0;
@@ -87,11 +87,11 @@ TEST_F(Debug, UnlockModes) {
   EXPECT_EQ(G::RoleTableField06[1], 1);
   EXPECT_EQ(G::RoleTableField09[1], 1);
   EXPECT_EQ(G::RoleTableField09[2], 0);
-  G::BuildingKindCol4[k] = 1;
+  G::BuildingKindUnlockStage[k] = 1;
   At(0, 5);
   Frame(R);
   Frame(S);
-  EXPECT_EQ(G::BuildingKindCol4[k], 2);
+  EXPECT_EQ(G::BuildingKindUnlockStage[k], 2);
   EXPECT_EQ(G::BuildingKindFlagA[k], 1);
   G::ActorHighWater = 2;
   G::ActorActive[1] = 1;
@@ -124,9 +124,9 @@ TEST_F(Debug, CheatModes) {
     Fresh();
     G::Money = money;
     for (int32_t k = 0; k < 4; ++k) G::ProgressField41[k] = 20;
-    G::TableICol2[0] = 0;
+    G::TableIUnlock[0] = 0;
     G::TableIField01[0] = 4;
-    G::TableICol2[1] = 1;
+    G::TableIUnlock[1] = 1;
     G::ActorHighWater = 2;
     G::ActorActive[0] = 1;
     G::ActorBonusRow[0] = G::ActorBonusRow[1] = 5;
@@ -192,7 +192,7 @@ TEST_F(Debug, PageOneSwitchesAndViewerOpeners) {
   At(1, 3);
   G::TableJCount = 2;
   Frame(S);
-  EXPECT_EQ(G::TableJCol2[1], 2);
+  EXPECT_EQ(G::TableJUnlock[1], 2);
   At(1, 8);
   Frame(S);
   EXPECT_EQ(G::MenuState, 95);
@@ -240,19 +240,19 @@ TEST_F(Debug, KindListUnlocksThenRaises) {
     const int32_t rank = c == 5 ? 0 : c == 2 ? 1 : 2;
     EXPECT_GE(rank, seen);
     seen = rank;
-    EXPECT_GT(G::BuildingKindCol4[G::MenuEntries[i]], 0);
+    EXPECT_GT(G::BuildingKindUnlockStage[G::MenuEntries[i]], 0);
   }
   const int32_t k = 3;
   G::ViewField18 = k;
-  G::BuildingKindCol4[k] = 1;
-  G::BuildingKindCol7Alt[k] = 0;
+  G::BuildingKindUnlockStage[k] = 1;
+  G::BuildingKindPlacedCount[k] = 0;
   Frame(S);
-  EXPECT_EQ(G::BuildingKindCol4[k], 3);
-  EXPECT_EQ(G::BuildingKindCol7Alt[k], 5);
+  EXPECT_EQ(G::BuildingKindUnlockStage[k], 3);
+  EXPECT_EQ(G::BuildingKindPlacedCount[k], 5);
   EXPECT_EQ(G::MenuState, 0);
   G::MenuState = 96;
   Frame(S);
-  EXPECT_EQ(G::BuildingKindCol7Alt[k], 15);
+  EXPECT_EQ(G::BuildingKindPlacedCount[k], 15);
   EXPECT_EQ(G::MenuState, 96);
   Frame(U);
   EXPECT_EQ(G::MenuField14, 0);

@@ -30,17 +30,17 @@ TEST_F(Research, TheChoiceIsStoredPerMenuItem) {
 
 TEST_F(Research, TheUnlockListNeedsBothConditionsAndExplainsItselfOnce) {
   for (int32_t k = 0; k < G::BuildingKindCount; ++k) {
-    G::BuildingKindCol4[k] = 3;
+    G::BuildingKindUnlockStage[k] = 3;
     G::BuildingKindTableField03[k] = 0;
   }
   G::ListCursor = 0;
   Frame(S);
   EXPECT_EQ(G::MenuState, 8);  // the empty list's notice
   EXPECT_EQ(G::UiTextField11, 0);
-  G::BuildingKindCol4[1] = 2;
-  G::BuildingKindCol4[3] = 2;
+  G::BuildingKindUnlockStage[1] = 2;
+  G::BuildingKindUnlockStage[3] = 2;
   G::BuildingKindTableField03[3] = 1;
-  G::BuildingKindCol4[4] = 2;
+  G::BuildingKindUnlockStage[4] = 2;
   G::MenuState = 34;
   G::InputBlocked = 1;
   Frame(R);
@@ -58,7 +58,7 @@ TEST_F(Research, TheUnlockListNeedsBothConditionsAndExplainsItselfOnce) {
 
 TEST_F(Research, TheCampaignListIsRebuiltEachTime) {
   G::TableJCount = 4;
-  for (int32_t j = 0; j < 4; ++j) G::TableJCol2[j] = j == 1 ? 1 : 2;
+  for (int32_t j = 0; j < 4; ++j) G::TableJUnlock[j] = j == 1 ? 1 : 2;
   G::ListCursor = 1;
   Frame(S);
   EXPECT_EQ(G::MenuState, 8);
@@ -66,7 +66,7 @@ TEST_F(Research, TheCampaignListIsRebuiltEachTime) {
   EXPECT_EQ(G::MenuEntryCount, 3);
   EXPECT_EQ(G::MenuEntries[1], 2);
   EXPECT_EQ(G::EventsField07, 3);
-  G::TableJCol2[0] = 0;
+  G::TableJUnlock[0] = 0;
   G::MenuState = 34;
   G::ListCursor = 1;
   Frame(S);
@@ -112,7 +112,7 @@ class Campaigns : public MenuC {
       G::ProgressField41[k] = 10;
       G::TableJQuadA[2][k] = 2;
     }
-    G::TableJCol4[2] = 500;
+    G::TableJCappedValue[2] = 500;
     G::TableJLevel[2] = 0;
     G::Money = 1000;
     G::Week = 20;
@@ -144,7 +144,7 @@ TEST_F(Campaigns, RefusalsInOrder) {
 }
 
 TEST_F(Campaigns, APriceOfZeroIsNotRefusedAndTheStartTakesEffect) {
-  G::TableJCol4[2] = 0;
+  G::TableJCappedValue[2] = 0;
   G::Money = -50;
   G::TableJId[2] = 3;
   Frame(S);

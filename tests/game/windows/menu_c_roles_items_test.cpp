@@ -21,7 +21,7 @@ class Roles : public MenuC {
   }
   // The role change window for role r with price byte c.
   void Offer(int32_t r, int32_t c) {
-    G::RoleCol3[r] = static_cast<int8_t>(c);
+    G::RoleGrade[r] = static_cast<int8_t>(c);
     G::MenuState = 32;
     G::MenuField14 = 0;
     G::ListCursor = r;
@@ -195,7 +195,7 @@ class Items : public MenuC {
     G::MenuField14 = 0;
     G::ListCursor = row;
     G::TableIId[row] = static_cast<int8_t>(id);
-    G::TableICol6[row] = static_cast<int8_t>(target);
+    G::TableITarget[row] = static_cast<int8_t>(target);
     Frame(S);
   }
 };

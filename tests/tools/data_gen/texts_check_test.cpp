@@ -150,7 +150,7 @@ TEST(MasterGeneration, BadRowsNameTheirFileRowAndColumn) {
       {"a role without its row", "roles.tsv", "\n42\tRole42\t60\t70\t20\t50\t80\t20\t0\t20\t10\n", "\n",
        "roles.tsv:71: column id: role 42 has no row (the roles are 0 to 69)"},
       {"a signed byte overflowed", "building_kinds.tsv", "\n121\tKind121\t20\t3\t", "\n121\tKind121\t20\t300\t",
-       "building_kinds.tsv:2: column col4: 300 does not fit a signed byte (-128 to 127)"},
+       "building_kinds.tsv:2: column unlock_stage: 300 does not fit a signed byte (-128 to 127)"},
   };
   std::vector<std::string> problems;
   const TextSet texts = LoadTexts({std::string(VMF_SOURCE_DIR) + "/data/texts/state.tsv", std::string(VMF_SOURCE_DIR) + "/data/texts/map.tsv"}, problems);
