@@ -2,7 +2,8 @@
 # Runs every benchmark program of a build once, with the fewest repetitions and iterations, so
 # that a benchmark that no longer runs is seen; then prints the table of bench/ratio_goals.tsv,
 # each ratio of two timings of this run beside its goal. Fails when a program exits with an
-# error, a case reports one, a ratio of the table is missing, or a ratio passes twice its goal.
+# error, a case reports one, a ratio of the table is missing, or a ratio passes twice its goal
+# both in the run and when its two programs are run again.
 # No absolute time is judged: the machine's load falls on both sides of a ratio.
 # Usage: scripts/bench_smoke.sh [BUILD_DIR]   (default: build; the programs are built first)
 set -uo pipefail
@@ -32,13 +33,13 @@ table_programs=$(grep -v '^#' "$goals" | cut -f3,4 | tr '\t' '\n' | cut -d: -f1 
 status=0
 ran=0
 failed=0
-for t in $targets; do
+# run_program NAME: runs one benchmark program into its log and JSON; false when it failed.
+run_program() {
+  local t=$1 program log rc start tenths seconds
   program=$(find "$build" -type f -name "$t" -perm -u+x | head -n 1)
   if [ -z "$program" ]; then
     echo "FAIL $t: not built"
-    status=1
-    failed=$((failed + 1))
-    continue
+    return 1
   fi
   log="$log_dir/$t.log"
   flags=(--benchmark_repetitions=1 --benchmark_min_time=0 --benchmark_enable_random_interleaving=false)
@@ -56,14 +57,18 @@ for t in $targets; do
   rc=$?
   tenths=$(( (${EPOCHREALTIME/./} - start) / 100000 ))
   seconds="$((tenths / 10)).$((tenths % 10))"
-  ran=$((ran + 1))
   if [ $rc -ne 0 ] || grep -q "ERROR OCCURRED" "$log"; then
     echo "FAIL $t (exit $rc, ${seconds}s):"
     tail -n 20 "$log" | sed 's/^/  /'
+    return 1
+  fi
+  echo "ok   $t (${seconds}s)"
+}
+for t in $targets; do
+  ran=$((ran + 1))
+  if ! run_program "$t"; then
     status=1
     failed=$((failed + 1))
-  else
-    echo "ok   $t (${seconds}s)"
   fi
 done
 echo "$ran benchmark programs ran once, $failed failed"
@@ -83,10 +88,13 @@ case_ms() {
       else empty end' "$json"
 }
 
+# judge: prints the table; sets over, missing and the programs of the rows past twice their goal.
+judge() {
 echo
 printf '%-44s %8s %6s  %s\n' "ratio (ours / peer, same run)" "measured" "goal" "verdict"
 over=0
 missing=0
+over_programs=""
 while IFS=$'\t' read -r label goal ours theirs clock needs; do
   [ -z "$label" ] || [ "${label:0:1}" = "#" ] && continue
   if [ "$needs" = "display" ] && [ -z "${DISPLAY:-}" ]; then
@@ -106,6 +114,7 @@ while IFS=$'\t' read -r label goal ours theirs clock needs; do
   if awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r > 2 * g) }'; then
     verdict="FAIL (over twice the goal)"
     over=$((over + 1))
+    over_programs+=" ${ours%%:*} ${theirs%%:*}"
   elif awk -v r="$ratio" -v g="$goal" 'BEGIN { exit !(r > g) }'; then
     verdict="over the goal"
   fi
@@ -113,5 +122,15 @@ while IFS=$'\t' read -r label goal ours theirs clock needs; do
 done <"$goals"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "$over ratios past twice their goal, $missing missing"
+}
+judge
+# A ratio past twice its goal is measured once more, both sides in a new run of their programs:
+# a burst of load from outside the run falls on one program's run, not on the next as well.
+if [ "$over" -gt 0 ]; then
+  echo
+  echo "measured again:"
+  for t in $(tr ' ' '\n' <<<"$over_programs" | sort -u); do run_program "$t" || status=1; done
+  judge
+fi
 [ $over -eq 0 ] && [ $missing -eq 0 ] || status=1
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, then one under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the engine and framework tests (ctest label "threads") under
-# ThreadSanitizer, and every benchmark once (a smoke run, no timing asserted).
+# ThreadSanitizer, and every benchmark once (a smoke run whose ratios are judged against their
+# goals, run last so that no build shares the machine with it).
 # `scripts/test.sh --quick` runs only the normal build's tests.
 # The trees overlap: the next tree builds (at a lower priority) while the tests of the one before
 # run, which leave cores idle while the game runs wait on their paced frames.
@@ -132,8 +133,12 @@ if build "normal build" build all -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
     asan_pid=$!
   fi
   test_tree "normal build" build
-  bench_smoke build
-  finish build
+  # Without the sanitizer trees the benchmarks run now; with them, at the end, when no build
+  # shares the machine with the ratios they measure.
+  if [ "$quick" -eq 1 ]; then
+    bench_smoke build
+    finish build
+  fi
 else
   build_failed "normal build"
   if [ "$quick" -eq 0 ]; then
@@ -161,6 +166,11 @@ if [ "$quick" -eq 0 ]; then
   else
     build_failed "thread sanitizer build"
   fi
+fi
+
+if [ "$quick" -eq 0 ] && [ -f build/ctest-output.log ]; then
+  bench_smoke build
+  finish build
 fi
 
 echo
