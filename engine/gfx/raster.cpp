@@ -289,6 +289,7 @@ struct TriangleRows {
   // bound the rows instead.
   Bound lower[2] = {{INT32_MIN, 0, 0, 0, 1}, {INT32_MIN, 0, 0, 0, 1}};
   Bound upper[2] = {{INT32_MAX, 0, 0, 0, 1}, {INT32_MAX, 0, 0, 0, 1}};
+  int lowers = 0, uppers = 0;
 
   // False for a triangle of no area (in fixed point).
   bool Start(const PixelRect& clip, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
@@ -343,8 +344,6 @@ struct TriangleRows {
     }
     return true;
   }
-
-  int lowers = 0, uppers = 0;
 
   // The columns [lo[r], hi[r]) of the next `rows` rows (lo >= hi: none), from the first row on.
   void Walk(int32_t rows, int32_t* lo, int32_t* hi);
