@@ -46,8 +46,8 @@ class EconomyWindows : public PainterRecord {
     CloseStack();
     PainterRecord::TearDown();
   }
-  // One paint of the entry of this window's states.
-  void Draw() { InGameMenuPainter::DrawStates36To46(*window, g); }
+  // One paint of the menu state's window.
+  void Draw() { InGameMenuPainter::DrawWindow(*window, g); }
   std::vector<std::string> TakeAdjusted() {
     std::vector<std::string> out;
     out.swap(adjusted);
