@@ -207,7 +207,8 @@ void MainScene::DrawPositionWindow(const rt::Ref<vmf::DrawContext>& g, int32_t w
 
 void MainScene::DrawTitleMenu(const rt::Ref<vmf::DrawContext>& g) {
   const auto& sheet = G::SeasonalImages[0];
-  const bool shown = G::TitleIdleFrames < AttractFrames && G::Menu() == MenuWindow::kNone && G::MenuField10 == 1 && G::MenuField27 == 0;
+  const bool shown = G::TitleIdleFrames < AttractFrames && G::Menu() == MenuWindow::kNone && G::MenuField10 == 1 &&
+                     G::MenuField27 == 0;
   if (!shown) {
     if (G::Menu() == MenuWindow::kNone) TouchButtonLayer::Add(g, 4, -1000, -1000, 2000, 2000, 0);
     return;

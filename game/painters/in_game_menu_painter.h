@@ -46,7 +46,7 @@ class InGameMenuPainter {
     rt::Ref<vmf::TextStyle> style;  // a copy of the paint's style, for measuring
   };
   // The windows of the menu states, one each (the state in the comment), named by their rows.
-  static void DrawNothing(PopupWindow&, const Ctx&, const PaintArgs&) {}  // a window drawn by none
+  static void DrawNothing(PopupWindow&, const Ctx&, const PaintArgs&) {}             // a window drawn by none
   static void DrawBuildMenu(PopupWindow& w, const Ctx& g, const PaintArgs& a);       // 1
   static void DrawOptionsMenu(PopupWindow& w, const Ctx& g, const PaintArgs& a);     // 2
   static void DrawSettings(PopupWindow& w, const Ctx& g, const PaintArgs& a);        // 3

@@ -78,7 +78,8 @@ void NewRole() {
   const int32_t w = G::CurrentEventParam;
   G::FreeActorSlot = w;
   G::RoleTableField01 = G::CurrentEventValue;
-  G::ShowNotice(G::GetTextWith(Text(texts::NewRoleNoticeText), G::CharacterTextKey[G::ActorCharacter[w]]), MenuWindow::kNone);
+  G::ShowNotice(G::GetTextWith(Text(texts::NewRoleNoticeText), G::CharacterTextKey[G::ActorCharacter[w]]),
+                MenuWindow::kNone);
 }
 
 void StageAdvance() {
@@ -144,8 +145,8 @@ void FixedNotice() {
       const int32_t c = G::ActorCharacter[w];
       const rt::String side = G::GetText(G::RoleTextKey[G::CharacterFlag[c]]) + Text(texts::WalkerNoticeJoin) +
                               G::GetTextWith(Text(texts::WalkerNoticeName), G::CharacterTextKey[c]);
-      G::SetNoticeText(Text(param == 27 ? texts::Notice27 : texts::Notice29), MenuWindow::kNone, 1, 14, 4, side, G::GetActorValue(w),
-                       G::GetActorIcon(w));
+      G::SetNoticeText(Text(param == 27 ? texts::Notice27 : texts::Notice29), MenuWindow::kNone, 1, 14, 4, side,
+                       G::GetActorValue(w), G::GetActorIcon(w));
       break;
     }
     default:

@@ -112,7 +112,8 @@ void FinalEvaluation() {
   G::MenuField02 = 0;
   G::MenuField13 = 0;
   G::ListTop = 0;
-  G::ShowNotice(G::GetTextWith(Text(texts::FinalEvaluationNotice), Join({Number(G::Week / 48 + 1), MapName()})), MenuWindow::kEvaluation);
+  G::ShowNotice(G::GetTextWith(Text(texts::FinalEvaluationNotice), Join({Number(G::Week / 48 + 1), MapName()})),
+                MenuWindow::kEvaluation);
 }
 
 }  // namespace event_rules

@@ -9,7 +9,7 @@
 namespace game {
 
 enum class MenuWindow : int32_t {
-  kNone = 0,        // the map with no window (the quick menu while the input is blocked)
+  kNone = 0,  // the map with no window (the quick menu while the input is blocked)
   kBuildMenu = 1,
   kSystemMenu = 2,
   kSettings = 3,

@@ -33,11 +33,11 @@ class ConfirmingPlayer {
   // Closes the window of the current menu state, as the player's confirmation does.
   static void CloseCurrentWindow() {
     using G = GameMain;
-    const int32_t state = G::MenuState;
-    if (state == 0) return;
-    if (OnClose) OnClose(state);
-    if (state == 8) CloseNotice();
-    else if (state == 13) CloseLogEntryBox();
+    const MenuWindow state = G::Menu();
+    if (state == MenuWindow::kNone) return;
+    if (OnClose) OnClose(StateNumber(state));
+    if (state == MenuWindow::kNotice) CloseNotice();
+    else if (state == MenuWindow::kMessage) CloseLogEntryBox();
     else G::SetMenu(MenuWindow::kNone);  // the match of state 46 too: it is closed unplayed
     if (G::Menu() == MenuWindow::kNone && G::EventsField02 > 0) {
       G::AddMoney(G::EventsField02, G::EventsField03);
@@ -66,7 +66,7 @@ class ConfirmingPlayer {
       G::ShowNoticeBox(G::MessageLogTextB[entry], MenuWindow::kNone, 0, 13, 6);
       G::SetMenu(MenuWindow::kMessage);
     } else {
-      G::MenuState = G::UiTextField11;  // the notice's return state
+      G::SetMenu(WindowOf(G::UiTextField11));  // the notice's return state
     }
     ShowFollowText();
   }

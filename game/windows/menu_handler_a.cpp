@@ -328,7 +328,7 @@ void NoticeWindow(PopupWindow&, vmf::DeviceScreen& d) {
   }
   G::TickCount = 0;
   G::NoticeScroll = 0;
-  G::MenuState = G::UiTextField11;  // the notice's return state
+  G::SetMenu(WindowOf(G::UiTextField11));  // the notice's return state
   if (G::NoticeStyle >= 0) {
     G::ShowNoticeBox(G::MessageLogTextB[G::NoticeStyle], MenuWindow::kNone, 0, 13, 6);
     G::SetMenu(MenuWindow::kMessage);

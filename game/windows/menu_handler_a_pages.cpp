@@ -1,13 +1,12 @@
 // Handler A's pages over the pools: the actor page (kCharacter), the 36-step selector (kPagedText),
 // the building page (kBuildingDetail), the information tabs (kStatus) and the development list
 // (kBuildList).
-#include "game/windows/menu_inputs.h"
-
 #include "framework/base/string_util.h"
 #include "game/app/name_input_dialog.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_inputs.h"
 
 namespace game {
 

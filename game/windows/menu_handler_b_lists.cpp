@@ -1,8 +1,6 @@
 // Handler B's notice pager (kMessage), acknowledgements (kItemResult), overview directory
 // (kSubMenu) and the six-row lists of building kinds (kKindList), buildings (kKindBuildings),
 // characters (kCharacterList) and the message log (kMessageLog).
-#include "game/windows/menu_inputs.h"
-
 #include <string>
 
 #include "framework/app/config.h"
@@ -11,6 +9,7 @@
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_inputs.h"
 
 namespace game {
 

@@ -1,11 +1,10 @@
 // Handler B's period report (kStaffSummary) and contest result (kEvaluation).
-#include "game/windows/menu_inputs.h"
-
 #include "framework/app/config.h"
 #include "game/app/game_screen_base.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_inputs.h"
 #include "game/windows/popup_window.h"
 
 namespace game {

@@ -56,30 +56,30 @@ rt::String Number(int64_t value);
 void Log(const rt::String& line);
 
 // ---- the inputs of its windows (their rows in menu_windows.cpp name them)
-void Picker15(Keys& keys);        // kHistoryGraph
-void EntryBrowser(Keys& keys);    // kTableCEntries
-void NoticeReader(Keys& keys);    // kEventNotice
-void JumpList(Keys& keys);        // kBuildingFinder
-void Acknowledge(Keys& keys);     // kKindDetail
-void Picker3(Keys& keys);         // kLedger
-void TwoWayOption(Keys& keys);    // kTwoWayOption
-void TableViewer(Keys& keys);     // kTableViewer
-void ContestResult(Keys& keys);   // kRankResult (menu_handler_c_notices.cpp)
-void RoleList(Keys& keys);        // kRoleList (menu_handler_c_roles.cpp)
-void RoleChange(Keys& keys);      // kRoleExam
-void ItemProduction(Keys& keys);  // kItemProduction (menu_handler_c_items.cpp)
-void ItemList(Keys& keys);        // kItemList
-void ResearchChoice(Keys& keys);  // kResearchChoice (menu_handler_c_research.cpp)
-void UnlockConfirm(Keys& keys);   // kKindUnlock
-void CampaignList(Keys& keys);    // kCampaignList
-void ResourcesReceived(Keys& keys);  // kResourcesReceived (menu_handler_c_resources.cpp)
-void Delivery(Keys& keys);           // kDelivery
-void DebugMenu(Keys& keys);          // kDebugMenu (menu_handler_c_debug.cpp)
-void GridViewer(Keys& keys);         // kGridInspector
-void KindList(Keys& keys);           // kKindInspector
-void CharacterPlacement(Keys& keys); // kCharacterInspector
-void SpriteViewer(Keys& keys);       // kObjectGallery
-void PositionTweak(Keys& keys);      // while the sprite-grid viewer runs
+void Picker15(Keys& keys);            // kHistoryGraph
+void EntryBrowser(Keys& keys);        // kTableCEntries
+void NoticeReader(Keys& keys);        // kEventNotice
+void JumpList(Keys& keys);            // kBuildingFinder
+void Acknowledge(Keys& keys);         // kKindDetail
+void Picker3(Keys& keys);             // kLedger
+void TwoWayOption(Keys& keys);        // kTwoWayOption
+void TableViewer(Keys& keys);         // kTableViewer
+void ContestResult(Keys& keys);       // kRankResult (menu_handler_c_notices.cpp)
+void RoleList(Keys& keys);            // kRoleList (menu_handler_c_roles.cpp)
+void RoleChange(Keys& keys);          // kRoleExam
+void ItemProduction(Keys& keys);      // kItemProduction (menu_handler_c_items.cpp)
+void ItemList(Keys& keys);            // kItemList
+void ResearchChoice(Keys& keys);      // kResearchChoice (menu_handler_c_research.cpp)
+void UnlockConfirm(Keys& keys);       // kKindUnlock
+void CampaignList(Keys& keys);        // kCampaignList
+void ResourcesReceived(Keys& keys);   // kResourcesReceived (menu_handler_c_resources.cpp)
+void Delivery(Keys& keys);            // kDelivery
+void DebugMenu(Keys& keys);           // kDebugMenu (menu_handler_c_debug.cpp)
+void GridViewer(Keys& keys);          // kGridInspector
+void KindList(Keys& keys);            // kKindInspector
+void CharacterPlacement(Keys& keys);  // kCharacterInspector
+void SpriteViewer(Keys& keys);        // kObjectGallery
+void PositionTweak(Keys& keys);       // while the sprite-grid viewer runs
 // The frame's last check: the object gallery's viewer in its window, else the position tweak
 // while the sprite-grid viewer runs. It ends every frame without an input here, and follows the
 // history graph's and the debug menu's inputs (which may have opened the gallery).

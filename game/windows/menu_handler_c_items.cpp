@@ -113,7 +113,8 @@ void ApplyEffect(int32_t id, int32_t mode) {
       G::ValueOverrideActive = G::Week + 12;
       G::ValueOverride = G::CharacterValue[c];
       G::IconOverride = G::CharacterIcon[c];
-      G::ShowNoticeBox(G::GetTextWith(Text(texts::MenuCItemEffect12), G::CharacterTextKey[c]), MenuWindow::kNone, 0, 16, 3);
+      G::ShowNoticeBox(G::GetTextWith(Text(texts::MenuCItemEffect12), G::CharacterTextKey[c]), MenuWindow::kNone, 0, 16,
+                       3);
       break;
     }
     default:

@@ -138,11 +138,13 @@ void CampaignList(Keys& keys) {
   }
   const int32_t cost = G::GetCappedByLevel(j);
   if (cost > 0 && G::Money < cost) {
-    G::ShowNotice(G::GetTextWith(Text(texts::MenuCCampaignMoneyShort), G::GetText(G::TableJTextKey[j])), MenuWindow::kCampaignList);
+    G::ShowNotice(G::GetTextWith(Text(texts::MenuCCampaignMoneyShort), G::GetText(G::TableJTextKey[j])),
+                  MenuWindow::kCampaignList);
     return;
   }
   if (k >= 0) {
-    G::ShowNotice(G::GetTextWith(Text(texts::MenuCResourceShort), G::GetText(G::MenuItemsField03[k])), MenuWindow::kCampaignList);
+    G::ShowNotice(G::GetTextWith(Text(texts::MenuCResourceShort), G::GetText(G::MenuItemsField03[k])),
+                  MenuWindow::kCampaignList);
     return;
   }
   StartCampaign(j, cost);

@@ -53,6 +53,7 @@ SoftKeyPair RoleExamKeys() { return G::MenuField13 != 0 ? NoKeys() : Back(); }
 SoftKeyPair Reserved44Keys() { return G::MenuField13 == 1 ? Back() : NoKeys(); }
 
 // In number order: the index below and FindMenuWindow rely on it.
+// clang-format off
 constexpr MenuWindowRow kRows[] = {
     {.window = MenuWindow::kNone, .name = "map", .inputA = handler_a::QuickMenu, .paint = P::DrawNothing,
      .softKeys = MapKeys, .ownsRightSoftKey = true, .redraw = R::kMap},
@@ -158,6 +159,7 @@ constexpr MenuWindowRow kRows[] = {
     {.window = MenuWindow::kReserved100, .name = "reserved 100", .paint = P::DrawNothing, .softKeys = Back,
      .ownsRightSoftKey = true},
 };
+// clang-format on
 
 constexpr int32_t kHighest = StateNumber(kRows[std::size(kRows) - 1].window);
 

@@ -20,7 +20,20 @@ namespace game {
 class PopupWindow;
 
 // A soft key's label; kKept leaves both labels as they are.
-enum class SoftKey : uint8_t { kBlank, kMenu, kBack, kGiveAll, kSave, kBuild, kTurn, kDone, kDetails, kSelect, kMove, kKept };
+enum class SoftKey : uint8_t {
+  kBlank,
+  kMenu,
+  kBack,
+  kGiveAll,
+  kSave,
+  kBuild,
+  kTurn,
+  kDone,
+  kDetails,
+  kSelect,
+  kMove,
+  kKept
+};
 struct SoftKeyPair {
   SoftKey left, right;
 };

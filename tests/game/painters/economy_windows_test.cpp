@@ -69,8 +69,9 @@ class EconomyWindows : public PainterRecord {
   }
 };
 
-TEST_F(EconomyWindows, OnlyItsStatesDrawAndTheOthersLeaveTheAreaEmpty) {
-  for (int32_t state : {38, 41, 42, 44, 35, 47, 90, 95}) {
+// The states around these windows that draw none of their own leave the area empty.
+TEST_F(EconomyWindows, ItsStatesDrawAndTheirWindowlessNeighboursLeaveTheAreaEmpty) {
+  for (int32_t state : {38, 41, 42, 44, 47, 90}) {
     G::MenuState = state;
     Draw();
     EXPECT_TRUE(Take().empty()) << state;

@@ -210,7 +210,8 @@ TEST_F(Notice, ANullTitleRaisesAfterTheCountIsCleared) {
   Measure(1);
   GameMain::SetNoticeText("a^b", MenuWindow::kNone, 0, 14, 4, "t", 0, 0);
   ASSERT_EQ(GameMain::NoticeLineCount, 2);
-  EXPECT_THROW(GameMain::SetNoticeText("a", MenuWindow::kNone, 1, 14, 4, rt::String(), 0, 0), rt::NullReferenceException);
+  EXPECT_THROW(GameMain::SetNoticeText("a", MenuWindow::kNone, 1, 14, 4, rt::String(), 0, 0),
+               rt::NullReferenceException);
   EXPECT_EQ(GameMain::NoticeLineCount, 0);
   EXPECT_TRUE(GameMain::NoticeTitle.IsNull());
   EXPECT_EQ(GameMain::MenuState, 0);
