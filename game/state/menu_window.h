@@ -1,7 +1,7 @@
 // The in-game menu's windows by name. GameMain::MenuState keeps a window as its number, and so do
 // the fields that remember one (PreviousMenuState, SavedMenuState, ReturnMenuState, the notice's
-// return state); code names a window here and converts where it meets those numbers. What each window
-// does, draws and shows on its soft keys is its row in game/windows/menu_windows.h.
+// return state); code names a window here and converts where it meets those numbers. What each
+// window does, draws and shows on its soft keys is its row in game/windows/menu_windows.cpp.
 #pragma once
 
 #include <cstdint>

@@ -38,7 +38,7 @@ SoftKeyPair MapKeys() {
   }
 }
 
-// Details once a tab's list is entered.
+// Details on every tab but the first.
 SoftKeyPair BuildMenuKeys() { return {G::MenuField13 == 0 ? K::kBlank : K::kDetails, K::kBack}; }
 
 // Move for a building whose kind class moves (2 and 3).
@@ -47,7 +47,7 @@ SoftKeyPair BuildingKeys() {
   return {kindClass == 2 || kindClass == 3 ? K::kMove : K::kBlank, K::kBack};
 }
 
-// Back on the exam's first page only.
+// Back while the exam is still to be decided (the right soft key goes back to the list).
 SoftKeyPair RoleExamKeys() { return G::MenuField13 != 0 ? NoKeys() : Back(); }
 
 SoftKeyPair Reserved44Keys() { return G::MenuField13 == 1 ? Back() : NoKeys(); }
