@@ -723,7 +723,7 @@ class EventLog {
   }
   // Writes the line of the last served event once no window is open.
   void Poll() {
-    if (open_ && GameMain::MenuState == 0) Flush();
+    if (open_ && GameMain::Menu() == game::MenuWindow::kNone) Flush();
   }
 
  private:

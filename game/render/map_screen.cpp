@@ -10,6 +10,7 @@
 #include "game/app/touch_button_layer.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
+#include "game/windows/menu_windows.h"
 
 namespace game {
 
@@ -113,8 +114,10 @@ void GameMain::DrawScreen(const rt::Ref<vmf::DrawContext>& g) {
   if (TopBarInactive == 0) TouchButtonLayer::AddLabeled(g, 4, 0, -200, ScreenWidth, 233, 22, vmf::TouchRegionSpec::Create(32));
 
   // 4. Menu changes and 5. scroll moves invalidate the world.
+  const MenuWindowRow* shown = FindMenuWindow(Menu());
+  const MenuRedraw redraw = shown ? shown->redraw : MenuRedraw::kOnChange;
   if (PreviousMenuState != MenuState) {
-    if (MenuState > 0) MenuField11 = 0;
+    if (Menu() > MenuWindow::kNone) MenuField11 = 0;
     WorldDirty = 0;
   }
   const int32_t dy = ProgressField51 - ScrollY, dx = ProgressField50 - ScrollX;
@@ -128,9 +131,8 @@ void GameMain::DrawScreen(const rt::Ref<vmf::DrawContext>& g) {
   }
 
   // 7. The grabbed cursor's arrows and the edge indicators.
-  const bool considered =
-      ((MenuState == 0 || MenuState != PreviousMenuState || MenuState == 1 || InputBlocked == 1) && MenuState != 4) ||
-      MenuState == 12 || MenuState == 32;
+  const bool considered = redraw == MenuRedraw::kMap || redraw == MenuRedraw::kLiveMap ||
+                          (redraw != MenuRedraw::kMapView && (MenuState != PreviousMenuState || InputBlocked == 1));
   if (considered) {
     if ((SimMode == 1 || SimMode == 3) && mapTouched && CursorGrabbed != 0) {
       const rt::Ref<AppManager> app = AppManager::Instance();
@@ -190,8 +192,12 @@ void GameMain::DrawScreen(const rt::Ref<vmf::DrawContext>& g) {
   // 8. Panels.
   DrawPanels(g);
 
-  // 9. The frame's memory of the menu state; 21 and 23 count as a change on every frame.
-  PreviousMenuState = MenuState == 21 || MenuState == 23 ? -1 : MenuState;
+  // 9. The frame's memory of the menu state; a window redrawn every frame counts as a change on each.
+  const MenuWindowRow* drawn = FindMenuWindow(Menu());
+  if (drawn && drawn->redraw == MenuRedraw::kEveryFrame)
+    ClearPreviousMenuState();
+  else
+    PreviousMenuState = MenuState;
 }
 
 }  // namespace game
