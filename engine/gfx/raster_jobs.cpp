@@ -116,10 +116,16 @@ bool DecideAlphaTest(RowsJob& J) {
     }
   }
   bool all = true, none = true;
-  for (uint32_t a = lo; a <= hi; ++a) {
-    const bool pass = J.alphaPass ? J.alphaPass[a] : (a >= w.alphaLo && a <= w.alphaHi) != w.alphaOutside;
-    all = all && pass;
-    none = none && !pass;
+  if (J.alphaPass) {
+    for (uint32_t a = lo; a <= hi; ++a) {
+      all = all && J.alphaPass[a];
+      none = none && !J.alphaPass[a];
+    }
+  } else if (lo <= hi) {
+    // [lo, hi] inside the interval, or apart from it.
+    const bool inside = lo >= w.alphaLo && hi <= w.alphaHi, apart = hi < w.alphaLo || lo > w.alphaHi;
+    all = w.alphaOutside ? apart : inside;
+    none = w.alphaOutside ? inside : apart;
   }
   if (none) return false;
   if (all) {
@@ -143,6 +149,18 @@ __attribute__((noinline)) bool DepthByPlane(RowsJob& J, TiledPlane<float>& zp, i
   J.passRows = pass;
   J.passStride = stride;
   return true;
+}
+
+// A cut-out whose depth test is left to decide (CutoutTilesTake), drawn over the plane's tiles,
+// which keep their palettes.
+__attribute__((noinline)) void CutoutByTiles(const RowsJob& J, TiledPlane<float>& zp, int32_t x, int32_t y) {
+  const RowWrite& w = J.write;
+  const Outcomes o = OutcomesOf(w.ztest);
+  const auto& parts = zp.Parts(x, y, J.n, J.rows, {o.less, o.equal, o.greater, o.unordered}, w.fz, w.zwrite, true);
+  if (parts.empty()) return;
+  CutoutTilesAvx2({w.dst, J.lo, J.xa[0], x, y, parts.data(), parts.size(), zp.Width(), w.fz, o.less,
+                   o.equal, o.greater, o.unordered, w.zwrite, w.alphaLo, w.alphaHi, w.alphaOutside,
+                   w.blend == SpanBlend::Premultiplied});
 }
 
 // Settles a rectangle's row job against the target's tiles before it runs: tests the tiles decide
@@ -229,6 +247,11 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   // as their mask. A column is drawn a fragment at a time and reads the depth itself.
   if (useZ && !useS && !alpha && zo == Decided::Unknown && n > 1 && zp.StaleIn(x, y, n, rows))
     return DepthByPlane(J, zp, x, y);
+  // Such a cut-out is drawn here: nothing is left.
+  if (useZ && !useS && CutoutTilesTake(J) && J.dstStride == zp.Width()) {
+    CutoutByTiles(J, zp, x, y);
+    return false;
+  }
   if (useS) {
     sp.Materialise(x, y, n, rows);
     if (w.stencilWrites) sp.Forget(x, y, n, rows);

@@ -19,6 +19,14 @@ struct Avx2Consts {
   bool stencil, cut, alpha, depth, zwrite, zLEqual;
 };
 
+// The tests of a tested block as constants of its kernel (`fixed`), so that the common shapes'
+// blocks have no choices in them; otherwise they are read from Avx2Consts. `above`: the alpha
+// test passes alphas from alphaLo up (the interval reaches 255, nothing outside it passes).
+struct Shape {
+  bool fixed = false, stencil = false, alpha = false, depth = false, zwrite = false, zLEqual = false, cut = false,
+       above = false;
+};
+
 // Fewer than eight bytes as the low bytes of a word, in registers: bytes copied into a word in
 // memory and read back as one would wait for the stores.
 __attribute__((always_inline)) inline int64_t LoadFewBytes(const uint8_t* p, int32_t count) {
@@ -45,12 +53,15 @@ __attribute__((always_inline)) inline int64_t LoadFewBytes(const uint8_t* p, int
 // Lanes of the block that pass the tests, within `mask`: the stencil bytes at `stp` (`count` of
 // them), the alpha interval, then the depths at `zp`, which take the fragments' depth where all
 // pass.
-template <bool kPartial>
+template <bool kPartial, Shape kS = Shape{}>
 __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(const Avx2Consts& k, __m256i s,
                                                                               const uint8_t* stp, float* zp,
                                                                               int32_t count, __m256i mask) {
+  const bool stencil = kS.fixed ? kS.stencil : k.stencil, alpha = kS.fixed ? kS.alpha : k.alpha;
+  const bool depth = kS.fixed ? kS.depth : k.depth, zwrite = kS.fixed ? kS.zwrite : k.zwrite;
+  const bool zLEqual = kS.fixed ? kS.zLEqual : k.zLEqual;
   __m256i ok = mask;
-  if (k.stencil) {
+  if (stencil) {
     int64_t bytes = 0;
     if (kPartial)
       bytes = LoadFewBytes(stp, count);
@@ -62,16 +73,19 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
                                          _mm256_and_si256(_mm256_cmpgt_epi32(k.readRef, v), k.less));
     ok = _mm256_and_si256(ok, pass);
   }
-  if (k.alpha) {
+  if (alpha && kS.above) {
+    // alphaLo - 1 in k.alphaLo.
+    ok = _mm256_and_si256(ok, _mm256_cmpgt_epi32(_mm256_srli_epi32(s, 24), k.alphaLo));
+  } else if (alpha) {
     const __m256i a = _mm256_srli_epi32(s, 24);
     const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(k.alphaLo, a), _mm256_cmpgt_epi32(a, k.alphaHi));
     ok = _mm256_and_si256(ok, _mm256_xor_si256(_mm256_xor_si256(out, k.outside), _mm256_set1_epi32(-1)));
   }
-  if (k.depth) {
+  if (depth) {
     if (_mm256_testz_si256(ok, ok)) return ok;
     const __m256 z = kPartial ? _mm256_maskload_ps(zp, mask) : _mm256_loadu_ps(zp);
     __m256i pass;
-    if (k.zLEqual) {
+    if (zLEqual) {
       pass = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LE_OQ));
     } else {
       const __m256i lt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LT_OQ));
@@ -82,7 +96,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
                              _mm256_or_si256(_mm256_and_si256(gt, k.zGreater), _mm256_and_si256(un, k.zUnordered)));
     }
     ok = _mm256_and_si256(ok, pass);
-    if (k.zwrite) {
+    if (zwrite) {
       if (kPartial)
         _mm256_maskstore_ps(zp, ok, k.fz);
       else
@@ -96,7 +110,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i TestedLanesAvx2(co
 // alone (at `stp`).
 enum class BlockTest { None, Tested, Masked };
 
-template <bool kMod, bool kPartial, bool kPre, BlockTest kTest = BlockTest::None>
+template <bool kMod, bool kPartial, bool kPre, BlockTest kTest = BlockTest::None, Shape kS = Shape{}>
 __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i mask,
                                                                          bool opaqueKept, const uint8_t* stp = nullptr,
@@ -116,13 +130,13 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
   __m256i s = given      ? *given
               : kPartial ? _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), mask)
                          : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
-  s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
+  if (!kS.fixed) s = _mm256_or_si256(_mm256_and_si256(s, k.keep), k.add);
   if constexpr (kTest == BlockTest::Masked) {
     s = _mm256_and_si256(s, mask);  // shut lanes go over with nothing, which leaves them as they are
   } else if constexpr (kTest == BlockTest::Tested) {
-    const __m256i ok = TestedLanesAvx2<kPartial>(k, s, stp, zp, count, mask);
+    const __m256i ok = TestedLanesAvx2<kPartial, kS>(k, s, stp, zp, count, mask);
     if (_mm256_testz_si256(ok, ok)) return;
-    if (k.cut) {
+    if (kS.fixed ? kS.cut : k.cut) {
       // No blend and no modulation (FlatRows sees to it): passing lanes are stored as they
       // come. A whole block is stored plainly, its failing lanes read back first; masked stores
       // are slow on some processors, so only a row's last pixels take one.
@@ -136,15 +150,20 @@ __attribute__((target("avx2"), always_inline)) inline void OverBlockAvx2(const A
       }
       return;
     }
-    if (!kMod && !kPre && !kPartial) {
+    if (!kMod && !kPre) {
       // Lanes that are kept or covered whole (a cut-out): a blend of the two, no arithmetic, and
-      // no choice between whole and partial cover, which a cut-out's edges would mispredict.
+      // no choice between whole and partial cover, which a cut-out's edges would mispredict (a
+      // row's last pixels: the covered ones stored alone).
       const __m256i sa = _mm256_and_si256(s, k.alphaBits);
       const __m256i covered = _mm256_and_si256(ok, _mm256_cmpeq_epi32(sa, k.alphaBits));
       const __m256i kept = _mm256_or_si256(_mm256_cmpeq_epi32(ok, k.zero), _mm256_cmpeq_epi32(sa, k.zero));
       if (_mm256_movemask_epi8(_mm256_or_si256(covered, kept)) == -1) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, covered));
+        if constexpr (kPartial) {
+          _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), covered, s);
+        } else {
+          const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, covered));
+        }
         return;
       }
     }
@@ -237,6 +256,40 @@ __attribute__((target("avx2"), always_inline)) inline void GatheredRowsAvx2(cons
   }
 }
 
+// Tested rows read straight from their texel rows (src, srcStride, or through srcRows).
+template <bool kMod, bool kPre, Shape kS = Shape{}>
+__attribute__((target("avx2"), always_inline)) inline void TestedRowsAvx2(const Avx2Consts& k, const OverRows& r,
+                                                                          bool opaqueKept) {
+  const int32_t n = r.n, rows = r.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t dstStride = r.dstStride, srcStride = r.srcStride;
+  uint32_t* dst = r.dst;
+  const uint32_t* src = r.src;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const bool ahead = n <= 64 && rows > kAhead;
+  const uint8_t* st = kS.fixed && !kS.stencil ? nullptr : r.stencil;
+  const ptrdiff_t stStride = r.stencilStride;
+  float* zp = kS.fixed && !kS.depth ? nullptr : r.depth;
+  const ptrdiff_t zStride = r.depthStride;
+  const uint32_t* const* const srcRows = r.srcRows;
+  const int32_t srcColumn = r.srcColumn;
+  for (int32_t row = 0; row < rows;
+       ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0, zp += zp ? zStride : 0) {
+    if (srcRows) src = srcRows[row] + srcColumn;
+    if (ahead && row + kAhead < rows) {
+      PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      PrefetchRow<false>(srcRows ? srcRows[row + kAhead] + srcColumn : src + kAhead * srcStride, size_t(n) * 4);
+      if (zp) PrefetchRow(zp + kAhead * zStride, size_t(n) * 4);
+    }
+    for (int32_t i = 0; i < full; i += 8)
+      OverBlockAvx2<kMod, false, kPre, BlockTest::Tested, kS>(k, dst + i, src + i, all, opaqueKept,
+                                                              st ? st + i : nullptr, 8, zp ? zp + i : nullptr);
+    if (tail)
+      OverBlockAvx2<kMod, true, kPre, BlockTest::Tested, kS>(k, dst + full, src + full, tailMask, opaqueKept,
+                                                             st ? st + full : nullptr, tail, zp ? zp + full : nullptr);
+  }
+}
+
 }  // namespace
 
 template <bool kMod, bool kPre>
@@ -292,30 +345,26 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     k.alphaLo = _mm256_set1_epi32(r.alphaLo);
     k.alphaHi = _mm256_set1_epi32(r.alphaHi);
     k.outside = _mm256_set1_epi32(r.alphaOutside ? -1 : 0);
-    const uint8_t* st = r.stencil;
-    const ptrdiff_t stStride = r.stencilStride;
-    float* zp = r.depth;
-    const ptrdiff_t zStride = r.depthStride;
     if (r.columns) {
       GatheredRowsAvx2<kMod, kPre, BlockTest::Tested>(k, r, opaqueKept);
       return;
     }
-    for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += st ? stStride : 0,
-                 zp += zp ? zStride : 0) {
-      if (r.srcRows) src = r.srcRows[row] + r.srcColumn;
-      if (ahead && row + kAhead < rows) {
-        PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
-        PrefetchRow<false>(r.srcRows ? r.srcRows[row + kAhead] + r.srcColumn : src + kAhead * srcStride,
-                           size_t(n) * 4);
-        if (zp) PrefetchRow(zp + kAhead * zStride, size_t(n) * 4);
+    // The game's cut-outs (the alpha test from a threshold up, the depth test and its write) and
+    // the plain cut-out (the alpha test alone, stored without a blend) as kernels of their own.
+    if (!kMod && !kPre && !r.stencil && r.keep == 0xFFFFFFFFu && r.add == 0 && r.alphaHi == 255 && !r.alphaOutside &&
+        r.alphaLo > 0 && k.alpha) {
+      k.alphaLo = _mm256_set1_epi32(r.alphaLo - 1);
+      if (!r.cut && r.depth && r.zwrite && k.zLEqual) {
+        TestedRowsAvx2<false, false, Shape{true, false, true, true, true, true, false, true}>(k, r, opaqueKept);
+        return;
       }
-      for (int32_t i = 0; i < full; i += 8)
-        OverBlockAvx2<kMod, false, kPre, BlockTest::Tested>(k, dst + i, src + i, all, opaqueKept,
-                                                            st ? st + i : nullptr, 8, zp ? zp + i : nullptr);
-      if (tail)
-        OverBlockAvx2<kMod, true, kPre, BlockTest::Tested>(k, dst + full, src + full, tailMask, opaqueKept,
-                                                           st ? st + full : nullptr, tail, zp ? zp + full : nullptr);
+      if (r.cut && !r.depth) {
+        TestedRowsAvx2<false, false, Shape{true, false, true, false, false, false, true, true}>(k, r, opaqueKept);
+        return;
+      }
+      k.alphaLo = _mm256_set1_epi32(r.alphaLo);
     }
+    TestedRowsAvx2<kMod, kPre>(k, r, opaqueKept);
     return;
   }
   if (r.columns) {
@@ -405,6 +454,192 @@ __attribute__((target("avx2"), noinline)) void FillRowsMaskedWide(uint32_t* out,
 }
 
 __attribute__((target("avx2"), noinline)) void ShadeRowWide(const RowShade& r) { ShadeRowVec(r); }
+
+namespace {
+
+// Lanes [from, to) of eight.
+__attribute__((target("avx2"), always_inline)) inline __m256i LanesBetween(int32_t from, int32_t to) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(from), lane),
+                             _mm256_cmpgt_epi32(_mm256_set1_epi32(to), lane));
+}
+
+// Sixteen lanes of 0 or -1, in two registers, as sixteen bytes in their order.
+__attribute__((target("avx2"), always_inline)) inline __m128i LaneBytes(__m256i a, __m256i b) {
+  return _mm_packs_epi16(_mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)),
+                         _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)));
+}
+
+// The depth test of fz against eight stored depths, as the per-fragment test reckons it.
+__attribute__((target("avx2"), always_inline)) inline __m256i DepthLanes(const Avx2Consts& k, __m256 z) {
+  if (k.zLEqual) return _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LE_OQ));
+  const __m256i lt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LT_OQ));
+  const __m256i eq = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_EQ_OQ));
+  const __m256i gt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_GT_OQ));
+  const __m256i un = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_UNORD_Q));
+  return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lt, k.zLess), _mm256_and_si256(eq, k.zEqual)),
+                         _mm256_or_si256(_mm256_and_si256(gt, k.zGreater), _mm256_and_si256(un, k.zUnordered)));
+}
+
+constexpr Shape kUntested{true};
+
+// One half of a tile's row (eight lanes from dp and sp, `valid` of them in the part; kWhole: all):
+// the texels' alpha test within the depth test's lanes `pass`, then the over of those that pass;
+// the lanes that passed both. kInside: the eight pixels lie inside the target's row, so lanes
+// outside the part may be read and written back as they are (masked stores are slow on some
+// processors). kAbove: the test passes alphas from alphaLo (at least 1) up.
+template <bool kWhole, bool kInside, bool kPre, bool kAbove>
+__attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const Avx2Consts& k, uint32_t* dp,
+                                                                         const uint32_t* sp, __m256i valid,
+                                                                         __m256i pass) {
+  const __m256i s = kWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
+                           : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), valid);
+  const __m256i a = _mm256_srli_epi32(s, 24);
+  __m256i ok;
+  if (kAbove) {
+    ok = _mm256_cmpgt_epi32(a, k.alphaLo);  // alphaLo - 1 in k.alphaLo
+  } else {
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(k.alphaLo, a), _mm256_cmpgt_epi32(a, k.alphaHi));
+    ok = _mm256_xor_si256(out, k.outside);  // k.outside inverted: -1 passes the inside
+  }
+  ok = _mm256_and_si256(ok, pass);
+  if (!kWhole) ok = _mm256_and_si256(ok, valid);
+  if (_mm256_testz_si256(ok, ok)) return ok;
+  if (!kPre) {
+    // Every passing lane covered whole or left as it is (a cut-out's texels): a blend of the two.
+    const __m256i sa = _mm256_and_si256(s, k.alphaBits);
+    const __m256i opaque = _mm256_cmpeq_epi32(sa, k.alphaBits);
+    if (_mm256_testc_si256(kAbove ? opaque : _mm256_or_si256(opaque, _mm256_cmpeq_epi32(sa, k.zero)), ok)) {
+      const __m256i covered = _mm256_and_si256(ok, opaque);
+      if (kWhole || kInside) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, covered));
+      } else {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dp), covered, s);
+      }
+      return ok;
+    }
+  }
+  OverBlockAvx2<false, !kWhole, kPre, BlockTest::Tested, kUntested>(k, dp, nullptr, ok, true, nullptr, 8, nullptr,
+                                                                     &s);
+  return ok;
+}
+
+// A tile's part of a cut-out, row by row: each row's sixteen lanes from the tile's first column
+// (kWhole0, kWhole1: all of a half's lanes lie in the part; kInside: all sixteen inside the
+// target's row), its depth test against the tile's palette (an index row through its pass table)
+// or its values in memory, unless the tile's bounds decided it, and the write of the depth where
+// both tests pass.
+template <bool kWhole0, bool kWhole1, bool kInside, bool kPre, bool kAbove>
+__attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const CutoutTiles& c,
+                                                    const TiledPlane<float>::Part& q) {
+  const int32_t off = q.x0 & (TiledPlane<float>::kTile - 1), end = off + (q.x1 - q.x0);
+  const int32_t col = q.x0 - off - c.x;  // the rectangle's column of the tile's first
+  const __m256i valid0 = LanesBetween(off, end), valid1 = LanesBetween(off - 8, end - 8);
+  const bool half0 = off < 8, half1 = end > 8;
+  const __m256i all = _mm256_set1_epi32(-1);
+  uint32_t* dp = c.dst + (q.y0 - c.y) * c.width + col;
+  uint8_t* idx = q.index;
+  float* zp = q.values ? q.values - off : nullptr;
+  const bool lookUp = q.decided < 0, write = c.zwrite;
+  const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(q.table));
+  const __m128i entry = _mm_set1_epi8(char(q.entry));
+  for (int32_t y = q.y0; y < q.y1; ++y, dp += c.width) {
+    const uint32_t* sp = c.srcRows[y - c.y] + c.srcColumn + col;
+    __m256i pass0 = all, pass1 = all;
+    __m128i ib = _mm_setzero_si128();
+    __m256 z0 = _mm256_setzero_ps(), z1 = z0;
+    if (idx) {
+      ib = _mm_load_si128(reinterpret_cast<const __m128i*>(idx));
+      if (lookUp) {
+        const __m128i pb = _mm_shuffle_epi8(table, ib);
+        pass0 = _mm256_cvtepi8_epi32(pb);
+        pass1 = _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8));
+      }
+    } else if (zp) {
+      z0 = kWhole0 || kInside ? _mm256_loadu_ps(zp) : _mm256_maskload_ps(zp, valid0);
+      z1 = kWhole1 || kInside ? _mm256_loadu_ps(zp + 8) : _mm256_maskload_ps(zp + 8, valid1);
+      if (lookUp) {
+        pass0 = DepthLanes(k, z0);
+        pass1 = DepthLanes(k, z1);
+      }
+    }
+    const __m256i ok0 =
+        half0 ? CutoutHalf<kWhole0, kInside, kPre, kAbove>(k, dp, sp, valid0, pass0) : _mm256_setzero_si256();
+    const __m256i ok1 =
+        half1 ? CutoutHalf<kWhole1, kInside, kPre, kAbove>(k, dp + 8, sp + 8, valid1, pass1) : _mm256_setzero_si256();
+    if (write && idx) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_blendv_epi8(ib, entry, LaneBytes(ok0, ok1)));
+    } else if (write && zp) {
+      if (kWhole0 || kInside)
+        _mm256_storeu_ps(zp, _mm256_blendv_ps(z0, k.fz, _mm256_castsi256_ps(ok0)));
+      else
+        _mm256_maskstore_ps(zp, ok0, k.fz);
+      if (kWhole1 || kInside)
+        _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(z1, k.fz, _mm256_castsi256_ps(ok1)));
+      else
+        _mm256_maskstore_ps(zp + 8, ok1, k.fz);
+    }
+    if (idx) idx += TiledPlane<float>::kTile;
+    if (zp) zp += c.width;
+  }
+}
+
+template <bool kPre, bool kAbove>
+__attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const CutoutTiles& c) {
+  constexpr int32_t kTile = TiledPlane<float>::kTile;
+  for (size_t i = 0; i < c.count; ++i) {
+    const TiledPlane<float>::Part& q = c.parts[i];
+    const int32_t off = q.x0 & (kTile - 1), end = off + (q.x1 - q.x0);
+    const bool whole0 = off == 0 && end >= 8, whole1 = off <= 8 && end == kTile;
+    const bool inside = q.x0 - off + kTile <= c.width;
+    // The common shape (a straight over from a threshold up) in every form; the others' parts
+    // take lanes under masks.
+    if (kPre || !kAbove)
+      CutoutPartAvx2<false, false, false, kPre, kAbove>(k, c, q);
+    else if (whole0 && whole1)
+      CutoutPartAvx2<true, true, true, kPre, kAbove>(k, c, q);
+    else if (inside)
+      whole0   ? CutoutPartAvx2<true, false, true, kPre, kAbove>(k, c, q)
+      : whole1 ? CutoutPartAvx2<false, true, true, kPre, kAbove>(k, c, q)
+               : CutoutPartAvx2<false, false, true, kPre, kAbove>(k, c, q);
+    else
+      whole0   ? CutoutPartAvx2<true, false, false, kPre, kAbove>(k, c, q)
+      : whole1 ? CutoutPartAvx2<false, true, false, kPre, kAbove>(k, c, q)
+               : CutoutPartAvx2<false, false, false, kPre, kAbove>(k, c, q);
+  }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"), noinline)) void CutoutTilesAvx2(const CutoutTiles& c) {
+  Avx2Consts k;
+  k.stencil = k.cut = k.alpha = k.depth = k.zwrite = false;
+  k.zero = _mm256_setzero_si256();
+  k.c128 = _mm256_set1_epi16(128);
+  k.c255 = _mm256_set1_epi16(255);
+  k.c257 = _mm256_set1_epi16(257);
+  k.alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+  k.keep = _mm256_set1_epi32(-1);
+  k.add = k.zero;
+  k.fz = _mm256_set1_ps(c.fz);
+  k.zLess = _mm256_set1_epi32(c.zLess ? -1 : 0);
+  k.zEqual = _mm256_set1_epi32(c.zEqual ? -1 : 0);
+  k.zGreater = _mm256_set1_epi32(c.zGreater ? -1 : 0);
+  k.zUnordered = _mm256_set1_epi32(c.zUnordered ? -1 : 0);
+  k.zLEqual = c.zLess && c.zEqual && !c.zGreater && !c.zUnordered;
+  k.alphaLo = _mm256_set1_epi32(int32_t(c.alphaLo) - 1);
+  k.alphaHi = _mm256_set1_epi32(c.alphaHi);
+  // The general test's lanes come out inverted (-1 outside the interval): flipped back unless
+  // the outside passes.
+  k.outside = _mm256_set1_epi32(c.alphaOutside ? 0 : -1);
+  const bool above = c.alphaHi == 255 && !c.alphaOutside;
+  if (!above) k.alphaLo = _mm256_set1_epi32(c.alphaLo);
+  if (c.premultiplied)
+    above ? CutoutTilesT<true, true>(k, c) : CutoutTilesT<true, false>(k, c);
+  else
+    above ? CutoutTilesT<false, true>(k, c) : CutoutTilesT<false, false>(k, c);
+}
 
 namespace {
 

@@ -397,6 +397,33 @@ VMF_VEC_INLINE void OneToOneRun(const RowsJob& J, const uint32_t* first, ptrdiff
   }
 }
 
+// A cut-out over the depth plane's tiles in one pass, a tile's part at a time: the alpha test of
+// its texels (an interval), the depth test of one depth against each tile's palette or values
+// (the plane's Parts), the depth's write where both pass, and the over.
+struct CutoutTiles {
+  uint32_t* dst;  // the target's pixel at (x, y), the rectangle's first
+  const uint32_t* const* srcRows;  // each row's texel row
+  int32_t srcColumn;               // the first column's texel in it
+  int32_t x, y;
+  const TiledPlane<float>::Part* parts;
+  size_t count;
+  int32_t width;  // pixels a row of the target and of its depth plane
+  float fz;
+  bool zLess, zEqual, zGreater, zUnordered, zwrite;
+  uint8_t alphaLo, alphaHi;
+  bool alphaOutside, premultiplied;
+};
+__attribute__((target("avx2"), noinline)) void CutoutTilesAvx2(const CutoutTiles& c);
+
+// Whether a job with a depth test is such a cut-out: texels read one to one that are the
+// fragments, the alpha test as an interval, an over with every channel open, and AVX2.
+VMF_VEC_INLINE bool CutoutTilesTake(const RowsJob& J) {
+  const RowWrite& w = J.write;
+  return w.alphaTest && J.registerTests && J.textured && !J.bilinear && J.contiguous && !J.shade && w.keep == 0 &&
+         w.colour && !J.passRows && (w.blend == SpanBlend::Over || w.blend == SpanBlend::Premultiplied) &&
+         Avx2Allowed() && HasAvx2();
+}
+
 inline bool& SpanPathsAllowed() {
   static bool allowed = true;
   return allowed;

@@ -109,6 +109,16 @@ bool Texture::AlphaBounds(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_
       alphaBlocks_[2 * k + 1] = 0;
     }
   }
+  // Corners below 2^16 (kMaxSize), plus one so that no key is 0.
+  const uint64_t key =
+      (uint64_t(x0) | uint64_t(y0) << 16 | uint64_t(x1) << 32 | uint64_t(y1) << 48) + 1;
+  if (alphaRects_.empty()) alphaRects_.assign(kAlphaRects, AlphaRect{0, 0, 0});
+  AlphaRect& kept = alphaRects_[size_t((key * 0x9E3779B97F4A7C15ull) >> 58)];
+  if (kept.key == key) {
+    lo = kept.lo;
+    hi = kept.hi;
+    return true;
+  }
   lo = 255;
   hi = 0;
   for (int32_t by = y0 >> kAlphaShift; by <= y1 >> kAlphaShift; ++by) {
@@ -129,6 +139,7 @@ bool Texture::AlphaBounds(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_
       for (int32_t y = std::max(y0, rowLo); y <= std::min(y1, rowHi); ++y) WidenByRow(s.Row(y), c0, c1 + 1, lo, hi);
     }
   }
+  kept = {key, lo, hi};
   return true;
 }
 

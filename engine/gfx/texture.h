@@ -50,7 +50,8 @@ class Texture : public Object {
 
   // Bounds of the alpha bytes of the sampled texels in [x0, x1] x [y0, y1] (inclusive, inside the
   // texture), from a summary per block of texels made as draws ask and dropped when the sampled
-  // pixels change; false for textures that keep none (render targets, changed by every draw).
+  // pixels change; false for textures that keep none (render targets, changed by every draw). The
+  // last rectangles' answers are kept as well: a frame asks for the same ones as the one before.
   bool AlphaBounds(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t& lo, uint8_t& hi) const;
 
  protected:
@@ -63,7 +64,10 @@ class Texture : public Object {
   // Sampled() calls this first: a subclass may make surface_'s pixels only when they are read.
   virtual void MakeSampled() const {}
   // Every change of surface_ calls this.
-  void SampledChanged() { alphaBlocks_.clear(); }
+  void SampledChanged() {
+    alphaBlocks_.clear();
+    alphaRects_.clear();
+  }
 
   Surface surface_;
   bool keepsAlphaSummary_ = false;
@@ -75,6 +79,13 @@ class Texture : public Object {
   // Low and high alpha per block of 16 x 16 texels, row of blocks by row; a block not yet looked
   // at has low above high. Empty: no block looked at since the pixels last changed.
   mutable std::vector<uint8_t> alphaBlocks_;
+  // Rectangles' answers by a hash of their corners (key 0: none).
+  struct AlphaRect {
+    uint64_t key;
+    uint8_t lo, hi;
+  };
+  static constexpr size_t kAlphaRects = 64;
+  mutable std::vector<AlphaRect> alphaRects_;
 };
 
 class Texture2D : public Texture {

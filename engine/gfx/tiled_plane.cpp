@@ -319,6 +319,52 @@ void Remap(uint8_t* idx, const uint8_t* to, bool shuffle) {
   for (int32_t i = 0; i < 256; ++i) idx[i] = to[idx[i]];
 }
 
+// The palette entries (0-7 in `lo`, 8-15 in `hi`) of eight index bytes.
+__attribute__((target("avx2"), always_inline)) inline __m256 EightEntries(__m256 lo, __m256 hi, const uint8_t* p) {
+  int64_t bytes;
+  std::memcpy(&bytes, p, 8);
+  const __m256i e = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(bytes));
+  return _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, e), _mm256_permutevar8x32_ps(hi, e),
+                          _mm256_castsi256_ps(_mm256_cmpgt_epi32(e, _mm256_set1_epi32(7))));
+}
+
+// A whole-width tile's rows (`stride` apart) from its palette, a row of indices in registers.
+__attribute__((target("avx2"))) void MaterialiseWide(float* row, size_t stride, int32_t rows, const float* value,
+                                                      int32_t count, const uint8_t* idx) {
+  if (count == 1) {
+    const __m256 v = _mm256_set1_ps(value[0]);
+    for (int32_t r = 0; r < rows; ++r, row += stride) {
+      _mm256_storeu_ps(row, v);
+      _mm256_storeu_ps(row + 8, v);
+    }
+    return;
+  }
+  const __m256 lo = _mm256_loadu_ps(value), hi = _mm256_loadu_ps(value + 8);
+  for (int32_t r = 0; r < rows; ++r, row += stride, idx += 16) {
+    _mm256_storeu_ps(row, EightEntries(lo, hi, idx));
+    _mm256_storeu_ps(row + 8, EightEntries(lo, hi, idx + 8));
+  }
+}
+
+__attribute__((target("avx2"))) void MaterialiseWide(uint8_t* row, size_t stride, int32_t rows, const uint8_t* value,
+                                                      int32_t count, const uint8_t* idx) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value));
+  for (int32_t r = 0; r < rows; ++r, row += stride, idx += 16) {
+    const __m128i out = count == 1 ? _mm_shuffle_epi8(v, _mm_setzero_si128())
+                                   : _mm_shuffle_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(idx)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row), out);
+  }
+}
+
+// The rows of a whole-width tile from its palette, in registers; false where the plain loop is
+// left to do it (no AVX2).
+template <class T>
+bool MaterialiseWhole(T* row, size_t stride, int32_t rows, const T* value, int32_t count, const uint8_t* idx) {
+  if (!HasAvx2()) return false;
+  MaterialiseWide(row, stride, rows, value, count, idx);
+  return true;
+}
+
 }  // namespace
 
 template <class T>
@@ -721,6 +767,11 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
   const Values& s = values_[k];
   const int32_t x0 = tx << kShift, x1 = std::min(w_, x0 + kTile);
   const int32_t y0 = ty << kShift, y1 = std::min(h_, y0 + kTile);
+  t.stale = false;
+  --stale_;
+  if (x1 - x0 == kTile && MaterialiseWhole(Row(y0) + x0, size_t(w_), y1 - y0, s.value.data(), t.count,
+                                           index_[k].data()))
+    return;
   for (int32_t r = y0; r < y1; ++r) {
     T* row = Row(r) + x0;
     if (t.count == 1) {
@@ -730,8 +781,6 @@ void TiledPlane<T>::MaterialiseTile(int32_t tx, int32_t ty) {
     const uint8_t* idx = index_[k].data() + size_t(r - y0) * kTile;
     for (int32_t i = 0; i < x1 - x0; ++i) row[i] = s.value[idx[i]];
   }
-  t.stale = false;
-  --stale_;
 }
 
 template <class T>
@@ -905,19 +954,7 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
       const int32_t x0 = std::max(x, tx << kShift), x1 = std::min(x + w, (tx + 1) << kShift);
       const int32_t n = x1 - x0, off = x0 - (tx << kShift);
       uint8_t* const m0 = mrow + ((tx - tx0) << kShift);
-      // One outcome over the tile, when its bounds (or a NaN v) decide it.
-      int32_t decided = -1;
-      if (!(v == v)) {
-        decided = p.unordered;
-      } else if (t.known) {
-        const bool below = v < t.hi, within = t.lo <= v && v <= t.hi, above = v > t.lo;
-        if ((!below | p.less) & (!within | p.equal) & (!above | p.greater))
-          decided = 1;
-        else if ((!below | !p.less) & (!within | !p.equal) & (!above | !p.greater))
-          decided = 0;
-      } else if (t.stale && t.count == 1) {
-        decided = Passing(p, v, values_[k].value[0]);
-      }
+      const int32_t decided = Decided(k, p, v);
       if (decided >= 0) {
         const __m128i b = _mm_set1_epi8(decided ? char(0xFF) : 0);
         for (int32_t r = 0; r < rows; ++r) _mm_storeu_si128(reinterpret_cast<__m128i*>(m0 + r * ms), b);
@@ -959,6 +996,65 @@ const uint8_t* TiledPlane<T>::Test(int32_t x, int32_t y, int32_t w, int32_t h, P
   if (write && any) WidenWhole(v);
   stride = ms;
   return base + (x - (tx0 << kShift));
+}
+
+template <class T>
+int32_t TiledPlane<T>::Decided(size_t k, Passes p, T v) const {
+  const Tile& t = tiles_[k];
+  if (!(v == v)) return p.unordered;
+  if (t.known) {
+    const bool below = v < t.hi, within = t.lo <= v && v <= t.hi, above = v > t.lo;
+    if ((!below | p.less) & (!within | p.equal) & (!above | p.greater)) return 1;
+    if ((!below | !p.less) & (!within | !p.equal) & (!above | !p.greater)) return 0;
+    return -1;
+  }
+  if (t.stale && t.count == 1) return Passing(p, v, values_[k].value[0]);
+  return -1;
+}
+
+template <class T>
+const std::vector<typename TiledPlane<T>::Part>& TiledPlane<T>::Parts(int32_t x, int32_t y, int32_t w, int32_t h,
+                                                                     Passes p, T v, bool write, bool shuffle) {
+  Touch(x, y, w, h);
+  Settle();
+  parts_.clear();
+  const int32_t tx0 = x >> kShift, tx1 = (x + w - 1) >> kShift;
+  const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
+  for (int32_t ty = ty0; ty <= ty1; ++ty) {
+    const int32_t y0 = std::max(y, ty << kShift), y1 = std::min(y + h, (ty + 1) << kShift);
+    for (int32_t tx = tx0; tx <= tx1; ++tx) {
+      const size_t k = Index(tx, ty);
+      const int32_t decided = Decided(k, p, v);
+      if (decided == 0) continue;
+      Part& q = parts_.emplace_back();
+      q.x0 = std::max(x, tx << kShift);
+      q.x1 = std::min(x + w, (tx + 1) << kShift);
+      q.y0 = y0;
+      q.y1 = y1;
+      q.decided = decided;
+      q.index = nullptr;
+      q.values = nullptr;
+      q.entry = 0;
+      if (tiles_[k].stale && write) {
+        const int32_t at = IndexOf(k, v, shuffle);
+        if (at < 0)
+          MaterialiseTile(tx, ty);  // no room for v: it goes into memory
+        else
+          q.entry = uint8_t(at);
+      }
+      Tile& t = tiles_[k];
+      if (!t.stale) {
+        q.values = Row(y0) + q.x0;
+        if (write) Widen(t, v);
+        continue;
+      }
+      // A tile of one value has no index bytes until v joins it; its test is decided.
+      if (t.count > 1) q.index = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
+      if (decided < 0) PassTable(p, v, values_[k].value.data(), q.table);
+    }
+  }
+  if (write) WidenWhole(v);
+  return parts_;
 }
 
 // v into memory where the mask rows from m0 (stride ms) pass, over the part [x0, x1) x [y0, y1)

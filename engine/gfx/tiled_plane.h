@@ -90,6 +90,25 @@ class TiledPlane {
   const uint8_t* Test(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
                       ptrdiff_t& stride, bool& any);
 
+  // A tile's part of a rectangle, for a caller that tests one value v against the plane and
+  // writes it itself, pixel by pixel (a cut-out's depth test, whose alpha test decides where it
+  // writes): where the part lies, whether the tile's bounds decide the test there, and where its
+  // values are.
+  struct Part {
+    int32_t x0, y0, x1, y1;  // the part, in the plane
+    int32_t decided;         // 1: v passes throughout, -1: each pixel's value says
+    uint8_t* index;          // stale: the index row of y0 (a tile row's kTile bytes after it), else null
+    T* values;               // in memory: the value at (x0, y0), rows `width` values apart
+    uint8_t entry;           // stale, with the write: v's palette entry
+    alignas(16) uint8_t table[kValues];  // stale and undecided: 0xFF for the entries v passes
+  };
+  // The parts where v may pass (tiles whose bounds fail it everywhere are left out), in rows of
+  // tiles. With `write`, a stale tile has v in its palette to write (one without room is
+  // materialised) and the bounds take v as if every pixel did; valid until the next call.
+  const std::vector<Part>& Parts(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write,
+                                 bool shuffle);
+  int32_t Width() const { return w_; }
+
   // Whether settling fills may use AVX2 where the processor has it (both planes; for tests of
   // the plain paths).
   static void UseWideForTests(bool on);
@@ -157,6 +176,8 @@ class TiledPlane {
   // -1 when there is no room. `shuffle` as for Test.
   int32_t IndexOf(size_t k, T v, bool shuffle);
   void WidenWhole(T v);
+  // Test's outcome of v over tile k when its bounds decide it (1 passes, 0 fails), else -1.
+  int32_t Decided(size_t k, Passes p, T v) const;
   // Test's rarer paths, out of its loop.
   void WriteInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const uint8_t* m0, ptrdiff_t ms, T v);
   bool TestInMemory(size_t k, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t* m0, ptrdiff_t ms, Passes p,
@@ -175,6 +196,7 @@ class TiledPlane {
   size_t pendingTiles_ = 0;              // tiles under the waiting fills, counted once a fill
   std::vector<uint32_t> binEnd_, bins_;  // Settle's fills by tile
   std::vector<uint8_t> mask_;            // Test's rows
+  std::vector<Part> parts_;              // Parts' answer
   T wlo_{}, whi_{};
   bool wknown_ = false;
   // The tiles changed since the last FillAll, as a box of tiles [ux0_, ux1_) x [uy0_, uy1_): the

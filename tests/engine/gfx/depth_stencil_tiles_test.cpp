@@ -49,6 +49,12 @@ const char* const kStates[] = {
     "color _Color\nztest notequal\nzwrite off",
     // 12: a premultiplied sprite, depth tested, not written.
     "texture _MainTex\nblend one oneminussrcalpha\nztest lequal\nzwrite off",
+    // 13: the game's cut-out: the alpha test, an over, depth tested and written.
+    "texture _MainTex\nalphatest greater 0.5\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite on",
+    // 14: a cut-out outside an interval, premultiplied, behind what is there, depth written.
+    "texture _MainTex\nalphatest notequal 0.5\nblend one oneminussrcalpha\nztest greater\nzwrite on",
+    // 15: the game's cut-out, depth tested, not written.
+    "texture _MainTex\nalphatest greater 0.5\nblend srcalpha oneminussrcalpha\nztest lequal\nzwrite off",
 };
 
 enum class Kind { Clear, Rect, Sloped, Triangle, PokeStencil, PokeDepth };
@@ -106,7 +112,32 @@ std::vector<Step> OneToOneSteps() {
   return steps;
 }
 
+// Cut-outs read one to one, each at its own depth, mostly nearer than the ones before as a frame
+// draws them, more of them per tile than a palette holds: every width around a tile's halves,
+// placed across tile edges and against the target's narrow last column of tiles, a depth fill
+// and pokes that put tiles in memory between them, a NaN depth, and the other cut-out states.
+std::vector<Step> CutoutSteps() {
+  std::vector<Step> steps = {{Kind::Clear, 0, 0, 0, 0, 0, 1}, {Kind::Rect, 0, 20, 6, 14, 12, 0.3f}};
+  uint32_t s = 5;
+  auto next = [&](uint32_t m) {
+    s = s * 1103515245u + 12345u;
+    return int32_t((s >> 12) % m);
+  };
+  float z = 0.9f;
+  for (int32_t k = 0; k < 90; ++k) {
+    if (k == 60) steps.push_back({Kind::PokeDepth, 0, 0, 0, 0, 0, 0});
+    const int32_t w = 1 + next(kBigW - 1), h = 1 + next(20);
+    const int32_t x = k % 9 == 4 ? kW - w : next(kW - std::min(w, kW - 1)), y = next(kH - std::min(h, kH - 1));
+    const int state = k % 11 == 5 ? 14 : (k % 13 == 7 ? 15 : 13);
+    z += k % 6 == 3 ? 0.05f : -0.008f;
+    steps.push_back({Kind::Rect, state, float(x), float(y), float(std::min(w, kW - x)), float(std::min(h, kH - y)),
+                     k == 40 ? kNaN : z, true});
+  }
+  return steps;
+}
+
 const Scene kScenes[] = {
+    {"cutouts_each_at_its_own_depth", CutoutSteps()},
     {"one_to_one_sprites_behind_fills", OneToOneSteps()},
     {"sprites_each_at_its_own_depth", SpriteSteps(false)},
     {"sprites_each_at_its_own_depth_in_a_clip", SpriteSteps(true)},

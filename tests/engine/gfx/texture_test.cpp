@@ -130,8 +130,15 @@ TEST(Texture2D, AlphaBoundsFollowTheSampledPixels) {
   };
   const Block blocks[] = {{0, 0, kW - 1, kH - 1}, {0, 0, 15, 15}, {8, 0, 19, 15}, {0, 0, 7, 3},  {8, 4, 30, 19},
                           {20, 0, 40, 19},        {19, 5, 20, 5}, {3, 22, 9, 24}, {40, 34, 40, 34}, {16, 16, 31, 31}};
+  // More rectangles than the texture keeps answers for, so that they crowd one another out.
+  std::vector<Block> all(std::begin(blocks), std::end(blocks));
+  for (int32_t k = 0; k < 150; ++k) {
+    s = s * 1103515245u + 12345u;
+    const int32_t x0 = int32_t(s >> 8) % kW, y0 = int32_t(s >> 16) % kH;
+    all.push_back({x0, y0, x0 + int32_t(s >> 4) % (kW - x0), y0 + int32_t(s >> 12) % (kH - y0)});
+  }
   auto check = [&](const char* when) {
-    for (const Block& b : blocks) {
+    for (const Block& b : all) {
       uint8_t want0 = 255, want1 = 0;
       for (int32_t y = b.y0; y <= b.y1; ++y)
         for (int32_t x = b.x0; x <= b.x1; ++x) {
@@ -139,7 +146,7 @@ TEST(Texture2D, AlphaBoundsFollowTheSampledPixels) {
           want0 = std::min(want0, a);
           want1 = std::max(want1, a);
         }
-      // Twice: the second answer comes from what the first left in the summary.
+      // Twice: the second answer comes from what the first left behind (the summary, the answer).
       for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(t.AlphaBounds(b.x0, b.y0, b.x1, b.y1, lo, hi));
         EXPECT_EQ(want0, lo) << when << " " << b.x0 << "," << b.y0 << " " << b.x1 << "," << b.y1;
