@@ -447,7 +447,12 @@ class GameMain : public GameScreenBase {
   // The selection as the information panel copied it when it (re)opened.
   static inline int32_t InfoObject = -1, InfoObjectKind = -1;
   // Per-frame draw: latches the host size, clamps the zoom (to 240 here) and composes the screen.
+  // Without a context (a frame nobody sees) the steps change the state as they would and draw
+  // nothing: the draw counter, the view and zoom, the menu and scroll resets, the draw order and
+  // item list, the cursor fade, the information panel and the frame's menu-state memory.
   void Draw(const rt::Ref<vmf::DrawContext>& g) override;
+  bool HasUnseenDraw() const override { return true; }
+  void DrawUnseen() override { Draw(nullptr); }
   void DrawScreen(const rt::Ref<vmf::DrawContext>& g);
   void DrawZoomDebug(const rt::Ref<vmf::DrawContext>& g);
   // 60 when the host panel is 240 wide or less, else 75; the largest zoom is 200.
@@ -461,7 +466,8 @@ class GameMain : public GameScreenBase {
   int32_t GetViewHeight() const;
   // The world surface's size callback: the view at the smallest zoom plus one pixel; 5 and 0.
   void GetSurfaceSize(int32_t& width, int32_t& height, int32_t& a, int32_t& b) const;
-  // The bottom panels, the information panel and the top bar (game/render/map_panels.cpp).
+  // The bottom panels, the information panel and the top bar (game/render/map_panels.cpp); the
+  // information panel's state alone without a context.
   void DrawPanels(const rt::Ref<vmf::DrawContext>& g);
   // {smallest zoom, 200}, refreshed by GetZoomRange.
   rt::Array<int32_t> ZoomRange = rt::Array<int32_t>(2);
