@@ -110,7 +110,7 @@ struct PanelGeometry {
 // The message box, the placement or move panel or the special view; the height it takes.
 int32_t DrawBottomPanel(const rt::Ref<vmf::DrawContext>& gr, const PanelGeometry& p) {
   vmf::DrawContext& g = *gr;
-  if (G::MessageTimer >= 1 && G::MenuState == 0 && G::InputBlocked == 0) {
+  if (G::MessageTimer >= 1 && G::Menu() == MenuWindow::kNone && G::InputBlocked == 0) {
     p.BottomOrigin(g);
     int32_t h = MathUtil::Min((55 - G::MessageTimer) * 7, 21);
     if (G::MessageTimer < 4) h = G::MessageTimer * 7;
@@ -136,7 +136,7 @@ int32_t DrawBottomPanel(const rt::Ref<vmf::DrawContext>& gr, const PanelGeometry
     g.Translate(0, 0);
     return h;
   }
-  if (G::MenuState == 0 && G::SimMode == 1) {
+  if (G::Menu() == MenuWindow::kNone && G::SimMode == 1) {
     p.BottomOrigin(g);
     const int32_t m = G::MenuField19[1];
     Strip(g, 25, (240 * m + 240) / 3, (21 * m + 21) / 3, 0, 219, static_cast<float>(((m + 1) * p.W) / 3),
@@ -146,7 +146,7 @@ int32_t DrawBottomPanel(const rt::Ref<vmf::DrawContext>& gr, const PanelGeometry
     g.Translate(0, 0);
     return 21;
   }
-  if (G::MenuState == 0 && G::SimMode == 3) {
+  if (G::Menu() == MenuWindow::kNone && G::SimMode == 3) {
     p.BottomOrigin(g);
     Strip(g, 25, 240, 21, 0, 219, p.fw, 21);
     Styled(g, Text(texts::MoveLabel), 8, 224);
@@ -156,7 +156,7 @@ int32_t DrawBottomPanel(const rt::Ref<vmf::DrawContext>& gr, const PanelGeometry
     g.Translate(0, 0);
     return 21;
   }
-  if (G::MenuState == 0 && G::SimMode == 4) {
+  if (G::Menu() == MenuWindow::kNone && G::SimMode == 4) {
     g.DrawRegion(G::FrameImages[0], 0, 25, 240, 21, 0, 219);
     g.DrawRegion(G::TabSheet, 88, 35, 20, 26, 210, 213);
     const int32_t q = (G::FrameCounter / 5) % 3;
@@ -176,7 +176,7 @@ int32_t DrawBottomPanel(const rt::Ref<vmf::DrawContext>& gr, const PanelGeometry
 // open while touched or while a menu is open, and closes otherwise.
 void StepInfoPanel(int32_t touchDown) {
   auto close = [] {
-    if (G::MenuState != 0) return;
+    if (G::Menu() != MenuWindow::kNone) return;
     G::ViewField06 = 0;
     G::ViewField05 = MathUtil::Max(G::ViewField05 - 1, 0);
   };
@@ -185,7 +185,8 @@ void StepInfoPanel(int32_t touchDown) {
   } else {
     const bool selected =
         G::SelectedObjectKind >= 0 || (G::SelectedObject >= 0 && G::MapSpritesField04[G::SelectedObject] == 0);
-    if (selected && G::InputBlocked == 0 && G::MenuState == 0 && (G::CursorVisible >= 1 || G::SimMode == 2)) {
+    if (selected && G::InputBlocked == 0 && G::Menu() == MenuWindow::kNone &&
+        (G::CursorVisible >= 1 || G::SimMode == 2)) {
       G::ViewField06 = 1;
       G::ViewField05 += 1;
       if (G::ViewField05 >= 3) G::ViewField05 = 3;
@@ -196,7 +197,7 @@ void StepInfoPanel(int32_t touchDown) {
     }
   }
   if (G::SimMode != 0 && G::SimMode != 2) G::ViewField05 = 0;
-  if ((touchDown == 1 || G::MenuState != 0) && G::ViewField05 >= 1) G::ViewField05 = 30;
+  if ((touchDown == 1 || G::Menu() != MenuWindow::kNone) && G::ViewField05 >= 1) G::ViewField05 = 30;
 }
 
 // The panel about building b (the walkers of a home in HistoryBuffer, `walker` the first or -1)
@@ -309,7 +310,7 @@ void GameMain::DrawPanels(const rt::Ref<vmf::DrawContext>& g) {
   const PanelGeometry geometry(buttons ? buttons->GetFrameOffset() : 0, get_HostWidth(), get_HostHeight());
   const int32_t B = g ? DrawBottomPanel(g, geometry) : 0;
   StepInfoPanel(TouchDown);
-  if (ViewField05 >= 1 && InputBlocked == 0 && MenuState == 0) {
+  if (ViewField05 >= 1 && InputBlocked == 0 && Menu() == MenuWindow::kNone) {
     const int32_t b = InfoObject >= 0 ? ActorsField13[MapSpritesField03[InfoObject]] : InfoObjectKind;
     // The walkers of a home, gathered into the scratch list whose first the panel shows.
     int32_t walker = -1;
