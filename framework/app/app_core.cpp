@@ -2,6 +2,7 @@
 
 #include "runtime/runtime_failure.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -666,24 +667,28 @@ rt::Array<uint8_t> AppCore::ReadFileBytes(const rt::String& path) {
 
 namespace {
 // Each layout is its own letter in the one preference, so any of them can be on with the others.
-bool KeyLayoutOn(const char* letter) {
-  // Asked every frame: the stored layout is read again only once the store has changed.
+// Which of the layouts a, b and c the stored preference has on.
+bool KeyLayoutOn(size_t layout) {
+  // Asked every frame: the stored layout is read again, and its letters looked up, only once the
+  // store has changed.
   thread_local uint64_t seenAt = UINT64_MAX;
-  thread_local rt::String lower;
+  thread_local std::array<bool, 3> on{};
   const uint64_t revision = engine::PlayerPrefs::Revision();
   if (revision != seenAt) {
     static const rt::String key(AppCore::kKeyLayoutKey);
     const rt::String stored = engine::PlayerPrefs::GetString(key);
-    lower = stored.IsNull() ? rt::String() : stored.ToLowerInvariant();
+    const rt::String lower = stored.IsNull() ? rt::String() : stored.ToLowerInvariant();
+    const char* const letters[] = {AppCore::kKeyLayoutA, AppCore::kKeyLayoutB, AppCore::kKeyLayoutC};
+    for (size_t i = 0; i < on.size(); ++i) on[i] = !lower.IsNull() && lower.IndexOf(rt::String(letters[i])) >= 0;
     seenAt = revision;
   }
-  return !lower.IsNull() && lower.IndexOf(rt::String(letter)) >= 0;
+  return on[layout];
 }
 }  // namespace
 
-bool AppCore::IsKeyLayoutA() { return Config::OffDevice && KeyLayoutOn(kKeyLayoutA); }
-bool AppCore::IsKeyLayoutB() { return !Config::OffDevice || KeyLayoutOn(kKeyLayoutB); }
-bool AppCore::IsKeyLayoutC() { return Config::OffDevice && KeyLayoutOn(kKeyLayoutC); }
+bool AppCore::IsKeyLayoutA() { return Config::OffDevice && KeyLayoutOn(0); }
+bool AppCore::IsKeyLayoutB() { return !Config::OffDevice || KeyLayoutOn(1); }
+bool AppCore::IsKeyLayoutC() { return Config::OffDevice && KeyLayoutOn(2); }
 
 rt::String AppCore::GetSystemProperty(const rt::String& key) {
   if (key.IsNull()) rt::ThrowNullReference();
