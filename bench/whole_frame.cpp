@@ -1,9 +1,9 @@
 // The whole frame of the map screen as the game draws it: the game program on map 5 (a new game
 // from the title by keys, the start notice and the first news closed) at 720 x 840, its scale-3
 // screen, with the shipped packs, every building and walker, the panels and the indicators. A
-// frame's processor time is the difference between two runs of the same script, one that stops
-// once the map is up and one that goes on for kFrames frames more, divided by kFrames (the
-// simulation's updates included).
+// frame's processor time is read from outside the run at its progress lines, from frame kSettle,
+// when the map is up, to the last (the simulation's updates included), so that the start-up stays
+// out of it.
 // Presenting's cost: a window run (on a reachable display, SDL_VIDEODRIVER as set) beside a
 // headless one of the same script, both at once so that both meet the same load, each read from
 // outside at its progress lines from frame kSettle on; the window draws and presents, the headless
@@ -17,7 +17,6 @@
 // plain copy of the window's bytes; the closing lines give the ratios.
 // Goals: the whole frame under 2 ms; presenting under 1 ms of processor time at scale 3.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,30 +86,12 @@ const char* Name(Host host) { return host == Host::Headless ? "headless" : host 
   ::_exit(127);
 }
 
-// The processor seconds (user and system) of one run of the game to `frames` frames.
-double RunGame(const fs::path& dir, int frames, Host host, bool& ok) {
-  const pid_t child = ::fork();
-  if (child == 0) ExecGame(dir, frames, host, -1);
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(child, &status, 0, &usage);
-  ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 fs::path Folder() {
   const fs::path dir = fs::temp_directory_path() / ("vmf_bench_frame_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "run.txt") << kScript;
   std::ofstream(dir / "paced.txt") << kScript << "pace " << kPeriodMs << "\n";
   return dir;
-}
-
-// Processor milliseconds of one frame on the host.
-double FrameMs(const fs::path& dir, Host host, bool& ok) {
-  const double settled = RunGame(dir, kSettle, host, ok);
-  return (RunGame(dir, kSettle + kFrames, host, ok) - settled) * 1000.0 / kFrames;
 }
 
 // The processor seconds (user and system) a running process has used so far.
@@ -129,17 +110,17 @@ double ProcessSeconds(pid_t pid) {
   return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// A paced run read from outside while it plays: its processor time at its first progress line
-// from frame kSettle on and at its last one, so the start-up, which varies with the machine's
-// load far more than a frame does, stays out of the figure.
-struct PacedRun {
+// A run read from outside while it plays: its processor time at its first progress line from
+// frame kSettle on and at its last one, so the start-up, which varies with the machine's load far
+// more than a frame does, stays out of the figure.
+struct WatchedRun {
   pid_t pid = -1;
   int fd = -1;
   std::string pending;
   int firstFrame = -1, lastFrame = -1;
   double firstSeconds = 0, lastSeconds = 0, presentSeconds = -1;
 
-  PacedRun(const fs::path& dir, Host host) {
+  WatchedRun(const fs::path& dir, Host host) {
     int ends[2];
     if (::pipe(ends) != 0) return;
     pid = ::fork();
@@ -198,7 +179,7 @@ struct PacedRun {
 // run side by side so that both meet the same load of the machine, and of the window's present
 // as the host measures it over its whole run.
 void WindowBesidePacedMs(const fs::path& dir, bool& ok, double& windowMs, double& headlessMs, double& presentMs) {
-  PacedRun runs[2] = {PacedRun(dir, Host::Window), PacedRun(dir, Host::PacedHeadless)};
+  WatchedRun runs[2] = {WatchedRun(dir, Host::Window), WatchedRun(dir, Host::PacedHeadless)};
   bool open[2] = {runs[0].fd >= 0, runs[1].fd >= 0};
   while (open[0] || open[1]) {
     pollfd fds[2] = {{runs[0].fd, POLLIN, 0}, {runs[1].fd, POLLIN, 0}};
@@ -219,7 +200,10 @@ void BM_WholeFrame(benchmark::State& state) {
   bool ok = true;
   double sum = 0;
   for (auto _ : state) {
-    const double ms = FrameMs(dir, Host::Headless, ok);
+    WatchedRun run(dir, Host::Headless);
+    while (run.fd >= 0 && run.Read()) {
+    }
+    const double ms = run.FrameMs(ok);
     sum += ms;
     state.SetIterationTime(ms / 1000.0);
   }
