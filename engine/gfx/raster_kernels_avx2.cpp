@@ -483,17 +483,17 @@ __attribute__((target("avx2"), always_inline)) inline __m256i DepthLanes(const A
 
 constexpr Shape kUntested{true};
 
-// One half of a tile's row (eight lanes from dp and sp, `valid` of them in the part; kWhole: all):
-// the texels' alpha test within the depth test's lanes `pass`, then the over of those that pass;
-// the lanes that passed both. kInside: the eight pixels lie inside the target's row, so lanes
-// outside the part may be read and written back as they are (masked stores are slow on some
-// processors). kAbove: the test passes alphas from alphaLo (at least 1) up.
-template <bool kWhole, bool kInside, bool kPre, bool kAbove>
+// One half of a tile's row (eight lanes from dp and sp, `valid` of them in the part): the texels'
+// alpha test within the depth test's lanes `pass`, then the over of those that pass; the lanes
+// that passed both. kInside: the eight texels and pixels lie inside their rows, so lanes outside
+// the part are read, and written back as they are (masked stores are slow on some processors).
+// kAbove: the test passes alphas from alphaLo (at least 1) up.
+template <bool kInside, bool kPre, bool kAbove>
 __attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const Avx2Consts& k, uint32_t* dp,
                                                                          const uint32_t* sp, __m256i valid,
                                                                          __m256i pass) {
-  const __m256i s = kWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
-                           : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), valid);
+  const __m256i s = kInside ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
+                            : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), valid);
   const __m256i a = _mm256_srli_epi32(s, 24);
   __m256i ok;
   if (kAbove) {
@@ -502,8 +502,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const A
     const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(k.alphaLo, a), _mm256_cmpgt_epi32(a, k.alphaHi));
     ok = _mm256_xor_si256(out, k.outside);  // k.outside inverted: -1 passes the inside
   }
-  ok = _mm256_and_si256(ok, pass);
-  if (!kWhole) ok = _mm256_and_si256(ok, valid);
+  ok = _mm256_and_si256(_mm256_and_si256(ok, pass), valid);
   if (_mm256_testz_si256(ok, ok)) return ok;
   if (!kPre) {
     // Every passing lane covered whole or left as it is (a cut-out's texels): a blend of the two.
@@ -511,7 +510,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const A
     const __m256i opaque = _mm256_cmpeq_epi32(sa, k.alphaBits);
     if (_mm256_testc_si256(kAbove ? opaque : _mm256_or_si256(opaque, _mm256_cmpeq_epi32(sa, k.zero)), ok)) {
       const __m256i covered = _mm256_and_si256(ok, opaque);
-      if (kWhole || kInside) {
+      if (kInside) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, covered));
       } else {
@@ -520,17 +519,16 @@ __attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const A
       return ok;
     }
   }
-  OverBlockAvx2<false, !kWhole, kPre, BlockTest::Tested, kUntested>(k, dp, nullptr, ok, true, nullptr, 8, nullptr,
-                                                                     &s);
+  OverBlockAvx2<false, !kInside, kPre, BlockTest::Tested, kUntested>(k, dp, nullptr, ok, true, nullptr, 8, nullptr,
+                                                                      &s);
   return ok;
 }
 
 // A tile's part of a cut-out, row by row: each row's sixteen lanes from the tile's first column
-// (kWhole0, kWhole1: all of a half's lanes lie in the part; kInside: all sixteen inside the
-// target's row), its depth test against the tile's palette (an index row through its pass table)
-// or its values in memory, unless the tile's bounds decided it, and the write of the depth where
-// both tests pass.
-template <bool kWhole0, bool kWhole1, bool kInside, bool kPre, bool kAbove>
+// (kInside: inside the texels' and the target's rows), its depth test against the tile's palette
+// (an index row through its pass table) or its values in memory, unless the tile's bounds decided
+// it, and the write of the depth where both tests pass.
+template <bool kInside, bool kPre, bool kAbove>
 __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const CutoutTiles& c,
                                                     const TiledPlane<float>::Part& q) {
   const int32_t off = q.x0 & (TiledPlane<float>::kTile - 1), end = off + (q.x1 - q.x0);
@@ -557,28 +555,26 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
         pass1 = _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8));
       }
     } else if (zp) {
-      z0 = kWhole0 || kInside ? _mm256_loadu_ps(zp) : _mm256_maskload_ps(zp, valid0);
-      z1 = kWhole1 || kInside ? _mm256_loadu_ps(zp + 8) : _mm256_maskload_ps(zp + 8, valid1);
+      z0 = kInside ? _mm256_loadu_ps(zp) : _mm256_maskload_ps(zp, valid0);
+      z1 = kInside ? _mm256_loadu_ps(zp + 8) : _mm256_maskload_ps(zp + 8, valid1);
       if (lookUp) {
         pass0 = DepthLanes(k, z0);
         pass1 = DepthLanes(k, z1);
       }
     }
-    const __m256i ok0 =
-        half0 ? CutoutHalf<kWhole0, kInside, kPre, kAbove>(k, dp, sp, valid0, pass0) : _mm256_setzero_si256();
+    const __m256i ok0 = half0 ? CutoutHalf<kInside, kPre, kAbove>(k, dp, sp, valid0, pass0) : _mm256_setzero_si256();
     const __m256i ok1 =
-        half1 ? CutoutHalf<kWhole1, kInside, kPre, kAbove>(k, dp + 8, sp + 8, valid1, pass1) : _mm256_setzero_si256();
+        half1 ? CutoutHalf<kInside, kPre, kAbove>(k, dp + 8, sp + 8, valid1, pass1) : _mm256_setzero_si256();
     if (write && idx) {
       _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_blendv_epi8(ib, entry, LaneBytes(ok0, ok1)));
     } else if (write && zp) {
-      if (kWhole0 || kInside)
+      if (kInside) {
         _mm256_storeu_ps(zp, _mm256_blendv_ps(z0, k.fz, _mm256_castsi256_ps(ok0)));
-      else
-        _mm256_maskstore_ps(zp, ok0, k.fz);
-      if (kWhole1 || kInside)
         _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(z1, k.fz, _mm256_castsi256_ps(ok1)));
-      else
+      } else {
+        _mm256_maskstore_ps(zp, ok0, k.fz);
         _mm256_maskstore_ps(zp + 8, ok1, k.fz);
+      }
     }
     if (idx) idx += TiledPlane<float>::kTile;
     if (zp) zp += c.width;
@@ -590,23 +586,12 @@ __attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const Cut
   constexpr int32_t kTile = TiledPlane<float>::kTile;
   for (size_t i = 0; i < c.count; ++i) {
     const TiledPlane<float>::Part& q = c.parts[i];
-    const int32_t off = q.x0 & (kTile - 1), end = off + (q.x1 - q.x0);
-    const bool whole0 = off == 0 && end >= 8, whole1 = off <= 8 && end == kTile;
-    const bool inside = q.x0 - off + kTile <= c.width;
-    // The common shape (a straight over from a threshold up) in every form; the others' parts
-    // take lanes under masks.
-    if (kPre || !kAbove)
-      CutoutPartAvx2<false, false, false, kPre, kAbove>(k, c, q);
-    else if (whole0 && whole1)
-      CutoutPartAvx2<true, true, true, kPre, kAbove>(k, c, q);
-    else if (inside)
-      whole0   ? CutoutPartAvx2<true, false, true, kPre, kAbove>(k, c, q)
-      : whole1 ? CutoutPartAvx2<false, true, true, kPre, kAbove>(k, c, q)
-               : CutoutPartAvx2<false, false, true, kPre, kAbove>(k, c, q);
+    // The tile's sixteen columns in the target's row, and the texels under them in theirs.
+    const int32_t first = q.x0 - (q.x0 & (kTile - 1)), texel = c.srcColumn + first - c.x;
+    if (first + kTile <= c.width && texel >= 0 && texel + kTile <= c.texels)
+      CutoutPartAvx2<true, kPre, kAbove>(k, c, q);
     else
-      whole0   ? CutoutPartAvx2<true, false, false, kPre, kAbove>(k, c, q)
-      : whole1 ? CutoutPartAvx2<false, true, false, kPre, kAbove>(k, c, q)
-               : CutoutPartAvx2<false, false, false, kPre, kAbove>(k, c, q);
+      CutoutPartAvx2<false, kPre, kAbove>(k, c, q);
   }
 }
 
