@@ -485,30 +485,37 @@ constexpr Shape kUntested{true};
 
 // One half of a tile's row (eight lanes from dp and sp, `valid` of them in the part): the texels'
 // alpha test within the depth test's lanes `pass`, then the over of those that pass; the lanes
-// that passed both. kInside: the eight texels and pixels lie inside their rows, so lanes outside
-// the part are read, and written back as they are (masked stores are slow on some processors).
-// kAbove: the test passes alphas from alphaLo (at least 1) up.
-template <bool kInside, bool kPre, bool kAbove>
-__attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const Avx2Consts& k, uint32_t* dp,
-                                                                         const uint32_t* sp, __m256i valid,
-                                                                         __m256i pass) {
-  const __m256i s = kInside ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
+// that passed both. kTexels, kInside: the eight texels, the eight pixels lie inside their rows,
+// so lanes outside the part are read (and pixels written back as they are: masked stores are
+// slow on some processors). kAbove: the test passes alphas from alphaLo (at least 1) up.
+// What a half's alpha test and its cut-out's check read, in registers: the stores through the
+// rows cannot be taken to change them.
+struct CutoutConsts {
+  __m256i alphaLo, alphaHi, outside, alphaBits;
+};
+
+template <bool kTexels, bool kInside, bool kPre, bool kAbove>
+__attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const Avx2Consts& k, CutoutConsts t,
+                                                                         uint32_t* dp, const uint32_t* sp,
+                                                                         __m256i valid, __m256i pass) {
+  const __m256i s = kTexels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
                             : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), valid);
   const __m256i a = _mm256_srli_epi32(s, 24);
   __m256i ok;
   if (kAbove) {
-    ok = _mm256_cmpgt_epi32(a, k.alphaLo);  // alphaLo - 1 in k.alphaLo
+    ok = _mm256_cmpgt_epi32(a, t.alphaLo);  // alphaLo - 1 in alphaLo
   } else {
-    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(k.alphaLo, a), _mm256_cmpgt_epi32(a, k.alphaHi));
-    ok = _mm256_xor_si256(out, k.outside);  // k.outside inverted: -1 passes the inside
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(t.alphaLo, a), _mm256_cmpgt_epi32(a, t.alphaHi));
+    ok = _mm256_xor_si256(out, t.outside);  // outside inverted: -1 passes the inside
   }
   ok = _mm256_and_si256(_mm256_and_si256(ok, pass), valid);
   if (_mm256_testz_si256(ok, ok)) return ok;
   if (!kPre) {
     // Every passing lane covered whole or left as it is (a cut-out's texels): a blend of the two.
-    const __m256i sa = _mm256_and_si256(s, k.alphaBits);
-    const __m256i opaque = _mm256_cmpeq_epi32(sa, k.alphaBits);
-    if (_mm256_testc_si256(kAbove ? opaque : _mm256_or_si256(opaque, _mm256_cmpeq_epi32(sa, k.zero)), ok)) {
+    const __m256i sa = _mm256_and_si256(s, t.alphaBits);
+    const __m256i opaque = _mm256_cmpeq_epi32(sa, t.alphaBits);
+    if (_mm256_testc_si256(kAbove ? opaque : _mm256_or_si256(opaque, _mm256_cmpeq_epi32(sa, _mm256_setzero_si256())),
+                           ok)) {
       const __m256i covered = _mm256_and_si256(ok, opaque);
       if (kInside) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
@@ -525,10 +532,10 @@ __attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const A
 }
 
 // A tile's part of a cut-out, row by row: each row's sixteen lanes from the tile's first column
-// (kInside: inside the texels' and the target's rows), its depth test against the tile's palette
-// (an index row through its pass table) or its values in memory, unless the tile's bounds decided
-// it, and the write of the depth where both tests pass.
-template <bool kInside, bool kPre, bool kAbove>
+// (kTexels, kInside: inside the texels' and the target's rows), its depth test against the
+// tile's palette (an index row through its pass table) or its values in memory, unless the
+// tile's bounds decided it, and the write of the depth where both tests pass.
+template <bool kTexels, bool kInside, bool kPre, bool kAbove>
 __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const CutoutTiles& c,
                                                     const TiledPlane<float>::Part& q) {
   const int32_t off = q.x0 & (TiledPlane<float>::kTile - 1), end = off + (q.x1 - q.x0);
@@ -536,14 +543,20 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
   const __m256i valid0 = LanesBetween(off, end), valid1 = LanesBetween(off - 8, end - 8);
   const bool half0 = off < 8, half1 = end > 8;
   const __m256i all = _mm256_set1_epi32(-1);
-  uint32_t* dp = c.dst + (q.y0 - c.y) * c.width + col;
+  // Locals, so the stores through the rows cannot be taken to change them.
+  const ptrdiff_t width = c.width;
+  const uint32_t* const* const srcRows = c.srcRows + (q.y0 - c.y);
+  const int32_t srcColumn = c.srcColumn + col, rows = q.y1 - q.y0;
+  uint32_t* dp = c.dst + (q.y0 - c.y) * width + col;
   uint8_t* idx = q.index;
   float* zp = q.values ? q.values - off : nullptr;
   const bool lookUp = q.decided < 0, write = c.zwrite;
   const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(q.table));
   const __m128i entry = _mm_set1_epi8(char(q.entry));
-  for (int32_t y = q.y0; y < q.y1; ++y, dp += c.width) {
-    const uint32_t* sp = c.srcRows[y - c.y] + c.srcColumn + col;
+  const CutoutConsts t{k.alphaLo, k.alphaHi, k.outside, k.alphaBits};
+  const __m256 fz = k.fz;
+  for (int32_t r = 0; r < rows; ++r, dp += width) {
+    const uint32_t* sp = srcRows[r] + srcColumn;
     __m256i pass0 = all, pass1 = all;
     __m128i ib = _mm_setzero_si128();
     __m256 z0 = _mm256_setzero_ps(), z1 = z0;
@@ -562,22 +575,24 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
         pass1 = DepthLanes(k, z1);
       }
     }
-    const __m256i ok0 = half0 ? CutoutHalf<kInside, kPre, kAbove>(k, dp, sp, valid0, pass0) : _mm256_setzero_si256();
+    const __m256i ok0 =
+        half0 ? CutoutHalf<kTexels, kInside, kPre, kAbove>(k, t, dp, sp, valid0, pass0) : _mm256_setzero_si256();
     const __m256i ok1 =
-        half1 ? CutoutHalf<kInside, kPre, kAbove>(k, dp + 8, sp + 8, valid1, pass1) : _mm256_setzero_si256();
+        half1 ? CutoutHalf<kTexels, kInside, kPre, kAbove>(k, t, dp + 8, sp + 8, valid1, pass1)
+              : _mm256_setzero_si256();
     if (write && idx) {
       _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_blendv_epi8(ib, entry, LaneBytes(ok0, ok1)));
     } else if (write && zp) {
       if (kInside) {
-        _mm256_storeu_ps(zp, _mm256_blendv_ps(z0, k.fz, _mm256_castsi256_ps(ok0)));
-        _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(z1, k.fz, _mm256_castsi256_ps(ok1)));
+        _mm256_storeu_ps(zp, _mm256_blendv_ps(z0, fz, _mm256_castsi256_ps(ok0)));
+        _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(z1, fz, _mm256_castsi256_ps(ok1)));
       } else {
-        _mm256_maskstore_ps(zp, ok0, k.fz);
-        _mm256_maskstore_ps(zp + 8, ok1, k.fz);
+        _mm256_maskstore_ps(zp, ok0, fz);
+        _mm256_maskstore_ps(zp + 8, ok1, fz);
       }
     }
     if (idx) idx += TiledPlane<float>::kTile;
-    if (zp) zp += c.width;
+    if (zp) zp += width;
   }
 }
 
@@ -588,10 +603,11 @@ __attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const Cut
     const TiledPlane<float>::Part& q = c.parts[i];
     // The tile's sixteen columns in the target's row, and the texels under them in theirs.
     const int32_t first = q.x0 - (q.x0 & (kTile - 1)), texel = c.srcColumn + first - c.x;
-    if (first + kTile <= c.width && texel >= 0 && texel + kTile <= c.texels)
-      CutoutPartAvx2<true, kPre, kAbove>(k, c, q);
+    const bool texels = texel >= 0 && texel + kTile <= c.texels;
+    if (first + kTile <= c.width)
+      texels ? CutoutPartAvx2<true, true, kPre, kAbove>(k, c, q) : CutoutPartAvx2<false, true, kPre, kAbove>(k, c, q);
     else
-      CutoutPartAvx2<false, kPre, kAbove>(k, c, q);
+      CutoutPartAvx2<false, false, kPre, kAbove>(k, c, q);
   }
 }
 
