@@ -440,14 +440,14 @@ static int Main(int argc, char** argv) {
     o.progress = Print;
     failure = engine::HeadlessHost::Run(o).failure;
   }
-  if (!failure.empty()) return Settle(Failed(failure));
-  if (opt.checkArt) Print("missing art: " + std::to_string(vmf::missing_art::Count()));
-  // The game closed on a failure it showed (the crash or storage dialog): not a clean quit.
-  if (const std::string& ended = game::MainBehaviour::FailedEnd(); !ended.empty()) {
-    const int code = Settle(Failed(ended));
+  // A script's failure, or one the game showed and named (the crash or storage dialog): not a
+  // clean quit.
+  if (!failure.empty()) {
+    const int code = Settle(Failed(failure));
     engine::LogFile::Close();
     return code;
   }
+  if (opt.checkArt) Print("missing art: " + std::to_string(vmf::missing_art::Count()));
   if (const int signal = g_stopSignal) {
     engine::LogFile::Write(std::string("quit on ") + (signal == SIGTERM ? "SIGTERM" : "SIGHUP"));
     const int code = Settle(128 + signal);

@@ -5,7 +5,9 @@
 // time (the machine is shared; time spent waiting for a core is not the code's), and the test
 // card's frame time.
 //
-// Sprites are 32 x 32 at 2,000 pseudo-random places on a 720 x 840 target.
+// Sprites are 32 x 32 at 2,000 pseudo-random places on a 720 x 840 target. The screen_copy cases
+// are the map screen's copy of its world picture onto the screen at each zoom (ScreenCopy), beside
+// pixman's nearest copy of the same texels over the same pixels.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include <pixman.h>
@@ -27,6 +29,10 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/screen_target.h"
 #include "engine/gfx/text_layout.h"
+#include "framework/app/config.h"
+#include "framework/draw/draw_context.h"
+#include "framework/draw/offscreen_layer.h"
+#include "framework/media/pixel_image.h"
 
 namespace {
 
@@ -288,6 +294,95 @@ std::vector<ArcTriangle> ArcFans() {
     }
   }
   return out;
+}
+
+// The screen's copy of the map's world picture as the game makes it on a 720 x 840 screen: the
+// game area is 240 x 240 layout pixels shown three times over, the world layer's picture is drawn
+// at layout size (401 x 401, the view at 60 % zoom) and the view's part of it, 240 * 100 / zoom
+// layout pixels a side, is stretched over the area by the screen's drawing context: point samples
+// 2.25 to 6 times magnified. The picture is opaque, as the world's is (sky and ground under
+// everything): ground tiles, and cut-out sprites over them.
+constexpr int32_t kArea = 240, kAreaScale = 3, kWorld = kArea * 100 / 60 + 1;
+const int32_t kScreenZooms[] = {75, 100, 150, 200};
+
+struct ScreenCopy {
+  rt::Ref<vmf::DrawContext> screen;
+  rt::Ref<vmf::PixelImage> sheet;
+  rt::Ref<vmf::OffscreenLayer> layer;
+  // pixman's side: the layer's pixels premultiplied, top row first, and the screen.
+  std::vector<uint32_t> pmWorld, pmScreen;
+  pixman_image_t *siWorld = nullptr, *siScreen = nullptr;
+
+  ScreenCopy() {
+    vmf::Config::LogEnabled = false;
+    screen = rt::New<vmf::DrawContext>();
+    constexpr int32_t kSheet = 64;
+    rt::Array<int32_t> argb(kSheet * kSheet);
+    for (int32_t y = 0; y < kSheet; ++y)
+      for (int32_t x = 0; x < kSheet; ++x) {
+        // Left half: a ground tile; right half: a sprite with clear corners.
+        const bool clear = x >= 32 && (std::abs(x - 48) + std::abs(y % 32 - 16)) > 15;
+        argb[y * kSheet + x] = static_cast<int32_t>((clear ? 0u : 0xFF000000u) | uint32_t(x * 4) << 16 |
+                                                    uint32_t(y * 4) << 8 | uint32_t(x < 32 ? 0x30 : 0xC0));
+      }
+    sheet = rt::New<vmf::PixelImage>(argb, kSheet, kSheet, 5, 0);
+    layer = vmf::OffscreenLayer::Create(
+        [this](const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::OffscreenLayer>&) {
+          g->SetColor(static_cast<int32_t>(0xFF6ADDF6u));
+          g->FillRect(0, 0, kWorld, kWorld);
+          for (int32_t y = 0; y < kWorld; y += 16)
+            for (int32_t x = 0; x < kWorld; x += 32)
+              g->DrawRegion(sheet, 0, (y / 16 % 2) * 16, 32, 16, float(x), float(y));
+          uint32_t s = 99;
+          for (int i = 0; i < 300; ++i) {
+            s = s * 1103515245u + 12345u;
+            const float x = float((s >> 8) % uint32_t(kWorld - 32)), y = float((s >> 4) % uint32_t(kWorld - 32));
+            g->DrawRegion(sheet, 32, 0, 32, 32, x, y);
+          }
+          return true;
+        },
+        nullptr, [](int32_t& w, int32_t& h, int32_t& type, int32_t& filter) { w = h = kWorld, type = -1, filter = 0; },
+        0, 1);
+    layer->RenderCamera();
+    auto texture = layer->GetTarget()->GetTexture().As<RenderTexture>();
+    const int32_t tw = texture->width(), th = texture->height();
+    const std::vector<uint32_t>& px = texture->Color().pixels;
+    pmWorld.resize(size_t(tw) * size_t(th));
+    for (int32_t y = 0; y < th; ++y)
+      for (int32_t x = 0; x < tw; ++x) {
+        const Color32 c = Color32::FromPacked(Premultiplied(px[size_t(th - 1 - y) * size_t(tw) + size_t(x)]));
+        pmWorld[size_t(y) * size_t(tw) + size_t(x)] =
+            uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+      }
+    pmScreen.assign(size_t(kWidth) * kHeight, 0xFF1A1A26u);
+    siWorld = pixman_image_create_bits(PIXMAN_a8r8g8b8, tw, th, pmWorld.data(), tw * 4);
+    siScreen = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pmScreen.data(), kWidth * 4);
+  }
+
+  // The view's side in layout pixels at a zoom.
+  static int32_t View(int32_t zoom) { return kArea * 100 / zoom; }
+
+  void Raster(int32_t zoom) {
+    RenderTexture::set_active(nullptr);
+    screen->Reset();
+    screen->SetScale(float(kAreaScale * 100));
+    const int32_t v = View(zoom);
+    screen->DrawRegionScaled(layer->GetTarget(), 0, 0, v, v, 0, 0, float(kArea), float(kArea));
+  }
+
+  // The same texels stretched over the same pixels (the area at the top of the screen), nearest,
+  // copied: the picture is opaque, so the over is a copy.
+  void Pixman(int32_t zoom) {
+    const double k = double(View(zoom)) / double(kArea * kAreaScale);
+    SetTransform(siWorld, k, k, 0, 0, PIXMAN_FILTER_NEAREST);
+    pixman_image_composite32(PIXMAN_OP_SRC, siWorld, nullptr, siScreen, 0, 0, 0, 0, 0, 0, kArea * kAreaScale,
+                             kArea * kAreaScale);
+  }
+};
+
+ScreenCopy& SC() {
+  static ScreenCopy c;
+  return c;
 }
 
 // The text case's lines: Latin and kanji, about 45 glyphs each.
@@ -565,6 +660,9 @@ void RegisterCases() {
       "Raster", "GL");
   Add(
       "text_30_lines", [] { T().Raster(); }, [] { T().FreeType(); }, "Raster", "FreeType");
+  for (int32_t zoom : kScreenZooms)
+    Add(
+        "screen_copy_zoom_" + std::to_string(zoom), [zoom] { SC().Raster(zoom); }, [zoom] { SC().Pixman(zoom); });
 }
 
 // The test card's picture at twice its size, on the screen: colour bars, a vertex-coloured
@@ -695,7 +793,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&n, args.data());
   RegisterCases();
   for (const CasePair& c : Cases()) {
-    const bool target = c.name != "gui_box_fullscreen" && c.name != "text_30_lines";
+    const bool target =
+        c.name != "gui_box_fullscreen" && c.name != "text_30_lines" && c.name.rfind("screen_copy", 0) != 0;
     if ((c.name == "text_30_lines") && !T().ok) continue;
     benchmark::RegisterBenchmark((c.ours + "/" + c.name).c_str(), [&c, target](benchmark::State& s) {
       Run(s, c.raster, target);

@@ -1,9 +1,9 @@
 // One game year (13,728 simulated ticks) of full walker life: the walkers plan their own trips,
-// parties and home upgrades, ride, visit and come home. On map 5 of the built-in data (the
-// fixture's street town in a build without it). Beside it the same year as the
-// simulation tool runs it (`vmf_sim --seed 1 --map 5 --years 1`: the scene stack's loop with its
-// checks and lines, nothing drawn), in the child's processor time. Goals: both under 0.2 s on one
-// core, the program within 1.2 x the simulation alone.
+// parties and home upgrades, ride, visit and come home. The year `vmf_sim --seed 1 --map 5
+// --years 1` simulates, started as the tool starts it (the game's tables, seed 1, map 5 and its
+// grids; the fixture's street town in a build without the game's data). Beside it that run of the
+// tool (the scene stack's loop with its checks and lines, nothing drawn), in the child's processor
+// time. Goals: both under 0.2 s on one core, the program within 1.2 x the simulation alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +19,8 @@
 #include "framework/storage/save_slot_store.h"
 #include "game/app/app_manager.h"
 #include "game/app/silent_sounds.h"
+#include "game/state/master_data.h"
+#include "game/state/state_data.h"
 #include "game/walkers/planning.h"
 #include "game/windows/popup_window.h"
 #include "game/windows/confirming_player.h"
@@ -26,6 +28,22 @@
 namespace {
 
 using G = game::GameMain;
+
+// The start of the tool's run of map 5 (apps/sim/sim_run.cpp): the game's tables, the random
+// source from seed 1, the master tables, map 5 loaded and its grids allocated as the main scene
+// does.
+void StartToolYear() {
+  if (!game::BuiltInMasterData()) return bench::BuildStreetTown();
+  game::InstallStateData(game::GameStateData());
+  game::InstallMasterData(game::BuiltInMasterData());
+  G::InitializeRecord();
+  G::Rng = rt::New<vmf::RandomSource>(1);
+  G::InitMasterData();
+  G::GameRunning = 1;
+  G::CurrentMapId = 5;
+  G::LoadMap(G::CurrentMapId);
+  G::AllocateMapGrids();
+}
 
 void BM_SimulatedYear(benchmark::State& state) {
   // The application as the simulation tool makes it: the in-memory store, fresh records, silent
@@ -48,7 +66,7 @@ void BM_SimulatedYear(benchmark::State& state) {
   int64_t ticks = 0, walkers = 0, weeks = 0, trips = 0, parties = 0, failures = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    bench::BuildMapFiveTown();
+    StartToolYear();
     game::TripRecord::Clear();
     rt::Ref<G> scene = rt::New<G>();
     const int32_t firstWeek = G::Week;

@@ -723,7 +723,7 @@ class EventLog {
   }
   // Writes the line of the last served event once no window is open.
   void Poll() {
-    if (open_ && GameMain::MenuState == 0) Flush();
+    if (open_ && GameMain::Menu() == game::MenuWindow::kNone) Flush();
   }
 
  private:
@@ -894,16 +894,20 @@ int Run(int32_t seed, int32_t weeks, int32_t speed, Script& script, int32_t mapI
       std::cerr << "vmf_sim: the calendar stopped at week " << GameMain::Week << "\n";
       return 1;
     }
-    // One loop pass: the update of the top scene, then the draw that readies its next update
-    // (the drawing's logic runs whole; its pixels are made only for a frame to keep).
+    // One loop pass: the update of the top scene, then the draw that readies its next update.
     const int32_t ticks = GameMain::TickCount;
     app->Game->Ints[0] = 0;
     stack->Tick();
     if (app->Game->Ints[0] == 1) ++autosaves;  // every save sets it
     const bool keep =
         std::any_of(shots.begin(), shots.end(), [](const Shot& s) { return !s.done && GameMain::Week >= s.week; });
+    // A frame not kept runs the draw's logic alone, or, where a scene has no such form, is drawn
+    // with its pixels thrown away.
     engine::Rasterizer::SetDiscarding(!keep);
-    stack->Draw();
+    if (keep)
+      stack->Draw();
+    else
+      stack->DrawUnseen();
     engine::Rasterizer::SetDiscarding(false);
     for (Shot& s : shots) {
       if (s.done || GameMain::Week < s.week) continue;

@@ -61,10 +61,10 @@
 // each at the first frame from that week and step on; '#' starts a comment.
 // --trace-walker A prints, after every scene update that ran a tick (one tick at speed 0), walker
 // A's position, waypoint index/count, approach phase, queue number, seat, state and frame.
-// The scene stack's draw follows every update, its pixels made only for the frames kept:
-// --screenshot WEEK:FILE writes the frame of the first loop pass from week WEEK on as a PNG
-// (repeatable). missing_images: the draws of an empty image slot (the packs' pictures are not
-// loaded here), counted instead of logged.
+// The scene stack's draw follows every update: its logic alone (SceneStack::DrawUnseen), painted
+// only for the frames kept: --screenshot WEEK:FILE writes the frame of the first loop pass from
+// week WEEK on as a PNG (repeatable). missing_images: the draws of an empty image slot in the
+// frames painted (the packs' pictures are not loaded here), counted instead of logged.
 // --years Y runs Y years of 48 weeks with the yearly summary and the whole-run checks of
 // apps/sim/soak.h; a failed check exits with status 1.
 // --wander sends walkers beside their own planning: idle walkers, and walkers that have visited

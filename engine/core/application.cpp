@@ -48,7 +48,7 @@ void Application::ClearQuitForTests() { g_quit = false; }
 
 void ReportNamedFailure(const std::string& what) {
   std::lock_guard<std::mutex> hold(g_failureMu);
-  if (g_failure.empty()) g_failure = what;
+  if (g_failure.empty()) g_failure = what.substr(0, what.find('\n'));
 }
 
 std::string TakeNamedFailure() {

@@ -114,6 +114,9 @@ void Shading::Setup(RenderTexture& t, const ResolvedPass& p, const TapList* tapL
   for (int c = 0; c < 4; ++c)
     if (!(d->colorMask & (1 << c))) keepBits |= 0xFFu << (8 * c);
   straight = spans && tex && filter == FilterMode::Point;
+  plainFill = spans && d->texture == TextureMode::None && !d->tint && !useStencil && !useDepth && p.alphaAll &&
+              keepBits == 0 && format == TextureFormat::ARGB32 &&
+              (blendKind == SpanBlend::Over || blendKind == SpanBlend::Replace);
 }
 
 // Texel columns for pixels [x0, x1) when the mapping allows tables (after the planes are set).
@@ -255,80 +258,196 @@ bool Usable(const RasterVertex& v) {
   return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord;  // also false for NaN
 }
 
-void FillTriangle(Shading& s, const PixelRect& clip, RasterVertex a, RasterVertex b, RasterVertex c) {
-  int64_t X[3] = {RoundFixed(a.x * 256.0), RoundFixed(b.x * 256.0), RoundFixed(c.x * 256.0)};
-  int64_t Y[3] = {RoundFixed(a.y * 256.0), RoundFixed(b.y * 256.0), RoundFixed(c.y * 256.0)};
-  int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-  if (area == 0) return;
-  if (area < 0) {
-    std::swap(X[1], X[2]);
-    std::swap(Y[1], Y[2]);
-  }
-  // Edge k runs from vertex k to k + 1; inside is where A x + B y + C > 0 (>= 0 on owned edges).
-  int64_t A[3], B[3], C[3];
-  for (int k = 0; k < 3; ++k) {
-    const int k1 = (k + 1) % 3;
-    A[k] = Y[k] - Y[k1];
-    B[k] = X[k1] - X[k];
-    C[k] = -(A[k] * X[k] + B[k] * Y[k]);
-    const bool owned = A[k] > 0 || (A[k] == 0 && B[k] > 0);
-    if (!owned) C[k] -= 1;
-  }
-  const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-  const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-  int32_t j0 = int32_t(std::max<int64_t>(clip.y, FloorDiv(minY - 128, 256)));
-  int32_t j1 = int32_t(std::min<int64_t>(clip.y + clip.height, FloorDiv(maxY - 128, 256) + 2));
-  const int32_t ci0 = int32_t(std::max<int64_t>(clip.x, FloorDiv(minX - 128, 256)));
-  const int32_t ci1 = int32_t(std::min<int64_t>(clip.x + clip.width, FloorDiv(maxX - 128, 256) + 2));
-  s.PrepareColumns(ci0, ci1);
-  if (j0 >= j1) return;
-  // Each edge's bound on a row, E(i) = 256 A i + K >= 0 with K growing by 256 B a row, kept as the
-  // quotient and remainder of an exact floor division and stepped a row at a time: for A > 0 the
-  // first column inside is ceil(-K / 256 A), for A < 0 the last is floor(K / -256 A).
+// Columns [lo, hi) of row j in a flat colour `fill`, for a pass with plainFill: what Span does
+// with them.
+VMF_VEC_INLINE void PlainSpan(const Shading& s, const OverFill& fill, int32_t j, int64_t lo, int64_t hi) {
+  uint32_t* const row = s.color->Row(j) + lo;
+  if (s.blendKind == SpanBlend::Replace)
+    FillRows(row, 0, 1, int32_t(hi - lo), fill.c);
+  else
+    fill.Span(row, int32_t(hi - lo));
+}
+
+// A triangle's pixels a row at a time: its rows [j0, j1) inside the clip, and on each the columns
+// [lo, hi) whose centres the fill rule puts inside, from the edges' bounds stepped a row at a time.
+struct TriangleRows {
+  int32_t j0 = 0, j1 = 0, ci0 = 0, ci1 = 0;
+  // An edge's bound on a row, E(i) = 256 A i + K >= 0 with K growing by 256 B a row: for A > 0 the
+  // first column inside, ceil(-K / 256 A), for A < 0 one past the last, floor(K / -256 A) + 1,
+  // each kept with the remainder of an exact floor division and stepped a row at a time.
   struct Bound {
-    int64_t q, r, dq, dr, div;  // value = div q + r, 0 <= r < div; a row adds div dq + dr
-    int sense;                  // 1: a lower bound, -1: an upper bound, 0: a horizontal edge
-    int64_t K, stepK;           // horizontal edges: inside on rows where K >= 0
-  };
-  Bound e[3];
-  const int64_t py0 = int64_t(j0) * 256 + 128;
-  for (int k = 0; k < 3; ++k) {
-    Bound& b = e[k];
-    const int64_t K = 128 * A[k] + B[k] * py0 + C[k], a = 256 * A[k], step = 256 * B[k];
-    b.K = K;
-    b.stepK = step;
-    b.sense = a > 0 ? 1 : a < 0 ? -1 : 0;
-    if (b.sense == 0) continue;
-    // The value divided: -K for a lower bound, K for an upper one; the divisor |a|.
-    b.div = a > 0 ? a : -a;
-    const int64_t v = a > 0 ? -K : K, dv = a > 0 ? -step : step;
-    b.q = FloorDiv(v, b.div);
-    b.r = v - b.q * b.div;
-    b.dq = FloorDiv(dv, b.div);
-    b.dr = dv - b.dq * b.div;
-  }
-  for (int32_t j = j0; j < j1; ++j) {
-    int64_t lo = ci0, hi = ci1;
-    for (Bound& b : e) {
-      if (b.sense > 0) {
-        lo = std::max(lo, b.q + (b.r != 0));  // the ceiling
-      } else if (b.sense < 0) {
-        hi = std::min(hi, b.q + 1);
-      } else if (b.K < 0) {
-        hi = lo;
-      }
-      if (b.sense != 0) {
-        b.q += b.dq;
-        b.r += b.dr;
-        if (b.r >= b.div) {
-          b.r -= b.div;
-          ++b.q;
-        }
-      } else {
-        b.K += b.stepK;
-      }
+    int64_t q, r, dq, dr, div;  // the bound q, 0 <= r < div; a row adds div dq + dr to q div + r
+    VMF_VEC_INLINE void Step() {
+      q += dq;
+      r += dr;
+      const bool carry = r >= div;
+      r -= carry ? div : 0;
+      q += carry;
     }
-    if (lo < hi) s.Span(j, int32_t(lo), int32_t(hi));
+  };
+  // A triangle has one or two edges of each kind; an unused one bounds nothing. Horizontal edges
+  // bound the rows instead.
+  Bound lower[2] = {{INT32_MIN, 0, 0, 0, 1}, {INT32_MIN, 0, 0, 0, 1}};
+  Bound upper[2] = {{INT32_MAX, 0, 0, 0, 1}, {INT32_MAX, 0, 0, 0, 1}};
+  int lowers = 0, uppers = 0;
+
+  // False for a triangle of no area (in fixed point).
+  bool Start(const PixelRect& clip, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    int64_t X[3] = {RoundFixed(a.x * 256.0), RoundFixed(b.x * 256.0), RoundFixed(c.x * 256.0)};
+    int64_t Y[3] = {RoundFixed(a.y * 256.0), RoundFixed(b.y * 256.0), RoundFixed(c.y * 256.0)};
+    int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (area == 0) return false;
+    if (area < 0) {
+      std::swap(X[1], X[2]);
+      std::swap(Y[1], Y[2]);
+    }
+    // Edge k runs from vertex k to k + 1; inside is where A x + B y + C > 0 (>= 0 on owned edges).
+    int64_t A[3], B[3], C[3];
+    for (int k = 0; k < 3; ++k) {
+      const int k1 = (k + 1) % 3;
+      A[k] = Y[k] - Y[k1];
+      B[k] = X[k1] - X[k];
+      C[k] = -(A[k] * X[k] + B[k] * Y[k]);
+      const bool owned = A[k] > 0 || (A[k] == 0 && B[k] > 0);
+      if (!owned) C[k] -= 1;
+    }
+    const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+    j0 = int32_t(std::max<int64_t>(clip.y, FloorDiv(minY - 128, 256)));
+    j1 = int32_t(std::min<int64_t>(clip.y + clip.height, FloorDiv(maxY - 128, 256) + 2));
+    ci0 = int32_t(std::max<int64_t>(clip.x, FloorDiv(minX - 128, 256)));
+    ci1 = int32_t(std::min<int64_t>(clip.x + clip.width, FloorDiv(maxX - 128, 256) + 2));
+    if (ci0 >= ci1) j1 = j0;  // beside the clip: no row has a column (Walk keeps columns in [ci0, ci1])
+    // A horizontal edge holds on the rows where its K >= 0: from a first row on, or up to a last.
+    for (int k = 0; k < 3 && j0 < j1; ++k) {
+      if (A[k] != 0) continue;
+      const int64_t K = B[k] * (int64_t(j0) * 256 + 128) + C[k], step = 256 * B[k];
+      if (step > 0 && K < 0)
+        j0 = int32_t(std::min<int64_t>(j1, j0 + FloorDiv(-K + step - 1, step)));
+      else if (step < 0)
+        j1 = int32_t(std::min<int64_t>(j1, K < 0 ? j0 : j0 + FloorDiv(K, -step) + 1));
+    }
+    if (j0 >= j1) return true;
+    const int64_t py0 = int64_t(j0) * 256 + 128;
+    for (int k = 0; k < 3; ++k) {
+      if (A[k] == 0) continue;
+      const int64_t K = 128 * A[k] + B[k] * py0 + C[k], step = 256 * B[k];
+      // Lower: ceil(-K / 256 A) = floor((-K - 1) / 256 A) + 1; upper: floor(K / -256 A) + 1.
+      Bound& e = A[k] > 0 ? lower[lowers++] : upper[uppers++];
+      e.div = 256 * (A[k] > 0 ? A[k] : -A[k]);
+      const int64_t v = A[k] > 0 ? -K - 1 : K, dv = A[k] > 0 ? -step : step;
+      const int64_t q = FloorDiv(v, e.div);
+      e.q = q + 1;
+      e.r = v - q * e.div;
+      e.dq = FloorDiv(dv, e.div);
+      e.dr = dv - e.dq * e.div;
+    }
+    return true;
+  }
+
+  // The columns [lo[r], hi[r]) of the next `rows` rows (lo >= hi: none), from the first row on.
+  void Walk(int32_t rows, int32_t* lo, int32_t* hi);
+};
+
+// Walk for a triangle of L lower and U upper bounds, its state in registers: the bounds left out
+// bound nothing.
+template <int L, int U>
+void WalkRows(TriangleRows& t, int32_t rows, int32_t* lo, int32_t* hi) {
+  TriangleRows::Bound l0 = t.lower[0], l1 = t.lower[1], u0 = t.upper[0], u1 = t.upper[1];
+  const int64_t ci0 = t.ci0, ci1 = t.ci1;
+  for (int32_t r = 0; r < rows; ++r) {
+    int64_t a = std::max(ci0, l0.q), b = std::min(ci1, u0.q);
+    l0.Step();
+    u0.Step();
+    if constexpr (L > 1) {
+      a = std::max(a, l1.q);
+      l1.Step();
+    }
+    if constexpr (U > 1) {
+      b = std::min(b, u1.q);
+      u1.Step();
+    }
+    // Kept inside [ci0, ci1], an empty row stays empty.
+    lo[r] = int32_t(std::min(a, ci1));
+    hi[r] = int32_t(std::max(b, ci0));
+  }
+  t.lower[0] = l0;
+  t.lower[1] = l1;
+  t.upper[0] = u0;
+  t.upper[1] = u1;
+}
+
+void TriangleRows::Walk(int32_t rows, int32_t* lo, int32_t* hi) {
+  if (lowers == 2)
+    WalkRows<2, 1>(*this, rows, lo, hi);
+  else if (uppers == 2)
+    WalkRows<1, 2>(*this, rows, lo, hi);
+  else
+    WalkRows<1, 1>(*this, rows, lo, hi);
+}
+
+// Rows are walked this many at a time, then drawn.
+constexpr int32_t kWalkRows = 64;
+
+void FillTriangle(Shading& s, const PixelRect& clip, const RasterVertex& a, const RasterVertex& b,
+                  const RasterVertex& c) {
+  TriangleRows t;
+  if (!t.Start(clip, a, b, c)) return;
+  s.PrepareColumns(t.ci0, t.ci1);
+  const bool plain = s.plainFill && s.flat;
+  const OverFill colour(s.BaseColor(s.flatColor));
+  int32_t lo[kWalkRows], hi[kWalkRows];
+  for (int32_t j0 = t.j0; j0 < t.j1; j0 += kWalkRows) {
+    const int32_t rows = std::min(kWalkRows, t.j1 - j0);
+    t.Walk(rows, lo, hi);
+    for (int32_t r = 0; r < rows; ++r) {
+      if (lo[r] >= hi[r]) continue;
+      if (plain)
+        PlainSpan(s, colour, j0 + r, lo[r], hi[r]);
+      else
+        s.Span(j0 + r, lo[r], hi[r]);
+    }
+  }
+}
+
+// A quad's triangles (a, b, c) and (a, c, d) in one flat colour for a pass with plainFill, each
+// row of both at once: where a row's two spans meet at the shared edge (the fill rule gives its
+// pixels to one of them) they are filled as one. Each pixel meets the triangles in their order,
+// so the pixels are those of the triangles drawn one after the other.
+void FillQuadPlain(Shading& s, const PixelRect& clip, const RasterVertex* v) {
+  TriangleRows t[2];
+  bool live[2] = {t[0].Start(clip, v[0], v[1], v[2]), t[1].Start(clip, v[0], v[2], v[3])};
+  int32_t j0 = INT32_MAX, j1 = INT32_MIN;
+  for (int k = 0; k < 2; ++k) {
+    live[k] = live[k] && t[k].j0 < t[k].j1;
+    if (!live[k]) continue;
+    j0 = std::min(j0, t[k].j0);
+    j1 = std::max(j1, t[k].j1);
+  }
+  const OverFill colour(s.BaseColor(s.flatColor));
+  int32_t lo[2][kWalkRows], hi[2][kWalkRows];
+  for (int32_t c0 = j0; c0 < j1; c0 += kWalkRows) {
+    const int32_t rows = std::min(kWalkRows, j1 - c0);
+    for (int k = 0; k < 2; ++k) {
+      // The triangle's rows in this part of the quad's; the others empty.
+      const int32_t first = live[k] ? std::clamp(t[k].j0 - c0, 0, rows) : rows;
+      const int32_t last = live[k] ? std::clamp(t[k].j1 - c0, first, rows) : rows;
+      std::fill(lo[k], lo[k] + first, 0);
+      std::fill(hi[k], hi[k] + first, 0);
+      t[k].Walk(last - first, lo[k] + first, hi[k] + first);
+      std::fill(lo[k] + last, lo[k] + rows, 0);
+      std::fill(hi[k] + last, hi[k] + rows, 0);
+    }
+    for (int32_t r = 0; r < rows; ++r) {
+      const int32_t a0 = lo[0][r], b0 = hi[0][r], a1 = lo[1][r], b1 = hi[1][r];
+      const bool some0 = a0 < b0, some1 = a1 < b1;
+      if (some0 && some1 && (b0 == a1 || b1 == a0)) {
+        PlainSpan(s, colour, c0 + r, std::min(a0, a1), std::max(b0, b1));
+        continue;
+      }
+      if (some0) PlainSpan(s, colour, c0 + r, a0, b0);
+      if (some1) PlainSpan(s, colour, c0 + r, a1, b1);
+    }
   }
 }
 
@@ -499,6 +618,15 @@ void DrawQuad(SetUp& u, RenderTexture& target, const PixelRect& r, const Resolve
     if (s.RectRows(int32_t(j0), int32_t(j1), int32_t(i0), int32_t(i1))) return;
     for (int64_t j = j0; j < j1; ++j) s.Span(int32_t(j), int32_t(i0), int32_t(i1));
     return;
+  }
+  if (pass.desc && r.width > 0 && r.height > 0 && Usable(v[0]) && Usable(v[1]) && Usable(v[2]) && Usable(v[3])) {
+    Shading& s = u.For(target, pass, taps);
+    if (s.plainFill && SameBytes(v[0].color, v[1].color) && SameBytes(v[0].color, v[2].color) &&
+        SameBytes(v[0].color, v[3].color)) {
+      SetupPlanes(s, v[0], v[1], v[2], true);
+      FillQuadPlain(s, r, v);
+      return;
+    }
   }
   DrawTriangle(u, target, r, pass, v[0], v[1], v[2], taps);
   DrawTriangle(u, target, r, pass, v[0], v[2], v[3], taps);

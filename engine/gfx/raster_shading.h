@@ -46,6 +46,9 @@ struct Shading {
   int32_t colX0 = 0, colX1 = 0;
   // Point samples of a texture through the span paths: rectangles may take OneToOneRect.
   bool straight = false;
+  // Untextured, untinted and untested rows copied or put over the target whole, in all four
+  // channels: a flat colour's rows are filled straight away.
+  bool plainFill = false;
   int32_t firstColumn = 0;  // OneToOneRect's column table
   // The colour last made flat, and its bytes.
   Color lastColor = Color(NAN, NAN, NAN, NAN);

@@ -31,6 +31,17 @@ void Shading::Span(int32_t j, int32_t i0, int32_t i1) const {
 
 // The span path of one row: the same fragments and tests as Output, a stage at a time.
 void Shading::SpanRow(int32_t j, int32_t i0, int32_t n) const {
+  // One colour copied or blended over, untested and untinted (a filled shape's rows): the row
+  // filled at once, as the rectangles' rows are.
+  if (flat && plainFill) {
+    uint32_t* const row = color->Row(j) + i0;
+    const uint32_t c = BaseColor(flatColor);
+    if (blendKind == SpanBlend::Replace)
+      FillRows(row, 0, 1, n, c);
+    else
+      OverFill(c).Span(row, n);
+    return;
+  }
   SpanScratch& sc = *scratch;
   if (sc.frags.size() < size_t(n)) {
     sc.base.resize(size_t(n));
@@ -39,38 +50,6 @@ void Shading::SpanRow(int32_t j, int32_t i0, int32_t n) const {
     sc.mask.resize(size_t(n));
   }
   const bool textured = d->texture != TextureMode::None;
-  // One colour copied or blended over, untested and untinted (a filled shape's rows): the row
-  // filled at once, as the rectangles' rows are.
-  if (flat && !textured && !d->tint && !useStencil && !useDepth && pass->alphaAll && keepBits == 0 &&
-      format == TextureFormat::ARGB32 && (blendKind == SpanBlend::Over || blendKind == SpanBlend::Replace)) {
-    uint32_t* const row = color->Row(j) + i0;
-    const uint32_t c = BaseColor(flatColor);
-    if (blendKind == SpanBlend::Replace) {
-      FillRows(row, 0, 1, n, c);
-      return;
-    }
-    // Blocks of eight, and the last few pixels one at a time: a short tail gathered into a block
-    // waits on its own narrow stores (a filled shape's rows are mostly short).
-    const int32_t full = n & ~7;
-    if (full > 0) FillOverRows(row, 0, 1, full, c);
-    const uint32_t a = c >> 24;
-    if (full == n || a == 0) return;
-    if (a == 255) {
-      FillRows(row + full, 0, 1, n - full, c);
-      return;
-    }
-    constexpr uint32_t kLanes = 0x00FF00FFu, kHalf = 0x00800080u;
-    const uint32_t ia = 255 - a, srb = (c & kLanes) * a + kHalf, sag = ((c >> 8) & kLanes) * a + kHalf;
-    for (uint32_t *p = row + full, *end = row + n; p < end; ++p) {
-      // Over's arithmetic with the colour's share worked out once.
-      const uint32_t d = *p;
-      uint32_t rb = srb + (d & kLanes) * ia, ag = sag + ((d >> 8) & kLanes) * ia;
-      rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
-      ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
-      *p = rb | ag;
-    }
-    return;
-  }
   const double cy = j + 0.5;
   // Colours before the texture.
   const uint32_t* base = nullptr;

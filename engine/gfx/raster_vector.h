@@ -274,6 +274,75 @@ VMF_VEC_INLINE void FillOverRows(uint32_t* dst, ptrdiff_t stride, int32_t rows, 
   }
 }
 
+// One colour over rows of pixels, untested, its share of each channel and the rounding worked out
+// once: FillOverRows' arithmetic, in blocks of eight and a last four, two and one, each a vector
+// load and store of its own pixels (a tail gathered into a block in memory would wait on its own
+// narrow stores; a filled shape's rows are mostly short).
+struct OverFill {
+  typedef uint16_t U16x8 __attribute__((vector_size(16)));
+  uint32_t c, a;
+  U16x16 srb, sga, ia;
+
+  VMF_VEC_INLINE explicit OverFill(uint32_t colour) : c(colour), a(colour >> 24) {
+    ia = U16x16{} + uint16_t(255 - a);
+    srb = U16x16(U32x8{} + (c & 0x00FF00FFu)) * uint16_t(a) + 128;
+    sga = U16x16(U32x8{} + ((c >> 8) & 0x00FF00FFu)) * uint16_t(a) + 128;
+  }
+
+  VMF_VEC_INLINE U32x8 Eight(const U32x8& d) const {
+    const U32x8 m = U32x8{} + 0x00FF00FFu;
+    U16x16 rb = srb + U16x16(d & m) * ia, ga = sga + U16x16((d >> 8) & m) * ia;
+    rb = (rb + (rb >> 8)) >> 8;
+    ga = (ga + (ga >> 8)) >> 8;
+    return U32x8(rb) | (U32x8(ga) << 8);
+  }
+  VMF_VEC_INLINE U32x4 Four(const U32x4& d) const {
+    const U32x4 m = U32x4{} + 0x00FF00FFu;
+    const U16x8 ia4 = __builtin_shufflevector(ia, ia, 0, 1, 2, 3, 4, 5, 6, 7);
+    const U16x8 srb4 = __builtin_shufflevector(srb, srb, 0, 1, 2, 3, 4, 5, 6, 7);
+    const U16x8 sga4 = __builtin_shufflevector(sga, sga, 0, 1, 2, 3, 4, 5, 6, 7);
+    U16x8 rb = srb4 + U16x8(d & m) * ia4, ga = sga4 + U16x8((d >> 8) & m) * ia4;
+    rb = (rb + (rb >> 8)) >> 8;
+    ga = (ga + (ga >> 8)) >> 8;
+    return U32x4(rb) | (U32x4(ga) << 8);
+  }
+
+  // n pixels from `row`.
+  VMF_VEC_INLINE void Span(uint32_t* row, int32_t n) const {
+    if (a == 0) return;
+    if (a == 255) {
+      FillRows(row, 0, 1, n, c);
+      return;
+    }
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+      U32x8 d;
+      std::memcpy(&d, row + k, 32);
+      d = Eight(d);
+      std::memcpy(row + k, &d, 32);
+    }
+    if (n & 4) {
+      U32x4 d;
+      std::memcpy(&d, row + k, 16);
+      d = Four(d);
+      std::memcpy(row + k, &d, 16);
+      k += 4;
+    }
+    if (n & 2) {
+      U32x4 d{};
+      std::memcpy(&d, row + k, 8);
+      d = Four(d);
+      std::memcpy(row + k, &d, 8);
+      k += 2;
+    }
+    if (n & 1) {
+      U32x4 d{};
+      d[0] = row[k];
+      row[k] = Four(d)[0];
+    }
+  }
+};
+
 // A line asked for ahead of its use; an asm statement, as the compiler left the built-in
 // prefetch out of the inlined column loop.
 inline void Prefetch(const void* p) { asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p))); }

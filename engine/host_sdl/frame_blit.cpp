@@ -1,5 +1,7 @@
 #include "engine/host_sdl/frame_blit.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -79,6 +81,24 @@ void PrefetchRow(const uint8_t* row, int32_t width) {
   for (int32_t i = 0; i < width * 4; i += 64) __builtin_prefetch(row + i);
 }
 
+// A place at least this big spans more than the caches hold: a store that misses them reads its
+// line from memory before writing it, so its rows are written with streaming stores instead.
+constexpr size_t kStreamBytes = size_t{16} << 20;
+
+// A row into the window with streaming stores where the row's 16-byte blocks lie.
+void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes) {
+#if defined(__SSE2__)
+  const size_t head = std::min(bytes, (16 - (reinterpret_cast<uintptr_t>(to) & 15)) & 15);
+  std::memcpy(to, from, head);
+  size_t k = head;
+  for (; k + 16 <= bytes; k += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+  std::memcpy(to + k, from + k, bytes - k);
+#else
+  std::memcpy(to, from, bytes);
+#endif
+}
+
 }  // namespace
 
 void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixels layout, PixelPlace place) {
@@ -100,6 +120,26 @@ void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixe
   }
   int32_t lastSource = -1;
   const uint8_t* lastRow = nullptr;
+  if (whole && rowBytes * static_cast<size_t>(place.h) >= kStreamBytes) {
+    // Each frame row converted once into a row of the cache, then streamed to its window rows.
+    thread_local std::vector<uint8_t> wide;
+    wide.resize(rowBytes);
+    for (int32_t y = 0; y < place.h; ++y) {
+      const auto sy = static_cast<int32_t>(int64_t{2 * y + 1} * frame.height / (int64_t{2} * place.h));
+      if (sy != lastSource) {
+        const uint8_t* source = frame.rgba + static_cast<ptrdiff_t>(sy) * frame.stride;
+        if (sy + 2 < frame.height) PrefetchRow(source + 2 * static_cast<ptrdiff_t>(frame.stride), frame.width);
+        ConvertRowScaled(source, wide.data(), frame.width, layout, wholeScale);
+        lastSource = sy;
+      }
+      StreamRow(to + static_cast<ptrdiff_t>(place.y + y) * pitch + static_cast<ptrdiff_t>(place.x) * 4, wide.data(),
+                rowBytes);
+    }
+#if defined(__SSE2__)
+    _mm_sfence();  // the streamed stores are seen before whatever shows the window
+#endif
+    return;
+  }
   for (int32_t y = 0; y < place.h; ++y) {
     const auto sy = static_cast<int32_t>(int64_t{2 * y + 1} * frame.height / (int64_t{2} * place.h));
     uint8_t* row = to + static_cast<ptrdiff_t>(place.y + y) * pitch + static_cast<ptrdiff_t>(place.x) * 4;

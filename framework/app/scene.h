@@ -46,6 +46,11 @@ class Scene : public rt::Object, public SettingAccess {
   // Lifecycle and queries, overridden by derived scenes.
   virtual bool Start() { return true; }
   virtual void Draw(const rt::Ref<DrawContext>& /*g*/) {}
+  // A frame whose pictures nobody sees (SceneStack::DrawUnseen): DrawUnseen does what Draw does
+  // besides its pixel work, in Draw's order. A scene answering false (the default) has such a
+  // frame drawn as usual.
+  virtual bool HasUnseenDraw() const { return false; }
+  virtual void DrawUnseen() {}
   virtual bool Update() { return true; }
   virtual bool OnResume() { return true; }
   int32_t GetSetting(int32_t /*id*/) override { return 0; }

@@ -546,6 +546,11 @@ bool SceneStack::InvokeLifecycle(const rt::Ref<Scene>& scene, int32_t phase, con
       scene->Draw(g);
       return true;
     }
+    case kPhaseDrawUnseen: {
+      LifecycleSection section(scene, kDrawSectionSuffix);
+      scene->DrawUnseen();
+      return true;
+    }
     case kPhaseResume:
       return scene->OnResume();
     case kPhasePause:

@@ -44,6 +44,7 @@ class SceneStack : public rt::Object {
   static constexpr int32_t kPhaseResume = 3;
   static constexpr int32_t kPhasePause = 4;
   static constexpr int32_t kPhaseFinish = 5;
+  static constexpr int32_t kPhaseDrawUnseen = 6;
 
   // Fixed texts of the stack.
   static constexpr const char* kUnrecordedClassPattern = "^vmf\\.(Busy|Dialog|Notice)Scene$";
@@ -153,6 +154,12 @@ class SceneStack : public rt::Object {
 
   // ---- drawing ----
   virtual void Draw();
+  // The frame of a run that shows no pictures and takes no touches: Draw without its paint (the
+  // counters, the touch regions cleared and refreshed, the redraw flags, the top scene drawn),
+  // each scene Draw would paint (as the game's layers paint them) running its DrawUnseen instead.
+  // When one of them has no such form, a scene carries UI nodes or an overlay scene is set, the
+  // frame is drawn (Draw), its pixels the caller's to discard, and false is answered.
+  bool DrawUnseen();
   void DrawScenes(const rt::Ref<DrawContext>& g);
   void DrawOverlay(const rt::Ref<DrawContext>& g);
   void SetOverlayScene(const rt::Ref<Scene>& scene);
@@ -273,6 +280,19 @@ class SceneStack : public rt::Object {
   void ClearSceneTouches();
   void ClearList();
   bool WorkerRunning() const;
+  // Draw's steps; the paint's own only when `paint`, else the scenes' unseen draws.
+  void DrawFrame(bool paint);
+  // The part of `list` a paint draws: the scenes from `start` to `end` for which PaintsScene holds
+  // (new and finishing ones are skipped besides). `option` is Config::SceneDrawOption, `redraw`
+  // the redraw flag as the paint reads it.
+  struct PaintRange {
+    int32_t start = 0, end = -1;
+  };
+  PaintRange RangeOfPaint(const std::vector<rt::Ref<Scene>>& list, bool option) const;
+  bool PaintsScene(const std::vector<rt::Ref<Scene>>& list, int32_t i, const PaintRange& range, bool option,
+                   bool redraw) const;
+  bool UnseenStandsForPaint();
+  void DrawScenesUnseen();
   // One pass without the refresh step that every exit runs.
   bool RunPass();
   void UpdateTop(bool& endsPass, bool& passResult);

@@ -62,7 +62,18 @@ void BusyDisplay(const rt::Ref<DrawContext>& g, int32_t alpha, int32_t colour, c
 
 }  // namespace
 
-void SceneStack::Draw() {
+void SceneStack::Draw() { DrawFrame(true); }
+
+bool SceneStack::DrawUnseen() {
+  if (!UnseenStandsForPaint()) {
+    Draw();
+    return false;
+  }
+  DrawFrame(false);
+  return true;
+}
+
+void SceneStack::DrawFrame(bool paint) {
   rt::Ref<DeviceScreen> screen = DeviceScreen::get_Instance();
   rt::Ref<TouchManager> touch = screen->get_TouchManager();
   if (get_Count() == 0) return;
@@ -80,7 +91,13 @@ void SceneStack::Draw() {
     touch->ClearAll();
     if (!skipNextDraw) touch->Refresh();
   }
-  if (!skipNextDraw) {
+  if (!skipNextDraw && !paint) {
+    if (fullRedrawRequest) {
+      redrawAll = true;
+      fullRedrawRequest = false;
+    }
+    DrawScenesUnseen();
+  } else if (!skipNextDraw) {
     if (rt::Ref<DrawContext> g = screen->GetDrawContext()) {
       if (fullRedrawRequest) {
         redrawAll = true;
@@ -119,6 +136,37 @@ void SceneStack::Draw() {
   }
 }
 
+SceneStack::PaintRange SceneStack::RangeOfPaint(const std::vector<rt::Ref<Scene>>& list, bool option) const {
+  const int32_t count = static_cast<int32_t>(list.size());
+  PaintRange range{0, count - 1};
+  if (option) {
+    for (int32_t i = count - 1; i >= 0; --i) {
+      const auto& s = list[static_cast<size_t>(i)];
+      if (s->DrawWhenCovered() && s->IsRunning() && !s->IsTransparent()) {
+        range.start = i;
+        break;
+      }
+    }
+  }
+  if (holdCount > 0) {
+    for (int32_t i = count - 1; i >= range.start; --i)
+      if (list[static_cast<size_t>(i)].Get() == heldScene.Get()) {
+        range.end = i;
+        break;
+      }
+  }
+  return range;
+}
+
+bool SceneStack::PaintsScene(const std::vector<rt::Ref<Scene>>& list, int32_t i, const PaintRange& range,
+                             bool option, bool redraw) const {
+  bool seeThrough = true;
+  for (int32_t j = i + 1; j <= range.end && seeThrough; ++j) seeThrough = list[static_cast<size_t>(j)]->IsTransparent();
+  const auto& scene = list[static_cast<size_t>(i)];
+  if (i == range.end || seeThrough || (!option && redraw)) return true;
+  return option ? scene->DrawWhenCovered() : scene->IsUnwindStop();
+}
+
 void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
   if (!fontWarmed) {
     g->SetFontSize(128);
@@ -149,38 +197,16 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
     const ListWalk<rt::Ref<Scene>> walk(scenes, drawList_, drawListBusy_);
     listed.unlock();
     const auto& list = walk.get();
-    const int32_t count = static_cast<int32_t>(list.size());
-    int32_t end = count - 1;
-    int32_t start = 0;
-    if (option) {
-      for (int32_t i = count - 1; i >= 0; --i) {
-        const auto& s = list[static_cast<size_t>(i)];
-        if (s->DrawWhenCovered() && s->IsRunning() && !s->IsTransparent()) {
-          start = i;
-          break;
-        }
-      }
-    }
-    if (holdCount > 0) {
-      for (int32_t i = count - 1; i >= start; --i)
-        if (list[static_cast<size_t>(i)].Get() == heldScene.Get()) {
-          end = i;
-          break;
-        }
-    }
+    const PaintRange range = RangeOfPaint(list, option);
     rt::Ref<TextStyle> saved = g->GetStyle(textStyle);
     // Until the first scene draws (or a flush runs) the current style is the one just saved:
     // setting it again is its scale alone, without the copy back.
     bool styleAsSaved = true;
     rt::Ref<TouchLayer> layer = TouchManager::get_CurrentLayer();
-    for (int32_t i = start; i <= end; ++i) {
+    for (int32_t i = range.start; i <= range.end; ++i) {
+      if (!PaintsScene(list, i, range, option, redrawAll)) continue;
       const rt::Ref<Scene>& scene = list[static_cast<size_t>(i)];
-      bool seeThrough = true;
-      for (int32_t j = i + 1; j <= end && seeThrough; ++j) seeThrough = list[static_cast<size_t>(j)]->IsTransparent();
-      bool drawn = i == end || seeThrough || (!option && redrawAll);
-      if (!drawn) drawn = option ? scene->DrawWhenCovered() : scene->IsUnwindStop();
-      if (!drawn) continue;
-      const bool isolate = layer && (holdCount > 0 || (i != end && !layer->AcceptsScene(scene)));
+      const bool isolate = layer && (holdCount > 0 || (i != range.end && !layer->AcceptsScene(scene)));
       const bool wasActive = layer && layer->IsActive();
       if (isolate) layer->SetActive(false);
       SetActiveScene(scene);
@@ -207,6 +233,56 @@ void SceneStack::DrawScenes(const rt::Ref<DrawContext>& g) {
       auto nodes = scene->components->ToArray();
       for (int32_t k = 0; k < nodes.Length(); ++k)
         if (nodes[k] && nodes[k]->Group == 1) nodes[k]->Draw(g);
+    }
+  } catch (...) {
+    if (Config::LogEnabled) Log::Print("scene drawing failed: " + rt::DescribeException(std::current_exception()));
+  }
+  redrawAll = false;
+}
+
+bool SceneStack::UnseenStandsForPaint() {
+  if (overlayScene) return false;
+  if (skipNextDraw) return true;  // no scene is drawn either way
+  if (WorkerRunning()) return !busyDrawer;
+  std::unique_lock<QuickMutex> listed(listLock_);
+  const ListWalk<rt::Ref<Scene>> walk(scenes, drawList_, drawListBusy_);
+  listed.unlock();
+  const auto& list = walk.get();
+  const bool option = Config::SceneDrawOption;
+  // The redraw flag as the paint sees it: a full-redraw request has become it by then.
+  const bool redraw = !option && (redrawAll || fullRedrawRequest);
+  const PaintRange range = RangeOfPaint(list, option);
+  for (int32_t i = range.start; i <= range.end; ++i) {
+    const rt::Ref<Scene>& scene = list[static_cast<size_t>(i)];
+    if (PaintsScene(list, i, range, option, redraw) && scene->IsRunning() && !scene->HasUnseenDraw()) return false;
+  }
+  for (const auto& scene : list)
+    if (!scene->components->IsEmpty()) return false;
+  return true;
+}
+
+void SceneStack::DrawScenesUnseen() {
+  // The warm-up readies glyphs for pictures; a frame without them only notes it done.
+  fontWarmed = true;
+  try {
+    if (WorkerRunning()) {
+      if (busyStart.load() == 0) busyStart.store(Now());
+      redrawAll = false;
+      return;
+    }
+    const bool option = Config::SceneDrawOption;
+    if (option) redrawAll = false;
+    std::unique_lock<QuickMutex> listed(listLock_);
+    const ListWalk<rt::Ref<Scene>> walk(scenes, drawList_, drawListBusy_);
+    listed.unlock();
+    const auto& list = walk.get();
+    const PaintRange range = RangeOfPaint(list, option);
+    for (int32_t i = range.start; i <= range.end; ++i) {
+      if (!PaintsScene(list, i, range, option, redrawAll)) continue;
+      const rt::Ref<Scene>& scene = list[static_cast<size_t>(i)];
+      SetActiveScene(scene);
+      OnExit restore([&] { SetActiveScene(nullptr); });
+      if (scene->IsRunning()) InvokeLifecycle(scene, kPhaseDrawUnseen);
     }
   } catch (...) {
     if (Config::LogEnabled) Log::Print("scene drawing failed: " + rt::DescribeException(std::current_exception()));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/core/named_failure.h"
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/app/log.h"
@@ -268,7 +269,7 @@ bool BootScene::Update() {
   AnimCounter.store((AnimCounter.load(std::memory_order_relaxed) + 1) % 16, std::memory_order_relaxed);
   const int32_t state = State.load(std::memory_order_acquire);
   if (state == kStateFailed) {
-    MainBehaviour::NoteFailedEnd("the game's data could not be loaded: " +
+    engine::ReportNamedFailure("the game's data could not be loaded: " +
                                  (Error ? rt::DescribeException(Error).ToUtf8() : ErrorText.ToUtf8()));
     if (!Popup && !ErrorDialogShown) {
       ShowError();

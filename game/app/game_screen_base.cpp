@@ -90,7 +90,7 @@ void GameScreenBase::SetSetting(int32_t id, int32_t value) {
       return;
     case 6:
       app->Game->Ints[3] = value;
-      GameMain::PreviousMenuState = -1;
+      GameMain::ClearPreviousMenuState();
       ScreenManager::Instance()->RequestRedraw();
       return;
     case 7:
@@ -114,7 +114,7 @@ void GameScreenBase::SetSetting(int32_t id, int32_t value) {
     case 11:
       app->Settings->Ints[settings_slot::kOrientation] = value;
       vmf::AppCore::SetOrientation(value == -1 ? -1 : vmf::AppCore::GetOrientation());
-      GameMain::PreviousMenuState = -1;
+      GameMain::ClearPreviousMenuState();
       ScreenManager::Instance()->RequestRedraw();
       return;
     default:

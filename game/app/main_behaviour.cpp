@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/key_code.h"
+#include "engine/core/named_failure.h"
 #include "engine/core/time.h"
 #include "framework/app/config.h"
 #include "framework/app/frame_profiler.h"
@@ -173,7 +174,7 @@ void MainBehaviour::RunPass() {
 }
 
 void MainBehaviour::OnStorageFailure(const rt::String& detail) {
-  NoteFailedEnd("the game's data could not be read or written: " + (detail.IsNull() ? std::string("null") : detail.ToUtf8()));
+  engine::ReportNamedFailure("the game's data could not be read or written: " + (detail.IsNull() ? std::string("null") : detail.ToUtf8()));
   ScreenManager* stack = ScreenManager::Instance();
   auto dialog = rt::New<vmf::MessageDialog>(0, Text(texts::StorageDialogTitle));
   dialog->SetPlainText(vmf::Language::TranslateFormat(Text(texts::StorageDialogText), rt::String::Empty()) +
@@ -191,7 +192,7 @@ rt::String MainBehaviour::AppendCrashNote(const rt::String& note, const rt::Stri
 void MainBehaviour::OnCrash(std::exception_ptr error) {
   LogFailure(error);
   const rt::String failure = rt::DescribeException(error);
-  NoteFailedEnd("the game failed and had to close: " + failure.ToUtf8());
+  engine::ReportNamedFailure("the game failed and had to close: " + failure.ToUtf8());
   const rt::Ref<AppManager> app = AppManager::Instance();
   const rt::Ref<vmf::DeviceScreen> screen = vmf::DeviceScreen::get_Instance();
   ScreenManager* stack = ScreenManager::Instance();

@@ -58,14 +58,6 @@ class MainBehaviour : public vmf::AppCore {
   // failed at the last level.
   static bool RunWithPacksReleased(const std::function<void()>& task);
 
-  // What ended the run as a failure (the crash dialog, the storage dialog, the boot's error), in one
-  // line for the program's exit status; empty while nothing did. The first such end is kept.
-  static const std::string& FailedEnd() { return failedEnd_; }
-  static void NoteFailedEnd(const std::string& what) {
-    if (failedEnd_.empty()) failedEnd_ = what.substr(0, what.find('\n'));
-  }
-  static void ClearFailedEnd() { failedEnd_.clear(); }
-
   // The parts of the frame hook, for tests: the guarded pass and the failure paths.
   void RunPass();
   void OnStorageFailure(const rt::String& detail);
@@ -89,7 +81,6 @@ class MainBehaviour : public vmf::AppCore {
   void Say(const std::string& line) const;
   // Records the scenes on the stack by class, in the order first seen, for the closing lines.
   void NoteScenes();
-  static inline std::string failedEnd_;
   int32_t draws_ = 0;
   std::vector<std::string> scenesSeen_;
 };

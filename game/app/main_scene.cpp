@@ -170,14 +170,14 @@ bool MainScene::Update() {
   }
   const auto clip = App->SoundPack ? App->SoundPack->GetResources()[4] : nullptr;
   if (clip && clip->GetState() != vmf::SoundClip::kPlaying) App->PlayMusic(5);
-  if (G::MenuState == 0) AdvanceIntro();
+  if (G::Menu() == MenuWindow::kNone) AdvanceIntro();
   AdvanceDrifts();
   AdvanceParade();
-  if (G::GameRunning == 0 && G::MenuState == 0) {
+  if (G::GameRunning == 0 && G::Menu() == MenuWindow::kNone) {
     bool answer = true;
     if (SoftKeyMode == 0 ? TitleMenuInput(&answer) : PositionInput(&answer)) return answer;
   }
-  if (G::MenuState == 0) return true;
+  if (G::Menu() == MenuWindow::kNone) return true;
   G::SoftKeyLeftText = Text(texts::SeparatorText);
   G::SoftKeyRightText = Text(texts::SeparatorText);
   auto window = rt::New<PopupWindow>(PopupWindow::KindMenu);

@@ -46,7 +46,7 @@ bool MainScene::TitleMenuInput(bool* answer) {
             break;
           case 1:
             G::SwapImage(4, 0);
-            G::MenuState = 91;
+            G::SetMenu(MenuWindow::kTableViewer);
             G::ListTop = G::ListCursor = 0;
             break;
           case 2:
@@ -54,7 +54,7 @@ bool MainScene::TitleMenuInput(bool* answer) {
             return true;
           case 3:
             G::ListCursor = 0;
-            G::MenuState = 21;
+            G::SetMenu(MenuWindow::kMapList);
             break;
           default:
             break;
@@ -102,7 +102,7 @@ bool MainScene::PositionInput(bool* answer) {
       *answer = true;
     } else if (r == 1) {
       G::ListCursor = 0;
-      G::MenuState = 21;
+      G::SetMenu(MenuWindow::kMapList);
     } else if (r == 2) {
       // The position is emptied only when its empty file is written; a failed write puts the
       // old date code back and says so.
@@ -133,7 +133,7 @@ bool MainScene::PositionInput(bool* answer) {
     const int32_t v = DateCode(SelectedSlot, RowSelection);
     if (v == -1) {
       G::ListCursor = 0;
-      G::MenuState = 21;
+      G::SetMenu(MenuWindow::kMapList);
       *answer = false;
       return true;  // the next update opens the menu window
     }
@@ -163,7 +163,7 @@ void MainScene::EnterLoadedGame(const std::string& what) {
   G::PlaySound(0, -1);
   for (int32_t k = 0; k < 3; ++k) G::SwapImage(k, k);
   G::UpdateSeason();
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
   G::GameRunning = 1;
   vmf::Log::Print(
       rt::String::FromUtf8(what + ", week " + std::to_string(G::Week) + ", money " + std::to_string(G::Money)));

@@ -207,9 +207,10 @@ void MainScene::DrawPositionWindow(const rt::Ref<vmf::DrawContext>& g, int32_t w
 
 void MainScene::DrawTitleMenu(const rt::Ref<vmf::DrawContext>& g) {
   const auto& sheet = G::SeasonalImages[0];
-  const bool shown = G::TitleIdleFrames < AttractFrames && G::MenuState == 0 && G::MenuField10 == 1 && G::MenuField27 == 0;
+  const bool shown = G::TitleIdleFrames < AttractFrames && G::Menu() == MenuWindow::kNone && G::MenuField10 == 1 &&
+                     G::MenuField27 == 0;
   if (!shown) {
-    if (G::MenuState == 0) TouchButtonLayer::Add(g, 4, -1000, -1000, 2000, 2000, 0);
+    if (G::Menu() == MenuWindow::kNone) TouchButtonLayer::Add(g, 4, -1000, -1000, 2000, 2000, 0);
     return;
   }
   if (sheet) {

@@ -45,7 +45,7 @@ void RemoveRoadLine() {
   G::MapGridsStale = 1;
   if (G::EventShorts30[9] == 0) {
     G::EventShorts30[9] = 1;
-    G::ShowNotice(Text(texts::RoadRemovalHint), 0);
+    G::ShowNotice(Text(texts::RoadRemovalHint), MenuWindow::kNone);
   }
   G::OpenMessage(1, -1, Text(texts::RoadRemovedText), 0);
   ShowBalloonsBySlots(marks);

@@ -116,7 +116,7 @@ bool OpenMainMenu() {
   // The message window goes back to ReturnMenuState: left from an earlier window, it would reopen
   // that window over the map (a building window for no building).
   G::ReturnMenuState = G::MenuState;
-  G::MenuState = 15;
+  G::SetMenu(MenuWindow::kQuestion);
   G::MenuField20 = 51;
   return true;
 }
@@ -139,12 +139,12 @@ void OpenWalkerMenu(int32_t sprite, bool fromMap) {
   if (fromMap) G::FrameCounter = 0;
   ClearListState();
   if (fromMap) G::CursorVisible = 0;
-  G::MenuState = 6;
+  G::SetMenu(MenuWindow::kCharacter);
   if (!fromMap) return;
   const rt::Ref<vmf::RecordTable>& record = AppManager::Instance()->Game;
   if (record && record->Ints[6] == 0) {
     record->Ints[6] = 1;
-    G::ShowNotice(Text(texts::WalkerMenuHint), 6);
+    G::ShowNotice(Text(texts::WalkerMenuHint), MenuWindow::kCharacter);
   }
 }
 
@@ -161,12 +161,12 @@ void Select() {
       G::FreeActorSlot = G::BuildingsField07[b];
       ClearListState();
       G::CursorVisible = 0;
-      G::MenuState = 6;
+      G::SetMenu(MenuWindow::kCharacter);
     } else {
       G::MenuField14 = 0;
       G::ListCursor = 0;
       G::CursorVisible = 0;
-      G::MenuState = 10;
+      G::SetMenu(MenuWindow::kBuildingDetail);
     }
     return;
   }
@@ -185,12 +185,12 @@ void GameMain::HandleInput(GameMain& scene) {
   // The run program's and the tests' script plays first, as if it were the player.
   ++MapTickSeam::Calls;
   if (MapTickSeam::Step) MapTickSeam::Step(scene);
-  if (GameRunning != 1 || InputBlocked != 0 || MenuState != 0) return;
+  if (GameRunning != 1 || InputBlocked != 0 || Menu() != MenuWindow::kNone) return;
   rt::Ref<vmf::DeviceScreen> device = scene.Screen ? scene.Screen : vmf::DeviceScreen::get_Instance();
   vmf::DeviceScreen& dev = *device;
   if (vmf::Config::DebugKeys && dev.IsKeyPressed(kDebugKey)) {
     SavedMenuState = MenuState;
-    MenuState = 99;
+    SetMenu(MenuWindow::kDebugMenu);
   }
   if (!Scroll(scene, dev)) {
     ScrollLevel = 0;

@@ -116,7 +116,7 @@ void StartPanToSprite(int32_t s, int32_t fromX, int32_t fromY) {
   G::ViewField10 = G::MapSpriteY[s] + G::MapSpritesField12[s] / 2 - G::MapSpritesField15[s];
   G::SimMode = 2;
   G::CursorVisible = 0;
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
 }
 
 bool GameMain::OnTouchEvent(const rt::Ref<rt::Object>& touchEvent) {
@@ -143,7 +143,7 @@ void GameMain::HandleTouch(int32_t kind, const rt::Ref<vmf::TouchRegionEvent>& e
       CursorGrabbed = 0;
       InTapSlop = 1;
       CursorFade = 0;
-      if (MenuState != 0) return;
+      if (Menu() != MenuWindow::kNone) return;
       if (SimMode == 2) SimMode = 0;
       if (SimMode == 0) {
         PickUnderFinger(*this, wx, wy);
@@ -166,7 +166,7 @@ void GameMain::HandleTouch(int32_t kind, const rt::Ref<vmf::TouchRegionEvent>& e
         const float fx = static_cast<float>(sx), fy = static_cast<float>(sy);
         if (fx * fx + fy * fy > 625.0f) FastDrag = true;
         Dragged = 1;
-        if (InputBlocked == 0 && (sx != 0 || sy != 0) && MenuState == 0) {
+        if (InputBlocked == 0 && (sx != 0 || sy != 0) && Menu() == MenuWindow::kNone) {
           UpdateCameraCentre();
           CameraCentreX -= sx;
           CameraCentreY -= sy;

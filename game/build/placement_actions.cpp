@@ -187,7 +187,8 @@ void GameMain::RunMoveAction(GameMain&) {
   OpenMessage(0, -1, GetTextWith(Text(texts::HomeMovedText), name), 0);
   const rt::String title = GetText(RoleTextKey[CharacterFlag[character]]) + Text(texts::SeparatorText) +
                            GetTextWith(Text(texts::MoveNoticeTitleText), name);
-  SetNoticeText(Text(texts::MoveNoticeText), 0, 1, 14, 4, title, GetActorValue(walker), GetActorIcon(walker));
+  SetNoticeText(Text(texts::MoveNoticeText), MenuWindow::kNone, 1, 14, 4, title, GetActorValue(walker),
+                GetActorIcon(walker));
   SelectedObject = -1;
   SelectedObjectKind = -1;
   CursorVisible = -1;

@@ -141,7 +141,7 @@ void DrawBottomBar(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t s
 
 }  // namespace
 
-void InGameMenuPainter::DrawBuildMenu(PopupWindow& w, const Ctx& g) {
+void InGameMenuPainter::DrawBuildMenu(PopupWindow& w, const Ctx& g, const PaintArgs&) {
   const int32_t s = StepPopIn(G::MenuField19[1]);
   G::MenuEntryCount = 0;
   for (int32_t k = 0; k < G::BuildingKindCount; ++k)

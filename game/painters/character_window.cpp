@@ -239,7 +239,8 @@ void DrawHeld(const rt::Ref<vmf::DrawContext>& g, int32_t a) {
 
 rt::String InGameMenuPainter::BestRatingText(int32_t actor) { return RatingText(BestRating(actor)); }
 
-void InGameMenuPainter::DrawCharacter(PopupWindow& w, const Ctx& g, int32_t moneyMode) {
+void InGameMenuPainter::DrawCharacter(PopupWindow& w, const Ctx& g, const PaintArgs& args) {
+  const int32_t moneyMode = args.moneyMode;
   G::DrawWindowFrame(g, 220, 170, 11, T(texts::PaintCharTitle));
   G::DrawPanel(g, 17, 85, 219, 195);
   const int32_t walk = G::ConstTablesField01[(G::FrameCounter / 6) % 4] + 6;
@@ -255,15 +256,6 @@ void InGameMenuPainter::DrawCharacter(PopupWindow& w, const Ctx& g, int32_t mone
     case 2: DrawHeld(g, a); break;
     default: break;
   }
-}
-
-void InGameMenuPainter::DrawStates6To8(PopupWindow& w, const Ctx& g) {
-  if (OnPainter) OnPainter("6-8");
-  auto app = AppManager::Instance();
-  const int32_t moneyMode = app ? app->MoneyDisplayMode() : 0;
-  if (G::MenuState == 6) DrawCharacter(w, g, moneyMode);
-  if (G::MenuState == 7) DrawPagedText(w, g);
-  if (G::MenuState == 8) DrawNotice(w, g);
 }
 
 }  // namespace game

@@ -232,7 +232,7 @@ void DrawCardFace(const rt::Ref<vmf::DrawContext>& g, int32_t e) {
       const rt::Ref<vmf::DrawContext> kept = G::DefaultDrawContext;
       G::DefaultDrawContext = g;
       const rt::OnExit restore([&] { G::DefaultDrawContext = kept; });
-      G::ShowNoticeBox(description, 0, 0, 15, 2);
+      G::ShowNoticeBox(description, MenuWindow::kNone, 0, 15, 2);
     }
     Body(g);
     const rt::String first = G::NoticeLines[0];

@@ -1,7 +1,8 @@
 // The in-game menu's painters: the shared choice box and event stage, the side bar with the map
 // view's summary, and the windows of the menu states. Each runs once per repaint of the menu
 // window from PopupWindow::DrawContent, draws relative to the origin it is given and registers its
-// touch buttons anew; painting advances the pop-in and reveal counters it owns.
+// touch buttons anew; painting advances the pop-in and reveal counters it owns. Which window
+// draws is its row's painter (game/windows/menu_windows.h).
 #pragma once
 
 #include <array>
@@ -34,26 +35,25 @@ class InGameMenuPainter {
 
   // The side bar and, in menu state 0, the summary panels, in host panel units; sets the anchor.
   static void DrawSideBar(PopupWindow& w, const Ctx& g);
-  // The windows of menu states 1 to 4.
-  static void DrawBuildMenu(PopupWindow& w, const Ctx& g);
-  static void DrawOptionsMenu(PopupWindow& w, const Ctx& g);
-  static void DrawSettings(PopupWindow& w, const Ctx& g);
-  static void DrawOverview(PopupWindow& w, const Ctx& g);
 
-  // The state painters, called in this order; each draws only for its own menu states.
-  static void DrawStates6To8(PopupWindow& w, const Ctx& g);
-  static void DrawStates10To13(PopupWindow& w, const Ctx& g);
-  static void DrawStates14To24(PopupWindow& w, const Ctx& g);
-  static void DrawStates25To34(PopupWindow& w, const Ctx& g);
-  static void DrawStates36To46(PopupWindow& w, const Ctx& g);
-  static void DrawStates95To99(PopupWindow& w, const Ctx& g);
+  // The window of the menu state: its row's painter, and while the game runs the sprite-grid
+  // viewer over it (under a developer's window).
+  static void DrawWindow(PopupWindow& w, const Ctx& g);
 
-  // What an entry reads once per paint and hands to the windows of its states.
+  // What DrawWindow reads once per paint and hands to the window's painter.
   struct PaintArgs {
     int32_t moneyMode = 0;
     rt::Ref<vmf::TextStyle> style;  // a copy of the paint's style, for measuring
   };
-  // The windows of the menu states, one each (the state in the comment), called by the entries.
+  // The windows of the menu states, one each (the state in the comment), named by their rows.
+  static void DrawNothing(PopupWindow&, const Ctx&, const PaintArgs&) {}             // a window drawn by none
+  static void DrawBuildMenu(PopupWindow& w, const Ctx& g, const PaintArgs& a);       // 1
+  static void DrawOptionsMenu(PopupWindow& w, const Ctx& g, const PaintArgs& a);     // 2
+  static void DrawSettings(PopupWindow& w, const Ctx& g, const PaintArgs& a);        // 3
+  static void DrawOverview(PopupWindow& w, const Ctx& g, const PaintArgs& a);        // 4
+  static void DrawCharacter(PopupWindow& w, const Ctx& g, const PaintArgs& a);       // 6
+  static void DrawPagedText(PopupWindow& w, const Ctx& g, const PaintArgs& a);       // 7
+  static void DrawNotice(PopupWindow& w, const Ctx& g, const PaintArgs& a);          // 8
   static void DrawBuildingDetail(PopupWindow& w, const Ctx& g, const PaintArgs& a);  // 10
   static void DrawKindDetail(PopupWindow& w, const Ctx& g, const PaintArgs& a);      // 35
   static void DrawStatusWindow(PopupWindow& w, const Ctx& g, const PaintArgs& a);    // 11
@@ -116,13 +116,8 @@ class InGameMenuPainter {
   // (the drawing log does not hold them).
   static inline void (*OnAdjustedText)(const std::string& line) = nullptr;
 
-  // Sees every state painter's call in order (tests of the painter order).
+  // Sees the window painter's call by its row's name (tests of the dispatch).
   static inline void (*OnPainter)(const char* name) = nullptr;
-
- private:
-  static void DrawCharacter(PopupWindow& w, const Ctx& g, int32_t moneyMode);
-  static void DrawPagedText(PopupWindow& w, const Ctx& g);
-  static void DrawNotice(PopupWindow& w, const Ctx& g);
 };
 
 }  // namespace game

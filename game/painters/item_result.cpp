@@ -129,7 +129,7 @@ void DrawValueLine(const rt::Ref<vmf::DrawContext>& g, int32_t mode, int32_t id,
     return;
   }
   // Longer languages wrap the line into the notice lines, on every paint.
-  G::ShowNoticeBox(line, 0, 0, 16, 3);
+  G::ShowNoticeBox(line, MenuWindow::kNone, 0, 16, 3);
   Centred(g, G::NoticeLines[3 * G::NoticeScroll], 120, 187);
   Centred(g, G::NoticeLines[3 * G::NoticeScroll + 1], 120, 202);
 }

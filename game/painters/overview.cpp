@@ -36,7 +36,7 @@ int32_t TileSource(int32_t r, int32_t c) {
 
 }  // namespace
 
-void InGameMenuPainter::DrawOverview(PopupWindow& w, const Ctx& g) {
+void InGameMenuPainter::DrawOverview(PopupWindow& w, const Ctx& g, const PaintArgs&) {
   const int32_t ox0 = g->GetTranslateX(), oy0 = g->GetTranslateY();
   g->Translate(0, 0);
   const int32_t W = HostWidth(w), H = HostHeight(w), off = FrameOffset(w), Wv = W - 2 * off;

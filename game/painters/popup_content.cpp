@@ -100,19 +100,7 @@ void DrawInGameMenu(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g) {
   w.AnchorY = 0;
   if (G::InputBlocked != 0) InGameMenuPainter::DrawSideBar(w, g);
   g->Translate(F(ox), F(oy));
-  switch (G::MenuState) {
-    case 1: InGameMenuPainter::DrawBuildMenu(w, g); break;
-    case 2: InGameMenuPainter::DrawOptionsMenu(w, g); break;
-    case 3: InGameMenuPainter::DrawSettings(w, g); break;
-    case 4: InGameMenuPainter::DrawOverview(w, g); break;
-    default: break;
-  }
-  InGameMenuPainter::DrawStates6To8(w, g);
-  InGameMenuPainter::DrawStates10To13(w, g);
-  InGameMenuPainter::DrawStates14To24(w, g);
-  InGameMenuPainter::DrawStates25To34(w, g);
-  InGameMenuPainter::DrawStates36To46(w, g);
-  InGameMenuPainter::DrawStates95To99(w, g);
+  InGameMenuPainter::DrawWindow(w, g);
 }
 
 }  // namespace

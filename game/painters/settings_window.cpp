@@ -13,7 +13,7 @@ namespace game {
 
 using namespace painters;
 
-void InGameMenuPainter::DrawOptionsMenu(PopupWindow& w, const Ctx& g) {
+void InGameMenuPainter::DrawOptionsMenu(PopupWindow& w, const Ctx& g, const PaintArgs&) {
   const rt::Array<rt::String> entries({Key(texts::PaintOption0), Key(texts::PaintOption1), Key(texts::PaintOption2),
                                        Key(texts::PaintOption3), Key(texts::PaintOption4)});
   const int32_t H = HostHeight(w);
@@ -89,7 +89,7 @@ void DrawOptionRow(PopupWindow& w, const rt::Ref<vmf::DrawContext>& g, int32_t i
 
 }  // namespace
 
-void InGameMenuPainter::DrawSettings(PopupWindow& w, const Ctx& g) {
+void InGameMenuPainter::DrawSettings(PopupWindow& w, const Ctx& g, const PaintArgs&) {
   G::DrawWindowFrame(g, 210, 217, 0, T(texts::PaintOption1));
   G::DrawPanel(g, 21, 38, 219, 188);
   const rt::Array<int32_t>& layout = G::SettingsLayout;

@@ -119,9 +119,9 @@ void InGameMenuPainter::DrawSideBar(PopupWindow& w, const Ctx& g) {
     if (selected) g->SetColorRgb(242, 241, 239);
     else g->SetColorRgb(60, 40, 10);
     DrawWithin(g, Adjust(texts::PaintSideBarSpec), label, 17, sx + 45, y + 8, room);
-    if (G::MenuState == 0 && NewRowsOf(id) > 0) G::DrawBlinkBadge(g, sx, y);
+    if (G::Menu() == MenuWindow::kNone && NewRowsOf(id) > 0) G::DrawBlinkBadge(g, sx, y);
   }
-  if (G::MenuState != 0) return;
+  if (G::Menu() != MenuWindow::kNone) return;
   DrawSummary(w, g);
   g->DrawRegion(G::PanelSheet, 66, 0, 16, 10, F(sx + 80 + (G::FrameCounter / 6) % 2), F(27 * G::MenuField16 + 37));
 }

@@ -63,7 +63,7 @@ void DrawTextPage(const rt::Ref<vmf::DrawContext>& g, int32_t page) {
 
 }  // namespace
 
-void InGameMenuPainter::DrawPagedText(PopupWindow&, const Ctx& g) {
+void InGameMenuPainter::DrawPagedText(PopupWindow&, const Ctx& g, const PaintArgs&) {
   const int32_t page = G::ProgressField21;
   const rt::String title =
       T(texts::PaintPageTitle) + T(texts::PaintPageSeparator) + Number(page + 1) + T(texts::PaintPageClose);
@@ -91,7 +91,7 @@ std::array<int32_t, 4> InGameMenuPainter::NoticeCounts(const std::array<int32_t,
   return counts;
 }
 
-void InGameMenuPainter::DrawNotice(PopupWindow&, const Ctx& g) {
+void InGameMenuPainter::DrawNotice(PopupWindow&, const Ctx& g, const PaintArgs&) {
   const int32_t first = 4 * G::NoticeScroll;
   std::array<int32_t, 4> lengths = {0, 0, 0, 0};
   int32_t total = 0;

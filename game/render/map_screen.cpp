@@ -1,6 +1,6 @@
 // The map screen's frame: zoom and its limits, view and surface sizes, and the composition that
 // shows the world surface stretched by the zoom with the map's touch items, the grabbed cursor's
-// arrows and the edge indicators, then the panels.
+// arrows and the edge indicators, then the panels; without a context, its state changes alone.
 #include "framework/app/config.h"
 #include "framework/base/runtime_info.h"
 #include "framework/draw/draw_context.h"
@@ -10,6 +10,7 @@
 #include "game/app/touch_button_layer.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
+#include "game/windows/menu_windows.h"
 
 namespace game {
 
@@ -18,6 +19,37 @@ constexpr int32_t kFrameZoomLimit = 240;
 
 // Whole-number text of a 64-bit value.
 rt::String Decimal(int64_t v) { return rt::String(std::to_string(v).c_str()); }
+
+// The screen-edge bars and arrows of the zones the dragged cursor scrolls the map in.
+void DrawEdgeIndicators(const rt::Ref<vmf::DrawContext>& g, const rt::Ref<vmf::TouchLayer>& layer,
+                        const rt::Ref<AppManager>& app, const rt::Ref<vmf::SpritePack>& pack) {
+  const int32_t tx = layer ? layer->PointerX : 0;
+  const int32_t ty = layer ? layer->PointerY : 0;
+  const int32_t W = GameMain::ScreenWidth, H = GameMain::ScreenHeight;
+  const rt::Ref<vmf::SpriteSet> bars = pack && pack->GetSprites().Length() > 0 ? pack->GetSet(0) : nullptr;
+  auto bar = [&](int32_t group, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (app && bars) app->DrawSpriteParts(g, x, y, bars, group, w, h);
+  };
+  auto arrow = [&](int32_t frame, int32_t x, int32_t y) {
+    if (pack) pack->DrawSpriteFrame(g, 1, frame, static_cast<float>(x), static_cast<float>(y));
+  };
+  if (ty < 47) {
+    bar(0, 0, 23, W, 0);
+    arrow(0, W / 2, 23);
+  }
+  if (tx > W - 24) {
+    bar(1, W, 23, 0, H - 22);
+    arrow(1, W, (H - 22) / 2 + 23);
+  }
+  if (ty > H - 45) {
+    bar(2, 0, H - 21, W, 0);
+    arrow(2, W / 2, H - 23);
+  }
+  if (tx < 24) {
+    bar(3, 0, 23, 0, H - 22);
+    arrow(3, 0, (H - 22) / 2 + 23);
+  }
+}
 }  // namespace
 
 void GameMain::Draw(const rt::Ref<vmf::DrawContext>& g) {
@@ -28,6 +60,7 @@ void GameMain::Draw(const rt::Ref<vmf::DrawContext>& g) {
   const int32_t z = MathUtil::Clamp(ZoomPercent, GetMinZoom(), kFrameZoomLimit);
   if (z != ZoomPercent) SetZoom(z);
   DrawScreen(g);
+  if (!g) return;
   // The zoom line is text alone: a frame whose pixels nobody sees skips making it.
   if (vmf::Config::DebugMode && !g->Unobserved()) DrawZoomDebug(g);
   if (vmf::Config::DebugKeys && !DrawConstants10.IsNull()) {
@@ -94,27 +127,32 @@ void GameMain::DrawScreen(const rt::Ref<vmf::DrawContext>& g) {
   DrawTraceMarker = 5010;
   if (WorldSurface) {
     const int32_t vw = GetViewWidth(), vh = GetViewHeight();
-    g->DrawRegionScaled(WorldSurface->GetTarget(), 0, 0, vw, vh, 0, 0, static_cast<float>(ScreenWidth),
-                        static_cast<float>(ScreenHeight));
+    if (g)
+      g->DrawRegionScaled(WorldSurface->GetTarget(), 0, 0, vw, vh, 0, 0, static_cast<float>(ScreenWidth),
+                          static_cast<float>(ScreenHeight));
   }
   DrawTraceMarker = 5400;
   ViewWidthLogical = GetViewWidth();
   ViewHeightLogical = GetViewHeight();
 
-  // 2. The map area: while touched it covers everything and keeps the highest priority.
+  // 2. The map area: while touched it covers everything and keeps the highest priority. The touch
+  // items are the painted frame's: a frame nobody sees takes no touches.
   const bool mapTouched = ButtonLayer && ButtonLayer->IsRegionHit(kMapAreaItemType);
-  if (mapTouched)
+  if (g && mapTouched)
     TouchButtonLayer::AddLabeled(g, kMapAreaItemType, -1000, -1000, 2000, 2000, 0,
                                  vmf::TouchRegionSpec::Create2(1, 1)->SetFlags(40));
-  else
+  else if (g)
     TouchButtonLayer::AddLabeled(g, kMapAreaItemType, 0, 0, ScreenWidth, ScreenHeight + 23, 0,
                                  vmf::TouchRegionSpec::Create2(1, 1));
   // 3. The top bar.
-  if (TopBarInactive == 0) TouchButtonLayer::AddLabeled(g, 4, 0, -200, ScreenWidth, 233, 22, vmf::TouchRegionSpec::Create(32));
+  if (g && TopBarInactive == 0)
+    TouchButtonLayer::AddLabeled(g, 4, 0, -200, ScreenWidth, 233, 22, vmf::TouchRegionSpec::Create(32));
 
   // 4. Menu changes and 5. scroll moves invalidate the world.
+  const MenuWindowRow* shown = FindMenuWindow(Menu());
+  const MenuRedraw redraw = shown ? shown->redraw : MenuRedraw::kOnChange;
   if (PreviousMenuState != MenuState) {
-    if (MenuState > 0) MenuField11 = 0;
+    if (Menu() > MenuWindow::kNone) MenuField11 = 0;
     WorldDirty = 0;
   }
   const int32_t dy = ProgressField51 - ScrollY, dx = ProgressField50 - ScrollX;
@@ -128,9 +166,8 @@ void GameMain::DrawScreen(const rt::Ref<vmf::DrawContext>& g) {
   }
 
   // 7. The grabbed cursor's arrows and the edge indicators.
-  const bool considered =
-      ((MenuState == 0 || MenuState != PreviousMenuState || MenuState == 1 || InputBlocked == 1) && MenuState != 4) ||
-      MenuState == 12 || MenuState == 32;
+  const bool considered = redraw == MenuRedraw::kMap || redraw == MenuRedraw::kLiveMap ||
+                          (redraw != MenuRedraw::kMapView && (MenuState != PreviousMenuState || InputBlocked == 1));
   if (considered) {
     if ((SimMode == 1 || SimMode == 3) && mapTouched && CursorGrabbed != 0) {
       const rt::Ref<AppManager> app = AppManager::Instance();
@@ -140,7 +177,7 @@ void GameMain::DrawScreen(const rt::Ref<vmf::DrawContext>& g) {
         DrawTraceMarker = 10360;
         CursorFade += 1;
         const int32_t alpha = CursorFade <= 20 ? 255 : MathUtil::EaseInt(255, 0, 20, CursorFade - 20, 0);
-        if (alpha >= 1) {
+        if (g && alpha >= 1) {
           g->SetBlendAlpha(1, alpha);
           const int32_t h = HeightGrid[row][col];
           const int32_t z = ZoomPercent;
@@ -156,42 +193,20 @@ void GameMain::DrawScreen(const rt::Ref<vmf::DrawContext>& g) {
         }
       }
       DrawTraceMarker = 10380;
-      const int32_t tx = ButtonLayer ? ButtonLayer->PointerX : 0;
-      const int32_t ty = ButtonLayer ? ButtonLayer->PointerY : 0;
-      const int32_t W = ScreenWidth, H = ScreenHeight;
-      const rt::Ref<vmf::SpriteSet> bars =
-          pack && pack->GetSprites().Length() > 0 ? pack->GetSet(0) : nullptr;
-      auto bar = [&](int32_t group, int32_t x, int32_t y, int32_t w, int32_t h) {
-        if (app && bars) app->DrawSpriteParts(g, x, y, bars, group, w, h);
-      };
-      auto arrow = [&](int32_t frame, int32_t x, int32_t y) {
-        if (pack) pack->DrawSpriteFrame(g, 1, frame, static_cast<float>(x), static_cast<float>(y));
-      };
-      if (ty < 47) {
-        bar(0, 0, 23, W, 0);
-        arrow(0, W / 2, 23);
-      }
-      if (tx > W - 24) {
-        bar(1, W, 23, 0, H - 22);
-        arrow(1, W, (H - 22) / 2 + 23);
-      }
-      if (ty > H - 45) {
-        bar(2, 0, H - 21, W, 0);
-        arrow(2, W / 2, H - 23);
-      }
-      if (tx < 24) {
-        bar(3, 0, 23, 0, H - 22);
-        arrow(3, 0, (H - 22) / 2 + 23);
-      }
+      if (g) DrawEdgeIndicators(g, ButtonLayer, app, pack);
     }
-    g->ResetClip();
+    if (g) g->ResetClip();
   }
 
   // 8. Panels.
   DrawPanels(g);
 
-  // 9. The frame's memory of the menu state; 21 and 23 count as a change on every frame.
-  PreviousMenuState = MenuState == 21 || MenuState == 23 ? -1 : MenuState;
+  // 9. The frame's memory of the menu state; a window redrawn every frame counts as a change on each.
+  const MenuWindowRow* drawn = FindMenuWindow(Menu());
+  if (drawn && drawn->redraw == MenuRedraw::kEveryFrame)
+    ClearPreviousMenuState();
+  else
+    PreviousMenuState = MenuState;
 }
 
 }  // namespace game

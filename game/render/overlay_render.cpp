@@ -162,7 +162,7 @@ void GameMain::RenderOverlay(const rt::Ref<vmf::DrawContext>& g) {
   }
   SimTraceMarker = 10600;
   if (RemovalPuffFrame >= 1) DustPuff(*g);
-  if (MenuState == 0 && InputBlocked == 0 && CursorVisible >= 1 && SimMode != 4)
+  if (Menu() == MenuWindow::kNone && InputBlocked == 0 && CursorVisible >= 1 && SimMode != 4)
     DrawSheetCell(*g, PanelSheet, 0, 8, 12, 21, CameraCentreX - ScrollX, CameraCentreY - ScrollY);
 }
 

@@ -39,7 +39,7 @@ bool Visible(int32_t s, int32_t vw, int32_t vh) {
 
 void SelectionMarker(vmf::DrawContext& g) {
   const int32_t s = G::SelectedObject;
-  if (s < 0 || G::MenuState != 0 || G::InputBlocked != 0) return;
+  if (s < 0 || G::Menu() != MenuWindow::kNone || G::InputBlocked != 0) return;
   if (G::MapSpritesField04[s] == 0) {
     const rt::Array<int16_t> row = G::MapSpritesField17[s];
     const int32_t n = G::MapSpritesField17[0].Length();

@@ -62,7 +62,7 @@ void GameMain::ProcessEvents() {
   PendingSections::Note("ProcessEvents");
   for (int32_t i = 0; i < EventQueueType.Length(); ++i) {
     if (EventQueueType[i] < 1) continue;
-    if (MenuState != 0) continue;
+    if (Menu() != MenuWindow::kNone) continue;
     const int32_t type = EventQueueType[i];
     CurrentEventParam = EventQueueParam[i];
     CurrentEventValue = EventQueueValue[i];

@@ -67,8 +67,8 @@ void StockDraw() {
   }
   G::SwapImage(4, G::EventsField07);
   G::EventsField12 = 1;
-  G::ShowNotice(title, 29);
-  G::MenuState = 8;
+  G::ShowNotice(title, MenuWindow::kEventNotice);
+  G::SetMenu(MenuWindow::kNotice);
 }
 
 void BonusDraw(GameMain& scene) {
@@ -95,10 +95,10 @@ void BonusDraw(GameMain& scene) {
     G::EventsField15 = 0;
     G::SwapImage(4, G::EventsField07);
     G::EventsField12 = 1;
-    G::ShowNotice(With(texts::BonusNotice, {title}), 29);
+    G::ShowNotice(With(texts::BonusNotice, {title}), MenuWindow::kEventNotice);
   } else {
     G::PrepareMessage(scene, title, T(texts::BonusNone));
-    G::ShowNotice(With(texts::BonusNotice, {title}), 29);
+    G::ShowNotice(With(texts::BonusNotice, {title}), MenuWindow::kEventNotice);
   }
   // After ShowNotice, which resets it: closing the notice opens the entry just written.
   G::NoticeStyle = 0;
@@ -117,14 +117,14 @@ void SelectedRowEnd() {
     else add = 1 + G::Rand(10);
     G::TableJField01[row][0] = rt::AddWrap(v, add);
     const rt::String name = G::GetText(G::TableJTextKey[row]);
-    G::SetNoticeText(With(texts::RowGrowth, {name, Number(add)}), G::MenuState, 1, 14, 4, T(texts::RowSideA), 56, 18);
+    G::SetNoticeText(With(texts::RowGrowth, {name, Number(add)}), G::Menu(), 1, 14, 4, T(texts::RowSideA), 56, 18);
   }
   if (G::SelectedTableJRow >= 0 && G::TableJId[G::SelectedTableJRow] == 9) {
     rt::String t = T(texts::RowOutcomeHeading);
     const int32_t r = G::Rand(20);
     t += T(r <= 6 ? texts::RowOutcomeA : r <= 12 ? texts::RowOutcomeB : r <= 18 ? texts::RowOutcomeC : texts::RowOutcomeD);
     t += T(texts::RowOutcomeClosing);
-    G::SetNoticeText(t, G::MenuState, 1, 14, 4, T(texts::RowSideB), 63, 45);
+    G::SetNoticeText(t, G::Menu(), 1, 14, 4, T(texts::RowSideB), 63, 45);
     G::QueueEvent(21, 0, 0);
   }
   G::OpenMessage(0, -1, With(texts::RowEnd, {G::GetText(G::TableJTextKey[G::SelectedTableJRow])}), 0);
@@ -142,8 +142,8 @@ void Gift() {
     G::EventsField13 = 1;
     const rt::String text = With(texts::GiftStock, {G::GetText(G::TableITextKey[s])});
     G::PlaySound(1, 2);
-    G::ShowNoticeBox(text, 0, 0, 15, 3);
-    G::MenuState = 29;
+    G::ShowNoticeBox(text, MenuWindow::kNone, 0, 15, 3);
+    G::SetMenu(MenuWindow::kEventNotice);
     return;
   }
   G::HistoryCount = 0;
@@ -188,8 +188,8 @@ void Gift() {
     text = With(texts::GiftFallback, {G::ProgressField30, Money(amount)});
   }
   G::PlaySound(1, 2);
-  G::ShowNoticeBox(text, 0, 0, 15, 3);
-  G::MenuState = 29;
+  G::ShowNoticeBox(text, MenuWindow::kNone, 0, 15, 3);
+  G::SetMenu(MenuWindow::kEventNotice);
 }
 
 void Match() {
@@ -201,7 +201,7 @@ void Match() {
     counters[24] = 0;
     counters[25] = 1;
     counters[57] = 9 + G::Rand(3);
-    G::SetNoticeText(T(texts::MatchSpecial), G::MenuState, 1, 14, 4, T(texts::MatchSide), 56, 18);
+    G::SetNoticeText(T(texts::MatchSpecial), G::Menu(), 1, 14, 4, T(texts::MatchSide), 56, 18);
     return;
   }
   const rt::Array<int32_t> values = G::ProgressField37;
@@ -246,8 +246,8 @@ void Match() {
   text += G::GetTextNumber(T(texts::MatchValue), G::ProgressField39);
   G::ListTop = 0;
   G::ListCursor = 0;
-  G::MenuState = 46;
-  G::SetNoticeText(text, 46, 1, 14, 4, T(texts::MatchSide), 56, 18);
+  G::SetMenu(MenuWindow::kDelivery);
+  G::SetNoticeText(text, MenuWindow::kDelivery, 1, 14, 4, T(texts::MatchSide), 56, 18);
 }
 
 }  // namespace event_rules

@@ -51,11 +51,11 @@ void KindAvailable() {
                              : G::GetTextWith(Text(texts::KindAvailableNamed), G::GetText(G::BuildingKindTextKey[k])) +
                                    Text(texts::KindAvailableClosing);
   G::CompanyLevel = rt::AddWrap(G::CompanyLevel, 1);
-  G::ShowNoticeBox(box, 0, 0, 14, 3);
+  G::ShowNoticeBox(box, MenuWindow::kNone, 0, 14, 3);
   G::EventsField10 = k;
   G::EventsField13 = 1;
   G::EventsField14 = 1;
-  G::MenuState = 29;
+  G::SetMenu(MenuWindow::kEventNotice);
   G::FrameCounter = 0;
 }
 
@@ -67,18 +67,19 @@ void WalkerWindow() {
   G::FrameCounter = 0;
   G::MenuField13 = 2;
   G::TickCount = 0;
-  G::MenuState = 14;
+  G::SetMenu(MenuWindow::kItemResult);
 }
 
-void StartNotice() { G::ShowNotice(Text(texts::StartNoticeText), 0); }
+void StartNotice() { G::ShowNotice(Text(texts::StartNoticeText), MenuWindow::kNone); }
 
-void DeadlineNotice() { G::ShowNotice(Text(texts::DeadlineNoticeText), 0); }
+void DeadlineNotice() { G::ShowNotice(Text(texts::DeadlineNoticeText), MenuWindow::kNone); }
 
 void NewRole() {
   const int32_t w = G::CurrentEventParam;
   G::FreeActorSlot = w;
   G::RoleTableField01 = G::CurrentEventValue;
-  G::ShowNotice(G::GetTextWith(Text(texts::NewRoleNoticeText), G::CharacterTextKey[G::ActorCharacter[w]]), 0);
+  G::ShowNotice(G::GetTextWith(Text(texts::NewRoleNoticeText), G::CharacterTextKey[G::ActorCharacter[w]]),
+                MenuWindow::kNone);
 }
 
 void StageAdvance() {
@@ -90,8 +91,8 @@ void StageAdvance() {
   G::EventsField05 = 2;
   G::EventsField12 = 1;
   const rt::String stage = G::GetText(G::ProgressField36[G::GameStage]);
-  G::ShowNoticeBox(G::GetTextWith(Text(texts::StageBox), stage), 0, 0, 14, 3);
-  G::MenuState = 29;
+  G::ShowNoticeBox(G::GetTextWith(Text(texts::StageBox), stage), MenuWindow::kNone, 0, 14, 3);
+  G::SetMenu(MenuWindow::kEventNotice);
   G::PlaySound(1, 2);
   G::OpenMessage(0, -1, G::GetTextWith(Text(texts::StageTicker), stage), 0);
 }
@@ -117,7 +118,7 @@ void FixedNotice() {
                              : param == 2 ? texts::Notice2
                              : param == 3 ? texts::Notice3
                                           : texts::Notice6;
-      G::ShowNotice(Text(own), 0);
+      G::ShowNotice(Text(own), MenuWindow::kNone);
       break;
     }
     case 4:
@@ -126,14 +127,14 @@ void FixedNotice() {
     case 8: {
       const texts::Key own = param == 4 ? texts::Notice4 : param == 5 ? texts::Notice5 : param == 7 ? texts::Notice7 : texts::Notice8;
       const int32_t id = param == 4 ? 7 : param == 5 ? 12 : param == 7 ? 21 : 27;
-      G::ShowNotice(G::GetTextWith(Text(texts::AchievementNotice), Text(own)), 0);
+      G::ShowNotice(G::GetTextWith(Text(texts::AchievementNotice), Text(own)), MenuWindow::kNone);
       AchievementTicker();
       MarkCombination(id);
       break;
     }
     case 9:
     case 10:
-      G::ShowNotice(Text(param == 9 ? texts::Notice9 : texts::Notice10), 0);
+      G::ShowNotice(Text(param == 9 ? texts::Notice9 : texts::Notice10), MenuWindow::kNone);
       AchievementTicker();
       MarkCombination(param == 9 ? 10 : 26);
       break;
@@ -144,8 +145,8 @@ void FixedNotice() {
       const int32_t c = G::ActorCharacter[w];
       const rt::String side = G::GetText(G::RoleTextKey[G::CharacterFlag[c]]) + Text(texts::WalkerNoticeJoin) +
                               G::GetTextWith(Text(texts::WalkerNoticeName), G::CharacterTextKey[c]);
-      G::SetNoticeText(Text(param == 27 ? texts::Notice27 : texts::Notice29), 0, 1, 14, 4, side, G::GetActorValue(w),
-                       G::GetActorIcon(w));
+      G::SetNoticeText(Text(param == 27 ? texts::Notice27 : texts::Notice29), MenuWindow::kNone, 1, 14, 4, side,
+                       G::GetActorValue(w), G::GetActorIcon(w));
       break;
     }
     default:
@@ -167,12 +168,12 @@ void KindLevelUp() {
   static const texts::Key closing[] = {texts::LevelUpClosing1, texts::LevelUpClosing2, texts::LevelUpClosing3,
                                        texts::LevelUpClosing4};
   if (level >= 1 && level <= 4) text += Text(closing[level - 1]);
-  G::ShowNoticeBox(text, 0, 0, 14, 3);
+  G::ShowNoticeBox(text, MenuWindow::kNone, 0, 14, 3);
   G::EventsField07 = 0;
   G::SwapImage(4, 0);
   G::EventsField10 = k;
   G::EventsField13 = 1;
-  G::MenuState = 29;
+  G::SetMenu(MenuWindow::kEventNotice);
   G::FrameCounter = 0;
 }
 
@@ -186,12 +187,12 @@ void Prize() {
     G::EventsField03 = 6;
     text = G::GetTextWith(Text(texts::PrizeText), Join({Money(G::EventsField02), Text(names[p - 1])}));
   }
-  G::ShowNoticeBox(text, 0, 0, 15, 3);
+  G::ShowNoticeBox(text, MenuWindow::kNone, 0, 15, 3);
   G::EventsField07 = 0;
   G::PlaySound(1, 2);
   G::SwapImage(4, 0);
   G::EventsField12 = 1;
-  G::MenuState = 29;
+  G::SetMenu(MenuWindow::kEventNotice);
 }
 
 std::string OutsideRange(const char* what, int32_t v, int32_t size) {
@@ -237,8 +238,8 @@ void WalkerCall() {
     G::PlaySound(1, 2);
     const rt::String text =
         G::GetTextWith(Text(texts::WalkerCallText), Join({G::CharacterTextKey[c], G::GetText(G::RoleTextKey[role])}));
-    G::ShowNoticeBox(text, 0, 0, 15, 3);
-    G::MenuState = 29;
+    G::ShowNoticeBox(text, MenuWindow::kNone, 0, 15, 3);
+    G::SetMenu(MenuWindow::kEventNotice);
   } else {
     const rt::Array<int8_t> q = G::RoleQuadB[role];
     G::OpenObjectMenu(slot, q[0], q[1], q[2], q[3]);

@@ -50,8 +50,8 @@ void BuildingRanking() {
   G::EventsField10 = G::BuildingKind[s];
   G::ProgressField31 = PlacingOf(r);
   G::ProgressField32 = r;
-  G::MenuState = 43;
-  G::ShowNotice(text, 43);
+  G::SetMenu(MenuWindow::kRankResult);
+  G::ShowNotice(text, MenuWindow::kRankResult);
 }
 
 namespace {
@@ -119,8 +119,8 @@ void ImprovementDrive() {
   }
   G::SwapImage(4, G::EventsField07);
   G::EventsField12 = 1;
-  G::ShowNotice(title, 29);
-  G::MenuState = 8;
+  G::ShowNotice(title, MenuWindow::kEventNotice);
+  G::SetMenu(MenuWindow::kNotice);
 }
 
 }  // namespace event_rules

@@ -46,8 +46,8 @@ void YearlyReview() {
   G::MenuField14 = 0;
   G::MenuCursor = 0;
   G::MenuField13 = 0;
-  G::MenuState = 24;
-  G::ShowNotice(Text(texts::YearlyReviewNotice), 24);
+  G::SetMenu(MenuWindow::kStaffSummary);
+  G::ShowNotice(Text(texts::YearlyReviewNotice), MenuWindow::kStaffSummary);
 }
 
 int32_t MoneyComponent(int32_t m) {
@@ -112,7 +112,8 @@ void FinalEvaluation() {
   G::MenuField02 = 0;
   G::MenuField13 = 0;
   G::ListTop = 0;
-  G::ShowNotice(G::GetTextWith(Text(texts::FinalEvaluationNotice), Join({Number(G::Week / 48 + 1), MapName()})), 25);
+  G::ShowNotice(G::GetTextWith(Text(texts::FinalEvaluationNotice), Join({Number(G::Week / 48 + 1), MapName()})),
+                MenuWindow::kEvaluation);
 }
 
 }  // namespace event_rules

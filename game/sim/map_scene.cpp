@@ -1,11 +1,11 @@
 // The map scene: the instance side of GameMain. Each update runs one or more simulation ticks.
-#include <utility>
 
 #include "framework/app/config.h"
 #include "framework/app/log.h"
 #include "framework/app/storage_exception.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
+#include "game/windows/menu_windows.h"
 #include "game/windows/popup_window.h"
 #include "runtime/exceptions.h"
 #include "runtime/intmath.h"
@@ -54,9 +54,9 @@ bool GameMain::Start() {
 bool GameMain::Update() {
   UpdateTick();
   int32_t n = 1;
-  if (MenuState == 0 && InputBlocked == 0) n = AppRef->Game && AppRef->Game->Ints[1] == 1 ? 2 : 1;
+  if (Menu() == MenuWindow::kNone && InputBlocked == 0) n = AppRef->Game && AppRef->Game->Ints[1] == 1 ? 2 : 1;
   if (vmf::Config::DebugMode && Device->IsKeyHeld(0x10)) {
-    PreviousMenuState = -1;
+    ClearPreviousMenuState();
     n = Device->IsKeyHeld(0x20) ? 400 : 60;
   }
   if (ForceSingleTick) n = 1;
@@ -105,7 +105,7 @@ bool GameMain::Tick(int32_t index) {
   if (!stepped) UpdateSoftKeyLabels();
   SetSoftKeys(SoftKeyLeftText, SoftKeyRightText, nullptr, nullptr);
   Device->CommitSoftKeys();
-  if (MenuState == 0 && InputBlocked == 0) return true;
+  if (Menu() == MenuWindow::kNone && InputBlocked == 0) return true;
   SoftKeyLeftText = Text(texts::SeparatorText);
   SoftKeyRightText = Text(texts::SeparatorText);
   StartScene(rt::New<PopupWindow>(9));
@@ -129,38 +129,12 @@ void GameMain::SetSoftKeyLabels(int32_t index) {
 }
 
 void GameMain::UpdateSoftKeyLabels() {
-  // The labels are taken by value and moved in: a text looked up for a label is shared with the
-  // label without another count of its references.
-  const rt::String& none = rt::String::Empty();
-  auto set = [](rt::String left, rt::String right) {
-    SoftKeyLeftText = std::move(left);
-    SoftKeyRightText = std::move(right);
-  };
-  // Looked up only for the labels shown; this runs every tick.
-  const auto a = [] { return Text(texts::SoftKeyTextA); };
-  const auto b = [] { return Text(texts::SoftKeyTextB); };
-  const int32_t m = MenuState;
-  if (GameRunning == 0 && m == 0) return set(a(), none);
-  if (m == 8 || m == 14 || m == 25 || m == 29 || m == 42 || m == 43 || m == 45 || (m == 26 && MenuField13 != 0))
-    return set(none, none);
-  if (m == 46) return set(Text(texts::SoftKeyTextC), b());
-  if (m == 44) return MenuField13 == 1 ? set(none, b()) : set(none, none);
-  if (InputBlocked == 1 && m == 0) return set(a(), b());
-  if (InputBlocked == 0 && m == 0) {
-    if (SimMode == 0) return set(Text(texts::SoftKeyTextF), Text(texts::SoftKeyTextG));
-    if (SimMode == 1)
-      return set(ViewField17 < 0 ? none : Text(texts::SoftKeyTextH), Text(texts::SoftKeyTextI));
-    if (SimMode == 2 || SimMode == 3) return set(none, b());
-    return;  // other modes keep their labels
-  }
-  if (m == 1) return set(MenuField13 == 0 ? none : Text(texts::SoftKeyTextJ), b());
-  if (m == 2) return set(a(), b());
-  if (m == 6) return set(Text(texts::SoftKeyTextK), b());
-  if (m == 10) {
-    const int32_t kindClass = BuildingKindClass[BuildingKind[FreeBuildingSlot]];
-    if (kindClass == 2 || kindClass == 3) return set(Text(texts::SoftKeyTextL), b());
-  }
-  set(none, b());
+  // The labels of the window's row; looked up only for the labels shown, as this runs every tick.
+  const MenuWindowRow* row = FindMenuWindow(Menu());
+  const SoftKeyPair keys = row ? row->softKeys() : SoftKeyPair{SoftKey::kBlank, SoftKey::kBack};
+  if (keys.left == SoftKey::kKept) return;
+  SoftKeyLeftText = SoftKeyText(keys.left);
+  SoftKeyRightText = SoftKeyText(keys.right);
 }
 
 namespace {

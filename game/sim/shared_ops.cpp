@@ -44,8 +44,8 @@ void GameMain::OpenMessage(int32_t kind, int32_t value, const rt::String& text, 
   MessageTimer = 55;
 }
 
-void GameMain::SetNoticeText(const rt::String& key, int32_t value, int32_t mode, int32_t lineUnits, int32_t pageLines,
-                             const rt::String& title, int32_t x, int32_t y) {
+void GameMain::SetNoticeText(const rt::String& key, MenuWindow returnTo, int32_t mode, int32_t lineUnits,
+                             int32_t pageLines, const rt::String& title, int32_t x, int32_t y) {
   rt::Ref<vmf::DrawContext> context = DefaultDrawContext;
   if (!context) {
     DebugLog("notice: no default drawing context, measuring with the device screen's");
@@ -121,12 +121,12 @@ void GameMain::SetNoticeText(const rt::String& key, int32_t value, int32_t mode,
       NoticeLines[NoticeLineCount + k] = rt::String::Empty();
 
   NoticeScroll = 0;
-  UiTextField11 = value;
-  if (mode == 1) MenuState = 8;
+  UiTextField11 = StateNumber(returnTo);
+  if (mode == 1) SetMenu(MenuWindow::kNotice);
 }
 
-void GameMain::ShowNotice(const rt::String& key, int32_t value) {
-  SetNoticeText(key, value, 1, 14, 4, Text(texts::NoticeTitleMarker), -2, -2);
+void GameMain::ShowNotice(const rt::String& key, MenuWindow returnTo) {
+  SetNoticeText(key, returnTo, 1, 14, 4, Text(texts::NoticeTitleMarker), -2, -2);
 }
 
 void GameMain::PlaySound(int32_t mode, int32_t id) { PlaySoundById(mode, id); }

@@ -74,7 +74,7 @@ void RunSimulatedRows(GameMain& scene) {
 }  // namespace
 
 void GameMain::StepSimulation(GameMain& scene, int32_t tickIndex) {
-  const bool open = MenuState == 0 && InputBlocked == 0;
+  const bool open = Menu() == MenuWindow::kNone && InputBlocked == 0;
   FrameCounter = rt::AddWrap(FrameCounter, 1) % 100000;
   if (open && (SimMode < 1 || SimMode > 4)) AnimCounterA = rt::AddWrap(AnimCounterA, 1) % 10000;
   if (open && SimMode != 1 && SimMode != 3 && SimMode != 4) AnimCounterB = rt::AddWrap(AnimCounterB, 1) % 10000;

@@ -113,7 +113,7 @@ void Follow() {
 void GameMain::UpdateView(GameMain&) {
   PendingSections::Note("UpdateView");
   Pan();
-  const bool viewing = (MenuState == 0 && InputBlocked == 0) || MenuState == 4;
+  const bool viewing = (Menu() == MenuWindow::kNone && InputBlocked == 0) || Menu() == MenuWindow::kMapView;
   if (viewing) {
     FindCursorTile();
     if (SimMode == 0 || SimMode == 4) {
@@ -128,7 +128,7 @@ void GameMain::UpdateView(GameMain&) {
   if (CursorVisible >= 1) CursorVisible -= 1;
   for (int32_t i = 0; i <= 3; ++i)
     if (ProgressField41[i] > ProgressField42[i]) ProgressField41[i] = ProgressField42[i];
-  if (MenuState == 0 && GameRunning == 1) RunSetupStep(4, 0);
+  if (Menu() == MenuWindow::kNone && GameRunning == 1) RunSetupStep(4, 0);
   UpdateSoftKeyLabels();
 }
 

@@ -24,6 +24,7 @@
 #include "game/app/app_manager.h"
 #include "game/app/game_screen_base.h"
 #include "game/app/screen_manager.h"
+#include "game/state/menu_window.h"
 #include "runtime/array.h"
 #include "runtime/object.h"
 #include "runtime/string.h"
@@ -76,6 +77,10 @@ class GameMain : public GameScreenBase {
   // the handlers that open such a list set it.
   static inline int32_t TableJListRow = 0;
 
+  // The menu state as its window, and the window to show (the record keeps the number).
+  static MenuWindow Menu() { return WindowOf(MenuState); }
+  static void SetMenu(MenuWindow w) { MenuState = StateNumber(w); }
+
   // Sets every field of the record to its initial value, in declaration order (capacities before
   // the arrays they size), copying the installed constant tables (state_data.h). The program's
   // start runs it once; tests run it for a fresh record.
@@ -102,10 +107,10 @@ class GameMain : public GameScreenBase {
   static void AddMoney(int64_t amount, int32_t category);
   static void OpenMessage(int32_t kind, int32_t value, const rt::String& text, int32_t extra);
   // Breaks the translated text of key into NoticeLines, lines no wider than lineUnits x 12
-  // pixels, pages of pageLines lines.
-  static void SetNoticeText(const rt::String& key, int32_t value, int32_t mode, int32_t lineUnits, int32_t pageLines,
-                            const rt::String& title, int32_t x, int32_t y);
-  static void ShowNotice(const rt::String& key, int32_t value);
+  // pixels, pages of pageLines lines; the notice goes back to `returnTo`, and mode 1 opens it.
+  static void SetNoticeText(const rt::String& key, MenuWindow returnTo, int32_t mode, int32_t lineUnits,
+                            int32_t pageLines, const rt::String& title, int32_t x, int32_t y);
+  static void ShowNotice(const rt::String& key, MenuWindow returnTo);
   static void PlaySound(int32_t mode, int32_t id);
   static void PlaySoundById(int32_t mode, int32_t id);
   static int32_t ChooseBgm();
@@ -218,8 +223,8 @@ class GameMain : public GameScreenBase {
   static int32_t BuildCandidateList(int32_t slot) { return ComputeAdjacencyBonus(slot); }
   static void AddFootprintCounts(int32_t row, int32_t col, int32_t tableCId);
   static void ClassifyBuildingTile(int32_t row, int32_t col, int32_t tableCId) { AddFootprintCounts(row, col, tableCId); }
-  static void SaveListPosition(int32_t state);
-  static void RestoreListPosition(int32_t state);
+  static void SaveListPosition(MenuWindow w);
+  static void RestoreListPosition(MenuWindow w);
   // Counts what lies on and around a building into BuildingScratch16 and BuildingScratch96.
   static void RebuildBuildingArrays(int32_t row, int32_t col, int32_t mode);
   static void AddGridValue(int32_t table, int32_t entry, int32_t amount);
@@ -269,9 +274,9 @@ class GameMain : public GameScreenBase {
   // ---------------------------------------------------------------- message log and notices
   static void PrepareMessage(GameMain& scene, const rt::String& titleKey, const rt::String& bodyKey);
   static void BuildMessageText(const rt::String& title, const rt::String& body, int32_t kind);
-  static void ShowNoticeBox(const rt::String& text, int32_t nextState, int32_t openAsNotice, int32_t lineWidth,
+  static void ShowNoticeBox(const rt::String& text, MenuWindow returnTo, int32_t openAsNotice, int32_t lineWidth,
                             int32_t linesPerPage);
-  static void ShowNoticeBoxWithText(const rt::String& text, int32_t nextState, int32_t openAsNotice,
+  static void ShowNoticeBoxWithText(const rt::String& text, MenuWindow returnTo, int32_t openAsNotice,
                                     int32_t lineWidth, int32_t linesPerPage, const rt::String& defaultText);
   static void OpenObjectMenu(int32_t walker, int32_t d0, int32_t d1, int32_t d2, int32_t d3);
   static int32_t WeightedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
@@ -442,7 +447,12 @@ class GameMain : public GameScreenBase {
   // The selection as the information panel copied it when it (re)opened.
   static inline int32_t InfoObject = -1, InfoObjectKind = -1;
   // Per-frame draw: latches the host size, clamps the zoom (to 240 here) and composes the screen.
+  // Without a context (a frame nobody sees) the steps change the state as they would and draw
+  // nothing: the draw counter, the view and zoom, the menu and scroll resets, the draw order and
+  // item list, the cursor fade, the information panel and the frame's menu-state memory.
   void Draw(const rt::Ref<vmf::DrawContext>& g) override;
+  bool HasUnseenDraw() const override { return true; }
+  void DrawUnseen() override { Draw(nullptr); }
   void DrawScreen(const rt::Ref<vmf::DrawContext>& g);
   void DrawZoomDebug(const rt::Ref<vmf::DrawContext>& g);
   // 60 when the host panel is 240 wide or less, else 75; the largest zoom is 200.
@@ -456,7 +466,8 @@ class GameMain : public GameScreenBase {
   int32_t GetViewHeight() const;
   // The world surface's size callback: the view at the smallest zoom plus one pixel; 5 and 0.
   void GetSurfaceSize(int32_t& width, int32_t& height, int32_t& a, int32_t& b) const;
-  // The bottom panels, the information panel and the top bar (game/render/map_panels.cpp).
+  // The bottom panels, the information panel and the top bar (game/render/map_panels.cpp); the
+  // information panel's state alone without a context.
   void DrawPanels(const rt::Ref<vmf::DrawContext>& g);
   // {smallest zoom, 200}, refreshed by GetZoomRange.
   rt::Array<int32_t> ZoomRange = rt::Array<int32_t>(2);

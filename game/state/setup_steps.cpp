@@ -69,11 +69,11 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
         EventsField07 = 3;
         SwapImage(4, 3);
         PlaySound(1, 2);
-        ShowNoticeBox(GetTextWith(Text(texts::SetupLogAlert), MessageLogTextA[0]), 0, 0, 15, 3);
+        ShowNoticeBox(GetTextWith(Text(texts::SetupLogAlert), MessageLogTextA[0]), MenuWindow::kNone, 0, 15, 3);
         NoticeStyle = 0;
-        MenuState = 29;
+        SetMenu(MenuWindow::kEventNotice);
       } else {
-        ShowNotice(GetTextWith(Text(texts::SetupLogNotice), MessageLogTextA[0]), 0);
+        ShowNotice(GetTextWith(Text(texts::SetupLogNotice), MessageLogTextA[0]), MenuWindow::kNone);
         NoticeStyle = 0;
       }
       break;
@@ -88,7 +88,7 @@ void GameMain::RunSetupStep(int32_t step, int32_t cursor) {
       ListCursor = 0;
       MenuField14 = 0;
       MenuCursor = cursor;
-      MenuState = 32;
+      SetMenu(MenuWindow::kRoleList);
       break;
     case 3:
       for (int32_t a = 0; a < ActorHighWater; ++a)

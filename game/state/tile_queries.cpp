@@ -384,7 +384,8 @@ void GameMain::AddFootprintCounts(int32_t row, int32_t col, int32_t tableCId) {
 
 // ---------------------------------------------------------------- menu list positions
 
-void GameMain::SaveListPosition(int32_t state) {
+void GameMain::SaveListPosition(MenuWindow w) {
+  const int32_t state = StateNumber(w);
   ListMenuField13Saved[state] = static_cast<int8_t>(MenuField13);
   ListMenuField14Saved[state] = static_cast<int8_t>(MenuField14);
   ListTopSaved[state] = static_cast<int8_t>(ListTop);
@@ -392,7 +393,8 @@ void GameMain::SaveListPosition(int32_t state) {
   MenuCursorSaved[state] = static_cast<int8_t>(MenuCursor);
 }
 
-void GameMain::RestoreListPosition(int32_t state) {
+void GameMain::RestoreListPosition(MenuWindow w) {
+  const int32_t state = StateNumber(w);
   MenuField13 = ListMenuField13Saved[state];
   MenuField14 = ListMenuField14Saved[state];
   ListTop = ListTopSaved[state];

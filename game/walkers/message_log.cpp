@@ -26,14 +26,14 @@ void GameMain::BuildMessageText(const rt::String& title, const rt::String& body,
   MessageLogCount = n + 1 > length - 1 ? length - 1 : n + 1;
 }
 
-void GameMain::ShowNoticeBox(const rt::String& text, int32_t nextState, int32_t openAsNotice, int32_t lineWidth,
+void GameMain::ShowNoticeBox(const rt::String& text, MenuWindow returnTo, int32_t openAsNotice, int32_t lineWidth,
                              int32_t linesPerPage) {
-  SetNoticeText(text, nextState, openAsNotice, lineWidth, linesPerPage, rt::String::Empty(), -1, -1);
+  SetNoticeText(text, returnTo, openAsNotice, lineWidth, linesPerPage, rt::String::Empty(), -1, -1);
 }
 
-void GameMain::ShowNoticeBoxWithText(const rt::String& text, int32_t nextState, int32_t openAsNotice,
+void GameMain::ShowNoticeBoxWithText(const rt::String& text, MenuWindow returnTo, int32_t openAsNotice,
                                      int32_t lineWidth, int32_t linesPerPage, const rt::String& defaultText) {
-  SetNoticeText(text, nextState, openAsNotice, lineWidth, linesPerPage, defaultText, -1, -1);
+  SetNoticeText(text, returnTo, openAsNotice, lineWidth, linesPerPage, defaultText, -1, -1);
 }
 
 void GameMain::OpenObjectMenu(int32_t walker, int32_t d0, int32_t d1, int32_t d2, int32_t d3) {
@@ -52,7 +52,7 @@ void GameMain::OpenObjectMenu(int32_t walker, int32_t d0, int32_t d1, int32_t d2
     ProgressField43[i] = d;
   }
   TickCount = 0;
-  MenuState = 45;
+  SetMenu(MenuWindow::kResourcesReceived);
 }
 
 int32_t GameMain::WeightedDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

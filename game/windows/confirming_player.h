@@ -33,13 +33,13 @@ class ConfirmingPlayer {
   // Closes the window of the current menu state, as the player's confirmation does.
   static void CloseCurrentWindow() {
     using G = GameMain;
-    const int32_t state = G::MenuState;
-    if (state == 0) return;
-    if (OnClose) OnClose(state);
-    if (state == 8) CloseNotice();
-    else if (state == 13) CloseLogEntryBox();
-    else G::MenuState = 0;  // the match of state 46 too: it is closed unplayed
-    if (G::MenuState == 0 && G::EventsField02 > 0) {
+    const MenuWindow state = G::Menu();
+    if (state == MenuWindow::kNone) return;
+    if (OnClose) OnClose(StateNumber(state));
+    if (state == MenuWindow::kNotice) CloseNotice();
+    else if (state == MenuWindow::kMessage) CloseLogEntryBox();
+    else G::SetMenu(MenuWindow::kNone);  // the match of state 46 too: it is closed unplayed
+    if (G::Menu() == MenuWindow::kNone && G::EventsField02 > 0) {
       G::AddMoney(G::EventsField02, G::EventsField03);
       G::EventsField02 = 0;
       PrizesBooked = rt::AddWrap(PrizesBooked, 1);
@@ -51,10 +51,10 @@ class ConfirmingPlayer {
   static void ShowFollowText() {
     using G = GameMain;
     if (G::UiTextField03.IsEmpty()) return;
-    G::ShowNoticeBox(G::UiTextField03, 0, 0, 15, 3);
+    G::ShowNoticeBox(G::UiTextField03, MenuWindow::kNone, 0, 15, 3);
     if (G::EventsField07 == 0) G::PlaySound(1, 2);
     if (G::EventsField07 == 1) G::PlaySound(1, 5);
-    G::MenuState = 29;
+    G::SetMenu(MenuWindow::kEventNotice);
     G::UiTextField03 = rt::String::Empty();
   }
 
@@ -63,10 +63,10 @@ class ConfirmingPlayer {
     if (G::NoticeStyle >= 0) {
       const int32_t entry = G::NoticeStyle;
       G::NoticeStyle = -1;
-      G::ShowNoticeBox(G::MessageLogTextB[entry], 0, 0, 13, 6);
-      G::MenuState = 13;
+      G::ShowNoticeBox(G::MessageLogTextB[entry], MenuWindow::kNone, 0, 13, 6);
+      G::SetMenu(MenuWindow::kMessage);
     } else {
-      G::MenuState = G::UiTextField11;  // the notice's return state
+      G::SetMenu(WindowOf(G::UiTextField11));  // the notice's return state
     }
     ShowFollowText();
   }
@@ -74,12 +74,12 @@ class ConfirmingPlayer {
   static void CloseLogEntryBox() {
     using G = GameMain;
     if (G::EventsField16.IsEmpty()) {
-      G::MenuState = 0;
+      G::SetMenu(MenuWindow::kNone);
       return;
     }
     G::SwapImage(4, G::EventsField15);
-    G::ShowNoticeBox(G::EventsField16, 0, 0, 15, 3);
-    G::MenuState = 29;
+    G::ShowNoticeBox(G::EventsField16, MenuWindow::kNone, 0, 15, 3);
+    G::SetMenu(MenuWindow::kEventNotice);
     if (G::EventsField15 == 1) G::PlaySound(1, 5);
     if (G::EventsField15 == 0) G::PlaySound(1, 2);
     G::EventsField16 = rt::String::Empty();

@@ -7,6 +7,7 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/game_clock.h"
+#include "game/windows/menu_windows.h"
 
 namespace game {
 
@@ -23,12 +24,8 @@ bool IsPlaying(const rt::Ref<AppManager>& app, int32_t number) {
 }  // namespace
 
 bool InGameMenu::ClosesOnRightSoftKey(int32_t state) {
-  static constexpr int32_t kOwnKey[] = {1,  2,  3,  4,  6,  8,  10, 12, 13, 14, 15, 16, 18, 19, 21, 23, 24, 25, 26,
-                                        29, 30, 31, 32, 33, 34, 35, 36, 38, 39, 41, 42, 43, 44, 45, 46, 91, 99, 100};
-  if (state < 1) return false;
-  for (int32_t s : kOwnKey)
-    if (s == state) return false;
-  return true;
+  const MenuWindowRow* row = FindMenuWindow(WindowOf(state));
+  return row ? !row->ownsRightSoftKey : WindowOf(state) > MenuWindow::kNone;
 }
 
 void InGameMenu::Update(PopupWindow& window) {
@@ -42,7 +39,7 @@ void InGameMenu::Update(PopupWindow& window) {
   }
   int32_t held = 0;
   for (int32_t mask : {Key::kKeyUp, Key::kKeyDown, Key::kKeyLeft, Key::kKeyRight}) held += d.IsKeyHeld(mask) ? 1 : 0;
-  if (held >= 2 && G::MenuState != 4) d.PostResetSync();
+  if (held >= 2 && G::Menu() != MenuWindow::kMapView) d.PostResetSync();
   if (Player) Player(window);
   HandleInputA(window);
   HandleInputB(window);
@@ -52,7 +49,7 @@ void InGameMenu::Update(PopupWindow& window) {
   d.CommitSoftKeys();
   int32_t n = 1;
   if (vmf::Config::DebugMode && d.IsKeyHeld(0x10)) {
-    G::PreviousMenuState = -1;
+    G::ClearPreviousMenuState();
     n = d.IsKeyHeld(0x20) ? 400 : 20;
   }
   for (int32_t i = 0; i < n; ++i) GameClock::Tick();
@@ -61,7 +58,7 @@ void InGameMenu::Update(PopupWindow& window) {
     window.LastMenuState = G::MenuState;
   }
   // The sprite-grid viewer is drawn and left through this window: it stays open while the viewer runs.
-  if (G::MenuState == 0 && G::InputBlocked == 0 && G::GameRunning != 99) {
+  if (G::Menu() == MenuWindow::kNone && G::InputBlocked == 0 && G::GameRunning != 99) {
     G::SoftKeyLeftText = Text(texts::SeparatorText);
     G::SoftKeyRightText = Text(texts::SeparatorText);
     window.Finish();
@@ -70,7 +67,7 @@ void InGameMenu::Update(PopupWindow& window) {
 
 void GameClock::Tick() {
   G::FrameCounter = (G::FrameCounter + 1) % 100000;
-  const bool free = G::MenuState == 0 && G::InputBlocked == 0;
+  const bool free = G::Menu() == MenuWindow::kNone && G::InputBlocked == 0;
   const int32_t m = G::SimMode;
   if (free && m != 1 && m != 2 && m != 3 && m != 4) G::AnimCounterA = (G::AnimCounterA + 1) % 10000;
   if (free && m != 1 && m != 3 && m != 4) G::AnimCounterB = (G::AnimCounterB + 1) % 10000;
@@ -78,13 +75,13 @@ void GameClock::Tick() {
 }
 
 void PopupWindow::OnRenameEntered(int32_t slot, const rt::String& text) {
-  G::PreviousMenuState = -1;
+  G::ClearPreviousMenuState();
   CurrentStack().RequestRedraw();
   if (!text.IsNull()) G::BuildingName[slot] = text;
 }
 
 void PopupWindowClosure::Redraw() {
-  G::PreviousMenuState = -1;
+  G::ClearPreviousMenuState();
   (Window ? Window->CurrentStack() : *ScreenManager::Instance()).RequestRedraw();
 }
 
@@ -113,7 +110,7 @@ void PopupWindowClosure::OnNameEntered(const rt::String& text) {
   Roll = G::Rand(100);
   const texts::Key tail = Roll <= 40 ? texts::MenuReactionB : Roll <= 80 ? texts::MenuReactionC : texts::MenuReactionD;
   Text = Text + game::Text(tail);
-  G::SetNoticeText(Text, 0, 1, 14, 4, vmf::StringUtil::Format(game::Text(texts::MenuReactionE), k),
+  G::SetNoticeText(Text, MenuWindow::kNone, 1, 14, 4, vmf::StringUtil::Format(game::Text(texts::MenuReactionE), k),
                    G::GetActorValue(actor), G::GetActorIcon(actor));
   G::OpenMessage(0, -1, game::Text(texts::MenuReactionF), 0);
 }

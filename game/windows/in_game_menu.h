@@ -1,7 +1,7 @@
 // The in-game menu: the kind-9 window's update (music, the arrow-pair reset, the three handlers in
-// order, soft keys, the clock, the close), the handlers of the menu states and the text-entry
-// callbacks the handlers give the name dialog. Handler A: the quick menu, 1-4, 6-8, 10-12 and the
-// common close; B: 13-19, 21-25; C: 26-30, 32-40, 43, 45, 46, 91, 95-99 (menu_handler_c*.cpp).
+// order, soft keys, the clock, the close), the three handlers and the text-entry callbacks the
+// handlers give the name dialog. Each handler runs the input of the window whose row names it
+// (menu_windows.h); A runs the common close first, C ends a frame without one with its last check.
 // A handler that changes GameMain::MenuState lets the later ones see the new state in the same
 // update.
 #pragma once
@@ -25,7 +25,8 @@ class InGameMenu {
   // Set, it runs in every kind-9 update before the handlers: a player that answers the menu's
   // windows without drawing them (the simulator, tests).
   static inline std::function<void(PopupWindow& window)> Player;
-  // Whether the state closes on the right soft key through the common close.
+  // Whether the state closes on the right soft key through the common close: from 1 up, unless its
+  // row takes the key itself.
   static bool ClosesOnRightSoftKey(int32_t state);
 };
 

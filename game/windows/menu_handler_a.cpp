@@ -1,7 +1,7 @@
-// Handler A: the common close, the quick menu (state 0 while the input is blocked), the building
-// catalogue (1), the system menu (2), the options (3), the map view (4), the notice window (8);
-// the actor page (6), the selector (7), the building page (10), the information (11) and the
-// development list (12) are in menu_handler_a_pages.cpp.
+// Handler A: the common close, then the input its window's row names. Here the quick menu (kNone
+// while the input is blocked), the building catalogue (kBuildMenu), the system menu, the options
+// (kSettings), the map view and the notice window; the pages over the pools are in
+// menu_handler_a_pages.cpp.
 #include "framework/app/app_core.h"
 #include "framework/app/config.h"
 #include "framework/input/device_screen.h"
@@ -11,10 +11,13 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
-#include "game/windows/menu_handler_a_pages.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_inputs.h"
+#include "game/windows/menu_windows.h"
 
 namespace game {
+
+namespace handler_a {
 
 namespace {
 
@@ -29,7 +32,29 @@ void LogIfEnabled(const rt::String& text) {
   if (vmf::Config::LogEnabled) PopupWindow::Log(text);
 }
 
+void NextTab(int32_t step) { G::MenuField13 = (G::MenuField13 + step + 3) % 3; }
+
+bool SkipsRowFour() {
+  const rt::String code = vmf::Language::GetCode();
+  return code.IsNull() || (code != rt::String(kRowFourCodes[0]) && code != rt::String(kRowFourCodes[1]));
+}
+
+template <class T>
+void ClampLowFirst(T& v, T lo, T hi) {
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+}
+
+template <class T>
+void ClampHighFirst(T& v, T lo, T hi) {
+  if (v > hi) v = hi;
+  if (v < lo) v = lo;
+}
+
+}  // namespace
+
 void QuickMenu(PopupWindow& window, vmf::DeviceScreen& d) {
+  if (G::InputBlocked != 1) return;
   if (d.IsKeyRepeat(Key::kKeyUp)) G::MenuField16 -= 1;
   if (d.IsKeyRepeat(Key::kKeyDown)) G::MenuField16 += 1;
   if (window.App->IsSoftKeyPressed(11)) {
@@ -51,11 +76,11 @@ void QuickMenu(PopupWindow& window, vmf::DeviceScreen& d) {
         G::MenuField19[1] = 0;
         G::MenuCursor = 0;
         G::ViewField17 = -1;
-        G::MenuState = 1;
+        G::SetMenu(MenuWindow::kBuildMenu);
         break;
       case 1:
         G::MenuField19[1] = 0;
-        G::MenuState = 34;
+        G::SetMenu(MenuWindow::kResearchChoice);
         break;
       case 2:
         G::InputBlocked = 0;
@@ -64,20 +89,20 @@ void QuickMenu(PopupWindow& window, vmf::DeviceScreen& d) {
           if (G::TableIUnlock[i] == 2 || G::TableIUnlockStage[i] <= G::GameStage)
             G::TableIField04[G::TableIField03++] = i;
         G::MenuField14 = G::ListTop = G::MenuCursor = G::MenuField13 = 0;
-        G::MenuState = 37;
+        G::SetMenu(MenuWindow::kItemList);
         break;
       case 3:
         G::MenuField19[1] = 0;
-        G::MenuState = 16;
+        G::SetMenu(MenuWindow::kSubMenu);
         break;
       case 4:
         G::MenuField11 = 0;
         G::InputBlocked = 0;
-        G::MenuState = 4;
+        G::SetMenu(MenuWindow::kMapView);
         break;
       case 5:
         G::MenuField19[1] = 0;
-        G::MenuState = 2;
+        G::SetMenu(MenuWindow::kSystemMenu);
         break;
       default:
         break;
@@ -86,8 +111,6 @@ void QuickMenu(PopupWindow& window, vmf::DeviceScreen& d) {
   if (G::MenuField16 < 0) G::MenuField16 = G::MenuItemCount - 1;
   if (G::MenuField16 > G::MenuItemCount - 1) G::MenuField16 = 0;
 }
-
-void NextTab(int32_t step) { G::MenuField13 = (G::MenuField13 + step + 3) % 3; }
 
 void Catalogue(PopupWindow& window, vmf::DeviceScreen& d) {
   if (G::MenuField14 == 0) {
@@ -99,7 +122,7 @@ void Catalogue(PopupWindow& window, vmf::DeviceScreen& d) {
       NextTab(-1);
       G::MenuCursor = 0;
     }
-    if (d.IsKeyPressed(Key::kKeyRightSoft)) G::MenuState = 0;
+    if (d.IsKeyPressed(Key::kKeyRightSoft)) G::SetMenu(MenuWindow::kNone);
     if (d.IsKeyPressed(Key::kKeySelect) || d.IsKeyRepeat(Key::kKeyDown)) {
       G::MenuField14 = 1;
       G::ListTop = G::ListCursor = 0;
@@ -132,11 +155,11 @@ void Catalogue(PopupWindow& window, vmf::DeviceScreen& d) {
       if (G::MenuCursor < G::MenuField12) G::MenuCursor += 1;
     }
   }
-  if (d.IsKeyPressed(Key::kKeyRightSoft)) G::MenuState = 0;
+  if (d.IsKeyPressed(Key::kKeyRightSoft)) G::SetMenu(MenuWindow::kNone);
   const int32_t i = G::ListTop + 2 * (G::MenuCursor + G::ListCursor);
   if (d.IsKeyPressed(Key::kKeyLeftSoft) && G::MenuField13 != 0 && i < G::MenuEntryCount) {
     G::ViewField18 = G::MenuEntries[i];
-    G::MenuState = 35;
+    G::SetMenu(MenuWindow::kKindDetail);
   }
   if (d.IsKeyPressed(Key::kKeySelect) && i < G::MenuEntryCount) {
     const int32_t entry = G::MenuEntries[i];
@@ -146,16 +169,16 @@ void Catalogue(PopupWindow& window, vmf::DeviceScreen& d) {
     G::UpdateCameraCentre();
     const int32_t kindClass = G::BuildingKindClass[G::BuildingKindRowOfId[G::CursorMode]];
     G::ViewField17 = G::CursorMode == 28 || (kindClass >= 1 && kindClass <= 5) ? 0 : -1;
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     G::InputBlocked = 0;
     G::NoticeParam = 0;
     const auto& game = window.App->Game;
     if (game->Ints[4] == 0 && kindClass == 10) {
       game->Ints[4] = 1;
-      G::ShowNotice(Text(texts::MenuHintA), 0);
+      G::ShowNotice(Text(texts::MenuHintA), MenuWindow::kNone);
     } else if (game->Ints[5] == 0 && G::CursorMode != 2) {
       game->Ints[5] = 1;
-      G::ShowNotice(Text(texts::MenuHintB), 0);
+      G::ShowNotice(Text(texts::MenuHintB), MenuWindow::kNone);
     }
   }
 }
@@ -170,7 +193,7 @@ void SystemMenu(PopupWindow& window, vmf::DeviceScreen& d) {
   auto remember = [] { G::MenuField18[G::MenuItemIds[G::MenuField16]] = G::ListCursor; };
   if (d.IsKeyPressed(Key::kKeyRightSoft) || d.IsKeyRepeat(Key::kKeyLeft)) {
     remember();
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     return;
   }
   if (!d.IsKeyPressed(Key::kKeySelect)) return;
@@ -182,12 +205,12 @@ void SystemMenu(PopupWindow& window, vmf::DeviceScreen& d) {
         // A failed save has shown its message: the menu must not report success over it.
         if (!G::SelectItem(0)) {
           LogIfEnabled(rt::String("menu: save failed"));
-          G::MenuState = 0;
+          G::SetMenu(MenuWindow::kNone);
           break;
         }
         LogIfEnabled(rt::String("menu: game saved"));
-        G::ReturnMenuState = 0;
-        G::MenuState = 15;
+        G::ReturnMenuState = StateNumber(MenuWindow::kNone);
+        G::SetMenu(MenuWindow::kQuestion);
         G::MenuField20 = 51;
       } catch (const std::exception& ex) {
         LogIfEnabled(rt::String("menu: save failed: ") + rt::String::FromUtf8(ex.what()));
@@ -195,37 +218,32 @@ void SystemMenu(PopupWindow& window, vmf::DeviceScreen& d) {
       break;
     case 1:
       G::ListCursor = 0;
-      G::MenuState = 3;
+      G::SetMenu(MenuWindow::kSettings);
       window.Selection = 0;
       break;
     case 2:
       G::EventsField07 = 0;
       G::SwapImage(4, 0);
-      G::MenuState = 7;
+      G::SetMenu(MenuWindow::kPagedText);
       break;
     case 3:
       G::SwapImage(4, 0);
-      G::MenuState = 91;
+      G::SetMenu(MenuWindow::kTableViewer);
       G::ListTop = G::ListCursor = 0;
       break;
     default:
-      G::ReturnMenuState = 0;
-      G::MenuState = 15;
+      G::ReturnMenuState = StateNumber(MenuWindow::kNone);
+      G::SetMenu(MenuWindow::kQuestion);
       G::MenuField20 = 150;
       G::MenuField21 = 1;
       break;
   }
 }
 
-bool SkipsRowFour() {
-  const rt::String code = vmf::Language::GetCode();
-  return code.IsNull() || (code != rt::String(kRowFourCodes[0]) && code != rt::String(kRowFourCodes[1]));
-}
-
 void Options(PopupWindow& window, vmf::DeviceScreen& d) {
   const int32_t n = PopupWindow::EntryLabels().Length();
   window.AnimPhase = (window.AnimPhase + 1) % 20;
-  G::PreviousMenuState = -1;
+  G::ClearPreviousMenuState();
   int32_t& row = window.Selection;
   if (d.IsKeyRepeat(Key::kKeyUp)) {
     row = Mod(row + n - 1, n);
@@ -257,23 +275,11 @@ void Options(PopupWindow& window, vmf::DeviceScreen& d) {
     } catch (const std::exception& ex) {
       LogIfEnabled(rt::String("menu: settings not saved: ") + rt::String::FromUtf8(ex.what()));
     }
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
   }
 }
 
-template <class T>
-void ClampLowFirst(T& v, T lo, T hi) {
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-}
-
-template <class T>
-void ClampHighFirst(T& v, T lo, T hi) {
-  if (v > hi) v = hi;
-  if (v < lo) v = lo;
-}
-
-void MapView(vmf::DeviceScreen& d) {
+void MapView(PopupWindow&, vmf::DeviceScreen& d) {
   const bool up = d.IsKeyHeld(Key::kKeyUp), down = d.IsKeyHeld(Key::kKeyDown);
   const bool left = d.IsKeyHeld(Key::kKeyLeft), right = d.IsKeyHeld(Key::kKeyRight);
   int32_t& x = G::CameraCentreX;
@@ -288,7 +294,7 @@ void MapView(vmf::DeviceScreen& d) {
   else if (left) x -= 30;
   if (d.IsKeyPressed(Key::kKeyRightSoft) || d.IsKeyPressed(Key::kKeySelect)) {
     G::WorldDirty = 0;
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     G::NoticeParam = 0;
   }
   const int32_t R = G::MapRows, C = G::MapCols, W = G::ViewWidth, H = G::ViewHeight;
@@ -301,7 +307,7 @@ void MapView(vmf::DeviceScreen& d) {
 
 // The notice window: SELECT (or a tap) reveals the page at once, then turns it; after the last
 // page the notice returns to its state or opens its log entry's box or its follow-up text.
-void NoticeWindow(vmf::DeviceScreen& d) {
+void NoticeWindow(PopupWindow&, vmf::DeviceScreen& d) {
   const bool act = d.IsKeyPressed(Key::kKeySelect) || menu::DebugConfirm(d) ||
                    d.IsKeyPressed(PopupWindow::TapMask);
   if (!act) return;
@@ -322,48 +328,37 @@ void NoticeWindow(vmf::DeviceScreen& d) {
   }
   G::TickCount = 0;
   G::NoticeScroll = 0;
-  G::MenuState = G::UiTextField11;  // the notice's return state
+  G::SetMenu(WindowOf(G::UiTextField11));  // the notice's return state
   if (G::NoticeStyle >= 0) {
-    G::ShowNoticeBox(G::MessageLogTextB[G::NoticeStyle], 0, 0, 13, 6);
-    G::MenuState = 13;
+    G::ShowNoticeBox(G::MessageLogTextB[G::NoticeStyle], MenuWindow::kNone, 0, 13, 6);
+    G::SetMenu(MenuWindow::kMessage);
   }
   if (!G::UiTextField03.IsNull() && !G::UiTextField03.IsEmpty()) {
     if (G::EventsField07 == 0) G::PlaySound(1, 2);
     else if (G::EventsField07 == 1) G::PlaySound(1, 5);
-    G::ShowNoticeBox(G::UiTextField03, 0, 0, 15, 3);
-    G::MenuState = 29;
+    G::ShowNoticeBox(G::UiTextField03, MenuWindow::kNone, 0, 15, 3);
+    G::SetMenu(MenuWindow::kEventNotice);
   }
   G::UiTextField03 = rt::String::Empty();
   G::NoticeStyle = -1;
 }
 
-}  // namespace
+}  // namespace handler_a
 
 void InGameMenu::HandleInputA(PopupWindow& window) {
+  using G = GameMain;
   vmf::DeviceScreen& d = window.Keys();
   ScreenManager* stack = &window.CurrentStack();
   const int32_t state = G::MenuState;
+  const MenuWindowRow* row = FindMenuWindow(WindowOf(state));
   if (G::InputBlocked == 1) stack->RequestRedraw();
-  if (state == 1 || state == 4 || state == 12 || state == 32) stack->RequestRedraw();
-  if (ClosesOnRightSoftKey(state) && d.IsKeyPressed(Key::kKeyRightSoft)) {
-    G::MenuState = 0;
+  if (row && RepaintsEveryUpdate(*row)) stack->RequestRedraw();
+  if (ClosesOnRightSoftKey(state) && d.IsKeyPressed(vmf::DeviceScreen::kKeyRightSoft)) {
+    G::SetMenu(MenuWindow::kNone);
     G::InputBlocked = 0;
     return;
   }
-  if (G::InputBlocked == 1 && state == 0) return QuickMenu(window, d);
-  switch (state) {
-    case 1: return Catalogue(window, d);
-    case 2: return SystemMenu(window, d);
-    case 3: return Options(window, d);
-    case 4: return MapView(d);
-    case 6: return ActorPage(window, d);
-    case 7: return Selector(d);
-    case 8: return NoticeWindow(d);
-    case 10: return BuildingPage(window, d);
-    case 11: return Information(d);
-    case 12: return DevelopmentList(d);
-    default: return;
-  }
+  if (row && row->inputA) row->inputA(window, d);
 }
 
 }  // namespace game

@@ -1,10 +1,12 @@
-#include "game/windows/menu_handler_a_pages.h"
-
+// Handler A's pages over the pools: the actor page (kCharacter), the 36-step selector (kPagedText),
+// the building page (kBuildingDetail), the information tabs (kStatus) and the development list
+// (kBuildList).
 #include "framework/base/string_util.h"
 #include "game/app/name_input_dialog.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_inputs.h"
 
 namespace game {
 
@@ -50,7 +52,7 @@ void RoleList() {
     G::ListCursor = cursor;
   }
   G::MenuCursor = 1;
-  G::MenuState = 32;
+  G::SetMenu(MenuWindow::kRoleList);
 }
 
 // Names the building the window shows; the map's selection may have moved off it meanwhile.
@@ -80,7 +82,7 @@ void RankedBuildings(int32_t entry) {
   G::MenuField13 = entry - 1;
   G::ListCursor = 0;
   G::MenuField14 = 0;
-  G::MenuState = 30;
+  G::SetMenu(MenuWindow::kBuildingFinder);
 }
 
 void StartDevelopment(int32_t k) {
@@ -95,7 +97,7 @@ void StartDevelopment(int32_t k) {
     G::RefusalReason = missing;
     G::RefusalTimer = 25;
   } else {
-    G::SaveListPosition(G::MenuState);
+    G::SaveListPosition(G::Menu());
     G::EventsField07 = 0;
     G::SwapImage(4, 0);
     G::EventsField10 = k;
@@ -104,11 +106,13 @@ void StartDevelopment(int32_t k) {
     G::MenuField21 = 0;
     G::MenuField13 = 0;
     G::ListTop = G::ListCursor = 0;
-    G::MenuState = 39;
+    G::SetMenu(MenuWindow::kKindUnlock);
   }
 }
 
 }  // namespace
+
+namespace handler_a {
 
 void ActorPage(PopupWindow& window, vmf::DeviceScreen& d) {
   (void)window;
@@ -127,7 +131,7 @@ void ActorPage(PopupWindow& window, vmf::DeviceScreen& d) {
   }
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::MenuField14 = 0;
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
   }
   if (d.IsKeyPressed(Key::kKeyLeftSoft)) {
     const int32_t s = G::ActorsField27[a];
@@ -139,21 +143,21 @@ void ActorPage(PopupWindow& window, vmf::DeviceScreen& d) {
     G::SelectedObject = s;
     G::SimMode = 2;
     G::CursorVisible = 0;
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
   }
   if (d.IsKeyPressed(Key::kKeySelect) && G::ListTop == 0) {
     if (G::ListCursor == 1) {
       if (!RebuildItemList()) {
         menu::OpenMessageWindow(57);
       } else {
-        G::SaveListPosition(G::MenuState);
+        G::SaveListPosition(G::Menu());
         G::FreeBuildingSlot = G::ActorsField13[a];
         G::RenameRow = G::ActorCharacter[a];
         G::MenuField14 = 0;
         G::ListTop = G::ListCursor = 0;
         G::MenuCursor = 1;
         G::MenuField13 = 0;
-        G::MenuState = 37;
+        G::SetMenu(MenuWindow::kItemList);
       }
     } else if (G::ListCursor == 0) {
       RoleList();
@@ -162,7 +166,7 @@ void ActorPage(PopupWindow& window, vmf::DeviceScreen& d) {
   G::NoticeParam = 0;
 }
 
-void Selector(vmf::DeviceScreen& d) {
+void Selector(PopupWindow&, vmf::DeviceScreen& d) {
   if (d.IsKeyRepeat(Key::kKeyRight) || d.IsKeyPressed(Key::kKeySelect)) G::ProgressField21 += 1;
   if (d.IsKeyRepeat(Key::kKeyLeft)) G::ProgressField21 -= 1;
   if (G::ProgressField21 > 35) G::ProgressField21 = 0;
@@ -181,12 +185,12 @@ void BuildingPage(PopupWindow& window, vmf::DeviceScreen& d) {
     if (!RebuildItemList()) {
       menu::OpenMessageWindow(57);
     } else {
-      G::SaveListPosition(G::MenuState);
+      G::SaveListPosition(G::Menu());
       G::MenuField14 = 0;
       G::ListTop = G::ListCursor = 0;
       G::MenuCursor = 2;
       G::MenuField13 = 0;
-      G::MenuState = 37;
+      G::SetMenu(MenuWindow::kItemList);
     }
   }
   if (d.IsKeyPressed(Key::kKeyLeftSoft)) {
@@ -194,11 +198,11 @@ void BuildingPage(PopupWindow& window, vmf::DeviceScreen& d) {
   }
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::SelectedObject = -1;
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
   }
 }
 
-void Information(vmf::DeviceScreen& d) {
+void Information(PopupWindow&, vmf::DeviceScreen& d) {
   if (d.IsKeyRepeat(Key::kKeyRight)) {
     G::ListTop = G::ListTop >= 2 ? 0 : G::ListTop + 1;
     G::MenuField14 = G::ListCursor = 0;
@@ -212,10 +216,10 @@ void Information(vmf::DeviceScreen& d) {
     if (d.IsKeyRepeat(Key::kKeyDown)) G::ListCursor = G::ListCursor >= 2 ? 0 : G::ListCursor + 1;
     if (!d.IsKeyPressed(Key::kKeySelect)) return;
     if (G::ListCursor == 0) {
-      G::SaveListPosition(G::MenuState);
+      G::SaveListPosition(G::Menu());
       G::MenuField13 = 0;
       G::ListTop = G::ListCursor = 0;
-      G::MenuState = 36;
+      G::SetMenu(MenuWindow::kLedger);
     } else {
       RankedBuildings(G::ListCursor);
     }
@@ -223,18 +227,18 @@ void Information(vmf::DeviceScreen& d) {
     menu::PageRows(d, 6, G::MessageLogCount);
     const int32_t i = G::MenuField14 + G::ListCursor;
     if (d.IsKeyPressed(Key::kKeySelect) && i < G::MessageLogCount) {
-      G::ShowNoticeBox(G::MessageLogTextB[i], 0, 0, 13, 6);
+      G::ShowNoticeBox(G::MessageLogTextB[i], MenuWindow::kNone, 0, 13, 6);
       G::NoticeStyle = i;
-      G::MenuState = 13;
+      G::SetMenu(MenuWindow::kMessage);
     }
   }
 }
 
-void DevelopmentList(vmf::DeviceScreen& d) {
+void DevelopmentList(PopupWindow&, vmf::DeviceScreen& d) {
   menu::PageRows(d, 5, G::MenuEntryCount);
   if (d.IsKeyRepeat(Key::kKeyRight) || d.IsKeyRepeat(Key::kKeyLeft)) G::MenuField13 = G::MenuField13 == 0 ? 1 : 0;
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     G::InputBlocked = 1;
     return;
   }
@@ -250,7 +254,8 @@ void DevelopmentList(vmf::DeviceScreen& d) {
   const int32_t percent = G::ViewField13 == 0 ? 0 : G::BuildingKindTableField03[p] * 100 / G::ViewField13;
   const rt::String args = G::GetText(G::BuildingKindTextKey[p]) + vmf::StringUtil::kArgumentSeparator +
                           rt::String::FromUtf8(std::to_string(percent).c_str());
-  G::ShowNotice(G::GetTextWith(Text(texts::DevelopmentInProgress), args), 12);
+  G::ShowNotice(G::GetTextWith(Text(texts::DevelopmentInProgress), args), MenuWindow::kBuildList);
 }
 
+}  // namespace handler_a
 }  // namespace game

@@ -1,5 +1,6 @@
-// Handler B: the message window (15), the map choice (21) and the new game's pages (23) that
-// start a game. The other states of the handler (13, 14, 16-19, 22, 24, 25) have no handling yet.
+// Handler B: the input its window's row names. Here the message window (kQuestion), the map
+// choice (kMapList) and the new game's pages (kNewGameSetup) that start a game; the lists and the
+// results are in menu_handler_b_lists.cpp and menu_handler_b_results.cpp.
 #include <array>
 #include <string>
 
@@ -12,12 +13,14 @@
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
-#include "game/windows/menu_handler_b_lists.h"
-#include "game/windows/menu_handler_b_results.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_inputs.h"
+#include "game/windows/menu_windows.h"
 #include "runtime/exceptions.h"
 
 namespace game {
+
+namespace handler_b {
 
 namespace {
 
@@ -43,7 +46,7 @@ void SetUpGame(PopupWindow& window) {
   for (int32_t k = 0; k < 3; ++k) G::SwapImage(k, k);
   G::UpdateSeason();
   G::NoticeParam = 0;
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
   G::GameRunning = 1;
   (void)window;
 }
@@ -93,12 +96,14 @@ void SecondStart(PopupWindow& window) {
   EnterNewGame(window);
 }
 
+}  // namespace
+
 void MapChoice(PopupWindow& window, vmf::DeviceScreen& d) {
   const int32_t n = G::TableMCount;
   const int32_t i = menu::PageRows(d, 5, n);
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     G::ListCursor = 0;
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     return;
   }
   if (!d.IsKeyPressed(Key::kKeySelect)) return;
@@ -109,7 +114,7 @@ void MapChoice(PopupWindow& window, vmf::DeviceScreen& d) {
   for (int32_t j = 0; j < G::ProfileField16.Length(); ++j)
     if (G::ProfileField16[j] == 1 && G::CharacterBody[j] <= 5) G::MenuEntries[G::MenuEntryCount++] = j;
   G::ListTop = G::ListCursor = 0;
-  G::MenuState = 23;
+  G::SetMenu(MenuWindow::kNewGameSetup);
   (void)window;
 }
 
@@ -121,7 +126,7 @@ void NewGamePages(PopupWindow& window, vmf::DeviceScreen& d) {
     if (d.IsKeyRepeat(Key::kKeyDown)) G::ListCursor = G::ListCursor + 1 > last ? 0 : G::ListCursor + 1;
     if (d.IsKeyPressed(Key::kKeyRightSoft)) {
       G::ListCursor = G::CurrentMapId - G::MenuField14;
-      G::MenuState = 21;
+      G::SetMenu(MenuWindow::kMapList);
       return;
     }
     if (!d.IsKeyPressed(Key::kKeySelect)) return;
@@ -131,7 +136,7 @@ void NewGamePages(PopupWindow& window, vmf::DeviceScreen& d) {
       G::SetupPoints = 80;
       for (int32_t p = 0; p < 4; ++p) G::CharacterBaseParams[0][p] = 30;
       G::ListTop = G::ListCursor = 0;
-      if (second) G::ShowNotice(Text(texts::NewGameParamsNotice), G::MenuState);
+      if (second) G::ShowNotice(Text(texts::NewGameParamsNotice), G::Menu());
       G::MenuField13 = 1;
     } else if (G::ListCursor == 1) {
       G::ListTop = G::ListCursor = 0;
@@ -211,29 +216,16 @@ void MessageWindow(PopupWindow& window, vmf::DeviceScreen& d) {
       text += Text(texts::GuideNoticeFirstText);
     }
     text += Text(texts::GuideNoticeEndText);
-    G::SetNoticeText(text, 0, 1, 14, 4, Text(texts::GuideNoticeTitle), 56, 18);
+    G::SetNoticeText(text, MenuWindow::kNone, 1, 14, 4, Text(texts::GuideNoticeTitle), 56, 18);
   }
 }
 
-}  // namespace
+}  // namespace handler_b
 
 void InGameMenu::HandleInputB(PopupWindow& window) {
   vmf::DeviceScreen& d = window.Keys();
-  switch (G::MenuState) {
-    case 13: NoticePager(d); break;
-    case 14: Acknowledgement(window, d); break;
-    case 15: MessageWindow(window, d); break;
-    case 16: OverviewDirectory(d); break;
-    case 17: KindList(d); break;
-    case 18: BuildingList(d); break;
-    case 19: CharacterList(d); break;
-    case 21: MapChoice(window, d); break;
-    case 22: MessageLogList(d); break;
-    case 23: NewGamePages(window, d); break;
-    case 24: PeriodReport(d); break;
-    case 25: ContestResult(d); break;
-    default: break;
-  }
+  const MenuWindowRow* row = FindMenuWindow(GameMain::Menu());
+  if (row && row->inputB) row->inputB(window, d);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
-#include "game/windows/menu_handler_b_lists.h"
-
+// Handler B's notice pager (kMessage), acknowledgements (kItemResult), overview directory
+// (kSubMenu) and the six-row lists of building kinds (kKindList), buildings (kKindBuildings),
+// characters (kCharacterList) and the message log (kMessageLog).
 #include <string>
 
 #include "framework/app/config.h"
@@ -8,6 +9,7 @@
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_inputs.h"
 
 namespace game {
 
@@ -28,7 +30,9 @@ void RememberCursor() { G::MenuField18[G::MenuItemIds[G::MenuField16]] = G::List
 
 }  // namespace
 
-void NoticePager(vmf::DeviceScreen& d) {
+namespace handler_b {
+
+void NoticePager(PopupWindow&, vmf::DeviceScreen& d) {
   const int32_t last = (G::NoticeLineCount - 1) / 6;
   bool close = false;
   if (d.IsKeyRepeat(Key::kKeyRight)) {
@@ -42,13 +46,13 @@ void NoticePager(vmf::DeviceScreen& d) {
   if (d.IsKeyRepeat(Key::kKeyLeft) && --G::NoticeScroll < 0) G::NoticeScroll = last;
   if (!close && !d.IsKeyPressed(Key::kKeyRightSoft)) return;
   if (G::EventsField16.IsNull() || G::EventsField16.IsEmpty()) {
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
   } else {
     G::EventsField07 = G::EventsField15;
     G::SwapImage(4, G::EventsField15);
     G::EventsField12 = 1;
-    G::ShowNoticeBox(G::EventsField16, 0, 0, 15, 3);
-    G::MenuState = 29;
+    G::ShowNoticeBox(G::EventsField16, MenuWindow::kNone, 0, 15, 3);
+    G::SetMenu(MenuWindow::kEventNotice);
     G::PlaySound(1, G::EventsField07 == 1 ? 5 : 2);
   }
   G::EventsField16 = rt::String::Empty();
@@ -59,7 +63,7 @@ void Acknowledgement(PopupWindow& window, vmf::DeviceScreen& d) {
   const int32_t step = G::MenuField13;
   if (step == 1 || step == 2) {
     if (!(d.IsKeyPressed(Key::kKeySelect) || menu::DebugConfirm(d) || d.IsKeyPressed(PopupWindow::TapMask))) return;
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     if (step == 1) {
       G::CompanyLevel += 1;
       return;
@@ -68,7 +72,7 @@ void Acknowledgement(PopupWindow& window, vmf::DeviceScreen& d) {
     G::EventsField02 = 0;
     if (G::EventShorts30[4] == 0) {
       G::EventShorts30[4] = 1;
-      G::ShowNotice(Text(texts::PaymentHint), G::MenuState);
+      G::ShowNotice(Text(texts::PaymentHint), G::Menu());
     }
     return;
   }
@@ -88,7 +92,7 @@ void Acknowledgement(PopupWindow& window, vmf::DeviceScreen& d) {
   }
   if (!(d.IsKeyPressed(Key::kKeySelect) || d.IsKeyPressed(PopupWindow::TapMask)) || G::MenuField15 != 1) return;
   G::MenuField15 = 0;
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
   if (c == 12) return;
   if (c == 15) {
     G::FreeBuildingSlot = G::ActorsField13[G::FreeActorSlot];
@@ -96,16 +100,16 @@ void Acknowledgement(PopupWindow& window, vmf::DeviceScreen& d) {
     G::SimMode = 3;
     return;
   }
-  G::MenuState = 37;
-  G::RestoreListPosition(37);
+  G::SetMenu(MenuWindow::kItemList);
+  G::RestoreListPosition(MenuWindow::kItemList);
 }
 
-void OverviewDirectory(vmf::DeviceScreen& d) {
+void OverviewDirectory(PopupWindow&, vmf::DeviceScreen& d) {
   if (d.IsKeyRepeat(Key::kKeyUp)) G::ListCursor = G::ListCursor - 1 < 0 ? 4 : G::ListCursor - 1;
   if (d.IsKeyRepeat(Key::kKeyDown)) G::ListCursor = G::ListCursor + 1 > 4 ? 0 : G::ListCursor + 1;
   if (d.IsKeyPressed(Key::kKeyRightSoft) || d.IsKeyRepeat(Key::kKeyLeft)) {
     RememberCursor();
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     return;
   }
   if (!(d.IsKeyPressed(Key::kKeySelect) || d.IsKeyPressed(Key::kKeyRight))) return;
@@ -119,8 +123,9 @@ void OverviewDirectory(vmf::DeviceScreen& d) {
           if (G::ActorActive[i] == 1 && (G::ActorCharacter[i] == 0) == (pass == 0))
             G::UiTextField05[G::UiTextField04++] = i;
       RefreshBuildingScores();
-      G::ListTop = G::ListCursor = G::MenuField14 = G::MenuCursor = G::ReturnMenuState = 0;
-      G::MenuState = 19;
+      G::ListTop = G::ListCursor = G::MenuField14 = G::MenuCursor = 0;
+      G::ReturnMenuState = StateNumber(MenuWindow::kNone);
+      G::SetMenu(MenuWindow::kCharacterList);
       break;
     case 1:
       G::BuildItemList();
@@ -131,7 +136,7 @@ void OverviewDirectory(vmf::DeviceScreen& d) {
       G::ListTop = 0;
       G::ListCursor = 1;
       G::MenuField14 = G::MenuCursor = G::MenuField13 = 0;
-      G::MenuState = 11;
+      G::SetMenu(MenuWindow::kStatus);
       break;
     case 2:
       G::UiTextField10 = 0;  // the kind list's count
@@ -139,7 +144,7 @@ void OverviewDirectory(vmf::DeviceScreen& d) {
         if (G::BuildingKindClass[i] == 2 && G::BuildingKindCounts[G::BuildingKindId[i]] > 0)
           G::UiTextField08[G::UiTextField10++] = static_cast<int16_t>(i);
       G::ListTop = G::ListCursor = G::MenuField14 = 0;
-      G::MenuState = 17;
+      G::SetMenu(MenuWindow::kKindList);
       break;
     case 3:
       G::RunSetupStepFromTop(2);
@@ -149,59 +154,60 @@ void OverviewDirectory(vmf::DeviceScreen& d) {
       for (int32_t i = 0; i < G::TableCCount; ++i)
         if (G::MapFlagsA[i] == 1) G::MenuEntries[G::MenuEntryCount++] = i;
       G::FrameCounter = G::ListTop = G::TickCount = 0;
-      G::MenuState = 28;
+      G::SetMenu(MenuWindow::kTableCEntries);
       break;
   }
 }
 
-void KindList(vmf::DeviceScreen& d) {
+void KindList(PopupWindow&, vmf::DeviceScreen& d) {
   const int32_t n = G::UiTextField10;
   const int32_t i = menu::PageRows(d, 6, n);
   if (d.IsKeyRepeat(Key::kKeyRight)) G::ListTop = G::ListTop + 1 > 1 ? 0 : G::ListTop + 1;
   if (d.IsKeyRepeat(Key::kKeyLeft)) G::ListTop = G::ListTop - 1 < 0 ? 1 : G::ListTop - 1;
   if (!d.IsKeyPressed(Key::kKeySelect) || i >= n) return;
   G::ViewField18 = G::UiTextField08[i];
-  G::SaveListPosition(17);
-  G::MenuState = 18;
+  G::SaveListPosition(MenuWindow::kKindList);
+  G::SetMenu(MenuWindow::kKindBuildings);
   G::MenuField13 = G::MenuField14 = G::ListTop = G::ListCursor = 0;
 }
 
-void BuildingList(vmf::DeviceScreen& d) {
+void BuildingList(PopupWindow&, vmf::DeviceScreen& d) {
   const int32_t id = G::BuildingKindId[G::ViewField18];
   const int32_t n = G::BuildingKindCounts[id];
   const int32_t i = menu::PageRows(d, 6, n);
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
-    G::MenuState = 17;
-    G::RestoreListPosition(17);
+    G::SetMenu(MenuWindow::kKindList);
+    G::RestoreListPosition(MenuWindow::kKindList);
     return;
   }
   if (d.IsKeyPressed(Key::kKeySelect) && i < n) menu::JumpToBuilding(G::BuildingsField17[id][i]);
 }
 
-void CharacterList(vmf::DeviceScreen& d) {
+void CharacterList(PopupWindow&, vmf::DeviceScreen& d) {
   const int32_t n = G::UiTextField04;
   const int32_t i = menu::PageRows(d, 6, n);
   if (d.IsKeyRepeat(Key::kKeyRight)) G::ListTop = G::ListTop + 1 > 2 ? 0 : G::ListTop + 1;
   if (d.IsKeyRepeat(Key::kKeyLeft)) G::ListTop = G::ListTop - 1 < 0 ? 2 : G::ListTop - 1;
   if (d.IsKeyPressed(Key::kKeyRightSoft)) {
     if (G::MenuCursor != 0) {
-      G::MenuState = 0;
+      G::SetMenu(MenuWindow::kNone);
     } else {
       G::MenuState = G::ReturnMenuState;
-      G::RestoreListPosition(G::ReturnMenuState);
+      G::RestoreListPosition(WindowOf(G::ReturnMenuState));
     }
     return;
   }
   if (d.IsKeyPressed(Key::kKeySelect) && i < n && G::MenuCursor == 0) menu::JumpToBuilding(G::ActorsField13[G::UiTextField05[i]]);
 }
 
-void MessageLogList(vmf::DeviceScreen& d) {
+void MessageLogList(PopupWindow&, vmf::DeviceScreen& d) {
   const int32_t n = G::MessageLogCount;
   const int32_t i = menu::PageRows(d, 6, n);
   if (!d.IsKeyPressed(Key::kKeySelect) || i >= n) return;
-  G::ShowNoticeBox(G::MessageLogTextB[i], 0, 0, 13, 6);
+  G::ShowNoticeBox(G::MessageLogTextB[i], MenuWindow::kNone, 0, 13, 6);
   G::NoticeStyle = i;
-  G::MenuState = 13;
+  G::SetMenu(MenuWindow::kMessage);
 }
 
+}  // namespace handler_b
 }  // namespace game

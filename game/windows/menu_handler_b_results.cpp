@@ -1,10 +1,10 @@
-#include "game/windows/menu_handler_b_results.h"
-
+// Handler B's period report (kStaffSummary) and contest result (kEvaluation).
 #include "framework/app/config.h"
 #include "game/app/game_screen_base.h"
 #include "game/state/game_main.h"
 #include "game/state/state_text.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_inputs.h"
 #include "game/windows/popup_window.h"
 
 namespace game {
@@ -54,12 +54,14 @@ void StoreRecord() {
   G::MenuField02 = 0;
   G::MenuField13 = 0;
   G::ListTop = 0;
-  G::ShowNotice(text, 25);
+  G::ShowNotice(text, MenuWindow::kEvaluation);
 }
 
 }  // namespace
 
-void PeriodReport(vmf::DeviceScreen& d) {
+namespace handler_b {
+
+void PeriodReport(PopupWindow&, vmf::DeviceScreen& d) {
   const int32_t n = G::MenuEntryCount;
   if (d.IsKeyRepeat(Key::kKeyUp) && --G::MenuField14 < 0) G::MenuField14 = n - 3 < 0 ? 0 : n - 3;
   if (d.IsKeyRepeat(Key::kKeyDown) && ++G::MenuField14 > n - 3) G::MenuField14 = 0;
@@ -68,13 +70,13 @@ void PeriodReport(vmf::DeviceScreen& d) {
   G::AddMoney(G::ProgressField48, 4);
   G::ProgressField45[0] = static_cast<int32_t>(G::Money);
   G::ListTop = G::MenuField14 = G::MenuCursor = G::MenuField13 = 0;
-  G::MenuState = 27;
+  G::SetMenu(MenuWindow::kHistoryGraph);
   G::ShowNotice(G::GetTextWith(Text(texts::ReportPaidNotice),
                                GameScreenBase::FormatMoney(Text(texts::MoneyUnit), G::ProgressField48)),
-                G::MenuState);
+                G::Menu());
 }
 
-void ContestResult(vmf::DeviceScreen& d) {
+void ContestResult(PopupWindow&, vmf::DeviceScreen& d) {
   if (G::MenuField01 == 0) {
     if (!(d.IsKeyPressed(Key::kKeySelect) || d.IsKeyPressed(PopupWindow::TapMask)) || G::MenuField15 != 1) return;
     G::MenuField15 = 0;
@@ -95,8 +97,9 @@ void ContestResult(vmf::DeviceScreen& d) {
   if (d.IsKeyRepeat(Key::kKeyRight) || d.IsKeyRepeat(Key::kKeyLeft)) G::ListTop = 1 - G::ListTop;
   if (d.IsKeyPressed(Key::kKeySelect) || d.IsKeyPressed(PopupWindow::TapMask)) {
     G::PlaySound(0, -1);
-    G::ShowNotice(Text(texts::ContestFarewell), 0);
+    G::ShowNotice(Text(texts::ContestFarewell), MenuWindow::kNone);
   }
 }
 
+}  // namespace handler_b
 }  // namespace game

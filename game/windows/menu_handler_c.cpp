@@ -9,6 +9,7 @@
 #include "game/state/state_text.h"
 #include "game/windows/in_game_menu.h"
 #include "game/windows/menu_helpers.h"
+#include "game/windows/menu_windows.h"
 
 namespace game {
 namespace handler_c {
@@ -96,66 +97,30 @@ int32_t PagedChoice(int32_t n) {
   return i < n && i >= 0 ? i : -1;
 }
 
-void Run(vmf::DeviceScreen& screen) {
-  Keys keys(screen);
-  if (G::MenuState == 26) {
-    RoleChange(keys);
-    return;
-  }
-  // Each test reads the state afresh: a block may have changed it for a later one.
-  bool ended = true;
-  if (G::MenuState == 27) {
-    Picker15(keys);
-    ended = false;
-  } else if (G::MenuState == 28) {
-    EntryBrowser(keys);
-  } else if (G::MenuState == 29) {
-    NoticeReader(keys);
-  } else if (G::MenuState == 30) {
-    JumpList(keys);
-  } else if (G::MenuState == 32) {
-    RoleList(keys);
-  } else if (G::MenuState == 33) {
-    ItemProduction(keys);
-  } else if (G::MenuState == 34) {
-    ResearchChoice(keys);
-  } else if (G::MenuState == 35) {
-    Acknowledge(keys);
-  } else if (G::MenuState == 36) {
-    Picker3(keys);
-  } else if (G::MenuState == 37) {
-    ItemList(keys);
-  } else if (G::MenuState == 38) {
-    TwoWayOption(keys);
-  } else if (G::MenuState == 39) {
-    UnlockConfirm(keys);
-  } else if (G::MenuState == 40) {
-    CampaignList(keys);
-  } else if (G::MenuState == 43) {
-    ContestResult(keys);
-  } else if (G::MenuState == 45) {
-    ResourcesReceived(keys);
-  } else if (G::MenuState == 46) {
-    Delivery(keys);
-  } else if (G::MenuState == 91) {
-    TableViewer(keys);
-  } else if (G::MenuState == 95) {
-    GridViewer(keys);
-  } else if (G::MenuState == 96) {
-    KindList(keys);
-  } else if (G::MenuState == 97) {
-    CharacterPlacement(keys);
-  } else if (G::MenuState == 99) {
-    DebugMenu(keys);
-    ended = false;
-  } else {
-    ended = false;
-  }
-  if (ended) return;
-  if (G::MenuState == 98)
+void LastCheck(Keys& keys) {
+  if (G::Menu() == MenuWindow::kObjectGallery)
     SpriteViewer(keys);
   else if (G::GameRunning == 99)
     PositionTweak(keys);
+}
+
+void Picker15ThenLastCheck(Keys& keys) {
+  Picker15(keys);
+  LastCheck(keys);
+}
+
+void DebugMenuThenLastCheck(Keys& keys) {
+  DebugMenu(keys);
+  LastCheck(keys);
+}
+
+void Run(vmf::DeviceScreen& screen) {
+  Keys keys(screen);
+  const MenuWindowRow* row = FindMenuWindow(G::Menu());
+  if (row && row->inputC)
+    row->inputC(keys);
+  else
+    LastCheck(keys);
 }
 
 void Picker15(Keys& keys) {
@@ -164,7 +129,7 @@ void Picker15(Keys& keys) {
   if (keys.Repeat(K::kLeft)) G::ListTop = G::ListTop + 1 > 14 ? 0 : G::ListTop + 1;
   if (keys.Pressed(K::kSelect) || keys.DebugConfirm()) {
     G::NoticeParam = 0;
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
   }
 }
 
@@ -176,7 +141,7 @@ void JumpList(Keys& keys) {
   const int32_t n = G::TableIField05;
   PagedList(keys, n);
   if (keys.Pressed(K::kRightSoft)) {
-    G::MenuState = 11;
+    G::SetMenu(MenuWindow::kStatus);
     G::ListCursor = G::MenuField13 + 1;
     G::NoticeParam = 0;
     return;
@@ -189,7 +154,7 @@ void JumpList(Keys& keys) {
 
 void Acknowledge(Keys& keys) {
   if (keys.Pressed(K::kRightSoft) || keys.Pressed(K::kSelect)) {
-    G::MenuState = 1;
+    G::SetMenu(MenuWindow::kBuildMenu);
     G::NoticeParam = 0;
   }
 }
@@ -198,8 +163,8 @@ void Picker3(Keys& keys) {
   if (keys.Repeat(K::kRight) || keys.Pressed(K::kSelect)) G::ListTop = G::ListTop + 1 > 2 ? 0 : G::ListTop + 1;
   if (keys.Repeat(K::kLeft)) G::ListTop = G::ListTop - 1 < 0 ? 2 : G::ListTop - 1;
   if (keys.Pressed(K::kRightSoft)) {
-    G::MenuState = 11;
-    G::RestoreListPosition(11);
+    G::SetMenu(MenuWindow::kStatus);
+    G::RestoreListPosition(MenuWindow::kStatus);
   }
 }
 
@@ -214,7 +179,7 @@ void TwoWayOption(Keys& keys) {
     if (wraps && G::ListCursor > 1) G::ListCursor = 0;
   }
   if (keys.Pressed(K::kRightSoft)) {
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     if (G::MenuCursor == 1) G::ListCursor = 1;
     return;
   }
@@ -236,7 +201,7 @@ void TwoWayOption(Keys& keys) {
 void TableViewer(Keys& keys) {
   Cycle(keys, G::TableMCount);
   if (keys.Pressed(K::kRightSoft)) {
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     G::ListCursor = 2;
   }
 }
@@ -253,14 +218,14 @@ void NoticeReader(Keys& keys) {
     return;
   }
   G::NoticeScroll = 0;
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
   if (G::EventsField02 != 0) {
     G::AddMoney(G::EventsField02, G::EventsField03);
     G::EventsField02 = 0;
   }
   if (G::NoticeStyle >= 0) {
-    G::ShowNoticeBox(G::MessageLogTextB[G::NoticeStyle], 0, 0, 13, 6);
-    G::MenuState = 13;
+    G::ShowNoticeBox(G::MessageLogTextB[G::NoticeStyle], MenuWindow::kNone, 0, 13, 6);
+    G::SetMenu(MenuWindow::kMessage);
   } else {
     switch (G::EventsField05) {
       case 0:
@@ -276,7 +241,7 @@ void NoticeReader(Keys& keys) {
         const texts::Key notices[] = {texts::MenuCStageNoticeA, texts::MenuCStageNoticeB, texts::MenuCStageNoticeC,
                                       texts::MenuCStageNoticeD};
         if (G::GameStage >= 1 && G::GameStage <= 4) {
-          G::ShowNotice(Text(notices[G::GameStage - 1]), 0);
+          G::ShowNotice(Text(notices[G::GameStage - 1]), MenuWindow::kNone);
           G::ProgressField53 = G::ProgressField53 + (G::GameStage == 1 ? 1 : 2);
         }
         break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "framework/input/device_screen.h"
+#include "game/state/menu_window.h"
 #include "game/windows/menu_helpers.h"
 #include "runtime/string.h"
 
@@ -35,7 +36,7 @@ class Keys {
   vmf::DeviceScreen& screen_;
 };
 
-// One frame of the handler over the menu state.
+// One frame of the handler: the input its window's row names, else the last check.
 void Run(vmf::DeviceScreen& screen);
 
 // ---- shared rules (menu_handler_c.cpp)
@@ -54,37 +55,43 @@ rt::String Number(int64_t value);
 // A log line of the developer tools (written while logging is on).
 void Log(const rt::String& line);
 
-// ---- the states
-void Picker15(Keys& keys);        // 27
-void EntryBrowser(Keys& keys);    // 28
-void NoticeReader(Keys& keys);    // 29
-void JumpList(Keys& keys);        // 30
-void Acknowledge(Keys& keys);     // 35
-void Picker3(Keys& keys);         // 36
-void TwoWayOption(Keys& keys);    // 38
-void TableViewer(Keys& keys);     // 91
-void ContestResult(Keys& keys);   // 43 (menu_handler_c_notices.cpp)
-void RoleList(Keys& keys);        // 32 (menu_handler_c_roles.cpp)
-void RoleChange(Keys& keys);      // 26
-void ItemProduction(Keys& keys);  // 33 (menu_handler_c_items.cpp)
-void ItemList(Keys& keys);        // 37
-void ResearchChoice(Keys& keys);  // 34 (menu_handler_c_research.cpp)
-void UnlockConfirm(Keys& keys);   // 39
-void CampaignList(Keys& keys);    // 40
-void ResourcesReceived(Keys& keys);  // 45 (menu_handler_c_resources.cpp)
-void Delivery(Keys& keys);           // 46
-void DebugMenu(Keys& keys);          // 99 (menu_handler_c_debug.cpp)
-void GridViewer(Keys& keys);         // 95
-void KindList(Keys& keys);           // 96
-void CharacterPlacement(Keys& keys); // 97
-void SpriteViewer(Keys& keys);       // 98
-void PositionTweak(Keys& keys);
+// ---- the inputs of its windows (their rows in menu_windows.cpp name them)
+void Picker15(Keys& keys);            // kHistoryGraph
+void EntryBrowser(Keys& keys);        // kTableCEntries
+void NoticeReader(Keys& keys);        // kEventNotice
+void JumpList(Keys& keys);            // kBuildingFinder
+void Acknowledge(Keys& keys);         // kKindDetail
+void Picker3(Keys& keys);             // kLedger
+void TwoWayOption(Keys& keys);        // kTwoWayOption
+void TableViewer(Keys& keys);         // kTableViewer
+void ContestResult(Keys& keys);       // kRankResult (menu_handler_c_notices.cpp)
+void RoleList(Keys& keys);            // kRoleList (menu_handler_c_roles.cpp)
+void RoleChange(Keys& keys);          // kRoleExam
+void ItemProduction(Keys& keys);      // kItemProduction (menu_handler_c_items.cpp)
+void ItemList(Keys& keys);            // kItemList
+void ResearchChoice(Keys& keys);      // kResearchChoice (menu_handler_c_research.cpp)
+void UnlockConfirm(Keys& keys);       // kKindUnlock
+void CampaignList(Keys& keys);        // kCampaignList
+void ResourcesReceived(Keys& keys);   // kResourcesReceived (menu_handler_c_resources.cpp)
+void Delivery(Keys& keys);            // kDelivery
+void DebugMenu(Keys& keys);           // kDebugMenu (menu_handler_c_debug.cpp)
+void GridViewer(Keys& keys);          // kGridInspector
+void KindList(Keys& keys);            // kKindInspector
+void CharacterPlacement(Keys& keys);  // kCharacterInspector
+void SpriteViewer(Keys& keys);        // kObjectGallery
+void PositionTweak(Keys& keys);       // while the sprite-grid viewer runs
+// The frame's last check: the object gallery's viewer in its window, else the position tweak
+// while the sprite-grid viewer runs. It ends every frame without an input here, and follows the
+// history graph's and the debug menu's inputs (which may have opened the gallery).
+void LastCheck(Keys& keys);
+void Picker15ThenLastCheck(Keys& keys);
+void DebugMenuThenLastCheck(Keys& keys);
 
 // Shared by the item states: the highest resource index whose price exceeds the stock, -1 when
 // all four are affordable; and the production start with its refusals (a running production is
-// shown, with the notice returning to returnState).
+// shown, with the notice returning to returnTo).
 int32_t ShortResource(int32_t row);
-void StartProduction(int32_t row, int32_t returnState);
+void StartProduction(int32_t row, MenuWindow returnTo);
 // The debug dump of the map (three layers in the map text LoadMap reads) and of the buildings.
 rt::String MapDumpText();
 void DumpMapAndBuildings();

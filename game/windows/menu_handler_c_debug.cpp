@@ -117,7 +117,7 @@ void ListKindsForDebug() {
     if (G::BuildingKindUnlockStage[k] > 0 && c != 5 && c != 2) add(k);
   }
   G::MenuField13 = G::MenuField14 = G::ListTop = G::ListCursor = 0;
-  G::MenuState = 96;
+  G::SetMenu(MenuWindow::kKindInspector);
 }
 
 void Page0(Keys& keys, int32_t row) {
@@ -152,19 +152,19 @@ void Page0(Keys& keys, int32_t row) {
     case 7: G::QueueEvent(4, 0, 0); break;
     case 8: ListKindsForDebug(); break;
     case 9:
-      G::MenuState = 98;
+      G::SetMenu(MenuWindow::kObjectGallery);
       G::ConstantsField01 = 0;
       break;
     case 10:
       for (int32_t i = 0; i < G::CharacterCount; ++i) G::MenuEntries[i] = i;
       G::MenuEntryCount = G::CharacterCount;
-      G::MenuState = 97;
+      G::SetMenu(MenuWindow::kCharacterInspector);
       G::ListTop = 0;
       break;
     case 11:
       if (G::GameRunning != 99) RunningBeforeTweak = G::GameRunning;
       G::GameRunning = 99;
-      G::MenuState = 0;
+      G::SetMenu(MenuWindow::kNone);
       break;
     default: break;
   }
@@ -193,13 +193,13 @@ void Page1(Keys& keys, int32_t row) {
     case 7: G::QueueEvent(14, 0, 0); break;
     case 8:
       G::ListTop = 0;
-      G::MenuState = 95;
+      G::SetMenu(MenuWindow::kGridInspector);
       return;
     case 10: DumpMapAndBuildings(); break;
     case 11: G::DebugFlag = G::DebugFlag == 0 ? 1 : 0; break;
     default: break;
   }
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
 }
 
 void Page2(Keys& keys, int32_t row) {
@@ -209,21 +209,21 @@ void Page2(Keys& keys, int32_t row) {
       if (d != 0) G::MenuField22 = G::MenuField22 + d < 0 ? 0 : G::MenuField22 + d;
       if (keys.Pressed(K::kSelect)) {
         G::QueueEvent(9, G::MenuField22, 0);
-        G::MenuState = 0;
+        G::SetMenu(MenuWindow::kNone);
       }
       break;
     case 1:
       if (d != 0) G::DebugEventPick = rt::Rem(G::DebugEventPick + d + kEvent11ParamCount, kEvent11ParamCount);
       if (keys.Pressed(K::kSelect)) {
         G::QueueEvent(11, kEvent11Params[G::DebugEventPick], 0);
-        G::MenuState = 0;
+        G::SetMenu(MenuWindow::kNone);
       }
       break;
     case 2:
       if (d != 0) G::MenuField23 = rt::Rem(G::MenuField23 + d + kEvent8ParamCount, kEvent8ParamCount);
       if (keys.Pressed(K::kSelect)) {
         G::QueueEvent(8, kEvent8Params[G::MenuField23], 0);
-        G::MenuState = 0;
+        G::SetMenu(MenuWindow::kNone);
       }
       break;
     case 3:
@@ -321,7 +321,7 @@ void DebugMenu(Keys& keys) {
     Page1(keys, row);
   else if (G::MenuField14 == 2)
     Page2(keys, row);
-  if (keys.Pressed(K::kRightSoft)) G::MenuState = 0;
+  if (keys.Pressed(K::kRightSoft)) G::SetMenu(MenuWindow::kNone);
 }
 
 void GridViewer(Keys& keys) { Cycle(keys, G::ValueGrid.Length()); }
@@ -337,7 +337,7 @@ void KindList(Keys& keys) {
     G::BuildingKindUnlockStage[k] = 3;
     if (G::BuildingKindPlacedCount[k] >= 0) G::BuildingKindPlacedCount[k] = 5;
     G::OpenMessage(0, -1, G::GetTextWith(Text(texts::MenuCDebugKindOpened), name), 0);
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
   } else if (G::BuildingKindUnlockStage[k] == 3 && G::BuildingKindPlacedCount[k] >= 0) {
     G::BuildingKindPlacedCount[k] = static_cast<int8_t>(G::BuildingKindPlacedCount[k] + 10);
     G::OpenMessage(0, -1, G::GetTextWith(Text(texts::MenuCDebugKindRaised), name), 0);
@@ -368,7 +368,7 @@ void CharacterPlacement(Keys& keys) {
                    Text(texts::MenuCDebugPlaced) + G::FormatMoney(Text(texts::MoneyUnit), G::EventsField02), 0);
     G::CharacterTableField01 = 0;
     G::QueueEvent(2, G::FreeActorSlot, 0);
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     return;
   }
 }

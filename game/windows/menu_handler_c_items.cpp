@@ -103,7 +103,7 @@ void ApplyEffect(int32_t id, int32_t mode) {
     case 15: {
       const int32_t c = G::ActorCharacter[a];
       const texts::Key key = id == 8 ? texts::MenuCItemEffect8 : texts::MenuCItemEffect15;
-      G::ShowNoticeBox(G::GetTextWith(Text(key), G::CharacterTextKey[c]), 0, 0, 14, 3);
+      G::ShowNoticeBox(G::GetTextWith(Text(key), G::CharacterTextKey[c]), MenuWindow::kNone, 0, 14, 3);
       G::ItemEffectKind = 34;
       break;
     }
@@ -113,7 +113,8 @@ void ApplyEffect(int32_t id, int32_t mode) {
       G::ValueOverrideActive = G::Week + 12;
       G::ValueOverride = G::CharacterValue[c];
       G::IconOverride = G::CharacterIcon[c];
-      G::ShowNoticeBox(G::GetTextWith(Text(texts::MenuCItemEffect12), G::CharacterTextKey[c]), 0, 0, 16, 3);
+      G::ShowNoticeBox(G::GetTextWith(Text(texts::MenuCItemEffect12), G::CharacterTextKey[c]), MenuWindow::kNone, 0, 16,
+                       3);
       break;
     }
     default:
@@ -123,11 +124,11 @@ void ApplyEffect(int32_t id, int32_t mode) {
 
 void UseItem(int32_t row, int32_t mode) {
   if (G::TableIField01[row] < 1) return;
-  G::SaveListPosition(37);
+  G::SaveListPosition(MenuWindow::kItemList);
   const int32_t target = G::TableITarget[row];
   if ((mode == 2 && target == 0) || (mode == 1 && target == 1)) {
     const texts::Key key = mode == 2 ? texts::MenuCWrongTargetBuilding : texts::MenuCWrongTargetCharacter;
-    G::ShowNotice(G::GetTextWith(Text(key), ItemName(row)), 37);
+    G::ShowNotice(G::GetTextWith(Text(key), ItemName(row)), MenuWindow::kItemList);
     return;
   }
   G::TableIField01[row] = static_cast<int8_t>(G::TableIField01[row] - 1);
@@ -152,7 +153,7 @@ void UseItem(int32_t row, int32_t mode) {
     G::EventsField10 = G::ViewField18;
   }
   G::TickCount = 0;
-  G::MenuState = 14;
+  G::SetMenu(MenuWindow::kItemResult);
 }
 
 }  // namespace
@@ -165,23 +166,23 @@ int32_t ShortResource(int32_t row) {
 
 namespace {
 
-void InProductionNotice(int32_t returnState) {
+void InProductionNotice(MenuWindow returnTo) {
   const int32_t percent = G::ProgressField28 == 0 ? 0 : G::ProgressField27 * 100 / G::ProgressField28;
   G::ShowNotice(G::GetTextWith(Text(texts::MenuCInProduction), Args({ItemName(G::ProgressField29), Number(percent)})),
-                returnState);
+                returnTo);
 }
 
 }  // namespace
 
-void StartProduction(int32_t row, int32_t returnState) {
+void StartProduction(int32_t row, MenuWindow returnTo) {
   // A running production is shown, not overwritten: starting over it would lose its cost.
   if (G::ProgressField27 >= 1) {
-    InProductionNotice(returnState);
+    InProductionNotice(returnTo);
     return;
   }
   const int32_t k = ShortResource(row);
   if (k >= 0) {
-    G::ShowNotice(G::GetTextWith(Text(texts::MenuCResourceShort), G::GetText(G::MenuItemsField03[k])), G::MenuState);
+    G::ShowNotice(G::GetTextWith(Text(texts::MenuCResourceShort), G::GetText(G::MenuItemsField03[k])), G::Menu());
     return;
   }
   if (G::TableIField01[row] > 98) {
@@ -195,19 +196,19 @@ void StartProduction(int32_t row, int32_t returnState) {
   G::ProgressField28 = 150;
   G::OpenMessage(0, -1, G::GetTextWith(Text(texts::MenuCProductionStarted), ItemName(row)), 0);
   G::InputBlocked = 0;
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
   G::NoticeParam = 0;
 }
 
 void ItemProduction(Keys& keys) {
   if (Cycle(keys, G::TableIField03)) G::TickCount = 0;
   if (keys.Pressed(K::kRightSoft)) {
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     G::NoticeParam = 0;
     return;
   }
   if (!keys.Pressed(K::kSelect) || G::MenuCursor != 0) return;
-  StartProduction(G::TableIField04[G::ListTop], 33);
+  StartProduction(G::TableIField04[G::ListTop], MenuWindow::kItemProduction);
 }
 
 void ItemList(Keys& keys) {
@@ -220,7 +221,7 @@ void ItemList(Keys& keys) {
   const int32_t row = G::TableIField04[i];
   G::ItemRow = row;
   if (G::MenuCursor == 0) {
-    StartProduction(row, 37);
+    StartProduction(row, MenuWindow::kItemList);
   } else if (G::MenuCursor == 1 || G::MenuCursor == 2) {
     UseItem(row, G::MenuCursor);
   }

@@ -95,8 +95,8 @@ void ContestResult(Keys& keys) {
   }
   G::SwapImage(4, G::EventsField07);
   G::EventsField12 = 1;
-  G::ShowNoticeBox(text, 0, 0, 15, 3);
-  G::MenuState = 29;
+  G::ShowNoticeBox(text, MenuWindow::kNone, 0, 15, 3);
+  G::SetMenu(MenuWindow::kEventNotice);
   G::ProgressField33 = G::ProgressField31;
   G::ProgressField34 = G::ProgressField32;
 }

@@ -22,15 +22,15 @@ void OpenUnlockList() {
     G::MenuEntryCount = G::MenuEntryCount + 1;
   }
   if (G::MenuEntryCount == 0) {
-    G::ShowNotice(Text(texts::MenuCUnlockListEmpty), 0);
+    G::ShowNotice(Text(texts::MenuCUnlockListEmpty), MenuWindow::kNone);
     return;
   }
   G::ListTop = G::ListCursor = 0;
   G::MenuField13 = G::MenuField14 = 0;
-  G::MenuState = 12;
+  G::SetMenu(MenuWindow::kBuildList);
   if (G::EventShorts30[2] == 0) {
     G::EventShorts30[2] = 1;
-    G::ShowNotice(Text(texts::MenuCUnlockListHelp), 12);
+    G::ShowNotice(Text(texts::MenuCUnlockListHelp), MenuWindow::kBuildList);
   }
 }
 
@@ -46,10 +46,10 @@ void OpenCampaignList() {
   }
   G::EventsField07 = 3;
   G::SwapImage(4, 3);
-  G::MenuState = 40;
+  G::SetMenu(MenuWindow::kCampaignList);
   if (G::EventShorts30[13] == 0) {
     G::EventShorts30[13] = 1;
-    G::ShowNotice(Text(texts::MenuCCampaignListHelp), 40);
+    G::ShowNotice(Text(texts::MenuCCampaignListHelp), MenuWindow::kCampaignList);
   }
 }
 
@@ -75,8 +75,8 @@ void StartCampaign(int32_t j, int32_t cost) {
   const rt::String name = G::GetText(G::TableJTextKey[j]);
   const rt::String text =
       G::GetTextWith(Text(texts::MenuCCampaignStart), Args({G::ProgressField30, name})) + G::GetText(G::TableJTextKey3[j]);
-  G::ShowNoticeBox(text, 0, 0, 15, 3);
-  G::MenuState = 29;
+  G::ShowNoticeBox(text, MenuWindow::kNone, 0, 15, 3);
+  G::SetMenu(MenuWindow::kEventNotice);
   G::PlaySound(1, 2);
   G::OpenMessage(0, -1, G::GetTextWith(Text(texts::MenuCCampaignStartedLine), name), 0);
 }
@@ -88,7 +88,7 @@ void ResearchChoice(Keys& keys) {
   if (keys.Repeat(K::kDown)) G::ListCursor = G::ListCursor + 1 > 1 ? 0 : G::ListCursor + 1;
   if (keys.Pressed(K::kRightSoft) || keys.Repeat(K::kLeft)) {
     StoreChoice();
-    G::MenuState = 0;
+    G::SetMenu(MenuWindow::kNone);
     return;
   }
   if (!(keys.Pressed(K::kSelect) || keys.Pressed(K::kRight))) return;
@@ -104,8 +104,8 @@ void UnlockConfirm(Keys& keys) {
   if (keys.Repeat(K::kRight) || keys.Repeat(K::kLeft)) G::ListTop = (G::ListTop + 1) % 2;
   const bool select = keys.Pressed(K::kSelect);
   if (keys.Pressed(K::kRightSoft) || (select && G::ListTop == 1)) {
-    G::MenuState = 12;
-    G::RestoreListPosition(12);
+    G::SetMenu(MenuWindow::kBuildList);
+    G::RestoreListPosition(MenuWindow::kBuildList);
     return;
   }
   if (!select || G::ListTop != 0) return;
@@ -115,7 +115,7 @@ void UnlockConfirm(Keys& keys) {
   for (int32_t i = 0; i < 4; ++i) G::ProgressField41[i] = G::ProgressField41[i] - G::GetLevelledValue(k, i);
   G::AddMoney(-static_cast<int64_t>(G::GetLevelledValue(k, 4)), 6);
   G::OpenMessage(0, -1, G::GetTextWith(Text(texts::MenuCUnlocked), G::GetText(G::BuildingKindTextKey[k])), 0);
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
 }
 
 void CampaignList(Keys& keys) {
@@ -124,7 +124,7 @@ void CampaignList(Keys& keys) {
   if (!keys.Pressed(K::kSelect)) return;
   if (G::SelectedTableJRow >= 0) {
     G::ShowNotice(G::GetTextWith(Text(texts::MenuCCampaignRunning), G::GetText(G::TableJTextKey[G::SelectedTableJRow])),
-                  40);
+                  MenuWindow::kCampaignList);
     return;
   }
   const int32_t j = G::MenuEntries[G::ListTop];
@@ -138,11 +138,13 @@ void CampaignList(Keys& keys) {
   }
   const int32_t cost = G::GetCappedByLevel(j);
   if (cost > 0 && G::Money < cost) {
-    G::ShowNotice(G::GetTextWith(Text(texts::MenuCCampaignMoneyShort), G::GetText(G::TableJTextKey[j])), 40);
+    G::ShowNotice(G::GetTextWith(Text(texts::MenuCCampaignMoneyShort), G::GetText(G::TableJTextKey[j])),
+                  MenuWindow::kCampaignList);
     return;
   }
   if (k >= 0) {
-    G::ShowNotice(G::GetTextWith(Text(texts::MenuCResourceShort), G::GetText(G::MenuItemsField03[k])), 40);
+    G::ShowNotice(G::GetTextWith(Text(texts::MenuCResourceShort), G::GetText(G::MenuItemsField03[k])),
+                  MenuWindow::kCampaignList);
     return;
   }
   StartCampaign(j, cost);

@@ -12,8 +12,8 @@ using K = Keys;
 
 namespace {
 
-void DeliveryNotice(const rt::String& text, int32_t returnState) {
-  G::SetNoticeText(text, returnState, 1, 14, 4, Text(texts::MenuCDeliveryCaption), 56, 18);
+void DeliveryNotice(const rt::String& text, MenuWindow returnTo) {
+  G::SetNoticeText(text, returnTo, 1, 14, 4, Text(texts::MenuCDeliveryCaption), 56, 18);
 }
 
 void AutoAllocate() {
@@ -33,7 +33,7 @@ void Deliver() {
   int32_t allocated = 0;
   for (int32_t k = 0; k < 4; ++k) allocated += G::ProgressField38[k];
   if (allocated == 0) {
-    DeliveryNotice(Text(texts::MenuCDeliveryEmpty), 46);
+    DeliveryNotice(Text(texts::MenuCDeliveryEmpty), MenuWindow::kDelivery);
     return;
   }
   // The payment is the score before the stock drops; the text shows the score after.
@@ -46,8 +46,8 @@ void Deliver() {
     text = text + Text(texts::MenuCDeliveryFirst);
   }
   text = text + Text(texts::MenuCDeliveryEnd);
-  G::MenuState = 0;
-  DeliveryNotice(text, 0);
+  G::SetMenu(MenuWindow::kNone);
+  DeliveryNotice(text, MenuWindow::kNone);
 }
 
 }  // namespace
@@ -62,12 +62,12 @@ void ResourcesReceived(Keys& keys) {
     G::ProgressField42[k] = G::ProgressField42[k] + pending;
     G::ProgressField43[k] = 0;
   }
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
   const int32_t a = G::FreeActorSlot;
   if (a >= 0 && G::ActorActive[a] >= 1 && G::EventShorts30[12] == 0) {
     G::EventShorts30[12] = 1;
     G::UiTextField01[5] = 0;
-    G::ShowNotice(Text(texts::MenuCFirstResourcesHint), 0);
+    G::ShowNotice(Text(texts::MenuCFirstResourcesHint), MenuWindow::kNone);
   }
 }
 

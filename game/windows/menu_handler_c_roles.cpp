@@ -28,12 +28,12 @@ void ListHolders(int32_t r) {
     if (G::BuildingInUse[s] != 0)
       G::BuildingsField05[s] = static_cast<int16_t>(G::GetTileBuildingInfo(G::BuildingRow[s], G::BuildingCol[s]));
   if (G::UiTextField04 == 0) return;
-  G::SaveListPosition(32);
+  G::SaveListPosition(MenuWindow::kRoleList);
   G::ListTop = G::ListCursor = 0;
   G::MenuField14 = 0;
   G::MenuCursor = 0;
-  G::ReturnMenuState = 32;
-  G::MenuState = 19;
+  G::ReturnMenuState = StateNumber(MenuWindow::kRoleList);
+  G::SetMenu(MenuWindow::kCharacterList);
 }
 
 void OfferRole(int32_t r) {
@@ -41,7 +41,7 @@ void OfferRole(int32_t r) {
     OpenMessageWindow(100);
     return;
   }
-  G::SaveListPosition(32);
+  G::SaveListPosition(MenuWindow::kRoleList);
   G::RoleTableField01 = r;
   G::TickCount = 0;
   G::MenuTimer2 = 0;
@@ -57,12 +57,12 @@ void OfferRole(int32_t r) {
   const int32_t c = G::RoleGrade[r];
   G::RoleTableField05 = c <= 30 ? c * 2 : c <= 50 ? c * 3 : c * 5;
   G::RoleTableField04 = G::CountQualifiedParams(G::FreeActorSlot, r);
-  G::MenuState = 26;
+  G::SetMenu(MenuWindow::kRoleExam);
 }
 
 void BackToList() {
-  G::MenuState = 32;
-  G::RestoreListPosition(32);
+  G::SetMenu(MenuWindow::kRoleList);
+  G::RestoreListPosition(MenuWindow::kRoleList);
 }
 
 void Decide() {
@@ -115,11 +115,11 @@ void RoleList(Keys& keys) {
   if (keys.Repeat(K::kRight) || keys.Repeat(K::kLeft)) G::ListTop = (G::ListTop + 1) % 2;
   if (keys.Pressed(K::kRightSoft)) {
     if (G::MenuCursor == 0) {
-      G::MenuState = 0;
+      G::SetMenu(MenuWindow::kNone);
     } else if (G::MenuCursor == 1) {
       G::ListTop = G::ListCursor = 0;
       G::MenuField14 = 0;
-      G::MenuState = 6;
+      G::SetMenu(MenuWindow::kCharacter);
     }
     return;
   }
@@ -153,7 +153,7 @@ void RoleChange(Keys& keys) {
       G::CharacterFlag[G::ActorCharacter[G::FreeActorSlot]] = static_cast<int8_t>(G::RoleTableField01);
       G::CountByCategory();
       G::MapSpritesDirty = 1;
-      G::MenuState = 0;
+      G::SetMenu(MenuWindow::kNone);
     }
   }
 }

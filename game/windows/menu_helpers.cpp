@@ -26,7 +26,7 @@ int32_t PageRows(vmf::DeviceScreen& d, int32_t rows, int32_t count) {
 
 void OpenMessageWindow(int32_t n) {
   G::ReturnMenuState = G::MenuState;
-  G::MenuState = 15;
+  G::SetMenu(MenuWindow::kQuestion);
   G::MenuField20 = n;
 }
 
@@ -46,7 +46,7 @@ void JumpToBuilding(int32_t s) {
   G::CameraPanStartY = G::CameraCentreY;
   G::ViewField09 = (row - col) * 30 + 30;
   G::ViewField10 = (row + col) * 15 - (h / 20) * 15 + 17;
-  G::MenuState = 0;
+  G::SetMenu(MenuWindow::kNone);
   G::InputBlocked = 0;
   G::CursorVisible = 40;
 }

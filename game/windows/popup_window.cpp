@@ -175,7 +175,7 @@ bool PopupWindow::Start() {
       Init(game::Text(texts::WindowSavingText), rt::String::Empty());
       break;
     case KindMenu:
-      if (G::MenuState == 9) Value = App->Game->Ints[3];
+      if (G::Menu() == MenuWindow::kReserved9) Value = App->Game->Ints[3];
       break;
     case KindChoice:
       SetSoftKeys(AppManager::Texts[KindTable[KindChoice][LeftSoftKeyLabel]],
@@ -254,7 +254,7 @@ int32_t PopupWindow::GetSetting(int32_t id, int32_t extra) {
 }
 
 void PopupWindow::ListUpdate() {
-  if (G::MenuState == 1) {
+  if (G::Menu() == MenuWindow::kBuildMenu) {
     G::MenuField14 = 1;
     const int32_t t = Selection - 2 * PageTop;
     G::ListTop = t % 2;
@@ -286,7 +286,7 @@ void PopupWindow::SetSetting(int32_t id, int32_t value) {
     case GroupMenuField16:
       G::MenuField16 = value;
       G::MenuField17 = 0;
-      G::MenuState = 0;
+      G::SetMenu(MenuWindow::kNone);
       return;
     case GroupMenuField21: G::MenuField21 = value; return;
     case GroupEventsField06: G::EventsField06 = value; return;
@@ -302,7 +302,7 @@ bool PopupWindow::OnTouchEvent(const rt::Ref<rt::Object>& touchEvent) {
     HandleMiniMap(e->Type, e->X, e->Y, e->DX, e->DY);
     return false;
   }
-  if (G::MenuState != 1) return true;
+  if (G::Menu() != MenuWindow::kBuildMenu) return true;
   return TouchCatalogue(e);
 }
 

@@ -3,14 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#if VMF_HAVE_LIBAV
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
+#endif
 
 namespace native::desktop {
+
+AspectFill AspectFillFor(int32_t pictureW, int32_t pictureH, int32_t viewW, int32_t viewH) {
+  AspectFill f;
+  if (pictureW <= 0 || pictureH <= 0 || viewW <= 0 || viewH <= 0) return f;
+  const double scale = std::max(static_cast<double>(viewW) / pictureW, static_cast<double>(viewH) / pictureH);
+  f.width = std::clamp(static_cast<int32_t>(std::lround(viewW / scale)), 1, pictureW);
+  f.height = std::clamp(static_cast<int32_t>(std::lround(viewH / scale)), 1, pictureH);
+  f.x = (pictureW - f.width) / 2;
+  f.y = (pictureH - f.height) / 2;
+  return f;
+}
+
+#if VMF_HAVE_LIBAV
 
 namespace {
 
@@ -26,17 +41,6 @@ struct FrameDeleter {
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 }  // namespace
-
-AspectFill AspectFillFor(int32_t pictureW, int32_t pictureH, int32_t viewW, int32_t viewH) {
-  AspectFill f;
-  if (pictureW <= 0 || pictureH <= 0 || viewW <= 0 || viewH <= 0) return f;
-  const double scale = std::max(static_cast<double>(viewW) / pictureW, static_cast<double>(viewH) / pictureH);
-  f.width = std::clamp(static_cast<int32_t>(std::lround(viewW / scale)), 1, pictureW);
-  f.height = std::clamp(static_cast<int32_t>(std::lround(viewH / scale)), 1, pictureH);
-  f.x = (pictureW - f.width) / 2;
-  f.y = (pictureH - f.height) / 2;
-  return f;
-}
 
 struct SplashMoviePlayer::Impl {
   AVFormatContext* format = nullptr;
@@ -255,5 +259,29 @@ std::vector<uint32_t> SplashMoviePlayer::Picture(int32_t viewW, int32_t viewH) {
   for (uint32_t& p : out) p |= 0xFF000000u;
   return out;
 }
+
+#else  // built without FFmpeg (a program that shows no pictures): no movie opens
+
+struct SplashMoviePlayer::Impl {
+  std::string error;
+};
+
+SplashMoviePlayer::SplashMoviePlayer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SplashMoviePlayer::~SplashMoviePlayer() = default;
+
+std::unique_ptr<SplashMoviePlayer> SplashMoviePlayer::Open(const std::string&, std::string& error) {
+  error = "this program plays no movies";
+  return nullptr;
+}
+
+bool SplashMoviePlayer::SeekToZero() { return false; }
+bool SplashMoviePlayer::AdvanceTo(int64_t) { return false; }
+int64_t SplashMoviePlayer::PictureNumber() const { return 0; }
+int32_t SplashMoviePlayer::Width() const { return 0; }
+int32_t SplashMoviePlayer::Height() const { return 0; }
+const std::string& SplashMoviePlayer::Error() const { return impl_->error; }
+std::vector<uint32_t> SplashMoviePlayer::Picture(int32_t, int32_t) { return {}; }
+
+#endif
 
 }  // namespace native::desktop

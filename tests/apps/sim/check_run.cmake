@@ -183,7 +183,8 @@ if(MODE STREQUAL "years")
 endif()
 
 # kept_frames: a run that keeps a frame at every week (its pixels made) gives the lines of one
-# that keeps none (every draw's logic runs either way, only the pixels are thrown away).
+# that keeps none (every draw's logic runs either way, only the kept frames are painted), but for
+# the closing count of empty image slots drawn, which only painted frames add to.
 if(MODE STREQUAL "kept_frames")
   set(args --seed 2 --weeks ${WEEKS})
   if(DEFINED MAP)
@@ -214,6 +215,8 @@ if(MODE STREQUAL "kept_frames")
     endif()
   endforeach()
   file(REMOVE_RECURSE "${dir}")
+  string(REGEX REPLACE " missing_images=[0-9]+\n" "\n" plain "${plain}")
+  string(REGEX REPLACE " missing_images=[0-9]+\n" "\n" kept "${kept}")
   if(NOT plain STREQUAL kept)
     fail("keeping frames changed the lines:\n--- none kept\n${plain}\n--- kept\n${kept}")
   endif()

@@ -85,68 +85,102 @@ std::vector<std::array<float, 6>> FanAndSlivers(float cx, float cy, float r, flo
   return tris;
 }
 
+// Quads given as their triangles (a, b, c), (a, c, d), one after the other, so that they pair up:
+// corners on pixel centres, level edges on and between pixel centres, a pair whose triangles
+// overlap, one with a triangle of no area, a tall one, and pairs cut by the target's edges or
+// wholly beside it.
+std::vector<std::array<float, 6>> QuadPairs() {
+  const float quads[][8] = {
+      {10.5f, 5.5f, 20.5f, 8.5f, 18.5f, 20.5f, 6.5f, 15.5f},     // corners on pixel centres
+      {2, 30.5f, 14, 30.5f, 14, 40.5f, 2, 40},                   // a level edge on centres
+      {30, 2, 44, 2, 40, 12.5f, 33, 12.5f},                      // level edges on and between
+      {30, 20, 45, 22, 38, 30, 42, 23},                          // the second inside the first
+      {50, 5, 55, 5, 60, 5, 55, 15},                             // the first of no area
+      {50.5f, 30.5f, 60.5f, 40.5f, 50.5f, 50.5f, 40.5f, 40.5f},  // a turned square on centres
+      {-5, 50, 12, 45, 15, 70, -3, 66},                          // cut by two edges
+      {60, 50, 80, 52, 78, 70, 58, 68},                          // cut by the others
+      {64, -4, 70, -2, 69, 135, 63, 133},                        // taller than a walk's rows
+  };
+  std::vector<std::array<float, 6>> tris;
+  for (const auto& q : quads) {
+    tris.push_back({q[0], q[1], q[2], q[3], q[4], q[5]});
+    tris.push_back({q[0], q[1], q[4], q[5], q[6], q[7]});
+  }
+  return tris;
+}
+
 // Each pixel is drawn by the triangles whose edge functions hold at its centre (in 1/256 pixel,
-// the owned edges inclusive): thin fan slices, slivers and large triangles, counted one by one.
+// the owned edges inclusive): thin fan slices, slivers and large triangles, and quads' pairs,
+// counted one by one.
 TEST_F(Rules, TrianglesCoverThePixelsTheirEdgesHold) {
   constexpr int32_t kW = 48, kH = 44;
-  auto target = Target(kW, kH, 0);
-  GL::Clear(false, true, Color(0, 0, 0, 1));
-  Mat(kAdd)->SetPass(0);
-  const std::vector<std::array<float, 6>> tris = FanAndSlivers(23.3f, 21.8f, 19.6f, 1, 7);
-  GL::Begin(GL::TRIANGLES);
-  GL::Color(Color(0, 0, 1 / 255.0f, 1));
-  for (const auto& t : tris)
-    for (int k = 0; k < 3; ++k) GL::Vertex3(t[2 * k], t[2 * k + 1], 0);
-  GL::End();
-  for (int32_t j = 0; j < kH; ++j)
-    for (int32_t i = 0; i < kW; ++i) {
-      int expected = 0;
-      for (const auto& t : tris) expected += Covers(t, i, j);
-      ASSERT_EQ(int((Pixel(*target, i, j) >> 16) & 255), expected) << "pixel " << i << ", " << j;
-    }
+  for (const std::vector<std::array<float, 6>>& tris : {FanAndSlivers(23.3f, 21.8f, 19.6f, 1, 7), QuadPairs()}) {
+    auto target = Target(kW, kH, 0);
+    GL::Clear(false, true, Color(0, 0, 0, 1));
+    Mat(kAdd)->SetPass(0);
+    GL::Begin(GL::TRIANGLES);
+    GL::Color(Color(0, 0, 1 / 255.0f, 1));
+    for (const auto& t : tris)
+      for (int k = 0; k < 3; ++k) GL::Vertex3(t[2 * k], t[2 * k + 1], 0);
+    GL::End();
+    for (int32_t j = 0; j < kH; ++j)
+      for (int32_t i = 0; i < kW; ++i) {
+        int expected = 0;
+        for (const auto& t : tris) expected += Covers(t, i, j);
+        ASSERT_EQ(int((Pixel(*target, i, j) >> 16) & 255), expected) << "pixel " << i << ", " << j;
+      }
+  }
 }
 
 // A filled shape's colour over a target of varied pixels: each pixel takes the over blend (each
 // channel c a + d (255 - a), rounded as a division by 255) once for every triangle that covers it,
-// on rows short and long, for colours half, barely and wholly opaque.
+// on rows short and long, for colours half, barely and wholly opaque; copied (blend off), it takes
+// the colour where a triangle covers it.
 TEST_F(Rules, FilledTrianglesBlendOverOncePerCover) {
-  constexpr int32_t kW = 72, kH = 64;
-  auto mat = Mat("shader \"Test/FillOver\"\nblend srcalpha oneminussrcalpha\nztest always; zwrite off");
+  constexpr int32_t kW = 72, kH = 140;
+  auto over = Mat("shader \"Test/FillOver\"\nblend srcalpha oneminussrcalpha\nztest always; zwrite off");
+  auto copy = Mat("shader \"Test/FillCopy\"\nztest always; zwrite off");
   // Small and large: rows of one to a few pixels and rows with blocks of eight and a tail.
   const std::vector<std::array<float, 6>> shapes[] = {FanAndSlivers(23.3f, 21.8f, 19.6f, 1, 7),
                                                       FanAndSlivers(35.6f, 31.2f, 30.1f, 1.3f, 11),
-                                                      FanAndSlivers(9.4f, 50.5f, 5.3f, 0.4f, 3)};
-  for (const Color& colour : {Color(0.9f, 0.5f, 0.2f, 0.75f), Color(0.1f, 0.7f, 1, 2 / 255.0f), Color(0.3f, 0.6f, 0.9f, 1)})
-    for (const auto& tris : shapes) {
-      auto target = Target(kW, kH, 0);
-      uint32_t seed = 5;
-      for (uint32_t& p : target->Color().pixels) {
-        seed = seed * 1103515245u + 12345u;
-        p = seed ^ (seed >> 13);
-      }
-      const std::vector<uint32_t> before = target->Color().pixels;
-      mat->SetPass(0);
-      GL::Begin(GL::TRIANGLES);
-      GL::Color(colour);
-      for (const auto& t : tris)
-        for (int k = 0; k < 3; ++k) GL::Vertex3(t[2 * k], t[2 * k + 1], 0);
-      GL::End();
-      const uint32_t c = colour.ToColor32().Packed(), a = c >> 24;
-      for (int32_t j = 0; j < kH; ++j)
-        for (int32_t i = 0; i < kW; ++i) {
-          uint32_t expected = before[size_t(j * kW + i)];
-          for (const auto& t : tris) {
-            if (!Covers(t, i, j)) continue;
-            uint32_t out = 0;
-            for (int ch = 0; ch < 4; ++ch) {
-              uint32_t x = ((c >> (8 * ch)) & 255) * a + ((expected >> (8 * ch)) & 255) * (255 - a) + 128;
-              out |= ((x + (x >> 8)) >> 8) << (8 * ch);
-            }
-            expected = out;
-          }
-          ASSERT_EQ(Pixel(*target, i, j), expected) << "pixel " << i << ", " << j << " alpha " << a;
+                                                      FanAndSlivers(9.4f, 50.5f, 5.3f, 0.4f, 3), QuadPairs()};
+  for (const auto& mat : {over, copy})
+    for (const Color& colour :
+         {Color(0.9f, 0.5f, 0.2f, 0.75f), Color(0.1f, 0.7f, 1, 2 / 255.0f), Color(0.3f, 0.6f, 0.9f, 1)})
+      for (const auto& tris : shapes) {
+        auto target = Target(kW, kH, 0);
+        uint32_t seed = 5;
+        for (uint32_t& p : target->Color().pixels) {
+          seed = seed * 1103515245u + 12345u;
+          p = seed ^ (seed >> 13);
         }
-    }
+        const std::vector<uint32_t> before = target->Color().pixels;
+        mat->SetPass(0);
+        GL::Begin(GL::TRIANGLES);
+        GL::Color(colour);
+        for (const auto& t : tris)
+          for (int k = 0; k < 3; ++k) GL::Vertex3(t[2 * k], t[2 * k + 1], 0);
+        GL::End();
+        const uint32_t c = colour.ToColor32().Packed(), a = c >> 24;
+        for (int32_t j = 0; j < kH; ++j)
+          for (int32_t i = 0; i < kW; ++i) {
+            uint32_t expected = before[size_t(j * kW + i)];
+            for (const auto& t : tris) {
+              if (!Covers(t, i, j)) continue;
+              if (mat == copy) {
+                expected = c;
+                continue;
+              }
+              uint32_t out = 0;
+              for (int ch = 0; ch < 4; ++ch) {
+                uint32_t x = ((c >> (8 * ch)) & 255) * a + ((expected >> (8 * ch)) & 255) * (255 - a) + 128;
+                out |= ((x + (x >> 8)) >> 8) << (8 * ch);
+              }
+              expected = out;
+            }
+            ASSERT_EQ(Pixel(*target, i, j), expected) << "pixel " << i << ", " << j << " alpha " << a;
+          }
+      }
 }
 
 TEST_F(Rules, DepthTestKeepsTheNearerFragment) {

@@ -82,4 +82,32 @@ TEST(FrameBlit, EachPlacePixelShowsTheNearestFrameTexelAndNothingOutsideIsTouche
   }
 }
 
+// A window far bigger than the caches (written with streaming stores): at scales three and four a
+// frame of the game's size fills its place, at an odd offset, and the margins stay as they were.
+TEST(FrameBlit, AFrameScaledIntoABigWindowFillsItsPlaceAlone) {
+  constexpr int32_t kFw = 720, kFh = 840;
+  for (int32_t scale : {3, 4})
+    for (WindowPixels layout : {WindowPixels::Argb, WindowPixels::Rgba}) {
+      SCOPED_TRACE(scale);
+      TestFrame frame(kFw, kFh, true);
+      const PixelPlace place{3, 1, kFw * scale, kFh * scale};
+      const int32_t w = place.w + 8, h = place.h + 3;
+      std::vector<uint32_t> window(size_t(w) * size_t(h), 0xEEEEEEEEu);
+      engine::BlitFrame(frame.image, reinterpret_cast<uint8_t*>(window.data()), w * 4, layout, place);
+      size_t wrong = 0;
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          const int32_t px = x - place.x, py = y - place.y;
+          uint32_t expected = 0xEEEEEEEEu;
+          if (px >= 0 && py >= 0 && px < place.w && py < place.h) {
+            // Red the texel's column (mod 256), green its row, blue 200: in the window's layout.
+            const uint32_t r = uint32_t(10 + px / scale) & 255, g = uint32_t(100 + py / scale) & 255, b = 200;
+            expected = 0xFF000000u | g << 8 | (layout == WindowPixels::Rgba ? b << 16 | r : r << 16 | b);
+          }
+          wrong += window[size_t(y) * size_t(w) + size_t(x)] != expected;
+        }
+      EXPECT_EQ(wrong, 0u) << (layout == WindowPixels::Rgba ? "the window's own bytes" : "red and blue swapped");
+    }
+}
+
 }  // namespace

@@ -308,14 +308,14 @@ TEST_F(BrokenPack, AMissingOrDamagedArchiveEndsInTheErrorStateAndClearsStoreOne)
 TEST_F(BrokenPack, WithoutTheGlyphPackTheErrorIsADialog) {
   Prepare("glyph.vpk", true);
   vmf::Config::InGameDialogs = true;
-  MainBehaviour::ClearFailedEnd();
+  engine::TakeNamedFailure();
   BootScene& b = Run();
   ASSERT_EQ(b.State.load(), BootScene::kStateFailed);
   EXPECT_FALSE(App().GlyphPack);
   EXPECT_TRUE(b.Update());
   // The run ends as a failure: the program's exit status is 1.
-  EXPECT_EQ(MainBehaviour::FailedEnd().rfind("the game's data could not be loaded: ", 0), 0u) << MainBehaviour::FailedEnd();
-  MainBehaviour::ClearFailedEnd();
+  const std::string ended = engine::TakeNamedFailure();
+  EXPECT_EQ(ended.rfind("the game's data could not be loaded: ", 0), 0u) << ended;
   const rt::Ref<vmf::MessageDialog> dialog = vmf::MessageDialog::get_Current();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(dialog->get_Message(), b.ErrorText);

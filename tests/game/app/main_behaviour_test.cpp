@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/message_box.h"
+#include "engine/core/named_failure.h"
 #include "engine/core/run_log.h"
 #include "engine/core/time.h"
 #include "framework/app/config.h"
@@ -55,7 +56,7 @@ class Main : public game_test::FreshRecord {
     // Not the process's core: without one the stack runs every pass at once on this thread.
     vmf::AppCore::SetInstance(nullptr);
     ScreenManager::ResetInstance();  // a stack that emptied under a core stops taking scenes
-    MainBehaviour::ClearFailedEnd();
+    engine::TakeNamedFailure();
   }
   void TearDown() override {
     vmf::Config::HighFrameRate = high;
@@ -118,7 +119,7 @@ TEST_F(Main, TheSwitchesSetTheFramesRateButThePassAlwaysSeesTwenty) {
     EXPECT_EQ(scene->seen, c.ownRate == -1 ? 20 : c.ownRate);
     Hold(0x410, false);
   }
-  EXPECT_EQ(MainBehaviour::FailedEnd(), "");  // passes that fail nothing end nothing
+  EXPECT_EQ(engine::TakeNamedFailure(), "");  // passes that fail nothing end nothing
 }
 
 TEST_F(Main, TheCrashNoteKeepsItsLast1024Units) {
@@ -157,8 +158,9 @@ TEST_F(Main, AFailingSceneLeavesANoteShowsTheDialogAndFinishesEverything) {
     dialog = dialog || line.find(Text(texts::CrashDialogText).ToUtf8()) != std::string::npos;
   EXPECT_TRUE(dialog);
   // The program's exit status follows: the run ended on a failure, named in one line.
-  EXPECT_EQ(MainBehaviour::FailedEnd().rfind("the game failed and had to close: ", 0), 0u) << MainBehaviour::FailedEnd();
-  EXPECT_NE(MainBehaviour::FailedEnd().find("probe failed"), std::string::npos) << MainBehaviour::FailedEnd();
+  const std::string ended = engine::TakeNamedFailure();
+  EXPECT_EQ(ended.rfind("the game failed and had to close: ", 0), 0u) << ended;
+  EXPECT_NE(ended.find("probe failed"), std::string::npos) << ended;
 
   // Without a game record there is no note.
   ScreenManager::ResetInstance();
@@ -207,8 +209,9 @@ TEST_F(Main, AStorageFailureShowsItsDetailAndEndsTheRunOnAnEmptyStack) {
   for (const std::string& line : engine::RunLog::Lines()) detail = detail || line.find("disk full") != std::string::npos;
   EXPECT_TRUE(detail);
   EXPECT_EQ(App().Settings->Strings[game::settings_slot::kCrashNotes], rt::String::Empty());  // no crash note
-  EXPECT_NE(MainBehaviour::FailedEnd().find("disk full"), std::string::npos) << MainBehaviour::FailedEnd();
-  EXPECT_EQ(MainBehaviour::FailedEnd().find('\n'), std::string::npos);
+  const std::string ended = engine::TakeNamedFailure();
+  EXPECT_NE(ended.find("disk full"), std::string::npos) << ended;
+  EXPECT_EQ(ended.find('\n'), std::string::npos);
 
   // A frame whose stack is empty after the dialog shuts the core down.
   ScreenManager::ResetInstance();

@@ -46,8 +46,8 @@ class EconomyWindows : public PainterRecord {
     CloseStack();
     PainterRecord::TearDown();
   }
-  // One paint of the entry of this window's states.
-  void Draw() { InGameMenuPainter::DrawStates36To46(*window, g); }
+  // One paint of the menu state's window.
+  void Draw() { InGameMenuPainter::DrawWindow(*window, g); }
   std::vector<std::string> TakeAdjusted() {
     std::vector<std::string> out;
     out.swap(adjusted);
@@ -69,8 +69,9 @@ class EconomyWindows : public PainterRecord {
   }
 };
 
-TEST_F(EconomyWindows, OnlyItsStatesDrawAndTheOthersLeaveTheAreaEmpty) {
-  for (int32_t state : {38, 41, 42, 44, 35, 47, 90, 95}) {
+// The states around these windows that draw none of their own leave the area empty.
+TEST_F(EconomyWindows, ItsStatesDrawAndTheirWindowlessNeighboursLeaveTheAreaEmpty) {
+  for (int32_t state : {38, 41, 42, 44, 47, 90}) {
     G::MenuState = state;
     Draw();
     EXPECT_TRUE(Take().empty()) << state;

@@ -56,7 +56,7 @@ class MenuWindows : public PainterRecord {
   }
 };
 
-TEST_F(MenuWindows, EntryDrawsForItsStatesAndNothingForTwenty) {
+TEST_F(MenuWindows, TwentyWithoutARowDrawsNothingAndFifteenItsWindow) {
   std::vector<std::string> seen;
   static std::vector<std::string>* sink = nullptr;
   sink = &seen;
@@ -65,10 +65,11 @@ TEST_F(MenuWindows, EntryDrawsForItsStatesAndNothingForTwenty) {
   Paint();
   for (const std::string& l : Take()) EXPECT_EQ(l.rfind("Translate", 0), 0u) << "drawn: " << l;
   EXPECT_TRUE(TakeButtons().empty());
-  EXPECT_TRUE(std::count(seen.begin(), seen.end(), "14-24") == 1);
+  EXPECT_TRUE(seen.empty());
   G::MenuState = 15;
   Paint();
   EXPECT_TRUE(HasPiece(Take(), U(texts::PaintMessageTitle)));
+  EXPECT_EQ(seen, (std::vector<std::string>{"question"}));
 }
 
 // Frame title, picture and buttons by sub-mode; 5 and above draw the panel only.
@@ -391,7 +392,7 @@ TEST_F(MenuWindows, SubMenuFitsTheHostAndDrawsItsBadgesAtTheOrigin) {
     window->AnchorY = anchorY;
     g->Translate(10, 20);
     Take();
-    game::InGameMenuPainter::DrawStates14To24(*window, g);
+    game::InGameMenuPainter::DrawWindow(*window, g);
     return Take();
   };
   std::vector<std::string> lines = paint(200);

@@ -1,5 +1,5 @@
 // What a popup window draws, through its Paint: the gate, the message box's options, the
-// numbered list window, the choice box over the screen and the in-game menu's order.
+// numbered list window, the choice box over the screen and the in-game menu's window.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -177,7 +177,7 @@ TEST_F(PopupContent, ChoiceScreenCatchesEverythingAndCentresTheBox) {
   EXPECT_TRUE(Has(Take(), "PushTranslate 0 40"));
 }
 
-TEST_F(PopupContent, InGameMenuRestoresTheOriginAndCallsThePaintersInOrder) {
+TEST_F(PopupContent, InGameMenuRestoresTheOriginAndPaintsTheStatesWindow) {
   static std::vector<std::string> order;
   order.clear();
   game::InGameMenuPainter::OnPainter = [](const char* name) { order.push_back(name); };
@@ -185,7 +185,7 @@ TEST_F(PopupContent, InGameMenuRestoresTheOriginAndCallsThePaintersInOrder) {
   window->AnchorX = 7;
   window->AnchorY = 9;
   Paint();
-  EXPECT_EQ(order, (std::vector<std::string>{"6-8", "10-13", "14-24", "25-34", "36-46", "95-99"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"map"}));
   EXPECT_EQ(window->AnchorX, 0);
   EXPECT_EQ(window->AnchorY, 0);
   EXPECT_TRUE(TakeButtons().empty());
@@ -201,6 +201,7 @@ TEST_F(PopupContent, InGameMenuRestoresTheOriginAndCallsThePaintersInOrder) {
   EXPECT_TRUE(Has(lines, "Translate 0 34"));
   EXPECT_EQ(window->AnchorX, 88);
   EXPECT_EQ(g->GetTranslateX(), 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"map", "map view"}));
 }
 
 }  // namespace

@@ -392,17 +392,16 @@ TEST_F(RecordsSetup, CeremonyCrowdIndexWrapsEveryFiftyEightSteps) {
   EXPECT_EQ(G::MenuField06[0], -1);
 }
 
-TEST_F(RecordsSetup, TheEntryDrawsStatesTwentyFiveToThirtyFourInOrder) {
-  // The ceremony draws only its own state: state 31 and 33 draw nothing from this entry.
+TEST_F(RecordsSetup, TheCeremonyDrawsItsOwnStateAndStatesThirtyOneAndThirtyThreeNothing) {
   for (int32_t state : {31, 33}) {
     G::MenuState = state;
-    InGameMenuPainter::DrawStates25To34(*window, g);
+    InGameMenuPainter::DrawWindow(*window, g);
     EXPECT_TRUE(TakeButtons().empty());
   }
   G::MenuState = 25;
   G::MenuField01 = 1;
   G::MenuField02 = 0;
-  InGameMenuPainter::DrawStates25To34(*window, g);
+  InGameMenuPainter::DrawWindow(*window, g);
   EXPECT_EQ(G::MenuField02, 1);
 }
 

@@ -43,6 +43,7 @@ namespace game_test {
 namespace {
 
 using G = game::GameMain;
+using game::MenuWindow;
 using game::Text;
 constexpr int32_t kWidth = 240, kHeight = 320;
 
@@ -289,7 +290,7 @@ TEST_F(WindowGallery, EveryWindowInBothLanguagesAsTheReference) {
        [](game::PopupWindow&) {
          const rt::String text = Text(game::texts::PaintPage000) + " " + Text(game::texts::PaintPage001) + " " +
                                  Text(game::texts::PaintPage002) + " " + Text(game::texts::PaintPage007);
-         G::SetNoticeText(text, 0, 0, 13, 4, Text(game::texts::PaintEndCredit), -1, -1);
+         G::SetNoticeText(text, MenuWindow::kNone, 0, 13, 4, Text(game::texts::PaintEndCredit), -1, -1);
          G::MenuState = 8;
          G::UiTextField02 = 0;
        }},
@@ -461,8 +462,8 @@ TEST_F(WindowGallery, ExamGraphNoticeAndRoleWindowsAsTheReference) {
       {"event_notice", 9, 2,
        [](game::PopupWindow&) {
          G::MenuState = 29;
-         G::SetNoticeText(Text(game::texts::PaintSetDesc4a) + " " + Text(game::texts::PaintSetDesc4b), 0, 0, 14, 3,
-                          rt::String::Empty(), -1, -1);
+         G::SetNoticeText(Text(game::texts::PaintSetDesc4a) + " " + Text(game::texts::PaintSetDesc4b),
+                          MenuWindow::kNone, 0, 14, 3, rt::String::Empty(), -1, -1);
          G::EventsField04 = rt::String::Empty();
          G::EventsField06 = 0;
          G::EventsField01 = 0;
@@ -823,7 +824,7 @@ TEST_F(WindowGallery, StatusBuildListAndMessageWindowsAsTheReference) {
       {"message_window", 9, 1,
        [](game::PopupWindow&) {
          StatusTown();
-         G::ShowNoticeBox(G::MessageLogTextB[1], 0, 0, 13, 6);
+         G::ShowNoticeBox(G::MessageLogTextB[1], MenuWindow::kNone, 0, 13, 6);
          G::NoticeStyle = 1;
          G::MenuState = 13;
        }},

@@ -1,8 +1,10 @@
 // The map screen's frame: zoom limits and centre, view and surface sizes, the composition's
-// invalidations and resets, the touch items, the grabbed cursor's arrows and the edge indicators.
+// invalidations and resets, the touch items, the grabbed cursor's arrows and the edge indicators,
+// and the frame nobody sees, which changes the state as a drawn one does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/app/ui_node.h"
 #include "framework/input/touch_layer.h"
@@ -334,6 +336,80 @@ TEST_F(MapScreenArrows, EdgeIndicatorsAtTheirThresholds) {
     scene->DrawScreen(g);
     EXPECT_EQ(Arrows(), c.arrows) << c.x << " " << c.y;
   }
+}
+
+TEST_F(MapScreenArrows, AFrameNobodySeesChangesWhatADrawnOneChanges) {
+  auto state = [this] {
+    std::vector<int32_t> v = {G::ZoomPercent,      G::ViewWidth,       G::ViewHeight,         G::ViewWidthLogical,
+                              G::ViewHeightLogical, G::ScreenWidth,     G::ScreenHeight,       G::WorldDirty,
+                              G::MenuField11,       G::MapSpritesDirty, G::MenuItemCount,      G::ProgressField62,
+                              G::PreviousMenuState, scene->CursorFade,  G::ViewField05,        G::ViewField06,
+                              G::InfoObject,        G::InfoObjectKind,  G::HistoryCount,       G::HistoryBuffer[0],
+                              G::HistoryBuffer[1],  G::DrawTraceMarker, scene->DrawCount,      G::ScrollX,
+                              G::BuildingKindCounts[6], G::RoleTableField07[0]};
+    for (int i = 0; i < 4; ++i) v.push_back(G::MapSpritesField02[i]);
+    return v;
+  };
+  // A home of kind row 2 (id 6) in slot 4 with walkers 1 and 3, its panel's texts named.
+  auto home = [] {
+    G::BuildingKindTextKey[2] = rt::String("kind");
+    G::RoleTextKey[0] = rt::String("role");
+    G::CharacterTextKey[0] = rt::String("name");
+    G::BuildingKind[4] = 2;
+    G::BuildingKindId[2] = 6;
+    G::BuildingKindClass[2] = 1;
+    G::BuildingInUse[4] = 1;
+    G::ActorHighWater = 4;
+    for (int a : {1, 3}) {
+      G::ActorActive[a] = 1;
+      G::ActorsField13[a] = 4;
+    }
+  };
+  const struct {
+    const char* name;
+    std::function<void()> set;
+  } cases[] = {
+      {"the grabbed cursor in placement", [] {}},
+      {"a menu opened", [] {
+         G::SimMode = 0;
+         G::MenuState = 3;
+         G::MenuField11 = 7;
+       }},
+      {"the view moved away", [] { G::ProgressField50 = G::ScrollX + 30; }},
+      {"a zoom past the frame's bound", [] { G::ZoomPercent = 250; }},
+      {"menu state 21", [] { G::MenuState = 21; }},
+      {"a changed pool", [&] {
+         home();
+         G::MapSpriteHighWater = 4;
+         for (int i = 0; i < 4; ++i) G::MapSpritesField02[i] = static_cast<int16_t>(9 - i);
+         G::MapSpritesDirty = 1;
+       }},
+      {"a home selected on the map", [&] {
+         home();
+         G::SimMode = 0;
+         G::CursorVisible = 1;
+         G::SelectedObjectKind = 4;
+         G::ViewField05 = 2;
+       }},
+  };
+  for (const auto& c : cases) {
+    std::vector<int32_t> after[2];
+    for (int unseen : {0, 1}) {
+      TearDown();
+      SetUp();
+      G::WorldDirty = 1;
+      c.set();
+      Take();
+      if (unseen)
+        scene->DrawUnseen();
+      else
+        scene->Draw(g);
+      after[unseen] = state();
+      if (unseen) EXPECT_TRUE(Take().empty()) << c.name;
+    }
+    EXPECT_EQ(after[1], after[0]) << c.name;
+  }
+  EXPECT_TRUE(scene->HasUnseenDraw());
 }
 
 }  // namespace

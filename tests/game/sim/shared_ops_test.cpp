@@ -158,7 +158,7 @@ TEST_F(Notice, TextsBreakIntoLinesAndPages) {
     SCOPED_TRACE(c.name);
     vmf::Language::ForcedIndex = c.language;
     Measure(c.advance);
-    GameMain::SetNoticeText(c.text, 0, 0, c.lineUnits, c.pageLines, "title", 0, 0);
+    GameMain::SetNoticeText(c.text, MenuWindow::kNone, 0, c.lineUnits, c.pageLines, "title", 0, 0);
     EXPECT_EQ(Lines(), c.lines);
     // The page after the last line is filled with empty texts, uncounted.
     for (int32_t k = 0; k < c.pageLines; ++k)
@@ -175,7 +175,7 @@ TEST_F(Notice, ANoticeStoresItsStateAndMeasuresWithTheDeviceScreenWithoutADefaul
   vmf::DeviceScreen::get_Instance()->get_TextStyle()->Set(100, false);
   GameMain::NoticeScroll = 5;
   GameMain::MenuState = 3;
-  GameMain::SetNoticeText("abc", 17, 0, 14, 4, "caption", 11, 12);
+  GameMain::SetNoticeText("abc", MenuWindow::kKindList, 0, 14, 4, "caption", 11, 12);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"a", "bc"}));  // 168 pixels: "ab" is too wide
   EXPECT_EQ(GameMain::NoticeLines.Length(), 80);
   EXPECT_EQ(GameMain::NoticeTitle, rt::String("caption"));
@@ -187,7 +187,7 @@ TEST_F(Notice, ANoticeStoresItsStateAndMeasuresWithTheDeviceScreenWithoutADefaul
   EXPECT_EQ(GameMain::MenuState, 3);
 
   Measure(1);
-  GameMain::ShowNotice("hello", 4);
+  GameMain::ShowNotice("hello", MenuWindow::kMapView);
   EXPECT_EQ(GameMain::MenuState, 8);
   EXPECT_EQ(GameMain::NoticeTitle, Text(texts::NoticeDefaultTitle));
   EXPECT_EQ(GameMain::NoticeX, -2);
@@ -200,7 +200,7 @@ TEST_F(Notice, ATextLongerThanTheNoticeKeepsWhatFits) {
   Measure(1);
   std::string text;
   for (int32_t i = 0; i < 100; ++i) text += "x^";
-  GameMain::SetNoticeText(rt::String(text.c_str()), 0, 1, 14, 4, "t", 0, 0);
+  GameMain::SetNoticeText(rt::String(text.c_str()), MenuWindow::kNone, 1, 14, 4, "t", 0, 0);
   EXPECT_EQ(GameMain::NoticeLineCount, 80);
   EXPECT_EQ(GameMain::NoticeLines[79], rt::String("x"));
   EXPECT_EQ(GameMain::MenuState, 8);
@@ -208,9 +208,10 @@ TEST_F(Notice, ATextLongerThanTheNoticeKeepsWhatFits) {
 
 TEST_F(Notice, ANullTitleRaisesAfterTheCountIsCleared) {
   Measure(1);
-  GameMain::SetNoticeText("a^b", 0, 0, 14, 4, "t", 0, 0);
+  GameMain::SetNoticeText("a^b", MenuWindow::kNone, 0, 14, 4, "t", 0, 0);
   ASSERT_EQ(GameMain::NoticeLineCount, 2);
-  EXPECT_THROW(GameMain::SetNoticeText("a", 0, 1, 14, 4, rt::String(), 0, 0), rt::NullReferenceException);
+  EXPECT_THROW(GameMain::SetNoticeText("a", MenuWindow::kNone, 1, 14, 4, rt::String(), 0, 0),
+               rt::NullReferenceException);
   EXPECT_EQ(GameMain::NoticeLineCount, 0);
   EXPECT_TRUE(GameMain::NoticeTitle.IsNull());
   EXPECT_EQ(GameMain::MenuState, 0);

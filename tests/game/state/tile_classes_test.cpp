@@ -149,16 +149,16 @@ TEST_F(TileClasses, ListPositionsRoundTripAsSignedBytes) {
     G::ListTop = k.value;
     G::ListCursor = k.value;
     G::MenuCursor = k.value;
-    G::SaveListPosition(7);
+    G::SaveListPosition(game::MenuWindow::kPagedText);
     G::MenuField13 = G::MenuField14 = G::ListTop = G::ListCursor = G::MenuCursor = 99;
-    G::RestoreListPosition(7);
+    G::RestoreListPosition(game::MenuWindow::kPagedText);
     EXPECT_EQ(G::MenuField13, k.back);
     EXPECT_EQ(G::MenuField14, static_cast<int8_t>(k.value + 1));
     EXPECT_EQ(G::ListTop, k.back);
     EXPECT_EQ(G::ListCursor, k.back);
     EXPECT_EQ(G::MenuCursor, k.back);
   }
-  G::RestoreListPosition(127);  // never saved
+  G::RestoreListPosition(game::WindowOf(127));  // never saved
   EXPECT_EQ(std::vector<int32_t>({G::MenuField13, G::MenuField14, G::ListTop, G::ListCursor, G::MenuCursor}),
             std::vector<int32_t>(5, 0));
 }

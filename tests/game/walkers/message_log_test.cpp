@@ -65,12 +65,12 @@ TEST_F(FreshRecord, OpenObjectMenuCapsTheOffers) {
 TEST_F(FreshRecord, NoticeBoxPassesItsFixedArguments) {
   GameMain::DefaultDrawContext = rt::New<vmf::DrawContext>(240, 240);
   GameMain::MenuState = 0;
-  GameMain::ShowNoticeBox("hello", 12, 0, 14, 4);
+  GameMain::ShowNoticeBox("hello", MenuWindow::kBuildList, 0, 14, 4);
   EXPECT_EQ(GameMain::UiTextField11, 12);
   EXPECT_EQ(GameMain::NoticeX, -1);
   EXPECT_EQ(GameMain::NoticeY, -1);
   EXPECT_EQ(GameMain::MenuState, 0);
-  GameMain::ShowNoticeBoxWithText("hello", 13, 1, 14, 4, "x");
+  GameMain::ShowNoticeBoxWithText("hello", MenuWindow::kMessage, 1, 14, 4, "x");
   EXPECT_EQ(GameMain::UiTextField11, 13);
   EXPECT_EQ(GameMain::MenuState, 8);
 }

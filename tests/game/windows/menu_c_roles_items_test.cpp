@@ -262,7 +262,7 @@ TEST_F(Items, StartProductionItselfRefusesOverARunningOne) {
   G::ProgressField28 = 150;
   const int32_t stock = G::ProgressField41[3];
   G::MenuState = 33;
-  game::handler_c::StartProduction(1, 33);
+  game::handler_c::StartProduction(1, game::MenuWindow::kItemProduction);
   EXPECT_EQ(G::MenuState, 8);
   EXPECT_EQ(G::UiTextField11, 33);
   EXPECT_EQ(G::ProgressField29, 0);
