@@ -470,15 +470,26 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LaneBytes(__m256i 
                          _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)));
 }
 
-// The depth test of fz against eight stored depths, as the per-fragment test reckons it.
-__attribute__((target("avx2"), always_inline)) inline __m256i DepthLanes(const Avx2Consts& k, __m256 z) {
-  if (k.zLEqual) return _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LE_OQ));
-  const __m256i lt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LT_OQ));
-  const __m256i eq = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_EQ_OQ));
-  const __m256i gt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_GT_OQ));
-  const __m256i un = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_UNORD_Q));
-  return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lt, k.zLess), _mm256_and_si256(eq, k.zEqual)),
-                         _mm256_or_si256(_mm256_and_si256(gt, k.zGreater), _mm256_and_si256(un, k.zUnordered)));
+// The depth test of fz against eight stored depths, as the per-fragment test reckons it; its
+// operands copied out of Avx2Consts, so that a kernel keeps them in registers across its stores.
+struct DepthTest {
+  __m256 fz;
+  __m256i less, equal, greater, unordered;
+  bool lequal;
+
+  __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256 z) const {
+    if (lequal) return _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_LE_OQ));
+    const __m256i lt = _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_LT_OQ));
+    const __m256i eq = _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_EQ_OQ));
+    const __m256i gt = _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_GT_OQ));
+    const __m256i un = _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_UNORD_Q));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lt, less), _mm256_and_si256(eq, equal)),
+                           _mm256_or_si256(_mm256_and_si256(gt, greater), _mm256_and_si256(un, unordered)));
+  }
+};
+
+__attribute__((target("avx2"), always_inline)) inline DepthTest DepthTestOf(const Avx2Consts& k) {
+  return {k.fz, k.zLess, k.zEqual, k.zGreater, k.zUnordered, k.zLEqual};
 }
 
 constexpr Shape kUntested{true};
@@ -554,6 +565,7 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
   const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(q.table));
   const __m128i entry = _mm_set1_epi8(char(q.entry));
   const CutoutConsts t{k.alphaLo, k.alphaHi, k.outside, k.alphaBits};
+  const DepthTest depthTest = DepthTestOf(k);
   const __m256 fz = k.fz;
   for (int32_t r = 0; r < rows; ++r, dp += width) {
     const uint32_t* sp = srcRows[r] + srcColumn;
@@ -571,8 +583,8 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
       z0 = kInside ? _mm256_loadu_ps(zp) : _mm256_maskload_ps(zp, valid0);
       z1 = kInside ? _mm256_loadu_ps(zp + 8) : _mm256_maskload_ps(zp + 8, valid1);
       if (lookUp) {
-        pass0 = DepthLanes(k, z0);
-        pass1 = DepthLanes(k, z1);
+        pass0 = depthTest(z0);
+        pass1 = depthTest(z1);
       }
     }
     const __m256i ok0 =
@@ -596,6 +608,93 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
   }
 }
 
+// Where a tile's part keeps its depths: nowhere (its one value decided the test and takes no
+// write), in the palette's index rows, or in memory.
+enum class PartDepths { None, Index, Values };
+
+// The game's cut-out over a tile's part whose sixteen texels and pixels lie inside their rows
+// (an over, the alpha test from a threshold up): both halves of a row at once, with no choice
+// but one, whether every passing texel is opaque, which makes the row a blend of texels and
+// pixels; the lanes outside the part or failing a test take the pixel back as it is.
+// kLookUp: the depth test is each pixel's (the tile's bounds did not decide it); kWrite: the
+// depth is written where both tests pass.
+template <PartDepths kDepths, bool kLookUp, bool kWrite>
+__attribute__((target("avx2"))) void CutoutPartInside(const Avx2Consts& k, const CutoutTiles& c,
+                                                      const TiledPlane<float>::Part& q) {
+  const int32_t off = q.x0 & (TiledPlane<float>::kTile - 1), end = off + (q.x1 - q.x0);
+  const int32_t col = q.x0 - off - c.x;
+  const __m256i valid0 = LanesBetween(off, end), valid1 = LanesBetween(off - 8, end - 8);
+  // Locals, so the stores through the rows cannot be taken to change them.
+  const ptrdiff_t width = c.width;
+  const uint32_t* const* rows = c.srcRows + (q.y0 - c.y);
+  const uint32_t* const* const last = rows + (q.y1 - q.y0);
+  const int32_t srcColumn = c.srcColumn + col;
+  uint32_t* dp = c.dst + (q.y0 - c.y) * width + col;
+  uint8_t* idx = q.index;
+  float* zp = q.values ? q.values - off : nullptr;
+  const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(q.table));
+  const __m128i entry = _mm_set1_epi8(char(q.entry));
+  const __m256i alphaLo = k.alphaLo, alphaBits = k.alphaBits;
+  const __m256 fz = k.fz;
+  const DepthTest depthTest = DepthTestOf(k);
+  do {
+    const uint32_t* sp = *rows + srcColumn;
+    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 8));
+    // alphaLo - 1 in alphaLo.
+    __m256i ok0 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s0, 24), alphaLo), valid0);
+    __m256i ok1 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s1, 24), alphaLo), valid1);
+    __m128i ib = _mm_setzero_si128();
+    __m256 z0 = _mm256_setzero_ps(), z1 = z0;
+    if constexpr (kDepths == PartDepths::Index) {
+      ib = _mm_load_si128(reinterpret_cast<const __m128i*>(idx));
+      if constexpr (kLookUp) {
+        const __m128i pb = _mm_shuffle_epi8(table, ib);
+        ok0 = _mm256_and_si256(ok0, _mm256_cvtepi8_epi32(pb));
+        ok1 = _mm256_and_si256(ok1, _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8)));
+      }
+    } else if constexpr (kDepths == PartDepths::Values) {
+      z0 = _mm256_loadu_ps(zp);
+      z1 = _mm256_loadu_ps(zp + 8);
+      if constexpr (kLookUp) {
+        ok0 = _mm256_and_si256(ok0, depthTest(z0));
+        ok1 = _mm256_and_si256(ok1, depthTest(z1));
+      }
+    }
+    // Every passing texel opaque: a blend of the two rows.
+    if (_mm256_testz_si256(_mm256_or_si256(_mm256_andnot_si256(s0, ok0), _mm256_andnot_si256(s1, ok1)), alphaBits)) {
+      const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+      const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 8));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d0, s0, ok0));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 8), _mm256_blendv_epi8(d1, s1, ok1));
+    } else {
+      OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, dp, nullptr, ok0, true, nullptr, 8, nullptr,
+                                                                       &s0);
+      OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, dp + 8, nullptr, ok1, true, nullptr, 8,
+                                                                       nullptr, &s1);
+    }
+    if constexpr (kWrite && kDepths == PartDepths::Index)
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_blendv_epi8(ib, entry, LaneBytes(ok0, ok1)));
+    if constexpr (kWrite && kDepths == PartDepths::Values) {
+      _mm256_storeu_ps(zp, _mm256_blendv_ps(z0, fz, _mm256_castsi256_ps(ok0)));
+      _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(z1, fz, _mm256_castsi256_ps(ok1)));
+    }
+    ++rows;
+    dp += width;
+    if constexpr (kDepths == PartDepths::Index) idx += TiledPlane<float>::kTile;
+    if constexpr (kDepths == PartDepths::Values) zp += width;
+  } while (rows != last);
+}
+
+template <PartDepths kDepths>
+__attribute__((target("avx2"), always_inline)) inline void CutoutPartInsideT(const Avx2Consts& k, const CutoutTiles& c,
+                                                                           const TiledPlane<float>::Part& q) {
+  if (q.decided < 0)
+    c.zwrite ? CutoutPartInside<kDepths, true, true>(k, c, q) : CutoutPartInside<kDepths, true, false>(k, c, q);
+  else
+    c.zwrite ? CutoutPartInside<kDepths, false, true>(k, c, q) : CutoutPartInside<kDepths, false, false>(k, c, q);
+}
+
 template <bool kPre, bool kAbove>
 __attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const CutoutTiles& c) {
   constexpr int32_t kTile = TiledPlane<float>::kTile;
@@ -604,10 +703,20 @@ __attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const Cut
     // The tile's sixteen columns in the target's row, and the texels under them in theirs.
     const int32_t first = q.x0 - (q.x0 & (kTile - 1)), texel = c.srcColumn + first - c.x;
     const bool texels = texel >= 0 && texel + kTile <= c.texels;
-    if (first + kTile <= c.width)
-      texels ? CutoutPartAvx2<true, true, kPre, kAbove>(k, c, q) : CutoutPartAvx2<false, true, kPre, kAbove>(k, c, q);
-    else
+    if (first + kTile > c.width) {
       CutoutPartAvx2<false, false, kPre, kAbove>(k, c, q);
+    } else if (!texels) {
+      CutoutPartAvx2<false, true, kPre, kAbove>(k, c, q);
+    } else if constexpr (!kPre && kAbove) {
+      if (q.index)
+        CutoutPartInsideT<PartDepths::Index>(k, c, q);
+      else if (q.values)
+        CutoutPartInsideT<PartDepths::Values>(k, c, q);
+      else
+        CutoutPartInside<PartDepths::None, false, false>(k, c, q);
+    } else {
+      CutoutPartAvx2<true, true, kPre, kAbove>(k, c, q);
+    }
   }
 }
 
