@@ -612,13 +612,14 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
 // write), in the palette's index rows, or in memory.
 enum class PartDepths { None, Index, Values };
 
-// The game's cut-out over a tile's part whose sixteen texels and pixels lie inside their rows
-// (an over, the alpha test from a threshold up): both halves of a row at once, with no choice
-// but one, whether every passing texel is opaque, which makes the row a blend of texels and
-// pixels; the lanes outside the part or failing a test take the pixel back as it is.
-// kLookUp: the depth test is each pixel's (the tile's bounds did not decide it); kWrite: the
-// depth is written where both tests pass.
-template <PartDepths kDepths, bool kLookUp, bool kWrite>
+// The game's cut-out over a tile's part whose sixteen pixels lie inside the target's row (an
+// over, the alpha test from a threshold up): both halves of a row at once, with no choice but
+// one, whether every passing texel is opaque, which makes the row a blend of texels and pixels;
+// the lanes outside the part or failing a test take the pixel back as it is. kTexels: the
+// sixteen texels lie inside their row too, else only the part's are read. kLookUp: the depth
+// test is each pixel's (the tile's bounds did not decide it); kWrite: the depth is written where
+// both tests pass.
+template <bool kTexels, PartDepths kDepths, bool kLookUp, bool kWrite>
 __attribute__((target("avx2"))) void CutoutPartInside(const Avx2Consts& k, const CutoutTiles& c,
                                                       const TiledPlane<float>::Part& q) {
   const int32_t off = q.x0 & (TiledPlane<float>::kTile - 1), end = off + (q.x1 - q.x0);
@@ -639,8 +640,10 @@ __attribute__((target("avx2"))) void CutoutPartInside(const Avx2Consts& k, const
   const DepthTest depthTest = DepthTestOf(k);
   do {
     const uint32_t* sp = *rows + srcColumn;
-    const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
-    const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 8));
+    const __m256i s0 = kTexels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
+                               : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), valid0);
+    const __m256i s1 = kTexels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 8))
+                               : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp + 8), valid1);
     // alphaLo - 1 in alphaLo.
     __m256i ok0 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s0, 24), alphaLo), valid0);
     __m256i ok1 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s1, 24), alphaLo), valid1);
@@ -686,13 +689,26 @@ __attribute__((target("avx2"))) void CutoutPartInside(const Avx2Consts& k, const
   } while (rows != last);
 }
 
-template <PartDepths kDepths>
+template <bool kTexels, PartDepths kDepths>
 __attribute__((target("avx2"), always_inline)) inline void CutoutPartInsideT(const Avx2Consts& k, const CutoutTiles& c,
                                                                            const TiledPlane<float>::Part& q) {
   if (q.decided < 0)
-    c.zwrite ? CutoutPartInside<kDepths, true, true>(k, c, q) : CutoutPartInside<kDepths, true, false>(k, c, q);
+    c.zwrite ? CutoutPartInside<kTexels, kDepths, true, true>(k, c, q)
+             : CutoutPartInside<kTexels, kDepths, true, false>(k, c, q);
   else
-    c.zwrite ? CutoutPartInside<kDepths, false, true>(k, c, q) : CutoutPartInside<kDepths, false, false>(k, c, q);
+    c.zwrite ? CutoutPartInside<kTexels, kDepths, false, true>(k, c, q)
+             : CutoutPartInside<kTexels, kDepths, false, false>(k, c, q);
+}
+
+template <bool kTexels>
+__attribute__((target("avx2"), always_inline)) inline void CutoutPartInsideD(const Avx2Consts& k, const CutoutTiles& c,
+                                                                           const TiledPlane<float>::Part& q) {
+  if (q.index)
+    CutoutPartInsideT<kTexels, PartDepths::Index>(k, c, q);
+  else if (q.values)
+    CutoutPartInsideT<kTexels, PartDepths::Values>(k, c, q);
+  else
+    CutoutPartInside<kTexels, PartDepths::None, false, false>(k, c, q);
 }
 
 template <bool kPre, bool kAbove>
@@ -705,17 +721,10 @@ __attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const Cut
     const bool texels = texel >= 0 && texel + kTile <= c.texels;
     if (first + kTile > c.width) {
       CutoutPartAvx2<false, false, kPre, kAbove>(k, c, q);
-    } else if (!texels) {
-      CutoutPartAvx2<false, true, kPre, kAbove>(k, c, q);
     } else if constexpr (!kPre && kAbove) {
-      if (q.index)
-        CutoutPartInsideT<PartDepths::Index>(k, c, q);
-      else if (q.values)
-        CutoutPartInsideT<PartDepths::Values>(k, c, q);
-      else
-        CutoutPartInside<PartDepths::None, false, false>(k, c, q);
+      texels ? CutoutPartInsideD<true>(k, c, q) : CutoutPartInsideD<false>(k, c, q);
     } else {
-      CutoutPartAvx2<true, true, kPre, kAbove>(k, c, q);
+      texels ? CutoutPartAvx2<true, true, kPre, kAbove>(k, c, q) : CutoutPartAvx2<false, true, kPre, kAbove>(k, c, q);
     }
   }
 }
