@@ -156,10 +156,12 @@ __attribute__((noinline)) bool DepthByPlane(RowsJob& J, TiledPlane<float>& zp, i
 __attribute__((noinline)) void CutoutByTiles(const RowsJob& J, TiledPlane<float>& zp, int32_t x, int32_t y) {
   const RowWrite& w = J.write;
   const Outcomes o = OutcomesOf(w.ztest);
-  const auto& parts = zp.Parts(x, y, J.n, J.rows, {o.less, o.equal, o.greater, o.unordered}, w.fz, w.zwrite, true);
-  if (parts.empty()) return;
-  CutoutTilesAvx2({w.dst, J.lo, J.xa[0], x, y, parts.data(), parts.size(), zp.Width(), w.fz, o.less,
-                   o.equal, o.greater, o.unordered, w.zwrite, w.alphaLo, w.alphaHi, w.alphaOutside,
+  size_t count = 0;
+  const TiledPlane<float>::Part* parts =
+      zp.Parts(x, y, J.n, J.rows, {o.less, o.equal, o.greater, o.unordered}, w.fz, w.zwrite, true, count);
+  if (count == 0) return;
+  CutoutTilesAvx2({w.dst, J.lo, J.xa[0], J.texture->Sampled().width, x, y, parts, count, zp.Width(),
+                   w.fz, o.less, o.equal, o.greater, o.unordered, w.zwrite, w.alphaLo, w.alphaHi, w.alphaOutside,
                    w.blend == SpanBlend::Premultiplied});
 }
 
@@ -208,6 +210,13 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   };
   look(true);
   bool done = decided();
+  // A cut-out's depth test (with its write, or not decided) and no stencil: its tiles decide it
+  // each on its own as it is drawn, here, and nothing is left.
+  if (!done && useZ && !useS && (w.zwrite || zo == Decided::Unknown) && CutoutTilesTake(J) &&
+      J.dstStride == zp.Width()) {
+    CutoutByTiles(J, zp, x, y);
+    return false;
+  }
   if (!done) {
     look(false);
     done = decided();
@@ -247,11 +256,6 @@ bool DecideByTiles(RowsJob& J, RenderTexture& t, int32_t x, int32_t y) {
   // as their mask. A column is drawn a fragment at a time and reads the depth itself.
   if (useZ && !useS && !alpha && zo == Decided::Unknown && n > 1 && zp.StaleIn(x, y, n, rows))
     return DepthByPlane(J, zp, x, y);
-  // Such a cut-out is drawn here: nothing is left.
-  if (useZ && !useS && CutoutTilesTake(J) && J.dstStride == zp.Width()) {
-    CutoutByTiles(J, zp, x, y);
-    return false;
-  }
   if (useS) {
     sp.Materialise(x, y, n, rows);
     if (w.stencilWrites) sp.Forget(x, y, n, rows);

@@ -470,48 +470,65 @@ __attribute__((target("avx2"), always_inline)) inline __m128i LaneBytes(__m256i 
                          _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1)));
 }
 
-// The depth test of fz against eight stored depths, as the per-fragment test reckons it.
-__attribute__((target("avx2"), always_inline)) inline __m256i DepthLanes(const Avx2Consts& k, __m256 z) {
-  if (k.zLEqual) return _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LE_OQ));
-  const __m256i lt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_LT_OQ));
-  const __m256i eq = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_EQ_OQ));
-  const __m256i gt = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_GT_OQ));
-  const __m256i un = _mm256_castps_si256(_mm256_cmp_ps(k.fz, z, _CMP_UNORD_Q));
-  return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lt, k.zLess), _mm256_and_si256(eq, k.zEqual)),
-                         _mm256_or_si256(_mm256_and_si256(gt, k.zGreater), _mm256_and_si256(un, k.zUnordered)));
+// The depth test of fz against eight stored depths, as the per-fragment test reckons it; its
+// operands copied out of Avx2Consts, so that a kernel keeps them in registers across its stores.
+struct DepthTest {
+  __m256 fz;
+  __m256i less, equal, greater, unordered;
+  bool lequal;
+
+  __attribute__((target("avx2"), always_inline)) __m256i operator()(__m256 z) const {
+    if (lequal) return _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_LE_OQ));
+    const __m256i lt = _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_LT_OQ));
+    const __m256i eq = _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_EQ_OQ));
+    const __m256i gt = _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_GT_OQ));
+    const __m256i un = _mm256_castps_si256(_mm256_cmp_ps(fz, z, _CMP_UNORD_Q));
+    return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(lt, less), _mm256_and_si256(eq, equal)),
+                           _mm256_or_si256(_mm256_and_si256(gt, greater), _mm256_and_si256(un, unordered)));
+  }
+};
+
+__attribute__((target("avx2"), always_inline)) inline DepthTest DepthTestOf(const Avx2Consts& k) {
+  return {k.fz, k.zLess, k.zEqual, k.zGreater, k.zUnordered, k.zLEqual};
 }
 
 constexpr Shape kUntested{true};
 
-// One half of a tile's row (eight lanes from dp and sp, `valid` of them in the part; kWhole: all):
-// the texels' alpha test within the depth test's lanes `pass`, then the over of those that pass;
-// the lanes that passed both. kInside: the eight pixels lie inside the target's row, so lanes
-// outside the part may be read and written back as they are (masked stores are slow on some
-// processors). kAbove: the test passes alphas from alphaLo (at least 1) up.
-template <bool kWhole, bool kInside, bool kPre, bool kAbove>
-__attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const Avx2Consts& k, uint32_t* dp,
-                                                                         const uint32_t* sp, __m256i valid,
-                                                                         __m256i pass) {
-  const __m256i s = kWhole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
-                           : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), valid);
+// One half of a tile's row (eight lanes from dp and sp, `valid` of them in the part): the texels'
+// alpha test within the depth test's lanes `pass`, then the over of those that pass; the lanes
+// that passed both. kTexels, kInside: the eight texels, the eight pixels lie inside their rows,
+// so lanes outside the part are read (and pixels written back as they are: masked stores are
+// slow on some processors). kAbove: the test passes alphas from alphaLo (at least 1) up.
+// What a half's alpha test and its cut-out's check read, in registers: the stores through the
+// rows cannot be taken to change them.
+struct CutoutConsts {
+  __m256i alphaLo, alphaHi, outside, alphaBits;
+};
+
+template <bool kTexels, bool kInside, bool kPre, bool kAbove>
+__attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const Avx2Consts& k, CutoutConsts t,
+                                                                         uint32_t* dp, const uint32_t* sp,
+                                                                         __m256i valid, __m256i pass) {
+  const __m256i s = kTexels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
+                            : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), valid);
   const __m256i a = _mm256_srli_epi32(s, 24);
   __m256i ok;
   if (kAbove) {
-    ok = _mm256_cmpgt_epi32(a, k.alphaLo);  // alphaLo - 1 in k.alphaLo
+    ok = _mm256_cmpgt_epi32(a, t.alphaLo);  // alphaLo - 1 in alphaLo
   } else {
-    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(k.alphaLo, a), _mm256_cmpgt_epi32(a, k.alphaHi));
-    ok = _mm256_xor_si256(out, k.outside);  // k.outside inverted: -1 passes the inside
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(t.alphaLo, a), _mm256_cmpgt_epi32(a, t.alphaHi));
+    ok = _mm256_xor_si256(out, t.outside);  // outside inverted: -1 passes the inside
   }
-  ok = _mm256_and_si256(ok, pass);
-  if (!kWhole) ok = _mm256_and_si256(ok, valid);
+  ok = _mm256_and_si256(_mm256_and_si256(ok, pass), valid);
   if (_mm256_testz_si256(ok, ok)) return ok;
   if (!kPre) {
     // Every passing lane covered whole or left as it is (a cut-out's texels): a blend of the two.
-    const __m256i sa = _mm256_and_si256(s, k.alphaBits);
-    const __m256i opaque = _mm256_cmpeq_epi32(sa, k.alphaBits);
-    if (_mm256_testc_si256(kAbove ? opaque : _mm256_or_si256(opaque, _mm256_cmpeq_epi32(sa, k.zero)), ok)) {
+    const __m256i sa = _mm256_and_si256(s, t.alphaBits);
+    const __m256i opaque = _mm256_cmpeq_epi32(sa, t.alphaBits);
+    if (_mm256_testc_si256(kAbove ? opaque : _mm256_or_si256(opaque, _mm256_cmpeq_epi32(sa, _mm256_setzero_si256())),
+                           ok)) {
       const __m256i covered = _mm256_and_si256(ok, opaque);
-      if (kWhole || kInside) {
+      if (kInside) {
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d, s, covered));
       } else {
@@ -520,17 +537,16 @@ __attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const A
       return ok;
     }
   }
-  OverBlockAvx2<false, !kWhole, kPre, BlockTest::Tested, kUntested>(k, dp, nullptr, ok, true, nullptr, 8, nullptr,
-                                                                     &s);
+  OverBlockAvx2<false, !kInside, kPre, BlockTest::Tested, kUntested>(k, dp, nullptr, ok, true, nullptr, 8, nullptr,
+                                                                      &s);
   return ok;
 }
 
 // A tile's part of a cut-out, row by row: each row's sixteen lanes from the tile's first column
-// (kWhole0, kWhole1: all of a half's lanes lie in the part; kInside: all sixteen inside the
-// target's row), its depth test against the tile's palette (an index row through its pass table)
-// or its values in memory, unless the tile's bounds decided it, and the write of the depth where
-// both tests pass.
-template <bool kWhole0, bool kWhole1, bool kInside, bool kPre, bool kAbove>
+// (kTexels, kInside: inside the texels' and the target's rows), its depth test against the
+// tile's palette (an index row through its pass table) or its values in memory, unless the
+// tile's bounds decided it, and the write of the depth where both tests pass.
+template <bool kTexels, bool kInside, bool kPre, bool kAbove>
 __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const CutoutTiles& c,
                                                     const TiledPlane<float>::Part& q) {
   const int32_t off = q.x0 & (TiledPlane<float>::kTile - 1), end = off + (q.x1 - q.x0);
@@ -538,14 +554,21 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
   const __m256i valid0 = LanesBetween(off, end), valid1 = LanesBetween(off - 8, end - 8);
   const bool half0 = off < 8, half1 = end > 8;
   const __m256i all = _mm256_set1_epi32(-1);
-  uint32_t* dp = c.dst + (q.y0 - c.y) * c.width + col;
+  // Locals, so the stores through the rows cannot be taken to change them.
+  const ptrdiff_t width = c.width;
+  const uint32_t* const* const srcRows = c.srcRows + (q.y0 - c.y);
+  const int32_t srcColumn = c.srcColumn + col, rows = q.y1 - q.y0;
+  uint32_t* dp = c.dst + (q.y0 - c.y) * width + col;
   uint8_t* idx = q.index;
   float* zp = q.values ? q.values - off : nullptr;
   const bool lookUp = q.decided < 0, write = c.zwrite;
   const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(q.table));
   const __m128i entry = _mm_set1_epi8(char(q.entry));
-  for (int32_t y = q.y0; y < q.y1; ++y, dp += c.width) {
-    const uint32_t* sp = c.srcRows[y - c.y] + c.srcColumn + col;
+  const CutoutConsts t{k.alphaLo, k.alphaHi, k.outside, k.alphaBits};
+  const DepthTest depthTest = DepthTestOf(k);
+  const __m256 fz = k.fz;
+  for (int32_t r = 0; r < rows; ++r, dp += width) {
+    const uint32_t* sp = srcRows[r] + srcColumn;
     __m256i pass0 = all, pass1 = all;
     __m128i ib = _mm_setzero_si128();
     __m256 z0 = _mm256_setzero_ps(), z1 = z0;
@@ -557,32 +580,135 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
         pass1 = _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8));
       }
     } else if (zp) {
-      z0 = kWhole0 || kInside ? _mm256_loadu_ps(zp) : _mm256_maskload_ps(zp, valid0);
-      z1 = kWhole1 || kInside ? _mm256_loadu_ps(zp + 8) : _mm256_maskload_ps(zp + 8, valid1);
+      z0 = kInside ? _mm256_loadu_ps(zp) : _mm256_maskload_ps(zp, valid0);
+      z1 = kInside ? _mm256_loadu_ps(zp + 8) : _mm256_maskload_ps(zp + 8, valid1);
       if (lookUp) {
-        pass0 = DepthLanes(k, z0);
-        pass1 = DepthLanes(k, z1);
+        pass0 = depthTest(z0);
+        pass1 = depthTest(z1);
       }
     }
     const __m256i ok0 =
-        half0 ? CutoutHalf<kWhole0, kInside, kPre, kAbove>(k, dp, sp, valid0, pass0) : _mm256_setzero_si256();
+        half0 ? CutoutHalf<kTexels, kInside, kPre, kAbove>(k, t, dp, sp, valid0, pass0) : _mm256_setzero_si256();
     const __m256i ok1 =
-        half1 ? CutoutHalf<kWhole1, kInside, kPre, kAbove>(k, dp + 8, sp + 8, valid1, pass1) : _mm256_setzero_si256();
+        half1 ? CutoutHalf<kTexels, kInside, kPre, kAbove>(k, t, dp + 8, sp + 8, valid1, pass1)
+              : _mm256_setzero_si256();
     if (write && idx) {
       _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_blendv_epi8(ib, entry, LaneBytes(ok0, ok1)));
     } else if (write && zp) {
-      if (kWhole0 || kInside)
-        _mm256_storeu_ps(zp, _mm256_blendv_ps(z0, k.fz, _mm256_castsi256_ps(ok0)));
-      else
-        _mm256_maskstore_ps(zp, ok0, k.fz);
-      if (kWhole1 || kInside)
-        _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(z1, k.fz, _mm256_castsi256_ps(ok1)));
-      else
-        _mm256_maskstore_ps(zp + 8, ok1, k.fz);
+      if (kInside) {
+        _mm256_storeu_ps(zp, _mm256_blendv_ps(z0, fz, _mm256_castsi256_ps(ok0)));
+        _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(z1, fz, _mm256_castsi256_ps(ok1)));
+      } else {
+        _mm256_maskstore_ps(zp, ok0, fz);
+        _mm256_maskstore_ps(zp + 8, ok1, fz);
+      }
     }
     if (idx) idx += TiledPlane<float>::kTile;
-    if (zp) zp += c.width;
+    if (zp) zp += width;
   }
+}
+
+// Where a tile's part keeps its depths: nowhere (its one value decided the test and takes no
+// write), in the palette's index rows, or in memory.
+enum class PartDepths { None, Index, Values };
+
+// The game's cut-out over a tile's part whose sixteen pixels lie inside the target's row (an
+// over, the alpha test from a threshold up): both halves of a row at once, with no choice but
+// one, whether every passing texel is opaque, which makes the row a blend of texels and pixels;
+// the lanes outside the part or failing a test take the pixel back as it is. kTexels: the
+// sixteen texels lie inside their row too, else only the part's are read. kLookUp: the depth
+// test is each pixel's (the tile's bounds did not decide it); kWrite: the depth is written where
+// both tests pass.
+template <bool kTexels, PartDepths kDepths, bool kLookUp, bool kWrite>
+__attribute__((target("avx2"))) void CutoutPartInside(const Avx2Consts& k, const CutoutTiles& c,
+                                                      const TiledPlane<float>::Part& q) {
+  const int32_t off = q.x0 & (TiledPlane<float>::kTile - 1), end = off + (q.x1 - q.x0);
+  const int32_t col = q.x0 - off - c.x;
+  const __m256i valid0 = LanesBetween(off, end), valid1 = LanesBetween(off - 8, end - 8);
+  // Locals, so the stores through the rows cannot be taken to change them.
+  const ptrdiff_t width = c.width;
+  const uint32_t* const* rows = c.srcRows + (q.y0 - c.y);
+  const uint32_t* const* const last = rows + (q.y1 - q.y0);
+  const int32_t srcColumn = c.srcColumn + col;
+  uint32_t* dp = c.dst + (q.y0 - c.y) * width + col;
+  uint8_t* idx = q.index;
+  float* zp = q.values ? q.values - off : nullptr;
+  const __m128i table = _mm_load_si128(reinterpret_cast<const __m128i*>(q.table));
+  const __m128i entry = _mm_set1_epi8(char(q.entry));
+  const __m256i alphaLo = k.alphaLo, alphaBits = k.alphaBits;
+  const __m256 fz = k.fz;
+  const DepthTest depthTest = DepthTestOf(k);
+  do {
+    const uint32_t* sp = *rows + srcColumn;
+    const __m256i s0 = kTexels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp))
+                               : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), valid0);
+    const __m256i s1 = kTexels ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 8))
+                               : _mm256_maskload_epi32(reinterpret_cast<const int*>(sp + 8), valid1);
+    // alphaLo - 1 in alphaLo.
+    __m256i ok0 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s0, 24), alphaLo), valid0);
+    __m256i ok1 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s1, 24), alphaLo), valid1);
+    __m128i ib = _mm_setzero_si128();
+    __m256 z0 = _mm256_setzero_ps(), z1 = z0;
+    if constexpr (kDepths == PartDepths::Index) {
+      ib = _mm_load_si128(reinterpret_cast<const __m128i*>(idx));
+      if constexpr (kLookUp) {
+        const __m128i pb = _mm_shuffle_epi8(table, ib);
+        ok0 = _mm256_and_si256(ok0, _mm256_cvtepi8_epi32(pb));
+        ok1 = _mm256_and_si256(ok1, _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8)));
+      }
+    } else if constexpr (kDepths == PartDepths::Values) {
+      z0 = _mm256_loadu_ps(zp);
+      z1 = _mm256_loadu_ps(zp + 8);
+      if constexpr (kLookUp) {
+        ok0 = _mm256_and_si256(ok0, depthTest(z0));
+        ok1 = _mm256_and_si256(ok1, depthTest(z1));
+      }
+    }
+    // Every passing texel opaque: a blend of the two rows.
+    if (_mm256_testz_si256(_mm256_or_si256(_mm256_andnot_si256(s0, ok0), _mm256_andnot_si256(s1, ok1)), alphaBits)) {
+      const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+      const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 8));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d0, s0, ok0));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 8), _mm256_blendv_epi8(d1, s1, ok1));
+    } else {
+      OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, dp, nullptr, ok0, true, nullptr, 8, nullptr,
+                                                                       &s0);
+      OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, dp + 8, nullptr, ok1, true, nullptr, 8,
+                                                                       nullptr, &s1);
+    }
+    if constexpr (kWrite && kDepths == PartDepths::Index)
+      _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_blendv_epi8(ib, entry, LaneBytes(ok0, ok1)));
+    if constexpr (kWrite && kDepths == PartDepths::Values) {
+      _mm256_storeu_ps(zp, _mm256_blendv_ps(z0, fz, _mm256_castsi256_ps(ok0)));
+      _mm256_storeu_ps(zp + 8, _mm256_blendv_ps(z1, fz, _mm256_castsi256_ps(ok1)));
+    }
+    ++rows;
+    dp += width;
+    if constexpr (kDepths == PartDepths::Index) idx += TiledPlane<float>::kTile;
+    if constexpr (kDepths == PartDepths::Values) zp += width;
+  } while (rows != last);
+}
+
+template <bool kTexels, PartDepths kDepths>
+__attribute__((target("avx2"), always_inline)) inline void CutoutPartInsideT(const Avx2Consts& k, const CutoutTiles& c,
+                                                                           const TiledPlane<float>::Part& q) {
+  if (q.decided < 0)
+    c.zwrite ? CutoutPartInside<kTexels, kDepths, true, true>(k, c, q)
+             : CutoutPartInside<kTexels, kDepths, true, false>(k, c, q);
+  else
+    c.zwrite ? CutoutPartInside<kTexels, kDepths, false, true>(k, c, q)
+             : CutoutPartInside<kTexels, kDepths, false, false>(k, c, q);
+}
+
+template <bool kTexels>
+__attribute__((target("avx2"), always_inline)) inline void CutoutPartInsideD(const Avx2Consts& k, const CutoutTiles& c,
+                                                                           const TiledPlane<float>::Part& q) {
+  if (q.index)
+    CutoutPartInsideT<kTexels, PartDepths::Index>(k, c, q);
+  else if (q.values)
+    CutoutPartInsideT<kTexels, PartDepths::Values>(k, c, q);
+  else
+    CutoutPartInside<kTexels, PartDepths::None, false, false>(k, c, q);
 }
 
 template <bool kPre, bool kAbove>
@@ -590,23 +716,16 @@ __attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const Cut
   constexpr int32_t kTile = TiledPlane<float>::kTile;
   for (size_t i = 0; i < c.count; ++i) {
     const TiledPlane<float>::Part& q = c.parts[i];
-    const int32_t off = q.x0 & (kTile - 1), end = off + (q.x1 - q.x0);
-    const bool whole0 = off == 0 && end >= 8, whole1 = off <= 8 && end == kTile;
-    const bool inside = q.x0 - off + kTile <= c.width;
-    // The common shape (a straight over from a threshold up) in every form; the others' parts
-    // take lanes under masks.
-    if (kPre || !kAbove)
-      CutoutPartAvx2<false, false, false, kPre, kAbove>(k, c, q);
-    else if (whole0 && whole1)
-      CutoutPartAvx2<true, true, true, kPre, kAbove>(k, c, q);
-    else if (inside)
-      whole0   ? CutoutPartAvx2<true, false, true, kPre, kAbove>(k, c, q)
-      : whole1 ? CutoutPartAvx2<false, true, true, kPre, kAbove>(k, c, q)
-               : CutoutPartAvx2<false, false, true, kPre, kAbove>(k, c, q);
-    else
-      whole0   ? CutoutPartAvx2<true, false, false, kPre, kAbove>(k, c, q)
-      : whole1 ? CutoutPartAvx2<false, true, false, kPre, kAbove>(k, c, q)
-               : CutoutPartAvx2<false, false, false, kPre, kAbove>(k, c, q);
+    // The tile's sixteen columns in the target's row, and the texels under them in theirs.
+    const int32_t first = q.x0 - (q.x0 & (kTile - 1)), texel = c.srcColumn + first - c.x;
+    const bool texels = texel >= 0 && texel + kTile <= c.texels;
+    if (first + kTile > c.width) {
+      CutoutPartAvx2<false, false, kPre, kAbove>(k, c, q);
+    } else if constexpr (!kPre && kAbove) {
+      texels ? CutoutPartInsideD<true>(k, c, q) : CutoutPartInsideD<false>(k, c, q);
+    } else {
+      texels ? CutoutPartAvx2<true, true, kPre, kAbove>(k, c, q) : CutoutPartAvx2<false, true, kPre, kAbove>(k, c, q);
+    }
   }
 }
 

@@ -404,6 +404,7 @@ struct CutoutTiles {
   uint32_t* dst;  // the target's pixel at (x, y), the rectangle's first
   const uint32_t* const* srcRows;  // each row's texel row
   int32_t srcColumn;               // the first column's texel in it
+  int32_t texels;                  // texels a texel row
   int32_t x, y;
   const TiledPlane<float>::Part* parts;
   size_t count;
@@ -419,8 +420,8 @@ __attribute__((target("avx2"), noinline)) void CutoutTilesAvx2(const CutoutTiles
 // fragments, the alpha test as an interval, an over with every channel open, and AVX2.
 VMF_VEC_INLINE bool CutoutTilesTake(const RowsJob& J) {
   const RowWrite& w = J.write;
-  return w.alphaTest && J.registerTests && J.textured && !J.bilinear && J.contiguous && !J.shade && w.keep == 0 &&
-         w.colour && !J.passRows && (w.blend == SpanBlend::Over || w.blend == SpanBlend::Premultiplied) &&
+  return w.alphaTest && J.registerTests && J.textured && J.texture && !J.bilinear && J.contiguous && !J.shade &&
+         w.keep == 0 && w.colour && !J.passRows && (w.blend == SpanBlend::Over || w.blend == SpanBlend::Premultiplied) &&
          Avx2Allowed() && HasAvx2();
 }
 

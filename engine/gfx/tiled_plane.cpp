@@ -1013,48 +1013,53 @@ int32_t TiledPlane<T>::Decided(size_t k, Passes p, T v) const {
 }
 
 template <class T>
-const std::vector<typename TiledPlane<T>::Part>& TiledPlane<T>::Parts(int32_t x, int32_t y, int32_t w, int32_t h,
-                                                                     Passes p, T v, bool write, bool shuffle) {
+const typename TiledPlane<T>::Part* TiledPlane<T>::Parts(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v,
+                                                         bool write, bool shuffle, size_t& count) {
   Touch(x, y, w, h);
   Settle();
-  parts_.clear();
   const int32_t tx0 = x >> kShift, tx1 = (x + w - 1) >> kShift;
   const int32_t ty0 = y >> kShift, ty1 = (y + h - 1) >> kShift;
+  const size_t most = size_t(tx1 - tx0 + 1) * size_t(ty1 - ty0 + 1);
+  if (parts_.size() < most) parts_.resize(most);
+  Part* q = parts_.data();
+  bool any = false;
   for (int32_t ty = ty0; ty <= ty1; ++ty) {
     const int32_t y0 = std::max(y, ty << kShift), y1 = std::min(y + h, (ty + 1) << kShift);
     for (int32_t tx = tx0; tx <= tx1; ++tx) {
       const size_t k = Index(tx, ty);
       const int32_t decided = Decided(k, p, v);
       if (decided == 0) continue;
-      Part& q = parts_.emplace_back();
-      q.x0 = std::max(x, tx << kShift);
-      q.x1 = std::min(x + w, (tx + 1) << kShift);
-      q.y0 = y0;
-      q.y1 = y1;
-      q.decided = decided;
-      q.index = nullptr;
-      q.values = nullptr;
-      q.entry = 0;
-      if (tiles_[k].stale && write) {
+      any = true;
+      q->x0 = std::max(x, tx << kShift);
+      q->x1 = std::min(x + w, (tx + 1) << kShift);
+      q->y0 = y0;
+      q->y1 = y1;
+      q->decided = decided;
+      q->index = nullptr;
+      q->values = nullptr;
+      q->entry = 0;
+      Tile& t = tiles_[k];
+      if (t.stale && write) {
         const int32_t at = IndexOf(k, v, shuffle);
         if (at < 0)
           MaterialiseTile(tx, ty);  // no room for v: it goes into memory
         else
-          q.entry = uint8_t(at);
+          q->entry = uint8_t(at);
       }
-      Tile& t = tiles_[k];
       if (!t.stale) {
-        q.values = Row(y0) + q.x0;
+        q->values = Row(y0) + q->x0;
         if (write) Widen(t, v);
-        continue;
+      } else {
+        // A tile of one value has no index bytes until v joins it; its test is decided.
+        if (t.count > 1) q->index = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
+        if (decided < 0) PassTable(p, v, values_[k].value.data(), q->table);
       }
-      // A tile of one value has no index bytes until v joins it; its test is decided.
-      if (t.count > 1) q.index = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
-      if (decided < 0) PassTable(p, v, values_[k].value.data(), q.table);
+      ++q;
     }
   }
-  if (write) WidenWhole(v);
-  return parts_;
+  if (write && any) WidenWhole(v);
+  count = size_t(q - parts_.data());
+  return parts_.data();
 }
 
 // v into memory where the mask rows from m0 (stride ms) pass, over the part [x0, x1) x [y0, y1)

@@ -102,11 +102,11 @@ class TiledPlane {
     uint8_t entry;           // stale, with the write: v's palette entry
     alignas(16) uint8_t table[kValues];  // stale and undecided: 0xFF for the entries v passes
   };
-  // The parts where v may pass (tiles whose bounds fail it everywhere are left out), in rows of
-  // tiles. With `write`, a stale tile has v in its palette to write (one without room is
+  // The `count` parts where v may pass (tiles whose bounds fail it everywhere are left out), in
+  // rows of tiles. With `write`, a stale tile has v in its palette to write (one without room is
   // materialised) and the bounds take v as if every pixel did; valid until the next call.
-  const std::vector<Part>& Parts(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write,
-                                 bool shuffle);
+  const Part* Parts(int32_t x, int32_t y, int32_t w, int32_t h, Passes p, T v, bool write, bool shuffle,
+                    size_t& count);
   int32_t Width() const { return w_; }
 
   // Whether settling fills may use AVX2 where the processor has it (both planes; for tests of
