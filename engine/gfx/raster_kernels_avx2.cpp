@@ -494,17 +494,17 @@ __attribute__((target("avx2"), always_inline)) inline DepthTest DepthTestOf(cons
 
 constexpr Shape kUntested{true};
 
-// One half of a tile's row (eight lanes from dp and sp, `valid` of them in the part): the texels'
-// alpha test within the depth test's lanes `pass`, then the over of those that pass; the lanes
-// that passed both. kTexels, kInside: the eight texels, the eight pixels lie inside their rows,
-// so lanes outside the part are read (and pixels written back as they are: masked stores are
-// slow on some processors). kAbove: the test passes alphas from alphaLo (at least 1) up.
 // What a half's alpha test and its cut-out's check read, in registers: the stores through the
 // rows cannot be taken to change them.
 struct CutoutConsts {
   __m256i alphaLo, alphaHi, outside, alphaBits;
 };
 
+// One half of a tile's row (eight lanes from dp and sp, `valid` of them in the part): the texels'
+// alpha test within the depth test's lanes `pass`, then the over of those that pass; the lanes
+// that passed both. kTexels, kInside: the eight texels, the eight pixels lie inside their rows,
+// so lanes outside the part are read (and pixels written back as they are: masked stores are
+// slow on some processors). kAbove: the test passes alphas from alphaLo (at least 1) up.
 template <bool kTexels, bool kInside, bool kPre, bool kAbove>
 __attribute__((target("avx2"), always_inline)) inline __m256i CutoutHalf(const Avx2Consts& k, CutoutConsts t,
                                                                          uint32_t* dp, const uint32_t* sp,
