@@ -14,8 +14,12 @@
 // so what the window draws, and present_ms with it, wanders from run to run; beside it stands the
 // window host's own count of its presents' processor time (host_present_ms), which does not. Last,
 // the present's copy of a frame into a window's pixels, in process, at each whole scale, beside a
-// plain copy of the window's bytes; the closing lines give the ratios.
-// Goals: the whole frame under 2 ms; presenting under 1 ms of processor time at scale 3.
+// plain copy of the window's bytes, and the present of a run of the game's own consecutive frames
+// (the map's, a drag across it among them; written by a headless run of the same script into the
+// build tree) through their changes, as the window host presents them; the closing lines give the
+// ratios.
+// Goals: the whole frame under 2 ms; presenting under 1 ms of processor time at scale 3, and the
+// game's frames under 1 ms at scale 4.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "engine/gfx/image_codec.h"
 #include "engine/host_sdl/frame_blit.h"
 
 namespace {
@@ -277,6 +282,93 @@ void BM_WindowMemcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowMemcpy)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
 
+// The frames the present's run shows: kShots consecutive ones of the map from frame kSettle on,
+// a drag across the map among them (logical points of the 240 x 280 screen).
+constexpr int kShots = 100;
+constexpr int kDragStart = kSettle + 40, kDragFrames = 10;
+
+// The game's frames of the script, bottom-up as the screen target holds them, written once per
+// program by a headless run into the build tree; empty when the run failed.
+const std::vector<std::vector<uint8_t>>& GameFrames() {
+  static const std::vector<std::vector<uint8_t>> frames = []() -> std::vector<std::vector<uint8_t>> {
+    std::vector<std::vector<uint8_t>> out;
+    const fs::path dir = fs::path(VMF_BENCH_OUT_DIR) / "present_frames";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream script(dir / "run.txt");
+    script << kScript << kDragStart << " down 0 160 150\n";
+    for (int i = 1; i <= kDragFrames; ++i)
+      script << kDragStart + i << " move 0 " << 160 - 6 * i << " " << 150 - 3 * i << "\n";
+    script << kDragStart + kDragFrames + 1 << " up 0 100 120\n";
+    for (int i = 0; i < kShots; ++i) script << kSettle + i << " screenshot " << i << ".png\n";
+    script.close();
+    const std::string scriptPath = (dir / "run.txt").string(), shots = dir.string(), home = (dir / "home").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+      const char* args[] = {VMF_GAME_PATH, "--headless", "--script", scriptPath.c_str(), "--screenshot-dir",
+                            shots.c_str(), "--data-dir", home.c_str(), nullptr};
+      ::execv(VMF_GAME_PATH, const_cast<char* const*>(args));
+      ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return out;
+    for (int i = 0; i < kShots; ++i) {
+      std::ifstream in(dir / (std::to_string(i) + ".png"), std::ios::binary);
+      const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const engine::RgbaImage image = engine::DecodePng(bytes);
+      if (image.width != kWidth || image.height != kHeight) return {};
+      std::vector<uint8_t>& frame = out.emplace_back(image.pixels.size());
+      for (int y = 0; y < kHeight; ++y)
+        std::memcpy(frame.data() + size_t(kHeight - 1 - y) * kWidth * 4, image.pixels.data() + size_t(y) * kWidth * 4,
+                    size_t(kWidth) * 4);
+    }
+    return out;
+  }();
+  return frames;
+}
+
+// The game's consecutive frames presented as the window host presents them at a whole scale: the
+// first in whole, then each through its changes from the one before (forth through the run and
+// back, so every step is between neighbours). A step is one frame: the mean per frame; changed is
+// the share of the frame's pixels rewritten.
+void BM_PresentFrames(benchmark::State& state) {
+  const auto& frames = GameFrames();
+  if (frames.size() < 2) {
+    state.SkipWithError("vmf_game wrote no frames");
+    return;
+  }
+  const int32_t scale = static_cast<int32_t>(state.range(0));
+  auto image = [&frames](size_t i) {
+    engine::FrameImage f;
+    f.width = kWidth;
+    f.height = kHeight;
+    f.stride = -kWidth * 4;
+    f.rgba = frames[i].data() + size_t(kHeight - 1) * kWidth * 4;
+    return f;
+  };
+  const int32_t w = kWidth * scale, h = kHeight * scale;
+  const engine::PixelPlace place{0, 0, w, h};
+  std::vector<uint8_t> window(size_t(w) * size_t(h) * 4);
+  engine::FrameChanges changes;
+  engine::BlitFrameParts(image(0), changes.Find(image(0)), window.data(), w * 4, engine::WindowPixels::Argb, place);
+  int at = 0, step = 1;
+  double pixels = 0;
+  for (auto _ : state) {
+    if (at + step < 0 || at + step >= static_cast<int>(frames.size())) step = -step;  // turn at either end
+    at += step;
+    const engine::FrameImage f = image(static_cast<size_t>(at));
+    const std::vector<engine::PixelPlace>& parts = changes.Find(f);
+    engine::BlitFrameParts(f, parts, window.data(), w * 4, engine::WindowPixels::Argb, place);
+    benchmark::ClobberMemory();
+    for (const engine::PixelPlace& p : parts) pixels += double(p.w) * p.h;
+  }
+  state.counters["changed"] = pixels / (double(state.iterations()) * kWidth * kHeight);
+}
+BENCHMARK(BM_PresentFrames)->DenseRange(1, 4)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,5 +379,8 @@ int main(int argc, char** argv) {
                            " / memcpy",
                        "BM_PresentCopy/" + std::to_string(scale) + "/" + std::to_string(own),
                        "BM_WindowMemcpy/" + std::to_string(scale)});
+  for (int scale = 1; scale <= 4; ++scale)
+    lines.push_back({"the game's frames through their changes at scale " + std::to_string(scale) + " / memcpy",
+                     "BM_PresentFrames/" + std::to_string(scale), "BM_WindowMemcpy/" + std::to_string(scale)});
   return bench::RunWithRatios(argc, argv, lines);
 }

@@ -99,6 +99,49 @@ void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes) {
 #endif
 }
 
+// The first pixel from the left at which two rows of `n` pixels differ, or n.
+int32_t FirstDifference(const uint8_t* a, const uint8_t* b, int32_t n) {
+  int32_t x = 0;
+#if defined(__SSE2__)
+  auto same = [a, b](int32_t at) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * at)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * at)));
+  };
+  // Most rows are unchanged: sixteen pixels a step until one differs.
+  for (; x + 16 <= n; x += 16) {
+    const __m128i all = _mm_and_si128(_mm_and_si128(same(x), same(x + 4)), _mm_and_si128(same(x + 8), same(x + 12)));
+    if (_mm_movemask_epi8(all) != 0xFFFF) break;
+  }
+  for (; x + 4 <= n; x += 4)
+    if (const int m = ~_mm_movemask_epi8(same(x)) & 0xFFFF) return x + __builtin_ctz(static_cast<unsigned>(m)) / 4;
+#endif
+  for (; x < n; ++x)
+    if (std::memcmp(a + 4 * x, b + 4 * x, 4) != 0) return x;
+  return n;
+}
+
+// The last pixel at which the rows differ, given the first.
+int32_t LastDifference(const uint8_t* a, const uint8_t* b, int32_t first, int32_t n) {
+  int32_t x = n;  // the pixels from x on are the same
+#if defined(__SSE2__)
+  auto same = [a, b](int32_t at) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * at)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * at)));
+  };
+  for (; x - 16 >= first; x -= 16) {
+    const __m128i all =
+        _mm_and_si128(_mm_and_si128(same(x - 16), same(x - 12)), _mm_and_si128(same(x - 8), same(x - 4)));
+    if (_mm_movemask_epi8(all) != 0xFFFF) break;
+  }
+  for (; x - 4 >= first; x -= 4)
+    if (const int m = ~_mm_movemask_epi8(same(x - 4)) & 0xFFFF)
+      return x - 4 + (31 - __builtin_clz(static_cast<unsigned>(m))) / 4;
+#endif
+  for (; x > first; --x)
+    if (std::memcmp(a + 4 * (x - 1), b + 4 * (x - 1), 4) != 0) return x - 1;
+  return first;
+}
+
 }  // namespace
 
 void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixels layout, PixelPlace place) {
@@ -161,6 +204,77 @@ void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixe
     lastSource = sy;
     lastRow = row;
   }
+}
+
+int32_t WholeScale(const FrameImage& frame, PixelPlace place) {
+  if (frame.width <= 0 || frame.height <= 0 || place.w <= 0 || place.w % frame.width != 0) return 0;
+  const int32_t scale = place.w / frame.width;
+  return int64_t{place.h} == int64_t{frame.height} * scale ? scale : 0;
+}
+
+void BlitFrameParts(const FrameImage& frame, const std::vector<PixelPlace>& parts, uint8_t* to, ptrdiff_t pitch,
+                    WindowPixels layout, PixelPlace place) {
+  const int32_t scale = WholeScale(frame, place);
+  if (scale == 0 || !frame.rgba) return;
+  for (const PixelPlace& r : parts) {
+    const int32_t x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int32_t x1 = std::min(r.x + r.w, frame.width), y1 = std::min(r.y + r.h, frame.height);
+    if (x1 <= x0 || y1 <= y0) continue;
+    // At a whole scale a part of the frame maps onto its own squares, so it is a frame of its own.
+    FrameImage part;
+    part.width = x1 - x0;
+    part.height = y1 - y0;
+    part.stride = frame.stride;
+    part.rgba = frame.rgba + static_cast<ptrdiff_t>(y0) * frame.stride + static_cast<ptrdiff_t>(x0) * 4;
+    BlitFrame(part, to, pitch, layout,
+              PixelPlace{place.x + x0 * scale, place.y + y0 * scale, part.width * scale, part.height * scale});
+  }
+}
+
+const std::vector<PixelPlace>& FrameChanges::Find(const FrameImage& frame) {
+  parts_.clear();
+  if (!frame.rgba || frame.width <= 0 || frame.height <= 0) {
+    Forget();
+    return parts_;
+  }
+  const int32_t w = frame.width, h = frame.height;
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  if (w != width_ || h != height_) {
+    kept_.resize(rowBytes * static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y)
+      std::memcpy(kept_.data() + static_cast<size_t>(y) * rowBytes, frame.rgba + static_cast<ptrdiff_t>(y) * frame.stride,
+                  rowBytes);
+    width_ = w;
+    height_ = h;
+    parts_.push_back(PixelPlace{0, 0, w, h});
+    return parts_;
+  }
+  int32_t lastBand = -1;  // the band the last rectangle reaches down to
+  for (int32_t band = 0; band < h; band += kBandRows) {
+    int32_t left = w, right = -1, top = -1, bottom = -1;
+    for (int32_t y = band, end = std::min(h, band + kBandRows); y < end; ++y) {
+      const uint8_t* row = frame.rgba + static_cast<ptrdiff_t>(y) * frame.stride;
+      uint8_t* kept = kept_.data() + static_cast<size_t>(y) * rowBytes;
+      if (y + 2 < h) PrefetchRow(row + 2 * static_cast<ptrdiff_t>(frame.stride), w);
+      const int32_t first = FirstDifference(row, kept, w);
+      if (first == w) continue;
+      const int32_t last = LastDifference(row, kept, first, w);
+      std::memcpy(kept + 4 * first, row + 4 * first, static_cast<size_t>(last - first + 1) * 4);
+      left = std::min(left, first);
+      right = std::max(right, last);
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    if (top < 0) continue;
+    const PixelPlace r{left, top, right - left + 1, bottom - top + 1};
+    // The rows between two bands' changes are unchanged, so the window may take them again.
+    if (lastBand == band - kBandRows && parts_.back().x == r.x && parts_.back().w == r.w)
+      parts_.back().h = r.y + r.h - parts_.back().y;
+    else
+      parts_.push_back(r);
+    lastBand = band;
+  }
+  return parts_;
 }
 
 }  // namespace engine

@@ -22,4 +22,33 @@ struct PixelPlace {
 // must lie inside them; nothing outside it is touched.
 void BlitFrame(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch, WindowPixels layout, PixelPlace place);
 
+// The whole scale at which `place` shows the frame (texel (x, y) as the square of that side at
+// place + (x, y) x scale), or 0 when it shows it at another.
+int32_t WholeScale(const FrameImage& frame, PixelPlace place);
+
+// Rectangles of the frame (in its pixels, top row 0) into the window at `place`, a whole scale
+// of it: each pixel as BlitFrame writes it there, nothing else touched.
+void BlitFrameParts(const FrameImage& frame, const std::vector<PixelPlace>& parts, uint8_t* to, ptrdiff_t pitch,
+                    WindowPixels layout, PixelPlace place);
+
+// A copy of the frame last shown, to find where the next one differs from it.
+class FrameChanges {
+ public:
+  // Rows are compared in bands of this many: each band's rectangle spans its changed rows and
+  // the columns between its first and last changed pixel.
+  static constexpr int32_t kBandRows = 8;
+
+  // Rectangles of frame pixels that hold every pixel where `frame` differs from the kept one,
+  // which `frame` then replaces: none when nothing changed, the whole frame when nothing is kept
+  // or the size differs. A band whose columns are the band's above extends that one's rectangle.
+  const std::vector<PixelPlace>& Find(const FrameImage& frame);
+  // Nothing kept: the next Find reports the whole frame.
+  void Forget() { width_ = height_ = 0; }
+
+ private:
+  std::vector<uint8_t> kept_;  // top row first, rows packed
+  int32_t width_ = 0, height_ = 0;
+  std::vector<PixelPlace> parts_;
+};
+
 }  // namespace engine

@@ -148,6 +148,7 @@ struct Window {
     }
     dst = {(outW - w) / 2, (outH - h) / 2, std::max(w, 1), std::max(h, 1)};
     HostWindow::HostSetPicture({dst.x, dst.y, dst.w, dst.h});
+    PresentWholeNext();
   }
 
   // Window units to the engine's screen pixels (origin top left), kept inside the picture.
@@ -160,14 +161,21 @@ struct Window {
 
   // The frame into the window's surface at the picture's place; only the bars beside the picture
   // are cleared. A surface in a layout of its own (not 32-bit R G B A or 0xAARRGGBB) takes the
-  // frame through SDL's conversion.
+  // frame through SDL's conversion. Where the surface still holds the last frame presented and
+  // shows the new one at a whole scale, only the parts of the frame that changed are written and
+  // handed to the display.
   void Present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
+    // A new surface (SDL makes one after a change of size) holds nothing of the last frame.
+    if (surface != shown_.surface || surface->w != shown_.w || surface->h != shown_.h ||
+        surface->pitch != shown_.pitch || surface->format->format != shown_.format) {
+      shown_ = {surface, surface->w, surface->h, surface->pitch, surface->format->format};
+      PresentWholeNext();
+    }
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     SDL_Rect place;
     if (!SDL_IntersectRect(&dst, &whole, &place)) place = SDL_Rect{0, 0, 0, 0};
-    ClearBars(surface, place);
     FrameImage img;
     FramePresenter* p = FrameOutput::Presenter();
     if (place.w > 0 && p && p->CurrentFrame(img) && img.rgba && img.width > 0 && img.height > 0) {
@@ -177,22 +185,67 @@ struct Window {
       const WindowPixels layout = format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_XBGR8888
                                       ? WindowPixels::Rgba
                                       : WindowPixels::Argb;
+      const PixelPlace at{dst.x, dst.y, dst.w, dst.h};
       // The picture keeps its place when the window's edge cuts it.
       if (own && place.x == dst.x && place.y == dst.y && place.w == dst.w && place.h == dst.h &&
           SDL_LockSurface(surface) == 0) {
-        BlitFrame(img, static_cast<uint8_t*>(surface->pixels), surface->pitch, layout,
-                  PixelPlace{dst.x, dst.y, dst.w, dst.h});
+        const int32_t scale = WholeScale(img, at);
+        if (scale > 0 && !wholeNext_) {
+          const std::vector<PixelPlace>& parts = changes_.Find(img);
+          BlitFrameParts(img, parts, static_cast<uint8_t*>(surface->pixels), surface->pitch, layout, at);
+          SDL_UnlockSurface(surface);
+          PushParts(parts, scale);
+          return;
+        }
+        ClearBars(surface, place);
+        if (scale > 0) {
+          changes_.Forget();
+          changes_.Find(img);  // kept for the next frame's changes
+        }
+        BlitFrame(img, static_cast<uint8_t*>(surface->pixels), surface->pitch, layout, at);
         SDL_UnlockSurface(surface);
+        wholeNext_ = scale == 0;
       } else {
+        ClearBars(surface, place);
         PresentConverted(surface, img);
+        wholeNext_ = true;
       }
-    } else if (place.w > 0) {
-      SDL_FillRect(surface, &place, SDL_MapRGB(surface->format, 24, 28, 36));  // no frame yet: a plain colour
+    } else {
+      ClearBars(surface, place);
+      if (place.w > 0)
+        SDL_FillRect(surface, &place, SDL_MapRGB(surface->format, 24, 28, 36));  // no frame yet: a plain colour
+      wholeNext_ = true;
     }
     SDL_UpdateWindowSurface(window);
   }
 
+  // The next present writes and shows the whole window: what the display shows may no longer be
+  // the last frame (the window was uncovered, shown again, resized or moved to full screen).
+  void PresentWholeNext() {
+    wholeNext_ = true;
+    changes_.Forget();
+  }
+
  private:
+  // The surface the last present wrote into, as it was then.
+  struct Shown {
+    SDL_Surface* surface = nullptr;
+    int w = 0, h = 0, pitch = 0;
+    Uint32 format = 0;
+  } shown_;
+  bool wholeNext_ = true;
+  FrameChanges changes_;
+  std::vector<SDL_Rect> pushed_;
+
+  // The window's squares of the frame's changed parts to the display; nothing when none changed.
+  void PushParts(const std::vector<PixelPlace>& parts, int32_t scale) {
+    if (parts.empty()) return;
+    pushed_.clear();
+    for (const PixelPlace& r : parts)
+      pushed_.push_back(SDL_Rect{dst.x + r.x * scale, dst.y + r.y * scale, r.w * scale, r.h * scale});
+    SDL_UpdateWindowSurfaceRects(window, pushed_.data(), static_cast<int>(pushed_.size()));
+  }
+
   // Everything of the surface outside the picture, black.
   static void ClearBars(SDL_Surface* surface, const SDL_Rect& place) {
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
@@ -496,6 +549,11 @@ WindowResult WindowHost::Run(const WindowOptions& o) {
               if (Application::CloseRequested()) running = false;
               break;
             case SDL_WINDOWEVENT:
+              // Anything but the focus and the pointer passing may leave the window showing
+              // something else than the last frame (uncovered, shown, restored, resized).
+              if (e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED && e.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&
+                  e.window.event != SDL_WINDOWEVENT_ENTER && e.window.event != SDL_WINDOWEVENT_LEAVE)
+                win.PresentWholeNext();
               if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncSize();
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) FrameDriver::SendFocus(true);
               if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FrameDriver::SendFocus(false);

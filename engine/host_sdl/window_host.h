@@ -3,7 +3,8 @@
 // arrive by engine key code (Escape is the phone's back key), and the window's close button asks
 // the application (Application::CloseRequested) before it ends the run. Alt+Enter switches full screen; F11 is the game's third soft key. Frames are
 // paced to the target frame rate the game sets; the repainted frame comes from the frame output's
-// presenter, or the window shows a plain colour when there is none. Its progress ends with the
+// presenter, or the window shows a plain colour when there is none; while the window still shows
+// the last frame, only what changed in it is written and handed to the display. Its progress ends with the
 // processor time its presents took ("present: N us ...") and the frames it ran.
 //
 // With a picture size set, the engine's screen is the window's shape in whole multiples of a scale

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
+using engine::FrameChanges;
 using engine::FrameImage;
 using engine::PixelPlace;
 using engine::WindowPixels;
@@ -108,6 +110,113 @@ TEST(FrameBlit, AFrameScaledIntoABigWindowFillsItsPlaceAlone) {
         }
       EXPECT_EQ(wrong, 0u) << (layout == WindowPixels::Rgba ? "the window's own bytes" : "red and blue swapped");
     }
+}
+
+// A frame's pixel (x, y) in a TestFrame's bytes, whichever way up they are stored.
+uint8_t* PixelOf(TestFrame& f, int32_t x, int32_t y) {
+  return const_cast<uint8_t*>(f.image.rgba) + ptrdiff_t(y) * f.image.stride + ptrdiff_t(x) * 4;
+}
+
+std::string Places(const std::vector<PixelPlace>& places) {
+  std::string s;
+  for (const PixelPlace& p : places)
+    s += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.w) + "x" +
+         std::to_string(p.h) + ")";
+  return s;
+}
+
+// The changes of one frame to the next, as rectangles of frame pixels; and in a window that showed
+// the first frame at scale three, the blocks of those pixels alone are rewritten, to the second's.
+TEST(FrameChanges, TheRectanglesHoldExactlyTheBandsChangedColumns) {
+  constexpr int32_t kW = 13, kH = 19, kScale = 3;  // bands of rows 0-7, 8-15, 16-18
+  static_assert(FrameChanges::kBandRows == 8);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> pixels;  // changed; (-1, -1) changes every pixel
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"nothing changed", {}, ""},
+      {"one pixel", {{5, 9}}, "(5,9 1x1)"},
+      {"the first row's first column", {{0, 0}}, "(0,0 1x1)"},
+      {"the last row's last column", {{12, 18}}, "(12,18 1x1)"},
+      {"the first row's last column and the last row's first", {{12, 0}, {0, 18}}, "(12,0 1x1)(0,18 1x1)"},
+      {"two pixels of one band: the span between them", {{2, 3}, {9, 5}}, "(2,3 8x3)"},
+      {"the same columns in the next band: one rectangle", {{4, 6}, {4, 10}}, "(4,6 1x5)"},
+      {"other columns in the next band: two", {{4, 6}, {5, 10}}, "(4,6 1x1)(5,10 1x1)"},
+      {"bands apart: two", {{4, 2}, {4, 17}}, "(4,2 1x1)(4,17 1x1)"},
+      {"the whole frame", {{-1, -1}}, "(0,0 13x19)"},
+  };
+  for (bool bottomUp : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (bottomUp ? ", bottom-up" : ""));
+      TestFrame before(kW, kH, bottomUp), after(kW, kH, bottomUp);
+      for (auto [x, y] : c.pixels)
+        for (int32_t py = 0; py < kH; ++py)
+          for (int32_t px = 0; px < kW; ++px)
+            if ((x < 0 || px == x) && (y < 0 || py == y)) PixelOf(after, px, py)[1] ^= 0x40;
+      FrameChanges changes;
+      ASSERT_EQ(Places(changes.Find(before.image)), "(0,0 13x19)");  // nothing kept yet
+      const std::vector<PixelPlace> parts = changes.Find(after.image);
+      EXPECT_EQ(Places(parts), c.expected);
+      EXPECT_EQ(Places(changes.Find(after.image)), "");  // the changes are kept
+      // The window's pixels that differ from the first frame's: the changed texels' blocks.
+      constexpr int32_t kWinW = kW * kScale + 5, kWinH = kH * kScale + 4;
+      const PixelPlace place{2, 1, kW * kScale, kH * kScale};
+      std::vector<uint8_t> window(size_t(kWinW) * kWinH * 4, 0xEE);
+      engine::BlitFrame(before.image, window.data(), kWinW * 4, WindowPixels::Argb, place);
+      const std::vector<uint8_t> shown = window;
+      engine::BlitFrameParts(after.image, parts, window.data(), kWinW * 4, WindowPixels::Argb, place);
+      std::vector<uint8_t> full = shown;
+      engine::BlitFrame(after.image, full.data(), kWinW * 4, WindowPixels::Argb, place);
+      EXPECT_EQ(window, full);
+      size_t changedTexels = 0, changedWindow = 0;
+      for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) changedTexels += PixelOf(before, x, y)[1] != PixelOf(after, x, y)[1];
+      for (size_t i = 0; i < window.size(); i += 4) changedWindow += std::memcmp(&window[i], &shown[i], 4) != 0;
+      EXPECT_EQ(changedWindow, changedTexels * kScale * kScale);
+    }
+}
+
+// A sequence of frames shown through their changes leaves the window byte for byte as one whole
+// present of the last frame does, at every whole scale, in both layouts, its margins untouched;
+// the last case is the game's frame at scale four, whose whole-frame changes stream.
+TEST(FrameChanges, PresentingOnlyTheChangesShowsWhatAWholePresentShows) {
+  struct Case {
+    int32_t w, h, scale, frames;
+    WindowPixels layout;
+  };
+  const Case cases[] = {{61, 45, 1, 40, WindowPixels::Argb}, {61, 45, 1, 40, WindowPixels::Rgba},
+                        {61, 45, 2, 40, WindowPixels::Argb}, {61, 45, 3, 40, WindowPixels::Rgba},
+                        {61, 45, 4, 40, WindowPixels::Argb}, {61, 45, 5, 20, WindowPixels::Argb},
+                        {720, 840, 4, 4, WindowPixels::Argb}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.scale));
+    std::mt19937 random(7);
+    TestFrame frame(c.w, c.h, true);
+    const PixelPlace place{3, 2, c.w * c.scale, c.h * c.scale};
+    const int32_t winW = place.w + 7, winH = place.h + 5;
+    std::vector<uint8_t> window(size_t(winW) * size_t(winH) * 4, 0xEE);
+    FrameChanges changes;
+    for (int32_t f = 0; f < c.frames; ++f) {
+      // Each frame changes some rectangles of the last (nothing, a pixel, a sprite, everything).
+      const int32_t kind = f == 0 ? 0 : int32_t(random() % 5);
+      const int32_t rects = kind == 0 ? 0 : kind == 4 ? 1 : int32_t(1 + random() % 4);
+      for (int32_t r = 0; r < rects; ++r) {
+        const int32_t rw = kind == 4 ? c.w : kind == 1 ? 1 : int32_t(1 + random() % 17);
+        const int32_t rh = kind == 4 ? c.h : kind == 1 ? 1 : int32_t(1 + random() % 17);
+        const int32_t rx = int32_t(random() % uint32_t(c.w - std::min(rw, c.w) + 1));
+        const int32_t ry = int32_t(random() % uint32_t(c.h - std::min(rh, c.h) + 1));
+        const auto value = uint8_t(random());
+        for (int32_t y = ry; y < std::min(ry + rh, c.h); ++y)
+          for (int32_t x = rx; x < std::min(rx + rw, c.w); ++x) PixelOf(frame, x, y)[random() % 4] = value;
+      }
+      engine::BlitFrameParts(frame.image, changes.Find(frame.image), window.data(), winW * 4, c.layout, place);
+    }
+    std::vector<uint8_t> whole(window.size(), 0xEE);
+    engine::BlitFrame(frame.image, whole.data(), winW * 4, c.layout, place);
+    EXPECT_TRUE(window == whole);
+  }
 }
 
 }  // namespace
