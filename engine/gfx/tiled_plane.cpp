@@ -1052,7 +1052,10 @@ const typename TiledPlane<T>::Part* TiledPlane<T>::Parts(int32_t x, int32_t y, i
       } else {
         // A tile of one value has no index bytes until v joins it; its test is decided.
         if (t.count > 1) q->index = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
-        if (decided < 0) PassTable(p, v, values_[k].value.data(), q->table);
+        if (decided < 0)
+          PassTable(p, v, values_[k].value.data(), q->table);
+        else
+          std::fill(q->table, q->table + kValues, uint8_t(0xFF));
       }
       ++q;
     }
