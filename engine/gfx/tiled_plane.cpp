@@ -1039,7 +1039,13 @@ const typename TiledPlane<T>::Part* TiledPlane<T>::Parts(int32_t x, int32_t y, i
       q->values = nullptr;
       q->entry = 0;
       Tile& t = tiles_[k];
-      if (t.stale && write) {
+      if (t.stale && write && t.known && t.count > 1 && t.count < kValues && (v < t.lo || v > t.hi)) {
+        // A value the palette has room for and cannot hold yet (outside its bounds), as IndexOf adds it.
+        values_[k].value[t.count] = v;
+        q->entry = t.count++;
+        if (v < t.lo) t.lo = v;
+        if (v > t.hi) t.hi = v;
+      } else if (t.stale && write) {
         const int32_t at = IndexOf(k, v, shuffle);
         if (at < 0)
           MaterialiseTile(tx, ty);  // no room for v: it goes into memory
