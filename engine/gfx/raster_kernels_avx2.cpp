@@ -716,7 +716,7 @@ __attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(const
                                                                           __m256i alphaBits, uint32_t* d, const uint32_t* sp,
                                                                           const TiledPlane<float>::Part& q,
                                                                           ptrdiff_t r, __m256i v0, __m256i v1,
-                                                                          bool masked) {
+                                                                          bool masked, bool lookUp) {
   constexpr int32_t kTile = TiledPlane<float>::kTile;
   uint8_t* idx = q.index + r * kTile;
   __m256i s0, s1;
@@ -728,12 +728,14 @@ __attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(const
     s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 8));
   }
   const __m128i ib = _mm_load_si128(reinterpret_cast<const __m128i*>(idx));
-  const __m128i pb = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(q.table)), ib);
   // alphaLo - 1 in alphaLo.
-  const __m256i ok0 = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s0, 24), alphaLo), v0),
-                                       _mm256_cvtepi8_epi32(pb));
-  const __m256i ok1 = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s1, 24), alphaLo), v1),
-                                       _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8)));
+  __m256i ok0 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s0, 24), alphaLo), v0);
+  __m256i ok1 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s1, 24), alphaLo), v1);
+  if (lookUp) {
+    const __m128i pb = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(q.table)), ib);
+    ok0 = _mm256_and_si256(ok0, _mm256_cvtepi8_epi32(pb));
+    ok1 = _mm256_and_si256(ok1, _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8)));
+  }
   if (_mm256_testz_si256(_mm256_or_si256(_mm256_andnot_si256(s0, ok0), _mm256_andnot_si256(s1, ok1)), alphaBits)) {
     const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
     const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 8));
@@ -753,7 +755,9 @@ __attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(const
 // the target's row. Row by row across the band, so the target, the texels and the index rows are
 // read in address order rather than a tile's sixteen rows at a time. The middle chunks' texels lie
 // inside the rectangle's; the first and the last chunk read only their part's unless all sixteen
-// lie inside the texel row. A part whose bounds decided the test passes every entry of its table.
+// lie inside the texel row. kLookUp: some part's test is its pixels' (a part whose bounds decided
+// it passes every entry of its table).
+template <bool kLookUp>
 __attribute__((target("avx2"))) void CutoutBandIndex(const Avx2Consts& k, const CutoutTiles& c,
                                                      const TiledPlane<float>::Part* b,
                                                      const TiledPlane<float>::Part* e) {
@@ -777,12 +781,12 @@ __attribute__((target("avx2"))) void CutoutBandIndex(const Avx2Consts& k, const 
   const __m256i alphaLo = k.alphaLo, alphaBits = k.alphaBits;
   for (ptrdiff_t r = 0; r < rows; ++r, dp += width) {
     const uint32_t* sp = srcRows[r] + texel;
-    CutoutBandChunk(k, alphaLo, alphaBits, dp, sp, *b, r, f0, f1, maskFirst);
+    CutoutBandChunk(k, alphaLo, alphaBits, dp, sp, *b, r, f0, f1, maskFirst, kLookUp);
     if (one) continue;
     for (int32_t i = 1; i < chunks - 1; ++i)
-      CutoutBandChunk(k, alphaLo, alphaBits, dp + i * kTile, sp + i * kTile, b[i], r, all, all, false);
+      CutoutBandChunk(k, alphaLo, alphaBits, dp + i * kTile, sp + i * kTile, b[i], r, all, all, false, kLookUp);
     CutoutBandChunk(k, alphaLo, alphaBits, dp + (chunks - 1) * kTile, sp + (chunks - 1) * kTile, *last, r, l0, l1,
-                    maskLast);
+                    maskLast, kLookUp);
   }
 }
 
@@ -812,9 +816,11 @@ __attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const Cut
     if constexpr (!kPre && kAbove) {
       // A band: this part and those side by side after it in its row of tiles.
       if (c.zwrite && p[i].index) {
-        while (j < c.count && p[j].y0 == p[i].y0 && p[j].index && p[j].x0 == p[j - 1].x1) ++j;
+        bool lookUp = p[i].decided < 0;
+        for (; j < c.count && p[j].y0 == p[i].y0 && p[j].index && p[j].x0 == p[j - 1].x1; ++j)
+          lookUp |= p[j].decided < 0;
         if (p[j - 1].x0 - (p[j - 1].x0 & (kTile - 1)) + kTile <= c.width) {
-          CutoutBandIndex(k, c, p + i, p + j);
+          lookUp ? CutoutBandIndex<true>(k, c, p + i, p + j) : CutoutBandIndex<false>(k, c, p + i, p + j);
           i = j;
           continue;
         }

@@ -1061,7 +1061,7 @@ const typename TiledPlane<T>::Part* TiledPlane<T>::Parts(int32_t x, int32_t y, i
         if (decided < 0)
           PassTable(p, v, values_[k].value.data(), q->table);
         else
-          std::fill(q->table, q->table + kValues, uint8_t(0xFF));
+          _mm_store_si128(reinterpret_cast<__m128i*>(q->table), _mm_set1_epi8(char(0xFF)));
       }
       ++q;
     }
