@@ -712,11 +712,9 @@ __attribute__((target("avx2"), always_inline)) inline void CutoutPartInsideD(con
 }
 
 // One chunk of a band's row: the sixteen columns of part q in row r of its tile, lanes v0, v1.
-__attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(const Avx2Consts& k, __m256i alphaLo,
-                                                                          __m256i alphaBits, uint32_t* d, const uint32_t* sp,
-                                                                          const TiledPlane<float>::Part& q,
-                                                                          ptrdiff_t r, __m256i v0, __m256i v1,
-                                                                          bool masked, bool lookUp) {
+__attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(
+    const Avx2Consts& k, __m256i alphaLo, __m256i alphaBits, uint32_t* d, const uint32_t* sp,
+    const TiledPlane<float>::Part& q, ptrdiff_t r, __m256i v0, __m256i v1, bool masked, bool lookUp) {
   constexpr int32_t kTile = TiledPlane<float>::kTile;
   uint8_t* idx = q.index + r * kTile;
   __m256i s0, s1;
@@ -744,10 +742,11 @@ __attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(const
   } else {
     OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d, nullptr, ok0, true, nullptr, 8, nullptr,
                                                                      &s0);
-    OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d + 8, nullptr, ok1, true, nullptr, 8,
-                                                                     nullptr, &s1);
+    OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d + 8, nullptr, ok1, true, nullptr, 8, nullptr,
+                                                                     &s1);
   }
-  _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_blendv_epi8(ib, _mm_set1_epi8(char(q.entry)), LaneBytes(ok0, ok1)));
+  _mm_store_si128(reinterpret_cast<__m128i*>(idx),
+                  _mm_blendv_epi8(ib, _mm_set1_epi8(char(q.entry)), LaneBytes(ok0, ok1)));
 }
 
 // The game's cut-out (as CutoutPartInside) over a band: the parts [b, e) of one row of tiles, side
