@@ -754,7 +754,7 @@ __attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(
 // the target's row. Row by row across the band, so the target, the texels and the index rows are
 // read in address order rather than a tile's sixteen rows at a time. The middle chunks' texels lie
 // inside the rectangle's; the first and the last chunk read only their part's unless all sixteen
-// lie inside the texel row. kLookUp: some part's test is its pixels' (a part whose bounds decided
+// lie inside the texture. kLookUp: some part's test is its pixels' (a part whose bounds decided
 // it passes every entry of its table).
 template <bool kLookUp>
 __attribute__((target("avx2"))) void CutoutBandIndex(const Avx2Consts& k, const CutoutTiles& c,
@@ -780,12 +780,16 @@ __attribute__((target("avx2"))) void CutoutBandIndex(const Avx2Consts& k, const 
   const __m256i alphaLo = k.alphaLo, alphaBits = k.alphaBits;
   for (ptrdiff_t r = 0; r < rows; ++r, dp += width) {
     const uint32_t* sp = srcRows[r] + texel;
-    CutoutBandChunk(k, alphaLo, alphaBits, dp, sp, *b, r, f0, f1, maskFirst, kLookUp);
+    const uint32_t* lp = sp + (chunks - 1) * kTile;
+    // Texels of the rows beside this one are read whole where the texture has them: only the
+    // part's lanes are used.
+    CutoutBandChunk(k, alphaLo, alphaBits, dp, sp, *b, r, f0, f1, maskFirst && !(sp >= c.first && sp + kTile <= c.end),
+                    kLookUp);
     if (one) continue;
     for (int32_t i = 1; i < chunks - 1; ++i)
       CutoutBandChunk(k, alphaLo, alphaBits, dp + i * kTile, sp + i * kTile, b[i], r, all, all, false, kLookUp);
-    CutoutBandChunk(k, alphaLo, alphaBits, dp + (chunks - 1) * kTile, sp + (chunks - 1) * kTile, *last, r, l0, l1,
-                    maskLast, kLookUp);
+    CutoutBandChunk(k, alphaLo, alphaBits, dp + (chunks - 1) * kTile, lp, *last, r, l0, l1,
+                    maskLast && !(lp >= c.first && lp + kTile <= c.end), kLookUp);
   }
 }
 

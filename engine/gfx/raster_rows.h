@@ -406,6 +406,7 @@ struct CutoutTiles {
   const uint32_t* const* srcRows;  // each row's texel row
   int32_t srcColumn;               // the first column's texel in it
   int32_t texels;                  // texels a texel row
+  const uint32_t *first, *end;     // the texture's texels, every row's among them
   int32_t x, y;
   const TiledPlane<float>::Part* parts;
   size_t count;
