@@ -160,9 +160,10 @@ __attribute__((noinline)) void CutoutByTiles(const RowsJob& J, TiledPlane<float>
   const TiledPlane<float>::Part* parts =
       zp.Parts(x, y, J.n, J.rows, {o.less, o.equal, o.greater, o.unordered}, w.fz, w.zwrite, true, count);
   if (count == 0) return;
-  CutoutTilesAvx2({w.dst, J.lo, J.xa[0], J.texture->Sampled().width, x, y, parts, count, zp.Width(),
-                   w.fz, o.less, o.equal, o.greater, o.unordered, w.zwrite, w.alphaLo, w.alphaHi, w.alphaOutside,
-                   w.blend == SpanBlend::Premultiplied});
+  const Surface& texels = J.texture->Sampled();
+  CutoutTilesAvx2({w.dst, J.lo, J.xa[0], texels.width, texels.pixels.data(), texels.pixels.data() + texels.pixels.size(),
+                   x, y, parts, count, zp.Width(), w.fz, o.less, o.equal, o.greater, o.unordered, w.zwrite, w.alphaLo,
+                   w.alphaHi, w.alphaOutside, w.blend == SpanBlend::Premultiplied});
 }
 
 // Settles a rectangle's row job against the target's tiles before it runs: tests the tiles decide

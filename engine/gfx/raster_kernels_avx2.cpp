@@ -711,21 +711,125 @@ __attribute__((target("avx2"), always_inline)) inline void CutoutPartInsideD(con
     CutoutPartInside<kTexels, PartDepths::None, false, false>(k, c, q);
 }
 
+// One chunk of a band's row: the sixteen columns of part q in row r of its tile, lanes v0, v1.
+__attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(
+    const Avx2Consts& k, __m256i alphaLo, __m256i alphaBits, uint32_t* d, const uint32_t* sp,
+    const TiledPlane<float>::Part& q, ptrdiff_t r, __m256i v0, __m256i v1, bool masked, bool lookUp) {
+  constexpr int32_t kTile = TiledPlane<float>::kTile;
+  uint8_t* idx = q.index + r * kTile;
+  __m256i s0, s1;
+  if (masked) {
+    s0 = _mm256_maskload_epi32(reinterpret_cast<const int*>(sp), v0);
+    s1 = _mm256_maskload_epi32(reinterpret_cast<const int*>(sp + 8), v1);
+  } else {
+    s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+    s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + 8));
+  }
+  const __m128i ib = _mm_load_si128(reinterpret_cast<const __m128i*>(idx));
+  // alphaLo - 1 in alphaLo.
+  __m256i ok0 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s0, 24), alphaLo), v0);
+  __m256i ok1 = _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_srli_epi32(s1, 24), alphaLo), v1);
+  if (lookUp) {
+    const __m128i pb = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(q.table)), ib);
+    ok0 = _mm256_and_si256(ok0, _mm256_cvtepi8_epi32(pb));
+    ok1 = _mm256_and_si256(ok1, _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8)));
+  }
+  if (_mm256_testz_si256(_mm256_or_si256(_mm256_andnot_si256(s0, ok0), _mm256_andnot_si256(s1, ok1)), alphaBits)) {
+    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(d0, s0, ok0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), _mm256_blendv_epi8(d1, s1, ok1));
+  } else {
+    OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d, nullptr, ok0, true, nullptr, 8, nullptr,
+                                                                     &s0);
+    OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d + 8, nullptr, ok1, true, nullptr, 8, nullptr,
+                                                                     &s1);
+  }
+  _mm_store_si128(reinterpret_cast<__m128i*>(idx),
+                  _mm_blendv_epi8(ib, _mm_set1_epi8(char(q.entry)), LaneBytes(ok0, ok1)));
+}
+
+// The game's cut-out (as CutoutPartInside) over a band: the parts [b, e) of one row of tiles, side
+// by side, each with its palette's index rows and the depth's write, their sixteen columns inside
+// the target's row. Row by row across the band, so the target, the texels and the index rows are
+// read in address order rather than a tile's sixteen rows at a time. The middle chunks' texels lie
+// inside the rectangle's; the first and the last chunk read only their part's unless all sixteen
+// lie inside the texture. kLookUp: some part's test is its pixels' (a part whose bounds decided
+// it passes every entry of its table).
+template <bool kLookUp>
+__attribute__((target("avx2"))) void CutoutBandIndex(const Avx2Consts& k, const CutoutTiles& c,
+                                                     const TiledPlane<float>::Part* b,
+                                                     const TiledPlane<float>::Part* e) {
+  constexpr int32_t kTile = TiledPlane<float>::kTile;
+  const TiledPlane<float>::Part* const last = e - 1;
+  const int32_t off = b->x0 & (kTile - 1), end = ((last->x1 - 1) & (kTile - 1)) + 1;
+  const int32_t col = b->x0 - off - c.x;
+  // The first and the last chunk's lanes (one chunk: both bounds in it).
+  const bool one = b == last;
+  const int32_t chunks = int32_t(e - b), firstEnd = one ? end : kTile;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i f0 = LanesBetween(off, firstEnd), f1 = LanesBetween(off - 8, firstEnd - 8);
+  const __m256i l0 = LanesBetween(0, end), l1 = LanesBetween(-8, end - 8);
+  const int32_t texel = c.srcColumn + col, lastTexel = texel + (chunks - 1) * kTile;
+  const bool maskFirst = texel < 0 || texel + kTile > c.texels;
+  const bool maskLast = lastTexel < 0 || lastTexel + kTile > c.texels;
+  const ptrdiff_t width = c.width;
+  const int32_t rows = b->y1 - b->y0;
+  const uint32_t* const* srcRows = c.srcRows + (b->y0 - c.y);
+  uint32_t* dp = c.dst + (b->y0 - c.y) * width + col;
+  const __m256i alphaLo = k.alphaLo, alphaBits = k.alphaBits;
+  for (ptrdiff_t r = 0; r < rows; ++r, dp += width) {
+    const uint32_t* sp = srcRows[r] + texel;
+    const uint32_t* lp = sp + (chunks - 1) * kTile;
+    // Texels of the rows beside this one are read whole where the texture has them: only the
+    // part's lanes are used.
+    CutoutBandChunk(k, alphaLo, alphaBits, dp, sp, *b, r, f0, f1, maskFirst && !(sp >= c.first && sp + kTile <= c.end),
+                    kLookUp);
+    if (one) continue;
+    for (int32_t i = 1; i < chunks - 1; ++i)
+      CutoutBandChunk(k, alphaLo, alphaBits, dp + i * kTile, sp + i * kTile, b[i], r, all, all, false, kLookUp);
+    CutoutBandChunk(k, alphaLo, alphaBits, dp + (chunks - 1) * kTile, lp, *last, r, l0, l1,
+                    maskLast && !(lp >= c.first && lp + kTile <= c.end), kLookUp);
+  }
+}
+
+// One part on its own.
+template <bool kPre, bool kAbove>
+__attribute__((target("avx2"), always_inline)) inline void CutoutPart(const Avx2Consts& k, const CutoutTiles& c,
+                                                                      const TiledPlane<float>::Part& q) {
+  constexpr int32_t kTile = TiledPlane<float>::kTile;
+  // The tile's sixteen columns in the target's row, and the texels under them in theirs.
+  const int32_t first = q.x0 - (q.x0 & (kTile - 1)), texel = c.srcColumn + first - c.x;
+  const bool texels = texel >= 0 && texel + kTile <= c.texels;
+  if (first + kTile > c.width) {
+    CutoutPartAvx2<false, false, kPre, kAbove>(k, c, q);
+  } else if constexpr (!kPre && kAbove) {
+    texels ? CutoutPartInsideD<true>(k, c, q) : CutoutPartInsideD<false>(k, c, q);
+  } else {
+    texels ? CutoutPartAvx2<true, true, kPre, kAbove>(k, c, q) : CutoutPartAvx2<false, true, kPre, kAbove>(k, c, q);
+  }
+}
+
 template <bool kPre, bool kAbove>
 __attribute__((target("avx2"))) void CutoutTilesT(const Avx2Consts& k, const CutoutTiles& c) {
   constexpr int32_t kTile = TiledPlane<float>::kTile;
-  for (size_t i = 0; i < c.count; ++i) {
-    const TiledPlane<float>::Part& q = c.parts[i];
-    // The tile's sixteen columns in the target's row, and the texels under them in theirs.
-    const int32_t first = q.x0 - (q.x0 & (kTile - 1)), texel = c.srcColumn + first - c.x;
-    const bool texels = texel >= 0 && texel + kTile <= c.texels;
-    if (first + kTile > c.width) {
-      CutoutPartAvx2<false, false, kPre, kAbove>(k, c, q);
-    } else if constexpr (!kPre && kAbove) {
-      texels ? CutoutPartInsideD<true>(k, c, q) : CutoutPartInsideD<false>(k, c, q);
-    } else {
-      texels ? CutoutPartAvx2<true, true, kPre, kAbove>(k, c, q) : CutoutPartAvx2<false, true, kPre, kAbove>(k, c, q);
+  const TiledPlane<float>::Part* const p = c.parts;
+  for (size_t i = 0; i < c.count;) {
+    size_t j = i + 1;
+    if constexpr (!kPre && kAbove) {
+      // A band: this part and those side by side after it in its row of tiles.
+      if (c.zwrite && p[i].index) {
+        bool lookUp = p[i].decided < 0;
+        for (; j < c.count && p[j].y0 == p[i].y0 && p[j].index && p[j].x0 == p[j - 1].x1; ++j)
+          lookUp |= p[j].decided < 0;
+        if (p[j - 1].x0 - (p[j - 1].x0 & (kTile - 1)) + kTile <= c.width) {
+          lookUp ? CutoutBandIndex<true>(k, c, p + i, p + j) : CutoutBandIndex<false>(k, c, p + i, p + j);
+          i = j;
+          continue;
+        }
+      }
     }
+    for (; i < j; ++i) CutoutPart<kPre, kAbove>(k, c, p[i]);
   }
 }
 

@@ -397,14 +397,16 @@ VMF_VEC_INLINE void OneToOneRun(const RowsJob& J, const uint32_t* first, ptrdiff
   }
 }
 
-// A cut-out over the depth plane's tiles in one pass, a tile's part at a time: the alpha test of
-// its texels (an interval), the depth test of one depth against each tile's palette or values
-// (the plane's Parts), the depth's write where both pass, and the over.
+// A cut-out over the depth plane's tiles in one pass, a tile's part at a time (or, for a row of
+// tiles that keep palettes, row by row across them all): the alpha test of its texels (an
+// interval), the depth test of one depth against each tile's palette or values (the plane's
+// Parts), the depth's write where both pass, and the over.
 struct CutoutTiles {
   uint32_t* dst;  // the target's pixel at (x, y), the rectangle's first
   const uint32_t* const* srcRows;  // each row's texel row
   int32_t srcColumn;               // the first column's texel in it
   int32_t texels;                  // texels a texel row
+  const uint32_t *first, *end;     // the texture's texels, every row's among them
   int32_t x, y;
   const TiledPlane<float>::Part* parts;
   size_t count;

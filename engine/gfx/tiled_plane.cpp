@@ -1039,7 +1039,13 @@ const typename TiledPlane<T>::Part* TiledPlane<T>::Parts(int32_t x, int32_t y, i
       q->values = nullptr;
       q->entry = 0;
       Tile& t = tiles_[k];
-      if (t.stale && write) {
+      if (t.stale && write && t.known && t.count > 1 && t.count < kValues && (v < t.lo || v > t.hi)) {
+        // A value the palette has room for and cannot hold yet (outside its bounds), as IndexOf adds it.
+        values_[k].value[t.count] = v;
+        q->entry = t.count++;
+        if (v < t.lo) t.lo = v;
+        if (v > t.hi) t.hi = v;
+      } else if (t.stale && write) {
         const int32_t at = IndexOf(k, v, shuffle);
         if (at < 0)
           MaterialiseTile(tx, ty);  // no room for v: it goes into memory
@@ -1052,7 +1058,10 @@ const typename TiledPlane<T>::Part* TiledPlane<T>::Parts(int32_t x, int32_t y, i
       } else {
         // A tile of one value has no index bytes until v joins it; its test is decided.
         if (t.count > 1) q->index = index_[k].data() + size_t(y0 - (ty << kShift)) * kTile;
-        if (decided < 0) PassTable(p, v, values_[k].value.data(), q->table);
+        if (decided < 0)
+          PassTable(p, v, values_[k].value.data(), q->table);
+        else
+          _mm_store_si128(reinterpret_cast<__m128i*>(q->table), _mm_set1_epi8(char(0xFF)));
       }
       ++q;
     }

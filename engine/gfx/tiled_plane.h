@@ -100,7 +100,7 @@ class TiledPlane {
     uint8_t* index;          // stale: the index row of y0 (a tile row's kTile bytes after it), else null
     T* values;               // in memory: the value at (x0, y0), rows `width` values apart
     uint8_t entry;           // stale, with the write: v's palette entry
-    alignas(16) uint8_t table[kValues];  // stale and undecided: 0xFF for the entries v passes
+    alignas(16) uint8_t table[kValues];  // stale: 0xFF for the entries v passes (all where decided)
   };
   // The `count` parts where v may pass (tiles whose bounds fail it everywhere are left out), in
   // rows of tiles. With `write`, a stale tile has v in its palette to write (one without room is
