@@ -608,6 +608,24 @@ __attribute__((target("avx2"))) void CutoutPartAvx2(const Avx2Consts& k, const C
   }
 }
 
+// The over of a cut-out's sixteen texels (s0, s1) onto pixels d where the lanes ok0, ok1 pass: a
+// plain select of texel or pixel when every passing texel is opaque, else the blend.
+__attribute__((target("avx2"), always_inline)) inline void CutoutOver16(const Avx2Consts& k, __m256i alphaBits,
+                                                                        uint32_t* d, __m256i s0, __m256i s1,
+                                                                        __m256i ok0, __m256i ok1) {
+  if (_mm256_testz_si256(_mm256_or_si256(_mm256_andnot_si256(s0, ok0), _mm256_andnot_si256(s1, ok1)), alphaBits)) {
+    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(d0, s0, ok0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), _mm256_blendv_epi8(d1, s1, ok1));
+  } else {
+    OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d, nullptr, ok0, true, nullptr, 8, nullptr,
+                                                                     &s0);
+    OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d + 8, nullptr, ok1, true, nullptr, 8, nullptr,
+                                                                     &s1);
+  }
+}
+
 // Where a tile's part keeps its depths: nowhere (its one value decided the test and takes no
 // write), in the palette's index rows, or in memory.
 enum class PartDepths { None, Index, Values };
@@ -664,18 +682,7 @@ __attribute__((target("avx2"))) void CutoutPartInside(const Avx2Consts& k, const
         ok1 = _mm256_and_si256(ok1, depthTest(z1));
       }
     }
-    // Every passing texel opaque: a blend of the two rows.
-    if (_mm256_testz_si256(_mm256_or_si256(_mm256_andnot_si256(s0, ok0), _mm256_andnot_si256(s1, ok1)), alphaBits)) {
-      const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
-      const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp + 8));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp), _mm256_blendv_epi8(d0, s0, ok0));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp + 8), _mm256_blendv_epi8(d1, s1, ok1));
-    } else {
-      OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, dp, nullptr, ok0, true, nullptr, 8, nullptr,
-                                                                       &s0);
-      OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, dp + 8, nullptr, ok1, true, nullptr, 8,
-                                                                       nullptr, &s1);
-    }
+    CutoutOver16(k, alphaBits, dp, s0, s1, ok0, ok1);
     if constexpr (kWrite && kDepths == PartDepths::Index)
       _mm_store_si128(reinterpret_cast<__m128i*>(idx), _mm_blendv_epi8(ib, entry, LaneBytes(ok0, ok1)));
     if constexpr (kWrite && kDepths == PartDepths::Values) {
@@ -734,17 +741,7 @@ __attribute__((target("avx2"), always_inline)) inline void CutoutBandChunk(
     ok0 = _mm256_and_si256(ok0, _mm256_cvtepi8_epi32(pb));
     ok1 = _mm256_and_si256(ok1, _mm256_cvtepi8_epi32(_mm_srli_si128(pb, 8)));
   }
-  if (_mm256_testz_si256(_mm256_or_si256(_mm256_andnot_si256(s0, ok0), _mm256_andnot_si256(s1, ok1)), alphaBits)) {
-    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(d0, s0, ok0));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 8), _mm256_blendv_epi8(d1, s1, ok1));
-  } else {
-    OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d, nullptr, ok0, true, nullptr, 8, nullptr,
-                                                                     &s0);
-    OverBlockAvx2<false, false, false, BlockTest::Tested, kUntested>(k, d + 8, nullptr, ok1, true, nullptr, 8, nullptr,
-                                                                     &s1);
-  }
+  CutoutOver16(k, alphaBits, d, s0, s1, ok0, ok1);
   _mm_store_si128(reinterpret_cast<__m128i*>(idx),
                   _mm_blendv_epi8(ib, _mm_set1_epi8(char(q.entry)), LaneBytes(ok0, ok1)));
 }
