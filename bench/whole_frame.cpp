@@ -332,8 +332,8 @@ const std::vector<std::vector<uint8_t>>& GameFrames() {
 
 // The game's consecutive frames presented as the window host presents them at a whole scale: the
 // first in whole, then each through its changes from the one before (forth through the run and
-// back, so every step is between neighbours). A step is one frame: the mean per frame; changed is
-// the share of the frame's pixels rewritten.
+// back, so every step is between neighbours), at scale 1 against the window's own pixels. A step
+// is one frame: the mean per frame; changed is the share of the frame's pixels rewritten.
 void BM_PresentFrames(benchmark::State& state) {
   const auto& frames = GameFrames();
   if (frames.size() < 2) {
@@ -353,15 +353,21 @@ void BM_PresentFrames(benchmark::State& state) {
   const engine::PixelPlace place{0, 0, w, h};
   std::vector<uint8_t> window(size_t(w) * size_t(h) * 4);
   engine::FrameChanges changes;
-  engine::BlitFrameParts(image(0), changes.Find(image(0)), window.data(), w * 4, engine::WindowPixels::Argb, place);
+  // At scale 1 the window's pixels are what the next frame is compared with, as in the host.
+  auto present = [&](const engine::FrameImage& f) -> const std::vector<engine::PixelPlace>& {
+    if (scale == 1) return changes.FindInWindow(f, window.data(), w * 4, engine::WindowPixels::Argb, place);
+    const std::vector<engine::PixelPlace>& parts = changes.Find(f);
+    engine::BlitFrameParts(f, parts, window.data(), w * 4, engine::WindowPixels::Argb, place);
+    return parts;
+  };
+  engine::BlitFrame(image(0), window.data(), w * 4, engine::WindowPixels::Argb, place);
+  if (scale > 1) changes.Find(image(0));
   int at = 0, step = 1;
   double pixels = 0;
   for (auto _ : state) {
     if (at + step < 0 || at + step >= static_cast<int>(frames.size())) step = -step;  // turn at either end
     at += step;
-    const engine::FrameImage f = image(static_cast<size_t>(at));
-    const std::vector<engine::PixelPlace>& parts = changes.Find(f);
-    engine::BlitFrameParts(f, parts, window.data(), w * 4, engine::WindowPixels::Argb, place);
+    const std::vector<engine::PixelPlace>& parts = present(image(static_cast<size_t>(at)));
     benchmark::ClobberMemory();
     for (const engine::PixelPlace& p : parts) pixels += double(p.w) * p.h;
   }

@@ -8,10 +8,29 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
 namespace {
+
+// One pixel's R G B A bytes as the window's word.
+uint32_t ToWindow(const uint8_t* from, WindowPixels layout) {
+  uint32_t v;
+  std::memcpy(&v, from, 4);
+  return layout == WindowPixels::Rgba ? v : (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+}
+
+#if defined(__SSE2__)
+// Four pixels' R G B A bytes as 0xAARRGGBB words: the same masks and shifts as one.
+__m128i SwapRedBlue(__m128i v) {
+  const __m128i ag = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+  return _mm_or_si128(_mm_and_si128(v, ag),
+                      _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+}
+#endif
 
 // A row of R G B A bytes as the window's words.
 void ConvertRow(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout) {
@@ -21,18 +40,12 @@ void ConvertRow(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout
   }
   int32_t x = 0;
 #if defined(__SSE2__)
-  // Four pixels at a time: the same masks and shifts as one.
-  const __m128i ag = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
-  for (; x + 4 <= n; x += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
-    const __m128i r = _mm_and_si128(_mm_srli_epi32(v, 16), low), b = _mm_slli_epi32(_mm_and_si128(v, low), 16);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x), _mm_or_si128(_mm_and_si128(v, ag), _mm_or_si128(r, b)));
-  }
+  for (; x + 4 <= n; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * x),
+                     SwapRedBlue(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x))));
 #endif
   for (; x < n; ++x) {
-    uint32_t v;
-    std::memcpy(&v, from + 4 * x, 4);
-    v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    const uint32_t v = ToWindow(from + 4 * x, layout);
     std::memcpy(to + 4 * x, &v, 4);
   }
 }
@@ -42,14 +55,11 @@ void ConvertRow(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout
 void ConvertRowScaled(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout, int32_t scale) {
   int32_t x = 0;
 #if defined(__SSE2__)
-  const __m128i ag = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
   const bool swap = layout == WindowPixels::Argb;
   auto put = [&to](int32_t at, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * at), v); };
   for (; x + 4 <= n; x += 4) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
-    if (swap)
-      v = _mm_or_si128(_mm_and_si128(v, ag),
-                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+    if (swap) v = SwapRedBlue(v);
     const int32_t at = x * scale;
     if (scale == 2) {
       put(at, _mm_unpacklo_epi32(v, v));
@@ -67,9 +77,7 @@ void ConvertRowScaled(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels 
   }
 #endif
   for (; x < n; ++x) {
-    uint32_t v;
-    std::memcpy(&v, from + 4 * x, 4);
-    if (layout == WindowPixels::Argb) v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    const uint32_t v = ToWindow(from + 4 * x, layout);
     for (int32_t k = 0; k < scale; ++k) std::memcpy(to + 4 * (x * scale + k), &v, 4);
   }
 }
@@ -99,47 +107,155 @@ void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes) {
 #endif
 }
 
-// The first pixel from the left at which two rows of `n` pixels differ, or n.
-int32_t FirstDifference(const uint8_t* a, const uint8_t* b, int32_t n) {
-  int32_t x = 0;
-#if defined(__SSE2__)
-  auto same = [a, b](int32_t at) {
-    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * at)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * at)));
-  };
-  // Most rows are unchanged: sixteen pixels a step until one differs.
-  for (; x + 16 <= n; x += 16) {
-    const __m128i all = _mm_and_si128(_mm_and_si128(same(x), same(x + 4)), _mm_and_si128(same(x + 8), same(x + 12)));
-    if (_mm_movemask_epi8(all) != 0xFFFF) break;
-  }
-  for (; x + 4 <= n; x += 4)
-    if (const int m = ~_mm_movemask_epi8(same(x)) & 0xFFFF) return x + __builtin_ctz(static_cast<unsigned>(m)) / 4;
-#endif
-  for (; x < n; ++x)
-    if (std::memcmp(a + 4 * x, b + 4 * x, 4) != 0) return x;
-  return n;
+// The pixels of a frame row that differ from `to`, the window's words of the row shown before,
+// written into it; the first and last of them, or first == n when none. Sixteen pixels are
+// compared a step (most rows are unchanged), and only the four-pixel blocks that differ are
+// written.
+struct Span {
+  int32_t first, last;
+};
+#if defined(__x86_64__) || defined(__i386__)
+bool& WideAllowed() {
+  static bool allowed = true;
+  return allowed;
 }
 
-// The last pixel at which the rows differ, given the first.
-int32_t LastDifference(const uint8_t* a, const uint8_t* b, int32_t first, int32_t n) {
-  int32_t x = n;  // the pixels from x on are the same
-#if defined(__SSE2__)
-  auto same = [a, b](int32_t at) {
-    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 4 * at)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 4 * at)));
-  };
-  for (; x - 16 >= first; x -= 16) {
-    const __m128i all =
-        _mm_and_si128(_mm_and_si128(same(x - 16), same(x - 12)), _mm_and_si128(same(x - 8), same(x - 4)));
-    if (_mm_movemask_epi8(all) != 0xFFFF) break;
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && WideAllowed();
+}
+
+// Eight pixels of the frame as the window's words, and their compare with the window's.
+template <bool kSwap>
+__attribute__((target("avx2"))) inline __m256i WordsAvx2(const uint8_t* from) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  if (!kSwap) return v;
+  return _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6,
+                                                 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+}
+__attribute__((target("avx2"))) inline __m256i SameAvx2(const uint8_t* to, __m256i v) {
+  return _mm256_cmpeq_epi32(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to)));
+}
+// Eight pixels at `at` whose compare `eq` has lanes unequal: written, and marked in `s`.
+__attribute__((target("avx2"))) inline void PutAvx2(uint8_t* to, int32_t at, __m256i v, __m256i eq, Span& s,
+                                                    int32_t n) {
+  const auto m = ~static_cast<uint32_t>(_mm256_movemask_epi8(eq));
+  if (m == 0) return;
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 4 * at), v);
+  if (s.first == n) s.first = at + __builtin_ctz(m) / 4;
+  s.last = at + (31 - __builtin_clz(m)) / 4;
+}
+
+// The same with 32-byte words, red and blue moved by one byte shuffle: most of a frame is
+// compared, so the compare's own instructions are the cost.
+template <bool kSwap>
+__attribute__((target("avx2"))) Span WriteDifferencesAvx2(const uint8_t* from, uint8_t* to, int32_t n) {
+  Span s{n, -1};
+  int32_t x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m256i v0 = WordsAvx2<kSwap>(from + 4 * x), v1 = WordsAvx2<kSwap>(from + 4 * x + 32);
+    const __m256i e0 = SameAvx2(to + 4 * x, v0), e1 = SameAvx2(to + 4 * x + 32, v1);
+    if (_mm256_movemask_epi8(_mm256_and_si256(e0, e1)) == -1) continue;
+    PutAvx2(to, x, v0, e0, s, n);
+    PutAvx2(to, x + 8, v1, e1, s, n);
   }
-  for (; x - 4 >= first; x -= 4)
-    if (const int m = ~_mm_movemask_epi8(same(x - 4)) & 0xFFFF)
-      return x - 4 + (31 - __builtin_clz(static_cast<unsigned>(m))) / 4;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i v = WordsAvx2<kSwap>(from + 4 * x);
+    PutAvx2(to, x, v, SameAvx2(to + 4 * x, v), s, n);
+  }
+  for (; x < n; ++x) {
+    const uint32_t v = ToWindow(from + 4 * x, kSwap ? WindowPixels::Argb : WindowPixels::Rgba);
+    if (std::memcmp(to + 4 * x, &v, 4) == 0) continue;
+    std::memcpy(to + 4 * x, &v, 4);
+    if (s.first == n) s.first = x;
+    s.last = x;
+  }
+  return s;
+}
 #endif
-  for (; x > first; --x)
-    if (std::memcmp(a + 4 * (x - 1), b + 4 * (x - 1), 4) != 0) return x - 1;
-  return first;
+
+Span WriteDifferences(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasAvx2())
+    return layout == WindowPixels::Argb ? WriteDifferencesAvx2<true>(from, to, n) : WriteDifferencesAvx2<false>(from, to, n);
+#endif
+  Span s{n, -1};
+  auto mark = [&s, n](int32_t first, int32_t last) {
+    if (s.first == n) s.first = first;
+    s.last = last;
+  };
+  int32_t x = 0;
+#if defined(__SSE2__)
+  const bool swap = layout == WindowPixels::Argb;
+  auto word = [from, swap](int32_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * at));
+    return swap ? SwapRedBlue(v) : v;
+  };
+  auto same = [to](int32_t at, __m128i v) {
+    return _mm_cmpeq_epi32(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + 4 * at)));
+  };
+  // Four pixels whose compare `eq` has lanes unequal: written, and marked.
+  auto put = [to, &mark](int32_t at, __m128i v, __m128i eq) {
+    const unsigned m = ~static_cast<unsigned>(_mm_movemask_epi8(eq)) & 0xFFFFu;
+    if (m == 0) return;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * at), v);
+    mark(at + __builtin_ctz(m) / 4, at + (31 - __builtin_clz(m)) / 4);
+  };
+  for (; x + 16 <= n; x += 16) {
+    const __m128i v0 = word(x), v1 = word(x + 4), v2 = word(x + 8), v3 = word(x + 12);
+    const __m128i e0 = same(x, v0), e1 = same(x + 4, v1), e2 = same(x + 8, v2), e3 = same(x + 12, v3);
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3))) == 0xFFFF) continue;
+    put(x, v0, e0);
+    put(x + 4, v1, e1);
+    put(x + 8, v2, e2);
+    put(x + 12, v3, e3);
+  }
+  for (; x + 4 <= n; x += 4) {
+    const __m128i v = word(x);
+    put(x, v, same(x, v));
+  }
+#endif
+  for (; x < n; ++x) {
+    const uint32_t v = ToWindow(from + 4 * x, layout);
+    if (std::memcmp(to + 4 * x, &v, 4) == 0) continue;
+    std::memcpy(to + 4 * x, &v, 4);
+    mark(x, x);
+  }
+  return s;
+}
+
+// The rectangles of a frame's changes, found in bands of rows by `row(y)` (the span of row y that
+// changed, which it writes where the last frame is held): each band's spans as one rectangle, a
+// band whose columns are the band's above extending that one's.
+template <class Row>
+void CollectBands(std::vector<PixelPlace>& parts, int32_t w, int32_t h, Row row) {
+  int32_t lastBand = -1;  // the band the last rectangle reaches down to
+  for (int32_t band = 0; band < h; band += FrameChanges::kBandRows) {
+    int32_t left = w, right = -1, top = -1, bottom = -1;
+    for (int32_t y = band, end = std::min(h, band + FrameChanges::kBandRows); y < end; ++y) {
+      const Span s = row(y);
+      if (s.first == w) continue;
+      left = std::min(left, s.first);
+      right = std::max(right, s.last);
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    if (top < 0) continue;
+    const PixelPlace r{left, top, right - left + 1, bottom - top + 1};
+    // The rows between two bands' changes are unchanged, so the window may take them again.
+    if (lastBand == band - FrameChanges::kBandRows && parts.back().x == r.x && parts.back().w == r.w)
+      parts.back().h = r.y + r.h - parts.back().y;
+    else
+      parts.push_back(r);
+    lastBand = band;
+  }
+}
+
+// A frame row, the row after next asked for from memory while this one is compared.
+const uint8_t* FrameRow(const FrameImage& frame, int32_t y) {
+  const uint8_t* row = frame.rgba + static_cast<ptrdiff_t>(y) * frame.stride;
+  if (y + 2 < frame.height) PrefetchRow(row + 2 * static_cast<ptrdiff_t>(frame.stride), frame.width);
+  return row;
 }
 
 }  // namespace
@@ -249,31 +365,35 @@ const std::vector<PixelPlace>& FrameChanges::Find(const FrameImage& frame) {
     parts_.push_back(PixelPlace{0, 0, w, h});
     return parts_;
   }
-  int32_t lastBand = -1;  // the band the last rectangle reaches down to
-  for (int32_t band = 0; band < h; band += kBandRows) {
-    int32_t left = w, right = -1, top = -1, bottom = -1;
-    for (int32_t y = band, end = std::min(h, band + kBandRows); y < end; ++y) {
-      const uint8_t* row = frame.rgba + static_cast<ptrdiff_t>(y) * frame.stride;
-      uint8_t* kept = kept_.data() + static_cast<size_t>(y) * rowBytes;
-      if (y + 2 < h) PrefetchRow(row + 2 * static_cast<ptrdiff_t>(frame.stride), w);
-      const int32_t first = FirstDifference(row, kept, w);
-      if (first == w) continue;
-      const int32_t last = LastDifference(row, kept, first, w);
-      std::memcpy(kept + 4 * first, row + 4 * first, static_cast<size_t>(last - first + 1) * 4);
-      left = std::min(left, first);
-      right = std::max(right, last);
-      if (top < 0) top = y;
-      bottom = y;
-    }
-    if (top < 0) continue;
-    const PixelPlace r{left, top, right - left + 1, bottom - top + 1};
-    // The rows between two bands' changes are unchanged, so the window may take them again.
-    if (lastBand == band - kBandRows && parts_.back().x == r.x && parts_.back().w == r.w)
-      parts_.back().h = r.y + r.h - parts_.back().y;
-    else
-      parts_.push_back(r);
-    lastBand = band;
+  CollectBands(parts_, w, h, [&](int32_t y) {
+    return WriteDifferences(FrameRow(frame, y), kept_.data() + static_cast<size_t>(y) * rowBytes, w,
+                            WindowPixels::Rgba);
+  });
+  return parts_;
+}
+
+void FrameChanges::UseWideCompareForTests(bool on) {
+#if defined(__x86_64__) || defined(__i386__)
+  WideAllowed() = on;
+#else
+  (void)on;
+#endif
+}
+
+const std::vector<PixelPlace>& FrameChanges::FindInWindow(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch,
+                                                          WindowPixels layout, PixelPlace place) {
+  Forget();
+  std::vector<uint8_t>().swap(kept_);  // the window holds the frame instead
+  parts_.clear();
+  if (!frame.rgba || WholeScale(frame, place) != 1) {
+    BlitFrame(frame, to, pitch, layout, place);
+    if (frame.rgba && frame.width > 0 && frame.height > 0) parts_.push_back(PixelPlace{0, 0, frame.width, frame.height});
+    return parts_;
   }
+  CollectBands(parts_, frame.width, frame.height, [&](int32_t y) {
+    return WriteDifferences(FrameRow(frame, y), to + static_cast<ptrdiff_t>(place.y + y) * pitch + ptrdiff_t{place.x} * 4,
+                            frame.width, layout);
+  });
   return parts_;
 }
 

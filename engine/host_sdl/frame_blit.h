@@ -31,7 +31,7 @@ int32_t WholeScale(const FrameImage& frame, PixelPlace place);
 void BlitFrameParts(const FrameImage& frame, const std::vector<PixelPlace>& parts, uint8_t* to, ptrdiff_t pitch,
                     WindowPixels layout, PixelPlace place);
 
-// A copy of the frame last shown, to find where the next one differs from it.
+// A copy of the frame last shown, or the window's own pixels, to find where the next one differs.
 class FrameChanges {
  public:
   // Rows are compared in bands of this many: each band's rectangle spans its changed rows and
@@ -42,8 +42,15 @@ class FrameChanges {
   // which `frame` then replaces: none when nothing changed, the whole frame when nothing is kept
   // or the size differs. A band whose columns are the band's above extends that one's rectangle.
   const std::vector<PixelPlace>& Find(const FrameImage& frame);
+  // The same rectangles where the window's pixels `to` still show the last frame at `place`, at
+  // scale 1: the pixels that differ are written into them, nothing is kept (the next Find reports
+  // the whole frame). At any other scale the whole frame is written and reported.
+  const std::vector<PixelPlace>& FindInWindow(const FrameImage& frame, uint8_t* to, ptrdiff_t pitch,
+                                              WindowPixels layout, PixelPlace place);
   // Nothing kept: the next Find reports the whole frame.
   void Forget() { width_ = height_ = 0; }
+  // Off: rows are compared in 16-byte words even where the processor has 32-byte ones.
+  static void UseWideCompareForTests(bool on);
 
  private:
   std::vector<uint8_t> kept_;  // top row first, rows packed

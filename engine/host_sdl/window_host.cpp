@@ -163,7 +163,7 @@ struct Window {
   // are cleared. A surface in a layout of its own (not 32-bit R G B A or 0xAARRGGBB) takes the
   // frame through SDL's conversion. Where the surface still holds the last frame presented and
   // shows the new one at a whole scale, only the parts of the frame that changed are written and
-  // handed to the display.
+  // handed to the display (at scale 1 found against the surface itself).
   void Present() {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return;
@@ -190,19 +190,23 @@ struct Window {
       if (own && place.x == dst.x && place.y == dst.y && place.w == dst.w && place.h == dst.h &&
           SDL_LockSurface(surface) == 0) {
         const int32_t scale = WholeScale(img, at);
+        auto* pixels = static_cast<uint8_t*>(surface->pixels);
         if (scale > 0 && !wholeNext_) {
-          const std::vector<PixelPlace>& parts = changes_.Find(img);
-          BlitFrameParts(img, parts, static_cast<uint8_t*>(surface->pixels), surface->pitch, layout, at);
+          // At scale 1 the surface itself is the last frame to compare with; a scaled one would
+          // be read scale x scale times over, so a copy of the frame is kept for it.
+          const std::vector<PixelPlace>& parts =
+              scale == 1 ? changes_.FindInWindow(img, pixels, surface->pitch, layout, at) : changes_.Find(img);
+          if (scale > 1) BlitFrameParts(img, parts, pixels, surface->pitch, layout, at);
           SDL_UnlockSurface(surface);
           PushParts(parts, scale);
           return;
         }
         ClearBars(surface, place);
-        if (scale > 0) {
+        if (scale > 1) {
           changes_.Forget();
           changes_.Find(img);  // kept for the next frame's changes
         }
-        BlitFrame(img, static_cast<uint8_t*>(surface->pixels), surface->pitch, layout, at);
+        BlitFrame(img, pixels, surface->pitch, layout, at);
         SDL_UnlockSurface(surface);
         wholeNext_ = scale == 0;
       } else {

@@ -125,8 +125,18 @@ std::string Places(const std::vector<PixelPlace>& places) {
   return s;
 }
 
+// The number of pixels at which two windows of the same size differ.
+size_t PixelsApart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); i += 4) n += std::memcmp(&a[i], &b[i], 4) != 0;
+  return n;
+}
+
 // The changes of one frame to the next, as rectangles of frame pixels; and in a window that showed
 // the first frame at scale three, the blocks of those pixels alone are rewritten, to the second's.
+// Compared against a window that shows the first frame at scale 1 instead of a kept copy, the
+// rectangles are the same and the window's changed pixels alone are rewritten; with 32-byte words
+// and with 16-byte ones.
 TEST(FrameChanges, TheRectanglesHoldExactlyTheBandsChangedColumns) {
   constexpr int32_t kW = 13, kH = 19, kScale = 3;  // bands of rows 0-7, 8-15, 16-18
   static_assert(FrameChanges::kBandRows == 8);
@@ -147,9 +157,11 @@ TEST(FrameChanges, TheRectanglesHoldExactlyTheBandsChangedColumns) {
       {"bands apart: two", {{4, 2}, {4, 17}}, "(4,2 1x1)(4,17 1x1)"},
       {"the whole frame", {{-1, -1}}, "(0,0 13x19)"},
   };
+  for (bool wide : {true, false})
   for (bool bottomUp : {false, true})
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (bottomUp ? ", bottom-up" : ""));
+      SCOPED_TRACE(std::string(c.name) + (bottomUp ? ", bottom-up" : "") + (wide ? "" : ", 16-byte words"));
+      FrameChanges::UseWideCompareForTests(wide);
       TestFrame before(kW, kH, bottomUp), after(kW, kH, bottomUp);
       for (auto [x, y] : c.pixels)
         for (int32_t py = 0; py < kH; ++py)
@@ -170,28 +182,53 @@ TEST(FrameChanges, TheRectanglesHoldExactlyTheBandsChangedColumns) {
       std::vector<uint8_t> full = shown;
       engine::BlitFrame(after.image, full.data(), kWinW * 4, WindowPixels::Argb, place);
       EXPECT_EQ(window, full);
-      size_t changedTexels = 0, changedWindow = 0;
+      size_t changedTexels = 0;
       for (int32_t y = 0; y < kH; ++y)
         for (int32_t x = 0; x < kW; ++x) changedTexels += PixelOf(before, x, y)[1] != PixelOf(after, x, y)[1];
-      for (size_t i = 0; i < window.size(); i += 4) changedWindow += std::memcmp(&window[i], &shown[i], 4) != 0;
-      EXPECT_EQ(changedWindow, changedTexels * kScale * kScale);
+      EXPECT_EQ(PixelsApart(window, shown), changedTexels * kScale * kScale);
+      for (WindowPixels layout : {WindowPixels::Argb, WindowPixels::Rgba}) {
+        const PixelPlace one{2, 1, kW, kH};
+        std::vector<uint8_t> own(size_t(kWinW) * kWinH * 4, 0xEE);
+        engine::BlitFrame(before.image, own.data(), kWinW * 4, layout, one);
+        const std::vector<uint8_t> ownShown = own;
+        FrameChanges inWindow;
+        EXPECT_EQ(Places(inWindow.FindInWindow(after.image, own.data(), kWinW * 4, layout, one)), c.expected);
+        std::vector<uint8_t> ownFull = ownShown;
+        engine::BlitFrame(after.image, ownFull.data(), kWinW * 4, layout, one);
+        EXPECT_EQ(own, ownFull);
+        EXPECT_EQ(PixelsApart(own, ownShown), changedTexels);
+      }
     }
+  FrameChanges::UseWideCompareForTests(true);
 }
 
 // A sequence of frames shown through their changes leaves the window byte for byte as one whole
 // present of the last frame does, at every whole scale, in both layouts, its margins untouched;
-// the last case is the game's frame at scale four, whose whole-frame changes stream.
+// the game's frame at scale four, whose whole-frame changes stream; and at scale 1 compared
+// against the window itself, where each frame's rectangles hold every window pixel it rewrote.
 TEST(FrameChanges, PresentingOnlyTheChangesShowsWhatAWholePresentShows) {
   struct Case {
     int32_t w, h, scale, frames;
     WindowPixels layout;
+    bool inWindow, wide;
   };
-  const Case cases[] = {{61, 45, 1, 40, WindowPixels::Argb}, {61, 45, 1, 40, WindowPixels::Rgba},
-                        {61, 45, 2, 40, WindowPixels::Argb}, {61, 45, 3, 40, WindowPixels::Rgba},
-                        {61, 45, 4, 40, WindowPixels::Argb}, {61, 45, 5, 20, WindowPixels::Argb},
-                        {720, 840, 4, 4, WindowPixels::Argb}};
+  const Case cases[] = {{61, 45, 1, 40, WindowPixels::Argb, false, true},
+                        {61, 45, 1, 40, WindowPixels::Rgba, false, true},
+                        {61, 45, 2, 40, WindowPixels::Argb, false, true},
+                        {61, 45, 3, 40, WindowPixels::Rgba, false, true},
+                        {61, 45, 4, 40, WindowPixels::Argb, false, true},
+                        {61, 45, 5, 20, WindowPixels::Argb, false, true},
+                        {720, 840, 4, 4, WindowPixels::Argb, false, true},
+                        {61, 45, 2, 40, WindowPixels::Rgba, false, false},
+                        {61, 45, 1, 40, WindowPixels::Argb, true, true},
+                        {61, 45, 1, 40, WindowPixels::Rgba, true, true},
+                        {61, 45, 1, 40, WindowPixels::Argb, true, false},
+                        {61, 45, 1, 40, WindowPixels::Rgba, true, false},
+                        {720, 840, 1, 4, WindowPixels::Argb, true, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.scale));
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.scale) +
+                 (c.inWindow ? " against the window" : "") + (c.wide ? "" : ", 16-byte words"));
+    FrameChanges::UseWideCompareForTests(c.wide);
     std::mt19937 random(7);
     TestFrame frame(c.w, c.h, true);
     const PixelPlace place{3, 2, c.w * c.scale, c.h * c.scale};
@@ -211,12 +248,33 @@ TEST(FrameChanges, PresentingOnlyTheChangesShowsWhatAWholePresentShows) {
         for (int32_t y = ry; y < std::min(ry + rh, c.h); ++y)
           for (int32_t x = rx; x < std::min(rx + rw, c.w); ++x) PixelOf(frame, x, y)[random() % 4] = value;
       }
-      engine::BlitFrameParts(frame.image, changes.Find(frame.image), window.data(), winW * 4, c.layout, place);
+      if (!c.inWindow) {
+        engine::BlitFrameParts(frame.image, changes.Find(frame.image), window.data(), winW * 4, c.layout, place);
+        continue;
+      }
+      if (f == 0) {  // the window shows the first frame whole
+        engine::BlitFrame(frame.image, window.data(), winW * 4, c.layout, place);
+        continue;
+      }
+      const std::vector<uint8_t> shown = window;
+      const std::vector<PixelPlace>& parts = changes.FindInWindow(frame.image, window.data(), winW * 4, c.layout, place);
+      size_t outside = 0;
+      for (int32_t y = 0; y < winH; ++y)
+        for (int32_t x = 0; x < winW; ++x) {
+          const size_t i = (size_t(y) * size_t(winW) + size_t(x)) * 4;
+          if (std::memcmp(&window[i], &shown[i], 4) == 0) continue;
+          bool held = false;
+          for (const PixelPlace& p : parts)
+            held |= x >= place.x + p.x && x < place.x + p.x + p.w && y >= place.y + p.y && y < place.y + p.y + p.h;
+          outside += !held;
+        }
+      ASSERT_EQ(outside, 0u) << "frame " << f;
     }
     std::vector<uint8_t> whole(window.size(), 0xEE);
     engine::BlitFrame(frame.image, whole.data(), winW * 4, c.layout, place);
     EXPECT_TRUE(window == whole);
   }
+  FrameChanges::UseWideCompareForTests(true);
 }
 
 }  // namespace
