@@ -27,8 +27,8 @@ uint32_t ToWindow(const uint8_t* from, WindowPixels layout) {
 // Four pixels' R G B A bytes as 0xAARRGGBB words: the same masks and shifts as one.
 __m128i SwapRedBlue(__m128i v) {
   const __m128i ag = _mm_set1_epi32(static_cast<int32_t>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
-  return _mm_or_si128(_mm_and_si128(v, ag),
-                      _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low), _mm_slli_epi32(_mm_and_si128(v, low), 16)));
+  return _mm_or_si128(_mm_and_si128(v, ag), _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v, 16), low),
+                                                         _mm_slli_epi32(_mm_and_si128(v, low), 16)));
 }
 #endif
 
@@ -130,8 +130,8 @@ template <bool kSwap>
 __attribute__((target("avx2"))) inline __m256i WordsAvx2(const uint8_t* from) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
   if (!kSwap) return v;
-  return _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6,
-                                                 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+  return _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5,
+                                                 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
 }
 __attribute__((target("avx2"))) inline __m256i SameAvx2(const uint8_t* to, __m256i v) {
   return _mm256_cmpeq_epi32(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to)));
@@ -177,7 +177,8 @@ __attribute__((target("avx2"))) Span WriteDifferencesAvx2(const uint8_t* from, u
 Span WriteDifferences(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout) {
 #if defined(__x86_64__) || defined(__i386__)
   if (HasAvx2())
-    return layout == WindowPixels::Argb ? WriteDifferencesAvx2<true>(from, to, n) : WriteDifferencesAvx2<false>(from, to, n);
+    return layout == WindowPixels::Argb ? WriteDifferencesAvx2<true>(from, to, n)
+                                        : WriteDifferencesAvx2<false>(from, to, n);
 #endif
   Span s{n, -1};
   auto mark = [&s, n](int32_t first, int32_t last) {
@@ -387,12 +388,14 @@ const std::vector<PixelPlace>& FrameChanges::FindInWindow(const FrameImage& fram
   parts_.clear();
   if (!frame.rgba || WholeScale(frame, place) != 1) {
     BlitFrame(frame, to, pitch, layout, place);
-    if (frame.rgba && frame.width > 0 && frame.height > 0) parts_.push_back(PixelPlace{0, 0, frame.width, frame.height});
+    if (frame.rgba && frame.width > 0 && frame.height > 0)
+      parts_.push_back(PixelPlace{0, 0, frame.width, frame.height});
     return parts_;
   }
   CollectBands(parts_, frame.width, frame.height, [&](int32_t y) {
-    return WriteDifferences(FrameRow(frame, y), to + static_cast<ptrdiff_t>(place.y + y) * pitch + ptrdiff_t{place.x} * 4,
-                            frame.width, layout);
+    return WriteDifferences(FrameRow(frame, y),
+                            to + static_cast<ptrdiff_t>(place.y + y) * pitch + ptrdiff_t{place.x} * 4, frame.width,
+                            layout);
   });
   return parts_;
 }

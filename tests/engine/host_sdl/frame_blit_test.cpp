@@ -158,47 +158,47 @@ TEST(FrameChanges, TheRectanglesHoldExactlyTheBandsChangedColumns) {
       {"the whole frame", {{-1, -1}}, "(0,0 13x19)"},
   };
   for (bool wide : {true, false})
-  for (bool bottomUp : {false, true})
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (bottomUp ? ", bottom-up" : "") + (wide ? "" : ", 16-byte words"));
-      FrameChanges::UseWideCompareForTests(wide);
-      TestFrame before(kW, kH, bottomUp), after(kW, kH, bottomUp);
-      for (auto [x, y] : c.pixels)
-        for (int32_t py = 0; py < kH; ++py)
-          for (int32_t px = 0; px < kW; ++px)
-            if ((x < 0 || px == x) && (y < 0 || py == y)) PixelOf(after, px, py)[1] ^= 0x40;
-      FrameChanges changes;
-      ASSERT_EQ(Places(changes.Find(before.image)), "(0,0 13x19)");  // nothing kept yet
-      const std::vector<PixelPlace> parts = changes.Find(after.image);
-      EXPECT_EQ(Places(parts), c.expected);
-      EXPECT_EQ(Places(changes.Find(after.image)), "");  // the changes are kept
-      // The window's pixels that differ from the first frame's: the changed texels' blocks.
-      constexpr int32_t kWinW = kW * kScale + 5, kWinH = kH * kScale + 4;
-      const PixelPlace place{2, 1, kW * kScale, kH * kScale};
-      std::vector<uint8_t> window(size_t(kWinW) * kWinH * 4, 0xEE);
-      engine::BlitFrame(before.image, window.data(), kWinW * 4, WindowPixels::Argb, place);
-      const std::vector<uint8_t> shown = window;
-      engine::BlitFrameParts(after.image, parts, window.data(), kWinW * 4, WindowPixels::Argb, place);
-      std::vector<uint8_t> full = shown;
-      engine::BlitFrame(after.image, full.data(), kWinW * 4, WindowPixels::Argb, place);
-      EXPECT_EQ(window, full);
-      size_t changedTexels = 0;
-      for (int32_t y = 0; y < kH; ++y)
-        for (int32_t x = 0; x < kW; ++x) changedTexels += PixelOf(before, x, y)[1] != PixelOf(after, x, y)[1];
-      EXPECT_EQ(PixelsApart(window, shown), changedTexels * kScale * kScale);
-      for (WindowPixels layout : {WindowPixels::Argb, WindowPixels::Rgba}) {
-        const PixelPlace one{2, 1, kW, kH};
-        std::vector<uint8_t> own(size_t(kWinW) * kWinH * 4, 0xEE);
-        engine::BlitFrame(before.image, own.data(), kWinW * 4, layout, one);
-        const std::vector<uint8_t> ownShown = own;
-        FrameChanges inWindow;
-        EXPECT_EQ(Places(inWindow.FindInWindow(after.image, own.data(), kWinW * 4, layout, one)), c.expected);
-        std::vector<uint8_t> ownFull = ownShown;
-        engine::BlitFrame(after.image, ownFull.data(), kWinW * 4, layout, one);
-        EXPECT_EQ(own, ownFull);
-        EXPECT_EQ(PixelsApart(own, ownShown), changedTexels);
+    for (bool bottomUp : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (bottomUp ? ", bottom-up" : "") + (wide ? "" : ", 16-byte words"));
+        FrameChanges::UseWideCompareForTests(wide);
+        TestFrame before(kW, kH, bottomUp), after(kW, kH, bottomUp);
+        for (auto [x, y] : c.pixels)
+          for (int32_t py = 0; py < kH; ++py)
+            for (int32_t px = 0; px < kW; ++px)
+              if ((x < 0 || px == x) && (y < 0 || py == y)) PixelOf(after, px, py)[1] ^= 0x40;
+        FrameChanges changes;
+        ASSERT_EQ(Places(changes.Find(before.image)), "(0,0 13x19)");  // nothing kept yet
+        const std::vector<PixelPlace> parts = changes.Find(after.image);
+        EXPECT_EQ(Places(parts), c.expected);
+        EXPECT_EQ(Places(changes.Find(after.image)), "");  // the changes are kept
+        // The window's pixels that differ from the first frame's: the changed texels' blocks.
+        constexpr int32_t kWinW = kW * kScale + 5, kWinH = kH * kScale + 4;
+        const PixelPlace place{2, 1, kW * kScale, kH * kScale};
+        std::vector<uint8_t> window(size_t(kWinW) * kWinH * 4, 0xEE);
+        engine::BlitFrame(before.image, window.data(), kWinW * 4, WindowPixels::Argb, place);
+        const std::vector<uint8_t> shown = window;
+        engine::BlitFrameParts(after.image, parts, window.data(), kWinW * 4, WindowPixels::Argb, place);
+        std::vector<uint8_t> full = shown;
+        engine::BlitFrame(after.image, full.data(), kWinW * 4, WindowPixels::Argb, place);
+        EXPECT_EQ(window, full);
+        size_t changedTexels = 0;
+        for (int32_t y = 0; y < kH; ++y)
+          for (int32_t x = 0; x < kW; ++x) changedTexels += PixelOf(before, x, y)[1] != PixelOf(after, x, y)[1];
+        EXPECT_EQ(PixelsApart(window, shown), changedTexels * kScale * kScale);
+        for (WindowPixels layout : {WindowPixels::Argb, WindowPixels::Rgba}) {
+          const PixelPlace one{2, 1, kW, kH};
+          std::vector<uint8_t> own(size_t(kWinW) * kWinH * 4, 0xEE);
+          engine::BlitFrame(before.image, own.data(), kWinW * 4, layout, one);
+          const std::vector<uint8_t> ownShown = own;
+          FrameChanges inWindow;
+          EXPECT_EQ(Places(inWindow.FindInWindow(after.image, own.data(), kWinW * 4, layout, one)), c.expected);
+          std::vector<uint8_t> ownFull = ownShown;
+          engine::BlitFrame(after.image, ownFull.data(), kWinW * 4, layout, one);
+          EXPECT_EQ(own, ownFull);
+          EXPECT_EQ(PixelsApart(own, ownShown), changedTexels);
+        }
       }
-    }
   FrameChanges::UseWideCompareForTests(true);
 }
 
@@ -257,7 +257,8 @@ TEST(FrameChanges, PresentingOnlyTheChangesShowsWhatAWholePresentShows) {
         continue;
       }
       const std::vector<uint8_t> shown = window;
-      const std::vector<PixelPlace>& parts = changes.FindInWindow(frame.image, window.data(), winW * 4, c.layout, place);
+      const std::vector<PixelPlace>& parts =
+          changes.FindInWindow(frame.image, window.data(), winW * 4, c.layout, place);
       size_t outside = 0;
       for (int32_t y = 0; y < winH; ++y)
         for (int32_t x = 0; x < winW; ++x) {
