@@ -107,10 +107,7 @@ void StreamRow(uint8_t* to, const uint8_t* from, size_t bytes) {
 #endif
 }
 
-// The pixels of a frame row that differ from `to`, the window's words of the row shown before,
-// written into it; the first and last of them, or first == n when none. Sixteen pixels are
-// compared a step (most rows are unchanged), and only the four-pixel blocks that differ are
-// written.
+// The first and last pixels at which a row changed; first is the row's width when none did.
 struct Span {
   int32_t first, last;
 };
@@ -146,8 +143,8 @@ __attribute__((target("avx2"))) inline void PutAvx2(uint8_t* to, int32_t at, __m
   s.last = at + (31 - __builtin_clz(m)) / 4;
 }
 
-// The same with 32-byte words, red and blue moved by one byte shuffle: most of a frame is
-// compared, so the compare's own instructions are the cost.
+// WriteDifferences below in 32-byte words, red and blue moved by one byte shuffle: a third of the
+// instructions per pixel compared.
 template <bool kSwap>
 __attribute__((target("avx2"))) Span WriteDifferencesAvx2(const uint8_t* from, uint8_t* to, int32_t n) {
   Span s{n, -1};
@@ -174,6 +171,9 @@ __attribute__((target("avx2"))) Span WriteDifferencesAvx2(const uint8_t* from, u
 }
 #endif
 
+// The pixels of a frame row that differ from `to`, the window's words of the row shown before,
+// written into it, and their span. Sixteen pixels are compared a step (most rows are unchanged),
+// and only the blocks that differ are written.
 Span WriteDifferences(const uint8_t* from, uint8_t* to, int32_t n, WindowPixels layout) {
 #if defined(__x86_64__) || defined(__i386__)
   if (HasAvx2())
