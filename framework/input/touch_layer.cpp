@@ -345,6 +345,7 @@ void TouchLayer::RemoveListener(const rt::Ref<rt::Object>& listener) {
 }
 
 TouchListenerCallback TouchLayer::ActiveListener() {
+  if (Listeners.empty()) return {};
   rt::Ref<Scene> top;
   if (SceneStack* stack = SceneStack::get_Current()) top = stack->GetTop();
   TouchListenerCallback active;
@@ -499,6 +500,19 @@ void TouchLayer::BeginFrame() {
     std::stable_sort(Registered.begin(), Registered.end(), byPriority);
   if (!CurrentState.IsNone()) LayoutPoint(CurrentState, PointerX, PointerY);
   NewEvents.clear();
+}
+
+bool TouchLayer::QuietFrameState() const {
+  const auto byPriority = [](const rt::Ref<TouchRegion>& a, const rt::Ref<TouchRegion>& b) {
+    return a->GetPriority() < b->GetPriority();
+  };
+  if (!Events.empty() || !NewEvents.empty() || !PressedContacts.empty() || !OverContacts.empty() || PendingPress ||
+      PointerResetFrames > 0 || PoolNext[0] != 0 || PoolNext[1] != 0 || CapturedType != -1 ||
+      CaptureReleasePending != 0 || !std::is_sorted(Registered.begin(), Registered.end(), byPriority))
+    return false;
+  // A pointer that comes after this look is the next frame's, as one that came after the steps.
+  std::lock_guard<QuickMutex> l(StateLock);
+  return CurrentState.IsNone() && FirstState.IsNone() && PendingCount == 0;
 }
 
 void TouchLayer::ApplyPendingPress() {

@@ -148,6 +148,12 @@ class TouchLayer : public rt::Object {
   virtual bool OfferRegion(const rt::Ref<TouchRegion>& region);
   virtual void EndFrame();
   virtual void ApplyPendingPress();
+  // A quiet frame: no pointer, contact, event, press, reset or capture release pending, so the
+  // steps above would change nothing and deliver nothing. Only layers whose steps are the base
+  // ones (or that pass the frame as their steps would) answer; the others are always stepped.
+  virtual bool IsQuietFrame() const { return false; }
+  // In place of the steps of a quiet frame: what they still do (the listener list's pruning).
+  virtual void PassQuietFrame() { ActiveListener(); }
   rt::Ref<TouchRegionEvent> AcquireEvent(int32_t type, const rt::Ref<TouchRegion>& region);
   rt::Ref<TouchContact> AddContact(int64_t key, const rt::Ref<TouchRegion>& region, float x, float y);
 
@@ -225,6 +231,8 @@ class TouchLayer : public rt::Object {
   int32_t PointerResetFrames = 0;
 
  protected:
+  // The base steps' answer to IsQuietFrame, for layers that keep those steps.
+  bool QuietFrameState() const;
   // A screen point in layout units: each difference in float, divided in double, truncated.
   void LayoutPoint(const TouchPointerState& s, int32_t& x, int32_t& y) const;
   int32_t LayoutSize(int32_t pixels) const;

@@ -70,6 +70,11 @@ void TouchManager::DispatchFrame() {
   });
   const ListWalk<rt::Ref<TouchLayer>> walk(layers_, walkBuffer_[0], walkBusy_[0]);
   const auto& layers = walk.get();
+  // Most frames have no touch at all: no layer's steps would then do anything.
+  if (std::all_of(layers.begin(), layers.end(), [](const rt::Ref<TouchLayer>& l) { return l->IsQuietFrame(); })) {
+    for (size_t i = layers.size(); i-- > 0;) layers[i]->PassQuietFrame();
+    return;
+  }
   for (const auto& l : layers) l->BeginFrame();
   size_t n = 0;
   for (const auto& l : layers) n += l->get_Regions().size();

@@ -100,6 +100,8 @@ class FramePanel : public vmf::TouchLayer {
 
   // ---- the touch layer's small queries
   bool ClearsOnSceneChange() override { return false; }
+  // Its frame steps are the base ones.
+  bool IsQuietFrame() const override { return QuietFrameState(); }
 
   // The press effect's hand-over to the item pool (tests replace it).
   using EffectSink = std::function<void(const rt::Ref<vmf::TouchRegion>& region, const rt::Ref<vmf::PixelImage>& image,

@@ -146,6 +146,12 @@ class TouchButtonLayer : public vmf::TouchLayer {
   bool AcceptsScene(const rt::Ref<vmf::Scene>& scene) override;
   // Notes whether the touch lists changed this frame.
   void EndFrame() override;
+  // Its steps add only that note, and a quiet frame changes no list.
+  bool IsQuietFrame() const override { return QuietFrameState(); }
+  void PassQuietFrame() override {
+    vmf::TouchLayer::PassQuietFrame();
+    TouchesDirty = false;
+  }
 
   // What the frame panel answers (set by the frame panel; unset: overlays shown, no side room).
   static inline std::function<bool()> HideOverlays;

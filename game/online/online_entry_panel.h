@@ -48,6 +48,8 @@ class OnlineEntryPanel : public vmf::TouchLayer {
   rt::String FirstBannerLink() const;
 
   bool ClearsOnSceneChange() override { return false; }
+  // Its frame steps are the base ones.
+  bool IsQuietFrame() const override { return QuietFrameState(); }
   void OnKeyPressed(int32_t /*keyValue*/) override {}
 
   // ---- fields, in order

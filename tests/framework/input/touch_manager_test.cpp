@@ -15,6 +15,7 @@
 #include "framework/draw/draw_context.h"
 #include "framework/platform/platform_bridge.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,70 @@ TEST(TouchManagerTest, DispatchSortsStablyAndOffersFromTheTop) {
                                              "b offer 4"  /* taken: 1, 3 and 6 are not offered */, "b end",
                                              "a end"}));
   TouchRegionSpec::ReleaseUnheld();
+}
+
+// A layer on the base steps that passes quiet frames, logging the steps it does run.
+class QuietLayer : public TouchLayer {
+ public:
+  explicit QuietLayer(std::string name) : TouchLayer(100, 100), name_(std::move(name)) { SetForceActive(1); }
+  bool IsQuietFrame() const override { return QuietFrameState(); }
+  void BeginFrame() override {
+    g_log.push_back(name_ + " begin");
+    TouchLayer::BeginFrame();
+  }
+  void EndFrame() override {
+    g_log.push_back(name_ + " end");
+    TouchLayer::EndFrame();
+  }
+
+ private:
+  std::string name_;
+};
+
+TEST(TouchManagerTest, QuietFramesPassWithoutStepsAndAnythingPendingStepsEveryLayer) {
+  using Log = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    bool logging;  // the second layer answers no quiet frame
+    std::function<void(QuietLayer&, const rt::Ref<TouchRegion>&)> arrange;
+    Log first;
+    bool quietAfter;  // the frame after is quiet again
+  } cases[] = {
+      {"nothing pending", false, [](QuietLayer&, const rt::Ref<TouchRegion>&) {}, {}, true},
+      {"a press pending", false, [](QuietLayer& l, const rt::Ref<TouchRegion>& r) { l.PendingPress = r; },
+       {"a begin", "b begin", "b end", "a end"}, false},  // the press holds a contact
+      {"a pointer reset pending", false, [](QuietLayer& l, const rt::Ref<TouchRegion>&) { l.PointerResetFrames = 1; },
+       {"a begin", "b begin", "b end", "a end"}, true},
+      {"a pointer state queued", false,
+       [](QuietLayer& l, const rt::Ref<TouchRegion>&) {
+         TouchPointerState s;
+         s.Action = 3;
+         l.TrackPointer(s);
+       },
+       {"a begin", "b begin", "b end", "a end"}, true},
+      {"a layer on steps of its own", true, [](QuietLayer&, const rt::Ref<TouchRegion>&) {},
+       {"a begin", "b begin", "b pending", "b end", "a end"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    auto m = rt::New<TouchManager>();
+    auto a = rt::New<QuietLayer>("a");
+    m->AddLayer(a);
+    if (c.logging)
+      m->AddLayer(rt::New<LoggingLayer>("b", -1));
+    else
+      m->AddLayer(rt::New<QuietLayer>("b"));
+    const rt::Ref<TouchRegion> r = a->AddRegion(0, 0, 0, 10, 10, 7, nullptr);
+    c.arrange(*a, r);
+    m->DispatchFrame();
+    EXPECT_EQ(g_log, c.first);
+    EXPECT_EQ(a->PointerResetFrames, 0);
+    EXPECT_FALSE(a->PendingPress);
+    g_log.clear();
+    m->DispatchFrame();
+    EXPECT_EQ(g_log.empty(), c.quietAfter) << (g_log.empty() ? "" : g_log.front());
+  }
 }
 
 TEST(TouchManagerTest, HooksRunLastToFirstAndPreDrawFreesUnheldSpecs) {
