@@ -16,6 +16,9 @@ struct Avx2Consts {
   __m256i readMask, readRef, greater, equal, less, alphaLo, alphaHi, outside;
   __m256i zLess, zEqual, zGreater, zUnordered;
   __m256 fz;
+  // The stencil comparison a byte a lane (StencilPassBytes): the read mask, the reference as it
+  // is and with its top bit flipped (unsigned order by signed compares), and the results.
+  __m128i readMask8, readRef8, readRefFlipped8, greater8, equal8, less8;
   bool stencil, cut, alpha, depth, zwrite, zLEqual;
 };
 
@@ -256,6 +259,60 @@ __attribute__((target("avx2"), always_inline)) inline void GatheredRowsAvx2(cons
   }
 }
 
+// The stencil test of eight bytes at once: 0xFF where a byte passes.
+__attribute__((target("avx2"), always_inline)) inline int64_t StencilPassBytes(const Avx2Consts& k, int64_t bytes) {
+  const __m128i v = _mm_and_si128(_mm_cvtsi64_si128(bytes), k.readMask8);
+  const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(int8_t(0x80)));
+  const __m128i gt = _mm_and_si128(_mm_cmpgt_epi8(flipped, k.readRefFlipped8), k.greater8);
+  const __m128i lt = _mm_and_si128(_mm_cmpgt_epi8(k.readRefFlipped8, flipped), k.less8);
+  const __m128i eq = _mm_and_si128(_mm_cmpeq_epi8(v, k.readRef8), k.equal8);
+  return _mm_cvtsi128_si64(_mm_or_si128(_mm_or_si128(gt, lt), eq));
+}
+
+// Rows tested by the stencil alone: each block's bytes become a pass mask first, so a block that
+// fails everywhere reads no texels and one that passes everywhere blends as an untested one. The
+// stencil rows a few ahead are asked for with the target's.
+template <bool kMod, bool kPre>
+__attribute__((target("avx2"), always_inline)) inline void StencilRowsAvx2(const Avx2Consts& k, const OverRows& r,
+                                                                           bool opaqueKept) {
+  const int32_t n = r.n, rows = r.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t dstStride = r.dstStride, srcStride = r.srcStride, stStride = r.stencilStride;
+  uint32_t* dst = r.dst;
+  const uint32_t* src = r.src;
+  const uint8_t* st = r.stencil;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const int64_t tailBytes = int64_t((uint64_t(1) << (8 * tail)) - 1);
+  const bool ahead = n <= 64 && rows > kAhead;
+  const uint32_t* const* const srcRows = r.srcRows;
+  const int32_t srcColumn = r.srcColumn;
+  for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += stStride) {
+    if (srcRows) src = srcRows[row] + srcColumn;
+    if (ahead && row + kAhead < rows) {
+      PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      PrefetchRow<false>(srcRows ? srcRows[row + kAhead] + srcColumn : src + kAhead * srcStride, size_t(n) * 4);
+      PrefetchRow<false>(st + kAhead * stStride, size_t(n));
+    }
+    for (int32_t i = 0; i < full; i += 8) {
+      int64_t bytes;
+      std::memcpy(&bytes, st + i, 8);
+      const int64_t pass = StencilPassBytes(k, bytes);
+      if (pass == 0) continue;
+      if (pass == -1)
+        OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
+      else
+        OverBlockAvx2<kMod, false, kPre, BlockTest::Masked>(k, dst + i, src + i, all, opaqueKept,
+                                                            reinterpret_cast<const uint8_t*>(&pass));
+    }
+    if (tail) {
+      const int64_t pass = StencilPassBytes(k, LoadFewBytes(st + full, tail)) & tailBytes;
+      if (pass != 0)
+        OverBlockAvx2<kMod, true, kPre, BlockTest::Masked>(k, dst + full, src + full, tailMask, opaqueKept,
+                                                           reinterpret_cast<const uint8_t*>(&pass), tail);
+    }
+  }
+}
+
 // Tested rows read straight from their texel rows (src, srcStride, or through srcRows).
 template <bool kMod, bool kPre, Shape kS = Shape{}>
 __attribute__((target("avx2"), always_inline)) inline void TestedRowsAvx2(const Avx2Consts& k, const OverRows& r,
@@ -347,6 +404,16 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     k.outside = _mm256_set1_epi32(r.alphaOutside ? -1 : 0);
     if (r.columns) {
       GatheredRowsAvx2<kMod, kPre, BlockTest::Tested>(k, r, opaqueKept);
+      return;
+    }
+    if (r.stencil && !r.cut && !r.alphaTest && !r.depth && !r.mask) {
+      k.readMask8 = _mm_set1_epi8(int8_t(r.readMask));
+      k.readRef8 = _mm_set1_epi8(int8_t(r.readRef));
+      k.readRefFlipped8 = _mm_set1_epi8(int8_t(r.readRef ^ 0x80));
+      k.greater8 = _mm_set1_epi8(r.passGreater ? -1 : 0);
+      k.equal8 = _mm_set1_epi8(r.passEqual ? -1 : 0);
+      k.less8 = _mm_set1_epi8(r.passLess ? -1 : 0);
+      StencilRowsAvx2<kMod, kPre>(k, r, opaqueKept);
       return;
     }
     // The game's cut-outs (the alpha test from a threshold up, the depth test and its write) and
@@ -938,6 +1005,53 @@ __attribute__((target("avx2"))) void BilinearRowWide(const RowBilinear& r) {
   }
   for (; k < n; ++k) out[k] = BilinearTexel(r, k);
 }
+
+template <bool kPre>
+__attribute__((target("avx2"))) void BilinearOverRowsAvx2(const RowsJob& J) {
+  Avx2Consts k;
+  k.zero = _mm256_setzero_si256();
+  k.c128 = _mm256_set1_epi16(128);
+  k.c255 = _mm256_set1_epi16(255);
+  k.c257 = _mm256_set1_epi16(257);
+  k.alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+  k.keep = _mm256_set1_epi32(-1);
+  k.add = k.zero;
+  const int32_t n = J.n, rows = J.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t stride = J.dstStride;
+  uint32_t* dst = J.write.dst;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const bool ahead = n <= 64 && rows > kAhead;
+  RowBilinear r{nullptr, nullptr, nullptr, J.xa, J.xb, J.wx, 0, n, J.runs};
+  for (int32_t row = 0; row < rows; ++row, dst += stride) {
+    if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * stride, size_t(n) * 4);
+    r.lo = J.lo[row];
+    r.hi = J.hi[row];
+    r.wy = J.wy[row];
+    const __m256i wyPair = _mm256_set1_epi32(int32_t(r.wy << 16 | (256 - r.wy)));
+    for (int32_t i = 0; i < full; i += 8) {
+      const __m256i s = _mm256_permute4x64_epi64(
+          _mm256_packus_epi16(BilinearBlockAvx2(r, i, wyPair), BilinearBlockAvx2(r, i + 4, wyPair)), 0xD8);
+      OverBlockAvx2<false, false, kPre>(k, dst + i, nullptr, all, true, nullptr, 8, nullptr, &s);
+    }
+    if (tail) {
+      // As BilinearRowWide ends a row: a block of four where there is one, then one by one.
+      alignas(32) uint32_t few[8] = {};
+      int32_t q = 0;
+      if (tail >= 4) {
+        const __m256i p = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(BilinearBlockAvx2(r, full, wyPair), _mm256_setzero_si256()), 0xD8);
+        _mm_store_si128(reinterpret_cast<__m128i*>(few), _mm256_castsi256_si128(p));
+        q = 4;
+      }
+      for (; q < tail; ++q) few[q] = BilinearTexel(r, full + q);
+      const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(few));
+      OverBlockAvx2<false, true, kPre>(k, dst + full, nullptr, tailMask, true, nullptr, tail, nullptr, &s);
+    }
+  }
+}
+template void BilinearOverRowsAvx2<false>(const RowsJob& J);
+template void BilinearOverRowsAvx2<true>(const RowsJob& J);
 
 namespace {
 
