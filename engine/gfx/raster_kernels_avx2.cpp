@@ -1006,6 +1006,46 @@ __attribute__((target("avx2"))) void BilinearRowWide(const RowBilinear& r) {
   for (; k < n; ++k) out[k] = BilinearTexel(r, k);
 }
 
+namespace {
+
+// Half of EvenBilinearAvx2's columns, their channels in 16-bit lanes: the columns, then the rows,
+// as BilinearBlockAvx2 works them.
+__attribute__((target("avx2"), always_inline)) inline __m256i EvenBilinearHalf(__m256i q00, __m256i q10, __m256i q01,
+                                                                              __m256i q11, __m256i wa, __m256i wb,
+                                                                              __m256i wyPair) {
+  const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(q00, wa), _mm256_mullo_epi16(q10, wb));
+  const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(q01, wa), _mm256_mullo_epi16(q11, wb));
+  const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+  const __m256i back = _mm256_set1_epi32(32768 * 256 + 32768);
+  const __m256i t = _mm256_xor_si256(top, bias), b = _mm256_xor_si256(bottom, bias);
+  const __m256i rowsLo =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t, b), wyPair), back), 16);
+  const __m256i rowsHi =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(t, b), wyPair), back), 16);
+  return _mm256_packus_epi32(rowsLo, rowsHi);
+}
+
+// Eight columns reading texels x, x + 1 .. from `lo` and `hi` (x at `lo`, `hi`), each with the
+// next texel's weight `wb` (wa = 256 - wb). The unpacks and the pack stay in their halves, so the
+// pixels come out in order.
+__attribute__((target("avx2"), always_inline)) inline __m256i EvenBilinearAvx2(const uint32_t* lo, const uint32_t* hi,
+                                                                              __m256i wa, __m256i wb, __m256i wyPair) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i p00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo));
+  const __m256i p10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + 1));
+  const __m256i p01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi));
+  const __m256i p11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + 1));
+  const __m256i first = EvenBilinearHalf(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero),
+                                         _mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), wa, wb,
+                                         wyPair);
+  const __m256i second = EvenBilinearHalf(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero),
+                                          _mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), wa, wb,
+                                          wyPair);
+  return _mm256_packus_epi16(first, second);
+}
+
+}  // namespace
+
 template <bool kPre>
 __attribute__((target("avx2"))) void BilinearOverRowsAvx2(const RowsJob& J) {
   Avx2Consts k;
@@ -1023,6 +1063,24 @@ __attribute__((target("avx2"))) void BilinearOverRowsAvx2(const RowsJob& J) {
   const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   const bool ahead = n <= 64 && rows > kAhead;
   RowBilinear r{nullptr, nullptr, nullptr, J.xa, J.xb, J.wx, 0, n, J.runs};
+  // A draw moved by part of a texel and not scaled: its whole blocks [evenLo, evenHi) each read
+  // neighbouring texels from their first column's on, all with one weight (where an edge is
+  // clamped, its block is not one of them).
+  int32_t evenLo = 0, evenHi = 0;
+  uint16_t weight = 0;
+  for (int32_t i = 0; i < full; i += 8) {
+    bool even = evenHi == 0 || J.wx[4 * i] == weight;
+    for (int32_t c = i; c < i + 8 && even; ++c)
+      even = J.xa[c] == J.xa[i] + (c - i) && J.xb[c] == J.xa[c] + 1 && J.wx[4 * c] == J.wx[4 * i];
+    if (!even && evenHi > 0) break;
+    if (!even) continue;
+    if (evenHi == 0) {
+      evenLo = i;
+      weight = J.wx[4 * i];
+    }
+    evenHi = i + 8;
+  }
+  const __m256i wb = _mm256_set1_epi16(int16_t(weight)), wa = _mm256_sub_epi16(_mm256_set1_epi16(256), wb);
   for (int32_t row = 0; row < rows; ++row, dst += stride) {
     if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * stride, size_t(n) * 4);
     r.lo = J.lo[row];
@@ -1030,8 +1088,11 @@ __attribute__((target("avx2"))) void BilinearOverRowsAvx2(const RowsJob& J) {
     r.wy = J.wy[row];
     const __m256i wyPair = _mm256_set1_epi32(int32_t(r.wy << 16 | (256 - r.wy)));
     for (int32_t i = 0; i < full; i += 8) {
-      const __m256i s = _mm256_permute4x64_epi64(
-          _mm256_packus_epi16(BilinearBlockAvx2(r, i, wyPair), BilinearBlockAvx2(r, i + 4, wyPair)), 0xD8);
+      const __m256i s = i >= evenLo && i < evenHi
+                            ? EvenBilinearAvx2(r.lo + J.xa[i], r.hi + J.xa[i], wa, wb, wyPair)
+                            : _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, i, wyPair),
+                                                                           BilinearBlockAvx2(r, i + 4, wyPair)),
+                                                       0xD8);
       OverBlockAvx2<false, false, kPre>(k, dst + i, nullptr, all, true, nullptr, 8, nullptr, &s);
     }
     if (tail) {
