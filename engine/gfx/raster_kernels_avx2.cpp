@@ -16,6 +16,9 @@ struct Avx2Consts {
   __m256i readMask, readRef, greater, equal, less, alphaLo, alphaHi, outside;
   __m256i zLess, zEqual, zGreater, zUnordered;
   __m256 fz;
+  // The stencil comparison a byte a lane (StencilPassBytes): the read mask, the reference as it
+  // is and with its top bit flipped (unsigned order by signed compares), and the results.
+  __m128i readMask8, readRef8, readRefFlipped8, greater8, equal8, less8;
   bool stencil, cut, alpha, depth, zwrite, zLEqual;
 };
 
@@ -256,6 +259,60 @@ __attribute__((target("avx2"), always_inline)) inline void GatheredRowsAvx2(cons
   }
 }
 
+// The stencil test of eight bytes at once: 0xFF where a byte passes.
+__attribute__((target("avx2"), always_inline)) inline int64_t StencilPassBytes(const Avx2Consts& k, int64_t bytes) {
+  const __m128i v = _mm_and_si128(_mm_cvtsi64_si128(bytes), k.readMask8);
+  const __m128i flipped = _mm_xor_si128(v, _mm_set1_epi8(int8_t(0x80)));
+  const __m128i gt = _mm_and_si128(_mm_cmpgt_epi8(flipped, k.readRefFlipped8), k.greater8);
+  const __m128i lt = _mm_and_si128(_mm_cmpgt_epi8(k.readRefFlipped8, flipped), k.less8);
+  const __m128i eq = _mm_and_si128(_mm_cmpeq_epi8(v, k.readRef8), k.equal8);
+  return _mm_cvtsi128_si64(_mm_or_si128(_mm_or_si128(gt, lt), eq));
+}
+
+// Rows tested by the stencil alone: each block's bytes become a pass mask first, so a block that
+// fails everywhere reads no texels and one that passes everywhere blends as an untested one. The
+// stencil rows a few ahead are asked for with the target's.
+template <bool kMod, bool kPre>
+__attribute__((target("avx2"), always_inline)) inline void StencilRowsAvx2(const Avx2Consts& k, const OverRows& r,
+                                                                           bool opaqueKept) {
+  const int32_t n = r.n, rows = r.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t dstStride = r.dstStride, srcStride = r.srcStride, stStride = r.stencilStride;
+  uint32_t* dst = r.dst;
+  const uint32_t* src = r.src;
+  const uint8_t* st = r.stencil;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const int64_t tailBytes = int64_t((uint64_t(1) << (8 * tail)) - 1);
+  const bool ahead = n <= 64 && rows > kAhead;
+  const uint32_t* const* const srcRows = r.srcRows;
+  const int32_t srcColumn = r.srcColumn;
+  for (int32_t row = 0; row < rows; ++row, dst += dstStride, src += srcStride, st += stStride) {
+    if (srcRows) src = srcRows[row] + srcColumn;
+    if (ahead && row + kAhead < rows) {
+      PrefetchRow(dst + kAhead * dstStride, size_t(n) * 4);
+      PrefetchRow<false>(srcRows ? srcRows[row + kAhead] + srcColumn : src + kAhead * srcStride, size_t(n) * 4);
+      PrefetchRow<false>(st + kAhead * stStride, size_t(n));
+    }
+    for (int32_t i = 0; i < full; i += 8) {
+      int64_t bytes;
+      std::memcpy(&bytes, st + i, 8);
+      const int64_t pass = StencilPassBytes(k, bytes);
+      if (pass == 0) continue;
+      if (pass == -1)
+        OverBlockAvx2<kMod, false, kPre>(k, dst + i, src + i, all, opaqueKept);
+      else
+        OverBlockAvx2<kMod, false, kPre, BlockTest::Masked>(k, dst + i, src + i, all, opaqueKept,
+                                                            reinterpret_cast<const uint8_t*>(&pass));
+    }
+    if (tail) {
+      const int64_t pass = StencilPassBytes(k, LoadFewBytes(st + full, tail)) & tailBytes;
+      if (pass != 0)
+        OverBlockAvx2<kMod, true, kPre, BlockTest::Masked>(k, dst + full, src + full, tailMask, opaqueKept,
+                                                           reinterpret_cast<const uint8_t*>(&pass), tail);
+    }
+  }
+}
+
 // Tested rows read straight from their texel rows (src, srcStride, or through srcRows).
 template <bool kMod, bool kPre, Shape kS = Shape{}>
 __attribute__((target("avx2"), always_inline)) inline void TestedRowsAvx2(const Avx2Consts& k, const OverRows& r,
@@ -347,6 +404,16 @@ __attribute__((target("avx2"))) void OverRowsAvx2(const OverRows& r) {
     k.outside = _mm256_set1_epi32(r.alphaOutside ? -1 : 0);
     if (r.columns) {
       GatheredRowsAvx2<kMod, kPre, BlockTest::Tested>(k, r, opaqueKept);
+      return;
+    }
+    if (r.stencil && !r.cut && !r.alphaTest && !r.depth && !r.mask) {
+      k.readMask8 = _mm_set1_epi8(int8_t(r.readMask));
+      k.readRef8 = _mm_set1_epi8(int8_t(r.readRef));
+      k.readRefFlipped8 = _mm_set1_epi8(int8_t(r.readRef ^ 0x80));
+      k.greater8 = _mm_set1_epi8(r.passGreater ? -1 : 0);
+      k.equal8 = _mm_set1_epi8(r.passEqual ? -1 : 0);
+      k.less8 = _mm_set1_epi8(r.passLess ? -1 : 0);
+      StencilRowsAvx2<kMod, kPre>(k, r, opaqueKept);
       return;
     }
     // The game's cut-outs (the alpha test from a threshold up, the depth test and its write) and
@@ -938,6 +1005,114 @@ __attribute__((target("avx2"))) void BilinearRowWide(const RowBilinear& r) {
   }
   for (; k < n; ++k) out[k] = BilinearTexel(r, k);
 }
+
+namespace {
+
+// Half of EvenBilinearAvx2's columns, their channels in 16-bit lanes: the columns, then the rows,
+// as BilinearBlockAvx2 works them.
+__attribute__((target("avx2"), always_inline)) inline __m256i EvenBilinearHalf(__m256i q00, __m256i q10, __m256i q01,
+                                                                              __m256i q11, __m256i wa, __m256i wb,
+                                                                              __m256i wyPair) {
+  const __m256i top = _mm256_add_epi16(_mm256_mullo_epi16(q00, wa), _mm256_mullo_epi16(q10, wb));
+  const __m256i bottom = _mm256_add_epi16(_mm256_mullo_epi16(q01, wa), _mm256_mullo_epi16(q11, wb));
+  const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+  const __m256i back = _mm256_set1_epi32(32768 * 256 + 32768);
+  const __m256i t = _mm256_xor_si256(top, bias), b = _mm256_xor_si256(bottom, bias);
+  const __m256i rowsLo =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(t, b), wyPair), back), 16);
+  const __m256i rowsHi =
+      _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(t, b), wyPair), back), 16);
+  return _mm256_packus_epi32(rowsLo, rowsHi);
+}
+
+// Eight columns reading texels x, x + 1 .. from `lo` and `hi` (x at `lo`, `hi`), each with the
+// next texel's weight `wb` (wa = 256 - wb). The unpacks and the pack stay in their halves, so the
+// pixels come out in order.
+__attribute__((target("avx2"), always_inline)) inline __m256i EvenBilinearAvx2(const uint32_t* lo, const uint32_t* hi,
+                                                                              __m256i wa, __m256i wb, __m256i wyPair) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i p00 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo));
+  const __m256i p10 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + 1));
+  const __m256i p01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi));
+  const __m256i p11 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + 1));
+  const __m256i first = EvenBilinearHalf(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p10, zero),
+                                         _mm256_unpacklo_epi8(p01, zero), _mm256_unpacklo_epi8(p11, zero), wa, wb,
+                                         wyPair);
+  const __m256i second = EvenBilinearHalf(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p10, zero),
+                                          _mm256_unpackhi_epi8(p01, zero), _mm256_unpackhi_epi8(p11, zero), wa, wb,
+                                          wyPair);
+  return _mm256_packus_epi16(first, second);
+}
+
+}  // namespace
+
+template <bool kPre>
+__attribute__((target("avx2"))) void BilinearOverRowsAvx2(const RowsJob& J) {
+  Avx2Consts k;
+  k.zero = _mm256_setzero_si256();
+  k.c128 = _mm256_set1_epi16(128);
+  k.c255 = _mm256_set1_epi16(255);
+  k.c257 = _mm256_set1_epi16(257);
+  k.alphaBits = _mm256_set1_epi32(int32_t(0xFF000000u));
+  k.keep = _mm256_set1_epi32(-1);
+  k.add = k.zero;
+  const int32_t n = J.n, rows = J.rows, full = n & ~7, tail = n & 7;
+  const ptrdiff_t stride = J.dstStride;
+  uint32_t* dst = J.write.dst;
+  const __m256i all = _mm256_set1_epi32(-1);
+  const __m256i tailMask = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const bool ahead = n <= 64 && rows > kAhead;
+  RowBilinear r{nullptr, nullptr, nullptr, J.xa, J.xb, J.wx, 0, n, J.runs};
+  // A draw moved by part of a texel and not scaled: its whole blocks [evenLo, evenHi) each read
+  // neighbouring texels from their first column's on, all with one weight (where an edge is
+  // clamped, its block is not one of them).
+  int32_t evenLo = 0, evenHi = 0;
+  uint16_t weight = 0;
+  for (int32_t i = 0; i < full; i += 8) {
+    bool even = evenHi == 0 || J.wx[4 * i] == weight;
+    for (int32_t c = i; c < i + 8 && even; ++c)
+      even = J.xa[c] == J.xa[i] + (c - i) && J.xb[c] == J.xa[c] + 1 && J.wx[4 * c] == J.wx[4 * i];
+    if (!even && evenHi > 0) break;
+    if (!even) continue;
+    if (evenHi == 0) {
+      evenLo = i;
+      weight = J.wx[4 * i];
+    }
+    evenHi = i + 8;
+  }
+  const __m256i wb = _mm256_set1_epi16(int16_t(weight)), wa = _mm256_sub_epi16(_mm256_set1_epi16(256), wb);
+  for (int32_t row = 0; row < rows; ++row, dst += stride) {
+    if (ahead && row + kAhead < rows) PrefetchRow(dst + kAhead * stride, size_t(n) * 4);
+    r.lo = J.lo[row];
+    r.hi = J.hi[row];
+    r.wy = J.wy[row];
+    const __m256i wyPair = _mm256_set1_epi32(int32_t(r.wy << 16 | (256 - r.wy)));
+    for (int32_t i = 0; i < full; i += 8) {
+      const __m256i s = i >= evenLo && i < evenHi
+                            ? EvenBilinearAvx2(r.lo + J.xa[i], r.hi + J.xa[i], wa, wb, wyPair)
+                            : _mm256_permute4x64_epi64(_mm256_packus_epi16(BilinearBlockAvx2(r, i, wyPair),
+                                                                           BilinearBlockAvx2(r, i + 4, wyPair)),
+                                                       0xD8);
+      OverBlockAvx2<false, false, kPre>(k, dst + i, nullptr, all, true, nullptr, 8, nullptr, &s);
+    }
+    if (tail) {
+      // As BilinearRowWide ends a row: a block of four where there is one, then one by one.
+      alignas(32) uint32_t few[8] = {};
+      int32_t q = 0;
+      if (tail >= 4) {
+        const __m256i p = _mm256_permute4x64_epi64(
+            _mm256_packus_epi16(BilinearBlockAvx2(r, full, wyPair), _mm256_setzero_si256()), 0xD8);
+        _mm_store_si128(reinterpret_cast<__m128i*>(few), _mm256_castsi256_si128(p));
+        q = 4;
+      }
+      for (; q < tail; ++q) few[q] = BilinearTexel(r, full + q);
+      const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(few));
+      OverBlockAvx2<false, true, kPre>(k, dst + full, nullptr, tailMask, true, nullptr, tail, nullptr, &s);
+    }
+  }
+}
+template void BilinearOverRowsAvx2<false>(const RowsJob& J);
+template void BilinearOverRowsAvx2<true>(const RowsJob& J);
 
 namespace {
 

@@ -535,6 +535,12 @@ VMF_VEC_INLINE void RunRowsT(const RowsJob& J) {
       return;
     }
   }
+  if constexpr (kOver && kWide) {
+    if (overRows && J.textured && J.bilinear && !J.shade) {
+      BilinearOverRowsAvx2<kBlend == SpanBlend::Premultiplied>(J);
+      return;
+    }
+  }
   for (int32_t r = 0; r < J.rows; ++r) {
     if (prefetch && r + kAhead < J.rows) {
       const ptrdiff_t at = (r + kAhead) * J.dstStride;

@@ -365,6 +365,10 @@ __attribute__((noinline)) void CopyRowsPlain(uint32_t* out, ptrdiff_t stride, co
 __attribute__((target("avx2"), noinline)) void ShadeRowWide(const RowShade& r);
 __attribute__((noinline)) void ShadeRowPlain(const RowShade& r);
 __attribute__((target("avx2"))) void BilinearRowWide(const RowBilinear& r);
+// An untested over (straight or premultiplied) of a bilinear job's texels, each block made in
+// registers and blended there.
+template <bool kPre>
+__attribute__((target("avx2"))) void BilinearOverRowsAvx2(const RowsJob& J);
 
 // Whether OneToOneRows takes a job whose rows are evenly spaced.
 VMF_VEC_INLINE bool OneToOneTakes(const RowsJob& J) {

@@ -38,6 +38,7 @@ struct Case {
   int tolerance;         // per channel; every path here is exact
   RenderTextureFormat format = RenderTextureFormat::ARGB32;
   float edge = 0;  // texels from a texel edge the aligned draws start at
+  int32_t texels = 9;  // the texture's width (it is 7 high)
 };
 
 // One colour from the vertices (a quarter of them opaque), no texture.
@@ -115,6 +116,15 @@ const Case kCases[] = {
      TextureWrapMode::Clamp, 0.2f, -0.3f, false, 0},
     {"bilinear_scaled_mirrored", "texture _MainTex\nblend one oneminussrcalpha", FilterMode::Bilinear,
      TextureWrapMode::Repeat, -0.7f, 1.3f, false, 0},
+    // Bilinear texels that are the fragments, put over: scaled, and moved by parts of a texel over
+    // a texture wider than the draws (whole blocks of neighbouring texels with one weight, and the
+    // clamped or wrapped edges beside them).
+    {"bilinear_replaced_over_scaled", "texture _MainTex replace\nblend srcalpha oneminussrcalpha",
+     FilterMode::Bilinear, TextureWrapMode::Clamp, 0.8f, 1.1f, false, 0},
+    {"bilinear_moved_wide", "texture _MainTex replace\nblend srcalpha oneminussrcalpha", FilterMode::Bilinear,
+     TextureWrapMode::Clamp, 1, 1, false, 0, RenderTextureFormat::ARGB32, 0.25f, 40},
+    {"bilinear_moved_wide_premultiplied", "texture _MainTex replace\nblend one oneminussrcalpha",
+     FilterMode::Bilinear, TextureWrapMode::Repeat, 1, -1, false, 0, RenderTextureFormat::ARGB32, 0.625f, 40},
     // Texels as they are, one to one: whole jobs copied or put over in one pass.
     {"one_to_one_replaced_copy", "texture _MainTex replace", FilterMode::Point, TextureWrapMode::Clamp, 1, 1, false,
      0},
@@ -305,9 +315,10 @@ class Spans : public RasterTest {
     // Half the draws start on texel edges, so unit scales read texels one to one.
     const bool aligned = r.Next() % 2 == 0;
     const int32_t du0 = int32_t(r.Next() % 4), dv0 = int32_t(r.Next() % 4);
-    const float u0 = aligned ? (float(c.scaleX < 0 ? 9 - du0 : du0) + c.edge) / 9.0f : r.Uniform(-0.3f, 0.6f);
+    const float w = float(c.texels);
+    const float u0 = aligned ? (float(c.scaleX < 0 ? c.texels - du0 : du0) + c.edge) / w : r.Uniform(-0.3f, 0.6f);
     const float v0 = aligned ? (float(c.scaleY < 0 ? 7 - dv0 : dv0) + c.edge) / 7.0f : r.Uniform(-0.3f, 0.6f);
-    const float du = c.scaleX * p.w / 9.0f, dv = c.scaleY * p.h / 7.0f;
+    const float du = c.scaleX * p.w / w, dv = c.scaleY * p.h / 7.0f;
     const float xs[4] = {p.x, p.x + p.w, p.x + p.w, p.x}, ys[4] = {p.y, p.y, p.y + p.h, p.y + p.h};
     const float us[4] = {u0, u0 + du, u0 + du, u0}, vs[4] = {v0, v0, v0 + dv, v0 + dv};
     Color cols[4];
@@ -324,17 +335,20 @@ class Spans : public RasterTest {
 };
 
 TEST_F(Spans, EveryPathGivesThePixelsOfThePerFragmentPath) {
-  auto tex = rt::New<Texture2D>(9, 7, TextureFormat::ARGB32, false);
-  {
+  rt::Ref<Texture2D> textures[2];
+  for (int32_t k = 0; k < 2; ++k) {
+    const int32_t width = k == 0 ? 9 : 40;
+    textures[k] = rt::New<Texture2D>(width, 7, TextureFormat::ARGB32, false);
     Rng r{99};
-    std::vector<uint32_t> px(9 * 7);
+    std::vector<uint32_t> px(size_t(width) * 7);
     for (uint32_t& p : px) p = RandomPixel(r);
-    tex->SetPixelData(9, 7, px);
-    tex->Apply();
+    textures[k]->SetPixelData(width, 7, px);
+    textures[k]->Apply();
   }
   for (const Case& c : kCases)
     for (bool halfPixel : {false, true})
       for (bool wide : {true, false}) {
+        const rt::Ref<Texture2D>& tex = textures[c.texels == 9 ? 0 : 1];
         tex->set_filterMode(c.filter);
         tex->set_wrapMode(c.wrap);
         auto m = Mat((std::string("shader \"Test/") + c.name + "\"\nztest always; zwrite off\n" + c.state).c_str());
