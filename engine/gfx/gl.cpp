@@ -182,6 +182,22 @@ RasterVertex GL::ToViewport(const Matrix4x4& mvp, const PixelRect& vp, const Vec
   return out;
 }
 
+void GL::ToViewport(const Matrix4x4& mvp, const PixelRect& vp, const Vector3* positions, size_t count,
+                    RasterVertex* out) {
+  const MapFour mapFour(mvp, vp, 1.0f, 1.0f);
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const size_t k[4] = {i, i + 1, i + 2, i + 3};
+    mapFour(positions, k, out + i);
+  }
+  for (; i < count; ++i) {
+    const RasterVertex w = ToViewport(mvp, vp, positions[i]);
+    out[i].x = w.x;
+    out[i].y = w.y;
+    out[i].z = w.z;
+  }
+}
+
 void GL::Begin(int32_t mode) {
   Graphics::DrawHeldMeshes();
   if (mode != LINES && mode != TRIANGLES && mode != QUADS) rt::ThrowArgumentOutOfRange("mode");

@@ -58,6 +58,10 @@ class GL {
   // Maps a point through projection x modelview x `model` and the viewport.
   static RasterVertex ToWindow(const Matrix4x4& mvp, const Vector3& p);
   static RasterVertex ToViewport(const Matrix4x4& mvp, const PixelRect& viewport, const Vector3& p);
+  // The positions of `count` points as ToViewport maps each, into out[k].x, y and z (the rest
+  // of out[k] is left as it is), four at a time.
+  static void ToViewport(const Matrix4x4& mvp, const PixelRect& viewport, const Vector3* positions, size_t count,
+                         RasterVertex* out);
   static void OnTargetChanged();
   static void ResetForTests();
 };

@@ -145,14 +145,14 @@ void Graphics::DrawMeshNow(const rt::Ref<Mesh>& mesh, const Matrix4x4& matrix) {
   const auto& pos = mesh->Vertices();
   const auto& uv = mesh->Uvs();
   const auto& col = mesh->Colors();
-  std::vector<RasterVertex> w(pos.size());
+  // Kept from mesh to mesh: a run holds its quads' corners by value.
+  static thread_local std::vector<RasterVertex> w;
+  w.resize(pos.size());
+  GL::ToViewport(mvp, vp, pos.data(), pos.size(), w.data());
   for (size_t i = 0; i < pos.size(); ++i) {
-    w[i] = GL::ToViewport(mvp, vp, pos[i]);
-    if (!uv.empty()) {
-      w[i].u = uv[i].x;
-      w[i].v = uv[i].y;
-    }
-    if (!col.empty()) w[i].color = col[i];
+    w[i].u = uv.empty() ? 0.0f : uv[i].x;
+    w[i].v = uv.empty() ? 0.0f : uv[i].y;
+    w[i].color = col.empty() ? Color::White() : col[i];
   }
   const auto& tri = mesh->Triangles();
   if (sortedRun.open > 0) {

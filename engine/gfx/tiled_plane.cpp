@@ -438,8 +438,13 @@ void TiledPlane<T>::FillAll(T v) {
   pending_.clear();
   pendingTiles_ = 0;
   if (allKnown_ && std::memcmp(&v, &allValue_, sizeof(T)) == 0) {
+    // A tile of the box still at v alone is left as it is: its palette is not written again.
     for (int32_t ty = uy0_; ty < std::min(uy1_, th_); ++ty)
-      for (int32_t tx = ux0_; tx < std::min(ux1_, tw_); ++tx) SetStale(Index(tx, ty), v);
+      for (int32_t tx = ux0_; tx < std::min(ux1_, tw_); ++tx) {
+        const size_t k = Index(tx, ty);
+        const Tile& t = tiles_[k];
+        if (!(t.stale && t.count == 1 && t.known && SameBits(t.lo, v) && SameBits(t.hi, v))) SetStale(k, v);
+      }
   } else {
     for (size_t k = 0; k < tiles_.size(); ++k) SetStale(k, v);
   }
@@ -467,6 +472,7 @@ void TiledPlane<T>::Settle() {
   if (pending_.size() == 1) {
     // One fill (a draw's depth write read back by the next draw) needs no bins: its tiles take it in turn.
     const Pending f = pending_[0];
+    Touch(f.x, f.y, f.w, f.h);
     const int32_t tx0 = f.x >> kShift, tx1 = (f.x + f.w - 1) >> kShift;
     const int32_t ty0 = f.y >> kShift, ty1 = (f.y + f.h - 1) >> kShift;
     for (int32_t ty = ty0; ty <= ty1; ++ty)
@@ -491,6 +497,7 @@ void TiledPlane<T>::Settle() {
     by0 = std::min(by0, f.y >> kShift);
     by1 = std::max(by1, (f.y + f.h - 1) >> kShift);
   }
+  TouchTiles(bx0, by0, bx1 + 1, by1 + 1);
   const int32_t bw = bx1 - bx0 + 1;
   const size_t nb = size_t(bw) * size_t(by1 - by0 + 1);
   // A fill's row of up to kRun tiles takes kRun steps without branches (those past its end add
@@ -879,7 +886,6 @@ void TiledPlane<T>::Fill(int32_t x, int32_t y, int32_t w, int32_t h, T v) {
     FillAll(v);
     return;
   }
-  Touch(x, y, w, h);
   WidenWhole(v);
   const size_t tiles =
       size_t(((x + w - 1) >> kShift) - (x >> kShift) + 1) * size_t(((y + h - 1) >> kShift) - (y >> kShift) + 1);
@@ -1039,8 +1045,9 @@ const typename TiledPlane<T>::Part* TiledPlane<T>::Parts(int32_t x, int32_t y, i
       q->values = nullptr;
       q->entry = 0;
       Tile& t = tiles_[k];
-      if (t.stale && write && t.known && t.count > 1 && t.count < kValues && (v < t.lo || v > t.hi)) {
+      if (t.stale && write && t.known && t.count < kValues && (v < t.lo || v > t.hi)) {
         // A value the palette has room for and cannot hold yet (outside its bounds), as IndexOf adds it.
+        if (t.count == 1) FillIndices(index_[k].data(), 0);  // the indices start to mean something
         values_[k].value[t.count] = v;
         q->entry = t.count++;
         if (v < t.lo) t.lo = v;

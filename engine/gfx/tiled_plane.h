@@ -11,11 +11,11 @@
 // time, last to first, so a palette takes only the values its pixels end at; a lone fill (a draw's
 // depth write that the next draw reads) goes into its tiles without the list. Bounds over a
 // rectangle while fills wait are the tiles' widened by the waiting fills that meet it, without
-// settling. A clear to the last clear's value sets only the tiles changed since. A depth test left
-// alone to decide a rectangle is answered as a pass mask over stale tiles without materialising
-// them (each tile row's indices shuffled through the palette's outcomes), its depth write going
-// into the palettes. DepthBuffer()/StencilBuffer() of the target materialise everything and forget
-// the bounds, so outside readers and writers see exact buffers.
+// settling. A clear to the last clear's value sets only the tiles changed since (a fill it drops while it
+// waits changed none) that are not at that value alone. A depth test left alone to decide a rectangle is
+// answered as a pass mask over stale tiles without materialising them (each tile row's indices shuffled
+// through the palette's outcomes), its depth write going into the palettes. DepthBuffer()/StencilBuffer() of
+// the target materialise everything and forget the bounds, so outside readers and writers see exact buffers.
 #pragma once
 
 #include <algorithm>
@@ -146,12 +146,16 @@ class TiledPlane {
   // On cache lines of their own: four lines a tile.
   struct alignas(64) Indices : std::array<uint8_t, kTile * kTile> {};
 
-  // The tiles a rectangle's change reaches join those the next FillAll must set again.
+  // The tiles a rectangle's change reaches join those the next FillAll must set again (a fill
+  // joins them when it settles: one that a FillAll drops while it waits changed no tile).
   void Touch(int32_t x, int32_t y, int32_t w, int32_t h) {
-    ux0_ = std::min(ux0_, x >> kShift);
-    uy0_ = std::min(uy0_, y >> kShift);
-    ux1_ = std::max(ux1_, ((x + w - 1) >> kShift) + 1);
-    uy1_ = std::max(uy1_, ((y + h - 1) >> kShift) + 1);
+    TouchTiles(x >> kShift, y >> kShift, ((x + w - 1) >> kShift) + 1, ((y + h - 1) >> kShift) + 1);
+  }
+  void TouchTiles(int32_t tx0, int32_t ty0, int32_t tx1, int32_t ty1) {
+    ux0_ = std::min(ux0_, tx0);
+    uy0_ = std::min(uy0_, ty0);
+    ux1_ = std::max(ux1_, tx1);
+    uy1_ = std::max(uy1_, ty1);
   }
   void TouchNone() {
     ux0_ = uy0_ = INT32_MAX;

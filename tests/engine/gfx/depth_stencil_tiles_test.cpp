@@ -619,12 +619,14 @@ TEST(TiledPlane, ClearsSetEveryTileChangedSinceTheLastClear) {
     int32_t x, y, w, h;  // where the changes lie
     float clear;          // the value of the clear that follows them
     bool exact;           // the exact buffer handed out before the clear
-    uint32_t ops;         // what changes them: 3 fills, materialising and tests; 1 tests alone
+    uint32_t ops;         // what changes them: 3 fills, materialising and tests; 1 tests alone; 0 fills alone
   };
   const Step steps[] = {
       {"a corner, same value", 0, 0, 20, 18, 1.0f, false, 3},
       {"another corner by tests alone", 33, 0, kW - 33, 15, 1.0f, false, 1},
       {"the far edges, same value", 30, 20, kW - 30, kH - 20, 1.0f, false, 3},
+      {"fills still waiting at the clear, same value", 8, 4, kW - 8, kH - 4, 1.0f, false, 0},
+      {"a corner after them, same value", 0, 0, 24, 20, 1.0f, false, 3},
       {"the middle, another value", 10, 8, 25, 20, 0.5f, false, 3},
       {"a narrow column, the other zero", 40, 0, 3, kH, -0.0f, false, 3},
       {"one tile, the other zero again", 17, 17, 5, 5, 0.0f, false, 3},
@@ -645,7 +647,7 @@ TEST(TiledPlane, ClearsSetEveryTileChangedSinceTheLastClear) {
       const int32_t w = 1 + int32_t(next(uint32_t(std::min(st.w, 9)))), h = 1 + int32_t(next(uint32_t(std::min(st.h, 9))));
       const int32_t x = st.x + int32_t(next(uint32_t(st.w - w + 1))), y = st.y + int32_t(next(uint32_t(st.h - h + 1)));
       const float v = float(next(40)) / 8.0f - 1.0f;
-      const uint32_t op = st.ops == 1 ? 2 : next(3);
+      const uint32_t op = st.ops == 1 ? 2 : (st.ops == 0 ? 0 : next(3));
       if (op == 0) {
         p.Fill(x, y, w, h, v);
         for (int32_t j = y; j < y + h; ++j)

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "engine/gfx/graphics.h"
@@ -440,6 +442,35 @@ TEST_F(Rules, ClearsFillEveryPixelOfOddTargets) {
         EXPECT_EQ(c, t->Color().pixels[size_t(k)]) << w << " x " << h << " at " << k;
         EXPECT_EQ(0.375f, t->DepthBuffer()[k]) << w << " x " << h << " at " << k;
         EXPECT_EQ(0, t->StencilBuffer()[k]) << w << " x " << h << " at " << k;
+      }
+    }
+}
+
+// Points mapped four at a time land where each one mapped alone does, to the bit, whatever the
+// count: an affine matrix, a projective one (w other than one) and one with points behind the
+// eye; what the mapping leaves alone keeps its value.
+TEST_F(Rules, PointsMappedTogetherLandWhereEachAloneDoes) {
+  Matrix4x4 projective = Matrix4x4::Ortho(0, 64, 0, 48, -1, 100);
+  projective.m30 = 0.013f;
+  Matrix4x4 behind = projective;
+  behind.m30 = -0.04f;
+  const Matrix4x4 matrices[] = {Matrix4x4::Ortho(0, 64, 0, 48, -1, 100), projective, behind};
+  const PixelRect vp{3, 5, 64, 48};
+  std::vector<Vector3> points;
+  for (int32_t k = 0; k < 11; ++k) points.push_back(Vector3{7.3f * float(k) - 9, 41.7f - 3.1f * float(k), 0.37f * float(k)});
+  for (const Matrix4x4& m : matrices)
+    for (size_t count = 0; count <= points.size(); ++count) {
+      SCOPED_TRACE(count);
+      RasterVertex kept;
+      kept.u = 0.25f;
+      kept.v = 0.5f;
+      kept.color = Color(0.1f, 0.2f, 0.3f, 0.4f);
+      std::vector<RasterVertex> out(points.size(), kept);
+      GL::ToViewport(m, vp, points.data(), count, out.data());
+      for (size_t k = 0; k < points.size(); ++k) {
+        const RasterVertex one = k < count ? GL::ToViewport(m, vp, points[k]) : kept;
+        EXPECT_EQ(0, std::memcmp(&out[k].x, &one.x, 3 * sizeof(float))) << k;
+        EXPECT_EQ(0, std::memcmp(&out[k].u, &kept.u, sizeof(RasterVertex) - offsetof(RasterVertex, u))) << k;
       }
     }
 }
